@@ -1,0 +1,151 @@
+#pragma once
+// The skinned edits: the inner native edit, the numeric edit and the framed skinned edit.
+#include <memory>
+#include <string>
+#include "platform/classes/ControlTypes.h"
+#include "platform/classes/StdCtrls.h"
+#include "skin/controls/bsSkinCtrls.h"
+
+class TCustomImageList;
+
+// ---- Edits ----------------------------------------------------------------------------------
+class TbsCustomEdit : public TCustomMaskEdit {
+ public:
+  explicit TbsCustomEdit(TComponent* AOwner);
+  void WndProc(TMessage& Message) override;
+  void Invalidate() override;
+
+  bool GetReadOnly() const { return FReadOnly; }
+  // The edit's own switch: every editing path is blocked, the caret and copying still work.
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool GetTransparent() const { return FTransparent; }
+  // Recreates the window (the extended style depends on it).
+  void SetTransparent(bool Value);
+
+  // Sender: the control that cancels the mode.
+  TNotifyEvent OnCancelMode;
+  bool Down = false;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Change() override;
+  bool TransparentActive() const;
+
+ private:
+  bool FReadOnly = false;
+  bool FTransparent = false;
+};
+
+// The editor of the spin edit: digits, one minus sign and (FloatInput) one decimal separator;
+// Up, Down and the wheel ask for steps.
+class TbsSkinNumEdit : public TbsCustomEdit {
+ public:
+  explicit TbsSkinNumEdit(TComponent* AOwner);
+  void Dispatch(TMessage& Message) override;
+
+  bool IsValidChar(char Key);
+
+  TNotifyEvent OnStepUp;
+  TNotifyEvent OnStepDown;
+  TNotifyEvent OnEditMouseEnter;
+  TNotifyEvent OnEditMouseLeave;
+  bool EditorEnabled = true;
+  bool FloatInput = false;
+
+ protected:
+  void KeyPress(char& Key) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+};
+
+// The skinned one-line edit (part "edit"; "buttonedit" with a button).
+class TbsSkinCustomEdit : public TbsCustomEdit {
+ public:
+  explicit TbsSkinCustomEdit(TComponent* AOwner);
+  ~TbsSkinCustomEdit() override;
+  void WndProc(TMessage& Message) override;
+  void Invalidate() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+  TbsSkinData* GetSkinData() const { return FSD; }
+  virtual void SetSkinData(TbsSkinData* Value);
+  const std::string& GetSkinDataName() const { return FSkinDataName; }
+  void SetSkinDataName(const std::string& Value) { FSkinDataName = Value; }
+  TColor GetDefaultColor() const { return FDefaultColor; }
+  // The background when no skin picture covers it.
+  void SetDefaultColor(TColor Value);
+  TFont* GetDefaultFont() const { return FDefaultFont.get(); }
+  void SetDefaultFont(TFont* Value);
+  bool GetUseSkinFont() const { return FUseSkinFont; }
+  void SetUseSkinFont(bool Value) { FUseSkinFont = Value; }
+  Integer GetDefaultWidth() const { return FDefaultWidth; }
+  void SetDefaultWidth(Integer Value);
+  Integer GetDefaultHeight() const { return FDefaultHeight; }
+  void SetDefaultHeight(Integer Value);
+  bool GetButtonMode() const { return FButtonMode; }
+  void SetButtonMode(bool Value);
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TCustomImageList* GetImages() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  Integer GetLeftImageIndex() const { return FLeftImageIndex; }
+  void SetLeftImageIndex(Integer Value);
+  Integer GetRightImageIndex() const { return FRightImageIndex; }
+  void SetRightImageIndex(Integer Value);
+
+  virtual void ApplySkinChange();
+  // The height for the font (and images) without a part.
+  Integer GetEditHeight();
+  void AdjustHeight();
+
+  TNotifyEvent OnButtonClick;
+  TNotifyEvent OnLeftButtonClick;
+  TNotifyEvent OnRightButtonClick;
+
+  Integer PartIndex = -1;
+  bool MouseIn = false;
+  bool ButtonActive = false;
+  bool ButtonDown = false;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  void LoadSkinPart();
+  // Button and text rectangles in window coordinates.
+  void CalcRects();
+  void DrawBackground(HDC DC);
+  void PaintFrame(HDC DC);
+
+ private:
+  void DefaultFontChanged(TObject* Sender);
+  void WMEraseBkgnd(TMessage& Message);
+  void WMPaint(TMessage& Message);
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMNCHitTest(TMessage& Message);
+  void MouseEnterEdit();
+  void MouseLeaveEdit();
+  bool NeedsTracking() const;
+
+  TbsSkinData* FSD = nullptr;
+  std::string FSkinDataName = "edit";
+  TColor FDefaultColor = clWindow;
+  std::unique_ptr<TFont> FDefaultFont;
+  bool FUseSkinFont = true;
+  Integer FDefaultWidth = 0;
+  Integer FDefaultHeight = 0;
+  bool FButtonMode = false;
+  TAlignment FAlignment = taLeftJustify;
+  TCustomImageList* FImages = nullptr;
+  Integer FLeftImageIndex = -1;
+  Integer FRightImageIndex = -1;
+  TRect FButtonRect;
+  TRect FTextRect;
+  bool FFromErase = false;
+  bool FAlreadyPainted = false;
+};
+
+class TbsSkinEdit : public TbsSkinCustomEdit {
+ public:
+  explicit TbsSkinEdit(TComponent* AOwner) : TbsSkinCustomEdit(AOwner) {}
+};
