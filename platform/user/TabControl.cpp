@@ -69,6 +69,11 @@ bool Buttons(DWORD Style) {
 bool Bottom(DWORD Style) {
   return Style & TCS_BOTTOM;
 }
+// Tabs down the left (TCS_RIGHT: the right) edge: laid out as top (bottom) tabs with the axes
+// swapped, always in as many columns as they need.
+bool Vertical(DWORD Style) {
+  return Style & TCS_VERTICAL;
+}
 bool Valid(const TTabData& D, Integer I) {
   return I >= 0 && I < static_cast<Integer>(D.Items.size());
 }
@@ -98,11 +103,13 @@ Integer ScrollerWidth(const TTabData& D) {
   return 2 * D.TabHeight;
 }
 
-// Places every item; fills the layout results.
+// Places every item; fills the layout results. Vertical tabs are laid out along the height
+// and turned at the end.
 void Layout(HWND Wnd, TTabData& D) {
   const DWORD Style = StyleOf(Wnd);
   const TRect Client = ClientRectOf(Wnd);
-  const Integer W = Client.Width(), H = Client.Height();
+  const bool Turned = Vertical(Style);
+  const Integer W = Turned ? Client.Height() : Client.Width(), H = Turned ? Client.Width() : Client.Height();
   const TSize Icon = IconSize(D);
   if (!D.Measured || D.Widths.size() != D.Items.size()) {
     HDC DC = CreateCompatibleDC(nullptr);
@@ -122,7 +129,7 @@ void Layout(HWND Wnd, TTabData& D) {
 
   const bool Btn = Buttons(Style);
   const Integer Start = Btn ? 0 : TabsStart, End = Btn ? W : W - TabsStart, Gap = Btn ? ButtonGap : 0;
-  const bool Multi = Style & TCS_MULTILINE;
+  const bool Multi = (Style & TCS_MULTILINE) || Turned;
   // Rows along x, before scrolling and turning.
   Integer X = Start, Row = 0;
   std::vector<std::pair<std::size_t, std::size_t>> RowSpans{{0, 0}};
@@ -186,6 +193,7 @@ void Layout(HWND Wnd, TTabData& D) {
     It.Rect.Right -= Shift;
     It.Rect.Top = Y;
     It.Rect.Bottom = Y + D.TabHeight;
+    if (Turned) It.Rect = TRect{It.Rect.Top, It.Rect.Left, It.Rect.Bottom, It.Rect.Right};
   }
 }
 
@@ -198,6 +206,9 @@ Integer RowsExtent(const TTabData& D, DWORD Style) {
 TRect TabFrameRect(HWND Wnd, const TTabData& D) {
   const DWORD Style = StyleOf(Wnd);
   const TRect C = ClientRectOf(Wnd);
+  if (Vertical(Style))
+    return Bottom(Style) ? TRect{0, 0, C.Width() - RowsExtent(D, Style), C.Height()}
+                         : TRect{RowsExtent(D, Style), 0, C.Width(), C.Height()};
   if (Bottom(Style)) return {0, 0, C.Width(), C.Height() - RowsExtent(D, Style)};
   return {0, RowsExtent(D, Style), C.Width(), C.Height()};
 }
@@ -208,6 +219,13 @@ void AdjustRect(HWND Wnd, TTabData& D, bool Larger, RECT& R) {
   const Integer Inset = Buttons(Style) ? 0 : FrameInset;
   const Integer Rows = RowsExtent(D, Style);
   const Integer S = Larger ? -1 : 1;
+  if (Vertical(Style)) {
+    R.Top += S * Inset;
+    R.Bottom -= S * Inset;
+    R.Left += S * (Inset + (Bottom(Style) ? 0 : Rows));
+    R.Right -= S * (Inset + (Bottom(Style) ? Rows : 0));
+    return;
+  }
   R.Left += S * Inset;
   R.Right -= S * Inset;
   if (Bottom(Style)) {
@@ -229,8 +247,11 @@ Integer HitTest(HWND Wnd, TTabData& D, TPoint P, UINT* Flags) {
       if (!RectContains(It.Rect, P)) continue;
       if (Flags != nullptr) {
         const TSize Icon = IconSize(D);
-        const Integer IconLeft = It.Rect.Left + D.Padding.cx;
-        const bool OnIcon = Icon.cx > 0 && It.Image >= 0 && P.X >= IconLeft && P.X < IconLeft + Icon.cx;
+        // The icon leads along the tab: across x, or down y for vertical tabs.
+        const bool Turned = Vertical(StyleOf(Wnd));
+        const Integer Along = Turned ? P.Y : P.X;
+        const Integer IconStart = (Turned ? It.Rect.Top : It.Rect.Left) + D.Padding.cx;
+        const bool OnIcon = Icon.cx > 0 && It.Image >= 0 && Along >= IconStart && Along < IconStart + Icon.cx;
         *Flags = OnIcon ? TCHT_ONITEMICON : TCHT_ONITEMLABEL;
       }
       return static_cast<Integer>(I);
@@ -338,6 +359,36 @@ void DrawTabShape(HDC DC, const TRect& R, bool AtBottom) {
   }
 }
 
+// The same tab turned for the left (or right) edge: highlight on the top and the far edge,
+// shadows along the bottom, open toward the frame.
+void DrawSideTabShape(HDC DC, const TRect& R, bool AtRight) {
+  FillSysColor(DC, InflatedRect(R, 0, -1), COLOR_3DFACE);
+  HLine(DC, AtRight ? R.Left : R.Left + 2, AtRight ? R.Right - 2 : R.Right, R.Top, COLOR_3DHILIGHT);
+  HLine(DC, AtRight ? R.Left : R.Left + 2, AtRight ? R.Right - 2 : R.Right, R.Bottom - 1, COLOR_3DDKSHADOW);
+  HLine(DC, AtRight ? R.Left : R.Left + 2, AtRight ? R.Right - 2 : R.Right, R.Bottom - 2, COLOR_3DSHADOW);
+  if (!AtRight) {
+    FillSysColor(DC, {R.Left + 1, R.Top + 1, R.Left + 2, R.Top + 2}, COLOR_3DHILIGHT);
+    VLine(DC, R.Left, R.Top + 2, R.Bottom - 2, COLOR_3DHILIGHT);
+    FillSysColor(DC, {R.Left + 1, R.Bottom - 2, R.Left + 2, R.Bottom - 1}, COLOR_3DDKSHADOW);
+  } else {
+    FillSysColor(DC, {R.Right - 2, R.Top + 1, R.Right - 1, R.Top + 2}, COLOR_3DHILIGHT);
+    VLine(DC, R.Right - 1, R.Top + 2, R.Bottom - 2, COLOR_3DDKSHADOW);
+    VLine(DC, R.Right - 2, R.Top + 2, R.Bottom - 2, COLOR_3DSHADOW);
+    FillSysColor(DC, {R.Right - 2, R.Bottom - 2, R.Right - 1, R.Bottom - 1}, COLOR_3DDKSHADOW);
+  }
+}
+
+// The selected tab's shape: 2 pixels larger along the row and away from the frame, and 2
+// over the frame's lines.
+TRect SelectedShape(const TRect& R, DWORD Style) {
+  constexpr Integer G = SelectedGrow;
+  if (Vertical(Style))
+    return Bottom(Style) ? TRect{R.Left - 2, R.Top - G, R.Right + G, R.Bottom + G}
+                         : TRect{R.Left - G, R.Top - G, R.Right + 2, R.Bottom + G};
+  return Bottom(Style) ? TRect{R.Left - G, R.Top - 2, R.Right + G, R.Bottom + G}
+                       : TRect{R.Left - G, R.Top - G, R.Right + G, R.Bottom + 2};
+}
+
 void DrawItemContent(HWND Wnd, HDC DC, const TTabData& D, Integer I, const TRect& R, DWORD Style) {
   const TTabItem& It = D.Items[I];
   if (Style & TCS_OWNERDRAWFIXED) {
@@ -402,15 +453,16 @@ void Paint(HWND Wnd, HDC DC) {
         else if (!(Style & TCS_FLATBUTTONS))
           DrawEdge(DC, &E, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
         if (Down) R = OffsetRectBy(R, 1, 1);
-      } else if (I == D.Sel) {
-        const TRect Big =
-            AtBottom
-                ? TRect{R.Left - SelectedGrow, R.Top - 2, R.Right + SelectedGrow, R.Bottom + SelectedGrow}
-                : TRect{R.Left - SelectedGrow, R.Top - SelectedGrow, R.Right + SelectedGrow, R.Bottom + 2};
-        DrawTabShape(DC, Big, AtBottom);
-        R = OffsetRectBy(R, 0, AtBottom ? 1 : -1);
       } else {
-        DrawTabShape(DC, R, AtBottom);
+        const bool Selected = I == D.Sel;
+        const TRect Shape = Selected ? SelectedShape(R, Style) : R;
+        if (Vertical(Style))
+          DrawSideTabShape(DC, Shape, AtBottom);
+        else
+          DrawTabShape(DC, Shape, AtBottom);
+        // The selected tab's contents move with it, away from the frame.
+        if (Selected)
+          R = Vertical(Style) ? OffsetRectBy(R, AtBottom ? 1 : -1, 0) : OffsetRectBy(R, 0, AtBottom ? 1 : -1);
       }
       DrawItemContent(Wnd, DC, D, I, R, Style);
     }

@@ -40,7 +40,16 @@
 // Text is centred in the tab in the window font and COLOR_BTNTEXT (COLOR_HOTLIGHT for the tab
 // under the mouse with TCS_HOTTRACK; highlighted items in COLOR_HIGHLIGHT with
 // COLOR_HIGHLIGHTTEXT); the focus rectangle lies 3 pixels inside the focused tab.
-// TCS_VERTICAL is not supported: such controls lay out as top (or TCS_RIGHT: bottom) tabs.
+//   vertical         (TCS_VERTICAL, always multi-line) tabs run down the left edge (TCS_RIGHT:
+//                    the right edge) as top (bottom) tabs run along the top with x and y swapped:
+//                    a tab is h wide and its width above long, columns start at y = 2 and take
+//                    tabs while they end by H - 2; left columns at x = 2 + (R - 1 - d) * h,
+//                    right ones at x = W - 2 - R * h + d * h. The frame is {2 + R * h, 0, W, H}
+//                    (left) or {0, 0, W - 2 - R * h, H} (right); TCM_ADJUSTRECT(FALSE) gives
+//                    {R * h + 6, 4, W - 4, H - 4} or {4, 4, W - R * h - 6, H - 4}. The selected
+//                    tab grows 2 pixels up, down and away from the frame. The text is drawn in
+//                    the window font as it is (a font turned by its escapement reads along the
+//                    tab).
 //
 // Behaviour: a left press on a tab selects it (TCN_SELCHANGING first: a non-zero answer keeps
 // the selection; then TCN_SELCHANGE) and takes the focus (not with TCS_FOCUSNEVER; buttons only

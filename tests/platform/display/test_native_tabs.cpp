@@ -169,6 +169,71 @@ TEST_F(TTabsTest, MultiLineRowsAreJustifiedAndTurnToTheSelection) {
   EXPECT_EQ(Rects(T)[1], (TRect{52, 2, 90, 20}));
 }
 
+TEST_F(TTabsTest, VerticalTabsAreTopOrBottomTabsTurned) {
+  // The columns of the 150-pixel multi-line case above, down a 150-pixel high control: three
+  // 18-pixel columns, the selected one next to the display area.
+  struct TCase {
+    DWORD Style;
+    std::vector<TRect> Rects;
+    RECT Display;
+  };
+  const std::vector<TCase> Cases{
+      {TCS_VERTICAL,
+       {{38, 2, 56, 81},
+        {38, 81, 56, 148},
+        {20, 2, 38, 73},
+        {20, 73, 38, 116},
+        {20, 116, 38, 148},
+        {2, 2, 20, 148}},
+       RECT{60, 4, 296, 146}},
+      {TCS_VERTICAL | TCS_RIGHT,
+       {{244, 2, 262, 81},
+        {244, 81, 262, 148},
+        {262, 2, 280, 73},
+        {262, 73, 280, 116},
+        {262, 116, 280, 148},
+        {280, 2, 298, 148}},
+       RECT{4, 4, 240, 146}},
+  };
+  for (const TCase& C : Cases) {
+    HWND T = Tabs(C.Style, 300, 150);
+    EXPECT_EQ(SendMessage(T, TCM_GETROWCOUNT, 0, 0), 3);
+    EXPECT_EQ(Rects(T), C.Rects) << C.Style;
+    EXPECT_EQ(Adjusted(T, false, RECT{0, 0, 300, 150}), C.Display);
+    EXPECT_EQ(Adjusted(T, true, C.Display), (RECT{0, 0, 300, 150}));
+    // No scroller: the columns hold every tab.
+    EXPECT_EQ(FindWindowEx(T, nullptr, UPDOWN_CLASS, nullptr), nullptr);
+    TCHITTESTINFO H;
+    H.pt = {C.Rects[3].Left + 5, C.Rects[3].Top + 5};
+    EXPECT_EQ(SendMessage(T, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&H)), 3);
+    // Selecting a tab of another column turns its column next to the display area.
+    SendMessage(T, TCM_SETCURSEL, 5, 0);
+    EXPECT_EQ(Rects(T)[5].Left, C.Rects[0].Left);
+    DestroyWindow(T);
+  }
+}
+
+TEST_F(TTabsTest, LeftTabsInTheClassicLook) {
+  HWND T = Tabs(TCS_VERTICAL, 300, 150);
+  RunUntilIdle();
+  const TScreenshot S = Screenshot(T);
+  constexpr DWORD White = 0xFFFFFF, Black = 0, Face = 0xC0C0C0, Shadow = 0x808080;
+  // The selected tab {38, 2, 56, 81}, drawn 2 pixels larger up, down and to the left, and over
+  // the frame's two lines at x = 56 and 57.
+  EXPECT_EQ(S.Pixel(45, 0), White);
+  EXPECT_EQ(S.Pixel(36, 10), White);
+  EXPECT_EQ(S.Pixel(45, 82), Black);
+  EXPECT_EQ(S.Pixel(45, 81), Shadow);
+  EXPECT_EQ(S.Pixel(56, 40), Face);
+  EXPECT_EQ(S.Pixel(57, 40), Face);
+  // The frame from x = 56 below it; the next column's tab {20, 2, 38, 73}.
+  EXPECT_EQ(S.Pixel(56, 100), White);
+  EXPECT_EQ(S.Pixel(30, 2), White);
+  EXPECT_EQ(S.Pixel(20, 10), White);
+  EXPECT_EQ(S.Pixel(30, 72), Black);
+  EXPECT_EQ(S.Pixel(150, 100), Face);
+}
+
 TEST_F(TTabsTest, SingleLineOverflowScrollsByWholeTabs) {
   HWND T = Tabs(0, 200, 100);
   HWND Scroller = FindWindowEx(T, nullptr, UPDOWN_CLASS, nullptr);
