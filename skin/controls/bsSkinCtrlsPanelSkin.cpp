@@ -92,6 +92,17 @@ Integer TbsSkinPanel::DrawCaptionCheck(TCanvas* C, Integer X, const TRect& R) {
   return GetRectWidth(Piece);
 }
 
+TRect TbsSkinPanel::CaptionClip(const TRect& R) const {
+  // A caption room between the top corners is not moved by the fitting, yet a box wider than
+  // its part has the room to its right corner: the text may run on as far as the part's right
+  // margin, so a caption longer than the part's room is not cut. The roll-up marker keeps its
+  // place after the room.
+  TRect Clip = R;
+  if (!FRollUpMode && PartIndex != -1)
+    Clip.Right = IntMax(R.Right, GetWidth() - (GetRectWidth(SkinRect) - CaptionRect.Right));
+  return Clip;
+}
+
 void TbsSkinPanel::DrawSkinCaption(TCanvas* C) {
   TRect R = FittedCaptionRect;
   if (FRollUpMode) R.Right -= 12;
@@ -154,7 +165,7 @@ void TbsSkinPanel::DrawSkinCaption(TCanvas* C) {
   }
 
   C->GetBrush()->SetStyle(bsClear);
-  C->TextRect(R, TX, TY, Caption);
+  C->TextRect(CaptionClip(R), TX, TY, Caption);
   DrawCaptionImage(C, Image, ImageX, R.Top + GetRectHeight(R) / 2 - Image.Height / 2);
 }
 

@@ -102,6 +102,7 @@ class TbsSkinPanel : public TbsSkinCustomControl {
   // The caption line of a transparent panel in caption mode, over the parent's background.
   void DrawTransparentCaptionFrame(TCanvas* C);
   void DrawSkinCaption(TCanvas* C);
+  TRect CaptionClip(const TRect& R) const;
   // The check box picture of the caption at X, centred in R; its width.
   Integer DrawCaptionCheck(TCanvas* C, Integer X, const TRect& R);
   // The part's font (or the default font) with the skin's character set.

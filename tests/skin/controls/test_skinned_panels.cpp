@@ -51,6 +51,7 @@ TEST_F(TSkinnedPanelTest, TheCaptionGoesWhereThePartPutsItForTheControlsSize) {
   Part->Alignment = taRightJustify;
   auto* P = NewPanel(200, 60);
   P->SetCaption("Wide");
+  P->Repaint();
   Pump();
   EXPECT_EQ(P->FittedCaptionRect, Rect(0, 0, 200, 10));
   // Right-aligned: the text ends at the right of the widened area, not at the part's width.
@@ -58,6 +59,23 @@ TEST_F(TSkinnedPanelTest, TheCaptionGoesWhereThePartPutsItForTheControlsSize) {
   EXPECT_EQ(CountIn(P, Rect(0, 0, 100, 10), CaptionColor), 0);
   // The children's area is the fitted client.
   EXPECT_EQ(P->GetAdjustedClientRect(), Rect(10, 10, 190, 50));
+}
+
+TEST_F(TSkinnedPanelTest, ACaptionLongerThanTheRoomBetweenTheTopCornersRunsOnInAWiderBox) {
+  // The room lies between the 10-pixel corners, so the fitting leaves it where it is.
+  Part->CaptionRect = Rect(12, 0, 38, 10);
+  Part->FontColor = CaptionColor;
+  Part->Alignment = taLeftJustify;
+  auto* P = NewPanel(200, 60);
+  P->SetUseSkinFont(false);
+  P->SetCaption("Source pictures");
+  P->Repaint();
+  Pump();
+  EXPECT_EQ(P->FittedCaptionRect, Rect(12, 0, 38, 10));
+  // The text goes on past the room, but never into the part's right margin.
+  EXPECT_GT(CountIn(P, Rect(60, 0, 188, 10), CaptionColor), 0);
+  EXPECT_EQ(CountIn(P, Rect(188, 0, 200, 10), CaptionColor), 0);
+  EXPECT_EQ(CountIn(P, Rect(0, 0, 12, 10), CaptionColor), 0);
 }
 
 TEST_F(TSkinnedPanelTest, ABackgroundPictureIsTiledFromTheTopLeftOverTheWholePanel) {
