@@ -88,15 +88,19 @@ void TCustomTabControl::UpdateTabSize() {
   Invalidate();
 }
 
+// Tabs on the left or right always take as many columns as they need: a single line of them
+// goes back to the top.
 void TCustomTabControl::SetMultiLine(bool Value) {
   if (FMultiLine == Value) return;
   FMultiLine = Value;
+  if (!Value && (FTabPosition == tpLeft || FTabPosition == tpRight)) FTabPosition = tpTop;
   RecreateWnd();
 }
 
 void TCustomTabControl::SetTabPosition(TTabPosition Value) {
   if (FTabPosition == Value) return;
   FTabPosition = Value;
+  if (Value == tpLeft || Value == tpRight) FMultiLine = true;
   RecreateWnd();
 }
 

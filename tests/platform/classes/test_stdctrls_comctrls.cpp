@@ -238,6 +238,25 @@ TEST_F(TComCtrlsTest, PageControlKeepsItsPagesThroughANewWindow) {
   EXPECT_EQ(Pages->TabRect(0).Height(), Plain);
 }
 
+TEST_F(TComCtrlsTest, LeftAndRightTabsAreMultiLine) {
+  auto* Pages = Add<TPageControl>("Pages", Bounds(10, 10, 300, 200));
+  auto* A = new TTabSheet(Form);
+  A->SetCaption("A");
+  A->SetPageControl(Pages);
+  Pages->SetTabHeight(20);
+  Pages->SetTabPosition(tpLeft);
+  EXPECT_TRUE(Pages->GetMultiLine());
+  EXPECT_TRUE(GetWindowLongPtr(Pages->GetHandle(), GWL_STYLE) & TCS_MULTILINE);
+  // The page beside the column of tabs: {2 + 20 + 4, 4, 296, 196}.
+  EXPECT_EQ(A->GetBoundsRect(), Rect(26, 4, 296, 196));
+  Pages->SetTabPosition(tpRight);
+  EXPECT_EQ(A->GetBoundsRect(), Rect(4, 4, 274, 196));
+  // One line of tabs goes back to the top.
+  Pages->SetMultiLine(false);
+  EXPECT_EQ(Pages->GetTabPosition(), tpTop);
+  EXPECT_EQ(A->GetBoundsRect(), Rect(4, 26, 296, 196));
+}
+
 TEST_F(TComCtrlsTest, StatusBarPanelsInTheClassicLook) {
   auto* Bar = Add<TStatusBar>("Bar", Bounds(0, 0, 100, 19));
   EXPECT_EQ(Bar->GetAlign(), alBottom);
