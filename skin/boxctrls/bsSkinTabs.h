@@ -179,6 +179,7 @@ class TbsSkinPageControl : public TPageControl {
   void DrawButtonTab(TBitmap* B, bool Active, bool Hot);
   void DrawCloseButton(TCanvas* C, const TRect& Area, TbsSkinCustomTabSheet* Sheet, Integer W, Integer H);
   void PaintEmptyBackground(HDC DC);
+  TRect TurnedCloseButtonRect(const TRect& R, Integer W, Integer H) const;
   // The page of a visible tab.
   TTabSheet* PageOfTab(Integer TabIndex) const;
   void RepaintTabRow();

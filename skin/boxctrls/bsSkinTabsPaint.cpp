@@ -2,6 +2,7 @@
 // each tab in its state with caption, image, focus and close button, and the page
 // backgrounds. Pictures come from the "tab" part; without one a plain look is drawn.
 #include <algorithm>
+#include <vector>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
@@ -54,6 +55,28 @@ void FlipVertically(TBitmap* B) {
   Copy.Assign(B);
   for (Integer Y = 0; Y < H; ++Y)
     B->GetCanvas()->CopyRect(Rect(0, Y, W, Y + 1), Copy.GetCanvas(), Rect(0, H - 1 - Y, W, H - Y));
+}
+
+// B turned a quarter in place: counter-clockwise (its top to the left) or clockwise.
+void TurnBitmap(TBitmap* B, bool Clockwise) {
+  const Integer W = B->GetWidth(), H = B->GetHeight();
+  if (W <= 0 || H <= 0) return;
+  TBitmap Source;
+  Source.Assign(B);
+  Source.SetPixelFormat(pf32bit);
+  B->SetPixelFormat(pf32bit);
+  B->SetSize(H, W);
+  std::vector<DWORD*> Rows(static_cast<std::size_t>(W));
+  for (Integer Y = 0; Y < W; ++Y) Rows[static_cast<std::size_t>(Y)] = static_cast<DWORD*>(B->GetScanLine(Y));
+  for (Integer Y = 0; Y < H; ++Y) {
+    const auto* Row = static_cast<const DWORD*>(Source.GetScanLine(Y));
+    for (Integer X = 0; X < W; ++X) {
+      if (Clockwise)
+        Rows[static_cast<std::size_t>(X)][H - 1 - Y] = Row[X];
+      else
+        Rows[static_cast<std::size_t>(W - 1 - X)][Y] = Row[X];
+    }
+  }
 }
 
 // A button part laid out at B's size from its own picture, the anchors moved by the size
@@ -267,7 +290,9 @@ void TbsSkinPageControl::PaintTab(Integer PageIndex, const TRect& R, TCanvas* C,
   const bool HasImage =
       Images != nullptr && Sheet->GetImageIndex() >= 0 && Sheet->GetImageIndex() < Images->GetCount();
   const std::string Caption = Sheet->GetCaption();
-  const Integer W = R.Width(), H = R.Height();
+  // A tab is composed as if it were on top: left and right tabs lie on their side.
+  const bool Side = GetTabPosition() == tpLeft || GetTabPosition() == tpRight;
+  const Integer W = Side ? R.Height() : R.Width(), H = Side ? R.Width() : R.Height();
   if (W <= 0 || H <= 0) return;
   const bool Part = PartIndex != -1;
   const bool Focus = HandleAllocated() && Focused();
@@ -328,6 +353,9 @@ void TbsSkinPageControl::PaintTab(Integer PageIndex, const TRect& R, TCanvas* C,
                               : Active          ? FPart.ActiveFontColor
                                                 : FPart.FontColor);
   }
+  // Horizontal captions on left and right tabs: the picture is turned first, the text not.
+  const bool TurnText = Side && !FTextInHorizontal;
+  if (Side && FTextInHorizontal) TurnBitmap(&B, GetTabPosition() == tpRight);
   const Integer BW = B.GetWidth(), BH = B.GetHeight();
   TRect TextRect = Rect(0, 0, BW, BH);
   if (Part && FPart.ShowFocus && Focus && Active) {
@@ -368,8 +396,16 @@ void TbsSkinPageControl::PaintTab(Integer PageIndex, const TRect& R, TCanvas* C,
       if (!Hot) Skin->CloseButtonMouseIn = false;
       DrawCloseButton(BC, Rect(TextRect.Right, TextRect.Top + ImageOffset, BW, TextRect.Bottom), Skin, BW,
                       BH);
+      if (TurnText) Skin->CloseButtonRect = TurnedCloseButtonRect(Skin->CloseButtonRect, BW, BH);
     }
+  if (TurnText) TurnBitmap(&B, GetTabPosition() == tpRight);
   C->Draw(R.Left, R.Top, &B);
+}
+
+// A close box drawn in a W x H tab lying on its side, in the coordinates of the turned tab.
+TRect TbsSkinPageControl::TurnedCloseButtonRect(const TRect& R, Integer W, Integer H) const {
+  if (GetTabPosition() == tpLeft) return Rect(R.Top, W - R.Right, R.Bottom, W - R.Left);
+  return Rect(H - R.Bottom, R.Left, H - R.Top, R.Right);
 }
 
 void TbsSkinPageControl::DrawCloseButton(TCanvas* C, const TRect& Area, TbsSkinCustomTabSheet* Sheet, Integer,

@@ -133,6 +133,38 @@ TEST_F(TPageControlSkinTest, DisplayAreaCorrectedBothWays) {
   }
 }
 
+// Left and right tabs: the native columns (each 20 wide) beside the display area.
+TEST_F(TPageControlSkinTest, DisplayAreaBesideLeftAndRightTabs) {
+  struct TCase {
+    bool Skinned;
+    TTabPosition Position;
+    // The display area for the native one {E + 6, 4, 396, 296} (left) or {4, 4, 394 - E, 296}
+    // (right), E the columns' width.
+    TRect (*Display)(Integer E);
+  };
+  const std::vector<TCase> Cases{
+      {false, tpLeft, [](Integer E) { return Rect(E + 3, -1, 399, 299); }},
+      {false, tpRight, [](Integer E) { return Rect(1, -1, 397 - E, 299); }},
+      {true, tpLeft, [](Integer E) { return Rect(E + 6, 4, 396, 296); }},
+      {true, tpRight, [](Integer E) { return Rect(4, 4, 394 - E, 296); }},
+  };
+  for (const TCase& C : Cases) {
+    if (C.Skinned) LoadSkin(TabPartKeys());
+    Pages->SetTabPosition(C.Position);
+    Pump();
+    const Integer E = 20 * static_cast<Integer>(SendMessage(Pages->GetHandle(), TCM_GETROWCOUNT, 0, 0));
+    const TRect D = Adjust(false, Rect(0, 0, 400, 300));
+    EXPECT_EQ(D, C.Display(E)) << C.Skinned << " " << C.Position;
+    EXPECT_EQ(Adjust(true, D), Rect(0, 0, 400, 300)) << C.Skinned << " " << C.Position;
+    // Tabs move 2 pixels away from the pages: the column next to them (the active tab's, which
+    // the second tab shares) lies at x = E - 18 (left) or 398 - E (right) natively.
+    const TRect Tab = Pages->GetTabRect(1);
+    EXPECT_EQ(Tab.Left, C.Position == tpLeft ? E - 20 : 400 - E);
+    EXPECT_EQ(Tab.Width(), 20);
+    EXPECT_GT(Tab.Height(), Tab.Width());
+  }
+}
+
 TEST_F(TPageControlSkinTest, TabRectanglesMoveTwoPixelsOut) {
   const TRect Top0 = Pages->TabRect(0), Top1 = Pages->TabRect(1);
   EXPECT_EQ(Top0.Top, 0);
@@ -273,6 +305,77 @@ TEST_F(TPageControlSkinTest, SkinnedTabsOnTopAndAtTheBottom) {
   Pages->Invalidate();
   Pump();
   EXPECT_EQ(ScreenPixels(Bounds(O.X, O.Y, 400, 300)), First);
+}
+
+// Left tabs are top tabs turned a quarter counter-clockwise (the caption reads upward), right
+// tabs clockwise; with TextInHorizontal only the picture turns.
+TEST_F(TPageControlSkinTest, SkinnedTabsOnTheLeftAndRight) {
+  LoadSkin(TabPartKeys());
+  Pages->SetActivePageIndex(0);
+  Pump();
+  // Fixed widths: the columns are not justified, so both ways the tab is as long.
+  Pages->SetTabWidth(90);
+  Pump();
+  auto TabPixels = [this](const TRect& R) {
+    Pump();
+    const TPoint O = Pages->ClientToScreen(Point(R.Left, R.Top));
+    return ScreenPixels(Bounds(O.X, O.Y, R.Width(), R.Height()));
+  };
+  const TRect TopTab = Pages->GetTabRect(2);
+  const std::vector<DWORD> Top = TabPixels(TopTab);
+  const Integer W = TopTab.Width(), H = TopTab.Height();
+  for (const TTabPosition Position : {tpLeft, tpRight}) {
+    Pages->SetTabPosition(Position);
+    Pump();
+    const TRect R = Pages->GetTabRect(2);
+    ASSERT_EQ(R.Width(), H);
+    ASSERT_EQ(R.Height(), W);
+    const std::vector<DWORD> Side = TabPixels(R);
+    Integer Differ = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        // Counter-clockwise: (x, y) goes to (y, W - 1 - x); clockwise to (H - 1 - y, x).
+        const Integer SX = Position == tpLeft ? Y : H - 1 - Y, SY = Position == tpLeft ? W - 1 - X : X;
+        Differ += Side[static_cast<std::size_t>(SY * H + SX)] != Top[static_cast<std::size_t>(Y * W + X)];
+      }
+    EXPECT_EQ(Differ, 0) << Position;
+    // The tab's outer half away from the pages, the frame beside the pages.
+    const Integer Outer = Position == tpLeft ? R.Left + 1 : R.Right - 2;
+    EXPECT_EQ(PixelAt(Pages, Outer, R.Top + 2), BoxSkin::Screen(TabTopColor));
+    const TRect D = Pages->GetDisplayRect();
+    EXPECT_EQ(PixelAt(Pages, Position == tpLeft ? D.Left - 2 : D.Right + 1, 150),
+              BoxSkin::Screen(FrameColor));
+  }
+  // Horizontal captions: the picture still turned, the caption's pixels not.
+  Pages->SetTabPosition(tpLeft);
+  Pages->SetTextInHorizontal(true);
+  Pump();
+  const TRect R = Pages->GetTabRect(2);
+  EXPECT_EQ(PixelAt(Pages, R.Left + 1, R.Top + 2), BoxSkin::Screen(TabTopColor));
+  EXPECT_EQ(PixelAt(Pages, R.Right - 2, R.Top + 2), BoxSkin::Screen(TabBottomColor));
+}
+
+TEST_F(TPageControlSkinTest, CloseButtonsOnLeftAndRightTabs) {
+  for (const TTabPosition Position : {tpLeft, tpRight}) {
+    for (TbsSkinTabSheet* Sheet : Sheets) Sheet->SetTabVisible(true);
+    Pages->SetTabPosition(Position);
+    Pages->SetShowCloseButtons(true);
+    Pages->SetActivePageIndex(1);
+    Pump();
+    // The box lies at the far end of the turned tab: the top for left tabs, the bottom for
+    // right ones.
+    const TRect T = Pages->GetTabRect(1);
+    MoveAt(Pages, T.Left + 3, T.Top + T.Height() / 2);
+    const TRect B = Sheets[1]->CloseButtonRect;
+    EXPECT_EQ(B.Width(), 14);
+    EXPECT_EQ(B.Height(), 14);
+    if (Position == tpLeft)
+      EXPECT_LT(B.Top, T.Height() / 2);
+    else
+      EXPECT_GT(B.Top, T.Height() / 2);
+    CloseButtonClick(1);
+    EXPECT_FALSE(Sheets[1]->GetTabVisible()) << Position;
+  }
 }
 
 TEST_F(TPageControlSkinTest, ABackgroundPictureBeyondTheListIsNone) {
