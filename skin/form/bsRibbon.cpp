@@ -9,7 +9,9 @@
 #include "platform/system/Exceptions.h"
 #include "platform/user/User.h"
 #include "skin/data/bsUtils.h"
+#include "skin/form/bsRibbonAppMenu.h"
 #include "skin/form/bsSkinHint.h"
+#include "skin/form/bsSkinPopupMenus.h"
 
 // ---- Tabs -----------------------------------------------------------------------------------
 
@@ -78,6 +80,8 @@ TbsRibbon::TbsRibbon(TComponent* AOwner)
 }
 
 TbsRibbon::~TbsRibbon() {
+  // The filter must not outlive the ribbon when it goes with its menu open.
+  UnhookAppMessages();
   FTabs.reset();
   FButtons.reset();
   FMDIButtons.reset();
@@ -109,6 +113,7 @@ void TbsRibbon::Loaded() {
       Page->FRibbon = this;
       if (I != FTabIndex) Page->SetVisible(false);
     }
+  if (FAppMenu != nullptr) FAppMenu->FRibbon = this;
 }
 
 void TbsRibbon::Notification(TComponent* AComponent, TOperation Operation) {
@@ -116,6 +121,18 @@ void TbsRibbon::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == ButtonsImageList) ButtonsImageList = nullptr;
   if (AComponent == SkinHint) SkinHint = nullptr;
+  if (AComponent == FAppMenu) {
+    UnhookAppMessages();
+    FAppMenu = nullptr;
+  }
+  if (AComponent == FAppButtonPopupMenu) {
+    FAppButtonPopupMenu = nullptr;
+    if (FAppButton != nullptr) FAppButton->SetSkinPopupMenu(nullptr);
+  }
+  if (AComponent == FAppButtonImageList) {
+    FAppButtonImageList = nullptr;
+    if (FAppButton != nullptr) FAppButton->SetImageList(nullptr);
+  }
 }
 
 void TbsRibbon::SetTabs(TbsRibbonTabs* Value) {
@@ -423,8 +440,10 @@ void TbsRibbon::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
   TbsSkinControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   UpdateHotItems(X, Y);
-  if (FHotTab != -1 && FHotTab != FTabIndex) SetTabIndex(FHotTab);
-  if (FHotTab != -1 && !Focused() && CanFocus()) SetFocus();
+  if (!AppMenuShowing()) {
+    if (FHotTab != -1 && FHotTab != FTabIndex) SetTabIndex(FHotTab);
+    if (FHotTab != -1 && !Focused() && CanFocus()) SetFocus();
+  }
   PressRow(FMDIButtons.get(), FHotMDIButton);
   PressRow(FButtons.get(), FHotButton);
   if (ButtonsShowHint && SkinHint != nullptr) SkinHint->HideHint();
@@ -441,45 +460,4 @@ void TbsRibbon::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integ
   UpdateHotItems(X, Y);
   ReleaseRow(FMDIButtons.get(), FHotMDIButton);
   ReleaseRow(FButtons.get(), FHotButton);
-}
-
-// ---- Pages ----------------------------------------------------------------------------------
-
-TbsRibbonPage::TbsRibbonPage(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetControlStyle(TControlStyle(GetControlStyle()).Include(csAcceptsControls));
-  SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
-}
-
-void TbsRibbonPage::SetPageCaption(const std::string& Value) {
-  FCaption = Value;
-  if (FRibbon != nullptr) FRibbon->Invalidate();
-}
-
-void TbsRibbonPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  if (GetParent() != nullptr && FRibbon != nullptr) {
-    const TRect R = FRibbon->GetPageBounds();
-    TCustomControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    return;
-  }
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
-void TbsRibbonPage::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_ERASEBKGND && Message.WParam != 0) {
-    TCanvas C;
-    C.SetHandle(reinterpret_cast<HDC>(Message.WParam));
-    if (FRibbon != nullptr && GetWidth() > 0 && GetHeight() > 0) {
-      FRibbon->LoadSkinPart();
-      if (FRibbon->FTabPart != nullptr && FRibbon->FTabPicture != nullptr) {
-        FRibbon->PaintPageArea(&C, Rect(0, 0, GetWidth(), GetHeight()));
-      } else {
-        C.GetBrush()->SetColor(clBtnFace);
-        C.FillRect(Rect(0, 0, GetWidth(), GetHeight()));
-      }
-    }
-    C.SetHandle(nullptr);
-    Message.Result = 1;
-    return;
-  }
-  TCustomControl::Dispatch(Message);
 }

@@ -10,9 +10,12 @@
 #include "skin/controls/bsSkinCtrlsBase.h"
 #include "skin/controls/bsSkinCtrlsMenuButtons.h"
 #include "skin/data/bsSkinDataEditParts.h"
+#include "skin/form/bsRibbonPages.h"
 
+class TbsAppMenu;
+class TbsAppMenuItem;
 class TbsRibbon;
-class TbsRibbonPage;
+class TbsSkinForm;
 class TbsSkinHint;
 class TbsSkinPopupMenu;
 class TCustomImageList;
@@ -89,11 +92,20 @@ class TbsRibbonButtonItems : public TCollection {
   TbsRibbon* FRibbon;
 };
 
-// The button at the strip's left end; it drops the ribbon's popup menu.
+// The button at the strip's left end. With the ribbon's application menu it opens that menu
+// (anywhere on the button); without one it drops the ribbon's popup menu.
 class TbsAppButton : public TbsSkinMenuButton {
  public:
   explicit TbsAppButton(TComponent* AOwner) : TbsSkinMenuButton(AOwner) {}
+  void Dispatch(TMessage& Message) override;
+  bool InMenuPart(Integer X, Integer Y) override;
+  void ShowMenu() override;
+
   TbsRibbon* FRibbon = nullptr;
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 class TbsRibbon : public TbsSkinControl {
@@ -103,6 +115,7 @@ class TbsRibbon : public TbsSkinControl {
   void Dispatch(TMessage& Message) override;
   void Loaded() override;
   void LoadSkinPart() override;
+  void SetSkinData(TbsSkinData* Value) override;
 
   TbsRibbonTabs* GetTabs() const { return FTabs.get(); }
   void SetTabs(TbsRibbonTabs* Value);
@@ -138,6 +151,22 @@ class TbsRibbon : public TbsSkinControl {
   TbsAppButton* GetAppButton() const { return FAppButton; }
   Integer GetAppButtonWidth() const { return FAppButtonWidth; }
   void SetAppButtonWidth(Integer Value);
+  TCustomImageList* GetAppButtonImageList() const { return FAppButtonImageList; }
+  void SetAppButtonImageList(TCustomImageList* Value);
+  Integer GetAppButtonImageIndex() const { return FAppButtonImageIndex; }
+  void SetAppButtonImageIndex(Integer Value);
+  TbsSkinPopupMenu* GetAppButtonPopupMenu() const { return FAppButtonPopupMenu; }
+  void SetAppButtonPopupMenu(TbsSkinPopupMenu* Value);
+
+  // The application menu: opened by the button, closed by the button, Esc (through a filter
+  // of the application's message list that lives only while the menu is open) or an item.
+  TbsAppMenu* GetAppMenu() const { return FAppMenu; }
+  void SetAppMenu(TbsAppMenu* Value);
+  bool AppMenuShowing() const;
+  void ShowAppMenu();
+  // Closes the menu, then runs Item's command (nil: none).
+  void HideAppMenu(TbsAppMenuItem* Item);
+  bool GetAppMessagesHooked() const { return FAppMessagesHooked; }
 
   // Fills R of C with the page background of the bound part (or nothing without one).
   void PaintPageArea(TCanvas* C, const TRect& R);
@@ -149,6 +178,8 @@ class TbsRibbon : public TbsSkinControl {
   bool UseSkinFont = true;
   TbsDataSkinTabControl* FTabPart = nullptr;
   TBitmap* FTabPicture = nullptr;
+  // Set by the skinned form of the ribbon's form; its form being active lets Esc close the menu.
+  TbsSkinForm* FSkinForm = nullptr;
   Integer FHotTab = -1, FOldHotTab = -1;
   Integer FHotButton = -1, FOldHotButton = -1;
   Integer FHotMDIButton = -1, FOldHotMDIButton = -1;
@@ -173,7 +204,16 @@ class TbsRibbon : public TbsSkinControl {
   Integer FButtonsAreaWidth = 5;
   Integer FAppButtonWidth = 54;
   TbsAppButton* FAppButton = nullptr;
+  TCustomImageList* FAppButtonImageList = nullptr;
+  Integer FAppButtonImageIndex = 0;
+  TbsSkinPopupMenu* FAppButtonPopupMenu = nullptr;
+  TbsAppMenu* FAppMenu = nullptr;
+  bool FAppMessagesHooked = false;
 
+  void HookAppMessages();
+  void UnhookAppMessages();
+  void AppMessageHook(MSG& Msg, bool& Handled);
+  void ReleaseAppButton();
   void TabHidden(Integer Index);
   void UpdateHotItems(Integer X, Integer Y);
   bool UpdateHotRow(TbsRibbonButtonItems* Items, Integer& Hot, Integer& OldHot, Integer X, Integer Y,
@@ -191,24 +231,6 @@ class TbsRibbon : public TbsSkinControl {
   void MinimizeMDIChild(TObject* Sender);
   void AppButtonMenuClosed(TObject* Sender);
   void DrawTabCaption(TCanvas* C, const std::string& Text, const TRect& R, Integer TabWidth);
-};
-
-// The page a ribbon tab shows; it takes the ribbon's page area.
-class TbsRibbonPage : public TCustomControl {
- public:
-  explicit TbsRibbonPage(TComponent* AOwner);
-  const std::string& GetPageCaption() const { return FCaption; }
-  void SetPageCaption(const std::string& Value);
-  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  void Dispatch(TMessage& Message) override;
-
-  TbsRibbon* FRibbon = nullptr;
-
- protected:
-  void Paint() override {}
-
- private:
-  std::string FCaption;
 };
 
 // Tiles (or with Stretch, stretches by StretchType) the Source rectangle of Picture over R
