@@ -1,11 +1,16 @@
 // The skinned message box: its layout, default and cancel buttons, and answering it through the
 // modal hook by mouse and by keys.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/classes/Application.h"
+#include "platform/classes/Bitmap.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/data/bsSkinDataSections.h"
 #include "skin/dialogs/bsMessages.h"
+#include "skin/form/SkinForm.h"
 #include "tests/skin/SkinTestSupport.h"
 
 namespace {
@@ -20,17 +25,25 @@ class TMessagesTest : public TSkinTest {
       if (auto* F = dynamic_cast<TbsMessageForm*>(Application->GetComponent(I))) return F;
     return nullptr;
   }
-  // Runs Act once, the first time the modal loop waits.
-  void AnswerWith(std::function<void(TbsMessageForm*)> Act) {
+  // Runs Acts[i] the i-th time the modal loop waits (an act per step of the user).
+  void AnswerWith(std::vector<std::function<void(TbsMessageForm*)>> Acts) {
     Step = 0;
-    SetModalHook([this, Act] {
-      if (Step++ != 0) return;
+    SetModalHook([this, Acts] {
+      const std::size_t I = static_cast<std::size_t>(Step++);
       TbsMessageForm* Box = OpenBox();
-      ASSERT_NE(Box, nullptr);
-      Seen = Box;
-      SeenCaption = Box->GetCaption();
-      Act(Box);
+      if (Box == nullptr) return;
+      // A box the script failed to close ends the test instead of hanging it.
+      if (I > 50) Box->SetModalResult(mrAbort);
+      if (I >= Acts.size()) return;
+      if (I == 0) {
+        Seen = Box;
+        SeenCaption = Box->GetCaption();
+      }
+      Acts[I](Box);
     });
+  }
+  void AnswerWith(std::function<void(TbsMessageForm*)> Act) {
+    AnswerWith(std::vector<std::function<void(TbsMessageForm*)>>{std::move(Act)});
   }
   void ClickButton(TbsMessageForm* Box, const std::string& Name) {
     auto* B = dynamic_cast<TbsSkinButton*>(Box->FindComponent(Name));
@@ -53,13 +66,33 @@ TEST_F(TMessagesTest, AnsweredByMouse) {
   EXPECT_EQ(OpenBox(), nullptr);
 }
 
-TEST_F(TMessagesTest, EnterAndEscape) {
+TEST_F(TMessagesTest, EnterPressesTheDefaultAndEscapeTheCancelButton) {
   TbsSkinMessage Message(nullptr);
-  AnswerWith([](TbsMessageForm*) { ScriptKeyPress(VK_RETURN); });
-  EXPECT_EQ(Message.MessageDlg("Go on?", mtWarning, TMsgDlgButtons{mbOK, mbCancel}, 0), mrOk);
-  AnswerWith([](TbsMessageForm*) { ScriptKeyPress(VK_ESCAPE); });
-  EXPECT_EQ(Message.MessageDlg("Go on?", mtWarning, TMsgDlgButtons{mbOK, mbCancel}, 0), mrCancel);
+  struct TCase {
+    TMsgDlgButtons Buttons;
+    Word Key;
+    Integer Result;
+  };
+  const TCase Cases[] = {
+      {{mbOK, mbCancel}, VK_RETURN, mrOk},       {{mbOK, mbCancel}, VK_ESCAPE, mrCancel},
+      {{mbYes, mbNo}, VK_RETURN, mrYes},         {{mbYes, mbNo}, VK_ESCAPE, mrNo},
+      {{mbRetry, mbIgnore}, VK_RETURN, mrRetry},
+  };
+  for (const TCase& C : Cases) {
+    const Word Key = C.Key;
+    AnswerWith([Key](TbsMessageForm*) { ScriptKeyPress(Key); });
+    EXPECT_EQ(Message.MessageDlg("Go on?", mtWarning, C.Buttons, 0), C.Result) << C.Key;
+  }
   EXPECT_EQ(SeenCaption, "Warning");
+  // Without a cancel button Escape does nothing: the box waits for a button.
+  bool OpenAfterEscape = false;
+  AnswerWith({[](TbsMessageForm*) { ScriptKeyPress(VK_ESCAPE); },
+              [&](TbsMessageForm* Box) {
+                OpenAfterEscape = Box->GetModalResult() == mrNone;
+                ClickButton(Box, "Ignore");
+              }});
+  EXPECT_EQ(Message.MessageDlg("Go on?", mtError, TMsgDlgButtons{mbRetry, mbIgnore}, 0), mrIgnore);
+  EXPECT_TRUE(OpenAfterEscape);
 }
 
 TEST_F(TMessagesTest, DefaultAndCancelButtons) {
@@ -89,41 +122,122 @@ TEST_F(TMessagesTest, DefaultAndCancelButtons) {
   }
 }
 
-TEST_F(TMessagesTest, Layout) {
-  TbsSkinMessage Message(nullptr);
-  // A short message with three buttons: the row decides the width.
-  TbsMessageForm* Box = Message.CreateSkinMessageForm("Hi", mtInformation,
-                                                      TMsgDlgButtons{mbYes, mbNo, mbCancel}, -10001, -10001);
-  EXPECT_EQ(Box->GetClientWidth(), 270);
-  EXPECT_EQ(Box->Message->GetLeft(), 50);
-  EXPECT_EQ(Box->Message->GetTop(), 15);
-  EXPECT_EQ(Box->GetClientHeight(), 25 + Box->Message->GetHeight() + 50);
-  auto* Yes = dynamic_cast<TbsSkinButton*>(Box->FindComponent("Yes"));
-  auto* Cancel = dynamic_cast<TbsSkinButton*>(Box->FindComponent("Cancel"));
-  EXPECT_EQ(Yes->GetLeft(), 20);
-  EXPECT_EQ(Cancel->GetLeft(), 180);
-  EXPECT_EQ(Yes->GetTop(), Box->GetClientHeight() - 35);
-  EXPECT_EQ(Yes->GetModalResult(), mrYes);
-  delete Box;
-  // A long message widens the box to its right edge + 40.
-  const std::string Long(60, 'W');
-  Box = Message.CreateSkinMessageForm(Long, mtCustom, TMsgDlgButtons{mbOK}, -10001, -10001);
-  EXPECT_EQ(Box->GetClientWidth(), 50 + Box->Message->GetWidth() + 40);
-  EXPECT_GT(Box->Message->GetWidth(), 300);
-  delete Box;
+// A control skin whose only part is a button Height pixels high.
+std::unique_ptr<TbsSkinData> ButtonSkin(Integer Height) {
+  auto Skin = std::make_unique<TbsSkinData>(nullptr);
+  auto Picture = std::make_unique<TBitmap>();
+  Picture->SetSize(70, Height);
+  Skin->ActivePictures.push_back(std::move(Picture));
+  auto Button = std::make_unique<TbsDataSkinButtonControl>("button");
+  Button->PictureIndex = 0;
+  Button->SkinRect = Rect(0, 0, 70, Height);
+  Skin->SkinControls.push_back(std::move(Button));
+  Skin->Empty = false;
+  return Skin;
 }
 
-TEST_F(TMessagesTest, ShowAgainFlag) {
+TEST_F(TMessagesTest, LayoutTable) {
+  const std::string Long(60, 'W');
+  const auto Skin23 = ButtonSkin(23);
+  struct TCase {
+    std::string Text;
+    TMsgDlgButtons Buttons;
+    TbsSkinData* Controls;
+    Integer ButtonHeight;
+    // -1: the label's right edge + 40.
+    Integer ClientWidth;
+    std::vector<Integer> ButtonLefts;
+  };
+  const TCase Cases[] = {
+      // The row decides: 3 x 70 + 2 x 10 + 40.
+      {"Hi", {mbYes, mbNo, mbCancel}, nullptr, 25, 270, {20, 100, 180}},
+      {"Hi", {mbOK, mbCancel}, nullptr, 25, 190, {20, 100}},
+      {"Hi", {mbOK, mbCancel}, Skin23.get(), 23, 190, {20, 100}},
+      {Long, {mbOK}, nullptr, 25, -1, {}},
+  };
+  for (const TCase& C : Cases) {
+    TbsSkinMessage Message(nullptr);
+    Message.SetCtrlSkinData(C.Controls);
+    std::unique_ptr<TbsMessageForm> Box(
+        Message.CreateSkinMessageForm(C.Text, mtInformation, C.Buttons, -10001, -10001));
+    const Integer LabelWidth = Box->Message->GetWidth(), LabelHeight = Box->Message->GetHeight();
+    SCOPED_TRACE(C.Text + " " + std::to_string(C.ButtonHeight));
+    EXPECT_EQ(Box->Message->GetLeft(), 50);
+    EXPECT_EQ(Box->Message->GetTop(), 15);
+    EXPECT_EQ(Box->GetClientWidth(), C.ClientWidth < 0 ? 50 + LabelWidth + 40 : C.ClientWidth);
+    EXPECT_EQ(Box->GetClientHeight(), C.ButtonHeight + LabelHeight + 50);
+    // The icon is centred on the label, but never above 10.
+    EXPECT_EQ(Box->Image->GetLeft(), 5);
+    EXPECT_EQ(Box->Image->GetTop(), std::max(10, 15 + LabelHeight / 2 - 16));
+    std::vector<Integer> Lefts;
+    for (Integer I = 0; I < Box->GetComponentCount(); ++I)
+      if (auto* B = dynamic_cast<TbsSkinButton*>(Box->GetComponent(I))) {
+        Lefts.push_back(B->GetLeft());
+        EXPECT_EQ(B->GetHeight(), C.ButtonHeight);
+        EXPECT_EQ(B->GetTop(), Box->GetClientHeight() - C.ButtonHeight - 10);
+      }
+    if (!C.ButtonLefts.empty()) {
+      EXPECT_EQ(Lefts, C.ButtonLefts);
+    }
+    if (C.ClientWidth < 0) {
+      EXPECT_GT(LabelWidth, 300);
+    }
+  }
+}
+
+TEST_F(TMessagesTest, TheSkinnedFrameLimitsTheWidth) {
+  TbsSkinMessage Message(nullptr);
+  // One button and no text: narrower than the frame allows.
+  std::unique_ptr<TbsMessageForm> Box(
+      Message.CreateSkinMessageForm("", mtCustom, TMsgDlgButtons{mbOK}, -10001, -10001));
+  EXPECT_EQ(Box->GetWidth(), Box->BSF->GetMinWidth());
+  // The only button stays centred in what the frame left.
+  auto* OK = dynamic_cast<TbsSkinButton*>(Box->FindComponent("OK"));
+  EXPECT_EQ(OK->GetLeft(), (Box->GetClientWidth() - 70) / 2);
+  // A message wider than the screen: as wide as the frame may be.
+  Box.reset(
+      Message.CreateSkinMessageForm(std::string(400, 'W'), mtCustom, TMsgDlgButtons{mbOK}, -10001, -10001));
+  EXPECT_EQ(Box->GetWidth(), Box->BSF->GetMaxWidth());
+}
+
+TEST_F(TMessagesTest, CustomTypeHasTheProgramTitleAndNoIcon) {
+  Application->SetTitle("Tilvarok");
+  TbsSkinMessage Message(nullptr);
+  std::unique_ptr<TbsMessageForm> Box(
+      Message.CreateSkinMessageForm("Note", mtCustom, TMsgDlgButtons{mbOK}, -10001, -10001));
+  EXPECT_EQ(Box->GetCaption(), "Tilvarok");
+  EXPECT_EQ(Box->Image->GetPicture()->GetWidth(), 0);
+  Box.reset(Message.CreateSkinMessageForm("Note", mtError, TMsgDlgButtons{mbOK}, -10001, -10001));
+  EXPECT_EQ(Box->GetCaption(), "Error");
+  EXPECT_EQ(Box->Image->GetPicture()->GetWidth(), 32);
+}
+
+TEST_F(TMessagesTest, ShowAgainRoundTrip) {
   TbsSkinMessage Message(nullptr);
   Message.SetShowAgainFlag(true);
   Message.SetShowAgainFlagValue(true);
-  AnswerWith([this](TbsMessageForm* Box) {
-    EXPECT_FALSE(Box->CheckBox->GetChecked());
-    Box->CheckBox->SetChecked(true);
-    ClickButton(Box, "OK");
-  });
+  // Keep showing: the box starts unchecked; the user ticks it and the flag turns off.
+  bool CheckedAtStart = true;
+  const auto TickAndOK = [&](TbsMessageForm* Box) {
+    CheckedAtStart = Box->CheckBox->GetChecked();
+    const TPoint P = At(Box->CheckBox, 8, Box->CheckBox->GetHeight() / 2);
+    ScriptClick(P.X, P.Y);
+  };
+  const auto PressOK = [this](TbsMessageForm* Box) { ClickButton(Box, "OK"); };
+  AnswerWith({TickAndOK, PressOK});
   EXPECT_EQ(Message.MessageDlg("Note", mtInformation, TMsgDlgButtons{mbOK}, 0), mrOk);
+  EXPECT_FALSE(CheckedAtStart);
   EXPECT_FALSE(Message.GetShowAgainFlagValue());
+  // The next box starts ticked; unticking turns the flag on again.
+  AnswerWith({TickAndOK, PressOK});
+  EXPECT_EQ(Message.MessageDlg("Note", mtInformation, TMsgDlgButtons{mbOK}, 0), mrOk);
+  EXPECT_TRUE(CheckedAtStart);
+  EXPECT_TRUE(Message.GetShowAgainFlagValue());
+  // Without the check box the flag is left alone.
+  Message.SetShowAgainFlag(false);
+  AnswerWith(PressOK);
+  Message.MessageDlg("Note", mtInformation, TMsgDlgButtons{mbOK}, 0);
+  EXPECT_TRUE(Message.GetShowAgainFlagValue());
 }
 
 }  // namespace
