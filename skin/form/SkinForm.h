@@ -20,6 +20,7 @@
 #include "skin/data/bsSkinData.h"
 
 class TbsSkinMainMenuBar;
+class TbsSkinMDITabsBar;
 class TbsSkinMenu;
 class TbsSkinStatusBar;
 class TbsActiveSkinObject;
@@ -41,6 +42,7 @@ using TbsMouseUpEvent =
 using TbsMouseDownEvent = TbsMouseUpEvent;
 using TbsMouseMoveEvent = TDelegate<void(const std::string& IDName, Integer X, Integer Y, TRect& ObjectRect)>;
 using TbsActivateCustomObjectEvent = TDelegate<void(const std::string& IDName, bool& ObjectVisible)>;
+using TbsOnAcceptToMDITabsBar = TDelegate<void(bool& Accept)>;
 
 // One button of the caption's quick-button row.
 class TbsQuickButtonItem : public TCollectionItem {
@@ -175,6 +177,34 @@ class TbsSkinForm : public TComponent {
 
   // ---- Window procedure ----
   void FormWindowProc(TMessage& Message);
+
+  // ---- MDI (frame and children) ----
+  TbsSkinMDITabsBar* GetMDITabsBar() const { return FMDITabsBar; }
+  void SetMDITabsBar(TbsSkinMDITabsBar* Value);
+  // The active child when skin-maximized, else the first skin-maximized child, else null.
+  TForm* GetMaximizedMDIChild();
+  bool GetMDIChildMaximized() const { return FMDIChildMaximized; }
+  bool IsMaximizedMDIChild() const;
+  void NotifyMDIChildrenSkin();
+  void ArrangeMinimizedChildren();
+  // Installs MDIClientWindowProc on the frame's client window once.
+  void HookMDIClient();
+  void MDIClientWindowProc(TMessage& Message);
+  void PaintMDIBGPicture(HDC DC);
+  void EraseDefaultMDIBackground(HDC DC);
+  // The rows an MDI frame or child answers differently; true when answered alone.
+  bool MDIAnswerAlone(TMessage& Message);
+  // The frame's window menu and tabs bar, called by a child's component.
+  void AddMDIChildItem();
+  void RemoveMDIChildItem();
+  void UpdateMDIChildItemCaption();
+  void CheckActiveMDIChildItem();
+  void MDIChildItemClick(TObject* Sender);
+  void AddMDITab();
+  void RemoveMDITab();
+  void RepaintMDITab();
+  void UpdateMDITabs();
+  void UpdateMenuBarMDIButtons();
 
   // ---- Frame geometry ----
   void CalcFrameGeometry();
@@ -312,6 +342,7 @@ class TbsSkinForm : public TComponent {
   TNotifyEvent OnRestore;
   TNotifyEvent OnMaximize;
   TShortCutEvent OnShortCut;
+  TbsOnAcceptToMDITabsBar OnAcceptToMDITabsBar;
 
  protected:
   void Loaded() override;
@@ -365,6 +396,22 @@ class TbsSkinForm : public TComponent {
   // Painting.
   void PaintBackground(HDC DC, TBitmap* B, bool Stretch, Byte StretchType);
   void FinishBackground(HDC DC);
+  // MDI pieces.
+  void MDIChildNotify(UINT Msg);
+  void NotifyFrameRestored();
+  void MDIFrameNotify(UINT Msg);
+  bool MDIClientBackgroundSized() const;
+
+  // The frame's client window with its saved procedure; restored when the component goes.
+  struct TMDIClientHook {
+    HWND Wnd = nullptr;
+    WNDPROC Instance = nullptr;  // FMDIClientInstance
+    WNDPROC OldProc = nullptr;   // FOldMDIClientProc
+    TMDIClientHook() = default;
+    TMDIClientHook(const TMDIClientHook&) = delete;
+    TMDIClientHook& operator=(const TMDIClientHook&) = delete;
+    ~TMDIClientHook();
+  };
 
   TCustomForm* FForm = nullptr;
   TWndMethod FOldWindowProc;
@@ -375,6 +422,9 @@ class TbsSkinForm : public TComponent {
                               TbsBorderIcon::biMaximize, TbsBorderIcon::biRollUp};
   TWindowState FWindowState = wsNormal;
   TbsSkinMainMenuBar* FMainMenuBar = nullptr;
+  TbsSkinMDITabsBar* FMDITabsBar = nullptr;
+  bool FMDIChildMaximized = false;
+  TMDIClientHook FMDIClient;
   TPopupMenu* FSystemMenu = nullptr;
   TbsSkinStatusBar* FStatusBar = nullptr;
   TCustomImageList* FQuickImageList = nullptr;
@@ -422,6 +472,12 @@ class TbsSkinForm : public TComponent {
 
 // The form's first TbsSkinForm, or null.
 TbsSkinForm* FindSkinForm(TCustomForm* Form);
+// The component of the main form's active MDI child, or null.
+TbsSkinForm* FindActiveMDIChildSkinForm();
+// The component of the main form's first skin-maximized MDI child, or null.
+TbsSkinForm* FindMaximizedMDIChildSkinForm();
+// The main form's client area less its visible aligned controls (its client coordinates).
+TRect GetMDIClientArea();
 // Tells one component of a form that the skin changed, when it draws from Skin (or Skin is
 // null).
 void ApplySkinChangeToComponent(TComponent* Component, TbsSkinData* Skin);

@@ -26,7 +26,14 @@ void SetLayered(HWND H, bool On) {
 void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
   const bool Fade = IsLayeredWindowAvailable() && (FAlphaBlend || FAlphaBlendAnimation ||
                                                    (FSD != nullptr && FSD->GetAnimationForAllWindows()));
-  if (Message.WParam == 0) return;
+  const bool Child = FForm->GetFormStyle() == fsMDIChild;
+  if (Message.WParam == 0) {
+    if (FSkinnable && Child) {
+      RemoveMDIChildItem();
+      RemoveMDITab();
+    }
+    return;
+  }
   if (FPositionPending) {
     if (PositionInMonitor == bspDefault) {
       FPositionPending = false;
@@ -42,8 +49,13 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
     SetWindowAlpha(FForm->GetHandle(), 0);
     SetTimer(FForm->GetHandle(), FadeTimerId, 1, nullptr);
   }
+  if (FForm->GetFormStyle() == fsMDIForm) HookMDIClient();
   if (!FSkinnable) return;
-  NudgeWidth();
+  if (FForm->GetFormStyle() != fsMDIForm) NudgeWidth();
+  if (Child) {
+    AddMDIChildItem();
+    AddMDITab();
+  }
   // A skinned form shows its menu only through a skinned menu bar.
   if (FForm->GetMenu() != nullptr) FForm->SetMenu(nullptr);
 }
@@ -139,7 +151,14 @@ void TbsSkinForm::WMMoving(TMessage& Message) {
 void TbsSkinForm::MagneticMove(Integer& L, Integer& T, Integer W, Integer H) {
   const Integer M = MagneticSize;
   TRect Area;
-  GetMonitorRect(FForm->HandleAllocated() ? FForm->GetHandle() : nullptr, true, Area);
+  TCustomForm* Main = Application->GetMainForm();
+  if (FForm->GetFormStyle() == fsMDIChild && Main != nullptr) {
+    const TPoint O = Main->ClientToScreen(Point(0, 0));
+    Area = GetMDIClientArea();
+    Area = Rect(Area.Left + O.X, Area.Top + O.Y, Area.Right + O.X, Area.Bottom + O.Y);
+  } else {
+    GetMonitorRect(FForm->HandleAllocated() ? FForm->GetHandle() : nullptr, true, Area);
+  }
   TPoint C;
   GetCursorPos(&C);
   // One edge: snaps when near; once snapped it stays until the cursor has left the place it

@@ -49,18 +49,31 @@ void TbsSkinForm::SetSkinWindowState(TWindowState Value) {
 
 TPoint TbsSkinForm::GetMinimizedPos() {
   const Integer W = GetMinWidth(), H = GetMinHeight();
+  const bool Child = FForm->GetFormStyle() == fsMDIChild;
   TRect Area;
-  GetMonitorRect(FForm->HandleAllocated() ? FForm->GetHandle() : nullptr, true, Area);
+  if (Child) {
+    // A child lines up in the frame's client area, in the client window's coordinates.
+    const TRect A = GetMDIClientArea();
+    Area = Rect(0, 0, A.Width(), A.Height());
+  } else {
+    GetMonitorRect(FForm->HandleAllocated() ? FForm->GetHandle() : nullptr, true, Area);
+  }
+  TCustomForm* Main = Application->GetMainForm();
   Integer X = Area.Left, Y = Area.Bottom - H;
+  auto Holds = [&](TCustomForm* F) {
+    if (F == FForm || !F->GetVisible()) return false;
+    TbsSkinForm* S = FindSkinForm(F);
+    return S != nullptr && S->GetWindowState() == wsMinimized && F->GetLeft() == X && F->GetTop() == Y;
+  };
   auto Taken = [&]() {
-    if (Screen == nullptr) return false;
-    for (Integer I = 0; I < Screen->GetFormCount(); ++I) {
-      TCustomForm* F = Screen->GetForm(I);
-      if (F == FForm || F == Application->GetMainForm() || !F->GetVisible()) continue;
-      TbsSkinForm* S = FindSkinForm(F);
-      if (S != nullptr && S->GetWindowState() == wsMinimized && F->GetLeft() == X && F->GetTop() == Y)
-        return true;
+    if (Child) {
+      for (Integer I = 0; Main != nullptr && I < Main->GetMDIChildCount(); ++I)
+        if (Holds(Main->GetMDIChildren(I))) return true;
+      return false;
     }
+    if (Screen == nullptr) return false;
+    for (Integer I = 0; I < Screen->GetFormCount(); ++I)
+      if (Screen->GetForm(I) != Main && Holds(Screen->GetForm(I))) return true;
     return false;
   };
   while (Taken()) {
@@ -77,6 +90,13 @@ TPoint TbsSkinForm::GetMinimizedPos() {
   return Point(X, Y);
 }
 
+// Tells the frame that a child is no longer maximized (unless it is).
+void TbsSkinForm::NotifyFrameRestored() {
+  if (FForm->GetFormStyle() != fsMDIChild || FSkinWindowState == 2) return;
+  TCustomForm* Main = Application->GetMainForm();
+  if (Main != nullptr && Main->HandleAllocated()) SendMessage(Main->GetHandle(), 1232, 0, 0);
+}
+
 void TbsSkinForm::DoMinimize() {
   if (Application->GetMainForm() == FForm) {
     Application->Minimize();
@@ -84,12 +104,27 @@ void TbsSkinForm::DoMinimize() {
     if (EmptyR(FRestoreRect)) FRestoreRect = BoundsOf(FForm);
     const TPoint P = GetMinimizedPos();
     FForm->SetBounds(P.X, P.Y, GetMinWidth(), GetMinHeight());
+    NotifyFrameRestored();
   }
   if (OnMinimize) OnMinimize(this);
 }
 
 void TbsSkinForm::DoMaximize() {
   if (EmptyR(FRestoreRect)) FRestoreRect = BoundsOf(FForm);
+  if (FForm->GetFormStyle() == fsMDIChild) {
+    FHoverTimer->SetEnabled(false);
+    TestActive(-1, -1, false);
+    const TRect A = GetMDIClientArea();
+    const Integer OldW = FForm->GetWidth(), OldH = FForm->GetHeight();
+    FForm->SetBounds(0, 0, A.Width(), A.Height());
+    // The frame goes even when the size stays.
+    if (FForm->GetWidth() == OldW && FForm->GetHeight() == OldH) NudgeWidth();
+    if (TCustomForm* Main = Application->GetMainForm(); Main != nullptr && Main->HandleAllocated())
+      SendMessage(Main->GetHandle(), 1231, 0, 0);
+    if (FStatusBar != nullptr && FStatusBar->GetSizeGrip()) FStatusBar->SetShowGrip(false);
+    if (OnMaximize) OnMaximize(this);
+    return;
+  }
   TRect Area, Whole;
   const HWND H = FForm->HandleAllocated() ? FForm->GetHandle() : nullptr;
   GetMonitorRect(H, !MaximizeOnFullScreen, Area);
@@ -120,6 +155,7 @@ void TbsSkinForm::DoRestore() {
   StartHoverTimer();
   if (FForm->GetWidth() == OldW && FForm->GetHeight() == OldH) NudgeWidth();
   Repaint();
+  NotifyFrameRestored();
   FRestoreRect = TRect();
   if (FStatusBar != nullptr && FStatusBar->GetSizeGrip()) FStatusBar->SetShowGrip(true);
   if (OnRestore) OnRestore(this);
@@ -299,7 +335,14 @@ void TbsSkinForm::PopupSystemMenuAtPoint(Integer X, Integer Y) {
 }
 
 void TbsSkinForm::PopupSystemMenuUnderRect(const TRect& R) {
-  PopupObjectMenu(GetSystemMenuItems(), R, false);
+  TMenuItem* Items = GetSystemMenuItems();
+  if (FForm->GetFormStyle() != fsMDIChild) {
+    PopupObjectMenu(Items, R, false);
+    return;
+  }
+  // A child's menu runs through the frame's component and skin.
+  TbsSkinForm* Frame = FindSkinForm(Application->GetMainForm());
+  if (Frame != nullptr) Frame->PopupObjectMenu(Items, R, false);
 }
 
 void TbsSkinForm::PopupSystemMenuAtButton() {

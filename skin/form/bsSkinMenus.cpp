@@ -217,6 +217,7 @@ TbsSkinMainMenuBar::~TbsSkinMainMenuBar() {
 
 void TbsSkinMainMenuBar::FreeObjects() {
   FObjects.clear();
+  FMDIButtonCount = 0;
   FHotIndex = FOldHotIndex = FCaptureIndex = -1;
 }
 
@@ -309,29 +310,34 @@ void TbsSkinMainMenuBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, 
 void TbsSkinMainMenuBar::RebuildItems() {
   FreeObjects();
   if (FMainMenu == nullptr) return;
+  TMainMenu* ChildMenu = GetChildMenu();
   TbsDataSkinMainMenuBarItem* Record = nullptr;
   if (FSD != nullptr && !FSD->Empty && FSkinSupport)
     if (const Integer I = FSD->FindObjectPart(MenuBarItemName); I != -1)
       Record = dynamic_cast<TbsDataSkinMainMenuBarItem*>(FSD->SkinObjects[I].get());
-  TMenuItem* Items = FMainMenu->GetItems();
-  for (Integer I = 0; I < Items->GetCount(); ++I)
-    if (Items->GetItem(I)->GetVisible())
-      FObjects.push_back(std::make_unique<TbsSkinMainMenuBarItem>(this, Record, Items->GetItem(I)));
+  FChildMenuShown = ChildMenu != nullptr;
+  // Merged menus are not scrolled.
+  if (ChildMenu != nullptr) FScrollMenu = false;
+  for (TMenuItem* Item : BarMenuItems(ChildMenu))
+    FObjects.push_back(std::make_unique<TbsSkinMainMenuBarItem>(this, Record, Item));
+  if (FMDIButtonsShown) {
+    CreateMDIButtons();
+    EnableMDIButtons();
+  }
 }
 
 void TbsSkinMainMenuBar::SyncItems() {
   if (FMainMenu == nullptr) return;
-  TMenuItem* Items = FMainMenu->GetItems();
+  const std::vector<TMenuItem*> Wanted = BarMenuItems(FChildMenuShown ? GetChildMenu() : nullptr);
   size_t Shown = 0;
   bool Same = true;
-  for (Integer I = 0; I < Items->GetCount() && Same; ++I) {
-    TMenuItem* M = Items->GetItem(I);
-    if (!M->GetVisible()) continue;
-    TbsSkinMainMenuBarItem* Item = Shown < FObjects.size() ? GetItem(static_cast<Integer>(Shown)) : nullptr;
-    Same = Item != nullptr && Item->MenuItem == M;
+  for (size_t I = 0; I < FObjects.size() && Same; ++I) {
+    TbsSkinMainMenuBarItem* Item = GetItem(static_cast<Integer>(I));
+    if (Item == nullptr) continue;
+    Same = Shown < Wanted.size() && Item->MenuItem == Wanted[Shown];
     ++Shown;
   }
-  if (!Same || Shown != FObjects.size()) RebuildItems();
+  if (!Same || Shown != Wanted.size()) RebuildItems();
 }
 
 void TbsSkinMainMenuBar::RefreshItems() {
@@ -347,6 +353,7 @@ void TbsSkinMainMenuBar::CalcItemsArea() {
                       ItemsRect.Bottom);
   else
     FItemsArea = Rect(2, 2, GetWidth() - 2, GetHeight() - 2);
+  PlaceMDIButtons();
 }
 
 TRect TbsSkinMainMenuBar::GetTrackMarkRect() const {
@@ -365,6 +372,10 @@ void TbsSkinMainMenuBar::Dispatch(TMessage& Message) {
       return;
     case WM_CHECKPARENTBG:
       if (FSkinSupport && FSD != nullptr && FSD->MainMenuBarTransparent) Invalidate();
+      return;
+    case WM_CLOSESKINMENU:
+      TbsSkinControl::Dispatch(Message);
+      ReleaseSysMenuButton();
       return;
     case WM_ERASEBKGND:
       // The paint composes the whole bar in one bitmap.

@@ -102,6 +102,28 @@ class TbsSkinMainMenuBarItem : public TbsMenuBarObject {
   void SkinItemFont(TFont* Font);
 };
 
+// The minimize, maximize (restore), close and system-menu buttons of a maximized MDI child.
+class TbsSkinMainMenuBarButton : public TbsMenuBarObject {
+ public:
+  // Without a record the button draws the default look and carries the command Role.
+  TbsSkinMainMenuBarButton(TbsSkinMainMenuBar* AParent, TbsDataSkinMainMenuBarButton* AData, Byte Role);
+
+  void Draw(TCanvas* Cnvs) override;
+  void MouseDown(Integer X, Integer Y, TMouseButton Button) override;
+  void MouseUp(Integer X, Integer Y, TMouseButton Button) override;
+  void DblClick() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void ExecuteCommand();
+
+  bool SkinSupport;
+  Byte Command;  // TbsStdCommand: close, maximize, minimize, system menu
+
+ private:
+  void DrawDefault(TCanvas* Cnvs);
+  void DrawSkin(TCanvas* Cnvs);
+};
+
 // ---- The bar --------------------------------------------------------------------------------
 class TbsSkinMainMenuBar : public TbsSkinControl {
  public:
@@ -140,6 +162,16 @@ class TbsSkinMainMenuBar : public TbsSkinControl {
   void MenuClosed();
   void LeaveMenuMode();
   void RefreshItems();
+  // A maximized MDI child's buttons: shown (message 1231) and updated or removed (1232).
+  void ShowMDIButtons();
+  void UpdateMDIButtons();
+  // The first main menu of the frame's active MDI child, or null.
+  TMainMenu* GetChildMenu();
+  bool GetChildMenuShown() const { return FChildMenuShown; }
+  bool GetMDIButtonsShown() const { return FMDIButtonsShown; }
+  Integer GetMDIButtonCount() const { return FMDIButtonCount; }
+  // The system menu of the child closed: its button is released.
+  void ReleaseSysMenuButton();
   bool GetTracking() const { return FTracking; }
   void SetTracking(bool Value) { FTracking = Value; }
 
@@ -201,6 +233,13 @@ class TbsSkinMainMenuBar : public TbsSkinControl {
   void AnimateTimerTick(TObject* Sender);
   TbsSkinMainMenuBarItem* HotOrDownItem(Integer& Index) const;
   bool ItemUsable(Integer Index) const;
+  // The top-level menu items the bar shows, in order (the child menu merged in).
+  std::vector<TMenuItem*> BarMenuItems(TMainMenu* ChildMenu) const;
+  void CreateMDIButtons();
+  void FreeMDIButtons();
+  void EnableMDIButtons();
+  // Puts the buttons at the ends of the items area and narrows it.
+  void PlaceMDIButtons();
 
   TMainMenu* FMainMenu = nullptr;
   TbsSkinForm* FSkinForm = nullptr;
@@ -215,6 +254,9 @@ class TbsSkinMainMenuBar : public TbsSkinControl {
   bool FTracking = false;
   bool FMarkerHot = false;
   bool FSkinSupport = false;
+  bool FMDIButtonsShown = false;
+  bool FChildMenuShown = false;
+  Integer FMDIButtonCount = 0;
   TRect FItemsArea;
   TTimer* FMouseTimer;    // owned component
   TTimer* FMorphTimer;    // owned component
