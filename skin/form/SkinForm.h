@@ -184,6 +184,8 @@ class TbsSkinForm : public TComponent {
   // The active child when skin-maximized, else the first skin-maximized child, else null.
   TForm* GetMaximizedMDIChild();
   bool GetMDIChildMaximized() const { return FMDIChildMaximized; }
+  // The caption the frame shows: its own, with " - [child]" while a child is maximized.
+  std::string GetMergedCaption();
   bool IsMaximizedMDIChild() const;
   void NotifyMDIChildrenSkin();
   void ArrangeMinimizedChildren();

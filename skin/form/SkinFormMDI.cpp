@@ -115,6 +115,13 @@ TForm* TbsSkinForm::GetMaximizedMDIChild() {
   return nullptr;
 }
 
+std::string TbsSkinForm::GetMergedCaption() {
+  std::string Caption = FForm->GetCaption();
+  if (FForm->GetFormStyle() != fsMDIForm || !FMDIChildMaximized) return Caption;
+  if (TForm* Child = GetMaximizedMDIChild()) Caption += " - [" + Child->GetCaption() + "]";
+  return Caption;
+}
+
 void TbsSkinForm::SetMDITabsBar(TbsSkinMDITabsBar* Value) {
   if (FMDITabsBar != nullptr) FMDITabsBar->RemoveFreeNotification(this);
   FMDITabsBar = Value;
