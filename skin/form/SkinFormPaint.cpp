@@ -123,7 +123,7 @@ void TbsSkinForm::PaintDefaultFrame(HDC DC, bool Given) {
   CC->GetFont()->Assign(Active ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
   if (FSD != nullptr && FSD->GetResourceStrData() != nullptr)
     CC->GetFont()->SetCharset(FSD->GetResourceStrData()->GetCharSet());
-  std::u16string Text = Utf8ToUtf16(FForm->GetCaption());
+  std::u16string Text = Utf8ToUtf16(GetMergedCaption());
   if (OnCaptionPaint) {
     TRect R = Rect(Lt, 0, Rt, CH);
     OnCaptionPaint(CC, R, Active);
