@@ -26,6 +26,11 @@ class TbsSkinStatusBar;
 class TbsActiveSkinObject;
 class TbsSkinCaptionObject;
 class TCustomImageList;
+class TbsFormLayerBorder;
+class TbsClientInActivePanel;
+class TbsSkinHint;
+class TbsTrayIcon;
+class TbsSkinPopupMenu;
 
 // The caption commands of the skinned frame (the platform's TBorderIcon has the same names).
 enum class TbsBorderIcon { biSystemMenu, biMinimize, biMaximize, biRollUp, biMinimizeToTray };
@@ -163,8 +168,23 @@ class TbsSkinForm : public TComponent {
   // 15 for tool windows, else 19; the default caption buttons 13, else 17.
   Integer GetDefaultCaptionHeight();
   Integer GetDefaultButtonSize();
-  // Layered borders, the inactive panel and animated objects are not offered here.
-  bool UseLayeredBorder() const { return false; }
+  // The skin's LAYERFRAME surrounds the form with the layered border windows.
+  bool UseLayeredBorder() const;
+  // UseLayeredBorder with a "fullborder" frame: the border windows are the whole frame.
+  bool UseFullLayeredBorder() const;
+  bool LayeredBorderShown() const;
+  // The border windows are shown with a "fullborder" frame.
+  bool FullLayeredBorderShown() const;
+  TbsFormLayerBorder* GetLayerBorder() const { return FLayerBorder; }
+  // Rolled up, or skin-minimized and not the main form: the border shows only the caption.
+  bool IsLayerCaptionOnly();
+  // Set by the border's windows while they move or size the form.
+  bool GetLayerDragging() const { return FLayerDragging; }
+  void SetLayerDragging(bool Value) { FLayerDragging = Value; }
+  void ShowClientInActivePanel();
+  void HideClientInActivePanel();
+  TbsClientInActivePanel* GetClientInActivePanel() const { return FClientInActivePanel; }
+  bool GetCreatingInActivePanel() const { return FCreatingInActivePanel; }
   bool IsFormActive();
   bool IsSizeable();
   bool GetRollUpState() const { return FRolledUp; }
@@ -261,6 +281,19 @@ class TbsSkinForm : public TComponent {
   void MinimizeToTrayClick(TObject* Sender);
   void CloseClick(TObject* Sender);
   void MinimizeToTray();
+  void RestoreFromTray();
+  void TrayRestoreClick(TObject* Sender);
+  void TrayCloseClick(TObject* Sender);
+  void TrayIconDblClick(TObject* Sender);
+  TbsTrayIcon* GetTrayIcon() const { return FTrayIcon; }
+  // The icon gets the tray menu and the restore on double click when it has none.
+  void SetTrayIcon(TbsTrayIcon* Value);
+  TbsSkinPopupMenu* GetTrayMenu() const { return FTrayMenu; }
+  TbsSkinHint* GetSkinHint() const { return FSkinHint; }
+  void SetSkinHint(TbsSkinHint* Value);
+  // The object's hint through SkinHint, with ShowObjectHint.
+  void ShowHintOf(TbsActiveSkinObject* Object);
+  void HideHintOf(TbsActiveSkinObject* Object);
   void CaptionDblClick();
   TMenuItem* GetSystemMenuItems();
   void PopupSystemMenuAtPoint(Integer X, Integer Y);
@@ -303,7 +336,12 @@ class TbsSkinForm : public TComponent {
   void ApplySkinChangeControls(TbsSkinData* Skin, TControl* Control);
 
   // ---- Show, placement, snapping ----
-  bool UseLayerShowAnimation() const { return false; }
+  bool UseLayerShowAnimation() const;
+  // The main form's Application.OnRestore: its other forms come back with it.
+  void AppRestore(TObject* Sender);
+  void ShowOtherForms();
+  bool HasOtherVisibleForms();
+  void BringStayOnTopFormsToFront();
   void CenterInMonitor();
   TPoint GetMonitorCenteredPos(Integer X, Integer Y, Integer W, Integer H);
   void MagneticMove(Integer& L, Integer& T, Integer W, Integer H);
@@ -389,6 +427,16 @@ class TbsSkinForm : public TComponent {
   void CloseMenuChain();
   // Releases the first frame button that holds its drop menu open.
   void ReleaseDropObject();
+  // Layered border and tray pieces.
+  bool LayerVisibleForm() const;
+  void HideLayeredBorder();
+  void ReleaseLayeredBorderSkin();
+  void SaveBounds();
+  void RestoreSavedBounds();
+  void LayeredBordersSwitched();
+  void ResumeLayeredBorder();
+  void BuildTrayMenu();
+  void ReleaseTrayIcon();
   // Timers.
   void HoverTimerTick(TObject* Sender);
   void MorphTimerTick(TObject* Sender);
@@ -463,6 +511,16 @@ class TbsSkinForm : public TComponent {
   bool FPositionPending = true;
   bool FMenuOpen = false, FMenuBarMode = false, FShortCutHandled = false;
   Integer FHoverIndex = -1, FOldHoverIndex = -1, FPressedIndex = -1;
+  TbsFormLayerBorder* FLayerBorder = nullptr;              // owned component
+  TbsClientInActivePanel* FClientInActivePanel = nullptr;  // owned component while shown
+  bool FCreatingInActivePanel = false;
+  bool FLayeredBorderSuspended = false, FDwmTransitionsOff = false;
+  Integer FBorderLeft = 0, FBorderTop = 0;
+  Integer FSavedBoundsKind = -1;  // -1 none, 0 the form's bounds, 1 the full border's outer bounds
+  TRect FSavedBounds;
+  TbsSkinHint* FSkinHint = nullptr;
+  TbsTrayIcon* FTrayIcon = nullptr;
+  TbsSkinPopupMenu* FTrayMenu = nullptr;  // owned component
 
   // Frame geometry (frame coordinates).
   TPoint FLTPoint, FRTPoint, FLBPoint, FRBPoint;
