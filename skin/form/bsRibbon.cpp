@@ -82,6 +82,7 @@ TbsRibbon::TbsRibbon(TComponent* AOwner)
 TbsRibbon::~TbsRibbon() {
   // The filter must not outlive the ribbon when it goes with its menu open.
   UnhookAppMessages();
+  if (FAppMenu != nullptr && FAppMenu->FRibbon == this) FAppMenu->FRibbon = nullptr;
   FTabs.reset();
   FButtons.reset();
   FMDIButtons.reset();

@@ -106,6 +106,9 @@ class TbsAppButton : public TbsSkinMenuButton {
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  bool FEnterPressed = false;
 };
 
 class TbsRibbon : public TbsSkinControl {

@@ -49,9 +49,22 @@ void TbsAppButton::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS;
       return;
+    case WM_KEYDOWN:
+      if (Message.WParam == VK_RETURN) FEnterPressed = true;
+      TbsSkinMenuButton::Dispatch(Message);
+      return;
     case WM_KEYUP:
       TbsSkinMenuButton::Dispatch(Message);
-      if (Message.WParam == VK_RETURN) DropDown();
+      // Only an Enter pressed here: the release of the Enter that chose a menu item lands here
+      // once the menu is gone, and must not open it again.
+      if (Message.WParam == VK_RETURN && FEnterPressed) {
+        FEnterPressed = false;
+        DropDown();
+      }
+      return;
+    case WM_KILLFOCUS:
+      FEnterPressed = false;
+      TbsSkinMenuButton::Dispatch(Message);
       return;
     default:
       TbsSkinMenuButton::Dispatch(Message);
