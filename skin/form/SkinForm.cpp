@@ -10,8 +10,12 @@
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinHint.h"
+#include "skin/form/bsSkinInactivePanel.h"
+#include "skin/form/bsSkinLayerFrame.h"
 #include "skin/form/bsSkinMenus.h"
 #include "skin/form/bsSkinPopupMenus.h"
+#include "skin/form/bsTrayIcon.h"
 
 // ---- Quick buttons --------------------------------------------------------------------------
 
@@ -77,6 +81,7 @@ TbsSkinForm::TbsSkinForm(TComponent* AOwner) : TComponent(AOwner) {
   FForm = dynamic_cast<TCustomForm*>(AOwner);
   if (FForm == nullptr) throw EInvalidCast("Invalid class typecast");
   FQuickButtons = std::make_unique<TbsQuickButtonItems>(this);
+  FLayerBorder = new TbsFormLayerBorder(this);
   FLogoBitMap = std::make_unique<TBitmap>();
   FDefCaptionFont = CaptionFont(clBtnText);
   FDefInActiveCaptionFont = CaptionFont(clBtnShadow);
@@ -85,6 +90,9 @@ TbsSkinForm::TbsSkinForm(TComponent* AOwner) : TComponent(AOwner) {
   FMorphTimer = NewTimer(this, 25, TNotifyEvent(this, &TbsSkinForm::MorphTimerTick));
   FAnimateTimer = NewTimer(this, 25, TNotifyEvent(this, &TbsSkinForm::AnimateTimerTick));
   FDefaultSystemMenu = new TPopupMenu(this);
+  FTrayMenu = new TbsSkinPopupMenu(this);
+  FTrayMenu->SetComponentForm(FForm);
+  BuildTrayMenu();
   FSkinMenu = new TbsSkinMenu(this, FForm);
   FForm->SetBorderIcons({});
   FOldFormShortCut = FForm->OnShortCut;
@@ -113,6 +121,12 @@ TbsSkinForm::TbsSkinForm(TComponent* AOwner) : TComponent(AOwner) {
 TbsSkinForm::~TbsSkinForm() {
   StopTimers();
   UnhookApplicationMessages();
+  HideClientInActivePanel();
+  ReleaseTrayIcon();
+  // The border's windows ask this component for its objects while they go.
+  TbsFormLayerBorder* Border = FLayerBorder;
+  FLayerBorder = nullptr;
+  delete Border;
   // A form being destroyed has no window procedure left to give back.
   const bool FormAlive = FForm != nullptr && !FForm->GetComponentState().Contains(csDestroying);
   if (!Designing() && FormAlive && FForm->WindowProc == TWndMethod(this, &TbsSkinForm::FormWindowProc))
@@ -140,7 +154,15 @@ void TbsSkinForm::Loaded() {
 void TbsSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FSD) FSD = nullptr;
+  if (AComponent == FSD) {
+    FSD = nullptr;
+    ReleaseLayeredBorderSkin();
+  }
+  if (AComponent == FLayerBorder) FLayerBorder = nullptr;
+  if (AComponent == FClientInActivePanel) FClientInActivePanel = nullptr;
+  if (AComponent == FTrayMenu) FTrayMenu = nullptr;
+  if (AComponent == FTrayIcon) FTrayIcon = nullptr;
+  if (AComponent == FSkinHint) FSkinHint = nullptr;
   if (AComponent == FMenusSkinData) FMenusSkinData = nullptr;
   if (AComponent == FMainMenuBar) FMainMenuBar = nullptr;
   if (AComponent == FSystemMenu) FSystemMenu = nullptr;
@@ -157,6 +179,7 @@ void TbsSkinForm::SetSkinData(TbsSkinData* Value) {
     if (FForm->GetFormStyle() != fsMDIChild) FSkinnable = Value->GetSkinnableForm();
   }
   if (!Designing()) ApplySkin();
+  if (FTrayMenu != nullptr) FTrayMenu->SetSkinData(Value);
 }
 
 void TbsSkinForm::SetMenusSkinData(TbsSkinData* Value) {
@@ -270,9 +293,12 @@ Integer TbsSkinForm::GetMinWidth() {
 Integer TbsSkinForm::GetMinHeight() {
   const bool Small = FRolledUp || FSkinWindowState == 1;
   Integer H;
-  if (!FSkinApplied || FSD == nullptr || FSD->Picture == nullptr)
+  if (!FSkinApplied || FSD == nullptr || FSD->Picture == nullptr) {
     H = GetDefaultCaptionHeight() + 6;
-  else if (FSD->FormMinHeight != 0)
+  } else if (UseFullLayeredBorder()) {
+    const Integer NonClient = FSD->Picture->GetHeight() - FSD->ClientRect.Height();
+    return NonClient < FMinHeight && !Small ? FMinHeight : 10;
+  } else if (FSD->FormMinHeight != 0)
     H = FSD->FormMinHeight;
   else
     H = FSD->Picture->GetHeight() - FSD->ClientRect.Height();
@@ -309,6 +335,10 @@ bool TbsSkinForm::IsSizeable() {
 }
 
 void TbsSkinForm::RepaintFrame() {
+  if (UseLayeredBorder() && FullLayeredBorderShown()) {
+    FLayerBorder->UpdateBorder();
+    return;
+  }
   // A hidden window has no frame on screen to redraw (it may be on its way out at exit).
   if (FForm->HandleAllocated() && IsWindowVisible(FForm->GetHandle()))
     SendMessage(FForm->GetHandle(), WM_NCPAINT, 0, 0);

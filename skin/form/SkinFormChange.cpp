@@ -6,14 +6,18 @@
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinLayerFrame.h"
 
 void TbsSkinForm::ApplySkin() {
   FHoverIndex = FOldHoverIndex = FPressedIndex = -1;
   FSkinApplied = SkinReady();
+  HideLayeredBorder();
   if (FSkinApplied && FSkinnable) {
     CreateSkinObjects();
     UpdateCaptionButtons();
+    FLayerBorder->SetupFromSkin(FSD, FForm);
   } else {
+    FLayerBorder->SetupFromSkin(nullptr, FForm);
     FreeObjects();
     FFrameWidth = FForm->GetWidth();
     FFrameHeight = FForm->GetHeight();
@@ -53,6 +57,12 @@ void TbsSkinForm::ApplySkin() {
     if (ClientWidth > 0) FForm->SetClientWidth(ClientWidth);
     if (ClientHeight > 0) FForm->SetClientHeight(ClientHeight);
   }
+  if (UseLayeredBorder() && FForm->GetVisible()) {
+    FLayerBorder->ShowBorder();
+    FForm->Show();
+    FLayerBorder->UpdateBorder();
+  }
+  RestoreSavedBounds();
 }
 
 void TbsSkinForm::SetSkinnable(bool Value) {

@@ -8,8 +8,11 @@
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/User.h"
 #include "skin/data/bsRegions.h"
+#include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinAnimateObjects.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinLayerFrame.h"
 
 namespace {
 
@@ -109,13 +112,14 @@ TSize TbsSkinForm::GetSmallIconSize() {
 
 namespace {
 
-// The first visible caption button with the command that sits in its own picture.
-TbsSkinStdButtonObject* CaptionButton(const std::vector<std::unique_ptr<TbsActiveSkinObject>>& Objects,
-                                      Integer Command, bool NeedInAPicture) {
+// The first visible caption button (a std button or an animate object) with the command that
+// sits in its own picture.
+TbsActiveSkinObject* CaptionButton(const std::vector<std::unique_ptr<TbsActiveSkinObject>>& Objects,
+                                   Integer Command, bool NeedInAPicture) {
   for (const auto& O : Objects)
-    if (auto* B = dynamic_cast<TbsSkinStdButtonObject*>(O.get());
-        B != nullptr && B->Visible && (!NeedInAPicture || B->SkinRectInAPicture) && B->Command == Command)
-      return B;
+    if (O->Visible && (!NeedInAPicture || O->SkinRectInAPicture) &&
+        FrameObjectCommand(O.get(), false) == Command)
+      return O.get();
   return nullptr;
 }
 
@@ -130,26 +134,28 @@ constexpr Integer RowCommands[] = {0, 1, 2, 5, 6};
 }  // namespace
 
 void TbsSkinForm::ArrangeObjects() {
+  // A full layered border lays its objects out itself.
+  if (UseFullLayeredBorder()) return;
   if (!SkinReady() || FSD->Picture == nullptr) return;
   for (const auto& O : FObjects)
     if (!O->SkinRectInAPicture) O->ObjectRect = MapSkinRect(O->SkinRect);
   const TRect Area = !Empty(FButtonsRect) ? FButtonsRect : FCaptionRect;
   if (Empty(Area)) return;
   const Integer Y = Area.Top;
-  auto SizeOf = [&](TbsSkinStdButtonObject* B) {
-    if (B->Command == 3 && FShowIcon) return GetSmallIconSize();
+  auto SizeOf = [&](TbsActiveSkinObject* B) {
+    if (dynamic_cast<TbsSkinStdButtonObject*>(B) != nullptr && FrameObjectCommand(B, false) == 3 && FShowIcon)
+      return GetSmallIconSize();
     return TSize{B->SkinRect.Width(), B->SkinRect.Height()};
   };
   // The row: the command buttons, then every custom button with its own picture.
-  std::vector<TbsSkinStdButtonObject*> Row;
+  std::vector<TbsActiveSkinObject*> Row;
   for (Integer C : RowCommands)
     if (auto* B = CaptionButton(FObjects, C, true)) Row.push_back(B);
   for (const auto& O : FObjects)
-    if (auto* B = dynamic_cast<TbsSkinStdButtonObject*>(O.get());
-        B != nullptr && B->Visible && B->SkinRectInAPicture && B->Command == 4)
-      Row.push_back(B);
+    if (O->Visible && O->SkinRectInAPicture && FrameObjectCommand(O.get(), false) == 4)
+      Row.push_back(O.get());
   TbsSkinCaptionObject* Caption = FirstCaption(FObjects);
-  TbsSkinStdButtonObject* SysMenu = CaptionButton(FObjects, 3, true);
+  TbsActiveSkinObject* SysMenu = CaptionButton(FObjects, 3, true);
   if (!FButtonsInLeft) {
     Integer X = Area.Right;
     for (auto* B : Row) {
@@ -299,6 +305,11 @@ void TbsSkinForm::WMNCCalcSize(TMessage& Message) {
   if (R == nullptr || NoBorder()) return;
   if (SkinReady() && FSD->Picture != nullptr) {
     CalcFrameGeometry();
+    if (UseFullLayeredBorder()) {
+      // The border's windows are the frame: the whole window is client.
+      Message.Result = 1;
+      return;
+    }
     const TRect& C = FSD->ClientRect;
     R->Left += C.Left;
     R->Top += C.Top;
@@ -333,6 +344,11 @@ void TbsSkinForm::SetFrameRegion(bool Full) {
     return;
   }
   const bool HasMask = SkinReady() && FSD->Mask != nullptr && !FSD->Mask->Empty();
+  if (SkinReady() && UseFullLayeredBorder()) {
+    const Integer H = IsLayerCaptionOnly() ? FLayerBorder->LayerFrame->RollUpFormHeight : FFrameHeight;
+    ReplaceRegion(CreateRectRgn(0, 0, FFrameWidth, H == 0 && IsWindows7() ? 1 : H));
+    return;
+  }
   if (!SkinReady()) {
     for (auto& S : FMaskStrips) S->SetSize(0, 0);
     ReplaceRegion(CreateRectRgn(0, 0, FFrameWidth, FFrameHeight));

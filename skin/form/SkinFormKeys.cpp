@@ -2,7 +2,9 @@
 #include "skin/form/SkinForm.h"
 
 #include "platform/classes/Application.h"
+#include "skin/form/bsSkinAnimateObjects.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinHint.h"
 #include "skin/form/bsSkinMenus.h"
 #include "skin/form/bsSkinPopupMenus.h"
 
@@ -59,10 +61,16 @@ void TbsSkinForm::PopupObjectMenu(TMenuItem* Item, const TRect& ScreenRect, bool
 
 void TbsSkinForm::ReleaseDropObject() {
   for (const auto& O : FObjects) {
-    auto* B = dynamic_cast<TbsSkinButtonObject*>(O.get());
-    if (B == nullptr || B->DropMenuItem == nullptr || !B->Pressed) continue;
-    B->SetPressed(false);
-    return;
+    if (auto* B = dynamic_cast<TbsSkinButtonObject*>(O.get());
+        B != nullptr && B->DropMenuItem != nullptr && B->Pressed) {
+      B->SetPressed(false);
+      return;
+    }
+    if (auto* A = dynamic_cast<TbsSkinAnimateObject*>(O.get());
+        A != nullptr && A->DropMenuItem != nullptr && A->MenuShown) {
+      A->WindBack();
+      return;
+    }
   }
 }
 
@@ -115,6 +123,7 @@ void TbsSkinForm::MenuKeyCommand() {
 
 void TbsSkinForm::CloseMenusOnMessage(TMessage& Message) {
   if (!IsMenuCloseMessage(Message.Msg)) return;
+  if (ShowObjectHint && FSkinHint != nullptr) FSkinHint->HideHint();
   if (FMenuBarMode && !FMenuOpen)
     LeaveMenuBarMode();
   else if (FSkinMenu != nullptr && FSkinMenu->Visible)

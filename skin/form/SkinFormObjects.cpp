@@ -4,18 +4,16 @@
 #include "platform/gdi/Regions.h"
 #include "platform/user/User.h"
 #include "skin/data/bsSkinDataResStr.h"
+#include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinAnimateObjects.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinLayerFrame.h"
 
 namespace {
 
 bool InR(const TRect& R, Integer X, Integer Y) {
   return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-}
-
-// A caption-command object: every std button (animated objects are not built here).
-TbsSkinStdButtonObject* CommandObject(TbsActiveSkinObject* O) {
-  return dynamic_cast<TbsSkinStdButtonObject*>(O);
 }
 
 }  // namespace
@@ -42,9 +40,10 @@ void TbsSkinForm::CreateSkinObjects() {
       O = std::make_unique<TbsSkinButtonObject>(this, D);
     else if (dynamic_cast<TbsDataSkinCaption*>(D) != nullptr)
       O = std::make_unique<TbsSkinCaptionObject>(this, D);
+    else if (dynamic_cast<TbsDataSkinAnimate*>(D) != nullptr)
+      O = std::make_unique<TbsSkinAnimateObject>(this, D);
     else if (dynamic_cast<TbsDataUserObject*>(D) != nullptr)
       O = std::make_unique<TbsUserObject>(this, D);
-    // Animated objects are not offered by this library yet: their records make nothing.
     if (O) FObjects.push_back(std::move(O));
   }
 }
@@ -76,6 +75,11 @@ TbsActiveSkinObject* TbsSkinForm::FindObject(const std::string& IDName) const {
 void TbsSkinForm::ResetObjectStates() {
   for (const auto& O : FObjects) {
     if (dynamic_cast<TbsSkinCaptionObject*>(O.get()) != nullptr) continue;
+    if (auto* A = dynamic_cast<TbsSkinAnimateObject*>(O.get())) {
+      A->MouseOver = A->Active = false;
+      A->CurrentFrame = 1;
+      continue;
+    }
     O->Active = false;
     O->MouseOver = false;
     O->MorphFactor = 0;
@@ -85,20 +89,21 @@ void TbsSkinForm::ResetObjectStates() {
 void TbsSkinForm::UpdateCaptionButtons() {
   using B = TbsBorderIcon;
   for (const auto& O : FObjects) {
-    TbsSkinStdButtonObject* S = CommandObject(O.get());
-    if (S == nullptr) continue;
+    TbsActiveSkinObject* S = O.get();
+    const Integer Command = FrameObjectCommand(S, !HideCaptionButtons);
+    if (Command < 0) continue;
     if (HideCaptionButtons) {
       S->Enabled = false;
       S->Visible = !S->SkinRectInAPicture;
       continue;
     }
-    if (S->Command == 4) {
+    if (Command == 4) {
       bool ObjectVisible = false;
       if (OnActivateCustomObject) OnActivateCustomObject(S->IDName, ObjectVisible);
       S->Visible = ObjectVisible;
       continue;
     }
-    switch (S->Command) {
+    switch (Command) {
       case 1:
         S->Enabled = FBorderIcons.Contains(B::biMaximize);
         break;
@@ -135,11 +140,17 @@ void TbsSkinForm::UpdateObjectHints() {
                {"ROLLUPBUTTON_HINT", "Roll Up"},
                {"TRAYBUTTON_HINT", "Minimize to Tray"}};
   for (const auto& O : FObjects) {
-    TbsSkinStdButtonObject* S = CommandObject(O.get());
-    if (S == nullptr || S->Command > 6 || S->Command == 4) continue;
-    S->Hint = ResString(Hints[S->Command].Key, Hints[S->Command].Text);
-    S->NormalHint = S->Hint;
-    S->RestoreHint = ResString("RESTORE_HINT", "Restore");
+    const Integer Command = FrameObjectCommand(O.get(), false);
+    if (Command < 0 || Command > 6 || Command == 4) continue;
+    O->Hint = ResString(Hints[Command].Key, Hints[Command].Text);
+    const std::string Restore = ResString("RESTORE_HINT", "Restore");
+    if (auto* S = dynamic_cast<TbsSkinStdButtonObject*>(O.get())) {
+      S->NormalHint = S->Hint;
+      S->RestoreHint = Restore;
+    } else if (auto* A = dynamic_cast<TbsSkinAnimateObject*>(O.get())) {
+      A->NormalHint = A->Hint;
+      A->RestoreHint = Restore;
+    }
   }
 }
 
@@ -153,6 +164,8 @@ std::string TbsSkinForm::ResString(const std::string& Key, const std::string& De
 
 void TbsSkinForm::TestActive(Integer X, Integer Y, bool Track) {
   if (FObjects.empty() || !IsFormActive() || FInSizeMove || FLayerDragging || NoBorder()) return;
+  // A full layered border tracks the mouse itself.
+  if (FullLayeredBorderShown()) return;
   FOldHoverIndex = FHoverIndex;
   Integer Candidate = -1;
   for (Integer I = 0; I < static_cast<Integer>(FObjects.size()); ++I) {
@@ -172,11 +185,17 @@ void TbsSkinForm::TestActive(Integer X, Integer Y, bool Track) {
   if (FHoverIndex == FOldHoverIndex) return;
   if (FOldHoverIndex != -1) {
     TbsActiveSkinObject* Old = FObjects[static_cast<std::size_t>(FOldHoverIndex)].get();
-    if (Old->Enabled && Old->Visible) Old->MouseLeave();
+    if (Old->Enabled && Old->Visible) {
+      Old->MouseLeave();
+      HideHintOf(Old);
+    }
   }
   if (FHoverIndex != -1) {
     TbsActiveSkinObject* New = FObjects[static_cast<std::size_t>(FHoverIndex)].get();
-    if (New->Enabled && New->Visible) New->MouseEnter();
+    if (New->Enabled && New->Visible) {
+      New->MouseEnter();
+      ShowHintOf(New);
+    }
   }
 }
 
@@ -236,9 +255,17 @@ void TbsSkinForm::MorphTimerTick(TObject*) {
 
 void TbsSkinForm::AnimateTimerTick(TObject*) {
   bool Any = false;
-  for (Integer I = 0; I < static_cast<Integer>(FObjects.size()); ++I)
-    if (auto* C = dynamic_cast<TbsSkinCaptionObject*>(FObjects[static_cast<std::size_t>(I)].get()))
+  for (Integer I = 0; I < static_cast<Integer>(FObjects.size()); ++I) {
+    TbsActiveSkinObject* O = FObjects[static_cast<std::size_t>(I)].get();
+    if (auto* A = dynamic_cast<TbsSkinAnimateObject*>(O)) {
+      if (A->Active && (!A->Pressed || IsEmptyRect(A->DownSkinRect))) {
+        A->AnimationStep();
+        Any = true;
+      }
+    } else if (auto* C = dynamic_cast<TbsSkinCaptionObject*>(O)) {
       Any = C->AnimationTick() || Any;
+    }
+  }
   if (!Any) FAnimateTimer->SetEnabled(false);
 }
 
@@ -277,6 +304,10 @@ void TbsSkinForm::ObjectsMouseUp(TMouseButton Button, Integer X, Integer Y) {
 }
 
 void TbsSkinForm::DrawSkinObject(TbsActiveSkinObject* Object) {
+  if (UseLayeredBorder() && FullLayeredBorderShown()) {
+    FLayerBorder->UpdateBorder();
+    return;
+  }
   if (NoBorder() || !FForm->HandleAllocated() || !FSkinnable || !IsWindowVisible(FForm->GetHandle())) return;
   const HDC DC = GetWindowDC(FForm->GetHandle());
   if (DC == nullptr) return;
@@ -320,10 +351,22 @@ void TbsSkinForm::WMNCActivate(TMessage& Message) {
   Message.Result = 1;
   if (NoBorder()) {
     SetCaptionActive(false);
-    return;
+  } else {
+    RepaintFrame();
+    SetCaptionActive(true);
   }
-  RepaintFrame();
-  SetCaptionActive(true);
+  const bool Visible = FForm->GetVisible();
+  if (Visible && ClientInActiveEffect) {
+    if (FActive)
+      HideClientInActivePanel();
+    else
+      ShowClientInActivePanel();
+  }
+  if (!UseLayeredBorder()) return;
+  if (Visible)
+    FLayerBorder->SetActive(FActive, true);
+  else if (FForm->GetTag() != -10000)
+    FLayerBorder->HideBorder();
 }
 
 void TbsSkinForm::SetCaptionActive(bool Animate) {

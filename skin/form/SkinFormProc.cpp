@@ -1,11 +1,13 @@
 // The window procedure of a skinned form: the non-client messages answered from the skin, the
 // component's window state and geometry kept in step, and the skin library's own messages.
+#include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/Regions.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/User.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinLayerFrame.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ bool TbsSkinForm::AnswerAlone(TMessage& Message) {
   switch (Message.Msg) {
     case WM_DESTROY:
       StopTimers();
+      // The border's windows are owned by this window: they go first.
+      HideLayeredBorder();
       return false;
     case WM_SIZE:
       if (FInSizeMove && FFullDrag) {
@@ -107,6 +111,11 @@ bool TbsSkinForm::AnswerAlone(TMessage& Message) {
       WMNCCalcSize(Message);
       return true;
     case WM_NCHITTEST: {
+      if (FullLayeredBorderShown()) {
+        // The border's windows take the frame's mouse.
+        Message.Result = HTCLIENT;
+        return true;
+      }
       if (!FSkinnable) return false;
       const TPoint P = ScreenToFrame(MessagePoint(Message.LParam));
       Message.Result = FSkinApplied ? SkinHitTest(P) : DefaultHitTest(P);
@@ -119,9 +128,12 @@ bool TbsSkinForm::AnswerAlone(TMessage& Message) {
     case WM_NCPAINT:
       if (!FSkinnable) return false;
       if (NoBorder()) return true;
-      if (FSkinApplied)
-        PaintSkinFrame(nullptr, false);
-      else if (!FSkinChanging)
+      if (FSkinApplied) {
+        if (UseFullLayeredBorder())
+          Message.Result = 1;
+        else
+          PaintSkinFrame(nullptr, false);
+      } else if (!FSkinChanging)
         PaintDefaultFrame(nullptr, false);
       return true;
     case WM_NCACTIVATE:
@@ -158,6 +170,8 @@ bool TbsSkinForm::AnswerAlone(TMessage& Message) {
       return false;
     case WM_BEFORECHANGESKINDATA:
       if (SkinMsg && Skin == FSD && FSD != nullptr) {
+        SaveBounds();
+        ReleaseLayeredBorderSkin();
         FSkinChanging = true;
         FSkinApplied = false;
         StopTimers();
@@ -187,13 +201,32 @@ bool TbsSkinForm::AnswerAlone(TMessage& Message) {
         SetSkinnable(FSD->GetSkinnableForm());
       return false;
     case WM_TRAYRESTORED:
-      if (FForm->GetTag() == -10000) FForm->SetTag(0);
+      if (FForm->GetTag() == -10000) {
+        if (UseLayeredBorder()) {
+          if (Application->GetMainForm() != nullptr && Application->GetMainForm()->HandleAllocated())
+            SetForegroundWindow(Application->GetMainForm()->GetHandle());
+          BringStayOnTopFormsToFront();
+        }
+        FForm->SetTag(0);
+      }
+      return false;
+    case WM_SHOWLAYEREDBORDER:
+      if (SkinMsg) LayeredBordersSwitched();
+      return false;
+    case WM_AEROBLURENABLED:
+      if (SkinMsg && UseLayeredBorder() && LayeredBorderShown()) {
+        FLayerBorder->HideBorder();
+        FLayerBorder->ShowBorder();
+      }
       return false;
     case WM_SKINNEDFRAMEQUERY:
-      Message.Result = 12853;
+      Message.Result = FSkinnable || !IsWindowsVistaOrLater() ? 12853 : 12852;
       return true;
     case WM_SUSPENDLAYEREDBORDER:
+      FLayeredBorderSuspended = true;
+      return false;
     case WM_RESUMELAYEREDBORDER:
+      ResumeLayeredBorder();
       return false;
     case WM_PAINTFRAMEQUERY:
       if (!FSkinnable) return false;
@@ -215,6 +248,18 @@ bool TbsSkinForm::AnswerAlone(TMessage& Message) {
 // The rows that follow the saved procedure; they never change the result.
 void TbsSkinForm::AfterSavedProc(TMessage& Message) {
   const UINT M = Message.Msg;
+  if (M == WM_SHOWWINDOW) {
+    if (Message.WParam == 0) {
+      if (UseLayeredBorder()) FLayerBorder->HideBorder();
+    } else if (IsLayeredWindowAvailable() && !FAlphaBlendAnimation && !FAlphaBlend &&
+               !UseLayerShowAnimation() && !(FSD != nullptr && FSD->GetAnimationForAllWindows()) &&
+               LayerVisibleForm() && UseLayeredBorder()) {
+      Application->ProcessMessages();
+      FLayerBorder->Active = true;
+      FLayerBorder->ShowBorder();
+    }
+    return;
+  }
   if (M == WM_LBUTTONUP) {
     ObjectsMouseUp(mbLeft, -1, -1);
     return;
@@ -289,6 +334,10 @@ void TbsSkinForm::WMSize(TMessage& Message) {
     RepaintFrame();
   } else if (FSkinApplied && FSD != nullptr && FSkinnable && FFrameWidth >= GetMinWidth() &&
              FFrameHeight >= GetMinHeight()) {
+    if (FLayerDragging)
+      FLayerBorder->UpdateBorderBounds(FFrameLeft, FFrameTop, FFrameWidth, FFrameHeight);
+    else if (UseLayeredBorder())
+      FLayerBorder->UpdateBorder();
     UpdateFrame(true);
   }
   if (FLayerDragging && FOldWindowProc) FOldWindowProc(Message);
@@ -325,4 +374,5 @@ void TbsSkinForm::WMExitSizeMove() {
   FHoverTimer->SetEnabled(false);
   FHoverIndex = FOldHoverIndex = FPressedIndex = -1;
   if (SkinReady()) RepaintFrame();
+  if (UseLayeredBorder()) FLayerBorder->UpdateBorder();
 }

@@ -9,6 +9,7 @@
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinLayerFrame.h"
 #include "skin/form/bsSkinMenus.h"
 
 namespace {
@@ -32,8 +33,13 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
       RemoveMDIChildItem();
       RemoveMDITab();
     }
+    // Hidden under a shown border, the form comes back through its layered show.
+    if (FSkinnable && LayeredBorderShown() && IsWindowsVistaOrLater() && FForm->HandleAllocated())
+      SetLayered(FForm->GetHandle(), true);
     return;
   }
+  if (FSkinnable && Application->GetMainForm() == FForm && !Application->OnRestore)
+    Application->OnRestore = TNotifyEvent(this, &TbsSkinForm::AppRestore);
   if (FPositionPending) {
     if (PositionInMonitor == bspDefault) {
       FPositionPending = false;
@@ -44,9 +50,18 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
   }
   if (FSkinnable && FSD != nullptr && FSD->GetAnimationForAllWindows() && FAlphaBlendValue == 0)
     FAlphaBlendValue = 255;
-  if (Fade && FForm->HandleAllocated()) {
+  const bool LayerShow = FSkinnable && UseLayerShowAnimation();
+  if ((Fade || LayerShow) && FForm->HandleAllocated()) {
+    if (FSkinnable && IsWindowsVistaOrLater() && !FDwmTransitionsOff) {
+      SetDwmTransitions(FForm->GetHandle(), 1);
+      FDwmTransitionsOff = true;
+    }
     SetLayered(FForm->GetHandle(), true);
     SetWindowAlpha(FForm->GetHandle(), 0);
+    if (FSkinnable && UseLayeredBorder() && LayerVisibleForm()) {
+      FLayerBorder->SetAlpha(0, false);
+      FLayerBorder->ShowBorder();
+    }
     SetTimer(FForm->GetHandle(), FadeTimerId, 1, nullptr);
   }
   if (FForm->GetFormStyle() == fsMDIForm) HookMDIClient();
@@ -61,11 +76,22 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
 }
 
 void TbsSkinForm::WMTimerFade() {
-  const bool AllWindows = FSD != nullptr && FSD->GetAnimationForAllWindows();
-  if (!IsLayeredWindowAvailable() || !(FAlphaBlend || FAlphaBlendAnimation || AllWindows)) return;
   if (!FForm->HandleAllocated()) return;
   const HWND H = FForm->GetHandle();
+  const bool Border = UseLayeredBorder() && LayerVisibleForm();
+  if (UseLayerShowAnimation()) {
+    KillTimer(H, FadeTimerId);
+    SetLayered(H, false);
+    if (Border) {
+      FLayerBorder->Active = FForm->GetActive();
+      FLayerBorder->SetAlpha(255, true);
+    }
+    return;
+  }
+  const bool AllWindows = FSD != nullptr && FSD->GetAnimationForAllWindows();
+  if (!IsLayeredWindowAvailable() || !(FAlphaBlend || FAlphaBlendAnimation || AllWindows)) return;
   KillTimer(H, FadeTimerId);
+  if (Border) FLayerBorder->Active = FForm->GetActive();
   const bool Animate = FAlphaBlendAnimation || AllWindows;
   const Integer Target = Animate && !FAlphaBlend ? 255 : FAlphaBlendValue;
   if (Animate) {
@@ -80,11 +106,16 @@ void TbsSkinForm::WMTimerFade() {
       Last = Now;
       Alpha = std::min(Alpha + Step, Target);
       SetWindowAlpha(H, static_cast<Byte>(Alpha));
+      if (Border) FLayerBorder->SetAlpha(Alpha, true);
     }
   } else if (Target < 255) {
     SetWindowAlpha(H, FAlphaBlendValue);
+    if (Border) FLayerBorder->SetAlpha(FAlphaBlendValue, true);
   }
-  if (Target == 255) SetLayered(H, false);
+  if (Target == 255) {
+    SetLayered(H, false);
+    if (Border) FLayerBorder->SetAlpha(255, true);
+  }
 }
 
 void TbsSkinForm::CenterInMonitor() {
@@ -105,11 +136,22 @@ TPoint TbsSkinForm::GetMonitorCenteredPos(Integer X, Integer Y, Integer W, Integ
 void TbsSkinForm::WMWindowPosChanged(TMessage& Message) {
   const auto* WP = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
   if (WP == nullptr) return;
+  if ((WP->flags & SWP_HIDEWINDOW) && LayeredBorderShown() && IsWindowsVistaOrLater() &&
+      FForm->HandleAllocated())
+    SetLayered(FForm->GetHandle(), true);
   FFrameLeft = WP->x;
   FFrameTop = WP->y;
   if (FLayerDragging && !FSizeMoveSized) {
     FFrameWidth = WP->cx;
     FFrameHeight = WP->cy;
+  }
+  if (FSizeMoveSized) {
+    if ((FForm->GetLeft() != WP->x || FForm->GetTop() != WP->y) && UseLayeredBorder())
+      FLayerBorder->UpdateBorderBounds(WP->x, WP->y, FFrameWidth, FFrameHeight);
+  } else if (!FLayerDragging) {
+    if (UseLayeredBorder()) FLayerBorder->MoveBorder(WP->x, WP->y);
+    FBorderLeft = WP->x;
+    FBorderTop = WP->y;
   }
 }
 
@@ -128,8 +170,14 @@ void TbsSkinForm::WMSizing(TMessage& Message) {
   }
   // The frame is rebuilt for the size the window is about to take, before it shows it.
   if (FSkinnable && FForm->GetWidth() >= GetMinWidth() && FForm->GetHeight() >= GetMinHeight() &&
-      (FForm->GetWidth() != FFrameWidth || FForm->GetHeight() != FFrameHeight))
+      (FForm->GetWidth() != FFrameWidth || FForm->GetHeight() != FFrameHeight)) {
+    if (UseLayeredBorder() && FFrameLeft == FBorderLeft && FFrameTop == FBorderTop) {
+      FLayerBorder->UpdateBorderBounds(FFrameLeft, FFrameTop, FFrameWidth, FFrameHeight);
+      FBorderLeft = FFrameLeft;
+      FBorderTop = FFrameTop;
+    }
     UpdateFrame(true);
+  }
 }
 
 void TbsSkinForm::WMMoving(TMessage& Message) {
@@ -175,8 +223,20 @@ void TbsSkinForm::MagneticMove(Integer& L, Integer& T, Integer W, Integer H) {
     }
     Snapped = IsNear;
   };
-  Edge(L, L, Area.Left, C.X, FSnapCursorX, FSnapLeft);
-  Edge(T, T, Area.Top, C.Y, FSnapCursorY, FSnapTop);
-  Edge(L, L + W, Area.Right, C.X, FSnapCursorX, FSnapRight);
-  Edge(T, T + H, Area.Bottom, C.Y, FSnapCursorY, FSnapBottom);
+  // A shown layered border with a border rectangle snaps with its outer rectangle.
+  Integer LW = 0, TW = 0, RW = 0, BW = 0;
+  if (UseLayeredBorder() && LayeredBorderShown() && !IsEmptyRect(FLayerBorder->LayerFrame->BorderRect)) {
+    LW = FLayerBorder->LeftBorderWidth;
+    TW = FLayerBorder->TopBorderWidth;
+    RW = FLayerBorder->RightBorderWidth;
+    BW = FLayerBorder->BottomBorderWidth;
+  }
+  Integer OL = L - LW, OT = T - TW;
+  const Integer OW = W + LW + RW, OH = H + TW + BW;
+  Edge(OL, OL, Area.Left, C.X, FSnapCursorX, FSnapLeft);
+  Edge(OT, OT, Area.Top, C.Y, FSnapCursorY, FSnapTop);
+  Edge(OL, OL + OW, Area.Right, C.X, FSnapCursorX, FSnapRight);
+  Edge(OT, OT + OH, Area.Bottom, C.Y, FSnapCursorY, FSnapBottom);
+  L = OL + LW;
+  T = OT + TW;
 }

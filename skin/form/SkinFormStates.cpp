@@ -7,7 +7,9 @@
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinAnimateObjects.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinLayerFrame.h"
 
 namespace {
 
@@ -103,7 +105,13 @@ void TbsSkinForm::DoMinimize() {
   } else {
     if (EmptyR(FRestoreRect)) FRestoreRect = BoundsOf(FForm);
     const TPoint P = GetMinimizedPos();
-    FForm->SetBounds(P.X, P.Y, GetMinWidth(), GetMinHeight());
+    if (FullLayeredBorderShown())
+      FForm->SetBounds(
+          P.X + FLayerBorder->LeftBorderWidth,
+          P.Y - FLayerBorder->BottomBorderWidth - FLayerBorder->LayerFrame->RollUpFormHeight + 10,
+          GetMinWidth(), GetMinHeight());
+    else
+      FForm->SetBounds(P.X, P.Y, GetMinWidth(), GetMinHeight());
     NotifyFrameRestored();
   }
   if (OnMinimize) OnMinimize(this);
@@ -134,14 +142,21 @@ void TbsSkinForm::DoMaximize() {
     // Without a task bar the area keeps a pixel free on every side.
     if (Area == Whole && Whole == Rect(0, 0, SW, SH)) Area = Rect(1, 1, SW - 1, SH - 1);
   }
+  if (UseFullLayeredBorder()) {
+    const TbsFormLayerBorder* B = FLayerBorder;
+    Area = Rect(Area.Left + B->LeftBorderWidth, Area.Top + B->TopBorderWidth,
+                Area.Right - B->RightBorderWidth, Area.Bottom - B->BottomBorderWidth);
+  }
   SetBoundsRect(FForm, Area);
   if (FStatusBar != nullptr && FStatusBar->GetSizeGrip()) FStatusBar->SetShowGrip(false);
   if (OnMaximize) OnMaximize(this);
+  if (LayeredBorderShown() && !FullLayeredBorderShown()) FLayerBorder->HideBorder();
 }
 
 void TbsSkinForm::DoRestore() {
   FRolledUpMaximized = false;
   const Integer OldW = FForm->GetWidth(), OldH = FForm->GetHeight();
+  if (UseLayeredBorder() && !LayeredBorderShown()) FLayerBorder->ShowBorder();
   if (!EmptyR(FRestoreRect)) {
     if (FPositionPending) {
       FPositionPending = false;
@@ -149,6 +164,9 @@ void TbsSkinForm::DoRestore() {
                                              FRestoreRect.Height());
       FForm->SetBounds(P.X, P.Y, FRestoreRect.Width(), FRestoreRect.Height());
     } else {
+      if (LayeredBorderShown())
+        FLayerBorder->UpdateBorderBounds(FRestoreRect.Left, FRestoreRect.Top, FRestoreRect.Width(),
+                                         FRestoreRect.Height());
       SetBoundsRect(FForm, FRestoreRect);
     }
   }
@@ -178,6 +196,11 @@ void TbsSkinForm::SetRollUpState(bool Value) {
 }
 
 void TbsSkinForm::ShrinkToRollUpHeight() {
+  // A full border only follows a change of height.
+  if (FullLayeredBorderShown() && FForm->GetHeight() == GetMinHeight()) {
+    FForm->SetHeight(GetMinHeight() + 1);
+    FRollUpHeight = FForm->GetHeight();
+  }
   // GetMinHeight ignores MinHeight while rolled up: the form keeps only its caption.
   FForm->SetHeight(GetMinHeight());
 }
@@ -226,10 +249,6 @@ void TbsSkinForm::MinimizeToTrayClick(TObject*) {
 
 void TbsSkinForm::CloseClick(TObject*) {
   FForm->Close();
-}
-
-void TbsSkinForm::MinimizeToTray() {
-  // The tray icon is not offered by this library yet: without one the command does nothing.
 }
 
 // ---- System menu ----------------------------------------------------------------------------
@@ -347,7 +366,7 @@ void TbsSkinForm::PopupSystemMenuUnderRect(const TRect& R) {
 
 void TbsSkinForm::PopupSystemMenuAtButton() {
   for (const auto& O : FObjects) {
-    auto* B = dynamic_cast<TbsSkinStdButtonObject*>(O.get());
-    if (B != nullptr && B->Enabled && B->Command == 3) PopupSystemMenuUnderRect(FrameToScreen(B->ObjectRect));
+    if (O->Enabled && FrameObjectCommand(O.get(), false) == 3)
+      PopupSystemMenuUnderRect(FrameToScreen(O->ObjectRect));
   }
 }

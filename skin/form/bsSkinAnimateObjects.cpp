@@ -195,3 +195,11 @@ void TbsSkinAnimateObject::WindBack() {
   Pressed = MenuShown = Forward = false;
   SkinForm->StartAnimateTimer();
 }
+
+Integer FrameObjectCommand(const TbsActiveSkinObject* O, bool ButtonsOnly) {
+  if (auto* S = dynamic_cast<const TbsSkinStdButtonObject*>(O)) return S->Command;
+  if (auto* A = dynamic_cast<const TbsSkinAnimateObject*>(O);
+      A != nullptr && (A->ButtonStyle || !ButtonsOnly))
+    return A->Command;
+  return -1;
+}

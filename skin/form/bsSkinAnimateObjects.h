@@ -50,3 +50,7 @@ class TbsSkinAnimateObject : public TbsActiveSkinObject {
   TRect LookInActiveRect() const;
   void StartRun(bool AForward);
 };
+
+// The caption command of a std button or of an animate object, -1 for any other object; with
+// ButtonsOnly an animate object counts only when it acts as a button.
+Integer FrameObjectCommand(const TbsActiveSkinObject* O, bool ButtonsOnly);

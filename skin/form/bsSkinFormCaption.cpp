@@ -5,10 +5,13 @@
 #include "platform/classes/ImgList.h"
 #include "platform/gdi/TextLayout.h"
 #include "platform/system/Strings.h"
+#include "platform/user/User.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinHint.h"
+#include "skin/form/bsSkinLayerFrame.h"
 
 namespace {
 
@@ -282,6 +285,12 @@ void TbsSkinCaptionObject::SetHotQuickButton(Integer Index) {
   HotQuickButton = Index;
   if (Index >= 0) Items->GetItem(Index)->Hot = true;
   SkinForm->DrawSkinObject(this);
+  TbsSkinHint* Hint = SkinForm->GetSkinHint();
+  if (Hint == nullptr || !SkinForm->QuickButtonsShowHint) return;
+  if (Index >= 0 && !Items->GetItem(Index)->Hint.empty())
+    Hint->ShowHintText(Items->GetItem(Index)->Hint);
+  else if (Index < 0)
+    Hint->HideHint();
 }
 
 void TbsSkinCaptionObject::MouseDown(Integer X, Integer Y, TMouseButton Button) {
@@ -289,6 +298,8 @@ void TbsSkinCaptionObject::MouseDown(Integer X, Integer Y, TMouseButton Button) 
     SkinForm->GetQuickButtons()->GetItem(HotQuickButton)->Pressed = true;
     SkinForm->DrawSkinObject(this);
   }
+  if (SkinForm->QuickButtonsShowHint && SkinForm->GetSkinHint() != nullptr)
+    SkinForm->GetSkinHint()->HideHint();
   TbsActiveSkinObject::MouseDown(X, Y, Button);
 }
 
@@ -305,6 +316,14 @@ void TbsSkinCaptionObject::MouseUp(Integer X, Integer Y, TMouseButton Button) {
     SkinForm->DrawSkinObject(this);
     TbsQuickButtonItem* Item = Items->GetItem(Under);
     if (Item->OnClick) Item->OnClick(nullptr);
+  } else if (Button == mbRight && SkinForm->UseFullLayeredBorder() && SkinForm->GetLayerBorder() != nullptr) {
+    // The full border's caption opens the system menu itself.
+    SkinForm->GetLayerBorder()->PressedObject = -1;
+    if (!SkinForm->DisableSystemMenu && Under < 0) {
+      TPoint C;
+      GetCursorPos(&C);
+      SkinForm->PopupSystemMenuAtPoint(C.X, C.Y);
+    }
   }
   if (MouseOver) SkinForm->DoMouseUpEvent(IDName, X, Y, ObjectRect, Button);
 }

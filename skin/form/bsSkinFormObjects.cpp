@@ -58,7 +58,7 @@ bool TbsActiveSkinObject::HitTest(Integer X, Integer Y) {
 }
 
 bool TbsActiveSkinObject::CanMorph() const {
-  return Morphing && SkinUsable() && SkinData->GetEnableSkinEffects();
+  return Morphing && SkinUsable() && SkinData->GetEnableSkinEffects() && !SkinForm->FullLayeredBorderShown();
 }
 
 bool TbsActiveSkinObject::MorphPending() const {

@@ -462,8 +462,14 @@ void TbsFormLayerBorder::TestActive(Integer X, Integer Y) {
   if (PressedObject >= 0 && PressedObject < Count && Hot != PressedObject) Hot = -1;
   HotObject = Hot;
   if (HotObject == PrevHotObject) return;
-  if (PrevHotObject >= 0) Objects[PrevHotObject]->MouseLeave();
-  if (HotObject >= 0) Objects[HotObject]->MouseEnter();
+  if (PrevHotObject >= 0) {
+    Objects[PrevHotObject]->MouseLeave();
+    SkinForm->HideHintOf(Objects[PrevHotObject].get());
+  }
+  if (HotObject >= 0) {
+    Objects[HotObject]->MouseEnter();
+    SkinForm->ShowHintOf(Objects[HotObject].get());
+  }
 }
 
 void TbsFormLayerBorder::HoverTimerTick(TObject*) {

@@ -168,6 +168,7 @@ void TbsFormLayerWindow::MouseDown(TMouseButton Button, TShiftState Shift, Integ
 
 void TbsFormLayerWindow::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  OwnerBorder->SkinForm->SetLayerDragging(false);
   if (Dragging && GetCapture() == GetHandle()) ReleaseCapture();
   Dragging = InMessageLoop = false;
   DragStart = DragLast = Point(0, 0);
@@ -196,6 +197,7 @@ void TbsFormLayerWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   DragLast = Point(P.X, P.Y);
   const Integer DX = DragLast.X - DragStart.X, DY = DragLast.Y - DragStart.Y;
   if (!Dragging) {
+    OwnerBorder->SkinForm->SetLayerDragging(false);
     HitCode = GetHitCode(X, Y);
     static const TCursor Cursors[] = {crDefault,  crSizeWE,   crSizeNS,   crSizeWE,  crSizeNS,
                                       crSizeNWSE, crSizeNESW, crSizeNESW, crSizeNWSE};
@@ -204,8 +206,10 @@ void TbsFormLayerWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (TbsActiveSkinObject* Hot = ObjectAt(OwnerBorder->SkinForm, OwnerBorder->HotObject))
         Hot->MouseMove(X, Y);
   } else if (HitCode >= lhLeft && HitCode <= lhBottomRight) {
+    OwnerBorder->SkinForm->SetLayerDragging(true);
     ResizeStep(DX, DY);
   } else if (HitCode == lhCaption) {
+    OwnerBorder->SkinForm->SetLayerDragging(true);
     MoveStep(DX, DY);
   }
   DragStart = DragLast;

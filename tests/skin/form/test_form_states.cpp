@@ -287,8 +287,8 @@ TEST_F(TFormStatesTest, ASkinThatLeavesFormsUnskinnedGivesThemTheSystemCaption) 
   Pump();
   EXPECT_FALSE(SF->GetSkinnable());
   EXPECT_EQ(Form->GetBorderIcons(), (TBorderIcons{biSystemMenu, biMaximize}));
-  // The system answers the frame again.
-  EXPECT_EQ(SendMessage(Form->GetHandle(), 0xB1B2, 0, 0), 12853);
+  // The form says it relies on the system's frame now.
+  EXPECT_EQ(SendMessage(Form->GetHandle(), 0xB1B2, 0, 0), 12852);
   SF->SetWindowState(wsMaximized);
   EXPECT_EQ(Form->GetWindowState(), wsMaximized);
   Data.SetSkinnableForm(true);
