@@ -29,7 +29,7 @@ TPoint MessagePoint(LPARAM L) {
 
 void TbsSkinForm::FormWindowProc(TMessage& Message) {
   CloseMenusOnMessage(Message);
-  if (AnswerAlone(Message)) return;
+  if (MDIAnswerAlone(Message) || AnswerAlone(Message)) return;
   if (FOldWindowProc) FOldWindowProc(Message);
   AfterSavedProc(Message);
 }
