@@ -13,6 +13,7 @@
 #include "skin/form/bsSkinHint.h"
 #include "skin/form/bsSkinInactivePanel.h"
 #include "skin/form/bsSkinLayerFrame.h"
+#include "skin/form/bsSkinMDITabs.h"
 #include "skin/form/bsSkinMenus.h"
 #include "skin/form/bsSkinPopupMenus.h"
 #include "skin/form/bsTrayIcon.h"
@@ -165,6 +166,7 @@ void TbsSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FSkinHint) FSkinHint = nullptr;
   if (AComponent == FMenusSkinData) FMenusSkinData = nullptr;
   if (AComponent == FMainMenuBar) FMainMenuBar = nullptr;
+  if (AComponent == FMDITabsBar) FMDITabsBar = nullptr;
   if (AComponent == FSystemMenu) FSystemMenu = nullptr;
   if (AComponent == FStatusBar) FStatusBar = nullptr;
   if (AComponent == FQuickImageList) FQuickImageList = nullptr;
