@@ -47,6 +47,13 @@ TbsSkinSpinEdit::TbsSkinSpinEdit(TComponent* AOwner) : TbsSkinCustomControl(AOwn
   CalcLayout();
 }
 
+// The see-through editor draws only its text: the control paints the field under it, so its
+// drawing must not leave out the editor's area.
+void TbsSkinSpinEdit::CreateParams(TCreateParams& Params) {
+  TbsSkinCustomControl::CreateParams(Params);
+  Params.Style &= ~WS_CLIPCHILDREN;
+}
+
 // The editor is a child: the control's parent-deletes-children rule frees it.
 TbsSkinSpinEdit::~TbsSkinSpinEdit() = default;
 

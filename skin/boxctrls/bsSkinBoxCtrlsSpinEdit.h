@@ -72,6 +72,7 @@ class TbsSkinSpinEdit : public TbsSkinCustomControl {
   virtual void EditEnter(TObject* Sender);
   virtual void EditExit(TObject* Sender);
   virtual void Change();
+  void CreateParams(TCreateParams& Params) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -88,6 +88,34 @@ TEST_F(TSpinEditSkinTest, PartLayoutAndPictures) {
   EXPECT_EQ(PixelAt(Spin, 95, 3), Screen(clAqua));
 }
 
+TEST_F(TSpinEditSkinTest, TheFieldUnderTheSeeThroughEditorShowsTheClientPieceAndTheFontColour) {
+  LoadSkin();
+  TbsSkinNumEdit* Editor = Spin->GetEditor();
+  const TRect E = Rect(Editor->GetLeft(), Editor->GetTop(), Editor->GetLeft() + Editor->GetWidth(),
+                       Editor->GetTop() + Editor->GetHeight());
+  auto Check = [&](const char* When) {
+    Pump();
+    Integer Text = 0;
+    for (Integer Y = E.Top; Y < E.Bottom; ++Y)
+      for (Integer X = E.Left; X < E.Right; ++X) {
+        const TPoint Q = At(Spin, X, Y);
+        const DWORD P = ScreenPixel(Q.X, Q.Y);
+        // The digits, smoothed: red ink over the aqua piece.
+        Text += (P >> 16) > 0x80 && ((P >> 8) & 0xFF) < 0x80 ? 1 : 0;
+        // Right of the digits only the client piece shows.
+        if (X >= E.Left + 40) {
+          ASSERT_EQ(P, Screen(clAqua)) << When << " at " << X << "," << Y;
+        }
+      }
+    EXPECT_GT(Text, 0) << When;
+  };
+  Check("shown");
+  // The editor repaints alone when its text changes.
+  Spin->SetValue(7);
+  Pump();
+  Check("after a new value");
+}
+
 TEST_F(TSpinEditSkinTest, HoverAndPressUseTheActivePictures) {
   LoadSkin();
   MoveAt(Spin, 110, 5);
