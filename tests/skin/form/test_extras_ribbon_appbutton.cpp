@@ -149,6 +149,20 @@ TEST_F(TAppButtonTest, EscClosesOnlyWhileTheSkinnedFormIsActive) {
   EXPECT_FALSE(Ribbon->GetAppMessagesHooked());
 }
 
+TEST_F(TAppButtonTest, TheGripResizesTheFormOnlyWithASkinnedForm) {
+  Ribbon->ShowAppMenu();
+  auto HitAt = [&](Integer FromRight, Integer FromBottom) {
+    const TPoint P = Menu->ClientToScreen({Menu->GetWidth() - FromRight, Menu->GetHeight() - FromBottom});
+    return SendMessage(Menu->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(P.X, P.Y));
+  };
+  EXPECT_NE(HitAt(3, 3), HTBOTTOMRIGHT);
+  Ribbon->FSkinForm = new TbsSkinForm(Form);
+  Pump();
+  EXPECT_EQ(HitAt(3, 3), HTBOTTOMRIGHT);
+  EXPECT_EQ(HitAt(10, 10), HTBOTTOMRIGHT);
+  EXPECT_NE(HitAt(11, 3), HTBOTTOMRIGHT);
+}
+
 TEST_F(TAppButtonTest, WithoutASkinnedFormEscLeavesTheMenuOpen) {
   AddCommand();
   PressAppButton();
