@@ -51,12 +51,23 @@ void SetSubItemCallbacks(TCustomListView* View, Integer Index, Integer Columns) 
 
 // ---- TListItem --------------------------------------------------------------------------------
 
+namespace {
+
+// The view a change of an item's contents repaints. With owner data an item is only the buffer
+// the data handler fills for one request: filling it changes nothing the view shows.
+TCustomListView* ViewShowing(const TListItem* Item) {
+  TCustomListView* V = Item->GetListView();
+  return V != nullptr && !V->GetOwnerData() ? V : nullptr;
+}
+
+}  // namespace
+
 TListItem::TListItem(TListItems* Owner) : FOwner(Owner), FSubItems(std::make_unique<TStringList>()) {
   FSubItems->OnChange = TNotifyEvent(this, &TListItem::SubItemsChanged);
 }
 
 void TListItem::SubItemsChanged(TObject*) {
-  if (TCustomListView* V = GetListView()) V->Invalidate();
+  if (TCustomListView* V = ViewShowing(this)) V->Invalidate();
 }
 
 TCustomListView* TListItem::GetListView() const {
@@ -66,7 +77,7 @@ TCustomListView* TListItem::GetListView() const {
 void TListItem::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
-  if (TCustomListView* V = GetListView()) {
+  if (TCustomListView* V = ViewShowing(this)) {
     V->Invalidate();
     V->Change(this, LVIF_TEXT);
   }
@@ -75,7 +86,7 @@ void TListItem::SetCaption(const std::string& Value) {
 void TListItem::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
-  if (TCustomListView* V = GetListView()) {
+  if (TCustomListView* V = ViewShowing(this)) {
     V->Invalidate();
     V->Change(this, LVIF_IMAGE);
   }
@@ -99,7 +110,7 @@ void TListItem::SetSubItemImages(Integer Index, Integer Value) {
   if (Index < 0) return;
   if (Index >= static_cast<Integer>(FSubItemImages.size())) FSubItemImages.resize(Index + 1, -1);
   FSubItemImages[Index] = Value;
-  if (TCustomListView* V = GetListView()) V->Invalidate();
+  if (TCustomListView* V = ViewShowing(this)) V->Invalidate();
 }
 
 bool TListItem::GetSelected() const {

@@ -55,7 +55,10 @@ bool Locate(LPCSTR Path, DWORD FileAttributes, UINT Flags, TShellLocation& Item)
     Item.Path = ToNativePath(Path);
     return true;
   }
-  if (FAILED(ParseAbsolutePath(ExpandFileName(Path), Elements))) return false;
+  HRESULT Result = ParseAbsolutePath(Path, Elements);
+  // A drive path ("C:\\") is absolute already; only a relative one starts at the working folder.
+  if (Result == E_INVALIDARG) Result = ParseAbsolutePath(ExpandFileName(Path), Elements);
+  if (FAILED(Result)) return false;
   Item = LocateElements(Elements);
   return Item.Place != TShellPlace::Invalid;
 }

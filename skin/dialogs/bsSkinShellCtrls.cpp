@@ -175,9 +175,6 @@ void TbsOpenDlgForm::Build(bool FixedBottom) {
   VScrollBar->SetDefaultWidth(19);
   VScrollBar->SetEnabled(false);
   VScrollBar->SetSkinDataName("vscrollbar");
-  // The list view scrolls with its own bars; the skinned ones frame it as the skin draws them.
-  HScrollBar->SetVisible(false);
-  VScrollBar->SetVisible(false);
 
   FileList = new TbsSkinFileListView(this);
   FileList->SetParent(ListPanel);
@@ -186,6 +183,8 @@ void TbsOpenDlgForm::Build(bool FixedBottom) {
   FileList->SetShowColumnHeaders(true);
   FileList->GetIconOptions()->SetAutoArrange(true);
   FileList->SetHideSelection(false);
+  FileList->SetHScrollBar(HScrollBar);
+  FileList->SetVScrollBar(VScrollBar);
   FileList->SetShellComboBox(FolderBox);
   FileList->OnChange = TLVChangeEvent(this, &TbsOpenDlgForm::ListChange);
   FileList->OnFolderShown = TNotifyEvent(this, &TbsOpenDlgForm::FolderShown);
@@ -453,10 +452,26 @@ TbsOpenPictureDlgForm::TbsOpenPictureDlgForm(TComponent* AOwner, TCustomImageLis
   Splitter->SetDefaultSize(10);
   // Left of the preview: placed after it from the right.
   Splitter->SetLeft(PreviewPanel->GetLeft() - 10);
-  PreviewBox = new TScrollBox(this);
+  PreviewVScrollBar = new TbsSkinScrollBar(this);
+  PreviewVScrollBar->SetParent(PreviewPanel);
+  PreviewVScrollBar->SetKind(sbVertical);
+  PreviewVScrollBar->SetAlign(alRight);
+  PreviewVScrollBar->SetDefaultWidth(19);
+  PreviewVScrollBar->SetEnabled(false);
+  PreviewVScrollBar->SetSkinDataName("vscrollbar");
+  PreviewHScrollBar = new TbsSkinScrollBar(this);
+  PreviewHScrollBar->SetParent(PreviewPanel);
+  PreviewHScrollBar->SetAlign(alBottom);
+  PreviewHScrollBar->SetDefaultHeight(19);
+  PreviewHScrollBar->SetBothMarkerWidth(19);
+  PreviewHScrollBar->SetEnabled(false);
+  PreviewHScrollBar->SetSkinDataName("hscrollbar");
+  PreviewBox = new TbsSkinScrollBox(this);
   PreviewBox->SetParent(PreviewPanel);
   PreviewBox->SetAlign(alClient);
-  PreviewBox->SetBorderStyle(bsNone);
+  PreviewBox->SetBorderStyle(TbsSkinBorderStyle::bvNone);
+  PreviewBox->SetHScrollBar(PreviewHScrollBar);
+  PreviewBox->SetVScrollBar(PreviewVScrollBar);
   PreviewImage = new TImage(this);
   PreviewImage->SetParent(PreviewBox);
   PreviewImage->SetBounds(0, 0, 0, 0);
@@ -468,9 +483,12 @@ TbsOpenPictureDlgForm::TbsOpenPictureDlgForm(TComponent* AOwner, TCustomImageLis
 }
 
 void TbsOpenPictureDlgForm::FitImage() {
-  if (StretchButton->GetDown()) return;
-  TPicture* P = PreviewImage->GetPicture();
-  PreviewImage->SetBounds(0, 0, P->GetWidth(), P->GetHeight());
+  if (!StretchButton->GetDown()) {
+    TPicture* P = PreviewImage->GetPicture();
+    PreviewImage->SetBounds(0, 0, P->GetWidth(), P->GetHeight());
+  }
+  // The box is not told when a child is resized from code.
+  PreviewBox->UpdateScrollBars();
 }
 
 void TbsOpenPictureDlgForm::LoadPreview(const std::string& Path) {
@@ -492,12 +510,15 @@ void TbsOpenPictureDlgForm::SelectionChanged() {
   } else {
     PreviewImage->GetPicture()->Assign(nullptr);
     PreviewImage->SetBounds(0, 0, 0, 0);
+    PreviewBox->UpdateScrollBars();
   }
 }
 
 void TbsOpenPictureDlgForm::StretchClick(TObject*) {
   PreviewImage->SetVisible(false);
   if (StretchButton->GetDown()) {
+    // Hidden, the picture no longer counts: the bars go before it fills the box.
+    PreviewBox->UpdateScrollBars();
     PreviewImage->SetStretch(true);
     PreviewImage->SetAlign(alClient);
   } else {
@@ -705,6 +726,9 @@ void TbsSkinOpenPictureDialog::PrepareForm(TbsOpenDlgForm* Form) {
   auto* F = static_cast<TbsOpenPictureDlgForm*>(Form);
   F->PreviewPanel->SetWidth(FPreviewWidth);
   F->PreviewPanel->SetSkinData(GetCtrlSkinData());
+  F->PreviewBox->SetSkinData(GetCtrlSkinData());
+  F->PreviewHScrollBar->SetSkinData(GetCtrlSkinData());
+  F->PreviewVScrollBar->SetSkinData(GetCtrlSkinData());
   F->StretchButton->SetSkinData(GetCtrlSkinData());
   F->Splitter->SetSkinData(GetCtrlSkinData());
   if (FStretchPicture || FStretchState) {

@@ -29,6 +29,7 @@ class TbsSkinPanel;
 class TbsSkinToolBar;
 class TbsSkinScrollBar;
 class TbsSkinSplitter;
+class TbsSkinScrollBox;
 class TbsSkinShellComboBox;
 class TbsSkinFileListView;
 class TbsSkinFilterComboBox;
@@ -136,7 +137,10 @@ class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
 
   TbsSkinPanel* PreviewPanel = nullptr;
   TbsSkinSplitter* Splitter = nullptr;
-  TScrollBox* PreviewBox = nullptr;
+  TbsSkinScrollBar* PreviewVScrollBar = nullptr;
+  TbsSkinScrollBar* PreviewHScrollBar = nullptr;
+  // Scrolls a picture larger than the panel under the two bars above.
+  TbsSkinScrollBox* PreviewBox = nullptr;
   TImage* PreviewImage = nullptr;
   TbsSkinSpeedButton* StretchButton = nullptr;
 

@@ -23,24 +23,17 @@ Integer Sign(Int64 V) {
   return V < 0 ? -1 : V > 0 ? 1 : 0;
 }
 
-UINT NavigateMessage() {
-  static const UINT Msg = RegisterWindowMessage(SHELL_NAVIGATE_MESSAGE);
-  return Msg;
-}
-
 }  // namespace
 
-TbsCustomShellListView::TbsCustomShellListView(TComponent* AOwner)
-    : TCustomListView(AOwner), FDefaultFont(std::make_unique<TFont>()) {
+TbsCustomShellListView::TbsCustomShellListView(TComponent* AOwner) : TbsSkinCustomListView(AOwner) {
   SHFILEINFOA Info;
   FSmallImages = reinterpret_cast<HIMAGELIST>(
       SHGetFileInfoA("C:\\", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   FLargeImages =
       reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("C:\\", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX));
-  FDefaultFont->SetName("Arial");
-  FDefaultFont->SetHeight(14);
   SetOwnerData(true);
   SetHideSelection(false);
+  OnData = TLVOwnerDataEvent(this, &TbsCustomShellListView::FetchItem);
 }
 
 TbsCustomShellListView::~TbsCustomShellListView() {
@@ -54,7 +47,7 @@ TbsCustomShellListView::~TbsCustomShellListView() {
 // ---- Window --------------------------------------------------------------------------------
 
 void TbsCustomShellListView::CreateWnd() {
-  TCustomListView::CreateWnd();
+  TbsSkinCustomListView::CreateWnd();
   if (FSmallImages != nullptr) Perform(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(FSmallImages));
   if (FLargeImages != nullptr)
     Perform(LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(FLargeImages));
@@ -65,11 +58,11 @@ void TbsCustomShellListView::CreateWnd() {
 
 void TbsCustomShellListView::DestroyWnd() {
   ClearItems();
-  TCustomListView::DestroyWnd();
+  TbsSkinCustomListView::DestroyWnd();
 }
 
 void TbsCustomShellListView::Loaded() {
-  TCustomListView::Loaded();
+  TbsSkinCustomListView::Loaded();
   Populate();
   const bool Auto = FAutoRefresh;
   FAutoRefresh = !Auto;
@@ -77,10 +70,8 @@ void TbsCustomShellListView::Loaded() {
 }
 
 void TbsCustomShellListView::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomListView::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FShellComboBox) FShellComboBox = nullptr;
-  if (AComponent == FSD) FSD = nullptr;
+  TbsSkinCustomListView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FShellComboBox) FShellComboBox = nullptr;
 }
 
 void TbsCustomShellListView::Dispatch(TMessage& Message) {
@@ -90,12 +81,6 @@ void TbsCustomShellListView::Dispatch(TMessage& Message) {
       Menu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
       Message.Result = 0;
     }
-  }
-  if (Message.Msg == NavigateMessage()) {
-    // The shell's "open" of a folder: shown here instead of in a new window.
-    ShowFolderID(reinterpret_cast<LPCITEMIDLIST>(Message.LParam));
-    Message.Result = 1;
-    return;
   }
   if (Message.Msg == CN_NOTIFY) {
     auto* H = reinterpret_cast<NMHDR*>(Message.LParam);
@@ -118,7 +103,12 @@ void TbsCustomShellListView::Dispatch(TMessage& Message) {
         break;
     }
   }
-  TCustomListView::Dispatch(Message);
+  TbsSkinCustomListView::Dispatch(Message);
+}
+
+bool TbsCustomShellListView::ShellNavigate(LPARAM FolderID) {
+  ShowFolderID(reinterpret_cast<LPCITEMIDLIST>(FolderID));
+  return true;
 }
 
 // ---- Rows ----------------------------------------------------------------------------------
@@ -181,20 +171,33 @@ void TbsCustomShellListView::FetchRow(NMLVDISPINFO& Info) {
   if (F == nullptr) return;
   const Integer Sub = Info.item.iSubItem;
   if ((Info.item.mask & LVIF_TEXT) && Info.item.pszText != nullptr && Info.item.cchTextMax > 0) {
-    std::string Text;
-    if (Sub == 0) {
-      ++FFetchCount;
-      Text = F->DisplayText();
-    } else if (GetViewStyle() == vsReport) {
-      F->LoadColumnDetails(FShownFolder.get(), HandleAllocated() ? GetHandle() : nullptr,
-                           GetColumns()->GetCount() - 1);
-      Text = F->DetailText(Sub);
-    }
+    if (Sub == 0) ++FFetchCount;
+    const std::string Text = CellText(F, Sub);
     const std::size_t N = std::min(Text.size(), static_cast<std::size_t>(Info.item.cchTextMax - 1));
     Text.copy(Info.item.pszText, N);
     Info.item.pszText[N] = '\0';
   }
   if ((Info.item.mask & LVIF_IMAGE) && Sub == 0) Info.item.iImage = F->IconIndex(GetViewStyle() == vsIcon);
+}
+
+std::string TbsCustomShellListView::CellText(TbsShellFolder* F, Integer Column) {
+  if (Column == 0) return F->DisplayText();
+  if (GetViewStyle() != vsReport) return {};
+  F->LoadColumnDetails(FShownFolder.get(), HandleAllocated() ? GetHandle() : nullptr,
+                       GetColumns()->GetCount() - 1);
+  return F->DetailText(Column);
+}
+
+void TbsCustomShellListView::FetchItem(TObject*, TListItem* Item) {
+  TbsShellFolder* F = ItemFolder(Item->GetIndex());
+  if (F == nullptr) return;
+  ++FFetchCount;
+  Item->SetCaption(F->DisplayText());
+  Item->SetImageIndex(F->IconIndex(GetViewStyle() == vsIcon));
+  TStrings* Subs = Item->GetSubItems();
+  Subs->Clear();
+  if (GetViewStyle() == vsReport)
+    for (Integer Column = 1; Column < GetColumns()->GetCount(); ++Column) Subs->Add(CellText(F, Column));
 }
 
 Integer TbsCustomShellListView::FindRow(const NMLVFINDITEM& Find) {
@@ -430,7 +433,7 @@ void TbsCustomShellListView::SortByColumn(Integer Column) {
 }
 
 void TbsCustomShellListView::ColClick(TListColumn* Column) {
-  TCustomListView::ColClick(Column);
+  TbsSkinCustomListView::ColClick(Column);
   const Integer Index = Column->GetIndex();
   if (Index != 0 && GetColumns()->GetCount() < 4) return;
   SortByColumn(Index);
@@ -503,12 +506,13 @@ void TbsCustomShellListView::BuildColumns() {
                                            {"FLV_MODIFIED", "Modified", taLeftJustify, 14}};
     const Integer Count = (FShownFolder->ItemFlags() & 0x10) ? 4 : 1;
     for (Integer I = 0; I < Count; ++I)
-      AddColumn(bsDialogText(FSD, BuiltIn[I].Key, BuiltIn[I].Text), BuiltIn[I].Alignment, BuiltIn[I].Chars);
+      AddColumn(bsDialogText(GetSkinData(), BuiltIn[I].Key, BuiltIn[I].Text), BuiltIn[I].Alignment,
+                BuiltIn[I].Chars);
   }
 }
 
 void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
-  TCustomListView::SetViewStyle(Value);
+  TbsSkinCustomListView::SetViewStyle(Value);
   if (Value == vsReport) BuildColumns();
 }
 
@@ -529,16 +533,6 @@ void TbsCustomShellListView::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   Populate();
-}
-
-void TbsCustomShellListView::SetSkinData(TbsSkinData* Value) {
-  FSD = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
-}
-
-void TbsCustomShellListView::SetDefaultFont(TFont* Value) {
-  FDefaultFont->Assign(Value);
-  SetFont(Value);
 }
 
 void TbsCustomShellListView::SetAutoRefresh(bool Value) {
@@ -580,7 +574,7 @@ void TbsCustomShellListView::DoubleClick() {
 }
 
 void TbsCustomShellListView::KeyDown(Word& Key, TShiftState Shift) {
-  TCustomListView::KeyDown(Key, Shift);
+  TbsSkinCustomListView::KeyDown(Key, Shift);
   if (!FAutoNavigate) return;
   switch (Key) {
     case VK_BACK:
@@ -605,7 +599,7 @@ void TbsCustomShellListView::KeyDown(Word& Key, TShiftState Shift) {
 void TbsCustomShellListView::DoContextPopup(TPoint MousePos, bool& Handled) {
   TbsShellFolder* F = FAutoContextMenus ? SelectedFolder() : nullptr;
   if (F == nullptr) {
-    TCustomListView::DoContextPopup(MousePos, Handled);
+    TbsSkinCustomListView::DoContextPopup(MousePos, Handled);
     return;
   }
   ShowShellContextMenu(this, F, MousePos.X, MousePos.Y);

@@ -11,8 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/classes/ComCtrls.h"
-#include "skin/data/bsSkinData.h"
+#include "skin/controls/bsSkinCtrlsListView.h"
 #include "skin/dialogs/bsShellFolders.h"
 
 class TbsCustomShellComboBox;
@@ -20,7 +19,9 @@ class TbsShellChangeNotifier;
 
 using TAddFolderEvent = TDelegate<void(TObject* Sender, TbsShellFolder* AFolder, bool& CanAdd)>;
 
-class TbsCustomShellListView : public TCustomListView, public IShellVerbSink {
+// The skinned list view underneath gives it the skin's font and colours, the external bars and
+// the skinned header; the rows are painted from the skin when DrawSkin is on.
+class TbsCustomShellListView : public TbsSkinCustomListView, public IShellVerbSink {
  public:
   explicit TbsCustomShellListView(TComponent* AOwner);
   ~TbsCustomShellListView() override;
@@ -69,16 +70,6 @@ class TbsCustomShellListView : public TCustomListView, public IShellVerbSink {
   bool GetSorted() const { return FSorted; }
   void SetSorted(bool Value);
   void SetViewStyle(TViewStyle Value);
-  TbsSkinData* GetSkinData() const { return FSD; }
-  void SetSkinData(TbsSkinData* Value);
-  bool GetDrawSkin() const { return FDrawSkin; }
-  void SetDrawSkin(bool Value) { FDrawSkin = Value; }
-  const std::string& GetItemSkinDataName() const { return FItemSkinDataName; }
-  void SetItemSkinDataName(const std::string& Value) { FItemSkinDataName = Value; }
-  const std::string& GetHeaderSkinDataName() const { return FHeaderSkinDataName; }
-  void SetHeaderSkinDataName(const std::string& Value) { FHeaderSkinDataName = Value; }
-  TFont* GetDefaultFont() const { return FDefaultFont.get(); }
-  void SetDefaultFont(TFont* Value);
   // Rows whose caption or icon the view asked for (owner-data fetches), for tests.
   Integer GetFetchCount() const { return FFetchCount; }
   // The sort column (-1 default order) and direction.
@@ -101,12 +92,18 @@ class TbsCustomShellListView : public TCustomListView, public IShellVerbSink {
   void ColClick(TListColumn* Column) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  // The shell's "open" of a folder: shown here instead of in a new window.
+  bool ShellNavigate(LPARAM FolderID) override;
   void BuildColumns();
   void CreateRoot();
 
  private:
   void ClearItems();
   void FetchRow(NMLVDISPINFO& Info);
+  // The owner-data item the skinned painter reads: caption, icon and, in the report view, details.
+  void FetchItem(TObject* Sender, TListItem* Item);
+  // The text of one cell; the details are loaded for every column on the first sub-item.
+  std::string CellText(TbsShellFolder* F, Integer Column);
   Integer FindRow(const NMLVFINDITEM& Find);
   void EndLabelEdit(NMLVDISPINFO& Info);
   void DoubleClick();
@@ -142,11 +139,6 @@ class TbsCustomShellListView : public TCustomListView, public IShellVerbSink {
   HIMAGELIST FLargeImages = nullptr;
   TbsCustomShellComboBox* FShellComboBox = nullptr;
   TbsShellChangeNotifier* FNotifier = nullptr;
-  TbsSkinData* FSD = nullptr;
-  bool FDrawSkin = true;
-  std::string FItemSkinDataName = "listbox";
-  std::string FHeaderSkinDataName = "resizetoolbutton";
-  std::unique_ptr<TFont> FDefaultFont;
 };
 
 class TbsSkinFileListView : public TbsCustomShellListView {

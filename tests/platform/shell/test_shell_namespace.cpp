@@ -333,6 +333,12 @@ TEST_F(TNamespaceTest, FileInfoGivesTheSystemIconsAndTypeNames) {
             0u);
   EXPECT_EQ(Unseen.iIcon, 2);
   EXPECT_EQ(SHGetFileInfoA("/nowhere/x.jpeg", 0, &Unseen, sizeof(Unseen), SHGFI_SYSICONINDEX), 0u);
+  // The system drive by its drive name gives the system image lists, as views ask for them.
+  SHFILEINFOA Drive;
+  EXPECT_EQ(SHGetFileInfoA("C:\\", 0, &Drive, sizeof(Drive), SHGFI_SYSICONINDEX | SHGFI_SMALLICON),
+            SHGetFileInfoA("/", 0, &Drive, sizeof(Drive), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  EXPECT_NE(SHGetFileInfoA("C:\\", 0, &Drive, sizeof(Drive), SHGFI_SYSICONINDEX), 0u);
+  EXPECT_EQ(Drive.iIcon, 7);
 }
 
 TEST_F(TNamespaceTest, SpecialFoldersComeFromTheKnownFolders) {

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/system/Streams.h"
 #include "platform/user/Input.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/controls/bsSkinCtrlsBars.h"
+#include "skin/data/bsSkinDataControls.h"
+#include "skin/data/bsSkinDataProgramSkins.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellComboBox.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
@@ -313,19 +316,7 @@ TEST_F(TFileDialogsTest, BackWalksTheHistory) {
   EXPECT_EQ(Paths, (std::vector<std::string>{Folder.Path(), Folder / "sub", Folder.Path(), "/tmp"}));
 }
 
-// What the skinned frame adds to a client size it is given once the form shows (the frame
-// is the form library's; the dialog hands it the sizes it keeps).
-Integer FrameGrowth() {
-  TForm F(nullptr);
-  new TbsSkinForm(&F);
-  F.SetClientWidth(300);
-  F.Show();
-  Application->ProcessMessages();
-  return F.GetClientWidth() - 300;
-}
-
 TEST_F(TFileDialogsTest, KeptBetweenRuns) {
-  const Integer Growth = FrameGrowth();
   TbsSkinOpenPictureDialog Dialog(nullptr);
   Dialog.SetInitialDir(Folder.Path());
   Dialog.SetFilter("JPEG|*.jpg|Bitmaps|*.bmp");
@@ -347,7 +338,7 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
     F->CancelButton->Click();
   });
   EXPECT_FALSE(Dialog.Execute());
-  EXPECT_EQ(FirstWidth, 550 + Growth);
+  EXPECT_EQ(FirstWidth, 550);
   EXPECT_EQ(FirstPreview, 190);
   EXPECT_FALSE(FirstStretch);
   EXPECT_EQ(Dialog.GetDialogWidth(), 640);
@@ -366,13 +357,105 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
     F->CancelButton->Click();
   });
   EXPECT_FALSE(Dialog.Execute());
-  EXPECT_EQ(W, 640 + Growth);
-  EXPECT_EQ(H, 400 + Growth);
+  // Exactly the size the user left: the frame adds nothing from run to run.
+  EXPECT_EQ(W, 640);
+  EXPECT_EQ(H, 400);
   EXPECT_EQ(Preview, 300);
   EXPECT_EQ(Style, vsReport);
   EXPECT_TRUE(Stretched);
   EXPECT_TRUE(ImageStretched);
   EXPECT_EQ(Shown, (std::vector<std::string>{"sub", "cat.bmp"}));
+}
+
+// One of the program's own skins, loaded as the program loads it.
+void LoadProgramSkin(TbsSkinData& Data, const TbsProgramSkin& Skin) {
+  TbsCompressedStoredSkin Stored(nullptr);
+  TMemoryStream M;
+  M.WriteBuffer(Skin.Data, static_cast<Integer>(Skin.Size));
+  Stored.ReadCompressedSkinStream(&M);
+  Data.LoadStoredSkin(&Stored);
+}
+
+TEST_F(TFileDialogsTest, UnderEachProgramSkinTheSizeStaysAndListAndPreviewTakeTheSkin) {
+  for (const TbsProgramSkin& S : ProgramSkins()) {
+    SCOPED_TRACE(S.Name);
+    TbsSkinData Skin(nullptr);
+    LoadProgramSkin(Skin, S);
+    auto* ListPart = dynamic_cast<TbsDataSkinListView*>(
+        Skin.SkinControls[static_cast<std::size_t>(Skin.FindControlPart("listview"))].get());
+    ASSERT_NE(ListPart, nullptr);
+    TbsSkinOpenPictureDialog Dialog(nullptr);
+    Dialog.SetSkinData(&Skin);
+    Dialog.SetCtrlSkinData(&Skin);
+    Dialog.SetInitialDir(Folder.Path());
+    for (Integer Run = 0; Run < 2; ++Run) {
+      Integer W = 0, H = 0;
+      DWORD ListCorner = 0, Preview = 0, BoxBackground = 1;
+      TColor ListColor = clNone;
+      bool BarsLinked = false;
+      Answer([&](TbsOpenDlgForm* Form) {
+        auto* F = static_cast<TbsOpenPictureDlgForm*>(Form);
+        W = F->GetClientWidth();
+        H = F->GetClientHeight();
+        ListColor = F->FileList->GetColor();
+        BarsLinked =
+            F->FileList->GetHScrollBar() == F->HScrollBar && F->FileList->GetVScrollBar() == F->VScrollBar;
+        ListCorner =
+            PixelAt(F->FileList, F->FileList->GetClientWidth() - 3, F->FileList->GetClientHeight() - 3);
+        Preview = PixelAt(F->PreviewBox, 5, 5);
+        // What a skinned scroll box of this skin and size shows there.
+        TForm* Host = NewForm("Host", 0, 0, 600, 400);
+        auto* Reference = new TbsSkinScrollBox(Host);
+        Reference->SetParent(Host);
+        Reference->SetBorderStyle(TbsSkinBorderStyle::bvNone);
+        Reference->SetBounds(0, 0, F->PreviewBox->GetWidth(), F->PreviewBox->GetHeight());
+        Reference->SetSkinData(&Skin);
+        Host->Show();
+        BoxBackground = PixelAt(Reference, 5, 5);
+        Host->Hide();
+        F->CancelButton->Click();
+      });
+      EXPECT_FALSE(Dialog.Execute());
+      EXPECT_EQ(W, 550) << "run " << Run;
+      EXPECT_EQ(H, 290) << "run " << Run;
+      EXPECT_EQ(ListColor, ListPart->BGColor);
+      EXPECT_EQ(ListCorner, ScreenColor(ListPart->BGColor));
+      EXPECT_EQ(Preview, BoxBackground);
+      EXPECT_TRUE(BarsLinked);
+    }
+  }
+}
+
+TEST_F(TFileDialogsTest, LargePicturesScrollUnlessStretched) {
+  TBitmap Big;
+  Big.SetSize(600, 500);
+  Big.SaveToFile(Folder / "big.bmp");
+  TbsSkinOpenPictureDialog Dialog(nullptr);
+  Dialog.SetInitialDir(Folder.Path());
+  Dialog.SetFilter("Bitmaps|*.bmp");
+  struct TBars {
+    bool H = false, V = false;
+  } Natural, Stretched, Small;
+  Answer([&](TbsOpenDlgForm* Form) {
+    auto* F = static_cast<TbsOpenPictureDlgForm*>(Form);
+    const auto Bars = [F] {
+      return TBars{F->PreviewHScrollBar->GetVisible(), F->PreviewVScrollBar->GetVisible()};
+    };
+    F->FileList->SelectIndex(RowOf(F, "big.bmp"));
+    Natural = Bars();
+    F->StretchButton->SetDown(true);
+    F->StretchClick(F->StretchButton);
+    Stretched = Bars();
+    F->StretchButton->SetDown(false);
+    F->StretchClick(F->StretchButton);
+    F->FileList->SelectIndex(RowOf(F, "cat.bmp"));
+    Small = Bars();
+    F->CancelButton->Click();
+  });
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_TRUE(Natural.H && Natural.V);
+  EXPECT_FALSE(Stretched.H || Stretched.V);
+  EXPECT_FALSE(Small.H || Small.V);
 }
 
 TEST_F(TFileDialogsTest, PreviewFollowsTheSelectionAndSurvivesBadFiles) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/ShellFileInfo.h"
 #include "platform/user/CommonControls.h"
 #include "skin/dialogs/bsSkinShellComboBox.h"
 #include "skin/dialogs/bsSkinShellListView.h"
@@ -159,6 +160,31 @@ TEST_F(TShellViewsTest, ThousandItemsFetchOnlyPaintedRows) {
   EXPECT_EQ(L->GetItems()->GetCount(), 1000);
   EXPECT_GT(L->GetFetchCount(), 0);
   EXPECT_LT(L->GetFetchCount(), 100);
+}
+
+TEST_F(TShellViewsTest, RowsShowTheSystemIconOfTheirType) {
+  std::filesystem::create_directory(Folder / "album");
+  for (const char* N : {"beach.jpg", "notes.txt", "data.bin"}) std::ofstream(Folder / N) << "x";
+  TbsSkinFileListView* L = NewList(Folder.Path());
+  // The system's image lists are the view's, small for the list and large for icons.
+  SHFILEINFOA Info;
+  const auto Small = SHGetFileInfoA("C:\\", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  const auto Large = SHGetFileInfoA("C:\\", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX);
+  ASSERT_NE(Small, 0u);
+  EXPECT_EQ(static_cast<DWORD_PTR>(L->Perform(LVM_GETIMAGELIST, LVSIL_SMALL, 0)), Small);
+  EXPECT_EQ(static_cast<DWORD_PTR>(L->Perform(LVM_GETIMAGELIST, LVSIL_NORMAL, 0)), Large);
+  std::vector<Integer> Icons;
+  for (Integer I = 0; I < L->ItemCount(); ++I) {
+    const std::string Path = L->ItemFolder(I)->DiskPath();
+    SHGetFileInfoA(Path.c_str(), 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    // What the painter reads for the row is the shell's icon of that item.
+    EXPECT_EQ(L->GetItems()->GetItem(I)->GetImageIndex(), Info.iIcon) << Path;
+    Icons.push_back(Info.iIcon);
+  }
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"album", "beach.jpg", "data.bin", "notes.txt"}));
+  // A folder, a picture, a text and any other file each have an icon of their own.
+  std::sort(Icons.begin(), Icons.end());
+  EXPECT_EQ(std::unique(Icons.begin(), Icons.end()), Icons.end());
 }
 
 TEST_F(TShellViewsTest, NavigationAndReselection) {
