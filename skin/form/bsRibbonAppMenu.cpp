@@ -34,7 +34,11 @@ void TbsAppMenuItem::Assign(TPersistent* Source) {
 void TbsAppMenuItem::SetPage(TbsAppMenuPage* Value) {
   if (FPage == Value) return;
   FPage = Value;
-  if (FPage != nullptr && FPage->FMenu != nullptr) FPage->FMenu->SetActivePage(FPage);
+  if (FPage == nullptr) return;
+  // The menu hears of the page going, so that no item keeps it.
+  auto* Items = dynamic_cast<TbsAppMenuItems*>(GetCollection());
+  if (Items != nullptr && Items->GetMenu() != nullptr) FPage->FreeNotification(Items->GetMenu());
+  if (FPage->FMenu != nullptr) FPage->FMenu->SetActivePage(FPage);
 }
 
 void TbsAppMenuItem::SetVisible(bool Value) {

@@ -96,6 +96,16 @@ TEST_F(TAppMenuTest, OnlyVisibleEnabledItemsAreHotOrReachedByTheKeys) {
   EXPECT_EQ(Menu->Perform(WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTTAB);
 }
 
+TEST_F(TAppMenuTest, AnItemForgetsItsPageWhenThePageGoes) {
+  TbsAppMenuItem* It = AddPageItem();
+  TbsAppMenuItem* Other = AddPageItem();
+  delete It->GetPage();
+  EXPECT_EQ(It->GetPage(), nullptr);
+  delete Other->GetPage();
+  EXPECT_EQ(Menu->GetActivePage(), nullptr);
+  Pump();
+}
+
 TEST_F(TAppMenuTest, PageDownShowsTheLastItemsPage) {
   AddCommand();
   AddPageItem();
