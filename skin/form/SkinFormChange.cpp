@@ -49,7 +49,13 @@ void TbsSkinForm::ApplySkin() {
   if (FForm->HandleAllocated() && FSkinnable)
     SetWindowPos(FForm->GetHandle(), nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Repaint();
+  if (FForm->GetFormStyle() == fsMDIForm && FForm->GetClientHandle() != nullptr) {
+    // The client window shows the new background; maximized children refit.
+    RedrawWindow(FForm->GetClientHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    NotifyMDIChildrenSkin();
+  } else {
+    Repaint();
+  }
   SetCaptionActive(true);
   StartHoverTimer();
   if (OnChangeSkinData) OnChangeSkinData(this);
