@@ -354,7 +354,7 @@ void TbsSkinForm::SetFrameRegion(bool Full) {
     ReplaceRegion(CreateRectRgn(0, 0, FFrameWidth, FFrameHeight));
     return;
   }
-  if (!HasMask) {
+  if (!HasMask || IsMaximizedMDIChild()) {
     ReplaceRegion(CreateRectRgn(0, 0, FFrameWidth, FFrameHeight));
     return;
   }
