@@ -163,7 +163,9 @@ std::string TbsSkinForm::ResString(const std::string& Key, const std::string& De
 // ---- Tracking -------------------------------------------------------------------------------
 
 void TbsSkinForm::TestActive(Integer X, Integer Y, bool Track) {
-  if (FObjects.empty() || !IsFormActive() || FInSizeMove || FLayerDragging || NoBorder()) return;
+  if (FObjects.empty() || !IsFormActive() || FInSizeMove || FLayerDragging || NoBorder() ||
+      IsMaximizedMDIChild())
+    return;
   // A full layered border tracks the mouse itself.
   if (FullLayeredBorderShown()) return;
   FOldHoverIndex = FHoverIndex;
@@ -308,7 +310,9 @@ void TbsSkinForm::DrawSkinObject(TbsActiveSkinObject* Object) {
     FLayerBorder->UpdateBorder();
     return;
   }
-  if (NoBorder() || !FForm->HandleAllocated() || !FSkinnable || !IsWindowVisible(FForm->GetHandle())) return;
+  if (NoBorder() || IsMaximizedMDIChild() || !FForm->HandleAllocated() || !FSkinnable ||
+      !IsWindowVisible(FForm->GetHandle()))
+    return;
   const HDC DC = GetWindowDC(FForm->GetHandle());
   if (DC == nullptr) return;
   {
