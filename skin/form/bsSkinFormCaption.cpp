@@ -131,7 +131,7 @@ void TbsSkinCaptionObject::SetCaptionFont(TCanvas* Cnvs, TColor Color) {
 }
 
 void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, bool State) {
-  std::u16string Text = Utf8ToUtf16(SkinForm->GetForm()->GetCaption());
+  std::u16string Text = Utf8ToUtf16(SkinForm->GetMergedCaption());
   if (Text.empty() || EmptyRect(TextRect)) return;
   SetCaptionFont(Cnvs, State ? ActiveFontColor : FontColor);
   const TRect R = CalcTextRect();
