@@ -153,7 +153,10 @@ void TSkinBuilder::CheckRadioPart(const std::string& Name) {
   P->TextArea = Rect(Box + 6, 0, W, H);
   auto Box1 = [&](bool Hot, bool Disabled, Integer Mark, TColor MarkColor) {
     TFaceLook L = StyleField(FStyle);
-    L.Radius = Radio ? Box / 2 : std::min(FStyle.Radius, 2);
+    // The control draws the box with the bitmap's automatic transparency, keyed on its
+    // bottom-left pixel: a rounded corner keeps that pixel off the frame, or a square box would
+    // lose its whole frame.
+    L.Radius = Radio ? Box / 2 : 2;
     if (Hot) L.Outline = FStyle.Accent;
     if (Disabled) L.From = L.To = FStyle.Panel;
     // The box is drawn without transparency over the face of the same state.

@@ -279,6 +279,30 @@ TEST(ProgramSkins, LooksCopiedWithoutTransparencyCarryNoKeyColour) {
   }
 }
 
+// A check or radio box's picture is drawn with the bitmap's automatic transparency (the colour
+// of its bottom-left pixel): that colour must be the box's surroundings, never its frame, or
+// the frame vanishes.
+TEST(ProgramSkins, CheckBoxFramesSurviveTheAutomaticTransparency) {
+  for (const TbsProgramSkin& S : ProgramSkins()) {
+    SCOPED_TRACE(S.Name);
+    const auto Data = LoadProgramSkin(S);
+    for (const char* Name : {"checkbox", "radiobox"}) {
+      SCOPED_TRACE(Name);
+      auto& C = static_cast<TbsDataSkinCheckRadioControl&>(*Data->SkinControls[Data->FindControlPart(Name)]);
+      TCanvas* Picture = Data->ActivePictures[C.PictureIndex]->GetCanvas();
+      for (const TRect& R : {C.CheckImageRect, C.UncheckImageRect, C.ActiveCheckImageRect,
+                             C.ActiveUncheckImageRect, C.UnEnabledUncheckImageRect}) {
+        const TColor Key = Picture->GetPixels(R.Left, R.Bottom - 1);
+        // The middle of each side is frame.
+        const Integer MX = (R.Left + R.Right) / 2, MY = (R.Top + R.Bottom) / 2;
+        for (const TPoint P :
+             {Point(R.Left, MY), Point(R.Right - 1, MY), Point(MX, R.Top), Point(MX, R.Bottom - 1)})
+          EXPECT_NE(Picture->GetPixels(P.X, P.Y), Key) << P.X - R.Left << "," << P.Y - R.Top;
+      }
+    }
+  }
+}
+
 // The button face's middle pixel in each skin: eight different colours.
 TEST(ProgramSkins, TheEightLookDifferent) {
   std::set<TColor> Faces, Captions;
