@@ -420,6 +420,10 @@ LRESULT ListWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case LB_GETITEMHEIGHT:
       if (IsVariable(D)) return Valid(D, Index) ? ListItemHeight(D, Index) : LB_ERR;
       return D.ItemHeight;
+    case LB_SETCOLUMNWIDTH:
+      D.ColumnWidth = std::max(0, Index);
+      ListSized(D, false);
+      return 0;
     case LB_SETHORIZONTALEXTENT:
       D.HorzExtent = std::max(0, Index);
       ListSetHorzPos(D, D.HorzPos);
@@ -440,8 +444,6 @@ LRESULT ListWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return static_cast<LRESULT>(D.Items.capacity());
     case LB_GETLISTBOXINFO:
       return ListPageSize(D);
-    case LB_SETCOLUMNWIDTH:
-      return 0;
     case LB_SETLOCALE:
     case LB_GETLOCALE:
       return 0x0409;
@@ -491,6 +493,10 @@ bool IsVariable(const TListBoxData& D) {
 }
 bool IsMultiSel(const TListBoxData& D) {
   return (ListStyle(D) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+bool IsMultiColumn(const TListBoxData& D) {
+  return (ListStyle(D) & LBS_MULTICOLUMN) != 0 && !IsVariable(D);
 }
 
 bool IsSelected(const TListBoxData& D, Integer Index) {

@@ -23,7 +23,14 @@
 //   of each other search for the whole typed prefix (a repeated letter keeps cycling);
 // - LBN_SELCHANGE (LBS_NOTIFY) follows user changes only: keys, and a mouse click or drag once
 //   the button goes up;
-// - LBS_MULTICOLUMN, LBS_NODATA (LB_SETCOUNT) and LB_DIR/LB_ADDFILE are not supported.
+// - LBS_MULTICOLUMN (fixed item heights): the items run down columns of LB_SETCOLUMNWIDTH
+//   pixels (until set: 15 average character widths), as many rows as whole items fit the
+//   client height (at least 1); the top index is always the first item of a column. The
+//   list scrolls by whole columns: the horizontal bar (WS_HSCROLL) gets nMin 0, nMax = the
+//   columns - 1, nPage = the whole columns the client area shows (at least 1), nPos = the
+//   first column shown; there is no vertical bar. Left and Right move a column, Up and Down
+//   an item, and the wheel scrolls a column a notch;
+// - LBS_NODATA (LB_SETCOUNT) and LB_DIR/LB_ADDFILE are not supported.
 #include <string>
 #include <vector>
 
@@ -50,6 +57,7 @@ struct TListBoxData : TNativeControlData {
   Integer CurSel = -1;  // single-selection lists
   Integer ItemHeight = 0;
   Integer HorzExtent = 0;
+  Integer ColumnWidth = 0;  // LBS_MULTICOLUMN; 0 until LB_SETCOLUMNWIDTH
   Integer HorzPos = 0;
   std::vector<Integer> TabStops;  // dialog units
   TFontMetrics Metrics;
@@ -84,6 +92,7 @@ bool IsOwnerDraw(const TListBoxData& D);
 bool IsVariable(const TListBoxData& D);
 bool IsMultiSel(const TListBoxData& D);
 bool IsSelected(const TListBoxData& D, Integer Index);
+bool IsMultiColumn(const TListBoxData& D);
 
 // ---- ListBoxControl.cpp -----------------------------------------------------------------------
 // The item's owner-draw identity: where WM_DRAWITEM and the other owner messages go, with the
@@ -114,6 +123,11 @@ Integer ListItemHeight(const TListBoxData& D, Integer Index);
 // Whole items the client area shows from the top index (at least 1).
 Integer ListPageSize(const TListBoxData& D);
 Integer ListMaxTop(const TListBoxData& D);
+// Multi-column lists: items a column holds, its width, the whole columns shown, all columns.
+Integer ListColumnRows(const TListBoxData& D);
+Integer ListColumnWidth(const TListBoxData& D);
+Integer ListShownColumns(const TListBoxData& D);
+Integer ListColumnCount(const TListBoxData& D);
 // The item's rectangle in client coordinates (items above the top index lie above the client).
 TRect ListItemRect(const TListBoxData& D, Integer Index);
 // The item nearest to a client point (clamped to the items); Outside tells whether the point is

@@ -95,14 +95,20 @@ bool ListKeyDown(TListBoxData& D, WPARAM Key) {
   const bool Shift = KeyIsDown(VK_SHIFT), Ctrl = KeyIsDown(VK_CONTROL);
   const Integer C = D.Caret, Page = ListPageSize(D);
   Integer To = -1;
+  // Several columns: Left and Right move a column.
+  const Integer Across = IsMultiColumn(D) ? ListColumnRows(D) : 1;
   switch (Key) {
     case VK_UP:
-    case VK_LEFT:
       To = C - 1;
       break;
+    case VK_LEFT:
+      To = C - Across;
+      break;
     case VK_DOWN:
-    case VK_RIGHT:
       To = C + 1;
+      break;
+    case VK_RIGHT:
+      To = C + Across;
       break;
     case VK_PRIOR:
       To = C > D.Top ? D.Top : C - (Page - 1);
@@ -251,11 +257,22 @@ void ListStopTracking(TListBoxData& D) {
 LRESULT ListWheel(TListBoxData& D, WPARAM WParam) {
   const Integer Step = WheelLinesPerNotch(ListPageSize(D));
   const Integer Notches = TakeWheelNotches(D.WheelRest, WParam);
+  if (IsMultiColumn(D)) {
+    if (Notches != 0) ListSetTop(D, D.Top - Notches * ListColumnRows(D));
+    return 0;
+  }
   if (Notches != 0 && Step > 0) ListSetTop(D, D.Top - Notches * Step);
   return 0;
 }
 
 LRESULT ListScroll(TListBoxData& D, UINT Msg, WORD Code, Integer Thumb) {
+  if (Msg == WM_HSCROLL && IsMultiColumn(D)) {
+    const Integer Rows = ListColumnRows(D);
+    Integer Column;
+    if (ScrollRequestTarget(Code, D.Top / Rows, 1, ListShownColumns(D), ListColumnCount(D), Thumb, Column))
+      ListSetTop(D, Column * Rows);
+    return 0;
+  }
   if (Msg == WM_VSCROLL) {
     Integer Top;
     if (ScrollRequestTarget(Code, D.Top, 1, ListPageSize(D), ItemCount(D), Thumb, Top)) ListSetTop(D, Top);

@@ -85,7 +85,25 @@ Integer ListItemHeight(const TListBoxData& D, Integer Index) {
   return std::max(1, D.ItemHeight);
 }
 
+Integer ListColumnRows(const TListBoxData& D) {
+  return std::max(1, ClientHeight(D) / std::max(1, D.ItemHeight));
+}
+
+Integer ListColumnWidth(const TListBoxData& D) {
+  return D.ColumnWidth > 0 ? D.ColumnWidth : std::max(1, 15 * D.Metrics.AveCharWidth);
+}
+
+Integer ListShownColumns(const TListBoxData& D) {
+  return std::max(1, ClientRectOf(D.Wnd).Width() / ListColumnWidth(D));
+}
+
+Integer ListColumnCount(const TListBoxData& D) {
+  const Integer Rows = ListColumnRows(D);
+  return (ItemCount(D) + Rows - 1) / Rows;
+}
+
 Integer ListPageSize(const TListBoxData& D) {
+  if (IsMultiColumn(D)) return ListColumnRows(D) * ListShownColumns(D);
   const Integer H = ClientHeight(D);
   if (!IsVariable(D)) return std::max(1, H / std::max(1, D.ItemHeight));
   Integer N = 0, Sum = 0;
@@ -100,6 +118,7 @@ Integer ListPageSize(const TListBoxData& D) {
 Integer ListMaxTop(const TListBoxData& D) {
   const Integer N = ItemCount(D);
   const Integer H = ClientHeight(D);
+  if (IsMultiColumn(D)) return std::max(0, ListColumnCount(D) - ListShownColumns(D)) * ListColumnRows(D);
   if (!IsVariable(D)) return std::max(0, N - std::max(1, H / std::max(1, D.ItemHeight)));
   Integer T = N, Sum = 0;
   while (T > 0 && Sum + ListItemHeight(D, T - 1) <= H) Sum += ListItemHeight(D, --T);
@@ -107,6 +126,13 @@ Integer ListMaxTop(const TListBoxData& D) {
 }
 
 TRect ListItemRect(const TListBoxData& D, Integer Index) {
+  if (IsMultiColumn(D)) {
+    // Columns left of the top one lie left of the client area.
+    const Integer Rows = ListColumnRows(D), Rel = Index - D.Top;
+    const Integer Column = Rel >= 0 ? Rel / Rows : -((-Rel + Rows - 1) / Rows);
+    const Integer Row = Rel - Column * Rows, W = ListColumnWidth(D), H = std::max(1, D.ItemHeight);
+    return {Column * W, Row * H, (Column + 1) * W, (Row + 1) * H};
+  }
   Integer Y = 0;
   if (!IsVariable(D)) {
     Y = (Index - D.Top) * std::max(1, D.ItemHeight);
@@ -125,7 +151,11 @@ Integer ListItemFromPoint(const TListBoxData& D, TPoint P, bool* Outside) {
   const Integer N = ItemCount(D);
   if (N == 0) return -1;
   Integer I;
-  if (!IsVariable(D)) {
+  if (IsMultiColumn(D)) {
+    const Integer W = ListColumnWidth(D), Rows = ListColumnRows(D);
+    const Integer Column = P.X >= 0 ? P.X / W : -((-P.X + W - 1) / W);
+    I = D.Top + Column * Rows + std::clamp(P.Y / std::max(1, D.ItemHeight), 0, Rows - 1);
+  } else if (!IsVariable(D)) {
     const Integer H = std::max(1, D.ItemHeight);
     I = D.Top + (P.Y >= 0 ? P.Y / H : -((-P.Y + H - 1) / H));
   } else {
@@ -142,6 +172,7 @@ Integer ListItemFromPoint(const TListBoxData& D, TPoint P, bool* Outside) {
 
 bool ListSetTop(TListBoxData& D, Integer Top) {
   Top = std::clamp(Top, 0, ListMaxTop(D));
+  if (IsMultiColumn(D)) Top -= Top % ListColumnRows(D);
   if (Top == D.Top) return false;
   D.Top = Top;
   ListInvalidate(D);
@@ -151,6 +182,13 @@ bool ListSetTop(TListBoxData& D, Integer Top) {
 
 void ListShow(TListBoxData& D, Integer Index, bool Fully) {
   if (Index < 0 || Index >= ItemCount(D)) return;
+  if (IsMultiColumn(D)) {
+    const Integer Rows = ListColumnRows(D), Shown = ListShownColumns(D);
+    const Integer Column = Index / Rows, First = D.Top / Rows;
+    if (Column < First) ListSetTop(D, Column * Rows);
+    if (Column >= First + Shown) ListSetTop(D, (Column - Shown + 1) * Rows);
+    return;
+  }
   if (Index < D.Top) {
     ListSetTop(D, Index);
     return;
@@ -196,6 +234,21 @@ void ListUpdateScrollBars(TListBoxData& D) {
     Last = SI;
     SetScrollInfo(D.Wnd, Bar, &SI, TRUE);
   };
+  if (IsMultiColumn(D)) {
+    // Columns never scroll down: no vertical bar, whatever the style (and gone before the
+    // columns shown are counted).
+    if (D.VScroll && (GetWindowLong(D.Wnd, GWL_STYLE) & WS_VSCROLL)) {
+      SCROLLINFO None;
+      None.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      None.nMin = None.nMax = None.nPos = 0;
+      None.nPage = 1;
+      D.LastV = None;
+      SetScrollInfo(D.Wnd, SB_VERT, &None, TRUE);
+    }
+    if (D.HScroll)
+      Apply(SB_HORZ, D.LastH, ListColumnCount(D) - 1, ListShownColumns(D), D.Top / ListColumnRows(D));
+    return;
+  }
   if (D.VScroll) Apply(SB_VERT, D.LastV, ItemCount(D) - 1, ListPageSize(D), D.Top);
   if (D.HScroll) Apply(SB_HORZ, D.LastH, D.HorzExtent - 1, ClientRectOf(D.Wnd).Width(), D.HorzPos);
 }
@@ -218,6 +271,7 @@ void ListSized(TListBoxData& D, bool Resized) {
     }
   }
   D.Top = std::clamp(D.Top, 0, ListMaxTop(D));
+  if (IsMultiColumn(D)) D.Top -= D.Top % ListColumnRows(D);
   D.HorzPos = std::clamp(D.HorzPos, 0, std::max(0, D.HorzExtent - ClientRectOf(D.Wnd).Width()));
   ListUpdateScrollBars(D);
   ListInvalidate(D);
@@ -233,7 +287,7 @@ void ListRepaintItem(TListBoxData& D, Integer Index, UINT Action) {
   if (!Empty && (Index < 0 || Index >= ItemCount(D))) return;
   const TRect C = ClientRectOf(D.Wnd);
   const TRect R = ListItemRect(D, Empty ? 0 : Index);
-  if (R.Bottom <= C.Top || R.Top >= C.Bottom) return;
+  if (R.Bottom <= C.Top || R.Top >= C.Bottom || R.Right <= C.Left || R.Left >= C.Right) return;
   HDC DC = GetDC(D.Wnd);
   if (DC == nullptr) return;
   HBRUSH Brush = ListColors(D, DC);
@@ -263,6 +317,19 @@ void ListPaint(HWND Wnd, HDC DC) {
   const TRect C = ClientRectOf(Wnd);
   RECT Clip;
   GetClipBox(DC, &Clip);
+  if (IsMultiColumn(D)) {
+    // Column after column; what the items leave is filled first (not for owner-drawn lists).
+    if (!IsOwnerDraw(D)) FillRect(DC, &C, Brush);
+    for (Integer I = D.Top; I < ItemCount(D); ++I) {
+      const TRect R = ListItemRect(D, I);
+      if (R.Left >= C.Right) break;
+      if (R.Bottom > Clip.Top && R.Top < Clip.Bottom && R.Right > Clip.Left && R.Left < Clip.Right)
+        DrawItem(D, DC, I, R, ODA_DRAWENTIRE, Brush);
+    }
+    DrawEmptyFocus(D, DC, Brush);
+    SelectObject(DC, OldFont);
+    return;
+  }
   Integer Bottom = C.Top;
   for (Integer I = D.Top; I < ItemCount(D); ++I) {
     const TRect R = ListItemRect(D, I);

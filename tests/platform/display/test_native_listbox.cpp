@@ -1,8 +1,9 @@
 // The built-in LISTBOX control: its scroll range and page, the integral height, owner-drawn
-// items, hit testing, sorting and searching, the keyboard, the mouse, type-ahead and the
+// items, hit testing, several columns, sorting and searching, the keyboard, the mouse, type-ahead and the
 // classic look.
 #include "TextControlTest.h"
 #include "platform/user/ScrollBars.h"
+#include "platform/user/SystemMetrics.h"
 
 namespace textctl {
 namespace {
@@ -389,6 +390,63 @@ TEST_F(TListBoxTest, KeysToTheParent) {
   Answer = -1;
   Keys(VK_UP);
   EXPECT_EQ(CurSel(L), 2);
+}
+
+// Items down columns of the column width, as many rows as fit; the list scrolls across by whole
+// columns, the horizontal bar counting columns.
+TEST_F(TListBoxTest, MultiColumnLists) {
+  const Integer H = Metrics.tmHeight;
+  // The horizontal bar stays (disabled while nothing scrolls), so four rows show throughout.
+  HWND L = List(
+      LBS_MULTICOLUMN | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_HSCROLL | WS_VSCROLL,
+      200, 4 * H + GetSystemMetrics(SM_CYHSCROLL),
+      {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"});
+  auto Bar = [L] {
+    SCROLLINFO SI;
+    SI.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(L, SB_HORZ, &SI));
+    return std::vector<Integer>{SI.nMin, SI.nMax, static_cast<Integer>(SI.nPage), SI.nPos};
+  };
+  auto Top = [L] { return SendMessage(L, LB_GETTOPINDEX, 0, 0); };
+  // Three columns of four rows, four of 50 pixels shown: nothing to scroll (the page is held
+  // to the range).
+  SendMessage(L, LB_SETCOLUMNWIDTH, 50, 0);
+  EXPECT_EQ(Bar(), (std::vector<Integer>{0, 2, 3, 0}));
+  EXPECT_EQ(GetWindowLong(L, GWL_STYLE) & WS_VSCROLL, 0);
+  SendMessage(L, LB_SETCOLUMNWIDTH, 100, 0);
+  EXPECT_EQ(Bar(), (std::vector<Integer>{0, 2, 2, 0}));
+  EXPECT_EQ(ItemRect(L, 5), (TRect{100, H, 200, 2 * H}));
+  EXPECT_EQ(SendMessage(L, LB_ITEMFROMPOINT, 0, MAKELPARAM(150, H + 2)), MAKELONG(5, 0));
+  // Whole columns: the top index is always a column's first item.
+  SendMessage(L, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1), 0);
+  EXPECT_EQ(Top(), 4);
+  EXPECT_EQ(Bar()[3], 1);
+  EXPECT_EQ(ItemRect(L, 5), (TRect{0, H, 100, 2 * H}));
+  EXPECT_EQ(ItemRect(L, 0), (TRect{-100, 0, 0, H}));
+  SendMessage(L, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);  // until the last column shows
+  EXPECT_EQ(Top(), 4);
+  SendMessage(L, WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_EQ(Top(), 0);
+  SendMessage(L, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  EXPECT_EQ(Top(), 4);
+  SendMessage(L, LB_SETTOPINDEX, 2, 0);
+  EXPECT_EQ(Top(), 0);
+  // Left and Right move a column, Up and Down an item; the caret's column scrolls into view.
+  ClickItem(L, 1);
+  Keys(VK_RIGHT);
+  EXPECT_EQ(CurSel(L), 5);
+  Keys(VK_DOWN);
+  EXPECT_EQ(CurSel(L), 6);
+  Keys(VK_LEFT);
+  EXPECT_EQ(CurSel(L), 2);
+  Keys(VK_END);
+  EXPECT_EQ(CurSel(L), 9);
+  EXPECT_EQ(Top(), 4);
+  // The selection is drawn in its column.
+  RunUntilIdle();
+  const TScreenshot Shot = Screenshot(L);
+  EXPECT_EQ(Shot.Pixel(195, H + H / 2), SysPixel(COLOR_HIGHLIGHT));
+  EXPECT_EQ(Shot.Pixel(95, H + H / 2), SysPixel(COLOR_WINDOW));
 }
 
 TEST_F(TListBoxTest, ClassicLook) {
