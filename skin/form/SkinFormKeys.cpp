@@ -2,6 +2,8 @@
 #include "skin/form/SkinForm.h"
 
 #include "platform/classes/Application.h"
+#include "skin/boxctrls/bsSkinBoxCtrlsComboBox.h"
+#include "skin/boxctrls/bsSkinBoxCtrlsEdits.h"
 #include "skin/form/bsSkinAnimateObjects.h"
 #include "skin/form/bsSkinFormObjects.h"
 #include "skin/form/bsSkinHint.h"
@@ -12,6 +14,23 @@ namespace {
 
 bool AltAlone(const TWMKey& Msg) {
   return KeyDataToShiftState(Msg.KeyData) == TShiftState{ssAlt};
+}
+
+bool MDIFrameVisible(TCustomForm* Form) {
+  return Form->GetFormStyle() == fsMDIForm && Form->GetVisible();
+}
+
+// A click elsewhere on an MDI frame closes the drop-down lists of its skinned combo boxes and
+// edits, which the frame's client window would otherwise leave open.
+void CancelModeMDIControls(TbsSkinForm* SkinForm) {
+  TCustomForm* Form = SkinForm->GetForm();
+  if (!SkinForm->GetComponentState().IsEmpty() || !MDIFrameVisible(Form)) return;
+  for (Integer I = 0; I < Form->GetComponentCount(); ++I) {
+    auto* C = dynamic_cast<TControl*>(Form->GetComponent(I));
+    if (C == nullptr || !C->GetVisible() || !C->GetEnabled()) continue;
+    if (dynamic_cast<TbsSkinCustomComboBox*>(C) != nullptr || dynamic_cast<TbsSkinCustomEdit*>(C) != nullptr)
+      C->Perform(CM_CANCELMODE, 0, 0);
+  }
 }
 
 }  // namespace
@@ -40,6 +59,15 @@ void TbsSkinForm::FormShortCut(TWMKey& Msg, bool& Handled) {
     return;
   }
   FShortCutHandled = Menu->IsShortCut(Msg);
+  Handled = FShortCutHandled;
+  // The active MDI child's menu, merged into the bar, answers next.
+  TMainMenu* ChildMenu = FShortCutHandled ? nullptr : FMainMenuBar->GetChildMenu();
+  if (ChildMenu == nullptr) return;
+  if (Alt && MenuBarAccel(Msg.CharCode)) {
+    Handled = true;
+    return;
+  }
+  FShortCutHandled = ChildMenu->IsShortCut(Msg);
   Handled = FShortCutHandled;
 }
 
@@ -130,6 +158,9 @@ void TbsSkinForm::CloseMenusOnMessage(TMessage& Message) {
     FSkinMenu->CloseMenus();
   else if (FMenuOpen)
     CloseSkinMenus();
+  else if (TbsSkinForm* Child = MDIFrameVisible(FForm) ? FindActiveMDIChildSkinForm() : nullptr)
+    Child->CloseMenusOnMessage(Message);
+  CancelModeMDIControls(this);
 }
 
 // ---- The key hook ---------------------------------------------------------------------------
@@ -181,6 +212,15 @@ void TbsSkinForm::MenuKeyDown(Word Key) {
   auto LastProcesses = [this](Word K) {
     if (FSkinMenu->Visible && FSkinMenu->LastWindow() != nullptr) FSkinMenu->LastWindow()->ProcessKey(K);
   };
+  // While the frame's menus are open a child's keys go to the frame.
+  if (FForm->GetFormStyle() == fsMDIChild) {
+    TbsSkinForm* Main = Application != nullptr ? FindSkinForm(Application->GetMainForm()) : nullptr;
+    if (Main != nullptr && Main != this &&
+        (Main->FMenuOpen || Main->FMenuBarMode || (Main->FSkinMenu != nullptr && Main->FSkinMenu->Visible))) {
+      Main->MenuKeyDown(Key);
+      return;
+    }
+  }
   if (FMenuBarMode && MenuBarAccel(Key)) return;
   if (Key == VK_ESCAPE && FMenuBarMode && !FMenuOpen) {
     LeaveMenuBarMode();
