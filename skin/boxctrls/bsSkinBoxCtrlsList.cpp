@@ -42,7 +42,24 @@ void TbsListBox::CreateParams(TCreateParams& Params) {
   Params.Style &= ~WS_BORDER;
   Params.ExStyle &= ~WS_EX_CLIENTEDGE;
   Params.Style |= WS_TABSTOP;
+  if (GetColumns() > 0) Params.Style |= LBS_MULTICOLUMN;
   Params.WindowClass.style = CS_DBLCLKS;
+}
+
+// Columns share the list's width evenly, so that Columns of them show.
+void TbsListBox::UpdateColumnWidth() {
+  if (GetColumns() > 0 && HandleAllocated())
+    SendMessage(GetHandle(), LB_SETCOLUMNWIDTH,
+                static_cast<WPARAM>(IntMax(GetClientWidth() / GetColumns(), 1)), 0);
+}
+
+void TbsListBox::ApplyColumns(Integer Value) {
+  const bool WasColumns = GetColumns() > 0;
+  SetColumns(Value);
+  if (HandleAllocated() && WasColumns != (Value > 0))
+    RecreateWnd();
+  else
+    UpdateColumnWidth();
 }
 
 // The bar is settled once the items are back. Counting them while they come back would drop
@@ -60,6 +77,7 @@ void TbsListBox::CreateHandle() {
 
 void TbsListBox::CreateWnd() {
   TListBox::CreateWnd();
+  UpdateColumnWidth();
   if (SkinListBox != nullptr) SkinListBox->ListBoxCreateWnd();
 }
 
@@ -98,7 +116,10 @@ void TbsListBox::WndProc(TMessage& Message) {
     case LB_INSERTSTRING:
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
+      SkinListBox->UpdateScrollBars();
+      break;
     case WM_SIZE:
+      UpdateColumnWidth();
       SkinListBox->UpdateScrollBars();
       break;
     case WM_LBUTTONDBLCLK:
@@ -112,7 +133,11 @@ void TbsListBox::WndProc(TMessage& Message) {
     case WM_MOUSEWHEEL: {
       const bool Up = static_cast<SHORT>(HIWORD(Message.WParam)) > 0;
       if (SkinListBox->MainScrollBar != nullptr) {
-        SendMessage(GetHandle(), WM_VSCROLL, Up ? SB_LINEUP : SB_LINEDOWN, 0);
+        // Columns scroll across, a column a step.
+        if (GetColumns() > 0)
+          SendMessage(GetHandle(), WM_HSCROLL, Up ? SB_LINELEFT : SB_LINERIGHT, 0);
+        else
+          SendMessage(GetHandle(), WM_VSCROLL, Up ? SB_LINEUP : SB_LINEDOWN, 0);
         SkinListBox->UpdateScrollBars();
       } else if (TbsSkinScrollBar* Bar = SkinListBox->ExtentScrollBar) {
         Bar->SetPosition(Bar->GetPosition() + (Up ? -Bar->GetSmallChange() : Bar->GetSmallChange()));
@@ -120,6 +145,7 @@ void TbsListBox::WndProc(TMessage& Message) {
       break;
     }
     case WM_VSCROLL:
+    case WM_HSCROLL:
     case WM_KEYDOWN:
     case LB_SETCURSEL:
     case LB_SETTOPINDEX:
@@ -239,8 +265,11 @@ void TbsSkinCustomListBox::Clear() {
   UpdateScrollBars();
 }
 
+// The main bar turns from vertical to horizontal (or back): a new one comes when needed.
 void TbsSkinCustomListBox::SetColumns(Integer Value) {
-  ListBox->SetColumns(Value);
+  if (MainScrollBar != nullptr && (ListBox->GetColumns() > 0) != (Value > 0)) HideMainScrollBar();
+  ListBox->ApplyColumns(Value);
+  PlaceInnerControls();
   UpdateScrollBars();
 }
 
@@ -394,7 +423,17 @@ void TbsSkinCustomListBox::PlaceInnerControls() {
       XH = ExtentScrollBar->GetHeight() - 1;
     }
   }
-  if (MainScrollBar != nullptr && MainScrollBar->GetVisible()) {
+  if (MainScrollBar != nullptr && MainScrollBar->GetVisible() && ListBox->GetColumns() > 0) {
+    // Columns scroll across: the bar along the bottom.
+    if (Part) {
+      const Integer BH = MainScrollBar->GetHeight();
+      MainScrollBar->SetBounds(ListArea.Left, ListArea.Bottom - BH, ListArea.Width(), BH);
+      InnerRect = Rect(ListArea.Left, ListArea.Top, ListArea.Right, ListArea.Bottom - BH);
+    } else {
+      MainScrollBar->SetBounds(1, H - 20, W - 2, 19);
+      InnerRect = Rect(2, C + 1, W - 2, MainScrollBar->GetTop());
+    }
+  } else if (MainScrollBar != nullptr && MainScrollBar->GetVisible()) {
     if (Part) {
       const Integer BW = MainScrollBar->GetWidth();
       MainScrollBar->SetBounds(ListArea.Right - BW, ListArea.Top, BW, ListArea.Height() - XH);
@@ -492,6 +531,10 @@ void TbsSkinCustomListBox::HideExtentScrollBar() {
 void TbsSkinCustomListBox::UpdateScrollBars() {
   if (ListBox == nullptr || ListBox->MakingWindow() || GetComponentState().Contains(csDestroying)) return;
   UpdateExtentScrollBar();
+  if (ListBox->GetColumns() > 0) {
+    UpdateColumnsScrollBar();
+    return;
+  }
   const Integer Count = ListBox->GetItems()->GetCount();
   const Integer ItemHeight = IntMax(ListBox->GetItemHeight(), 1);
   const Integer Visible = ListBox->GetHeight() / ItemHeight;
@@ -499,22 +542,42 @@ void TbsSkinCustomListBox::UpdateScrollBars() {
   const Integer Max = Count - 1;
   const Integer Pos = ListBox->GetTopIndex();
   if ((FRowCount <= 0 || FRowCount != Count) && Max > 0 && Pos <= Max && Visible < Count) {
-    if (MainScrollBar == nullptr) {
-      MainScrollBar = new TbsSkinScrollBar(this);
-      MainScrollBar->SetKind(sbVertical);
-      MainScrollBar->SetBounds(0, 0, 20, 100);
-      MainScrollBar->SetPageSize(0);
-      MainScrollBar->SetSkinDataName(BarPartName());
-      MainScrollBar->OnChange = TNotifyEvent(this, &TbsSkinCustomListBox::MainScrollBarChange);
-      MainScrollBar->SetSkinData(GetSkinData());
-      if (ExtentScrollBar != nullptr) SetExtentBarMode();
-      MainScrollBar->SetParent(this);
-      PlaceInnerControls();
-      MainScrollBar->SetVisible(true);
-      Repaint();
-    }
+    if (MainScrollBar == nullptr) CreateMainScrollBar();
     MainScrollBar->SetRange(0, Max, Pos, Visible);
     MainScrollBar->SetLargeChange(IntMax(Visible, 1));
+    return;
+  }
+  if (MainScrollBar != nullptr) HideMainScrollBar();
+}
+
+void TbsSkinCustomListBox::CreateMainScrollBar() {
+  MainScrollBar = new TbsSkinScrollBar(this);
+  MainScrollBar->SetKind(ListBox->GetColumns() > 0 ? sbHorizontal : sbVertical);
+  MainScrollBar->SetBounds(0, 0, 20, 100);
+  MainScrollBar->SetPageSize(0);
+  MainScrollBar->SetSkinDataName(BarPartName());
+  MainScrollBar->OnChange = TNotifyEvent(this, &TbsSkinCustomListBox::MainScrollBarChange);
+  MainScrollBar->SetSkinData(GetSkinData());
+  if (ExtentScrollBar != nullptr) SetExtentBarMode();
+  MainScrollBar->SetParent(this);
+  PlaceInnerControls();
+  MainScrollBar->SetVisible(true);
+  Repaint();
+}
+
+// Several columns: the bar follows the native list's scroll state across, a column a step,
+// while the columns do not all fit.
+void TbsSkinCustomListBox::UpdateColumnsScrollBar() {
+  SCROLLINFO SI;
+  SI.fMask = SIF_RANGE | SIF_POS;
+  if (!ListBox->HandleAllocated() || !GetScrollInfo(ListBox->GetHandle(), SB_HORZ, &SI))
+    SI.nMin = SI.nMax = 0;
+  const Integer Columns = ListBox->GetColumns();
+  const Integer Rows = ListBox->GetHeight() / IntMax(ListBox->GetItemHeight(), 1);
+  if (SI.nMax > SI.nMin && SI.nPos <= SI.nMax && Columns <= SI.nMax &&
+      Rows * Columns < ListBox->GetItems()->GetCount()) {
+    if (MainScrollBar == nullptr) CreateMainScrollBar();
+    MainScrollBar->SetRange(SI.nMin, SI.nMax, SI.nPos, Columns);
     return;
   }
   if (MainScrollBar != nullptr) HideMainScrollBar();
@@ -540,11 +603,17 @@ void TbsSkinCustomListBox::HideMainScrollBar() {
 }
 
 std::string TbsSkinCustomListBox::BarPartName() const {
-  return PartIndex == -1 ? std::string() : VScrollBarName;
+  if (PartIndex == -1) return std::string();
+  return ListBox->GetColumns() > 0 ? HScrollBarName : VScrollBarName;
 }
 
 void TbsSkinCustomListBox::MainScrollBarChange(TObject*) {
-  if (MainScrollBar != nullptr) ListBox->SetTopIndex(MainScrollBar->GetPosition());
+  if (MainScrollBar == nullptr) return;
+  if (ListBox->GetColumns() > 0)
+    SendMessage(ListBox->GetHandle(), WM_HSCROLL,
+                MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(MainScrollBar->GetPosition())), 0);
+  else
+    ListBox->SetTopIndex(MainScrollBar->GetPosition());
 }
 
 // ---- Forwarding -----------------------------------------------------------------------------

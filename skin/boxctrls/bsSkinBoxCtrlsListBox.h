@@ -29,6 +29,9 @@ class TbsListBox : public TListBox {
   // The state an item is painted in when the list paints itself.
   TOwnerDrawState ItemState(Integer Index);
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Columns > 0 makes the native list run its items down columns (a new window when that
+  // switches).
+  void ApplyColumns(Integer Value);
 
  protected:
   void PaintWindow(HDC DC) override;
@@ -48,6 +51,7 @@ class TbsListBox : public TListBox {
   void PaintItems(HDC DC);
   void PaintColumns(HDC DC);
   void EraseBackground(HDC DC);
+  void UpdateColumnWidth();
 
   bool FMakingWindow = false;
 };
@@ -223,10 +227,15 @@ class TbsSkinCustomListBox : public TbsSkinCustomControl {
   bool CaptionButtonsShown() const { return FCaptionMode && FShowCaptionButtons; }
 
   void MainScrollBarChange(TObject* Sender);
+  // Vertical, or horizontal for a list with columns.
+  void CreateMainScrollBar();
+  // UpdateScrollBars for a list with columns.
+  void UpdateColumnsScrollBar();
   void HideMainScrollBar();
   // Takes a bar out of the frame and frees it once the message being handled is done.
   void DiscardBar(TbsSkinScrollBar* Bar);
-  // The external bar's part: the part's vertical bar, none in the default look.
+  // The external bar's part: the part's vertical (with columns: horizontal) bar, none in the
+  // default look.
   std::string BarPartName() const;
   void ExtentScrollBarChange(TObject* Sender);
   void HideExtentScrollBar();

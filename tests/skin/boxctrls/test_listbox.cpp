@@ -105,6 +105,50 @@ TEST_F(TListBoxTest, TheBarComesAndGoesWithTheItemCount) {
   EXPECT_EQ(List->GetHeight(), 10 * 20 + 4);
 }
 
+// With columns the bar runs along the bottom and counts columns: it comes once the columns do
+// not all fit and goes when they do again.
+TEST_F(TListBoxTest, ColumnsGetAHorizontalBarByColumns) {
+  List->SetColumns(2);
+  AddItems(12);  // two columns of six rows fit
+  EXPECT_EQ(List->MainScrollBar, nullptr);
+  EXPECT_EQ(Inner()->ItemRect(7), Rect(73, 20, 146, 40));
+  List->GetItems()->Add("Item 12");
+  Pump();
+  TbsSkinScrollBar* Bar = List->MainScrollBar;
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_EQ(Bar->GetKind(), sbHorizontal);
+  EXPECT_EQ(Bar->GetBoundsRect(), Rect(1, 124 - 20, 149, 124 - 1));
+  EXPECT_EQ(List->InnerRect, Rect(2, 2, 148, 124 - 20));
+  // Five rows now: three columns, two shown.
+  EXPECT_EQ(Bar->GetMin(), 0);
+  EXPECT_EQ(Bar->GetMax(), 2);
+  EXPECT_EQ(Bar->GetPageSize(), 2);
+  EXPECT_EQ(Bar->GetPosition(), 0);
+  // The bar scrolls the list a column at a time, and follows the list.
+  Bar->SetPosition(1);
+  Pump();
+  EXPECT_EQ(Inner()->GetTopIndex(), 5);
+  EXPECT_EQ(Inner()->ItemRect(12), Rect(73, 40, 146, 60));
+  List->SetItemIndex(12);
+  EXPECT_EQ(InnerPixel(140, 50), ScreenColor(clHighlight));
+  Inner()->SetFocus();
+  MoveAt(Inner(), 20, 20);
+  ScriptWheel(120);
+  Pump();
+  EXPECT_EQ(Inner()->GetTopIndex(), 0);
+  EXPECT_EQ(Bar->GetPosition(), 0);
+  // Back to what two columns hold: the bar goes.
+  for (Integer I = 0; I < 3; ++I) List->GetItems()->Delete(0);
+  Pump();
+  EXPECT_EQ(List->MainScrollBar, nullptr);
+  EXPECT_EQ(List->InnerRect, Rect(2, 2, 148, 122));
+  // One column again: the bar is the vertical one.
+  List->SetColumns(0);
+  Pump();
+  ASSERT_NE(List->MainScrollBar, nullptr);
+  EXPECT_EQ(List->MainScrollBar->GetKind(), sbVertical);
+}
+
 TEST_F(TListBoxTest, TheWheelScrollsOneLineMoreThanTheNativeList) {
   AddItems(30);
   Inner()->SetFocus();
