@@ -400,7 +400,8 @@ void TbsSkinForm::UpdateFrame(bool Full) {
 }
 
 void TbsSkinForm::NudgeWidth() {
-  if (!FForm->HandleAllocated()) return;
+  // A minimized window shows no frame to lay out; its bounds are its placement's.
+  if (!FForm->HandleAllocated() || IsIconic(FForm->GetHandle())) return;
   const Integer W = FForm->GetWidth();
   if (W - 1 < GetMinWidth()) {
     FForm->SetWidth(W + 1);
