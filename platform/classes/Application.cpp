@@ -342,6 +342,9 @@ void TApplication::Minimize() {
     }
   if (FMainForm != nullptr && FMainForm->HandleAllocated())
     ShowWindow(FMainForm->GetWindowHandle(), SW_SHOWMINNOACTIVE);
+  // The application window reports the minimize as a minimized window does: a tray icon
+  // hooks it to take the program into the tray.
+  if (HandleAllocated()) SendMessage(FHandle, WM_SIZE, SIZE_MINIMIZED, 0);
   if (OnMinimize) OnMinimize(this);
 }
 
