@@ -298,29 +298,47 @@ TEST_F(TFormStatesTest, ASkinThatLeavesFormsUnskinnedGivesThemTheSystemCaption) 
   EXPECT_EQ(SF->GetWindowState(), wsMaximized);
 }
 
-// A clock that moves on 6 ms at every read, so that the fade's busy loop makes progress.
+// A clock that moves on 6 ms at every read, so that the fade's busy loop makes progress, and
+// notes the form's alpha each time it is read.
 class TSteppingClock : public TClockSource {
  public:
-  Int64 MonotonicNanoseconds() override { return (FNow += 6) * 1000000LL; }
+  Int64 MonotonicNanoseconds() override {
+    BYTE Alpha = 0;
+    if (Wnd != nullptr && GetLayeredWindowAttributes(Wnd, nullptr, &Alpha, nullptr) &&
+        (Alphas.empty() || Alphas.back() != Alpha))
+      Alphas.push_back(Alpha);
+    return (FNow += 6) * 1000000LL;
+  }
   TDateTime WallClockNow() override { return 40000.0; }
   void SleepFor(DWORD Milliseconds) override { FNow += Milliseconds; }
+
+  HWND Wnd = nullptr;
+  std::vector<Integer> Alphas;
 
  private:
   Int64 FNow = 100000;
 };
 
-TEST_F(TFormStatesTest, FadeInEndsAtItsTarget) {
+std::vector<Integer> Steps(Integer From, Integer To, Integer Step) {
+  std::vector<Integer> V;
+  for (Integer A = From; A < To; A += Step) V.push_back(A);
+  V.push_back(To);
+  return V;
+}
+
+TEST_F(TFormStatesTest, FadeInStepsToItsTarget) {
   const struct {
     bool AlphaBlend, Animation;
     Byte Value;
     bool Layered;
-    BYTE Alpha;
+    std::vector<Integer> Alphas;
   } Cases[] = {
-      {false, true, 200, false, 0},
-      {true, false, 200, true, 200},
-      {true, true, 10, true, 10},
+      // 255 div 15: steps of 17; the last, 255, takes the layered style off at once.
+      {false, true, 200, false, Steps(0, 238, 17)},
+      {true, false, 200, true, {0, 200}},
+      // 10 div 15 is 0: steps of 1.
+      {true, true, 10, true, Steps(0, 10, 1)},
   };
-  TSteppingClock Stepping;
   for (const auto& C : Cases) {
     TForm* Form = NewForm("Fade");
     auto* SF = new TbsSkinForm(Form);
@@ -328,18 +346,16 @@ TEST_F(TFormStatesTest, FadeInEndsAtItsTarget) {
     SF->SetAlphaBlendValue(C.Value);
     SF->SetAlphaBlendAnimation(C.Animation);
     SF->SetAlphaBlend(C.AlphaBlend);
+    TSteppingClock Stepping;
+    Stepping.Wnd = Form->GetHandle();
     SetClockSource(&Stepping);
     Form->Show();
     Pump();
     Pump();
     SetClockSource(&Clock);
+    EXPECT_EQ(Stepping.Alphas, C.Alphas) << int(C.Value);
     const bool Layered = (GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
     EXPECT_EQ(Layered, C.Layered) << int(C.Value);
-    if (Layered) {
-      BYTE Alpha = 0;
-      GetLayeredWindowAttributes(Form->GetHandle(), nullptr, &Alpha, nullptr);
-      EXPECT_EQ(Alpha, C.Alpha);
-    }
     Forms.clear();
   }
 }
