@@ -109,6 +109,9 @@ void TForm1::ZORHyperLink(TObject*) {
 void TForm1::Timer1Timer(TObject*) {
   DatePanel->SetCaption(FormatDateTime("  d mmmm yyy   hh:mm", Now()));
   DatePanel->SetWidth(static_cast<Integer>(Round(DatePanel->GetCaption().size() * ClockCharWidth)));
+  // The width per character suits a small font; the panel's own font may need more room.
+  const Integer Excess = DatePanel->GetTextExcess();
+  if (Excess > 0) DatePanel->SetWidth(DatePanel->GetWidth() + Excess);
   ShowMemoryStatus();
   PumpMessages();
 }

@@ -98,11 +98,19 @@ TEST_F(ServicesTest, HelpOpensTheDocumentBesideTheProgram) {
 TEST_F(ServicesTest, ClockAndMemoryPanels) {
   TFakeClock Clock(0, EncodeDate(2011, 3, 3) + EncodeTime(9, 5, 0, 0));
   SetClockSource(&Clock);
-  Form->Timer1Timer(Form->Timer1);
   // Two blanks, the date, three blanks and the time: 22 characters, 22 x 5.75 = 126.5 rounds
-  // to the even 126.
+  // to the even 126 where the text fits (a small font).
+  TFont* Font = Form->DatePanel->GetDefaultFont();
+  const Integer Height = Font->GetHeight();
+  Font->SetHeight(8);
+  Form->Timer1Timer(Form->Timer1);
   EXPECT_EQ(Form->DatePanel->GetCaption(), "  3 March 2011   09:05");
   EXPECT_EQ(Form->DatePanel->GetWidth(), 126);
+  // The panel's own font needs more: the panel widens to its text.
+  Font->SetHeight(Height);
+  Form->Timer1Timer(Form->Timer1);
+  EXPECT_GT(Form->DatePanel->GetWidth(), 126);
+  EXPECT_EQ(Form->DatePanel->GetTextExcess(), 0);
   EXPECT_TRUE(std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9]+ Mb / [0-9]+ Mb")))
       << Form->RAMPanel->GetCaption();
   EXPECT_EQ(Form->Timer1->GetInterval(), 1000u);
