@@ -260,6 +260,16 @@ void TbsSkinMainMenuBar::Notification(TComponent* AComponent, TOperation Operati
     FreeObjects();
   }
   if (AComponent == FSkinForm) FSkinForm = nullptr;
+  if (AComponent == FChildMenu) {
+    // The merged items went with their menu; the next paint merges anew.
+    FChildMenu = nullptr;
+    FreeObjects();
+    if (FMDIButtonsShown) {
+      CreateMDIButtons();
+      EnableMDIButtons();
+    }
+    Invalidate();
+  }
 }
 
 void TbsSkinMainMenuBar::LoadSkinPart() {
@@ -316,6 +326,9 @@ void TbsSkinMainMenuBar::RebuildItems() {
     if (const Integer I = FSD->FindObjectPart(MenuBarItemName); I != -1)
       Record = dynamic_cast<TbsDataSkinMainMenuBarItem*>(FSD->SkinObjects[I].get());
   FChildMenuShown = ChildMenu != nullptr;
+  if (FChildMenu != nullptr && FChildMenu != ChildMenu) FChildMenu->RemoveFreeNotification(this);
+  FChildMenu = ChildMenu;
+  if (ChildMenu != nullptr) ChildMenu->FreeNotification(this);
   // Merged menus are not scrolled.
   if (ChildMenu != nullptr) FScrollMenu = false;
   for (TMenuItem* Item : BarMenuItems(ChildMenu))

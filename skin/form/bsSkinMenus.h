@@ -256,6 +256,7 @@ class TbsSkinMainMenuBar : public TbsSkinControl {
   bool FSkinSupport = false;
   bool FMDIButtonsShown = false;
   bool FChildMenuShown = false;
+  TMainMenu* FChildMenu = nullptr;  // the merged child menu, forgotten when it goes
   Integer FMDIButtonCount = 0;
   TRect FItemsArea;
   TTimer* FMouseTimer;    // owned component

@@ -101,6 +101,13 @@ TEST_F(TMDIFormTest, ResizingTheFrameKeepsAMaximizedChildFillingTheClientArea) {
   EXPECT_EQ(Client.Height(), Area.Height());
 }
 
+TEST_F(TMDIFormTest, TheClientWindowIsPaintedWithoutABorderOfItsOwn) {
+  const TRect Area = GetMDIClientArea();
+  // Below the bars, up to the very edge of the frame's client area.
+  EXPECT_EQ(PixelAt(Frame, 1, Area.Top + 1), ScreenColor(clAppWorkSpace));
+  EXPECT_EQ(PixelAt(Frame, Area.Right - 1, Area.Bottom - 1), ScreenColor(clAppWorkSpace));
+}
+
 TEST_F(TMDIFormTest, MinimizedChildrenLineUpAlongTheBottomLeftToRight) {
   TForm* Kids[3] = {NewChild("Child1"), NewChild("Child2"), NewChild("Child3")};
   for (TForm* K : Kids) {
@@ -202,6 +209,13 @@ TEST_F(TMDIFormTest, TheActiveChildsMenuMergesByGroupKeepingTheOrderOfEqualGroup
   Frame->SkinForm->UpdateMenuBarMDIButtons();
   Merged.erase(Merged.begin(), Merged.begin() + 2);
   EXPECT_EQ(BarCaptions(Frame->Bar), Merged);
+  // The child and its menu go: the bar forgets the merged items at once.
+  Children.clear();
+  EXPECT_EQ(BarCaptions(Frame->Bar), (std::vector<std::string>{"&File", "Help", "&Window"}));
+  Frame->Bar->Repaint();
+  Pump();
+  EXPECT_FALSE(Frame->Bar->GetChildMenuShown());
+  EXPECT_EQ(BarCaptions(Frame->Bar), (std::vector<std::string>{"&File", "Help", "&Window"}));
 }
 
 TEST_F(TMDIFormTest, TheDefaultButtonsRestoreMinimizeAndCloseTheMaximizedChild) {
