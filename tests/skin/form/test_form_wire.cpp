@@ -105,6 +105,28 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   EXPECT_EQ(Border()->TopWindow, nullptr);
 }
 
+TEST_F(TFormWireTest, AFullLayeredBorderIsTheWholeFrame) {
+  LoadSkin(LayerFrame + "fullborder=1\r\n",
+           "[SKINOBJECTS]\r\ncount=1\r\n0=caption:caption\r\n[caption]\r\nskinrect=10,0,270,30\r\n");
+  ShowSkinned();
+  ASSERT_TRUE(SF->FullLayeredBorderShown());
+  // The window keeps no frame of its own: all of it is client, and the border takes the mouse.
+  EXPECT_EQ(Form->GetClientWidth(), 500);
+  EXPECT_EQ(Form->GetClientHeight(), 400);
+  EXPECT_EQ(SendMessage(Form->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(60, 45)), HTCLIENT);
+  EXPECT_EQ(SF->GetMinHeight(), 10);
+  // The caption lies on the border's top image, and the form's own tracking stays out.
+  TbsActiveSkinObject* Caption = SF->FindObject("caption");
+  ASSERT_NE(Caption, nullptr);
+  EXPECT_EQ(Caption->ObjectRect, Rect(20, 20, 520, 30));
+  SF->TestActive(100, 10, true);
+  EXPECT_EQ(SF->GetHoverIndex(), -1);
+  // Redrawing an object rebuilds the border's images.
+  const TbsBitmap* Before = Border()->TopImage.get();
+  SF->DrawSkinObject(Caption);
+  EXPECT_NE(Border()->TopImage.get(), Before);
+}
+
 TEST_F(TFormWireTest, NoLayeredBorderWithoutAUsableLayerFrame) {
   const struct {
     const char* Name;
