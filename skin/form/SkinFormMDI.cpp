@@ -188,8 +188,9 @@ bool TbsSkinForm::MDIAnswerAlone(TMessage& Message) {
       if (Child) {
         FSkinWindowState = 0;
         FWindowState = wsNormal;
-        if (TCustomForm* Main = MainForm(); Main != nullptr && Main->HandleAllocated())
-          SendMessage(Main->GetHandle(), WM_MDICHILDRESTORED, 0, 0);
+        // Not to a frame that is going itself.
+        if (MainSkinForm() != nullptr && MainForm()->HandleAllocated())
+          SendMessage(MainForm()->GetHandle(), WM_MDICHILDRESTORED, 0, 0);
         UpdateMenuBarMDIButtons();
         UpdateMDITabs();
       }

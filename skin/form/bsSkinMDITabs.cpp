@@ -78,6 +78,12 @@ void TbsSkinMDITabsBar::Notification(TComponent* AComponent, TOperation Operatio
   if (AComponent == FHiddenListButton) FHiddenListButton = nullptr;
   if (AComponent == FListMenu) FListMenu = nullptr;
   if (AComponent == FHiddenListMenu) FHiddenListMenu = nullptr;
+  // Compared as components: a form being freed is no form any more.
+  for (const auto& Tab : FTabs)
+    if (static_cast<TComponent*>(Tab->Child) == AComponent) {
+      RemoveTab(Tab->Child);
+      break;
+    }
 }
 
 // ---- Skin -----------------------------------------------------------------------------------
@@ -155,6 +161,8 @@ void TbsSkinMDITabsBar::Dispatch(TMessage& Message) {
 
 void TbsSkinMDITabsBar::AddTab(TCustomForm* Child) {
   FTabs.push_back(std::make_unique<TbsMDITab>(this, Child));
+  // A child freed without being hidden first still takes its tab with it.
+  Child->FreeNotification(this);
   if (FListButton == nullptr) CreateListButton();
   Invalidate();
 }

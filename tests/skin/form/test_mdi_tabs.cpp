@@ -191,6 +191,20 @@ TEST_F(TMDITabsTest, PressingAMinimizedChildsTabRestoresAndShowsIt) {
   EXPECT_FALSE(Tabs()->GetTab(2)->Active);
 }
 
+TEST_F(TMDITabsTest, AFreedChildTakesItsTabAlongAlthoughNoComponentToldTheBar) {
+  MakeChildren(1);
+  auto* Plain = new TForm(Application);
+  Plain->SetName("Plain");
+  Plain->SetFormStyle(fsMDIChild);
+  Plain->Show();
+  Pump();
+  Tabs()->AddTab(Plain);
+  ASSERT_EQ(Tabs()->GetTabCount(), 2);
+  delete Plain;
+  Pump();
+  EXPECT_EQ(Order(), (std::vector<std::string>{"Child1"}));
+}
+
 TEST_F(TMDITabsTest, APartOfAnotherKindGivesTheDefaultLook) {
   using namespace SkinPayload;
   TbsSkinData Data{nullptr};
