@@ -27,6 +27,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
 #include "platform/system/Math.h"
@@ -60,9 +61,25 @@ void FillPhoto(TBitmap& B, Integer W, Integer H) {
 // The heap the window holds before its picture comes.
 std::int64_t WindowHeap = 0;
 
+// With TILVAROK_BENCH_HASH set, time stands still: the generators that seed the random
+// numbers from the clock seed them alike in every run, so two runs print the same hashes.
+bool Hashing() {
+  return std::getenv("TILVAROK_BENCH_HASH") != nullptr;
+}
+
+// A build benchmark runs for Seconds, or builds once when hashing: the same builds in the same
+// order draw the same random numbers.
+void Measured(benchmark::internal::Benchmark* B, double Seconds) {
+  if (Hashing())
+    B->Iterations(1);
+  else
+    B->MinTime(Seconds);
+}
+
 // One main window with the picture loaded, made once for all runs.
 TForm1* Window() {
   static TForm1* Form = [] {
+    if (Hashing()) SetClockSource(new TFakeClock());
     KeepPictureMemory();
     const std::string Root = std::string("/tmp/tilvarok-bench-app-") + std::to_string(getpid());
     SetEnvironmentVariable("XDG_DATA_HOME", Root + "/data");
@@ -107,10 +124,13 @@ std::uint64_t ResultHash() {
   return Hash;
 }
 
-// The window with pattern type Type chosen, which sets the type's own parameters.
+// The window with pattern type Type chosen, which sets the type's own parameters. The type the
+// window starts with is chosen as well: its sliders start at the window's defaults.
 TForm1* WindowWithType(Byte Type) {
   TForm1* F = Window();
-  if (PatternType != Type || F->PatternBox->GetItemIndex() != Type) {
+  static bool Chosen = false;
+  if (!Chosen || PatternType != Type || F->PatternBox->GetItemIndex() != Type) {
+    Chosen = true;
     F->PatternBox->SetItemIndex(Type);
     F->SelectType(F->PatternBox);
   }
@@ -131,7 +151,7 @@ void Build(benchmark::State& State, Byte Type, bool Effects, Integer Grid = 20) 
   HeapPeak::Restart();
   for (auto _ : State) F->CreateMosaic(F->UpdateBtn);
   const double SourcePixels = SourceBitmap->GetWidth() * static_cast<double>(SourceBitmap->GetHeight());
-  if (std::getenv("TILVAROK_BENCH_HASH") != nullptr)
+  if (Hashing())
     std::fprintf(stderr, "result type %d effects %d grid %d: %016llx\n", Type, Effects ? 1 : 0, Grid,
                  static_cast<unsigned long long>(ResultHash()));
   State.counters["cells"] = SeedCount;
@@ -175,7 +195,7 @@ BENCHMARK(BM_Mosaic)
                    {1, 0}})
     ->Args({ptSpheres, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Apply([](benchmark::internal::Benchmark* B) { Measured(B, 2); });
 
 // The same source at grid 5 and at grid 20, with the grid removal and the background blend: the
 // cost follows the pixels, not the cells.
@@ -186,7 +206,8 @@ BENCHMARK(BM_MosaicGrid)
     ->ArgNames({"type", "grid"})
     ->ArgsProduct({{ptPinch, ptVerCylinder, ptHorCylinder, ptCircles, ptTwirls, ptHexagons, ptSpirograph},
                    {5, 20}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* B) { Measured(B, 0.5); });
 
 static void BM_ShiftBlur12MP(benchmark::State& State) {
   TBitmap B;
