@@ -228,4 +228,35 @@ TEST_F(TMDITabsTest, APartOfAnotherKindGivesTheDefaultLook) {
   Tabs()->SetSkinData(nullptr);
 }
 
+TEST_F(TMDITabsTest, ATabPartSetsTheHeightTheStripAndTheCloseButtonSize) {
+  using namespace SkinPayload;
+  TbsSkinData Data{nullptr};
+  TbsCompressedStoredSkin Stored{nullptr};
+  Fill(Stored, Compressed(Payload(3, {BmpImage(120, 60, clTeal)},
+                                  "[VERSION]\nskinname=t\n[PICTURES]\n[FORMINFO]\n[SKINOBJECTS]\ncount=0\n"
+                                  "[SKINCONTROLS]\ncount=1\n0=tab:tab\n[tab]\npictureindex=0\n"
+                                  "skinrect=0,0,100,30\nclientrect=0,4,100,30\ntabrect=0,0,40,20\n"
+                                  "activetabrect=40,0,80,23\nclosebuttonrect=80,0,92,12\ntabsbgrect=0,40,10,"
+                                  "50\n")));
+  Data.LoadStoredSkin(&Stored);
+  Tabs()->ShowCloseButtons = true;
+  MakeChildren(2);
+  Tabs()->SetSkinData(&Data);
+  Tabs()->Repaint();
+  Pump();
+  ASSERT_NE(Tabs()->TabPart(), nullptr);
+  // The tab picture's height plus the frame strip under the tabs.
+  EXPECT_EQ(Tabs()->GetHeight(), 24);
+  EXPECT_EQ(Tabs()->GetCloseButtonSize(), 12);
+  EXPECT_EQ(Tabs()->GetTab(0)->TabRect.Height(), 20);
+  EXPECT_EQ(Tabs()->GetTab(0)->CloseButtonRect.Width(), 12);
+  // The list button stands above the strip.
+  EXPECT_EQ(Tabs()->GetListButton()->GetHeight(), 20);
+  // Button tabs have no strip.
+  Tabs()->SetTabKind(bstkButton);
+  Tabs()->ApplySkinChange();
+  EXPECT_EQ(Tabs()->GetHeight(), 20);
+  Tabs()->SetSkinData(nullptr);
+}
+
 }  // namespace
