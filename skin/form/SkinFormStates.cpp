@@ -284,7 +284,9 @@ bool TbsSkinForm::SystemItemPresent(const std::string& Name) {
   if (Name == "BSF_MINITEM") return FBorderIcons.Contains(B::biMinimize) && FSkinWindowState != 1;
   if (Name == "BSF_MAXITEM") return FBorderIcons.Contains(B::biMaximize) && FSkinWindowState != 2;
   if (Name == "BSF_RESTORE") return FSkinWindowState != 0 || FRolledUp;
-  if (Name == "BSF_ROLLUP") return FBorderIcons.Contains(B::biRollUp) && !FRolledUp && FSkinWindowState != 1;
+  if (Name == "BSF_ROLLUP")
+    return FBorderIcons.Contains(B::biRollUp) && !FRolledUp && FSkinWindowState != 1 &&
+           !(FForm->GetFormStyle() == fsMDIChild && FSkinWindowState == 2);
   if (Name == "BSF_MINTOTRAY") return FBorderIcons.Contains(B::biMinimizeToTray);
   return true;
 }

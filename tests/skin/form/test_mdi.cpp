@@ -54,6 +54,9 @@ TEST_F(TMDIFormTest, MaximizingAChildShowsTheBarButtonsAndMergedCaptionUntilTheL
   EXPECT_EQ(B->GetBoundsRect(), Rect(0, 0, Area.Width(), Area.Height()));
   // The maximized child has no frame of its own: its client is the whole window.
   EXPECT_EQ(B->GetClientWidth(), B->GetWidth());
+  // Its system menu offers no roll-up.
+  TMenuItem* SysItems = SkinOf(B)->GetSystemMenuItems();
+  for (Integer I = 0; I < SysItems->GetCount(); ++I) EXPECT_NE(SysItems->GetItem(I)->GetName(), "BSF_ROLLUP");
 
   // A second maximized child keeps both; restoring one of two keeps them.
   SkinOf(A)->SetWindowState(wsMaximized);
@@ -71,6 +74,8 @@ TEST_F(TMDIFormTest, MaximizingAChildShowsTheBarButtonsAndMergedCaptionUntilTheL
   EXPECT_EQ(Frame->Bar->GetMDIButtonCount(), 0);
   EXPECT_EQ(Main->GetMergedCaption(), "Frame");
   EXPECT_EQ(A->GetBoundsRect(), NormalA);
+  // Restored, the child has its frame again.
+  EXPECT_LT(A->GetClientWidth(), A->GetWidth());
 }
 
 TEST_F(TMDIFormTest, ClosingTheMaximizedChildTakesTheButtonsAway) {
