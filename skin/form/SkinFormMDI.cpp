@@ -218,8 +218,9 @@ bool TbsSkinForm::MDIAnswerAlone(TMessage& Message) {
         SendMessage(MainForm()->GetHandle(), WM_NCPAINT, 0, 0);
       return true;
     case WM_ERASEBKGND:
-      // The client window covers the frame's client area.
-      return !Child;
+      // The client window covers the frame's client area, except for the snapshot of the
+      // client-inactive panel.
+      return !Child && !FCreatingInActivePanel;
     case WM_MOUSEACTIVATE:
       if (Child && FSkinnable && !FActive && MainForm() != nullptr &&
           MainForm()->GetActiveMDIChild() == FForm) {
@@ -243,6 +244,12 @@ bool TbsSkinForm::MDIAnswerAlone(TMessage& Message) {
       }
       if (MaxChild && MainForm() != nullptr && MainForm()->HandleAllocated())
         SendMessage(MainForm()->GetHandle(), WM_NCPAINT, 0, 0);
+      if (FForm->GetVisible() && ClientInActiveEffect) {
+        if (FActive)
+          HideClientInActivePanel();
+        else
+          ShowClientInActivePanel();
+      }
       UpdateMenuBarMDIButtons();
       UpdateMDITabs();
       CheckActiveMDIChildItem();
