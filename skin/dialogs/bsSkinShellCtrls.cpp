@@ -22,6 +22,7 @@
 #include "skin/dialogs/bsSkinShellListView.h"
 #include "skin/dialogs/bsfilectrl.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinPopupMenus.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ std::string TbsOpenDlgForm::Text(const char* Key, const char* BuiltIn) const {
 TbsSkinSpeedButton* TbsOpenDlgForm::AddToolButton(const char* Glyph, Integer Image, const char* HintKey,
                                                   const char* Hint, void (TbsOpenDlgForm::*Click)(TObject*)) {
   auto* B = new TbsSkinSpeedButton(this);
+  PlaceToolButton(B, Glyph, Image, HintKey, Hint);
+  if (Click != nullptr) B->OnClick = TNotifyEvent(this, Click);
+  return B;
+}
+
+void TbsOpenDlgForm::PlaceToolButton(TbsSkinSpeedButton* B, const char* Glyph, Integer Image,
+                                     const char* HintKey, const char* Hint) {
   B->SetParent(ToolBar);
   // Right-aligned controls keep their left-to-right order by position: each new one goes
   // to the right of the last.
@@ -81,8 +89,6 @@ TbsSkinSpeedButton* TbsOpenDlgForm::AddToolButton(const char* Glyph, Integer Ima
   B->SetHint(Text(HintKey, Hint));
   B->SetShowHint(true);
   B->SetFlat(FToolButtonsTransparent);
-  if (Click != nullptr) B->OnClick = TNotifyEvent(this, Click);
-  return B;
 }
 
 void TbsOpenDlgForm::Build(bool FixedBottom) {
@@ -123,12 +129,12 @@ void TbsOpenDlgForm::Build(bool FixedBottom) {
   RightSpacer->SetAlign(alRight);
   RightSpacer->SetWidth(10);
   RightSpacer->SetShape(bsSpacer);
-  ViewMenuButton =
-      AddToolButton("BS_LVSTYLE", 3, "MSG_BTN_VIEWMENU_HINT", "View Menu", &TbsOpenDlgForm::ViewMenuClick);
+  ViewMenuButton = new TbsSkinMenuSpeedButton(this);
+  PlaceToolButton(ViewMenuButton, "BS_LVSTYLE", 3, "MSG_BTN_VIEWMENU_HINT", "View Menu");
   ViewMenuButton->SetDefaultWidth(37);
   ViewMenuButton->SetSkinDataName("toolmenubutton");
 
-  ViewMenu = new TPopupMenu(this);
+  ViewMenu = new TbsSkinPopupMenu(this);
   static const char* const ViewKeys[4][2] = {{"MSG_LV_ICON", "Large icons"},
                                              {"MSG_LV_SMALLICON", "Small icons"},
                                              {"MSG_LV_LIST", "List"},
@@ -143,6 +149,8 @@ void TbsOpenDlgForm::Build(bool FixedBottom) {
     ViewMenu->GetItems()->Add(Item);
     ViewItems[I] = Item;
   }
+  // The whole button drops the menu.
+  ViewMenuButton->SetSkinPopupMenu(ViewMenu);
 
   FolderBox = new TbsSkinShellComboBox(this);
   FolderBox->SetParent(ToolBar);
@@ -419,11 +427,6 @@ void TbsOpenDlgForm::NewFolderClick(TObject*) {
     }
 }
 
-void TbsOpenDlgForm::ViewMenuClick(TObject*) {
-  const TPoint P = ViewMenuButton->ClientToScreen(TPoint{0, ViewMenuButton->GetHeight()});
-  ViewMenu->Popup(P.X, P.Y);
-}
-
 void TbsOpenDlgForm::ViewItemClick(TObject* Sender) {
   auto* Item = dynamic_cast<TMenuItem*>(Sender);
   if (Item != nullptr) SetViewStyle(ViewStyles[std::clamp<Integer>(Item->GetTag(), 0, 3)]);
@@ -652,9 +655,10 @@ bool TbsCustomFileDialog::Execute() {
     static_cast<TbsSkinPanel*>(C)->SetSkinData(FCtrlSkinData);
   Form->ToolBar->SetSkinData(FCtrlSkinData);
   Form->LookInLabel->SetSkinData(FCtrlSkinData);
-  for (TbsSkinSpeedButton* B :
-       {Form->BackButton, Form->UpButton, Form->NewFolderButton, Form->ViewMenuButton})
+  for (TbsSkinSpeedButton* B : std::initializer_list<TbsSkinSpeedButton*>{
+           Form->BackButton, Form->UpButton, Form->NewFolderButton, Form->ViewMenuButton})
     B->SetSkinData(FCtrlSkinData);
+  Form->ViewMenu->SetSkinData(FCtrlSkinData);
   Form->HScrollBar->SetSkinData(FCtrlSkinData);
   Form->VScrollBar->SetSkinData(FCtrlSkinData);
   Form->FileNameEdit->SetSkinData(FCtrlSkinData);

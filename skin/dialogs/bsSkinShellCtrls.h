@@ -23,6 +23,8 @@
 class TbsSkinForm;
 class TbsSkinButton;
 class TbsSkinSpeedButton;
+class TbsSkinMenuSpeedButton;
+class TbsSkinPopupMenu;
 class TbsSkinEdit;
 class TbsSkinStdLabel;
 class TbsSkinPanel;
@@ -47,7 +49,6 @@ class TbsOpenDlgForm : public TForm {
   void BackClick(TObject* Sender);
   void UpClick(TObject* Sender);
   void NewFolderClick(TObject* Sender);
-  void ViewMenuClick(TObject* Sender);
   void ViewItemClick(TObject* Sender);
   // The view style chosen in the view menu (the list follows).
   void SetViewStyle(TViewStyle Style);
@@ -78,8 +79,9 @@ class TbsOpenDlgForm : public TForm {
   TbsSkinSpeedButton* BackButton = nullptr;
   TbsSkinSpeedButton* UpButton = nullptr;
   TbsSkinSpeedButton* NewFolderButton = nullptr;
-  TbsSkinSpeedButton* ViewMenuButton = nullptr;
-  TPopupMenu* ViewMenu = nullptr;
+  // Drops the view menu.
+  TbsSkinMenuSpeedButton* ViewMenuButton = nullptr;
+  TbsSkinPopupMenu* ViewMenu = nullptr;
   TMenuItem* ViewItems[4] = {};
   TbsSkinShellComboBox* FolderBox = nullptr;
   TbsSkinPanel* BottomPanel = nullptr;
@@ -110,6 +112,9 @@ class TbsOpenDlgForm : public TForm {
   virtual void SelectionChanged();
   TbsSkinSpeedButton* AddToolButton(const char* Glyph, Integer Image, const char* HintKey, const char* Hint,
                                     void (TbsOpenDlgForm::*Click)(TObject*));
+  // Places a tool button right of the last one, with its glyph (or image) and hint.
+  void PlaceToolButton(TbsSkinSpeedButton* B, const char* Glyph, Integer Image, const char* HintKey,
+                       const char* Hint);
   std::string Text(const char* Key, const char* BuiltIn) const;
   bool ConfirmOverwrite();
   void Close(const std::string& Result);

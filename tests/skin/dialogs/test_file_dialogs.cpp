@@ -20,6 +20,7 @@
 #include "skin/dialogs/bsSkinShellListView.h"
 #include "skin/dialogs/bsfilectrl.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinPopupMenus.h"
 #include "tests/platform/system/TempFolder.h"
 #include "tests/skin/SkinTestSupport.h"
 
@@ -392,12 +393,14 @@ TEST_F(TFileDialogsTest, UnderEachProgramSkinTheSizeStaysAndListAndPreviewTakeTh
       Integer W = 0, H = 0;
       DWORD ListCorner = 0, Preview = 0, BoxBackground = 1;
       TColor ListColor = clNone;
-      bool BarsLinked = false;
+      bool BarsLinked = false, MenuSkinned = false;
       Answer([&](TbsOpenDlgForm* Form) {
         auto* F = static_cast<TbsOpenPictureDlgForm*>(Form);
         W = F->GetClientWidth();
         H = F->GetClientHeight();
         ListColor = F->FileList->GetColor();
+        MenuSkinned =
+            F->ViewMenuButton->GetSkinPopupMenu() == F->ViewMenu && F->ViewMenu->GetSkinData() == &Skin;
         BarsLinked =
             F->FileList->GetHScrollBar() == F->HScrollBar && F->FileList->GetVScrollBar() == F->VScrollBar;
         ListCorner =
@@ -422,6 +425,7 @@ TEST_F(TFileDialogsTest, UnderEachProgramSkinTheSizeStaysAndListAndPreviewTakeTh
       EXPECT_EQ(ListCorner, ScreenColor(ListPart->BGColor));
       EXPECT_EQ(Preview, BoxBackground);
       EXPECT_TRUE(BarsLinked);
+      EXPECT_TRUE(MenuSkinned);
     }
   }
 }
