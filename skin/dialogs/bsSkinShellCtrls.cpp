@@ -622,6 +622,13 @@ bool TbsCustomFileDialog::Execute() {
   BSF->SetAlphaBlend(FAlphaBlend);
   BSF->SetAlphaBlendAnimation(FAlphaBlendAnimation);
   BSF->SetAlphaBlendValue(FAlphaBlendValue);
+  // The control settings are the drop-down lists' of both combo boxes.
+  for (TbsSkinCustomComboBox* Box :
+       std::initializer_list<TbsSkinCustomComboBox*>{Form->FolderBox, Form->FilterComboBox}) {
+    Box->SetAlphaBlend(FCtrlAlphaBlend);
+    Box->SetAlphaBlendValue(FCtrlAlphaBlendValue);
+    Box->SetAlphaBlendAnimation(FCtrlAlphaBlendAnimation);
+  }
 
   Form->OpenButton->SetDefaultFont(FDefaultFont.get());
   Form->CancelButton->SetDefaultFont(FDefaultFont.get());

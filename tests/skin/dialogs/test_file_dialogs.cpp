@@ -321,11 +321,16 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
   TbsSkinOpenPictureDialog Dialog(nullptr);
   Dialog.SetInitialDir(Folder.Path());
   Dialog.SetFilter("JPEG|*.jpg|Bitmaps|*.bmp");
+  Dialog.SetCtrlAlphaBlend(true);
+  Dialog.SetCtrlAlphaBlendValue(180);
   Integer FirstWidth = 0, FirstPreview = 0;
-  bool FirstStretch = true;
+  bool FirstStretch = true, DropDownsBlend = false;
   Answer([&](TbsOpenDlgForm* Form) {
     auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(Form);
     ASSERT_NE(F, nullptr);
+    // The control blending is the drop-down lists'.
+    DropDownsBlend = F->FolderBox->GetAlphaBlend() && F->FolderBox->GetAlphaBlendValue() == 180 &&
+                     F->FilterComboBox->GetAlphaBlend() && F->FilterComboBox->GetAlphaBlendValue() == 180;
     FirstWidth = F->GetClientWidth();
     FirstPreview = F->PreviewPanel->GetWidth();
     FirstStretch = F->StretchButton->GetDown();
@@ -342,6 +347,7 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
   EXPECT_EQ(FirstWidth, 550);
   EXPECT_EQ(FirstPreview, 190);
   EXPECT_FALSE(FirstStretch);
+  EXPECT_TRUE(DropDownsBlend);
   EXPECT_EQ(Dialog.GetDialogWidth(), 640);
   EXPECT_EQ(Dialog.GetFilterIndex(), 2);
   Integer W = 0, H = 0, Preview = 0;
