@@ -31,6 +31,7 @@ class TbsClientInActivePanel;
 class TbsSkinHint;
 class TbsTrayIcon;
 class TbsSkinPopupMenu;
+class TbsRibbon;
 
 // The caption commands of the skinned frame (the platform's TBorderIcon has the same names).
 enum class TbsBorderIcon { biSystemMenu, biMinimize, biMaximize, biRollUp, biMinimizeToTray };
@@ -108,6 +109,9 @@ class TbsSkinForm : public TComponent {
   void SetWindowState(TWindowState Value);
   TbsSkinMainMenuBar* GetMainMenuBar() const { return FMainMenuBar; }
   void SetMainMenuBar(TbsSkinMainMenuBar* Value);
+  TbsRibbon* GetSkinRibbon() const { return FSkinRibbon; }
+  // Also links the ribbon back to this component (its menu key and Esc need the form).
+  void SetSkinRibbon(TbsRibbon* Value);
   TPopupMenu* GetSystemMenu() const { return FSystemMenu; }
   void SetSystemMenu(TPopupMenu* Value);
   // Its size grip is off while the form is maximized.
@@ -473,6 +477,7 @@ class TbsSkinForm : public TComponent {
   TWindowState FWindowState = wsNormal;
   TbsSkinMainMenuBar* FMainMenuBar = nullptr;
   TbsSkinMDITabsBar* FMDITabsBar = nullptr;
+  TbsRibbon* FSkinRibbon = nullptr;
   bool FMDIChildMaximized = false;
   TMDIClientHook FMDIClient;
   TPopupMenu* FSystemMenu = nullptr;
