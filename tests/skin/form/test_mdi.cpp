@@ -280,4 +280,28 @@ TEST_F(TMDIFormTest, ButtonsTheSkinLacksTakeTheCommandOfTheirRole) {
   Frame->Bar->SetSkinData(nullptr);
 }
 
+TEST_F(TMDIFormTest, TheSystemMenuButtonDropsTheChildsMenuAndIsReleasedWhenItCloses) {
+  TForm* A = NewChild("Child1");
+  SkinOf(A)->SetWindowState(wsMaximized);
+  Pump();
+  TbsSkinMainMenuBar* Bar = Frame->Bar;
+  Bar->Repaint();
+  Pump();
+  // The child's system menu root (its items are rebuilt at each popup).
+  TMenuItem* Root = SkinOf(A)->GetSystemMenuItems();
+  auto* Sys = static_cast<TbsSkinMainMenuBarButton*>(Bar->GetObject(0));
+  ASSERT_EQ(Sys->Command, cmSysMenu);
+  const TRect R = Sys->ObjectRect;
+  ClickAt(Bar, R.Left + R.Width() / 2, R.Top + R.Height() / 2);
+  Pump();
+  TbsSkinMenu* Chain = Frame->SkinForm->GetSkinMenu();
+  ASSERT_FALSE(Chain->PopupList.empty());
+  // The frame's menu runner shows the child's own system menu.
+  EXPECT_EQ(Chain->PopupList[0]->ItemList.front()->MenuItem->GetParent(), Root);
+  EXPECT_TRUE(Sys->Down);
+  Chain->CloseMenus();
+  Pump();
+  EXPECT_FALSE(Sys->Down);
+}
+
 }  // namespace

@@ -259,4 +259,24 @@ TEST_F(TMDITabsTest, ATabPartSetsTheHeightTheStripAndTheCloseButtonSize) {
   Tabs()->SetSkinData(nullptr);
 }
 
+TEST_F(TMDITabsTest, ARightClickOnATabOpensItsChildsSystemMenuThroughTheFrame) {
+  MakeChildren(2);
+  // The child's system menu root (its items are rebuilt at each popup).
+  TMenuItem* Root = SkinOf(Children[0].get())->GetSystemMenuItems();
+  const TRect& R = Tabs()->GetTab(0)->TabRect;
+  const LPARAM At = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  Tabs()->Perform(WM_RBUTTONDOWN, MK_RBUTTON, At);
+  Pump();
+  TbsSkinMenu* Chain = Frame->SkinForm->GetSkinMenu();
+  ASSERT_FALSE(Chain->PopupList.empty());
+  EXPECT_EQ(Chain->PopupList[0]->ItemList.front()->MenuItem->GetParent(), Root);
+  Chain->CloseMenus();
+  Pump();
+  // Without child menus a right click opens nothing.
+  Tabs()->SupportChildMenus = false;
+  Tabs()->Perform(WM_RBUTTONDOWN, MK_RBUTTON, At);
+  Pump();
+  EXPECT_TRUE(Chain->PopupList.empty());
+}
+
 }  // namespace
