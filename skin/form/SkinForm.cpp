@@ -124,6 +124,9 @@ TbsSkinForm::~TbsSkinForm() {
   UnhookApplicationMessages();
   HideClientInActivePanel();
   ReleaseTrayIcon();
+  // The application must not call a freed component when it is restored.
+  if (Application != nullptr && Application->OnRestore == TNotifyEvent(this, &TbsSkinForm::AppRestore))
+    Application->OnRestore = TNotifyEvent();
   // The border's windows ask this component for its objects while they go.
   TbsFormLayerBorder* Border = FLayerBorder;
   FLayerBorder = nullptr;

@@ -29,9 +29,11 @@ bool TbsSkinForm::FullLayeredBorderShown() const {
   return LayeredBorderShown() && FLayerBorder->LayerFrame != nullptr && FLayerBorder->LayerFrame->FullBorder;
 }
 
+// The layered show hides the window while the compositor's own show transition would run:
+// without a compositor there is none to hide, and the border shows at once.
 bool TbsSkinForm::UseLayerShowAnimation() const {
-  return IsWindowsVistaOrLater() && UseLayeredBorder() && !FAlphaBlend && !FAlphaBlendAnimation &&
-         (FSD == nullptr || !FSD->GetAnimationForAllWindows());
+  return IsWindowsVistaOrLater() && IsDwmCompositionEnabled() && UseLayeredBorder() && !FAlphaBlend &&
+         !FAlphaBlendAnimation && (FSD == nullptr || !FSD->GetAnimationForAllWindows());
 }
 
 bool TbsSkinForm::IsLayerCaptionOnly() {

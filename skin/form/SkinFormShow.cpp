@@ -34,7 +34,8 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
       RemoveMDITab();
     }
     // Hidden under a shown border, the form comes back through its layered show.
-    if (FSkinnable && LayeredBorderShown() && IsWindowsVistaOrLater() && FForm->HandleAllocated())
+    if (FSkinnable && LayeredBorderShown() && IsWindowsVistaOrLater() && IsDwmCompositionEnabled() &&
+        FForm->HandleAllocated())
       SetLayered(FForm->GetHandle(), true);
     return;
   }
@@ -137,7 +138,7 @@ void TbsSkinForm::WMWindowPosChanged(TMessage& Message) {
   const auto* WP = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
   if (WP == nullptr) return;
   if ((WP->flags & SWP_HIDEWINDOW) && LayeredBorderShown() && IsWindowsVistaOrLater() &&
-      FForm->HandleAllocated())
+      IsDwmCompositionEnabled() && FForm->HandleAllocated())
     SetLayered(FForm->GetHandle(), true);
   FFrameLeft = WP->x;
   FFrameTop = WP->y;

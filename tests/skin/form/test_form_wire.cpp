@@ -103,6 +103,11 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   Pump();
   EXPECT_FALSE(Border()->Shown);
   EXPECT_EQ(Border()->TopWindow, nullptr);
+  // Shown again, the form is opaque at once (no compositor's transition to hide).
+  Form->Show();
+  Pump();
+  EXPECT_TRUE(Border()->Shown);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 }
 
 TEST_F(TFormWireTest, AFullLayeredBorderIsTheWholeFrame) {
@@ -283,10 +288,12 @@ TEST_F(TFormWireTest, MinimizeToTrayHidesTheFormAndRestoreBringsItBack) {
   EXPECT_FALSE(IsIconic(Form->GetHandle()));
   EXPECT_FALSE(Tray->GetIconVisible());
   EXPECT_EQ(Form->GetTag(), 0);
-  // The component going leaves the icon without its menu and handler.
+  // The component going leaves the icon and the application without its menu and handlers.
+  EXPECT_TRUE(Application->OnRestore);
   delete SF;
   EXPECT_EQ(Tray->GetPopupMenu(), nullptr);
   EXPECT_FALSE(Tray->OnDblClick);
+  EXPECT_FALSE(Application->OnRestore);
 }
 
 }  // namespace
