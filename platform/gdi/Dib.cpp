@@ -85,9 +85,51 @@ bool TBitmapObject::Allocate(bool BottomUp) {
   Storage.reset(static_cast<Byte*>(std::calloc(StorageSize ? StorageSize : 1, 1)));
   if (!Storage) return false;
   Surface.Stride = BottomUp ? -RowBytes : RowBytes;
+  Surface.Stride = BottomUp ? -static_cast<NativeInt>(RowBytes) : static_cast<NativeInt>(RowBytes);
   Surface.Row0 = BottomUp ? Storage.get() + (Surface.Height - 1) * RowBytes : Storage.get();
   Surface.Colors = ColorTable.empty() ? nullptr : ColorTable.data();
   Surface.ColorCount = static_cast<Integer>(ColorTable.size());
+  return true;
+}
+
+void TBitmapObject::Crop(Integer Left, Integer Top, Integer Width, Integer Height) {
+  const bool BottomUp = Surface.Stride < 0;
+  const std::size_t PixelBytes = static_cast<std::size_t>(Surface.Bpp / 8);
+  const std::size_t RowBytes = static_cast<std::size_t>(DibRowBytes(Width, Surface.Bpp));
+  const std::size_t Used = PixelBytes * static_cast<std::size_t>(Width);
+  Byte* Base = Storage.get();
+  // Rows go in rising address order: each lands at or before its old place, never on a row
+  // still to be moved, as the new rows are no longer than the old.
+  for (Integer I = 0; I < Height; ++I) {
+    const Integer Y = BottomUp ? Height - 1 - I : I;
+    Byte* To = Base + static_cast<std::size_t>(I) * RowBytes;
+    std::memmove(To, Surface.Row(Top + Y) + PixelBytes * static_cast<std::size_t>(Left), Used);
+    std::memset(To + Used, 0, RowBytes - Used);
+  }
+  const std::size_t Size = RowBytes * static_cast<std::size_t>(Height);
+  // Shrinking keeps the block where it is; should the heap refuse, the larger block serves.
+  if (Byte* Smaller = static_cast<Byte*>(std::realloc(Base, Size))) {
+    (void)Storage.release();
+    Storage.reset(Smaller);
+    StorageSize = Size;
+  }
+  Surface.Width = Width;
+  Surface.Height = Height;
+  Surface.Stride = BottomUp ? -static_cast<NativeInt>(RowBytes) : static_cast<NativeInt>(RowBytes);
+  Surface.Row0 = BottomUp ? Storage.get() + static_cast<std::size_t>(Height - 1) * RowBytes : Storage.get();
+  Header.biWidth = Width;
+  Header.biHeight = Header.biHeight < 0 ? -Height : Height;
+  if (Header.biSizeImage != 0) Header.biSizeImage = static_cast<DWORD>(Size);
+}
+
+bool CropBitmapBits(HBITMAP Bitmap, const TRect& Part) {
+  if (!Bitmap || Bitmap->Stock || Bitmap->SelectedInto || !Bitmap->Bits() || Bitmap->Surface.Bpp < 8)
+    return false;
+  const TSurface& S = Bitmap->Surface;
+  if (Part.Left < 0 || Part.Top < 0 || Part.Right > S.Width || Part.Bottom > S.Height ||
+      Part.Left >= Part.Right || Part.Top >= Part.Bottom)
+    return false;
+  Bitmap->Crop(Part.Left, Part.Top, Part.Right - Part.Left, Part.Bottom - Part.Top);
   return true;
 }
 

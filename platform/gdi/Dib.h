@@ -34,6 +34,9 @@ struct TBitmapObject : TGdiObject {
   // Allocates zeroed pixels for Surface's size and depth (rows 4-byte aligned) and points the
   // surface (and its colour table) at them, top-down or bottom-up. False when out of memory.
   bool Allocate(bool BottomUp);
+  // Keeps only the part (Left, Top, Width, Height), which must lie inside, in the same block:
+  // the rows move towards its start and the block shrinks to the new size.
+  void Crop(Integer Left, Integer Top, Integer Width, Integer Height);
 
  private:
   struct TFree {
@@ -83,5 +86,9 @@ HANDLE CopyImage(HANDLE Image, UINT Type, Integer Width, Integer Height, UINT Fl
 // for many rows). Colour-table formats with equal tables copy indices.
 void ConvertRow(const TSurface& SrcS, const Byte* Src, Integer SrcX, const TSurface& DstS, Byte* Dst,
                 Integer DstX, Integer Count);
+// Internal: Bitmap (8 bits a pixel or more, selected into no DC) keeps only the part Part of
+// its pixels, in its own pixel block, which shrinks: a crop that never holds two pictures.
+// False, and nothing changed, for a part that is empty or does not lie inside the bitmap.
+bool CropBitmapBits(HBITMAP Bitmap, const TRect& Part);
 // The default 1x1 monochrome bitmap of memory DCs (a stock object).
 HBITMAP StockBitmap();

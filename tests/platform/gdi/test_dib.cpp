@@ -227,3 +227,67 @@ TEST(Bitmaps, CopyImageMakesSectionsAndStretches) {
   DeleteObject(Ddb);
   DeleteObject(Src);
 }
+
+// A bitmap cut to a part in place holds exactly the part's pixels, in rows of its new width,
+// in a block of the new size, for both row orders, several depths and widths whose padding
+// changes with the cut.
+TEST(DibSection, CropBitmapBitsKeepsThePartInItsOwnBlock) {
+  struct TCase {
+    Integer Bpp, Width, Height;
+    TRect Part;
+  };
+  const TCase Cases[] = {{24, 7, 5, {1, 1, 5, 4}},
+                         {24, 9, 6, {0, 0, 8, 5}},
+                         {24, 8, 4, {2, 0, 5, 4}},
+                         {8, 11, 4, {3, 1, 10, 3}},
+                         {32, 5, 5, {0, 2, 5, 5}}};
+  for (const TCase& C : Cases) {
+    for (Integer Sign : {1, -1}) {
+      BITMAPINFO I = Info(C.Width, C.Height * Sign, C.Bpp);
+      void* Bits = nullptr;
+      HBITMAP B = CreateDIBSection(nullptr, &I, DIB_RGB_COLORS, &Bits, nullptr, 0);
+      ASSERT_NE(B, nullptr);
+      const Integer Bytes = C.Bpp / 8;
+      // Every byte tells its row and column.
+      for (Integer Y = 0; Y < C.Height; ++Y)
+        for (Integer X = 0; X < Bytes * C.Width; ++X) B->Surface.Row(Y)[X] = static_cast<Byte>(Y * 37 + X);
+      ASSERT_TRUE(CropBitmapBits(B, C.Part)) << C.Bpp << " " << Sign;
+      const Integer W = C.Part.Width(), H = C.Part.Height();
+      const TSurface& S = B->Surface;
+      EXPECT_EQ(S.Width, W);
+      EXPECT_EQ(S.Height, H);
+      EXPECT_EQ(S.Stride, Sign * -DibRowBytes(W, C.Bpp)) << C.Bpp;
+      EXPECT_EQ(B->BitsSize(), static_cast<std::size_t>(DibRowBytes(W, C.Bpp) * H));
+      EXPECT_EQ(B->Header.biWidth, W);
+      EXPECT_EQ(B->Header.biHeight, Sign * H);
+      EXPECT_EQ(B->Header.biSizeImage, static_cast<DWORD>(B->BitsSize()));
+      // The rows lie in the block in the bitmap's order.
+      EXPECT_EQ(Sign > 0 ? S.Row(H - 1) : S.Row(0), B->Bits());
+      for (Integer Y = 0; Y < H; ++Y)
+        for (Integer X = 0; X < Bytes * W; ++X)
+          ASSERT_EQ(S.Row(Y)[X], static_cast<Byte>((Y + C.Part.Top) * 37 + X + Bytes * C.Part.Left))
+              << C.Bpp << " " << Sign << " " << X << "," << Y;
+      EXPECT_TRUE(DeleteObject(B));
+    }
+  }
+}
+
+TEST(DibSection, CropBitmapBitsRefusesPartsOutsideAndSelectedBitmaps) {
+  BITMAPINFO I = Info(6, 4, 24);
+  HBITMAP B = CreateDIBSection(nullptr, &I, DIB_RGB_COLORS, nullptr, nullptr, 0);
+  ASSERT_NE(B, nullptr);
+  for (const TRect& Part :
+       {TRect{-1, 0, 3, 3}, TRect{0, 0, 7, 4}, TRect{0, 1, 6, 5}, TRect{2, 2, 2, 3}, TRect{0, 3, 6, 2}}) {
+    EXPECT_FALSE(CropBitmapBits(B, Part)) << Part.Left << "," << Part.Top << "," << Part.Right;
+    EXPECT_EQ(B->Surface.Width, 6);
+    EXPECT_EQ(B->Surface.Height, 4);
+  }
+  HDC DC = CreateCompatibleDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, B);
+  EXPECT_FALSE(CropBitmapBits(B, TRect{0, 0, 3, 3}));
+  SelectObject(DC, Old);
+  DeleteDC(DC);
+  EXPECT_TRUE(CropBitmapBits(B, TRect{0, 0, 3, 3}));
+  EXPECT_FALSE(CropBitmapBits(nullptr, TRect{0, 0, 1, 1}));
+  EXPECT_TRUE(DeleteObject(B));
+}
