@@ -7,6 +7,7 @@
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/Patterns.h"
+#include "app/PostProcessing.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
@@ -106,6 +107,13 @@ void TForm1::ResizeResult(TBitmap* Bitmap) {
     const Integer Top =
         static_cast<Integer>(Round(static_cast<Extended>(H) * (1 - 1 / static_cast<Extended>(R)) / 2));
     CropRect = TRect{0, Top, W, Top + Kept};
+  }
+  const bool Inside = CropRect.Left >= 0 && CropRect.Top >= 0 && CropRect.Right <= W &&
+                      CropRect.Bottom <= H && CropRect.Width() > 0 && CropRect.Height() > 0;
+  if (Inside && Bitmap->GetPixelFormat() == pf24bit) {
+    CropInPlace(Bitmap, CropRect);
+    SetProgress(0);
+    return;
   }
   TBitmap Kept;
   Kept.SetPixelFormat(pf24bit);

@@ -197,7 +197,11 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   }
   if (AutoAlias->GetChecked()) SmoothRect(Bitmap, 0, 0, Bitmap->GetWidth(), Bitmap->GetHeight());
   if (ApplyShade->GetChecked()) TubeShading(Bitmap);
-  Bitmap->SetSize(Max(LastCol, 0), Max(LastRow, 0));
+  // One pixel less each way: the cut keeps the pixels where they are.
+  if (LastCol > 0 && LastRow > 0 && Bitmap->GetPixelFormat() == pf24bit)
+    CropInPlace(Bitmap, TRect{0, 0, LastCol, LastRow});
+  else
+    Bitmap->SetSize(Max(LastCol, 0), Max(LastRow, 0));
 }
 
 void TForm1::Filter(Integer, Integer, Integer R, TBitmap* Tile, TBitmap* Glass, TColor Color) {

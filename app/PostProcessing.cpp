@@ -6,10 +6,18 @@
 
 #include "app/Functions.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/gdi/Dib.h"
 #include "platform/system/Math.h"
 
 Integer ClampByte(Integer V) {
   return V < 0 ? 0 : (V > 255 ? 255 : V);
+}
+
+void CropInPlace(TBitmap* Bitmap, const TRect& Part) {
+  // Released, the bits are selected into no DC and can be cut where they lie.
+  HBITMAP Handle = Bitmap->ReleaseHandle();
+  CropBitmapBits(Handle, Part);
+  Bitmap->SetHandle(Handle);
 }
 
 void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2) {

@@ -19,6 +19,9 @@ void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2)
 // N pixels away; a sample outside the bitmap is taken from the pixel's own row or column.
 // N = 0 does nothing.
 void ShiftBlur(TBitmap* Bitmap, Integer N);
+// Bitmap keeps only Part, as a copy of Part would hold it, but in its own pixel memory: the
+// crop never holds a second picture. A part that does not lie within leaves it as it is.
+void CropInPlace(TBitmap* Bitmap, const TRect& Part);
 // Each channel v becomes v + Amount * (255 - v) div 255: 0 leaves the picture, 255 makes it white.
 void LightenBitmap(TBitmap* Bitmap, Integer Amount);
 // Told that row Y of a picture is final, with its pixels.

@@ -179,3 +179,27 @@ TEST(PostProcessing, BlurredRowsAreTheRowsOfTheBlurredCopyWithoutAPictureOfItsSi
         EXPECT_EQ(Rows.Next(), nullptr);
       }
 }
+
+// The cut keeps exactly the pixels of the part, drawn on afterwards like any bitmap, and leaves a
+// bitmap alone for a part that does not lie within it.
+TEST(PostProcessing, CropInPlaceKeepsThePartAndDrawsOnAfterwards) {
+  const TRect Parts[] = {{0, 0, 32, 18}, {3, 2, 30, 19}, {5, 0, 6, 1}, {0, 4, 33, 9}};
+  for (const TRect& Part : Parts) {
+    auto B = MakeBitmap(33, 19, Noise);
+    B->GetCanvas()->GetHandle();  // a canvas with its DC, as the build's bitmaps have
+    CropInPlace(B.get(), Part);
+    ASSERT_EQ(B->GetWidth(), Part.Width());
+    ASSERT_EQ(B->GetHeight(), Part.Height());
+    for (Integer Y = 0; Y < Part.Height(); ++Y)
+      for (Integer X = 0; X < Part.Width(); ++X)
+        ASSERT_EQ(PixelAt(B.get(), X, Y), Noise(X + Part.Left, Y + Part.Top)) << X << "," << Y;
+    B->GetCanvas()->GetPen()->SetColor(clBlack);
+    B->GetCanvas()->MoveTo(0, 0);
+    B->GetCanvas()->LineTo(Part.Width(), 0);
+    EXPECT_EQ(PixelAt(B.get(), Part.Width() - 1, 0), clBlack);
+  }
+  auto B = MakeBitmap(10, 8, Noise);
+  CropInPlace(B.get(), TRect{4, 4, 11, 8});
+  EXPECT_EQ(B->GetWidth(), 10);
+  EXPECT_EQ(PixelAt(B.get(), 9, 7), Noise(9, 7));
+}
