@@ -148,11 +148,13 @@ void TSkinBuilder::WriteLayerFrame() {
     const Integer M = LayerMargin;
     P.PictureIndex = P.InActivePictureIndex = FLayerIndex;
     P.MaskPictureIndex = P.InActiveMaskPictureIndex = FLayerMaskIndex;
-    P.LeftTopPoint = Point(M + LeftCorner, M + CaptionHeight);
-    P.RightTopPoint = Point(M + FrameWidth - RightCorner, M + CaptionHeight);
-    P.LeftBottomPoint = Point(M + LeftCorner, M + FrameHeight - Border);
-    P.RightBottomPoint = Point(M + FrameWidth - RightCorner, M + FrameHeight - Border);
-    P.ClientRect = Rect(M + Border, M + CaptionHeight, M + FrameWidth - Border, M + FrameHeight - Border);
+    // The form keeps its own frame: the layer is only the shadow around the whole window,
+    // its bands one margin deep and its corners wider than the shadow's rounding.
+    P.LeftTopPoint = Point(2 * M, M);
+    P.RightTopPoint = Point(FrameWidth, M);
+    P.LeftBottomPoint = Point(2 * M, M + FrameHeight);
+    P.RightBottomPoint = Point(FrameWidth, M + FrameHeight);
+    P.ClientRect = Rect(M, M, M + FrameWidth, M + FrameHeight);
     P.AlphaBlendValue = 255;
     P.InActiveAlphaBlendValue = 220;
     P.BorderRect = Rect(M, M, M + FrameWidth, M + FrameHeight);
