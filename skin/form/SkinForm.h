@@ -32,6 +32,7 @@ class TbsSkinHint;
 class TbsTrayIcon;
 class TbsSkinPopupMenu;
 class TbsRibbon;
+class TbsLayerManager;
 
 // The caption commands of the skinned frame (the platform's TBorderIcon has the same names).
 enum class TbsBorderIcon { biSystemMenu, biMinimize, biMaximize, biRollUp, biMinimizeToTray };
@@ -360,6 +361,14 @@ class TbsSkinForm : public TComponent {
   void DrawLogo(TCanvas* Canvas);
   void DrawSmallIcon(TCanvas* Canvas, Integer X, Integer Y);
   TSize GetSmallIconSize();
+  // The small icon carries an alpha channel of its own.
+  bool IconHasAlpha();
+  // IconHasAlpha as stored when the layered border was set up.
+  bool GetLayerIconHasAlpha() const { return FLayerIconHasAlpha; }
+  void StoreIconHasAlpha() { FLayerIconHasAlpha = IconHasAlpha(); }
+  // The frame objects' glows: A for objects without a drop menu, B for those with one.
+  TbsLayerManager* GetGlowLayerA() const { return FGlowLayerA; }
+  TbsLayerManager* GetGlowLayerB() const { return FGlowLayerB; }
   bool AutoRenderInactiveImage() const;
 
   TbsCaptionPaintEvent OnCaptionPaint;
@@ -516,7 +525,10 @@ class TbsSkinForm : public TComponent {
   bool FPositionPending = true;
   bool FMenuOpen = false, FMenuBarMode = false, FShortCutHandled = false;
   Integer FHoverIndex = -1, FOldHoverIndex = -1, FPressedIndex = -1;
-  TbsFormLayerBorder* FLayerBorder = nullptr;              // owned component
+  TbsFormLayerBorder* FLayerBorder = nullptr;  // owned component
+  TbsLayerManager* FGlowLayerA = nullptr;      // owned component
+  TbsLayerManager* FGlowLayerB = nullptr;      // owned component
+  bool FLayerIconHasAlpha = false;
   TbsClientInActivePanel* FClientInActivePanel = nullptr;  // owned component while shown
   bool FCreatingInActivePanel = false;
   bool FLayeredBorderSuspended = false, FDwmTransitionsOff = false;
