@@ -473,7 +473,8 @@ void TbsSkinCustomListBox::SetExtentBarMode() {
 }
 
 void TbsSkinCustomListBox::UpdateExtentScrollBar() {
-  if (!FHorizontalExtent || SkinUpdating) {
+  // Lists with columns scroll across by columns instead.
+  if (!FHorizontalExtent || SkinUpdating || ListBox->GetColumns() > 0) {
     if (ExtentScrollBar != nullptr) HideExtentScrollBar();
     return;
   }

@@ -109,7 +109,11 @@ TEST_F(TListBoxTest, TheBarComesAndGoesWithTheItemCount) {
 // not all fit and goes when they do again.
 TEST_F(TListBoxTest, ColumnsGetAHorizontalBarByColumns) {
   List->SetColumns(2);
-  AddItems(12);  // two columns of six rows fit
+  List->SetHorizontalExtent(true);  // for single columns only
+  AddItems(11);
+  List->GetItems()->Add(std::string(60, 'W'));  // two columns of six rows fit
+  Pump();
+  EXPECT_EQ(List->ExtentScrollBar, nullptr);
   EXPECT_EQ(List->MainScrollBar, nullptr);
   EXPECT_EQ(Inner()->ItemRect(7), Rect(73, 20, 146, 40));
   List->GetItems()->Add("Item 12");
