@@ -3,6 +3,7 @@
 #include "platform/classes/Application.h"
 #include "platform/gdi/Regions.h"
 #include "platform/user/User.h"
+#include "skin/data/bsLayered.h"
 #include "skin/data/bsSkinDataResStr.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
@@ -19,6 +20,9 @@ bool InR(const TRect& R, Integer X, Integer Y) {
 }  // namespace
 
 void TbsSkinForm::FreeObjects() {
+  // A glow outlives no object.
+  for (TbsLayerManager* M : {FGlowLayerA, FGlowLayerB})
+    if (M->GetIsVisible()) M->HideLayer();
   FObjects.clear();
   FHoverIndex = FOldHoverIndex = FPressedIndex = -1;
 }

@@ -258,3 +258,19 @@ void TbsSkinForm::DrawSmallIcon(TCanvas* Canvas, Integer X, Integer Y) {
   const TSize S = GetSmallIconSize();
   DrawIconEx(Canvas->GetHandle(), X, Y, Icon, S.cx, S.cy, 0, nullptr, DI_NORMAL);
 }
+
+bool TbsSkinForm::IconHasAlpha() {
+  const TSize S = GetSmallIconSize();
+  if (S.cx <= 0 || S.cy <= 0) return false;
+  // Drawn into cleared pixels, only an icon with an alpha channel leaves alpha behind.
+  TbsBitmap B;
+  B.SetSize(S.cx, S.cy);
+  B.SetAlphaBlend(true);
+  DrawSmallIcon(B.GetCanvas(), 0, 0);
+  for (Integer Y = 0; Y < B.GetHeight(); ++Y) {
+    const TbsPixel* Row = B.GetScanLine(Y);
+    for (Integer X = 0; X < B.GetWidth(); ++X)
+      if ((Row[X] >> 24) != 0) return true;
+  }
+  return false;
+}

@@ -185,8 +185,18 @@ void TbsSkinAnimateObject::DoCommand() {
 
 void TbsSkinAnimateObject::PopupMenu() {
   if (DropMenuItem == nullptr || DropMenuItem->GetCount() == 0) return;
+  ResetGlowsForMenu();
   MenuShown = true;
   SkinForm->PopupObjectMenu(DropMenuItem, SkinForm->FrameToScreen(ObjectRect), PopupToUp);
+}
+
+// An animate object's glow lies by the form's own position, never on the layered border.
+void TbsSkinAnimateObject::ShowGlowLayer() {
+  ShowGlowOn(GlowManagerFor(DropMenuItem != nullptr), SkinForm->FrameToScreen(ObjectRect));
+}
+
+void TbsSkinAnimateObject::HideGlowLayer() {
+  HideGlowOn(GlowManagerFor(DropMenuItem != nullptr));
 }
 
 void TbsSkinAnimateObject::WindBack() {

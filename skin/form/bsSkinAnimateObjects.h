@@ -9,6 +9,8 @@
 class TbsSkinAnimateObject : public TbsActiveSkinObject {
  public:
   TbsSkinAnimateObject(TbsSkinForm* AOwner, TbsDataSkinObject* AData);
+  void ShowGlowLayer() override;
+  void HideGlowLayer() override;
   void Draw(TCanvas* Cnvs, bool Refresh) override;
   void DblClick() override;
   void MouseDown(Integer X, Integer Y, TMouseButton Button) override;

@@ -1,4 +1,5 @@
 // The caption object: background looks, animation frames, text and quick buttons.
+#include <functional>
 #include <memory>
 
 #include "platform/classes/Colors.h"
@@ -22,6 +23,8 @@ bool EmptyRect(const TRect& R) {
 constexpr Integer QuickButtonSpacing = 8;
 
 }  // namespace
+
+const UINT TbsSkinCaptionObject::CaptionTextFlags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 
 TbsSkinCaptionObject::TbsSkinCaptionObject(TbsSkinForm* AOwner, TbsDataSkinObject* AData)
     : TbsActiveSkinObject(AOwner, AData) {
@@ -130,11 +133,11 @@ void TbsSkinCaptionObject::SetCaptionFont(TCanvas* Cnvs, TColor Color) {
   F->SetCharset(SkinForm->GetDefCaptionFont()->GetCharset());
 }
 
-void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, bool State) {
-  std::u16string Text = Utf8ToUtf16(SkinForm->GetMergedCaption());
-  if (Text.empty() || EmptyRect(TextRect)) return;
+bool TbsSkinCaptionObject::PlaceCaptionText(TCanvas* Cnvs, const TRect& R, Integer X, Integer Y, bool State,
+                                            std::u16string& Text, TRect& Box) {
+  Text = Utf8ToUtf16(SkinForm->GetMergedCaption());
+  if (Text.empty()) return false;
   SetCaptionFont(Cnvs, State ? ActiveFontColor : FontColor);
-  const TRect R = CalcTextRect();
   FitWideTextToWidth(Cnvs, Text, R.Width());
   const Integer TW = GetWideTextWidth(Cnvs, Text), TH = GetWideTextHeight(Cnvs, Text);
   Integer TX = R.Left, TY = R.Top + R.Height() / 2 - TH / 2;
@@ -146,15 +149,29 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, 
   TX += X;
   TY += Y;
   if (FontHeight % 2 != 0) --TY;
+  Box = Rect(TX, TY, TX + TW, TY + TH);
+  return true;
+}
+
+void TbsSkinCaptionObject::ForEachTextPiece(const TRect& Box, bool State,
+                                            const std::function<void(const TRect&, TColor)>& Put) const {
+  auto Moved = [&Box](Integer D) { return Rect(Box.Left + D, Box.Top + D, Box.Right + D, Box.Bottom + D); };
+  if (Light) Put(Moved(-1), State ? ActiveLightColor : LightColor);
+  if (Shadow) Put(Moved(1), State ? ActiveShadowColor : ShadowColor);
+  Put(Box, State ? ActiveFontColor : FontColor);
+}
+
+void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, bool State) {
+  if (EmptyRect(TextRect)) return;
+  std::u16string Text;
+  TRect Box;
+  if (!PlaceCaptionText(Cnvs, CalcTextRect(), X, Y, State, Text, Box)) return;
   Cnvs->GetBrush()->SetStyle(bsClear);
-  auto Put = [&](Integer PX, Integer PY, TColor Color) {
+  ForEachTextPiece(Box, State, [&](const TRect& R, TColor Color) {
     Cnvs->GetFont()->SetColor(Color);
-    TRect TR = Rect(PX, PY, PX + TW, PY + TH);
-    DrawWideText(Cnvs, Text, TR, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
-  };
-  if (Light) Put(TX - 1, TY - 1, State ? ActiveLightColor : LightColor);
-  if (Shadow) Put(TX + 1, TY + 1, State ? ActiveShadowColor : ShadowColor);
-  Put(TX, TY, State ? ActiveFontColor : FontColor);
+    TRect TR = R;
+    DrawWideText(Cnvs, Text, TR, CaptionTextFlags);
+  });
 }
 
 void TbsSkinCaptionObject::BuildImage(TBitmap* Image, TBitmap* Picture, const TRect& Source, bool State) {

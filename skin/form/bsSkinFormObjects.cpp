@@ -229,7 +229,8 @@ void TbsSkinButtonObject::MouseLeave() {
 
 void TbsSkinButtonObject::PopupMenu() {
   if (DropMenuItem == nullptr || DropMenuItem->GetCount() == 0) return;
-  SkinForm->PopupObjectMenu(DropMenuItem, SkinForm->FrameToScreen(ObjectRect), PopupToUp);
+  ResetGlowsForMenu();
+  SkinForm->PopupObjectMenu(DropMenuItem, ScreenObjectRect(), PopupToUp);
 }
 
 // ---- TbsSkinStdButtonObject -----------------------------------------------------------------
@@ -245,6 +246,9 @@ TbsSkinStdButtonObject::TbsSkinStdButtonObject(TbsSkinForm* AOwner, TbsDataSkinO
     RestoreDownRect = S->RestoreDownRect;
     RestoreHint = S->RestoreHint;
     NormalHint = S->Hint;
+    AlphaMaskPictureIndex = S->AlphaMaskPictureIndex;
+    AlphaMaskActivePictureIndex = S->AlphaMaskActivePictureIndex;
+    AlphaMaskInActivePictureIndex = S->AlphaMaskInActivePictureIndex;
   }
 }
 

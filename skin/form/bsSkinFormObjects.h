@@ -5,16 +5,20 @@
 // carries out its caption command through its TbsSkinForm.
 //
 // Ownership: the TbsSkinForm owns its objects; pictures, records and skin data are the skin's.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Controls.h"
 #include "platform/classes/Menus.h"
+#include "skin/data/bsEffects.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataObjects.h"
 
 class TbsSkinForm;
+class TbsLayerManager;
 
 class TbsActiveSkinObject {
  public:
@@ -32,9 +36,12 @@ class TbsActiveSkinObject {
   virtual void MouseMove(Integer X, Integer Y);
   virtual void DblClick() {}
   virtual bool MorphPending() const;
-  // Glows need layered windows of their own, which this library does not show yet.
-  virtual void ShowGlowLayer() {}
-  virtual void HideGlowLayer() {}
+  virtual void ShowGlowLayer();
+  virtual void HideGlowLayer();
+  // The looks an object draws onto a layered full border, built when that border is set up.
+  virtual void PrepareLayerImages() {}
+  // Drawing onto the layered border's top image (Background), keeping its per-pixel alpha.
+  virtual void DrawOnLayer(TCanvas* /*Cnvs*/, TbsBitmap* /*Background*/) {}
   bool CanMorph() const;
   void SetMorphFactor(double Value);
   void MorphStep();
@@ -62,6 +69,16 @@ class TbsActiveSkinObject {
 
  protected:
   bool SkinUsable() const { return SkinData != nullptr && !SkinData->Empty; }
+  // ObjectRect on the screen: on the layered full border's top window when it shows there.
+  TRect ScreenObjectRect() const;
+  bool GlowUsable() const;
+  // The glow through Manager at Place (the object's screen rectangle).
+  void ShowGlowOn(TbsLayerManager* Manager, const TRect& Place);
+  void HideGlowOn(TbsLayerManager* Manager);
+  // The manager of a glow: B for an object with a drop menu, A otherwise.
+  TbsLayerManager* GlowManagerFor(bool HasDropMenu) const;
+  // Both glows hidden before a menu opens; the object's own comes back while hovered.
+  void ResetGlowsForMenu();
   // Copies Source of Picture (stretched) onto ObjectRect; nothing without the picture.
   void CopyLook(TCanvas* Cnvs, TBitmap* Picture, const TRect& Source);
   // The morph between two looks, drawn at ObjectRect's corner.
@@ -79,6 +96,8 @@ class TbsSkinButtonObject : public TbsActiveSkinObject {
  public:
   TbsSkinButtonObject(TbsSkinForm* AOwner, TbsDataSkinObject* AData);
   bool MorphPending() const override;
+  void ShowGlowLayer() override;
+  void HideGlowLayer() override;
   void Draw(TCanvas* Cnvs, bool Refresh) override;
   void MouseDown(Integer X, Integer Y, TMouseButton Button) override;
   void MouseUp(Integer X, Integer Y, TMouseButton Button) override;
@@ -98,8 +117,12 @@ class TbsSkinStdButtonObject : public TbsSkinButtonObject {
  public:
   TbsSkinStdButtonObject(TbsSkinForm* AOwner, TbsDataSkinObject* AData);
   bool HitTest(Integer X, Integer Y) override;
+  void ShowGlowLayer() override;
+  void HideGlowLayer() override;
+  void PrepareLayerImages() override;
   bool MorphPending() const override;
   void Draw(TCanvas* Cnvs, bool Refresh) override;
+  void DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) override;
   void DblClick() override;
   void MouseDown(Integer X, Integer Y, TMouseButton Button) override;
   void MouseUp(Integer X, Integer Y, TMouseButton Button) override;
@@ -114,6 +137,24 @@ class TbsSkinStdButtonObject : public TbsSkinButtonObject {
   Byte Command = 4;
   TRect RestoreRect, RestoreActiveRect, RestoreInActiveRect, RestoreDownRect;
   std::string RestoreHint, NormalHint;
+  Integer AlphaMaskPictureIndex = -1, AlphaMaskActivePictureIndex = -1, AlphaMaskInActivePictureIndex = -1;
+  // The looks on a layered full border, in the order of TbsLayerLook.
+  enum TbsLayerLook {
+    llNormal,
+    llActive,
+    llDown,
+    llRestoreNormal,
+    llRestoreActive,
+    llRestoreDown,
+    llInActive,
+    llRestoreInActive,
+    llCount
+  };
+  std::unique_ptr<TbsBitmap> AlphaImages[llCount];
+
+ private:
+  TbsBitmap* ChooseLayerImage() const;
+  void DrawIconOnLayer(TCanvas* Cnvs);
 };
 
 // The caption: its background in the active and inactive looks, the text and the quick
@@ -127,6 +168,7 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   void MouseMove(Integer X, Integer Y) override;
   void MouseEnter() override;
   void MouseLeave() override;
+  void DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) override;
   // The activation change of the form.
   void SetActive(bool Value, bool Update);
   bool AnimationUsable() const;
@@ -136,6 +178,7 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   // The text rectangle relative to ObjectRect's top-left corner.
   TRect CalcTextRect() const;
   void DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, bool State);
+  static const UINT CaptionTextFlags;
 
   Integer HotQuickButton = -1, PrevHotQuickButton = -1;
   std::string FontName = "Arial";
@@ -155,6 +198,13 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
 
  private:
   void SetCaptionFont(TCanvas* Cnvs, TColor Color);
+  // The caption text fitted into R (offset by X, Y) and its box; false without a text.
+  bool PlaceCaptionText(TCanvas* Cnvs, const TRect& R, Integer X, Integer Y, bool State, std::u16string& Text,
+                        TRect& Box);
+  // The light, the shadow and the text itself, each with its box and colour.
+  void ForEachTextPiece(const TRect& Box, bool State,
+                        const std::function<void(const TRect&, TColor)>& Put) const;
+  void DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X);
   // The caption background built from Source of Picture at ObjectRect's size, with its text.
   void BuildImage(TBitmap* Image, TBitmap* Picture, const TRect& Source, bool State);
   void ApplyInactiveEffect(TBitmap* Image);

@@ -72,15 +72,6 @@ std::unique_ptr<TbsBitmap> AlphaImage(TbsSkinData* SD, Integer Index, Integer Ma
   return Image;
 }
 
-// Every pixel of R made opaque: frame objects are drawn opaque onto the top image.
-void MakeOpaque(TbsBitmap* B, const TRect& R) {
-  const Integer L = std::max(R.Left, 0), Rt = std::min(R.Right, B->GetWidth());
-  for (Integer Y = std::max(R.Top, 0); Y < std::min(R.Bottom, B->GetHeight()); ++Y) {
-    TbsPixel* Row = B->GetScanLine(Y);
-    for (Integer X = L; X < Rt; ++X) Row[X] |= 0xFF000000u;
-  }
-}
-
 bool HasRows(const std::unique_ptr<TbsBitmap>& B) {
   return B && B->GetWidth() > 0 && B->GetHeight() > 0;
 }
@@ -144,7 +135,11 @@ void TbsFormLayerBorder::SetupFromSkin(TbsSkinData* ASkinData, TCustomForm* Form
   TopRightHit = {BR.Right - LF->HitTestRightTopPoint.X, LF->HitTestRightTopPoint.Y - BR.Top};
   BottomLeftHit = {LF->HitTestLeftBottomPoint.X - BR.Left, BR.Bottom - LF->HitTestLeftBottomPoint.Y};
   BottomRightHit = {BR.Right - LF->HitTestRightBottomPoint.X, BR.Bottom - LF->HitTestRightBottomPoint.Y};
-  if (LF->FullBorder) PrevHotObject = HotObject = PressedObject = -1;
+  if (LF->FullBorder) {
+    for (const auto& O : SkinForm->GetObjects()) O->PrepareLayerImages();
+    SkinForm->StoreIconHasAlpha();
+    PrevHotObject = HotObject = PressedObject = -1;
+  }
 }
 
 bool TbsFormLayerBorder::IsLayerCaptionOnly() {
@@ -182,11 +177,8 @@ void TbsFormLayerBorder::BuildImages(Integer W, Integer H) {
   if (HasRows(TopImage)) BuildBand(S, 0, TopH, LT.X, RT.X, TopImage.get());
   if (LF->FullBorder && HasRows(TopImage)) {
     ArrangeLayerObjects();
-    for (const auto& O : SkinForm->GetObjects()) {
-      if (!O->Visible) continue;
-      O->Draw(TopImage->GetCanvas(), true);
-      MakeOpaque(TopImage.get(), O->ObjectRect);
-    }
+    for (const auto& O : SkinForm->GetObjects())
+      if (O->Visible) O->DrawOnLayer(TopImage->GetCanvas(), TopImage.get());
   }
   Fresh(BottomImage, W, BottomH);
   if (HasRows(BottomImage)) BuildBand(S, PicH - BottomH, PicH, LB.X, RB.X, BottomImage.get());

@@ -1,0 +1,112 @@
+// The caption object on a layered full border: its text and quick buttons drawn onto the top
+// image so that what they paint turns opaque while the border keeps its alpha elsewhere.
+#include <algorithm>
+#include <functional>
+
+#include "platform/classes/Colors.h"
+#include "platform/classes/ImgList.h"
+#include "platform/gdi/TextLayout.h"
+#include "skin/data/bsEffects.h"
+#include "skin/data/bsUtils.h"
+#include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinFormObjects.h"
+
+namespace {
+
+constexpr Integer QuickButtonSpacing = 8;
+constexpr Integer LayerQuickButtonsIndent = 5;
+
+// Paint draws twice with the given offset: in white onto a mask of the layer's alpha, and in
+// its colours onto a copy of the layer's pixels. The copy takes its alpha from the mask and goes
+// back: painted pixels become opaque, the others keep the layer as it was.
+void PaintKeepingAlpha(TbsBitmap* Layer, const TRect& Area,
+                       const std::function<void(TCanvas*, Integer, Integer, bool)>& Paint) {
+  const TRect R = Rect(std::max(Area.Left, 0), std::max(Area.Top, 0), std::min(Area.Right, Layer->GetWidth()),
+                       std::min(Area.Bottom, Layer->GetHeight()));
+  const Integer W = R.Width(), H = R.Height();
+  if (W <= 0 || H <= 0) return;
+  TbsBitmap Image, Mask;
+  Image.SetSize(W, H);
+  Mask.SetSize(W, H);
+  for (Integer Y = 0; Y < H; ++Y) {
+    const TbsPixel* Src = Layer->GetPixelPtr(R.Left, R.Top + Y);
+    TbsPixel* ImageRow = Image.GetScanLine(Y);
+    TbsPixel* MaskRow = Mask.GetScanLine(Y);
+    for (Integer X = 0; X < W; ++X) {
+      const TbsPixel A = Src[X] >> 24;
+      ImageRow[X] = Src[X] | 0xFF000000u;
+      MaskRow[X] = 0xFF000000u | (A << 16) | (A << 8) | A;
+    }
+  }
+  Paint(Mask.GetCanvas(), -R.Left, -R.Top, true);
+  Paint(Image.GetCanvas(), -R.Left, -R.Top, false);
+  SetAlphaFromMask(&Image, &Mask);
+  for (Integer Y = 0; Y < H; ++Y) std::copy_n(Image.GetScanLine(Y), W, Layer->GetPixelPtr(R.Left, R.Top + Y));
+}
+
+TRect Offset(const TRect& R, Integer DX, Integer DY) {
+  return Rect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
+}
+
+}  // namespace
+
+void TbsSkinCaptionObject::DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X) {
+  TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
+  TCustomImageList* Images = SkinForm->GetQuickImageList();
+  const Integer Size = Images->GetWidth() + QuickButtonSpacing;
+  const Integer Y = ObjectRect.Top + ObjectRect.Height() / 2 - Size / 2;
+  for (Integer I = 0; I < Items->GetCount(); ++I) {
+    TbsQuickButtonItem* Item = Items->GetItem(I);
+    if (!Item->GetVisible()) continue;
+    Item->ItemRect = Rect(X, Y, X + Size, Y + Size);
+    X += Size;
+    if (Item->Hot && Item->GetEnabled()) {
+      const TbsPixel Edge = ColorToPixel(Item->Pressed ? clBtnShadow : clBtnHighlight);
+      const TRect& R = Item->ItemRect;
+      for (const TRect& Line :
+           {Rect(R.Left, R.Top, R.Right, R.Top + 1), Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom),
+            Rect(R.Left, R.Top, R.Left + 1, R.Bottom), Rect(R.Right - 1, R.Top, R.Right, R.Bottom)})
+        Layer->FillRect(Line, Edge);
+    }
+    const Integer Index = Item->GetImageIndex();
+    if (Index < 0 || Index >= Images->GetCount()) continue;
+    // The image list knows no alpha of the layer: keyed, its picture comes out opaque.
+    TbsBitmap Picture;
+    Picture.SetSize(Images->GetWidth(), Images->GetHeight());
+    Picture.FillRect(Rect(0, 0, Picture.GetWidth(), Picture.GetHeight()), bsTransparentPixel);
+    Images->Draw(Picture.GetCanvas(), 0, 0, Index, Item->GetEnabled());
+    Picture.SetAlpha(255);
+    Picture.KeyTransparentColor(bsTransparentPixel);
+    Picture.DrawToBitmap(Layer, Item->ItemRect.Left + QuickButtonSpacing / 2,
+                         Item->ItemRect.Top + QuickButtonSpacing / 2);
+  }
+}
+
+void TbsSkinCaptionObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
+  const Integer W = ObjectRect.Width(), H = ObjectRect.Height();
+  if (W <= 0 || H <= 0) return;
+  TRect R = Rect(0, 0, W, H);
+  TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
+  TCustomImageList* Images = SkinForm->GetQuickImageList();
+  if (Items->GetCount() > 0 && Images != nullptr) {
+    R.Left += Items->GetCount() * (Images->GetWidth() + QuickButtonSpacing) + LayerQuickButtonsIndent;
+    DrawQuickButtonsOnLayer(Background, ObjectRect.Left + LayerQuickButtonsIndent);
+  }
+  Active = SkinForm->GetNCActive();
+  if (SkinForm->OnCaptionPaint) {
+    TRect Area = ObjectRect;
+    SkinForm->OnCaptionPaint(Cnvs, Area, Active);
+    return;
+  }
+  std::u16string Text;
+  TRect Box;
+  if (!PlaceCaptionText(Cnvs, R, ObjectRect.Left, ObjectRect.Top, Active, Text, Box)) return;
+  ForEachTextPiece(Box, Active, [&](const TRect& Piece, TColor Color) {
+    PaintKeepingAlpha(Background, Piece, [&](TCanvas* C, Integer DX, Integer DY, bool MaskPass) {
+      SetCaptionFont(C, MaskPass ? clWhite : Color);
+      C->GetBrush()->SetStyle(bsClear);
+      TRect TR = Offset(Piece, DX, DY);
+      DrawWideText(C, Text, TR, CaptionTextFlags);
+    });
+  });
+}
