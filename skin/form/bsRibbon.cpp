@@ -9,6 +9,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/user/User.h"
 #include "skin/data/bsUtils.h"
+#include "skin/form/SkinForm.h"
 #include "skin/form/bsRibbonAppMenu.h"
 #include "skin/form/bsSkinHint.h"
 #include "skin/form/bsSkinPopupMenus.h"
@@ -82,6 +83,7 @@ TbsRibbon::TbsRibbon(TComponent* AOwner)
 TbsRibbon::~TbsRibbon() {
   // The filter must not outlive the ribbon when it goes with its menu open.
   UnhookAppMessages();
+  if (FSkinForm != nullptr && FSkinForm->GetSkinRibbon() == this) FSkinForm->SetSkinRibbon(nullptr);
   if (FAppMenu != nullptr && FAppMenu->FRibbon == this) FAppMenu->FRibbon = nullptr;
   FTabs.reset();
   FButtons.reset();
@@ -107,6 +109,14 @@ void TbsRibbon::LoadSkinPart() {
     FTabPicture = Data->ActivePictures[static_cast<size_t>(P)].get();
 }
 
+void TbsRibbon::ApplySkinChange() {
+  TbsSkinControl::ApplySkinChange();
+  TbsRibbonPage* Page = GetActivePage();
+  if (Page == nullptr) return;
+  Page->SetBounds(Page->GetLeft(), Page->GetTop(), Page->GetWidth(), Page->GetHeight());
+  FAppButton->SetBounds(3, 1, FAppButton->GetWidth(), FAppButton->GetHeight());
+}
+
 void TbsRibbon::Loaded() {
   TbsSkinControl::Loaded();
   for (Integer I = 0; I < FTabs->GetCount(); ++I)
@@ -122,6 +132,7 @@ void TbsRibbon::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == ButtonsImageList) ButtonsImageList = nullptr;
   if (AComponent == SkinHint) SkinHint = nullptr;
+  if (AComponent == FSkinForm) FSkinForm = nullptr;
   if (AComponent == FAppMenu) {
     UnhookAppMessages();
     FAppMenu = nullptr;
@@ -262,6 +273,13 @@ void TbsRibbon::SelectPriorTab(bool FocusAppButton) {
       SetTabIndex(I);
       return;
     }
+}
+
+void TbsRibbon::SetFocus() {
+  TbsSkinControl::SetFocus();
+  const HWND Now = ::GetFocus();
+  if (HandleAllocated() && Now != GetHandle() && Now != nullptr && ::IsChild(GetHandle(), Now))
+    ::SetFocus(GetHandle());
 }
 
 void TbsRibbon::KeyDown(Word& Key, TShiftState Shift) {

@@ -119,6 +119,12 @@ class TbsRibbon : public TbsSkinControl {
   void Loaded() override;
   void LoadSkinPart() override;
   void SetSkinData(TbsSkinData* Value) override;
+  // The ribbon keeps the focus given to it: its tabs take the keys. (A focused container
+  // would otherwise hand the focus on to its first child, the application button or a page.)
+  void SetFocus() override;
+  // After the part is bound again, the selected page and the application button take their
+  // places for the new skin.
+  void ApplySkinChange() override;
 
   TbsRibbonTabs* GetTabs() const { return FTabs.get(); }
   void SetTabs(TbsRibbonTabs* Value);
@@ -170,6 +176,8 @@ class TbsRibbon : public TbsSkinControl {
   // Closes the menu, then runs Item's command (nil: none).
   void HideAppMenu(TbsAppMenuItem* Item);
   bool GetAppMessagesHooked() const { return FAppMessagesHooked; }
+  // The form's menu key: the application menu closes and the ribbon takes the focus.
+  void MenuKeyCommand();
 
   // Fills R of C with the page background of the bound part (or nothing without one).
   void PaintPageArea(TCanvas* C, const TRect& R);
@@ -225,7 +233,12 @@ class TbsRibbon : public TbsSkinControl {
   void ReleaseRow(TbsRibbonButtonItems* Items, Integer Hot);
   void LayoutButtons();
   void PaintRibbon(TCanvas* C);
+  void PaintDefaultRibbon(TCanvas* C);
+  void PaintSkinRibbon(TCanvas* C);
+  // Lays the strip out on S and draws its tabs and buttons onto it.
+  void PaintStripItems(TCanvas* S, bool Skinned);
   void DrawDefaultTab(TCanvas* C, Integer Index);
+  void DrawSkinTab(TCanvas* C, Integer Index);
   void DrawButton(TCanvas* C, Integer Index);
   void DrawMDIButton(TCanvas* C, Integer Index);
   TForm* MaximizedMDIChild() const;

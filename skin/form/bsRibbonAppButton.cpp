@@ -71,6 +71,24 @@ void TbsAppButton::Dispatch(TMessage& Message) {
   }
 }
 
+// ---- The skinned form's link --------------------------------------------------------------
+
+void TbsSkinForm::SetSkinRibbon(TbsRibbon* Value) {
+  if (FSkinRibbon != nullptr && FSkinRibbon != Value && FSkinRibbon->FSkinForm == this)
+    FSkinRibbon->FSkinForm = nullptr;
+  FSkinRibbon = Value;
+  if (Value == nullptr) return;
+  // Each hears of the other going, whichever goes first.
+  Value->FreeNotification(this);
+  FreeNotification(Value);
+  Value->FSkinForm = this;
+}
+
+void TbsRibbon::MenuKeyCommand() {
+  if (AppMenuShowing()) HideAppMenu(nullptr);
+  if (CanFocus()) SetFocus();
+}
+
 // ---- The ribbon's side ----------------------------------------------------------------------
 
 void TbsRibbon::SetSkinData(TbsSkinData* Value) {

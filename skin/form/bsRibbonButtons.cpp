@@ -4,6 +4,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/ImgList.h"
+#include "skin/controls/bsSkinCtrlsPictures.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/bsRibbon.h"
 
@@ -159,16 +160,8 @@ void TbsRibbon::DrawMDIButton(TCanvas* C, Integer Index) {
     const TRect Active = IsEmptyRect(K[1]) ? Normal : K[1];
     const TRect Down = IsEmptyRect(K[2]) ? Active : K[2];
     const TRect Piece = It->FMouseIn && It->FDown ? Down : It->FMouseIn ? Active : Normal;
-    if (IsEmptyRect(Piece)) return;
-    TBitmap B;
-    B.SetSize(GetRectWidth(Piece), GetRectHeight(Piece));
-    B.GetCanvas()->CopyRect(Rect(0, 0, B.GetWidth(), B.GetHeight()), FTabPicture->GetCanvas(), Piece);
-    if (P.MDIButtonsTransparent) {
-      B.SetTransparent(true);
-      B.SetTransparentMode(tmFixed);
-      B.SetTransparentColor(P.MDIButtonsTransparentColor);
-    }
-    C->Draw(R.Left, R.Top, &B);
+    DrawPartPicture(C, R.Left, R.Top, FTabPicture, Piece, P.MDIButtonsTransparent,
+                    P.MDIButtonsTransparentColor);
     return;
   }
   const TColor Color = It->FMouseIn || It->FDown ? clBtnHighlight : clBtnText;

@@ -90,21 +90,37 @@ void TbsRibbon::DrawDefaultTab(TCanvas* C, Integer Index) {
   }
 }
 
+void TbsRibbon::PaintStripItems(TCanvas* S, bool Skinned) {
+  CalcLayout(S);
+  for (Integer I = 0; I < FTabs->GetCount(); ++I) {
+    if (!FTabs->GetItem(I)->Shown()) continue;
+    if (Skinned)
+      DrawSkinTab(S, I);
+    else
+      DrawDefaultTab(S, I);
+  }
+  if (FButtons->GetCount() > 0 && ButtonsImageList != nullptr)
+    for (Integer I = 0; I < FButtons->GetCount(); ++I) DrawButton(S, I);
+  for (Integer I = 0; I < FMDIButtons->GetCount(); ++I) DrawMDIButton(S, I);
+}
+
 void TbsRibbon::PaintRibbon(TCanvas* C) {
   LoadSkinPart();
+  if (GetWidth() < 1 || GetHeight() < 1) return;
+  if (FTabPart != nullptr && FTabPicture != nullptr)
+    PaintSkinRibbon(C);
+  else
+    PaintDefaultRibbon(C);
+}
+
+void TbsRibbon::PaintDefaultRibbon(TCanvas* C) {
   const Integer W = GetWidth(), TH = GetTabsHeight();
-  if (W < 1 || GetHeight() < 1) return;
   C->GetBrush()->SetStyle(bsSolid);
   C->GetBrush()->SetColor(clBtnShadow);
   C->FillRect(Rect(0, TH + 2, W, GetHeight()));
-  const TRect Page = GetPageBounds();
   if (!HasVisibleTab()) {
-    if (FTabPart != nullptr && FTabPicture != nullptr) {
-      PaintPageArea(C, Page);
-    } else {
-      C->GetBrush()->SetColor(clBtnFace);
-      C->FillRect(Page);
-    }
+    C->GetBrush()->SetColor(clBtnFace);
+    C->FillRect(GetPageBounds());
   }
   TBitmap Strip;
   Strip.SetSize(W, TH + 2);
@@ -112,11 +128,6 @@ void TbsRibbon::PaintRibbon(TCanvas* C) {
   S->GetBrush()->SetColor(clBtnShadow);
   S->FillRect(Rect(0, 0, W, TH + 2));
   S->SetFont(GetFont());
-  CalcLayout(S);
-  for (Integer I = 0; I < FTabs->GetCount(); ++I)
-    if (FTabs->GetItem(I)->Shown()) DrawDefaultTab(S, I);
-  if (FButtons->GetCount() > 0 && ButtonsImageList != nullptr)
-    for (Integer I = 0; I < FButtons->GetCount(); ++I) DrawButton(S, I);
-  for (Integer I = 0; I < FMDIButtons->GetCount(); ++I) DrawMDIButton(S, I);
+  PaintStripItems(S, false);
   C->Draw(0, 0, &Strip);
 }
