@@ -4,6 +4,7 @@
 #include "platform/classes/Application.h"
 #include "skin/boxctrls/bsSkinBoxCtrlsComboBox.h"
 #include "skin/boxctrls/bsSkinBoxCtrlsEdits.h"
+#include "skin/form/bsRibbon.h"
 #include "skin/form/bsSkinAnimateObjects.h"
 #include "skin/form/bsSkinFormObjects.h"
 #include "skin/form/bsSkinHint.h"
@@ -147,6 +148,7 @@ void TbsSkinForm::MenuKeyCommand() {
   else if (FMenuOpen)
     CloseSkinMenus();
   if (FMainMenuBar != nullptr) FMainMenuBar->EnterMenuMode();
+  if (FSkinRibbon != nullptr) FSkinRibbon->MenuKeyCommand();
 }
 
 void TbsSkinForm::CloseMenusOnMessage(TMessage& Message) {
