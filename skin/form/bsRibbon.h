@@ -241,7 +241,6 @@ class TbsRibbon : public TbsSkinControl {
   void DrawSkinTab(TCanvas* C, Integer Index);
   void DrawButton(TCanvas* C, Integer Index);
   void DrawMDIButton(TCanvas* C, Integer Index);
-  TForm* MaximizedMDIChild() const;
   void CloseMDIChild(TObject* Sender);
   void RestoreMDIChild(TObject* Sender);
   void MinimizeMDIChild(TObject* Sender);

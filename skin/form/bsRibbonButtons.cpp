@@ -6,6 +6,7 @@
 #include "platform/classes/ImgList.h"
 #include "skin/controls/bsSkinCtrlsPictures.h"
 #include "skin/data/bsUtils.h"
+#include "skin/form/SkinForm.h"
 #include "skin/form/bsRibbon.h"
 
 void TbsRibbonButtonItem::Assign(TPersistent* Source) {
@@ -76,13 +77,6 @@ void TbsRibbon::LayoutButtons() {
 
 // ---- MDI buttons ----------------------------------------------------------------------------
 
-TForm* TbsRibbon::MaximizedMDIChild() const {
-  auto* Main = dynamic_cast<TForm*>(Application->GetMainForm());
-  if (Main == nullptr || Main->GetFormStyle() != fsMDIForm) return nullptr;
-  TForm* Child = Main->GetActiveMDIChild();
-  return Child != nullptr && Child->GetWindowState() == wsMaximized ? Child : nullptr;
-}
-
 void TbsRibbon::ShowMDIButtons() {
   if (FMDIButtons->GetCount() > 0) return;
   using TCommand = void (TbsRibbon::*)(TObject*);
@@ -97,19 +91,20 @@ void TbsRibbon::ShowMDIButtons() {
 }
 
 void TbsRibbon::HideMDIButtons() {
-  if (MaximizedMDIChild() != nullptr || FMDIButtons->GetCount() == 0) return;
+  // A skinned child is maximized by its component; its platform form stays normal.
+  if (FindMaximizedMDIChildSkinForm() != nullptr || FMDIButtons->GetCount() == 0) return;
   FMDIButtons->Clear();
   Invalidate();
 }
 
 void TbsRibbon::CloseMDIChild(TObject*) {
-  if (TForm* Child = MaximizedMDIChild()) Child->Close();
+  if (TbsSkinForm* Child = FindMaximizedMDIChildSkinForm()) Child->GetForm()->Close();
 }
 void TbsRibbon::RestoreMDIChild(TObject*) {
-  if (TForm* Child = MaximizedMDIChild()) Child->SetWindowState(wsNormal);
+  if (TbsSkinForm* Child = FindMaximizedMDIChildSkinForm()) Child->SetWindowState(wsNormal);
 }
 void TbsRibbon::MinimizeMDIChild(TObject*) {
-  if (TForm* Child = MaximizedMDIChild()) Child->SetWindowState(wsMinimized);
+  if (TbsSkinForm* Child = FindMaximizedMDIChildSkinForm()) Child->SetWindowState(wsMinimized);
 }
 
 // ---- Faces ----------------------------------------------------------------------------------
