@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/ImgList.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsRibbon.h"
@@ -18,6 +19,9 @@ using namespace SkinTesting;
 
 constexpr TColor FrameColor = 0x204080, PageColor = 0x306090, ActiveColor = 0x0000C0, FocusColor = 0x00C000,
                  HotColor = 0xC00000, StripColor = 0x70A0A0, DividerColor = 0xC000C0, ShadowColor = 0x123456;
+constexpr TColor CloseColor = 0x0080FF, CloseHotColor = 0xFF8000, RestoreColor = 0x80FF00;
+constexpr TColor FaceColors[2][2] = {{0x400040, 0x404000},   // office button: hot, pressed
+                                     {0x004040, 0x000040}};  // resize tool button
 
 void Fill(TBitmap* B, const TRect& R, TColor Color) {
   B->GetCanvas()->GetBrush()->SetColor(Color);
@@ -30,7 +34,7 @@ TbsSkinData* NewSkin(TComponent* Owner) {
   auto* Data = new TbsSkinData(Owner);
   auto Picture = std::make_unique<TBitmap>();
   Picture->SetPixelFormat(pf24bit);
-  Picture->SetSize(130, 40);
+  Picture->SetSize(250, 40);
   Fill(Picture.get(), Rect(0, 0, 40, 40), FrameColor);
   Fill(Picture.get(), Rect(5, 5, 35, 35), PageColor);
   Fill(Picture.get(), Bounds(50, 0, 20, 26), ActiveColor);
@@ -38,6 +42,12 @@ TbsSkinData* NewSkin(TComponent* Owner) {
   Fill(Picture.get(), Bounds(90, 0, 20, 23), HotColor);
   Fill(Picture.get(), Bounds(110, 0, 10, 10), StripColor);
   Fill(Picture.get(), Bounds(120, 0, 2, 20), DividerColor);
+  Fill(Picture.get(), Bounds(130, 0, 10, 10), CloseColor);
+  Fill(Picture.get(), Bounds(140, 0, 10, 10), CloseHotColor);
+  Fill(Picture.get(), Bounds(150, 0, 10, 10), RestoreColor);
+  for (Integer P = 0; P < 2; ++P)
+    for (Integer S = 0; S < 2; ++S)
+      Fill(Picture.get(), Bounds(170 + 20 * P + 10 * S, 0, 10, 10), FaceColors[P][S]);
   Data->ActivePictures.push_back(std::move(Picture));
   Data->SkinColors->CBtnShadow = ShadowColor;
 
@@ -56,7 +66,22 @@ TbsSkinData* NewSkin(TComponent* Owner) {
   Tab->TabsBGRect = Bounds(110, 0, 10, 10);
   Tab->DividerRect = Bounds(120, 0, 2, 20);
   Tab->TabStretchEffect = true;
+  Tab->MDICloseRect = Bounds(130, 0, 10, 10);
+  Tab->MDICloseActiveRect = Bounds(140, 0, 10, 10);
+  Tab->MDIRestoreRect = Bounds(150, 0, 10, 10);
+  Tab->MDIMinRect = Bounds(150, 0, 10, 10);
   Data->SkinControls.push_back(std::move(Tab));
+  // Button faces: the ribbon's own part comes before the tool button's.
+  const char* Names[2] = {"officeribbonbutton", "resizetoolbutton"};
+  for (Integer P = 0; P < 2; ++P) {
+    auto Button = std::make_unique<TbsDataSkinButtonControl>(Names[P]);
+    Button->PictureIndex = 0;
+    Button->SkinRect = Bounds(170 + 20 * P, 0, 10, 10);
+    Button->ActiveSkinRect = Bounds(170 + 20 * P, 0, 10, 10);
+    Button->DownSkinRect = Bounds(180 + 20 * P, 0, 10, 10);
+    Button->ClientRect = Rect(2, 2, 8, 8);
+    Data->SkinControls.push_back(std::move(Button));
+  }
   Data->Empty = false;
   return Data;
 }
@@ -160,6 +185,49 @@ TEST_F(TRibbonTabsTest, CompressedPlainTabsEndInADivider) {
   Repaint();
   EXPECT_FALSE(Ribbon->GetTabsCompressed());
   EXPECT_EQ(PixelAt(Ribbon, TabRect(1).Right, TabRect(1).Top + 5), ScreenColor(StripColor));
+}
+
+TEST_F(TRibbonTabsTest, MDIButtonsTakeTheirPiecesByState) {
+  Ribbon->ShowMDIButtons();
+  Repaint();
+  EXPECT_EQ(Ribbon->GetMDIButtonSize(), TPoint(10, 10));
+  const TRect Close = Ribbon->GetMDIButtons()->GetItem(0)->FItemRect;
+  const TRect Restore = Ribbon->GetMDIButtons()->GetItem(1)->FItemRect;
+  EXPECT_EQ(Close, Rect(Ribbon->GetWidth() - 15, 1, Ribbon->GetWidth() - 5, 11));
+  EXPECT_EQ(PixelAt(Ribbon, Close.Left + 1, 2), ScreenColor(CloseColor));
+  MoveAt(Ribbon, Close.Left + 5, 5);
+  EXPECT_EQ(PixelAt(Ribbon, Close.Left + 1, 2), ScreenColor(CloseHotColor));
+  // Pressed without a down piece: the active one.
+  ScriptButton(true);
+  Pump();
+  EXPECT_EQ(PixelAt(Ribbon, Close.Left + 1, 2), ScreenColor(CloseHotColor));
+  ScriptButton(false);
+  // Without an active piece the normal one stands for it.
+  MoveAt(Ribbon, Restore.Left + 5, 5);
+  EXPECT_EQ(PixelAt(Ribbon, Restore.Left + 1, 2), ScreenColor(RestoreColor));
+  // Transparent in the skin's colour: the strip shows through.
+  Part().MDIButtonsTransparent = true;
+  Part().MDIButtonsTransparentColor = CloseColor;
+  MoveAt(Ribbon, 300, 60);
+  EXPECT_EQ(PixelAt(Ribbon, Close.Left + 1, 2), ScreenColor(StripColor));
+}
+
+TEST_F(TRibbonTabsTest, ButtonFacesComeFromTheRibbonsButtonPart) {
+  auto* Images = new TImageList(Form);
+  Images->SetWidth(16);
+  Images->SetHeight(16);
+  Ribbon->ButtonsImageList = Images;
+  TbsRibbonButtonItem* Item = Ribbon->GetButtons()->Add();
+  Repaint();
+  const TRect R = Item->FItemRect;
+  EXPECT_EQ(PixelAt(Ribbon, R.Left + 1, R.Top + 1), ScreenColor(StripColor));
+  MoveAt(Ribbon, R.Left + 5, R.Top + 5);
+  EXPECT_EQ(PixelAt(Ribbon, R.Left + 1, R.Top + 1), ScreenColor(FaceColors[0][0]));
+  ScriptButton(true);
+  Pump();
+  EXPECT_EQ(PixelAt(Ribbon, R.Left + 1, R.Top + 1), ScreenColor(FaceColors[0][1]));
+  ScriptButton(false);
+  Pump();
 }
 
 TEST_F(TRibbonTabsTest, TabsAreMeasuredInTheSkinsFont) {
