@@ -7,6 +7,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
 #include "skin/form/bsRibbon.h"
+#include "skin/form/bsSkinHint.h"
 #include "tests/skin/SkinTestSupport.h"
 
 namespace {
@@ -188,6 +189,44 @@ TEST_F(TRibbonTest, AButtonFiresWhereTheMouseIsReleased) {
   Pump();
   EXPECT_TRUE(Log.empty());
   EXPECT_EQ(Ribbon->FHotButton, -1);
+}
+
+TEST_F(TRibbonTest, AHotButtonShowsItsHintAndLeavingHidesIt) {
+  AddTab("A");
+  Ribbon->ButtonsImageList = Images16();
+  auto* Hint = new TbsSkinHint(Form);
+  Ribbon->SkinHint = Hint;
+  Ribbon->ButtonsShowHint = true;
+  TbsRibbonButtonItem* A = Ribbon->GetButtons()->Add();
+  A->Hint = "Save";
+  Pump();
+  MoveAt(Ribbon, A->FItemRect.Left + 5, 10);
+  EXPECT_EQ(Hint->HintText, "Save");
+  EXPECT_NE(Hint->GetHintTimer(), nullptr);
+  MoveAt(Ribbon, 200, 10);
+  EXPECT_EQ(Hint->GetHintTimer(), nullptr);
+  // Without ButtonsShowHint no hint is asked for.
+  Ribbon->ButtonsShowHint = false;
+  Hint->HintText.clear();
+  MoveAt(Ribbon, A->FItemRect.Left + 5, 10);
+  EXPECT_EQ(Hint->HintText, "");
+}
+
+TEST_F(TRibbonTest, TheWheelTurnsTabsOnlyWhileTheRibbonHasTheFocus) {
+  for (const char* C : {"A", "B", "C"}) AddTab(C);
+  Ribbon->SetTabIndex(0);
+  const WPARAM Down = static_cast<WPARAM>(static_cast<Word>(-120)) << 16, Up = static_cast<WPARAM>(120) << 16;
+  Ribbon->Perform(WM_MOUSEWHEEL, Down, 0);
+  EXPECT_EQ(Ribbon->GetTabIndex(), 0);
+  Ribbon->SetFocus();
+  ASSERT_TRUE(Ribbon->Focused());
+  Ribbon->Perform(WM_MOUSEWHEEL, Down, 0);
+  EXPECT_EQ(Ribbon->GetTabIndex(), 1);
+  Ribbon->Perform(WM_MOUSEWHEEL, Up, 0);
+  Ribbon->Perform(WM_MOUSEWHEEL, Up, 0);
+  // The wheel never moves the focus to the application button.
+  EXPECT_EQ(Ribbon->GetTabIndex(), 0);
+  EXPECT_TRUE(Ribbon->Focused());
 }
 
 TEST_F(TRibbonTest, NoTabsNoHotButtons) {
