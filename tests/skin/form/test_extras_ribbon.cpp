@@ -268,6 +268,24 @@ TEST_F(TRibbonTest, PagesTakeThePageArea) {
   EXPECT_EQ(PixelAt(Ribbon, Tab.Left + 1, Tab.Top + 1), ScreenColor(clBtnFace));
 }
 
+TEST_F(TRibbonTest, CompressedDefaultTabsEndInADarkLine) {
+  for (const char* C : {"Home", "Insert", "View"}) AddTab(C);
+  Ribbon->SetTabIndex(0);
+  Ribbon->SetAlign(alNone);
+  Ribbon->SetWidth(150);
+  Pump();
+  ASSERT_TRUE(Ribbon->GetTabsCompressed());
+  const TRect R = Ribbon->GetTabs()->GetItem(1)->FTabRect;
+  // From the tab's top to its bottom row inclusive, at its right edge.
+  EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Top), ScreenColor(cl3DDkShadow));
+  EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Bottom), ScreenColor(cl3DDkShadow));
+  EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Bottom + 1), ScreenColor(clBtnShadow));
+  // The selected tab reaches two rows below the strip's tabs into the page area.
+  const TRect S = Ribbon->GetTabs()->GetItem(0)->FTabRect;
+  EXPECT_EQ(PixelAt(Ribbon, S.Left + 1, S.Bottom + 1), ScreenColor(clBtnFace));
+  EXPECT_EQ(PixelAt(Ribbon, R.Left + 1, R.Bottom + 1), ScreenColor(clBtnShadow));
+}
+
 TEST(RibbonMaterial, AZeroSizeTileDrawsNothing) {
   TBitmap Picture;
   Picture.SetSize(4, 4);
