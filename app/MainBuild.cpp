@@ -47,10 +47,17 @@ void TForm1::CreateMosaic(TObject* Sender) {
   ShowGrid();
   if (!FrameOnly->GetChecked()) MatchColors(ResultBitmap.get());
   if (VideoMode == 0 || ShowPreview->GetChecked()) Image1->GetBitmap()->Assign(ResultBitmap.get());
-  ResultJpeg->Assign(ResultBitmap.get());
   // A source smaller than two pixels leaves no result to save.
   const bool HasResult = ResultBitmap->GetWidth() > 0 && ResultBitmap->GetHeight() > 0;
-  if (AutoSave->GetChecked() && HasResult) ResultJpeg->SaveToFile(ResultsDir + "/Result.jpg");
+  // The JPEG image is there for the automatic save: it takes the result for one and is emptied
+  // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every
+  // finished build once either way.
+  if (AutoSave->GetChecked() && HasResult) {
+    ResultJpeg->Assign(ResultBitmap.get());
+    ResultJpeg->SaveToFile(ResultsDir + "/Result.jpg");
+  } else {
+    ResultJpeg->Assign(nullptr);
+  }
   if (VideoMode == 1) AppendVideoFrame();
 }
 
@@ -110,6 +117,7 @@ void TForm1::ResizeResult(TBitmap* Bitmap) {
   }
   const bool Inside = CropRect.Left >= 0 && CropRect.Top >= 0 && CropRect.Right <= W &&
                       CropRect.Bottom <= H && CropRect.Width() > 0 && CropRect.Height() > 0;
+  // A rectangle inside the square is cut where it lies.
   if (Inside && Bitmap->GetPixelFormat() == pf24bit) {
     CropInPlace(Bitmap, CropRect);
     SetProgress(0);

@@ -121,6 +121,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   const TBitmapRows Cells(Bitmap), Source(SourceBitmap.get()), Mask(MaskBitmap.get());
   TCellFill& Cell = SharedCellFill();
   Cell.Bind(Bitmap);
+  // A mesh cell reaches about a grid step from its seed: small cells ask for no more rows.
+  const Integer FillReach = Min<Integer>(SampleReach, GridPx);
   std::optional<TColor> LastMean;
   for (Integer K = 0; K <= SeedCount && AbortRequested != 1; ++K) {
     if (K % CellsPerPump == 0) PumpMessages();
@@ -129,7 +131,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     // are fetched while this one is done.
     if (K < SeedCount && !Spheres) {
       const Integer NextX = CellCentreX[K + 1], NextY = CellCentreY[K + 1];
-      Cell.Prefetch(NextX, NextY, SampleReach);
+      Cell.Prefetch(NextX, NextY, FillReach);
       if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, LastCol, LastRow);
     }
     // A seed on the right or bottom edge lies outside the bitmap like any other.

@@ -232,3 +232,19 @@ TEST_F(TMosaicTest, TheMaskWhitensEveryMaskedPixelAndTheCellsSeededOnIt) {
   EXPECT_GT(WhiteRight, 5 * ResultBitmap->GetHeight());
   EXPECT_LT(WhiteRight, 2 * GridPx * ResultBitmap->GetHeight() / 2);
 }
+
+// The JPEG image takes the result only for the automatic save: otherwise no copy of the result
+// stays beside it. It hears of each build once either way.
+TEST_F(TMosaicTest, TheJpegCopyOfTheResultIsMadeOnlyForTheAutomaticSave) {
+  LoadUniform(200, 150, Rgb(90, 120, 30));
+  TBuildCounter Builds;
+  Builds.Attach();
+  Form->CreateMosaic(Form->UpdateBtn);
+  EXPECT_EQ(Builds.Count, 1);
+  EXPECT_EQ(ResultJpeg->GetWidth(), 0);
+  Form->AutoSave->SetChecked(true);
+  Form->CreateMosaic(Form->UpdateBtn);
+  EXPECT_EQ(Builds.Count, 2);
+  EXPECT_EQ(ResultJpeg->GetWidth(), ResultBitmap->GetWidth());
+  ResultJpeg->OnChange = TNotifyEvent();
+}
