@@ -1,0 +1,181 @@
+// Frame objects on layered windows: the caption and its buttons drawn onto a full layered
+// border keeping its alpha, the objects' glows on hover, and whether the form's icon has alpha.
+#include <string>
+#include <vector>
+
+#include "platform/classes/Icon.h"
+#include "platform/classes/Menus.h"
+#include "platform/gdi/Dib.h"
+#include "platform/user/Windows.h"
+#include "skin/data/bsLayered.h"
+#include "skin/form/SkinForm.h"
+#include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinLayerFrame.h"
+#include "tests/skin/SkinTestSupport.h"
+#include "tests/skin/form/FormSkins.h"
+
+namespace {
+
+using namespace SkinTesting;
+using namespace FormSkins;
+
+// A 100 x 80 layer picture (green band, form area 20, 30, 80, 60) whose grey mask gives the
+// whole border alpha 128. The caption spans the top band; buttons sit 12 pixels down.
+const std::string FullBorder =
+    "[LAYERFRAME]\r\npictureindex=0\r\nmaskpictureindex=1\r\nlefttoppoint=25,30\r\nrighttoppoint=75,30\r\n"
+    "leftbottompoint=25,60\r\nrightbottompoint=75,60\r\nclientrect=20,30,80,60\r\n"
+    "borderrect=10,20,90,70\r\nhittestenable=1\r\nhittestsize=5\r\ncaptionrect=20,2,80,30\r\n"
+    "buttonstopoffset=12\r\nfullborder=1\r\n";
+
+// Picture 2 holds a button's looks side by side: normal lime, active aqua, 20 x 10 each.
+// Picture 3 is its alpha mask: the left half clear, the right half opaque.
+const std::string CloseButton =
+    "[closebutton]\r\ncommand=cmclose\r\nskinrectinapicture=1\r\nactivepictureindex=2\r\n"
+    "skinrect=0,0,20,10\r\nactiveskinrect=20,0,40,10\r\nalphamaskpictureindex=3\r\n";
+
+const std::string CaptionAndClose =
+    "[SKINOBJECTS]\r\ncount=2\r\n0=caption:caption\r\n1=closebutton:stdbutton\r\n"
+    "[caption]\r\nskinrect=10,0,270,30\r\nactivefontcolor=16777215\r\n" +
+    CloseButton;
+
+constexpr TbsPixel Lime = 0xFF00FF00, Aqua = 0xFF00FFFF;
+
+Byte AlphaOf(TbsPixel P) {
+  return static_cast<Byte>(P >> 24);
+}
+
+// A 16 x 16 icon of one colour whose pixels carry Alpha (0: an icon without alpha channel).
+HICON SolidIcon(Byte Alpha) {
+  std::vector<DWORD> Colour(16 * 16, (static_cast<DWORD>(Alpha) << 24) | 0x3366CC);
+  std::vector<Byte> Mask(2 * 16, 0);
+  ICONINFO Info;
+  Info.hbmColor = CreateBitmap(16, 16, 1, 32, Colour.data());
+  Info.hbmMask = CreateBitmap(16, 16, 1, 1, Mask.data());
+  HICON Icon = CreateIconIndirect(&Info);
+  DeleteObject(Info.hbmColor);
+  DeleteObject(Info.hbmMask);
+  return Icon;
+}
+
+class TFormLayerObjectsTest : public TSkinTest {
+ protected:
+  void SetUp() override {
+    TSkinTest::SetUp();
+    Application->CreateForm(Form);
+    Forms.emplace_back(Form);
+    Form->SetName("Main");
+    Form->SetCaption("WWWWWW");
+  }
+  void LoadSkin(const std::string& Layer, const std::string& Objects) {
+    const TRect Client = Rect(10, 30, 290, 190);
+    const std::vector<std::string> Pictures{
+        FramePicture(100, 80, Rect(20, 30, 80, 60), clGreen, clYellow),
+        FramePicture(100, 80, Rect(0, 0, 1, 1), clGray, clGray),
+        FramePicture(40, 10, Rect(20, 0, 40, 10), clLime, clAqua),
+        FramePicture(20, 10, Rect(10, 0, 20, 10), clBlack, clWhite),
+    };
+    Load(Data, Stored,
+         FramePayload(FramePicture(300, 200, Client, clRed, clBlue), Pictures,
+                      FrameText(300, 200, Client, Layer, Objects)));
+  }
+  void ShowSkinned() {
+    SF = new TbsSkinForm(Form);
+    Form->SetBounds(50, 40, 500, 400);
+    SF->SetSkinData(&Data);
+    Form->Show();
+    Wait(20);
+  }
+  TbsFormLayerBorder* Border() const { return SF->GetLayerBorder(); }
+  TbsBitmap* Top() const { return Border()->TopImage.get(); }
+
+  TbsSkinData Data{nullptr};
+  TbsCompressedStoredSkin Stored{nullptr};
+  TForm* Form = nullptr;
+  TbsSkinForm* SF = nullptr;
+};
+
+TEST_F(TFormLayerObjectsTest, AFullBorderDrawsTheCaptionAndItsButtonsOntoTheTopImage) {
+  LoadSkin(FullBorder, CaptionAndClose);
+  ShowSkinned();
+  ASSERT_TRUE(SF->FullLayeredBorderShown());
+  TbsActiveSkinObject* Close = SF->FindObject("closebutton");
+  TbsActiveSkinObject* Caption = SF->FindObject("caption");
+  ASSERT_NE(Close, nullptr);
+  ASSERT_NE(Caption, nullptr);
+  // The top image is 540 wide: the close button ends at the caption's right edge.
+  ASSERT_EQ(Close->ObjectRect, Rect(500, 12, 520, 22));
+  EXPECT_EQ(AlphaOf(Top()->GetPixel(5, 5)), 128);
+  // The look's opaque half shows; where its mask is clear the border stays as it was.
+  EXPECT_EQ(Top()->GetPixel(515, 17), Lime);
+  EXPECT_EQ(Top()->GetPixel(505, 17), Top()->GetPixel(495, 17));
+  EXPECT_EQ(AlphaOf(Top()->GetPixel(505, 17)), 128);
+  // The caption's text turns the band opaque where it covers it; nowhere does the band lose
+  // alpha.
+  const TRect& C = Caption->ObjectRect;
+  Integer TextPixels = 0, Thinner = 0;
+  for (Integer Y = C.Top; Y < C.Bottom; ++Y)
+    for (Integer X = C.Left; X < C.Right; ++X) {
+      const Byte A = AlphaOf(Top()->GetPixel(X, Y));
+      TextPixels += A > 200;
+      Thinner += A < 128;
+    }
+  EXPECT_GT(TextPixels, 20);
+  EXPECT_EQ(Thinner, 0);
+  EXPECT_EQ(AlphaOf(Top()->GetPixel(C.Left + 1, C.Top + 1)), 128);
+  // Hovered, the button shows its active look on the rebuilt image.
+  Border()->TestActive(515, 17);
+  EXPECT_TRUE(Close->MouseOver);
+  EXPECT_EQ(Top()->GetPixel(515, 17), Aqua);
+}
+
+TEST_F(TFormLayerObjectsTest, AGlowShowsWhileTheMouseIsOverItsObject) {
+  const std::string Objects = "[SKINOBJECTS]\r\ncount=1\r\n0=closebutton:stdbutton\r\n" + CloseButton +
+                              "glowlayerpictureindex=2\r\nglowlayermaskpictureindex=3\r\n"
+                              "glowlayeroffsetx=3\r\nglowlayeroffsety=4\r\nglowlayeralphablendvalue=200\r\n";
+  LoadSkin("", Objects);
+  ShowSkinned();
+  auto* Close = dynamic_cast<TbsSkinStdButtonObject*>(SF->FindObject("closebutton"));
+  ASSERT_NE(Close, nullptr);
+  TbsLayerManager* A = SF->GetGlowLayerA();
+  TbsLayerManager* B = SF->GetGlowLayerB();
+  const TRect R = Close->ObjectRect;
+  SF->TestActive(R.Left + 2, R.Top + 2, true);
+  ASSERT_TRUE(A->GetIsVisible());
+  EXPECT_FALSE(B->GetIsVisible());
+  EXPECT_EQ(A->GetLayerWindow()->GetBoundsRect(), Bounds(50 + R.Left - 3, 40 + R.Top - 4, 40, 10));
+  EXPECT_EQ(A->GetTargetAlpha(), 200);
+  SF->TestActive(-1, -1, false);
+  EXPECT_FALSE(A->GetIsVisible());
+  // A button with a drop menu glows through the other manager.
+  TMenuItem Menu(nullptr);
+  Close->DropMenuItem = &Menu;
+  SF->TestActive(R.Left + 2, R.Top + 2, true);
+  EXPECT_TRUE(B->GetIsVisible());
+  EXPECT_FALSE(A->GetIsVisible());
+  SF->TestActive(-1, -1, false);
+  EXPECT_FALSE(B->GetIsVisible());
+  Close->DropMenuItem = nullptr;
+  // Without glow frames in the skin data nothing shows.
+  Data.SetShowCaptionButtonGlowFrames(false);
+  SF->TestActive(R.Left + 2, R.Top + 2, true);
+  EXPECT_FALSE(A->GetIsVisible());
+}
+
+TEST_F(TFormLayerObjectsTest, IconHasAlphaWhenAnyIconPixelCarriesAlpha) {
+  const struct {
+    Byte Alpha;
+    bool HasAlpha;
+  } Cases[] = {{0, false}, {255, true}, {1, true}};
+  LoadSkin(FullBorder, CaptionAndClose);
+  for (const auto& C : Cases) {
+    Form->GetIcon()->SetHandle(SolidIcon(C.Alpha));
+    ShowSkinned();
+    EXPECT_EQ(SF->IconHasAlpha(), C.HasAlpha) << int(C.Alpha);
+    // Stored when the full border was set up.
+    EXPECT_EQ(SF->GetLayerIconHasAlpha(), C.HasAlpha) << int(C.Alpha);
+    Form->Hide();
+    delete SF;
+  }
+}
+
+}  // namespace
