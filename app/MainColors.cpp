@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/PostProcessing.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/system/Math.h"
 #include "skin/controls/bsSkinCtrls.h"
 
@@ -140,10 +141,15 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     if (Spheres) Canvas->GetBrush()->SetColor(Probe);
     // The mean colour paints the pixels the probe found. A cell is not painted in the probe's
     // colour first: the sampling counts its pixels as if it were.
-    if (Spheres)
+    if (Spheres) {
+      // Only the sampling window needs the probe: the mean's ellipse covers the same pixels.
+      HDC DC = Canvas->GetHandle();
+      IntersectClipRect(DC, X - SampleReach, Y - SampleReach, X + SampleReach, Y + SampleReach);
       Canvas->Ellipse(X - R, Y - R, X + R, Y + R);
-    else
+      SelectClipRgn(DC, nullptr);
+    } else {
       Cell.Find(X, Y);
+    }
     const bool Masked = Masking && MaskedAt(Mask, X, Y);
     const TColor Mean =
         Masked || LastCol < 0 || LastRow < 0
