@@ -8,6 +8,7 @@
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Timer.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/controls/bsSkinImagesMenuLink.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsSkinDataResStr.h"
 #include "skin/data/bsUtils.h"
@@ -17,7 +18,9 @@ TbsButtonMixin<TBase>::TbsButtonMixin(TComponent* AOwner)
     : TBase(AOwner), FGlyph(std::make_unique<TBitmap>()) {}
 
 template <class TBase>
-TbsButtonMixin<TBase>::~TbsButtonMixin() = default;
+TbsButtonMixin<TBase>::~TbsButtonMixin() {
+  ReleaseImagesMenuHooks();
+}
 
 template <class TBase>
 void TbsButtonMixin<TBase>::SetGlyph(TBitmap* Value) {
@@ -46,6 +49,50 @@ void TbsButtonMixin<TBase>::SetImageIndex(Integer Value) {
 }
 
 template <class TBase>
+void TbsButtonMixin<TBase>::SetSkinImagesMenu(TbsCustomImagesMenu* Value) {
+  if (FSkinImagesMenu != Value) ReleaseImagesMenuHooks();
+  FSkinImagesMenu = Value;
+  if (Value != nullptr) {
+    Value->FreeNotification(this);
+    Value->OnInternalChange = TNotifyEvent(this, &TbsButtonMixin::ImagesMenuChange);
+  }
+  this->Repaint();
+}
+
+template <class TBase>
+void TbsButtonMixin<TBase>::ImagesMenuChange(TObject*) {
+  this->Repaint();
+}
+
+template <class TBase>
+void TbsButtonMixin<TBase>::ReleaseImagesMenuHooks() {
+  if (FSkinImagesMenu == nullptr) return;
+  // A menu shared by several buttons keeps the hooks of the one that bound it last.
+  if (FSkinImagesMenu->OnInternalChange == TNotifyEvent(this, &TbsButtonMixin::ImagesMenuChange))
+    FSkinImagesMenu->OnInternalChange.Clear();
+  if (FImagesMenuClosed && FSkinImagesMenu->OnInternalMenuClose == FImagesMenuClosed)
+    FSkinImagesMenu->OnInternalMenuClose.Clear();
+}
+
+template <class TBase>
+bool TbsButtonMixin<TBase>::ImagesMenuImage(TCustomImageList*& Images, Integer& ImageIndex,
+                                            std::string& Caption) const {
+  if (FSkinImagesMenu == nullptr || !FUseImagesMenuImage) return false;
+  std::string ItemCaption;
+  if (!FSkinImagesMenu->GetSelectedImage(Images, ImageIndex, ItemCaption)) return false;
+  if (FUseImagesMenuCaption) Caption = ItemCaption;
+  return true;
+}
+
+template <class TBase>
+void TbsButtonMixin<TBase>::PopupImagesMenu(const TNotifyEvent& Closed) {
+  if (FSkinImagesMenu == nullptr) return;
+  FImagesMenuClosed = Closed;
+  FSkinImagesMenu->OnInternalMenuClose = Closed;
+  FSkinImagesMenu->PopupUnderRect(ScreenRectOf(this));
+}
+
+template <class TBase>
 void TbsButtonMixin<TBase>::SetLayout(TButtonLayout Value) {
   if (FLayout == Value) return;
   FLayout = Value;
@@ -69,7 +116,9 @@ void TbsButtonMixin<TBase>::SetSpacing(Integer Value) {
 template <class TBase>
 void TbsButtonMixin<TBase>::Notification(TComponent* AComponent, TOperation Operation) {
   TBase::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImageList) FImageList = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FImageList) FImageList = nullptr;
+  if (AComponent == FSkinImagesMenu) FSkinImagesMenu = nullptr;
 }
 
 template <class TBase>

@@ -16,6 +16,7 @@
 class TBitmap;
 class TCustomImageList;
 class TTimer;
+class TbsCustomImagesMenu;
 class TbsDataSkinButtonControl;
 
 using TbsButtonPaintEvent =
@@ -54,6 +55,14 @@ class TbsButtonMixin : public TBase {
   void SetMargin(Integer Value);
   Integer GetSpacing() const { return FSpacing; }
   void SetSpacing(Integer Value);
+
+  TbsCustomImagesMenu* GetSkinImagesMenu() const { return FSkinImagesMenu; }
+  // The menu's chosen image repaints the face from now on.
+  void SetSkinImagesMenu(TbsCustomImagesMenu* Value);
+  bool GetUseImagesMenuImage() const { return FUseImagesMenuImage; }
+  void SetUseImagesMenuImage(bool Value) { FUseImagesMenuImage = Value; }
+  bool GetUseImagesMenuCaption() const { return FUseImagesMenuCaption; }
+  void SetUseImagesMenuCaption(bool Value) { FUseImagesMenuCaption = Value; }
 
   bool GetUseSkinSize() const { return FUseSkinSize; }
   void SetUseSkinSize(bool Value) { FUseSkinSize = Value; }
@@ -132,6 +141,11 @@ class TbsButtonMixin : public TBase {
   TRect FrameRect(Integer N) const;
   // The default font with the skin's character set.
   void SetDefaultFaceFont(TCanvas* Cnvs);
+  // The images menu's selected image, when the face shows it; Caption becomes the item's when
+  // the face shows that too.
+  bool ImagesMenuImage(TCustomImageList*& Images, Integer& ImageIndex, std::string& Caption) const;
+  // Pops the images menu under the button; Closed runs when its palette closes.
+  void PopupImagesMenu(const TNotifyEvent& Closed);
 
   bool FDown = false;
   Integer FGroupIndex = 0;
@@ -152,8 +166,15 @@ class TbsButtonMixin : public TBase {
   TButtonLayout FLayout = blGlyphLeft;
   Integer FMargin = -1;
   Integer FSpacing = 1;
+  TbsCustomImagesMenu* FSkinImagesMenu = nullptr;
+  bool FUseImagesMenuImage = false;
+  bool FUseImagesMenuCaption = false;
+  TNotifyEvent FImagesMenuClosed;  // the close hook this button gave the menu
 
  private:
+  void ImagesMenuChange(TObject* Sender);
+  // The menu's hooks stop pointing at this button.
+  void ReleaseImagesMenuHooks();
   void RepeatTimerTick(TObject* Sender);
   void MorphTimerTick(TObject* Sender);
   void FrameTimerTick(TObject* Sender);

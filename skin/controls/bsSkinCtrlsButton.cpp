@@ -301,7 +301,13 @@ Integer TbsSkinButton::GlyphIndex(bool ADown, bool AMouseIn) {
 }
 
 void TbsSkinButton::DrawContent(TCanvas* Cnvs, const TRect& R, bool ADown, bool AMouseIn) {
-  if (FImageList != nullptr && FImageIndex >= 0 && FImageIndex < FImageList->GetCount())
+  TCustomImageList* MenuImages = nullptr;
+  Integer MenuIndex = -1;
+  std::string Caption = GetCaption();
+  if (ImagesMenuImage(MenuImages, MenuIndex, Caption))
+    DrawImageAndText(Cnvs, R, FMargin, FSpacing, FLayout, Caption, MenuIndex, MenuImages, false, GetEnabled(),
+                     false, 0);
+  else if (FImageList != nullptr && FImageIndex >= 0 && FImageIndex < FImageList->GetCount())
     DrawImageAndText(Cnvs, R, FMargin, FSpacing, FLayout, GetCaption(), FImageIndex, FImageList, false,
                      GetEnabled(), false, 0);
   else

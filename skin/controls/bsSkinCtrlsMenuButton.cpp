@@ -50,8 +50,12 @@ void TbsSkinMenuButton::LoadSkinPart() {
 
 // ---- The menu -------------------------------------------------------------------------------
 
+bool TbsSkinMenuButton::HasMenus() const {
+  return FSkinPopupMenu != nullptr || FSkinImagesMenu != nullptr;
+}
+
 bool TbsSkinMenuButton::InMenuPart(Integer X, Integer Y) {
-  if (FSkinPopupMenu == nullptr) return false;
+  if (!HasMenus()) return false;
   if (!FTrackButtonMode) return true;
   TRect R = Rect(GetWidth() - bsMenuZoneSize, 0, GetWidth(), GetHeight());
   if (PartIndex != -1 && !IsToolFamily(GetSkinDataName()) && !IsResizeFamily(GetSkinDataName()))
@@ -60,9 +64,14 @@ bool TbsSkinMenuButton::InMenuPart(Integer X, Integer Y) {
 }
 
 void TbsSkinMenuButton::ShowMenu() {
-  if (FSkinPopupMenu == nullptr) return;
-  if (OnShowTrackMenu) OnShowTrackMenu(this);
-  PopupMenuUnderRect(FSkinPopupMenu, this, ScreenRectOf(this), false);
+  if (FSkinPopupMenu != nullptr) {
+    if (OnShowTrackMenu) OnShowTrackMenu(this);
+    PopupMenuUnderRect(FSkinPopupMenu, this, ScreenRectOf(this), false);
+  }
+  if (FSkinImagesMenu != nullptr) {
+    if (OnShowTrackMenu) OnShowTrackMenu(this);
+    PopupImagesMenu(TNotifyEvent(this, &TbsSkinMenuButton::ImagesMenuClosed));
+  }
 }
 
 void TbsSkinMenuButton::DropDown() {
@@ -73,6 +82,16 @@ void TbsSkinMenuButton::DropDown() {
 }
 
 void TbsSkinMenuButton::MenuClosed() {
+  ComeUpAfterMenu();
+  Repaint();
+}
+
+void TbsSkinMenuButton::ImagesMenuClosed(TObject*) {
+  ComeUpAfterMenu();
+  RedrawState();
+}
+
+void TbsSkinMenuButton::ComeUpAfterMenu() {
   MenuPartActive = false;
   SetDown(false);
   POINT P{};
@@ -80,7 +99,6 @@ void TbsSkinMenuButton::MenuClosed() {
   MouseIn = HandleAllocated() && WindowFromPoint(P) == GetHandle();
   if (OnHideTrackMenu) OnHideTrackMenu(this);
   if (GlowLayer->GetIsVisible() && !MouseIn) HideGlowLayer();
-  Repaint();
 }
 
 void TbsSkinMenuButton::OpenMenuFromKey() {
@@ -108,7 +126,7 @@ void TbsSkinMenuButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 void TbsSkinMenuButton::WndProc(TMessage& Message) {
-  if (GetCanFocused() && FSkinPopupMenu != nullptr) {
+  if (GetCanFocused() && HasMenus()) {
     if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_SPACE && !FTrackButtonMode) {
       OpenMenuFromKey();
       return;
@@ -139,7 +157,7 @@ void TbsSkinMenuButton::Dispatch(TMessage& Message) {
       TbsSkinButton::Dispatch(Message);
       break;
     case CM_DIALOGCHAR:
-      if (!FTrackButtonMode && FSkinPopupMenu != nullptr && GetCanFocused() && CanFocus() &&
+      if (!FTrackButtonMode && HasMenus() && GetCanFocused() && CanFocus() &&
           IsAccel(static_cast<Word>(Message.WParam), GetCaption())) {
         SetFocus();
         OpenMenuFromKey();

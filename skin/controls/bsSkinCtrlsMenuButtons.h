@@ -41,7 +41,11 @@ class TbsSkinMenuButton : public TbsSkinButton {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
+  bool HasMenus() const;
   void MenuClosed();
+  // The images menu's close hook: as the popup menu's close, redrawn by state.
+  void ImagesMenuClosed(TObject* Sender);
+  void ComeUpAfterMenu();
   // The tool and resize part families draw body and menu zone as separate pieces.
   void DrawMenuStyle(TBitmap* B, bool ADown, bool AMouseIn, bool Resize);
   void DrawZoneMark(TCanvas* C, const TRect& Zone, bool ADown, bool AMouseIn);
@@ -93,6 +97,7 @@ class TbsSkinMenuSpeedButton : public TbsSkinSpeedButton {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
+  void ImagesMenuClosed(TObject* Sender);
   bool FixedPartName() const;
   // The client rectangle less the zone.
   TRect ContentRect();

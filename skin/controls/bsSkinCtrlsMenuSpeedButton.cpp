@@ -70,17 +70,32 @@ TRect TbsSkinMenuSpeedButton::ContentRect() {
 }
 
 bool TbsSkinMenuSpeedButton::InMenuPart(Integer X, Integer Y) {
-  if (FSkinPopupMenu == nullptr) return false;
+  if (FSkinPopupMenu == nullptr && FSkinImagesMenu == nullptr) return false;
   if (!FTrackButtonMode) return true;
   const TRect R = GetTrackButtonRect();
   return X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom;
 }
 
 void TbsSkinMenuSpeedButton::ShowMenus() {
-  if (FSkinPopupMenu == nullptr) return;
-  if (GetFlat() && !GetTransparent()) SetTransparentGuarded(true);
-  if (OnShowTrackMenu) OnShowTrackMenu(this);
-  PopupMenuUnderRect(FSkinPopupMenu, this, ScreenRectOf(this), false);
+  if (FSkinPopupMenu != nullptr) {
+    if (GetFlat() && !GetTransparent()) SetTransparentGuarded(true);
+    if (OnShowTrackMenu) OnShowTrackMenu(this);
+    PopupMenuUnderRect(FSkinPopupMenu, this, ScreenRectOf(this), false);
+  }
+  if (FSkinImagesMenu != nullptr) {
+    if (GetFlat() && !GetTransparent()) SetTransparentGuarded(true);
+    if (OnShowTrackMenu) OnShowTrackMenu(this);
+    PopupImagesMenu(TNotifyEvent(this, &TbsSkinMenuSpeedButton::ImagesMenuClosed));
+  }
+}
+
+// As the popup menu's close, with the mouse state cleared after OnHideTrackMenu.
+void TbsSkinMenuSpeedButton::ImagesMenuClosed(TObject*) {
+  MenuPartActive = false;
+  SetDown(false);
+  if (OnHideTrackMenu) OnHideTrackMenu(this);
+  MouseIn = false;
+  Repaint();
 }
 
 void TbsSkinMenuSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -213,6 +213,14 @@ void TbsSkinSpeedButton::DrawContent(TCanvas* Cnvs, const TRect& R, bool AMouseI
 void TbsSkinSpeedButton::DrawContentFrom(TCanvas* Cnvs, const TRect& R, bool AMouseIn, bool ADown,
                                          bool IdleLists) {
   const std::string Caption = FShowCaption ? GetCaption() : std::string();
+  TCustomImageList* MenuImages = nullptr;
+  Integer MenuIndex = -1;
+  std::string MenuCaption = GetCaption();
+  if (ImagesMenuImage(MenuImages, MenuIndex, MenuCaption)) {
+    DrawImageAndText(Cnvs, R, FMargin, FSpacing, FLayout, FShowCaption ? MenuCaption : std::string(),
+                     MenuIndex, MenuImages, false, GetEnabled(), false, 0);
+    return;
+  }
   auto* Bar = dynamic_cast<TbsSkinToolBar*>(GetParent());
   if (FGlyph->Empty() && Bar != nullptr) {
     // The bar's lists: a disabled list supplies the disabled look itself.

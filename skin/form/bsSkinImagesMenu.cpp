@@ -25,7 +25,7 @@ TPersistent* TbsImagesMenuItems::GetOwner() {
 }
 
 TbsSkinImagesMenu::TbsSkinImagesMenu(TComponent* AOwner)
-    : TComponent(AOwner),
+    : TbsCustomImagesMenu(AOwner),
       FImagesItems(std::make_unique<TbsImagesMenuItems>(this)),
       FDefaultFont(std::make_unique<TFont>()) {
   FDefaultFont->SetName("Arial");
@@ -78,7 +78,7 @@ void TbsSkinImagesMenu::SetDefaultFont(TFont* Value) {
 }
 
 void TbsSkinImagesMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
+  TbsCustomImagesMenu::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FImages) FImages = nullptr;
   if (AComponent == FSkinData) FSkinData = nullptr;
@@ -94,6 +94,16 @@ void TbsSkinImagesMenu::FreeClosedWindow() {
   TbsSkinImagesMenuPopupWindow* W = FClosedWindow;
   FClosedWindow = nullptr;
   delete W;
+}
+
+bool TbsSkinImagesMenu::GetSelectedImage(TCustomImageList*& Images, Integer& ImageIndex,
+                                         std::string& Caption) const {
+  const TbsImagesMenuItem* Item = GetSelectedItem();
+  if (Item == nullptr) return false;
+  Images = FImages;
+  ImageIndex = Item->GetImageIndex();
+  Caption = Item->GetCaption();
+  return true;
 }
 
 void TbsSkinImagesMenu::PopupUnderRect(const TRect& R) {

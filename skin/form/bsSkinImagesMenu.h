@@ -9,6 +9,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Controls.h"
 #include "platform/system/Collections.h"
+#include "skin/controls/bsSkinImagesMenuLink.h"
 #include "skin/data/bsSkinData.h"
 
 class TBitmap;
@@ -108,7 +109,7 @@ class TbsSkinImagesMenuPopupWindow : public TCustomControl {
   TbsDataSkinLabelControl* LabelPart() const;
 };
 
-class TbsSkinImagesMenu : public TComponent {
+class TbsSkinImagesMenu : public TbsCustomImagesMenu {
  public:
   explicit TbsSkinImagesMenu(TComponent* AOwner);
   ~TbsSkinImagesMenu() override;
@@ -132,7 +133,8 @@ class TbsSkinImagesMenu : public TComponent {
   // The item at ItemIndex; nil when ItemIndex is out of range.
   TbsImagesMenuItem* GetSelectedItem() const;
   // Opens the palette under the screen rectangle R (a button's).
-  void PopupUnderRect(const TRect& R);
+  void PopupUnderRect(const TRect& R) override;
+  bool GetSelectedImage(TCustomImageList*& Images, Integer& ImageIndex, std::string& Caption) const override;
   // Run by the window when it hides: frees it, then the close and choice events.
   void ClosePopup(bool Execute);
   TbsSkinImagesMenuPopupWindow* GetPopupWindow() const { return PopupWindow; }
@@ -144,8 +146,6 @@ class TbsSkinImagesMenu : public TComponent {
   bool UseSkinFont = true;
   bool ShowHints = true;
   TNotifyEvent OnItemClick, OnChange, OnMenuPopup, OnMenuClose;
-  // Hooks of the menu button that pops this menu: its image and its pressed state.
-  TNotifyEvent OnInternalChange, OnInternalMenuClose;
   Integer OldItemIndex = -1;
 
  protected:
