@@ -324,7 +324,7 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
   Dialog.SetCtrlAlphaBlend(true);
   Dialog.SetCtrlAlphaBlendValue(180);
   Integer FirstWidth = 0, FirstPreview = 0;
-  bool FirstStretch = true, DropDownsBlend = false;
+  bool FirstStretch = true, DropDownsBlend = false, DetailsChecked = false;
   Answer([&](TbsOpenDlgForm* Form) {
     auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(Form);
     ASSERT_NE(F, nullptr);
@@ -337,7 +337,9 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
     F->SetClientWidth(640);
     F->SetClientHeight(400);
     F->PreviewPanel->SetWidth(300);
-    F->SetViewStyle(vsReport);
+    // The view menu's "Details", as its click reaches the form.
+    F->ViewItemClick(F->ViewItems[3]);
+    DetailsChecked = F->ViewItems[3]->GetChecked() && !F->ViewItems[2]->GetChecked();
     F->StretchButton->SetDown(true);
     F->StretchClick(F->StretchButton);
     F->FilterComboBox->SetItemIndex(1);
@@ -348,6 +350,7 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
   EXPECT_EQ(FirstPreview, 190);
   EXPECT_FALSE(FirstStretch);
   EXPECT_TRUE(DropDownsBlend);
+  EXPECT_TRUE(DetailsChecked);
   EXPECT_EQ(Dialog.GetDialogWidth(), 640);
   EXPECT_EQ(Dialog.GetFilterIndex(), 2);
   Integer W = 0, H = 0, Preview = 0;
