@@ -29,10 +29,16 @@ void TCellFill::Bind(TBitmap* Bitmap) {
   FStride = Rows.Stride;
   FWidth = Rows.First != nullptr ? Rows.Width : 0;
   FHeight = Rows.First != nullptr ? Rows.Height : 0;
+  FRuns.clear();
+}
+
+void TCellFill::NeedMarks() {
   // The marks are all clear between fills, so a smaller picture reuses them as they are.
   const std::size_t Needed = static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight);
-  if (FVisited.size() < Needed) FVisited.assign(Needed, 0);
-  FRuns.clear();
+  if (FVisited.size() >= Needed) return;
+  // The old marks go first: they would be held beside the new ones.
+  std::vector<Byte>().swap(FVisited);
+  FVisited.assign(Needed, 0);
 }
 
 void TCellFill::Release() {
@@ -87,6 +93,7 @@ bool TCellFill::Find(Integer X, Integer Y) {
   ClearMarks();
   FRuns.clear();
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || !IsOpen(Row(Y) + 3 * X)) return false;
+  NeedMarks();
   FMarksHeld = true;
   FPending.clear();
   TakeRun(X, Y);
@@ -106,7 +113,7 @@ bool TCellFill::Fill(Integer X, Integer Y, TColor Color) {
 }
 
 void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
-  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
+  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || FVisited.empty()) return;
   const Integer Left = Max(X - Reach, 0), Right = Min(X + Reach, FWidth - 1);
   const std::size_t Width = static_cast<std::size_t>(FWidth);
   for (Integer Yy = Max(Y - Reach, 0), Last = Min(Y + Reach, FHeight - 1); Yy <= Last; ++Yy) {

@@ -17,7 +17,8 @@ class TCellFill {
   struct TRun {
     Integer Y, Left, Right;  // Right is one past the run
   };
-  // Works on Bitmap (24-bit) from now on; Bitmap must not change its size while bound.
+  // Works on Bitmap (24-bit) from now on; Bitmap must not change its size while bound. The
+  // marks (a byte a pixel) are made by the first search that gets past its seed.
   void Bind(TBitmap* Bitmap);
   // Fills the region around (X, Y) with Color. False, and nothing filled, when the seed lies
   // outside the bitmap or on a black pixel.
@@ -31,7 +32,8 @@ class TCellFill {
   bool Marked(Integer X, Integer Y) const {
     return FVisited[static_cast<std::size_t>(Y) * FWidth + static_cast<std::size_t>(X)] != 0;
   }
-  // The marks of row Y (which must lie in the bitmap), one byte a pixel, non-zero where Marked.
+  // The marks of row Y (which must lie in the bitmap), one byte a pixel, non-zero where Marked;
+  // like Marked, only after a Find that found a region.
   const Byte* MarkRow(Integer Y) const { return FVisited.data() + static_cast<std::size_t>(Y) * FWidth; }
   // Asks the cache for the pixels and marks within Reach of (X, Y), where a coming search starts.
   void Prefetch(Integer X, Integer Y, Integer Reach) const;
@@ -43,6 +45,8 @@ class TCellFill {
  private:
   Byte* Row(Integer Y) const { return FFirst + static_cast<NativeInt>(Y) * FStride; }
   Byte* Visited(Integer Y) { return FVisited.data() + static_cast<std::size_t>(Y) * FWidth; }
+  // The marks of the bound bitmap, made when a search first needs them.
+  void NeedMarks();
   // Marks, paints and remembers the open run through (X, Y) and queues it.
   void TakeRun(Integer X, Integer Y);
   // Takes every open run of row Y that touches [Left, Right).

@@ -138,6 +138,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     // A seed on the right or bottom edge lies outside the bitmap like any other.
     if (X < 0 || Y < 0 || X >= W || Y >= H) continue;
     const TColor Probe = NextPatternColor(Mode);
+    // A seed on the grid finds no cell, and no pixel counts as the probe's but by its colour.
+    bool Found = false;
     if (Spheres) Canvas->GetBrush()->SetColor(Probe);
     // The mean colour paints the pixels the probe found. A cell is not painted in the probe's
     // colour first: the sampling counts its pixels as if it were.
@@ -148,13 +150,13 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       Canvas->Ellipse(X - R, Y - R, X + R, Y + R);
       SelectClipRgn(DC, nullptr);
     } else {
-      Cell.Find(X, Y);
+      Found = Cell.Find(X, Y);
     }
     const bool Masked = Masking && MaskedAt(Mask, X, Y);
     const TColor Mean =
         Masked || LastCol < 0 || LastRow < 0
             ? clWhite
-            : SampleMean(Cells, Source, Spheres ? nullptr : &Cell, X, Y, Probe, LastCol, LastRow);
+            : SampleMean(Cells, Source, Found ? &Cell : nullptr, X, Y, Probe, LastCol, LastRow);
     if (Spheres) {
       Canvas->GetBrush()->SetColor(Mean);
       const TColor Pen = Masked ? clWhite : Mean;
@@ -171,6 +173,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     }
     if (K % 3 == 0) SetProgress(K);
   }
+  // The marks are not needed again: the grid removal and the next generator do without them.
+  Cell.Release();
   if (LastMean) Canvas->GetBrush()->SetColor(*LastMean);
   Canvas->GetPen()->SetColor(clBlack);
   SetProgress(0);

@@ -219,3 +219,25 @@ TEST(Functions, AFoundCellIsMarkedUnpaintedUntilItsRepaint) {
   EXPECT_EQ(PixelAt(B.get(), 19, 28), Probe);
   EXPECT_FALSE(Fill.Marked(19, 28));
 }
+
+// The marks are made by the first search that finds a cell, and made again after a release.
+TEST(Functions, ACellFillMakesItsMarksWhenASearchFirstFindsACell) {
+  auto Picture = [](Integer X, Integer Y) { return X == 0 || Y == 0 || X == 11 ? clBlack : clWhite; };
+  auto Small = MakeBitmap(12, 8, Picture), Large = MakeBitmap(30, 20, Picture);
+  TCellFill Fill;
+  Fill.Bind(Small.get());
+  EXPECT_FALSE(Fill.Find(0, 3));
+  EXPECT_TRUE(Fill.Runs().empty());
+  Fill.Prefetch(5, 5, 3);
+  ASSERT_TRUE(Fill.Find(5, 5));
+  EXPECT_TRUE(Fill.Marked(10, 7));
+  Fill.Release();
+  // A larger picture after the release: its marks cover all of it.
+  Fill.Bind(Large.get());
+  EXPECT_FALSE(Fill.Find(11, 3));
+  ASSERT_TRUE(Fill.Find(20, 15));
+  EXPECT_TRUE(Fill.Marked(29, 19));
+  EXPECT_FALSE(Fill.Marked(10, 19));
+  Fill.Repaint(Rgb(1, 2, 3));
+  EXPECT_EQ(PixelAt(Large.get(), 29, 19), Rgb(1, 2, 3));
+}
