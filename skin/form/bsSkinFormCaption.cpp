@@ -54,6 +54,22 @@ TbsSkinCaptionObject::TbsSkinCaptionObject(TbsSkinForm* AOwner, TbsDataSkinObjec
   FrameCount = C->FrameCount;
   if (C->AnimateInterval != 0) AnimateInterval = C->AnimateInterval;
   InActiveAnimation = C->InActiveAnimation;
+  VistaGlowEffect = C->VistaGlowEffect;
+  VistaGlowInActiveEffect = C->VistaGlowInActiveEffect;
+  GlowEffect = C->GlowEffect;
+  GlowInActiveEffect = C->GlowInActiveEffect;
+  if (C->GlowSize != 0) GlowSize = C->GlowSize;
+  GlowColor = C->GlowColor;
+  GlowActiveColor = C->GlowActiveColor;
+  GlowOffset = C->GlowOffset;
+  ReflectionEffect = C->ReflectionEffect;
+  ReflactionColor = C->ReflactionColor;
+  ReflactionActiveColor = C->ReflactionActiveColor;
+  ReflectionOffset = C->ReflectionOffset;
+  DividerRect = C->DividerRect;
+  InActiveDividerRect = C->InActiveDividerRect;
+  DividerTransparent = C->DividerTransparent;
+  DividerTransparentColor = C->DividerTransparentColor;
 }
 
 // ---- Activation and animation ---------------------------------------------------------------
@@ -153,12 +169,28 @@ bool TbsSkinCaptionObject::PlaceCaptionText(TCanvas* Cnvs, const TRect& R, Integ
   return true;
 }
 
-void TbsSkinCaptionObject::ForEachTextPiece(const TRect& Box, bool State,
-                                            const std::function<void(const TRect&, TColor)>& Put) const {
+void TbsSkinCaptionObject::ForEachTextPiece(
+    const TRect& Box, bool State, const std::function<void(const TRect&, TColor, bool)>& Put) const {
   auto Moved = [&Box](Integer D) { return Rect(Box.Left + D, Box.Top + D, Box.Right + D, Box.Bottom + D); };
-  if (Light) Put(Moved(-1), State ? ActiveLightColor : LightColor);
-  if (Shadow) Put(Moved(1), State ? ActiveShadowColor : ShadowColor);
-  Put(Box, State ? ActiveFontColor : FontColor);
+  if (Light) Put(Moved(-1), State ? ActiveLightColor : LightColor, false);
+  if (Shadow) Put(Moved(1), State ? ActiveShadowColor : ShadowColor, false);
+  Put(Box, State ? ActiveFontColor : FontColor, true);
+}
+
+void TbsSkinCaptionObject::DrawTextWithEffect(TCanvas* Cnvs, const std::u16string& Text, const TRect& R,
+                                              bool State, bool EffectsAnyState, TColor Ink) {
+  auto Pick = [&](TColor Active, TColor Inactive) { return Ink != clNone ? Ink : State ? Active : Inactive; };
+  Cnvs->GetFont()->SetColor(Pick(ActiveFontColor, FontColor));
+  TRect TR = R;
+  if (ReflectionEffect)
+    DrawReflectionTextW(Cnvs, TR, Utf16ToUtf8(Text), CaptionTextFlags, ReflectionOffset,
+                        Pick(ReflactionActiveColor, ReflactionColor));
+  else if (VistaGlowEffect && (State || VistaGlowInActiveEffect || EffectsAnyState))
+    DrawVistaGlowText2(Cnvs, TR, Text, CaptionTextFlags, Pick(GlowActiveColor, GlowColor));
+  else if (GlowEffect && (State || GlowInActiveEffect || EffectsAnyState))
+    DrawGlowTextW(Cnvs, TR, Text, CaptionTextFlags, GlowOffset, Pick(GlowActiveColor, GlowColor), GlowSize);
+  else
+    DrawWideText(Cnvs, Text, TR, CaptionTextFlags);
 }
 
 void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, bool State) {
@@ -167,7 +199,11 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, 
   TRect Box;
   if (!PlaceCaptionText(Cnvs, CalcTextRect(), X, Y, State, Text, Box)) return;
   Cnvs->GetBrush()->SetStyle(bsClear);
-  ForEachTextPiece(Box, State, [&](const TRect& R, TColor Color) {
+  ForEachTextPiece(Box, State, [&](const TRect& R, TColor Color, bool IsText) {
+    if (IsText) {
+      DrawTextWithEffect(Cnvs, Text, R, State, false, clNone);
+      return;
+    }
     Cnvs->GetFont()->SetColor(Color);
     TRect TR = R;
     DrawWideText(Cnvs, Text, TR, CaptionTextFlags);

@@ -15,6 +15,11 @@ namespace {
 
 constexpr Integer QuickButtonSpacing = 8;
 constexpr Integer LayerQuickButtonsIndent = 5;
+constexpr Integer EffectMargin = 6;
+
+bool EmptyRect(const TRect& R) {
+  return R.Width() <= 0 || R.Height() <= 0;
+}
 
 // Paint draws twice with the given offset: in white onto a mask of the layer's alpha, and in
 // its colours onto a copy of the layer's pixels. The copy takes its alpha from the mask and goes
@@ -82,17 +87,63 @@ void TbsSkinCaptionObject::DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X) 
   }
 }
 
+TRect TbsSkinCaptionObject::CurrentDividerRect(bool State) const {
+  return State || EmptyRect(InActiveDividerRect) ? DividerRect : InActiveDividerRect;
+}
+
+void TbsSkinCaptionObject::DrawDividerOnLayer(TbsBitmap* Layer, const TRect& Source, Integer X, Integer Y) {
+  if (ActivePicture == nullptr || EmptyRect(Source)) return;
+  const Integer W = Source.Width(), H = Source.Height();
+  TbsBitmap Image;
+  Image.SetSize(W, H);
+  for (Integer Row = 0; Row < H; ++Row)
+    for (Integer Col = 0; Col < W; ++Col) Image.SetPixel(Col, Row, Layer->GetPixel(X + Col, Y + Row));
+  TBitmap Piece;
+  Piece.SetPixelFormat(pf24bit);
+  Piece.SetSize(W, H);
+  Piece.GetCanvas()->CopyRect(Rect(0, 0, W, H), ActivePicture->GetCanvas(), Source);
+  if (DividerTransparent) {
+    Piece.SetTransparent(true);
+    Piece.SetTransparentMode(tmFixed);
+    Piece.SetTransparentColor(DividerTransparentColor);
+  }
+  Image.GetCanvas()->Draw(0, 0, &Piece);
+  // The divider takes the border's alpha where it lies.
+  for (Integer Row = 0; Row < H; ++Row)
+    for (Integer Col = 0; Col < W; ++Col) {
+      const TbsPixel Under = Layer->GetPixel(X + Col, Y + Row);
+      Layer->SetPixel(X + Col, Y + Row, (Image.GetPixel(Col, Row) & 0x00FFFFFFu) | (Under & 0xFF000000u));
+    }
+}
+
 void TbsSkinCaptionObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
   const Integer W = ObjectRect.Width(), H = ObjectRect.Height();
   if (W <= 0 || H <= 0) return;
+  Active = SkinForm->GetNCActive();
   TRect R = Rect(0, 0, W, H);
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
   TCustomImageList* Images = SkinForm->GetQuickImageList();
   if (Items->GetCount() > 0 && Images != nullptr) {
-    R.Left += Items->GetCount() * (Images->GetWidth() + QuickButtonSpacing) + LayerQuickButtonsIndent;
-    DrawQuickButtonsOnLayer(Background, ObjectRect.Left + LayerQuickButtonsIndent);
+    const Integer Buttons = Items->GetCount() * (Images->GetWidth() + QuickButtonSpacing);
+    const TRect Divider = CurrentDividerRect(Active);
+    Integer X = ObjectRect.Left + LayerQuickButtonsIndent;
+    if (EmptyRect(DividerRect)) {
+      R.Left += Buttons + LayerQuickButtonsIndent;
+    } else {
+      DrawDividerOnLayer(Background, Divider, ObjectRect.Left + 3,
+                         ObjectRect.Top + H / 2 - Divider.Height() / 2);
+      R.Left += Divider.Width() + Buttons + 6;
+      X = ObjectRect.Left + 6 + Divider.Width();
+    }
+    DrawQuickButtonsOnLayer(Background, X);
   }
-  Active = SkinForm->GetNCActive();
+  if (VistaGlowEffect) {
+    R.Left += 6;
+    R.Right -= 6;
+  } else if (GlowEffect) {
+    R.Left += 3;
+    R.Right -= 3;
+  }
   if (SkinForm->OnCaptionPaint) {
     TRect Area = ObjectRect;
     SkinForm->OnCaptionPaint(Cnvs, Area, Active);
@@ -101,12 +152,18 @@ void TbsSkinCaptionObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
   std::u16string Text;
   TRect Box;
   if (!PlaceCaptionText(Cnvs, R, ObjectRect.Left, ObjectRect.Top, Active, Text, Box)) return;
-  ForEachTextPiece(Box, Active, [&](const TRect& Piece, TColor Color) {
-    PaintKeepingAlpha(Background, Piece, [&](TCanvas* C, Integer DX, Integer DY, bool MaskPass) {
+  ForEachTextPiece(Box, Active, [&](const TRect& Piece, TColor Color, bool IsText) {
+    // Glows and reflections reach beyond the text.
+    const Integer Grow = IsText && HasTextEffect() ? EffectMargin : 0;
+    const TRect Area = Rect(Piece.Left - Grow, Piece.Top - Grow, Piece.Right + Grow, Piece.Bottom + Grow);
+    PaintKeepingAlpha(Background, Area, [&](TCanvas* C, Integer DX, Integer DY, bool MaskPass) {
       SetCaptionFont(C, MaskPass ? clWhite : Color);
       C->GetBrush()->SetStyle(bsClear);
       TRect TR = Offset(Piece, DX, DY);
-      DrawWideText(C, Text, TR, CaptionTextFlags);
+      if (IsText)
+        DrawTextWithEffect(C, Text, TR, Active, true, MaskPass ? clWhite : clNone);
+      else
+        DrawWideText(C, Text, TR, CaptionTextFlags);
     });
   });
 }

@@ -195,15 +195,32 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   TRect AnimateSkinRect;
   Integer FrameCount = 0, AnimateInterval = 25, CurrentFrame = 0;
   bool InActiveAnimation = false;
+  bool VistaGlowEffect = false, VistaGlowInActiveEffect = false, GlowEffect = false,
+       GlowInActiveEffect = false;
+  Integer GlowSize = 3, GlowOffset = 0;
+  TColor GlowColor = 0, GlowActiveColor = 0;
+  bool ReflectionEffect = false;
+  TColor ReflactionColor = 0, ReflactionActiveColor = 0;
+  Integer ReflectionOffset = 0;
+  TRect DividerRect, InActiveDividerRect;
+  bool DividerTransparent = false;
+  TColor DividerTransparentColor = 0;
 
  private:
   void SetCaptionFont(TCanvas* Cnvs, TColor Color);
   // The caption text fitted into R (offset by X, Y) and its box; false without a text.
   bool PlaceCaptionText(TCanvas* Cnvs, const TRect& R, Integer X, Integer Y, bool State, std::u16string& Text,
                         TRect& Box);
-  // The light, the shadow and the text itself, each with its box and colour.
+  // The light, the shadow and the text itself (IsText), each with its box and colour.
   void ForEachTextPiece(const TRect& Box, bool State,
-                        const std::function<void(const TRect&, TColor)>& Put) const;
+                        const std::function<void(const TRect&, TColor, bool IsText)>& Put) const;
+  bool HasTextEffect() const { return ReflectionEffect || VistaGlowEffect || GlowEffect; }
+  // The text at R with its reflection or glow. EffectsAnyState: the effect whatever the state
+  // (on the layer); Ink, when not clNone, paints the text and its effect in one colour.
+  void DrawTextWithEffect(TCanvas* Cnvs, const std::u16string& Text, const TRect& R, bool State,
+                          bool EffectsAnyState, TColor Ink);
+  TRect CurrentDividerRect(bool State) const;
+  void DrawDividerOnLayer(TbsBitmap* Layer, const TRect& Source, Integer X, Integer Y);
   void DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X);
   // The caption background built from Source of Picture at ObjectRect's size, with its text.
   void BuildImage(TBitmap* Image, TBitmap* Picture, const TRect& Source, bool State);

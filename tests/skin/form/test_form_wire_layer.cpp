@@ -1,5 +1,6 @@
 // Frame objects on layered windows: the caption and its buttons drawn onto a full layered
 // border keeping its alpha, the objects' glows on hover, and whether the form's icon has alpha.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,28 @@ TEST_F(TFormLayerObjectsTest, AFullBorderDrawsTheCaptionAndItsButtonsOntoTheTopI
   Border()->TestActive(515, 17);
   EXPECT_TRUE(Close->MouseOver);
   EXPECT_EQ(Top()->GetPixel(515, 17), Aqua);
+}
+
+TEST_F(TFormLayerObjectsTest, ACaptionGlowOnTheLayerReachesBeyondTheText) {
+  // The leftmost column of the caption that the text made more opaque than the band.
+  auto LeftmostRaised = [this](const std::string& Effect) {
+    LoadSkin(FullBorder,
+             "[SKINOBJECTS]\r\ncount=1\r\n0=caption:caption\r\n[caption]\r\nskinrect=10,0,270,30\r\n"
+             "activefontcolor=16777215\r\n" +
+                 Effect);
+    ShowSkinned();
+    const TRect C = SF->FindObject("caption")->ObjectRect;
+    Integer Leftmost = C.Right;
+    for (Integer Y = C.Top; Y < C.Bottom; ++Y)
+      for (Integer X = C.Left; X < C.Right; ++X)
+        if (AlphaOf(Top()->GetPixel(X, Y)) > 128) Leftmost = std::min(Leftmost, X);
+    Form->Hide();
+    delete SF;
+    return Leftmost;
+  };
+  const Integer Plain = LeftmostRaised("");
+  ASSERT_LT(Plain, 500);
+  EXPECT_LT(LeftmostRaised("gloweffect=1\r\nglowsize=3\r\nglowactivecolor=255\r\n"), Plain - 1);
 }
 
 TEST_F(TFormLayerObjectsTest, AGlowShowsWhileTheMouseIsOverItsObject) {
