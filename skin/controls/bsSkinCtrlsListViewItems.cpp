@@ -48,6 +48,8 @@ void TbsSkinCustomListView::DrawItemCaption(TCanvas* C, TListItem* Item, TRect L
 void TbsSkinCustomListView::DrawSubItems(TCanvas* C, TListItem* Item, const TRect& Bounds, Integer Left,
                                          bool Fill) {
   TStrings* Subs = Item->GetSubItems();
+  // A clear brush forgets its colour: each cell after the first needs it back.
+  const TColor Face = C->GetBrush()->GetColor();
   for (Integer I = 0; I < Subs->GetCount() && I + 1 < GetColumns()->GetCount(); ++I) {
     TListColumn* Col = GetColumns()->GetItem(I + 1);
     const Integer X = ColumnLeft(this, Bounds, I + 1) - Bounds.Left + Left;
@@ -66,6 +68,7 @@ void TbsSkinCustomListView::DrawSubItems(TCanvas* C, TListItem* Item, const TRec
     C->GetBrush()->SetStyle(bsClear);
     DrawCaptionAligned(C, Text, Cell, Col->GetAlignment());
     C->GetBrush()->SetStyle(bsSolid);
+    C->GetBrush()->SetColor(Face);
   }
 }
 

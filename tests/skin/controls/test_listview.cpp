@@ -208,6 +208,21 @@ TEST_F(TSkinListViewTest, SkinnedItemsShowTheSelectionPictureAndTheLines) {
   EXPECT_EQ(PixelAt(View, 150, Y), ScreenColor(ItemActive));
 }
 
+TEST_F(TSkinListViewTest, EveryColumnOfAnUnselectedRowKeepsThePartsBackground) {
+  View->SetSkinData(NewPartsSkin(Form));
+  View->SetDrawSkin(true);
+  auto* Third = View->GetColumns()->Add();
+  Third->SetCaption("Size");
+  Third->SetWidth(40);
+  AddRows(2);
+  for (Integer I = 0; I < 2; ++I) View->GetItems()->GetItem(I)->GetSubItems()->Add("");
+  View->Invalidate();
+  Pump();
+  const TRect Row = View->GetItems()->GetItem(1)->DisplayRect(drBounds);
+  const Integer Y = Row.Top + GetRectHeight(Row) / 2;
+  for (const Integer X : {60, 190, 235}) EXPECT_EQ(PixelAt(View, X, Y), ScreenColor(ViewBack)) << X;
+}
+
 TEST_F(TSkinListViewTest, SkinnedCheckBoxesStandBeforeTheIcon) {
   View->SetSkinData(NewPartsSkin(Form));
   View->SetCheckboxes(true);
