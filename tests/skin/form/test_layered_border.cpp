@@ -162,6 +162,26 @@ TEST_F(TLayeredBorderTest, DraggingTheRightEdgeResizesAndClamps) {
   EXPECT_EQ(B->TopImage->GetWidth(), 570);
 }
 
+TEST_F(TLayeredBorderTest, AShadowWithoutBorderWidthResizesNothingAndKeepsTheFormActive) {
+  // The border rectangle is the form's own: the layer is only a shadow around it.
+  LoadLayer("borderrect=20,30,80,60\r\nhittestenable=1\r\n");
+  TbsFormLayerBorder* B = NewBorder();
+  B->ShowBorder();
+  ASSERT_EQ(B->RightBorderWidth, 0);
+  ASSERT_TRUE(Form->GetActive());
+  ScriptMoveTo(555, 200);
+  Pump();
+  ScriptButton(true);
+  Pump();
+  ScriptMoveTo(590, 200);
+  Pump();
+  ScriptButton(false);
+  Pump();
+  EXPECT_EQ(B->RightWindow->HitCode, lhNone);
+  EXPECT_EQ(Form->GetWidth(), 500);
+  EXPECT_TRUE(Form->GetActive());
+}
+
 TEST_F(TLayeredBorderTest, DraggingTheLeftEdgeAtTheMinimumDoesNothing) {
   LoadLayer(WithBorder);
   TbsFormLayerBorder* B = NewBorder();
