@@ -17,10 +17,6 @@ constexpr Integer QuickButtonSpacing = 8;
 constexpr Integer LayerQuickButtonsIndent = 5;
 constexpr Integer EffectMargin = 6;
 
-bool EmptyRect(const TRect& R) {
-  return R.Width() <= 0 || R.Height() <= 0;
-}
-
 // Paint draws twice with the given offset: in white onto a mask of the layer's alpha, and in
 // its colours onto a copy of the layer's pixels. The copy takes its alpha from the mask and goes
 // back: painted pixels become opaque, the others keep the layer as it was.
@@ -88,11 +84,11 @@ void TbsSkinCaptionObject::DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X) 
 }
 
 TRect TbsSkinCaptionObject::CurrentDividerRect(bool State) const {
-  return State || EmptyRect(InActiveDividerRect) ? DividerRect : InActiveDividerRect;
+  return State || IsEmptyRect(InActiveDividerRect) ? DividerRect : InActiveDividerRect;
 }
 
 void TbsSkinCaptionObject::DrawDividerOnLayer(TbsBitmap* Layer, const TRect& Source, Integer X, Integer Y) {
-  if (ActivePicture == nullptr || EmptyRect(Source)) return;
+  if (ActivePicture == nullptr || IsEmptyRect(Source)) return;
   const Integer W = Source.Width(), H = Source.Height();
   TbsBitmap Image;
   Image.SetSize(W, H);
@@ -127,7 +123,7 @@ void TbsSkinCaptionObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
     const Integer Buttons = Items->GetCount() * (Images->GetWidth() + QuickButtonSpacing);
     const TRect Divider = CurrentDividerRect(Active);
     Integer X = ObjectRect.Left + LayerQuickButtonsIndent;
-    if (EmptyRect(DividerRect)) {
+    if (IsEmptyRect(DividerRect)) {
       R.Left += Buttons + LayerQuickButtonsIndent;
     } else {
       DrawDividerOnLayer(Background, Divider, ObjectRect.Left + 3,

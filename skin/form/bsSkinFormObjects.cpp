@@ -4,16 +4,12 @@
 #include "platform/classes/Colors.h"
 #include "platform/gdi/Regions.h"
 #include "platform/user/User.h"
+#include "skin/controls/bsSkinPartMixin.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 
 namespace {
-
-TBitmap* PictureAt(TbsSkinData* SD, Integer Index) {
-  if (SD == nullptr || Index < 0 || Index >= static_cast<Integer>(SD->ActivePictures.size())) return nullptr;
-  return SD->ActivePictures[static_cast<std::size_t>(Index)].get();
-}
 
 bool EmptyRect(const TRect& R) {
   return R.Width() <= 0 || R.Height() <= 0;
@@ -34,11 +30,11 @@ TbsActiveSkinObject::TbsActiveSkinObject(TbsSkinForm* AOwner, TbsDataSkinObject*
     InActiveSkinRect = AData->InActiveSkinRect;
     Morphing = AData->Morphing;
     MorphKind = AData->MorphKind;
-    ActivePicture = PictureAt(SkinData, AData->ActivePictureIndex);
+    ActivePicture = SkinPictureAt(SkinData, AData->ActivePictureIndex);
     // Without its picture the active look is off; the loaded record keeps its rectangle, so a
     // later form made from the same skin reads it unchanged.
     if (ActivePicture == nullptr) ActiveSkinRect = TRect();
-    ActiveMaskPicture = PictureAt(SkinData, AData->ActiveMaskPictureIndex);
+    ActiveMaskPicture = SkinPictureAt(SkinData, AData->ActiveMaskPictureIndex);
     GlowLayerPictureIndex = AData->GlowLayerPictureIndex;
     GlowLayerMaskPictureIndex = AData->GlowLayerMaskPictureIndex;
     GlowLayerOffsetX = AData->GlowLayerOffsetX;

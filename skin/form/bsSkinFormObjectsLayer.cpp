@@ -3,6 +3,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Icon.h"
 #include "platform/gdi/Blit.h"
+#include "skin/controls/bsSkinPartMixin.h"
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
@@ -10,11 +11,6 @@
 #include "skin/form/bsSkinLayerFrame.h"
 
 namespace {
-
-TBitmap* SkinPicture(TbsSkinData* SD, Integer Index) {
-  if (SD == nullptr || Index < 0 || Index >= static_cast<Integer>(SD->ActivePictures.size())) return nullptr;
-  return SD->ActivePictures[static_cast<std::size_t>(Index)].get();
-}
 
 // Source of Picture as a 32-bit image; alpha from the picture at MaskIndex (drawn at 0, 0), or
 // opaque without one.
@@ -25,7 +21,7 @@ std::unique_ptr<TbsBitmap> LayerLook(TbsSkinData* SD, TBitmap* Picture, const TR
   Image->SetSize(Source.Width(), Source.Height());
   BitBlt(Image->GetDC(), 0, 0, Source.Width(), Source.Height(), Picture->GetCanvas()->GetHandle(),
          Source.Left, Source.Top, SRCCOPY);
-  TBitmap* MaskPicture = MaskIndex != -1 ? SkinPicture(SD, MaskIndex) : nullptr;
+  TBitmap* MaskPicture = MaskIndex != -1 ? SkinPictureAt(SD, MaskIndex) : nullptr;
   if (MaskPicture != nullptr) {
     TbsBitmap Mask;
     Mask.SetSize(Source.Width(), Source.Height());
@@ -65,8 +61,8 @@ TbsLayerManager* TbsActiveSkinObject::GlowManagerFor(bool HasDropMenu) const {
 
 void TbsActiveSkinObject::ShowGlowOn(TbsLayerManager* Manager, const TRect& Place) {
   if (!GlowUsable()) return;
-  TBitmap* Picture = SkinPicture(SkinData, GlowLayerPictureIndex);
-  TBitmap* Mask = SkinPicture(SkinData, GlowLayerMaskPictureIndex);
+  TBitmap* Picture = SkinPictureAt(SkinData, GlowLayerPictureIndex);
+  TBitmap* Mask = SkinPictureAt(SkinData, GlowLayerMaskPictureIndex);
   // Without its mask a glow has no alpha to show with.
   if (Picture == nullptr || Mask == nullptr) return;
   Manager->ShowLayer(Place.Left - GlowLayerOffsetX, Place.Top - GlowLayerOffsetY, Picture, Mask,
