@@ -1,5 +1,7 @@
 // Frame objects on layered windows: their glows, and the caption buttons' looks on a layered
 // full border, built once per border set-up with per-pixel alpha.
+#include <algorithm>
+
 #include "platform/classes/Application.h"
 #include "platform/classes/Icon.h"
 #include "platform/gdi/Blit.h"
@@ -157,15 +159,18 @@ void TbsSkinStdButtonObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
     DrawIconOnLayer(Cnvs);
     return;
   }
-  TbsBitmap* Image = ChooseLayerImage();
-  if (Image == nullptr) return;
-  // Clear pixels of the look show the border under it.
-  const Integer W = std::min(Image->GetWidth(), ObjectRect.Width());
-  const Integer H = std::min(Image->GetHeight(), ObjectRect.Height());
+  TbsBitmap* Look = ChooseLayerImage();
+  if (Look == nullptr) return;
+  // Clear pixels of the look show the border under it. Filled in a copy: filled in the look
+  // itself they would keep this border's pixels once the border is rebuilt in another look.
+  TbsBitmap Image;
+  Image.Assign(Look);
+  const Integer W = std::min(Image.GetWidth(), ObjectRect.Width());
+  const Integer H = std::min(Image.GetHeight(), ObjectRect.Height());
   for (Integer Y = 0; Y < H; ++Y) {
-    TbsPixel* Row = Image->GetScanLine(Y);
+    TbsPixel* Row = Image.GetScanLine(Y);
     for (Integer X = 0; X < W; ++X)
       if ((Row[X] >> 24) == 0) Row[X] = Background->GetPixel(ObjectRect.Left + X, ObjectRect.Top + Y);
   }
-  Image->DrawToCanvas(Cnvs, ObjectRect.Left, ObjectRect.Top);
+  Image.DrawToCanvas(Cnvs, ObjectRect.Left, ObjectRect.Top);
 }

@@ -129,6 +129,22 @@ TEST_F(TFormLayerObjectsTest, AFullBorderDrawsTheCaptionAndItsButtonsOntoTheTopI
   EXPECT_EQ(Top()->GetPixel(515, 17), Aqua);
 }
 
+TEST_F(TFormLayerObjectsTest, AButtonsClearPixelsShowTheBorderItIsDrawnOnEachTime) {
+  LoadSkin(FullBorder, CaptionAndClose);
+  ShowSkinned();
+  TbsActiveSkinObject* Close = SF->FindObject("closebutton");
+  ASSERT_EQ(Close->ObjectRect, Rect(500, 12, 520, 22));
+  // The same look drawn on two borders of different colours, as after an activation change.
+  for (const TbsPixel Band : {0x80102030u, 0x80302010u}) {
+    TbsBitmap Layer;
+    Layer.SetSize(540, 30);
+    Layer.FillRect(Rect(0, 0, 540, 30), Band);
+    Close->DrawOnLayer(Layer.GetCanvas(), &Layer);
+    EXPECT_EQ(Layer.GetPixel(505, 17), Band);
+    EXPECT_EQ(Layer.GetPixel(515, 17), Lime);
+  }
+}
+
 TEST_F(TFormLayerObjectsTest, ACaptionGlowOnTheLayerReachesBeyondTheText) {
   // The leftmost column of the caption that the text made more opaque than the band.
   auto LeftmostRaised = [this](const std::string& Effect) {
