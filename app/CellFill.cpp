@@ -14,11 +14,10 @@ inline bool IsOpen(const Byte* P) {
 
 // True when the four pixels at P are unmarked (Seen) and open: twelve bytes none of them zero
 // are four open pixels, so long runs are walked four pixels a step.
-inline bool FourOpen(const Byte* Seen, const Byte* P) {
-  std::uint32_t Marks, W[3];
-  std::memcpy(&Marks, Seen, sizeof(Marks));
+inline bool FourOpen(const std::uint64_t* Seen, Integer X, const Byte* P) {
+  std::uint32_t W[3];
   std::memcpy(W, P, sizeof(W));
-  return Marks == 0 && !HasZeroByte(W[0]) && !HasZeroByte(W[1]) && !HasZeroByte(W[2]);
+  return FourBitsClear(Seen, X) && !HasZeroByte(W[0]) && !HasZeroByte(W[1]) && !HasZeroByte(W[2]);
 }
 }  // namespace
 
@@ -34,17 +33,18 @@ void TCellFill::Bind(TBitmap* Bitmap) {
 
 void TCellFill::NeedMarks() {
   // The marks are all clear between fills, so a smaller picture reuses them as they are.
-  const std::size_t Needed = static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight);
+  FWords = BitRowWords(FWidth);
+  const std::size_t Needed = static_cast<std::size_t>(FWords) * static_cast<std::size_t>(FHeight);
   if (FVisited.size() >= Needed) return;
   // The old marks go first: they would be held beside the new ones.
-  std::vector<Byte>().swap(FVisited);
+  std::vector<std::uint64_t>().swap(FVisited);
   FVisited.assign(Needed, 0);
 }
 
 void TCellFill::Release() {
   ClearMarks();
   FRuns.clear();
-  std::vector<Byte>().swap(FVisited);
+  std::vector<std::uint64_t>().swap(FVisited);
   FFirst = nullptr;
   FWidth = FHeight = 0;
 }
@@ -60,13 +60,13 @@ void TCellFill::Paint(const TRun& Run) const {
 
 void TCellFill::TakeRun(Integer X, Integer Y) {
   const Byte* R = Row(Y);
-  const Byte* Seen = Visited(Y);
+  std::uint64_t* Seen = Visited(Y);
   Integer Left = X, Right = X + 1;
-  while (Left >= 4 && FourOpen(Seen + Left - 4, R + 3 * (Left - 4))) Left -= 4;
-  while (Left > 0 && Seen[Left - 1] == 0 && IsOpen(R + 3 * (Left - 1))) --Left;
-  while (Right + 4 <= FWidth && FourOpen(Seen + Right, R + 3 * Right)) Right += 4;
-  while (Right < FWidth && Seen[Right] == 0 && IsOpen(R + 3 * Right)) ++Right;
-  std::memset(Visited(Y) + Left, 1, static_cast<std::size_t>(Right - Left));
+  while (Left >= 4 && FourOpen(Seen, Left - 4, R + 3 * (Left - 4))) Left -= 4;
+  while (Left > 0 && !BitAt(Seen, Left - 1) && IsOpen(R + 3 * (Left - 1))) --Left;
+  while (Right + 4 <= FWidth && FourOpen(Seen, Right, R + 3 * Right)) Right += 4;
+  while (Right < FWidth && !BitAt(Seen, Right) && IsOpen(R + 3 * Right)) ++Right;
+  SetBitRange(Seen, Left, Right);
   const TRun Run{Y, Left, Right};
   FRuns.push_back(Run);
   FPending.push_back(Run);
@@ -74,9 +74,9 @@ void TCellFill::TakeRun(Integer X, Integer Y) {
 
 void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
   const Byte* R = Row(Y);
-  const Byte* Seen = Visited(Y);
+  const std::uint64_t* Seen = Visited(Y);
   for (Integer X = Left; X < Right; ++X) {
-    if (Seen[X] != 0 || !IsOpen(R + 3 * X)) continue;
+    if (BitAt(Seen, X) || !IsOpen(R + 3 * X)) continue;
     TakeRun(X, Y);
     X = FRuns.back().Right;
   }
@@ -84,8 +84,7 @@ void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
 
 void TCellFill::ClearMarks() {
   if (!FMarksHeld) return;
-  for (const TRun& Run : FRuns)
-    std::memset(Visited(Run.Y) + Run.Left, 0, static_cast<std::size_t>(Run.Right - Run.Left));
+  for (const TRun& Run : FRuns) SetBitRange(Visited(Run.Y), Run.Left, Run.Right, false);
   FMarksHeld = false;
 }
 
@@ -115,11 +114,11 @@ bool TCellFill::Fill(Integer X, Integer Y, TColor Color) {
 void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || FVisited.empty()) return;
   const Integer Left = Max(X - Reach, 0), Right = Min(X + Reach, FWidth - 1);
-  const std::size_t Width = static_cast<std::size_t>(FWidth);
+  const std::size_t Words = static_cast<std::size_t>(FWords);
   for (Integer Yy = Max(Y - Reach, 0), Last = Min(Y + Reach, FHeight - 1); Yy <= Last; ++Yy) {
     __builtin_prefetch(Row(Yy) + 3 * Left, 1);
     __builtin_prefetch(Row(Yy) + 3 * Right + 2, 1);
-    __builtin_prefetch(FVisited.data() + Yy * Width + static_cast<std::size_t>(Left), 1);
+    __builtin_prefetch(FVisited.data() + Yy * Words + static_cast<std::size_t>(Left >> 6), 1);
   }
 }
 

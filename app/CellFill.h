@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/BitRows.h"
 #include "app/Functions.h"
 
 class TBitmap;
@@ -18,23 +19,23 @@ class TCellFill {
     Integer Y, Left, Right;  // Right is one past the run
   };
   // Works on Bitmap (24-bit) from now on; Bitmap must not change its size while bound. The
-  // marks (a byte a pixel) are made by the first search that gets past its seed.
+  // marks (a bit a pixel) are made by the first search that gets past its seed.
   void Bind(TBitmap* Bitmap);
   // Fills the region around (X, Y) with Color. False, and nothing filled, when the seed lies
   // outside the bitmap or on a black pixel.
   bool Fill(Integer X, Integer Y, TColor Color);
-  // Gives back the marks' memory (one byte a pixel) between builds; the next Bind makes it anew.
+  // Gives back the marks' memory (one bit a pixel) between builds; the next Bind makes it anew.
   void Release();
   // Finds the region around (X, Y) as Fill does without painting it: until Repaint or the next
   // search, Marked tells its pixels. False, and nothing found, as for Fill.
   bool Find(Integer X, Integer Y);
   // True when (X, Y), which must lie in the bitmap, belongs to the region Find found.
-  bool Marked(Integer X, Integer Y) const {
-    return FVisited[static_cast<std::size_t>(Y) * FWidth + static_cast<std::size_t>(X)] != 0;
+  bool Marked(Integer X, Integer Y) const { return BitAt(MarkRow(Y), X); }
+  // The marks of row Y (which must lie in the bitmap), a bit a pixel (BitRows.h), set where
+  // Marked; like Marked, only after a Find that found a region.
+  const std::uint64_t* MarkRow(Integer Y) const {
+    return FVisited.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
   }
-  // The marks of row Y (which must lie in the bitmap), one byte a pixel, non-zero where Marked;
-  // like Marked, only after a Find that found a region.
-  const Byte* MarkRow(Integer Y) const { return FVisited.data() + static_cast<std::size_t>(Y) * FWidth; }
   // Asks the cache for the pixels and marks within Reach of (X, Y), where a coming search starts.
   void Prefetch(Integer X, Integer Y, Integer Reach) const;
   // The region of the last Fill or Find painted (again) in Color.
@@ -44,7 +45,9 @@ class TCellFill {
 
  private:
   Byte* Row(Integer Y) const { return FFirst + static_cast<NativeInt>(Y) * FStride; }
-  Byte* Visited(Integer Y) { return FVisited.data() + static_cast<std::size_t>(Y) * FWidth; }
+  std::uint64_t* Visited(Integer Y) {
+    return FVisited.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
+  }
   // The marks of the bound bitmap, made when a search first needs them.
   void NeedMarks();
   // Marks, paints and remembers the open run through (X, Y) and queues it.
@@ -59,8 +62,9 @@ class TCellFill {
   NativeInt FStride = 0;
   Integer FWidth = 0, FHeight = 0;
   Byte FPixel[3] = {0, 0, 0};  // the fill colour as stored: blue, green, red
-  // One byte per pixel, 1 while a fill runs; cleared along the runs when it ends.
-  std::vector<Byte> FVisited;
+  // One bit per pixel, set while a fill runs; cleared along the runs when it ends.
+  std::vector<std::uint64_t> FVisited;
+  Integer FWords = 0;  // words a row of marks takes
   std::vector<TRun> FRuns;
   std::vector<TRun> FPending;
   bool FMarksHeld = false;

@@ -40,10 +40,10 @@ TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCe
   for (Integer Yy = Y > SampleReach ? Y - SampleReach : 0; Yy < Y + SampleReach && Yy <= LastRow; Yy += 2) {
     const Byte* Row = Cells[Yy];
     const Byte* From = Source[Yy];
-    // A marked pixel counts whatever its colour: the one-byte mark is read before the pixel.
-    const Byte* Marks = Found != nullptr ? Found->MarkRow(Yy) : nullptr;
+    // A marked pixel counts whatever its colour: the mark is read before the pixel.
+    const std::uint64_t* Marks = Found != nullptr ? Found->MarkRow(Yy) : nullptr;
     for (Integer Xx = X > SampleReach ? X - SampleReach : 0; Xx < X + SampleReach && Xx <= LastCol; Xx += 2) {
-      if ((Marks == nullptr || Marks[Xx] == 0) && PixelColor(Row + 3 * Xx) != Probe) continue;
+      if ((Marks == nullptr || !BitAt(Marks, Xx)) && PixelColor(Row + 3 * Xx) != Probe) continue;
       Sum[0] += From[3 * Xx];
       Sum[1] += From[3 * Xx + 1];
       Sum[2] += From[3 * Xx + 2];

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "app/BitRows.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -131,7 +132,7 @@ class TOccupancy {
     const TBitmapRows Rows(Start);
     FWidth = Rows.Width;
     FHeight = Rows.Height;
-    FWords = (Max(FWidth, 0) + 63) / 64;
+    FWords = BitRowWords(FWidth);
     FBits.assign(static_cast<std::size_t>(FWords) * Max(FHeight, 0), 0);
     for (Integer Y = 0; Y < FHeight; ++Y) {
       const Byte* Row = Rows[Y];
@@ -154,7 +155,7 @@ class TOccupancy {
     if (static_cast<Cardinal>(X) >= static_cast<Cardinal>(FWidth) ||
         static_cast<Cardinal>(Y) >= static_cast<Cardinal>(FHeight))
       return true;
-    return (FBits[static_cast<std::size_t>(Y) * FWords + (X >> 6)] >> (X & 63)) & 1;
+    return BitAt(FBits.data() + static_cast<std::size_t>(Y) * FWords, X);
   }
 
   // The disc of the ellipse in the box (Cx - R, Cy - R, Cx + R, Cy + R) as the canvas draws it
@@ -172,18 +173,7 @@ class TOccupancy {
  private:
   // Sets the bits of pixels From .. To - 1 of row Y.
   void Set(Integer From, Integer To, Integer Y) {
-    if (From >= To) return;
-    std::uint64_t* Row = FBits.data() + static_cast<std::size_t>(Y) * FWords;
-    const Integer First = From >> 6, Last = (To - 1) >> 6;
-    const std::uint64_t Head = ~std::uint64_t{0} << (From & 63);
-    const std::uint64_t Tail = ~std::uint64_t{0} >> (63 - ((To - 1) & 63));
-    if (First == Last) {
-      Row[First] |= Head & Tail;
-      return;
-    }
-    Row[First] |= Head;
-    for (Integer W = First + 1; W < Last; ++W) Row[W] = ~std::uint64_t{0};
-    Row[Last] |= Tail;
+    SetBitRange(FBits.data() + static_cast<std::size_t>(Y) * FWords, From, To);
   }
 
   // The pixels of a row of a disc, First .. Last (none when First > Last).

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "AppTestSupport.h"
+#include "app/BitRows.h"
 #include "app/CellFill.h"
 #include "app/Main.h"
 #include "platform/system/Random.h"
@@ -240,4 +243,27 @@ TEST(Functions, ACellFillMakesItsMarksWhenASearchFirstFindsACell) {
   EXPECT_FALSE(Fill.Marked(10, 19));
   Fill.Repaint(Rgb(1, 2, 3));
   EXPECT_EQ(PixelAt(Large.get(), 29, 19), Rgb(1, 2, 3));
+}
+
+// Bit rows against a plain list of flags: ranges within a word, across words and ending on a
+// word's last bit, and groups of four that straddle two words.
+TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
+  const Integer Width = 200;
+  std::vector<std::uint64_t> Row(static_cast<std::size_t>(BitRowWords(Width)), 0);
+  std::vector<bool> Plain(Width, false);
+  EXPECT_EQ(BitRowWords(Width), 4);
+  EXPECT_EQ(BitRowWords(64), 1);
+  const struct {
+    Integer From, To;
+    bool Value;
+  } Steps[] = {{3, 9, true},      {60, 70, true},  {64, 128, true}, {100, 130, false}, {190, 200, true},
+               {127, 128, false}, {0, 200, false}, {61, 65, true},  {5, 5, true}};
+  for (const auto& S : Steps) {
+    SetBitRange(Row.data(), S.From, S.To, S.Value);
+    for (Integer X = S.From; X < S.To; ++X) Plain[X] = S.Value;
+    for (Integer X = 0; X < Width; ++X) ASSERT_EQ(BitAt(Row.data(), X), Plain[X]) << S.From << " " << X;
+    for (Integer X = 0; X + 4 <= Width; ++X)
+      ASSERT_EQ(FourBitsClear(Row.data(), X), !Plain[X] && !Plain[X + 1] && !Plain[X + 2] && !Plain[X + 3])
+          << S.From << " " << X;
+  }
 }

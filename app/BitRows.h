@@ -1,0 +1,36 @@
+#pragma once
+// Rows of one bit a pixel, in 64-bit words (pixel X in bit X mod 64 of word X div 64): marks
+// that keep a picture's worth of flags in an eighth of a byte a pixel.
+#include <cstdint>
+
+#include "platform/system/Types.h"
+
+// Words a row of Width pixels takes.
+constexpr Integer BitRowWords(Integer Width) {
+  return Width > 0 ? (Width + 63) / 64 : 0;
+}
+
+inline bool BitAt(const std::uint64_t* Row, Integer X) {
+  return (Row[X >> 6] >> (X & 63)) & 1;
+}
+
+// True when the bits of pixels X .. X + 3 are all clear.
+inline bool FourBitsClear(const std::uint64_t* Row, Integer X) {
+  if ((X & 63) <= 60) return ((Row[X >> 6] >> (X & 63)) & 0xF) == 0;
+  return !BitAt(Row, X) && !BitAt(Row, X + 1) && !BitAt(Row, X + 2) && !BitAt(Row, X + 3);
+}
+
+// Sets (Value true) or clears the bits of pixels From .. To - 1.
+inline void SetBitRange(std::uint64_t* Row, Integer From, Integer To, bool Value = true) {
+  if (From >= To) return;
+  const Integer First = From >> 6, Last = (To - 1) >> 6;
+  const std::uint64_t Head = ~std::uint64_t{0} << (From & 63);
+  const std::uint64_t Tail = ~std::uint64_t{0} >> (63 - ((To - 1) & 63));
+  if (First == Last) {
+    Row[First] = Value ? Row[First] | (Head & Tail) : Row[First] & ~(Head & Tail);
+    return;
+  }
+  Row[First] = Value ? Row[First] | Head : Row[First] & ~Head;
+  for (Integer W = First + 1; W < Last; ++W) Row[W] = Value ? ~std::uint64_t{0} : 0;
+  Row[Last] = Value ? Row[Last] | Tail : Row[Last] & ~Tail;
+}
