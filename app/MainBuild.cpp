@@ -44,6 +44,8 @@ void TForm1::CreateMosaic(TObject* Sender) {
     SubmitBitmap(UpdateBtn);
     KaleidoColors->SetChecked(true);
   }
+  // The colour fill copies the new frame: the old copy is not held beside the new square.
+  if (!FrameOnly->GetChecked() && SourceLoaded == 1) PatternBitmap->SetSize(0, 0);
   ShowGrid();
   if (!FrameOnly->GetChecked()) MatchColors(ResultBitmap.get());
   if (VideoMode == 0 || ShowPreview->GetChecked()) Image1->GetBitmap()->Assign(ResultBitmap.get());
