@@ -446,7 +446,8 @@ void TbsFormLayerBorder::TestActive(Integer X, Integer Y) {
   Integer Hot = -1;
   for (Integer I = 0; I < Count; ++I) {
     TbsActiveSkinObject* O = Objects[I].get();
-    if (O->Visible && O->Enabled && PtInRect(O->ObjectRect, Point(X, Y)) && O->HitTest(X, Y)) {
+    if (O->Visible && O->Enabled && PtInRect(O->ObjectRect, Point(X, Y)) &&
+        O->HitTest(X - O->ObjectRect.Left, Y - O->ObjectRect.Top)) {
       Hot = I;
       break;
     }

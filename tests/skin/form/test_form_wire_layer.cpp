@@ -129,6 +129,19 @@ TEST_F(TFormLayerObjectsTest, AFullBorderDrawsTheCaptionAndItsButtonsOntoTheTopI
   EXPECT_EQ(Top()->GetPixel(515, 17), Aqua);
 }
 
+TEST_F(TFormLayerObjectsTest, TheBorderAsksAnObjectsMaskAboutPointsWithinTheObject) {
+  // The mask's left half (black) is the button, its right half is not.
+  LoadSkin(FullBorder, "[SKINOBJECTS]\r\ncount=1\r\n0=closebutton:stdbutton\r\n" + CloseButton +
+                           "activemaskpictureindex=3\r\n");
+  ShowSkinned();
+  TbsActiveSkinObject* Close = SF->FindObject("closebutton");
+  ASSERT_NE(Close, nullptr);
+  Border()->TestActive(515, 17);
+  EXPECT_FALSE(Close->MouseOver);
+  Border()->TestActive(505, 17);
+  EXPECT_TRUE(Close->MouseOver);
+}
+
 TEST_F(TFormLayerObjectsTest, AButtonsClearPixelsShowTheBorderItIsDrawnOnEachTime) {
   LoadSkin(FullBorder, CaptionAndClose);
   ShowSkinned();
