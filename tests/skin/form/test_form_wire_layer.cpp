@@ -211,6 +211,19 @@ TEST_F(TFormLayerObjectsTest, AGlowShowsWhileTheMouseIsOverItsObject) {
   Data.SetShowCaptionButtonGlowFrames(false);
   SF->TestActive(R.Left + 2, R.Top + 2, true);
   EXPECT_FALSE(A->GetIsVisible());
+  SF->TestActive(-1, -1, false);
+  Data.SetShowCaptionButtonGlowFrames(true);
+  // On a full layered border the glow lies by the button on the border's top window.
+  Form->Hide();
+  delete SF;
+  LoadSkin(FullBorder, Objects);
+  ShowSkinned();
+  ASSERT_TRUE(SF->FullLayeredBorderShown());
+  Border()->TestActive(515, 17);
+  ASSERT_TRUE(SF->GetGlowLayerA()->GetIsVisible());
+  const TPoint TopLeft = Border()->TopWindow->GetBoundsRect().TopLeft();
+  EXPECT_EQ(SF->GetGlowLayerA()->GetLayerWindow()->GetBoundsRect().TopLeft(),
+            Point(TopLeft.X + 500 - 3, TopLeft.Y + 12 - 4));
 }
 
 TEST_F(TFormLayerObjectsTest, IconHasAlphaWhenAnyIconPixelCarriesAlpha) {
