@@ -243,4 +243,24 @@ TEST_F(TFormLayerObjectsTest, IconHasAlphaWhenAnyIconPixelCarriesAlpha) {
   }
 }
 
+TEST_F(TFormLayerObjectsTest, TheFormsIconShowsOpaqueOnTheLayerWithOrWithoutAlpha) {
+  const std::string Objects =
+      "[SKINOBJECTS]\r\ncount=1\r\n0=sysmenu:stdbutton\r\n[sysmenu]\r\ncommand=cmsysmenu\r\n"
+      "skinrectinapicture=1\r\nactivepictureindex=2\r\nskinrect=0,0,20,10\r\n";
+  LoadSkin(FullBorder + "sysbuttontopoffset=2\r\n", Objects);
+  for (Byte Alpha : {Byte(0), Byte(255)}) {
+    Form->GetIcon()->SetHandle(SolidIcon(Alpha));
+    SF = new TbsSkinForm(Form);
+    SF->SetShowIcon(true);
+    Form->SetBounds(50, 40, 500, 400);
+    SF->SetSkinData(&Data);
+    Form->Show();
+    Wait(20);
+    ASSERT_EQ(SF->FindObject("sysmenu")->ObjectRect, Rect(20, 2, 36, 18));
+    EXPECT_EQ(Top()->GetPixel(25, 8), 0xFF3366CCu) << int(Alpha);
+    Form->Hide();
+    delete SF;
+  }
+}
+
 }  // namespace
