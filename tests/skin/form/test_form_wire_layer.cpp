@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/Icon.h"
+#include "platform/classes/ImgList.h"
 #include "platform/classes/Menus.h"
 #include "platform/gdi/Dib.h"
 #include "platform/user/Windows.h"
@@ -178,6 +179,27 @@ TEST_F(TFormLayerObjectsTest, ACaptionGlowOnTheLayerReachesBeyondTheText) {
   const Integer Plain = LeftmostRaised("");
   ASSERT_LT(Plain, 500);
   EXPECT_LT(LeftmostRaised("gloweffect=1\r\nglowsize=3\r\nglowactivecolor=255\r\n"), Plain - 1);
+}
+
+TEST_F(TFormLayerObjectsTest, TheQuickButtonsDividerTakesTheBordersAlpha) {
+  // The divider is a 4 x 10 piece of the aqua look.
+  LoadSkin(FullBorder,
+           "[SKINOBJECTS]\r\ncount=1\r\n0=caption:caption\r\n[caption]\r\nskinrect=10,0,270,30\r\n"
+           "activepictureindex=2\r\ndividerrect=20,0,24,10\r\n");
+  TCustomImageList Images(nullptr);
+  Images.SetWidth(16);
+  SF = new TbsSkinForm(Form);
+  SF->SetQuickImageList(&Images);
+  SF->GetQuickButtons()->Add();
+  Form->SetBounds(50, 40, 500, 400);
+  SF->SetSkinData(&Data);
+  Form->Show();
+  Wait(20);
+  ASSERT_EQ(SF->FindObject("caption")->ObjectRect, Rect(20, 2, 520, 30));
+  // At (23, 11) .. (27, 21): aqua under the band's alpha of 128, colours clamped to it.
+  EXPECT_EQ(Top()->GetPixel(24, 15), 0x80008080u);
+  EXPECT_EQ(Top()->GetPixel(28, 15), 0x80008000u);
+  SF->SetQuickImageList(nullptr);
 }
 
 TEST_F(TFormLayerObjectsTest, AGlowShowsWhileTheMouseIsOverItsObject) {
