@@ -18,9 +18,10 @@
 namespace {
 // The sampling window reaches this far on each side of a seed, every second pixel.
 constexpr Integer SampleReach = 10;
-// Messages are let through once every so many cells: a pump reads the clock, which costs more
-// than a small cell, and even large cells leave a cancel well within a blink.
-constexpr Integer CellsPerPump = 16;
+// Messages are let through once every so many cells: a pump reads the clock and may repaint the
+// gauge, which costs more than a small cell, and even the largest cells (a few thousandths of a
+// second each) leave a cancel well within a blink.
+constexpr Integer CellsPerPump = 256;
 
 // True when the mask has a black pixel at (X, Y); places outside the mask are not masked.
 bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
