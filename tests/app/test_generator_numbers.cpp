@@ -3,6 +3,7 @@
 // of the wire frame. The generators run through a host of their own, without a window.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "AppTestSupport.h"
 #include "app/PatternHost.h"
@@ -144,6 +145,47 @@ TRingStart FirstSeedOfRing(Integer Ring, Integer S, Integer P1, Integer P2, Inte
   }
 }
 }  // namespace
+
+// The wire frame of a mesh is its segments, each drawn from node to node as the canvas draws a
+// line, whatever pen draws them and in whichever order the stage takes them.
+TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
+  constexpr Integer N = 12, S = 240;
+  for (const Integer Width : {1, 3}) {
+    Host.Position[0] = 55;
+    Host.Pen = Width;
+    NodeCount = N;
+    PatternSize = S;
+    for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
+    CreatePinch();
+    ASSERT_TRUE(DrawMesh());
+    TBitmap Expected;
+    Expected.SetPixelFormat(pf24bit);
+    Expected.SetSize(S, S);
+    TCanvas* C = Expected.GetCanvas();
+    C->GetBrush()->SetColor(clWhite);
+    C->FillRect(TRect{0, 0, S, S});
+    C->GetPen()->SetColor(clBlack);
+    C->GetBrush()->SetStyle(bsClear);
+    C->Rectangle(0, 0, S, S);
+    C->GetPen()->SetWidth(Width);
+    auto Node = [](Integer I, Integer J) {
+      return TPoint{static_cast<Integer>(std::nearbyint(NodeX(I, J))),
+                    static_cast<Integer>(std::nearbyint(NodeY(I, J)))};
+    };
+    for (Integer I = 2; I <= N; ++I)
+      for (Integer J = 1; J <= N - 1; ++J) {
+        for (const auto& [From, To] :
+             {std::pair{Node(I, J), Node(I, J + 1)}, std::pair{Node(I - 1, J + 1), Node(I, J + 1)}}) {
+          C->MoveTo(From.X, From.Y);
+          C->LineTo(To.X, To.Y);
+        }
+      }
+    for (Integer Y = 0; Y < S; ++Y)
+      for (Integer X = 0; X < S; ++X)
+        ASSERT_EQ(PixelAt(ResultBitmap.get(), X, Y), PixelAt(&Expected, X, Y))
+            << Width << ": " << X << "," << Y;
+  }
+}
 
 TEST_F(TGeneratorNumbersTest, EachRingsFirstSegmentStartsAtItsStartAngle) {
   constexpr Integer S = 400;
