@@ -149,22 +149,23 @@ bool DrawMesh() {
   const bool Colors = Host.PatternColorsOn();
   const Single Mode = Host.PatternColorMode();
   // Without pattern colours no cell is filled between the lines, so the order of the lines does
-  // not matter: each column of nodes is one polyline, which sets the pen up once. A thin solid
-  // pen copying its colour draws a polyline as the segments one by one.
+  // not matter: each column of nodes (but the first) and each row (but the first) is one
+  // polyline, which sets the pen up once. A thin solid pen copying its colour draws a polyline
+  // as the segments one by one.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    std::vector<TPoint> Column(static_cast<std::size_t>(Max(N, 0)));
-    for (Integer I = 2; I <= N; ++I) {
-      Host.LetMessagesRun();
-      for (Integer J = 1; J <= N; ++J) Column[J - 1] = TPoint{Px(NodeX(I, J)), Px(NodeY(I, J))};
-      Canvas->Polyline(std::span<const TPoint>(Column));
-      for (Integer J = 1; J <= N - 1; ++J) {
-        Canvas->MoveTo(Px(NodeX(I - 1, J + 1)), Px(NodeY(I - 1, J + 1)));
-        Canvas->LineTo(Px(NodeX(I, J + 1)), Px(NodeY(I, J + 1)));
+    std::vector<TPoint> Line(static_cast<std::size_t>(Max(N, 0)));
+    for (const bool Columns : {true, false})
+      for (Integer K = 2; K <= N; ++K) {
+        Host.LetMessagesRun();
+        for (Integer L = 1; L <= N; ++L) {
+          const Integer I = Columns ? K : L, J = Columns ? L : K;
+          Line[L - 1] = TPoint{Px(NodeX(I, J)), Px(NodeY(I, J))};
+        }
+        Canvas->Polyline(std::span<const TPoint>(Line));
+        if (AbortRequested == 1) return false;
+        if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
       }
-      if (AbortRequested == 1) return false;
-      if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
-    }
     return true;
   }
   for (Integer I = 2; I <= N; ++I) {
