@@ -7,7 +7,9 @@
 #include "platform/gdi/TextLayout.h"
 #include "platform/system/Strings.h"
 #include "platform/user/User.h"
+#include "skin/controls/bsSkinPartMixin.h"
 #include "skin/data/bsEffects.h"
+#include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
@@ -199,6 +201,7 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, 
   TRect Box;
   if (!PlaceCaptionText(Cnvs, CalcTextRect(), X, Y, State, Text, Box)) return;
   Cnvs->GetBrush()->SetStyle(bsClear);
+  if (!EmptyRect(FrameRect)) DrawTextFrame(Cnvs, X, Box, State);
   ForEachTextPiece(Box, State, [&](const TRect& R, TColor Color, bool IsText) {
     if (IsText) {
       DrawTextWithEffect(Cnvs, Text, R, State, false, clNone);
@@ -208,6 +211,21 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, 
     TRect TR = R;
     DrawWideText(Cnvs, Text, TR, CaptionTextFlags);
   });
+}
+
+void TbsSkinCaptionObject::DrawTextFrame(TCanvas* Cnvs, Integer X, const TRect& Box, bool State) {
+  if (ActivePicture == nullptr) return;
+  const TRect& Source = State && !EmptyRect(ActiveFrameRect) ? ActiveFrameRect : FrameRect;
+  // A full frame spans the caption inside the buttons' offset; else it grows with the text.
+  const Integer Width = FullFrame ? ObjectRect.Width() - 2 * SkinData->ButtonsOffset
+                                  : FrameRect.Width() + Box.Width() - FrameTextRect.Width();
+  if (Width <= 0) return;
+  const Integer Left = FullFrame ? X + SkinData->ButtonsOffset : Box.Left - FrameTextRect.Left;
+  TBitmap Frame;
+  Frame.SetPixelFormat(pf24bit);
+  CreateHSkinImage(FrameLeftOffset, FrameRightOffset, &Frame, ActivePicture, Source, Width, Source.Height(),
+                   false);
+  Cnvs->Draw(Left, Box.Top - FrameTextRect.Top, &Frame);
 }
 
 void TbsSkinCaptionObject::BuildImage(TBitmap* Image, TBitmap* Picture, const TRect& Source, bool State) {
@@ -293,28 +311,90 @@ void TbsSkinCaptionObject::Draw(TCanvas* Cnvs, bool) {
 
 // ---- Quick buttons --------------------------------------------------------------------------
 
-void TbsSkinCaptionObject::DrawQuickButtons(TCanvas* Cnvs) {
+bool TbsSkinCaptionObject::HasQuickButtons() const {
+  return SkinForm->GetQuickButtons()->GetCount() > 0 && SkinForm->GetQuickImageList() != nullptr;
+}
+
+TRect TbsSkinCaptionObject::CurrentDividerRect(bool State) const {
+  return State || EmptyRect(InActiveDividerRect) ? DividerRect : InActiveDividerRect;
+}
+
+TPoint TbsSkinCaptionObject::DividerOrigin(const TRect& Source) const {
+  return Point(ObjectRect.Left + 3, ObjectRect.Top + ObjectRect.Height() / 2 - Source.Height() / 2);
+}
+
+bool TbsSkinCaptionObject::CopyDivider(TBitmap* Piece, const TRect& Source) const {
+  if (ActivePicture == nullptr || EmptyRect(Source)) return false;
+  const Integer W = Source.Width(), H = Source.Height();
+  Piece->SetPixelFormat(pf24bit);
+  Piece->SetSize(W, H);
+  Piece->GetCanvas()->CopyRect(Rect(0, 0, W, H), ActivePicture->GetCanvas(), Source);
+  if (DividerTransparent) {
+    Piece->SetTransparent(true);
+    Piece->SetTransparentMode(tmFixed);
+    Piece->SetTransparentColor(DividerTransparentColor);
+  }
+  return true;
+}
+
+void TbsSkinCaptionObject::LayOutQuickButtons(Integer X) {
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
   TCustomImageList* Images = SkinForm->GetQuickImageList();
-  if (Items->GetCount() == 0 || Images == nullptr) return;
-  const Integer Size = Images->GetWidth() + QuickButtonSpacing;
-  Integer X = ObjectRect.Left + TextRect.Left;
-  const Integer Y = ObjectRect.Top + ObjectRect.Height() / 2 - Size / 2;
+  const Integer IW = Images->GetWidth(), IH = Images->GetHeight();
+  const Integer Y = ObjectRect.Top + ObjectRect.Height() / 2 - IH / 2 - 2;
   for (Integer I = 0; I < Items->GetCount(); ++I) {
     TbsQuickButtonItem* Item = Items->GetItem(I);
-    if (!Item->GetVisible()) {
-      Item->ItemRect = TRect();
-      continue;
-    }
-    Item->ItemRect = Rect(X, Y, X + Size, Y + Size);
-    if (Item->Hot && Item->GetEnabled()) {
-      Cnvs->GetBrush()->SetColor(Item->Pressed ? clBtnShadow : clBtnHighlight);
-      Cnvs->FrameRect(Item->ItemRect);
-    }
+    if (!Item->GetVisible()) continue;
+    Item->ItemRect = Rect(X, Y, X + IW + 4, Y + IH + 4);
+    X += IW + QuickButtonSpacing;
+  }
+}
+
+bool TbsSkinCaptionObject::BuildQuickButtonFace(const TbsQuickButtonItem* Item, TBitmap* Face) const {
+  if (!SkinUsable()) return false;
+  // A part of another kind counts as none.
+  auto ButtonPart = [this](const char* Name) -> TbsDataSkinButtonControl* {
+    const Integer I = SkinData->FindControlPart(Name);
+    return I < 0 ? nullptr
+                 : dynamic_cast<TbsDataSkinButtonControl*>(
+                       SkinData->SkinControls[static_cast<size_t>(I)].get());
+  };
+  TbsDataSkinButtonControl* Part = ButtonPart("officequickbutton");
+  if (Part == nullptr) Part = ButtonPart("resizetoolbutton");
+  if (Part == nullptr) return false;
+  TBitmap* Picture = SkinPictureAt(SkinData, Part->PictureIndex);
+  const TRect& Source = Item->Pressed ? Part->DownSkinRect : Part->ActiveSkinRect;
+  const TRect& R = Item->ItemRect;
+  if (Picture == nullptr || EmptyRect(Source) || EmptyRect(R)) return false;
+  Face->SetPixelFormat(pf24bit);
+  Face->SetSize(R.Width(), R.Height());
+  CreateStretchSkinImage(Face, Picture, Source, Part->ClientRect, true);
+  return true;
+}
+
+void TbsSkinCaptionObject::DrawQuickButtons(TCanvas* Cnvs) {
+  if (!HasQuickButtons()) return;
+  TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
+  TCustomImageList* Images = SkinForm->GetQuickImageList();
+  Integer X = ObjectRect.Left;
+  const TRect Divider = CurrentDividerRect(Active);
+  if (SkinForm->QuickButtonsShowDivider && !EmptyRect(Divider)) {
+    TBitmap Piece;
+    const TPoint At = DividerOrigin(Divider);
+    if (CopyDivider(&Piece, Divider)) Cnvs->Draw(At.X, At.Y, &Piece);
+    X += Divider.Width() + 6;
+  }
+  LayOutQuickButtons(X);
+  for (Integer I = 0; I < Items->GetCount(); ++I) {
+    TbsQuickButtonItem* Item = Items->GetItem(I);
+    if (!Item->GetVisible()) continue;
+    const TRect& R = Item->ItemRect;
+    TBitmap Face;
+    if (Item->Hot && Item->GetEnabled() && BuildQuickButtonFace(Item, &Face))
+      Cnvs->Draw(R.Left, R.Top, &Face);
     if (Item->GetImageIndex() >= 0 && Item->GetImageIndex() < Images->GetCount())
-      Images->Draw(Cnvs, X + QuickButtonSpacing / 2, Y + QuickButtonSpacing / 2, Item->GetImageIndex(),
-                   Item->GetEnabled());
-    X += Size;
+      Images->Draw(Cnvs, R.Left + (R.Width() - Images->GetWidth()) / 2,
+                   R.Top + (R.Height() - Images->GetHeight()) / 2, Item->GetImageIndex(), Item->GetEnabled());
   }
 }
 
@@ -329,61 +409,80 @@ Integer TbsSkinCaptionObject::QuickButtonAt(Integer X, Integer Y) const {
   return -1;
 }
 
-void TbsSkinCaptionObject::SetHotQuickButton(Integer Index) {
-  if (Index == HotQuickButton) return;
-  PrevHotQuickButton = HotQuickButton;
+void TbsSkinCaptionObject::TestQuickButtons(Integer X, Integer Y) {
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
-  if (PrevHotQuickButton >= 0 && PrevHotQuickButton < Items->GetCount())
-    Items->GetItem(PrevHotQuickButton)->Hot = false;
-  HotQuickButton = Index;
-  if (Index >= 0) Items->GetItem(Index)->Hot = true;
-  SkinForm->DrawSkinObject(this);
+  if (Items->GetCount() == 0) return;
+  PrevHotQuickButton = HotQuickButton;
+  HotQuickButton = QuickButtonAt(X, Y);
+  bool FlagChanged = false;
+  for (Integer I = 0; I < Items->GetCount(); ++I) {
+    TbsQuickButtonItem* Item = Items->GetItem(I);
+    const bool Hot = I == HotQuickButton;
+    if (Item->Hot != Hot) FlagChanged = true;
+    Item->Hot = Hot;
+  }
+  // The whole frame: an inactive caption draws over the frame picture without its background.
+  if (FlagChanged || HotQuickButton != PrevHotQuickButton) SkinForm->RepaintFrame();
   TbsSkinHint* Hint = SkinForm->GetSkinHint();
   if (Hint == nullptr || !SkinForm->QuickButtonsShowHint) return;
-  if (Index >= 0 && !Items->GetItem(Index)->Hint.empty())
-    Hint->ShowHintText(Items->GetItem(Index)->Hint);
-  else if (Index < 0)
-    Hint->HideHint();
+  if (HotQuickButton >= 0 && HotQuickButton != PrevHotQuickButton &&
+      !Items->GetItem(HotQuickButton)->Hint.empty())
+    Hint->ShowHintText(Items->GetItem(HotQuickButton)->Hint);
+  if (FlagChanged && HotQuickButton < 0) Hint->HideHint();
 }
 
 void TbsSkinCaptionObject::MouseDown(Integer X, Integer Y, TMouseButton Button) {
-  if (Button == mbLeft && HotQuickButton >= 0) {
-    SkinForm->GetQuickButtons()->GetItem(HotQuickButton)->Pressed = true;
-    SkinForm->DrawSkinObject(this);
+  TbsActiveSkinObject::MouseDown(X, Y, Button);
+  if (!HasQuickButtons()) return;
+  if (Button == mbLeft) {
+    TestQuickButtons(X, Y);
+    if (HotQuickButton >= 0) {
+      TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
+      for (Integer I = 0; I < Items->GetCount(); ++I) {
+        TbsQuickButtonItem* Item = Items->GetItem(I);
+        Item->Pressed = I == HotQuickButton;
+        Item->Hot = Item->Pressed;
+      }
+      SkinForm->RepaintFrame();
+    }
   }
   if (SkinForm->QuickButtonsShowHint && SkinForm->GetSkinHint() != nullptr)
     SkinForm->GetSkinHint()->HideHint();
-  TbsActiveSkinObject::MouseDown(X, Y, Button);
 }
 
 void TbsSkinCaptionObject::MouseUp(Integer X, Integer Y, TMouseButton Button) {
+  SkinForm->DoMouseUpEvent(IDName, X, Y, ObjectRect, Button);
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
-  bool WasPressed = false;
-  for (Integer I = 0; I < Items->GetCount(); ++I) {
-    WasPressed = WasPressed || Items->GetItem(I)->Pressed;
-    Items->GetItem(I)->Pressed = false;
-  }
-  // The button under the mouse at release runs, whichever went down.
-  const Integer Under = QuickButtonAt(X, Y);
-  if (Button == mbLeft && WasPressed && Under >= 0) {
-    SkinForm->DrawSkinObject(this);
-    TbsQuickButtonItem* Item = Items->GetItem(Under);
-    if (Item->OnClick) Item->OnClick(nullptr);
+  if (HasQuickButtons())
+    TestQuickButtons(X, Y);
+  else
+    HotQuickButton = -1;
+  if (Button == mbLeft) {
+    bool WasPressed = false;
+    for (Integer I = 0; I < Items->GetCount(); ++I) {
+      WasPressed = WasPressed || Items->GetItem(I)->Pressed;
+      Items->GetItem(I)->Pressed = false;
+    }
+    if (HotQuickButton < 0) return;
+    SkinForm->RepaintFrame();
+    // The button under the mouse at release runs, whichever went down; a press that began
+    // elsewhere on the caption clicks nothing.
+    TbsQuickButtonItem* Item = Items->GetItem(HotQuickButton);
+    if (WasPressed && Item->OnClick) Item->OnClick(nullptr);
   } else if (Button == mbRight && SkinForm->UseFullLayeredBorder() && SkinForm->GetLayerBorder() != nullptr) {
     // The full border's caption opens the system menu itself.
     SkinForm->GetLayerBorder()->PressedObject = -1;
-    if (!SkinForm->DisableSystemMenu && Under < 0) {
+    if (!SkinForm->DisableSystemMenu && HotQuickButton < 0) {
       TPoint C;
       GetCursorPos(&C);
       SkinForm->PopupSystemMenuAtPoint(C.X, C.Y);
     }
   }
-  if (MouseOver) SkinForm->DoMouseUpEvent(IDName, X, Y, ObjectRect, Button);
 }
 
 void TbsSkinCaptionObject::MouseMove(Integer X, Integer Y) {
-  SetHotQuickButton(QuickButtonAt(X, Y));
   TbsActiveSkinObject::MouseMove(X, Y);
+  if (HasQuickButtons()) TestQuickButtons(X, Y);
 }
 
 void TbsSkinCaptionObject::MouseEnter() {
@@ -393,6 +492,8 @@ void TbsSkinCaptionObject::MouseEnter() {
 
 void TbsSkinCaptionObject::MouseLeave() {
   MouseOver = false;
-  SetHotQuickButton(-1);
   SkinForm->DoMouseLeaveEvent(IDName);
+  HotQuickButton = -1;
+  PrevHotQuickButton = -1;
+  TestQuickButtons(-1, -1);
 }

@@ -54,20 +54,17 @@ TRect Offset(const TRect& R, Integer DX, Integer DY) {
 void TbsSkinCaptionObject::DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X) {
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
   TCustomImageList* Images = SkinForm->GetQuickImageList();
-  const Integer Size = Images->GetWidth() + QuickButtonSpacing;
-  const Integer Y = ObjectRect.Top + ObjectRect.Height() / 2 - Size / 2;
+  LayOutQuickButtons(X);
   for (Integer I = 0; I < Items->GetCount(); ++I) {
     TbsQuickButtonItem* Item = Items->GetItem(I);
     if (!Item->GetVisible()) continue;
-    Item->ItemRect = Rect(X, Y, X + Size, Y + Size);
-    X += Size;
-    if (Item->Hot && Item->GetEnabled()) {
-      const TbsPixel Edge = ColorToPixel(Item->Pressed ? clBtnShadow : clBtnHighlight);
-      const TRect& R = Item->ItemRect;
-      for (const TRect& Line :
-           {Rect(R.Left, R.Top, R.Right, R.Top + 1), Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom),
-            Rect(R.Left, R.Top, R.Left + 1, R.Bottom), Rect(R.Right - 1, R.Top, R.Right, R.Bottom)})
-        Layer->FillRect(Line, Edge);
+    const TRect& R = Item->ItemRect;
+    TBitmap Face;
+    if (Item->Hot && Item->GetEnabled() && BuildQuickButtonFace(Item, &Face)) {
+      TbsBitmap Opaque;
+      Opaque.Assign(&Face);
+      Opaque.SetAlpha(255);
+      Opaque.DrawToBitmap(Layer, R.Left, R.Top);
     }
     const Integer Index = Item->GetImageIndex();
     if (Index < 0 || Index >= Images->GetCount()) continue;
@@ -78,31 +75,19 @@ void TbsSkinCaptionObject::DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X) 
     Images->Draw(Picture.GetCanvas(), 0, 0, Index, Item->GetEnabled());
     Picture.SetAlpha(255);
     Picture.KeyTransparentColor(bsTransparentPixel);
-    Picture.DrawToBitmap(Layer, Item->ItemRect.Left + QuickButtonSpacing / 2,
-                         Item->ItemRect.Top + QuickButtonSpacing / 2);
+    Picture.DrawToBitmap(Layer, R.Left + (R.Width() - Images->GetWidth()) / 2,
+                         R.Top + (R.Height() - Images->GetHeight()) / 2);
   }
 }
 
-TRect TbsSkinCaptionObject::CurrentDividerRect(bool State) const {
-  return State || IsEmptyRect(InActiveDividerRect) ? DividerRect : InActiveDividerRect;
-}
-
 void TbsSkinCaptionObject::DrawDividerOnLayer(TbsBitmap* Layer, const TRect& Source, Integer X, Integer Y) {
-  if (ActivePicture == nullptr || IsEmptyRect(Source)) return;
+  TBitmap Piece;
+  if (!CopyDivider(&Piece, Source)) return;
   const Integer W = Source.Width(), H = Source.Height();
   TbsBitmap Image;
   Image.SetSize(W, H);
   for (Integer Row = 0; Row < H; ++Row)
     for (Integer Col = 0; Col < W; ++Col) Image.SetPixel(Col, Row, Layer->GetPixel(X + Col, Y + Row));
-  TBitmap Piece;
-  Piece.SetPixelFormat(pf24bit);
-  Piece.SetSize(W, H);
-  Piece.GetCanvas()->CopyRect(Rect(0, 0, W, H), ActivePicture->GetCanvas(), Source);
-  if (DividerTransparent) {
-    Piece.SetTransparent(true);
-    Piece.SetTransparentMode(tmFixed);
-    Piece.SetTransparentColor(DividerTransparentColor);
-  }
   Image.GetCanvas()->Draw(0, 0, &Piece);
   // The divider takes the border's alpha where it lies.
   for (Integer Row = 0; Row < H; ++Row)
@@ -119,15 +104,16 @@ void TbsSkinCaptionObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
   TRect R = Rect(0, 0, W, H);
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
   TCustomImageList* Images = SkinForm->GetQuickImageList();
-  if (Items->GetCount() > 0 && Images != nullptr) {
+  if (HasQuickButtons()) {
     const Integer Buttons = Items->GetCount() * (Images->GetWidth() + QuickButtonSpacing);
     const TRect Divider = CurrentDividerRect(Active);
     Integer X = ObjectRect.Left + LayerQuickButtonsIndent;
-    if (IsEmptyRect(DividerRect)) {
+    // A divider switched off shows on no border.
+    if (IsEmptyRect(DividerRect) || !SkinForm->QuickButtonsShowDivider) {
       R.Left += Buttons + LayerQuickButtonsIndent;
     } else {
-      DrawDividerOnLayer(Background, Divider, ObjectRect.Left + 3,
-                         ObjectRect.Top + H / 2 - Divider.Height() / 2);
+      const TPoint At = DividerOrigin(Divider);
+      DrawDividerOnLayer(Background, Divider, At.X, At.Y);
       R.Left += Divider.Width() + Buttons + 6;
       X = ObjectRect.Left + 6 + Divider.Width();
     }

@@ -19,6 +19,7 @@
 
 class TbsSkinForm;
 class TbsLayerManager;
+class TbsQuickButtonItem;
 
 class TbsActiveSkinObject {
  public:
@@ -219,13 +220,27 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   // (on the layer); Ink, when not clNone, paints the text and its effect in one colour.
   void DrawTextWithEffect(TCanvas* Cnvs, const std::u16string& Text, const TRect& R, bool State,
                           bool EffectsAnyState, TColor Ink);
+  bool HasQuickButtons() const;
   TRect CurrentDividerRect(bool State) const;
+  // Where a divider of Source's size lies: 3 pixels in, centred on the caption's height.
+  TPoint DividerOrigin(const TRect& Source) const;
+  // The divider's piece of ActivePicture into Piece, keyed when the skin asks for it; false
+  // without the picture.
+  bool CopyDivider(TBitmap* Piece, const TRect& Source) const;
   void DrawDividerOnLayer(TbsBitmap* Layer, const TRect& Source, Integer X, Integer Y);
+  // Places the visible quick buttons from X, each its image's size plus 4, 8 apart.
+  void LayOutQuickButtons(Integer X);
+  // The skin's face of a hot (or hot and pressed) quick button at its ItemRect's size; false
+  // when the skin has no face for it.
+  bool BuildQuickButtonFace(const TbsQuickButtonItem* Item, TBitmap* Face) const;
   void DrawQuickButtonsOnLayer(TbsBitmap* Layer, Integer X);
+  // The frame behind the text placed at Box (the caption's origin at X).
+  void DrawTextFrame(TCanvas* Cnvs, Integer X, const TRect& Box, bool State);
   // The caption background built from Source of Picture at ObjectRect's size, with its text.
   void BuildImage(TBitmap* Image, TBitmap* Picture, const TRect& Source, bool State);
   void ApplyInactiveEffect(TBitmap* Image);
   void DrawQuickButtons(TCanvas* Cnvs);
   Integer QuickButtonAt(Integer X, Integer Y) const;
-  void SetHotQuickButton(Integer Index);
+  // Hot tracking at a window point: the hot flags, a repaint when they moved, the hint.
+  void TestQuickButtons(Integer X, Integer Y);
 };

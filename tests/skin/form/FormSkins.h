@@ -3,6 +3,7 @@
 // packed with the stored-skin format and loaded into a skin data component.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "skin/data/bsSkinData.h"
@@ -19,6 +20,22 @@ inline std::string FramePicture(Integer W, Integer H, const TRect& Client, TColo
   B.GetCanvas()->FillRect(Rect(0, 0, W, H));
   B.GetCanvas()->GetBrush()->SetColor(ClientColor);
   B.GetCanvas()->FillRect(Client);
+  TMemoryStream S;
+  B.SaveToStream(&S);
+  return std::string(static_cast<const char*>(S.GetMemory()), static_cast<std::size_t>(S.GetSize()));
+}
+
+// A W x H picture, black but for each rectangle in its own colour.
+inline std::string PiecesPicture(Integer W, Integer H, const std::vector<std::pair<TRect, TColor>>& Pieces) {
+  TBitmap B;
+  B.SetPixelFormat(pf24bit);
+  B.SetSize(W, H);
+  B.GetCanvas()->GetBrush()->SetColor(clBlack);
+  B.GetCanvas()->FillRect(Rect(0, 0, W, H));
+  for (const auto& [R, Color] : Pieces) {
+    B.GetCanvas()->GetBrush()->SetColor(Color);
+    B.GetCanvas()->FillRect(R);
+  }
   TMemoryStream S;
   B.SaveToStream(&S);
   return std::string(static_cast<const char*>(S.GetMemory()), static_cast<std::size_t>(S.GetSize()));
@@ -43,8 +60,10 @@ inline std::string Rect4(const TRect& R) {
 }
 
 // The skin text of a frame with the client rectangle given; Extra goes into FORMINFO.
+// Objects and Controls are the object and control-part sections.
 inline std::string FrameText(Integer W, Integer H, const TRect& Client, const std::string& Extra,
-                             const std::string& Objects = "[SKINOBJECTS]\r\ncount=0\r\n") {
+                             const std::string& Objects = "[SKINOBJECTS]\r\ncount=0\r\n",
+                             const std::string& Controls = "[SKINCONTROLS]\r\ncount=0\r\n") {
   // The corners reach 20 pixels into the top and bottom bands, so that a caption running
   // from corner to corner stretches with the frame.
   const std::string LT = std::to_string(Client.Left + 20) + "," + std::to_string(Client.Top);
@@ -57,7 +76,7 @@ inline std::string FrameText(Integer W, Integer H, const TRect& Client, const st
          Rect4(Client) + "\r\nlefttoppoint=" + LT + "\r\nrighttoppoint=" + RT + "\r\nleftbottompoint=" + LB +
          "\r\nrightbottompoint=" + RB + "\r\nhittestlefttoppoint=" + LT + "\r\nhittestrighttoppoint=" + RT +
          "\r\nhittestleftbottompoint=" + LB + "\r\nhittestrightbottompoint=" + RB + "\r\n" + Extra + Objects +
-         "[SKINCONTROLS]\r\ncount=0\r\n";
+         Controls;
 }
 
 // Loads a payload into Data through a stored skin, as the program's skin list does.
