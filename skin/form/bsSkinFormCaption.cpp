@@ -10,6 +10,7 @@
 #include "skin/controls/bsSkinPartMixin.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsSkinDataControls.h"
+#include "skin/data/bsSkinDataResStr.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
@@ -148,7 +149,8 @@ void TbsSkinCaptionObject::SetCaptionFont(TCanvas* Cnvs, TColor Color) {
   F->SetStyle(FontStyle);
   F->SetHeight(FontHeight);
   F->SetColor(Color);
-  F->SetCharset(SkinForm->GetDefCaptionFont()->GetCharset());
+  TbsResourceStrData* Strings = SkinData != nullptr ? SkinData->GetResourceStrData() : nullptr;
+  F->SetCharset(Strings != nullptr ? Strings->GetCharSet() : SkinForm->GetDefCaptionFont()->GetCharset());
 }
 
 bool TbsSkinCaptionObject::PlaceCaptionText(TCanvas* Cnvs, const TRect& R, Integer X, Integer Y, bool State,

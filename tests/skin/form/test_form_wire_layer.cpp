@@ -68,7 +68,8 @@ class TFormLayerObjectsTest : public TSkinTest {
     Form->SetName("Main");
     Form->SetCaption("WWWWWW");
   }
-  void LoadSkin(const std::string& Layer, const std::string& Objects) {
+  void LoadSkin(const std::string& Layer, const std::string& Objects,
+                const std::string& Controls = "[SKINCONTROLS]\r\ncount=0\r\n") {
     const TRect Client = Rect(10, 30, 290, 190);
     const std::vector<std::string> Pictures{
         FramePicture(100, 80, Rect(20, 30, 80, 60), clGreen, clYellow),
@@ -78,7 +79,7 @@ class TFormLayerObjectsTest : public TSkinTest {
     };
     Load(Data, Stored,
          FramePayload(FramePicture(300, 200, Client, clRed, clBlue), Pictures,
-                      FrameText(300, 200, Client, Layer, Objects)));
+                      FrameText(300, 200, Client, Layer, Objects, Controls)));
   }
   void ShowSkinned() {
     SF = new TbsSkinForm(Form);
@@ -199,6 +200,46 @@ TEST_F(TFormLayerObjectsTest, TheQuickButtonsDividerTakesTheBordersAlpha) {
   // At (23, 11) .. (27, 21): aqua under the band's alpha of 128, colours clamped to it.
   EXPECT_EQ(Top()->GetPixel(24, 15), 0x80008080u);
   EXPECT_EQ(Top()->GetPixel(28, 15), 0x80008000u);
+  SF->SetQuickImageList(nullptr);
+}
+
+TEST_F(TFormLayerObjectsTest, QuickButtonsOnTheBorderShowAnOpaqueFaceAndNoDividerWhenSwitchedOff) {
+  // The tool-button part's hover look is the lime half of picture 2, its down look the aqua.
+  LoadSkin(
+      FullBorder,
+      "[SKINOBJECTS]\r\ncount=1\r\n0=caption:caption\r\n[caption]\r\nskinrect=10,0,270,30\r\n"
+      "activepictureindex=2\r\ndividerrect=20,0,24,10\r\n",
+      "[SKINCONTROLS]\r\ncount=1\r\n0=resizetoolbutton:button\r\n[resizetoolbutton]\r\npictureindex=2\r\n"
+      "skinrect=0,0,20,10\r\nactiveskinrect=0,0,20,10\r\ndownskinrect=20,0,40,10\r\nclientrect=2,2,18,8\r\n");
+  TCustomImageList Images(nullptr);
+  SF = new TbsSkinForm(Form);
+  SF->SetQuickImageList(&Images);
+  SF->GetQuickButtons()->Add();
+  Form->SetBounds(50, 40, 500, 400);
+  SF->SetSkinData(&Data);
+  Form->Show();
+  Wait(20);
+  auto* Caption = dynamic_cast<TbsSkinCaptionObject*>(SF->FindObject("caption"));
+  ASSERT_NE(Caption, nullptr);
+  // After the divider (20 + 6 + 4), 2 above the centred 16-pixel image: 20 x 20 at (30, 6).
+  TbsQuickButtonItem* Quick = SF->GetQuickButtons()->GetItem(0);
+  ASSERT_EQ(Quick->ItemRect, Rect(30, 6, 50, 26));
+  EXPECT_EQ(AlphaOf(Top()->GetPixel(30, 6)), 128);
+  Caption->MouseMove(40, 16);
+  ASSERT_TRUE(Quick->Hot);
+  EXPECT_EQ(Top()->GetPixel(30, 6), Lime);
+  EXPECT_EQ(Top()->GetPixel(49, 25), Lime);
+  EXPECT_EQ(AlphaOf(Top()->GetPixel(50, 6)), 128);
+  Caption->MouseDown(40, 16, mbLeft);
+  EXPECT_EQ(Top()->GetPixel(30, 6), Aqua);
+  Caption->MouseLeave();
+  EXPECT_EQ(AlphaOf(Top()->GetPixel(30, 6)), 128);
+  // A divider switched off shows on the border neither: the buttons start 5 in.
+  EXPECT_EQ(Top()->GetPixel(24, 15), 0x80008080u);
+  SF->QuickButtonsShowDivider = false;
+  SF->RepaintFrame();
+  EXPECT_EQ(Top()->GetPixel(24, 15), 0x80008000u);
+  EXPECT_EQ(Quick->ItemRect, Rect(25, 6, 45, 26));
   SF->SetQuickImageList(nullptr);
 }
 
