@@ -94,7 +94,7 @@ class TCaptionWireTest : public TSkinTest {
   TbsSkinForm* SF = nullptr;
 };
 
-TEST_F(TCaptionWireTest, QuickButtonsFollowTheirDividerAndInvisibleOnesTakeNoPlace) {
+TEST_F(TCaptionWireTest, TheQuickButtonRowFollowsItsDividerAndSkipsHiddenAndDisabledButtons) {
   LoadSkin("", Dividers);
   ShowSkinned(3);
   Quick(1)->SetVisible(false);
@@ -112,6 +112,14 @@ TEST_F(TCaptionWireTest, QuickButtonsFollowTheirDividerAndInvisibleOnesTakeNoPla
   EXPECT_EQ(At(57, 22), ScreenColor(ImageColor));
   EXPECT_EQ(At(41, 7), ScreenColor(clRed));
   EXPECT_EQ(At(66, 7), ScreenColor(ImageColor));
+  // A disabled button shows its image disabled and never becomes hot.
+  Quick(2)->SetEnabled(false);
+  Pump();
+  EXPECT_NE(At(66, 7), ScreenColor(ImageColor));
+  MoveTo(74, 15);
+  EXPECT_FALSE(Quick(2)->Hot);
+  MoveTo(50, 15);
+  EXPECT_TRUE(Quick(0)->Hot);
   // Inactive, the inactive divider; switched off, the buttons start at the caption's edge.
   NewForm("Other", 600, 500)->Show();
   Forms.back()->SetFocus();
