@@ -470,7 +470,7 @@ void TbsSkinCaptionObject::MouseUp(Integer X, Integer Y, TMouseButton Button) {
     // The button under the mouse at release runs, whichever went down; a press that began
     // elsewhere on the caption clicks nothing.
     TbsQuickButtonItem* Item = Items->GetItem(HotQuickButton);
-    if (WasPressed && Item->OnClick) Item->OnClick(nullptr);
+    if (WasPressed && Item->OnClick) Item->OnClick(this);
   } else if (Button == mbRight && SkinForm->UseFullLayeredBorder() && SkinForm->GetLayerBorder() != nullptr) {
     // The full border's caption opens the system menu itself.
     SkinForm->GetLayerBorder()->PressedObject = -1;

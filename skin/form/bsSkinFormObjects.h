@@ -21,10 +21,10 @@ class TbsSkinForm;
 class TbsLayerManager;
 class TbsQuickButtonItem;
 
-class TbsActiveSkinObject {
+class TbsActiveSkinObject : public TObject {
  public:
   TbsActiveSkinObject(TbsSkinForm* AOwner, TbsDataSkinObject* AData);
-  virtual ~TbsActiveSkinObject() = default;
+  ~TbsActiveSkinObject() override = default;
   TbsActiveSkinObject(const TbsActiveSkinObject&) = delete;
   TbsActiveSkinObject& operator=(const TbsActiveSkinObject&) = delete;
 

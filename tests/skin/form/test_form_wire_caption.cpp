@@ -136,11 +136,13 @@ TEST_F(TCaptionWireTest, AHotButtonShowsTheSkinsFaceAndTheButtonUnderTheMouseRun
   LoadSkin("", Dividers, FacePart("resizetoolbutton"));
   ShowSkinned(2);
   std::vector<Integer> Clicks;
+  // Each click notes its button, or -1 when its sender is not the caption object.
   struct TClicks {
     std::vector<Integer>* Log;
-    void First(TObject*) { Log->push_back(0); }
-    void Second(TObject*) { Log->push_back(1); }
-  } Handler{&Clicks};
+    TObject* Caption;
+    void First(TObject* S) { Log->push_back(S == Caption ? 0 : -1); }
+    void Second(TObject* S) { Log->push_back(S == Caption ? 1 : -1); }
+  } Handler{&Clicks, SF->FindObject("caption")};
   Quick(0)->OnClick = TNotifyEvent(&Handler, &TClicks::First);
   Quick(1)->OnClick = TNotifyEvent(&Handler, &TClicks::Second);
   // Hover: the part's hover look fills the button's rectangle, the image stays on top.
