@@ -254,6 +254,8 @@ void TbsSkinCaptionObject::Draw(TCanvas* Cnvs, bool) {
   if (!SkinUsable()) return;
   const Integer W = ObjectRect.Width(), H = ObjectRect.Height();
   if (W <= 0 || H <= 0) return;
+  // The frame's canvas carries the caption font, for a handler too.
+  SetCaptionFont(Cnvs, Active ? ActiveFontColor : FontColor);
   // A handler paints the caption on the frame; an image (which holds no text of its own then)
   // goes first so that the handler's drawing stays visible on top of it.
   const bool UserPaint = static_cast<bool>(SkinForm->OnCaptionPaint);

@@ -126,6 +126,7 @@ void TbsSkinCaptionObject::DrawOnLayer(TCanvas* Cnvs, TbsBitmap* Background) {
     R.Left += 3;
     R.Right -= 3;
   }
+  SetCaptionFont(Cnvs, Active ? ActiveFontColor : FontColor);
   if (SkinForm->OnCaptionPaint) {
     TRect Area = ObjectRect;
     SkinForm->OnCaptionPaint(Cnvs, Area, Active);

@@ -113,7 +113,8 @@ TEST_F(TFormPaintTest, CaptionPaintHandlerDrawsOverTheCaptionImage) {
   const TRect Client = Rect(10, 30, 290, 190);
   const std::string Objects =
       "[SKINOBJECTS]\r\ncount=1\r\n0=caption:caption\r\n[caption]\r\nskinrect=30,5,270,25\r\n"
-      "activeskinrect=0,0,40,20\r\nactivepictureindex=0\r\ntextrect=0,0,240,20\r\n";
+      "activeskinrect=0,0,40,20\r\nactivepictureindex=0\r\ntextrect=0,0,240,20\r\nfontheight=17\r\n"
+      "activefontcolor=255\r\n";
   Load(Data, Stored,
        FramePayload(FramePicture(300, 200, Client, clRed, clBlue), {SkinPayload::BmpImage(40, 20, clLime)},
                     FrameText(300, 200, Client, "", Objects)));
@@ -121,7 +122,11 @@ TEST_F(TFormPaintTest, CaptionPaintHandlerDrawsOverTheCaptionImage) {
   auto* SF = new TbsSkinForm(Form);
   Form->SetBounds(100, 100, 300, 200);
   struct TPainter {
+    Integer FontHeight = 0;
+    TColor FontColor = clNone;
     void Paint(TCanvas* C, TRect& R, bool) {
+      FontHeight = C->GetFont()->GetHeight();
+      FontColor = C->GetFont()->GetColor();
       C->GetBrush()->SetColor(clFuchsia);
       C->FillRect(Rect(R.Left + 10, R.Top + 5, R.Left + 20, R.Top + 10));
     }
@@ -134,6 +139,9 @@ TEST_F(TFormPaintTest, CaptionPaintHandlerDrawsOverTheCaptionImage) {
   // The active caption image is there, and the handler's drawing lies on top of it.
   EXPECT_EQ(ScreenPixel(100 + 100, 100 + 20), 0x00FF00u);
   EXPECT_EQ(ScreenPixel(100 + 30 + 12, 100 + 5 + 7), 0xFF00FFu);
+  // The handler's canvas carries the caption font in the active colour.
+  EXPECT_EQ(Painter.FontHeight, 17);
+  EXPECT_EQ(Painter.FontColor, 255);
 }
 
 // Four animation frames side by side, each its own colour, then the active look.
