@@ -123,6 +123,9 @@ void CreateHexagons() {
 // ---- Spheres ------------------------------------------------------------------------------------
 
 namespace {
+// The spheres let the message queue run after this many attempts.
+constexpr Integer AttemptsPerPump = 64;
+
 // What the spheres' test looks at: one bit per pixel of the square, set where the square as it
 // was at the start is not white and where an accepted disc lies. A bit a pixel keeps the
 // test's reads in the cache.
@@ -287,7 +290,8 @@ bool DropSpheres(TCanvas* Canvas, Integer& Count, Single& Area) {
       }
     }
     Host.ShowProgress(Attempt);
-    Host.LetMessagesRun();
+    // A pump reads the clock, which costs more than an attempt.
+    if (Attempt % AttemptsPerPump == 0) Host.LetMessagesRun();
   }
   return true;
 }
