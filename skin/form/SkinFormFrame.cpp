@@ -190,13 +190,10 @@ bool TbsSkinForm::CaptionTest(TPoint P) {
   for (const auto& O : FObjects) {
     auto* C = dynamic_cast<TbsSkinCaptionObject*>(O.get());
     if (C == nullptr || !InR(C->ObjectRect, P)) continue;
-    // The quick buttons sit at the caption's left end: no drag starts there.
-    if (FQuickButtons->GetCount() > 0 && FQuickImageList != nullptr) {
-      TRect R = C->ObjectRect;
-      R.Left += FQuickButtons->GetCount() * (FQuickImageList->GetWidth() + 8);
-      return InR(R, P);
-    }
-    return true;
+    // The quick buttons sit at the caption's left end, after their divider: no drag starts there.
+    TRect R = C->ObjectRect;
+    R.Left += C->QuickButtonsWidth();
+    return InR(R, P);
   }
   return false;
 }

@@ -24,6 +24,8 @@ bool EmptyRect(const TRect& R) {
 }
 
 constexpr Integer QuickButtonSpacing = 8;
+// Between the divider and the first quick button on the frame.
+constexpr Integer DividerGap = 6;
 
 }  // namespace
 
@@ -327,6 +329,22 @@ TPoint TbsSkinCaptionObject::DividerOrigin(const TRect& Source) const {
   return Point(ObjectRect.Left + 3, ObjectRect.Top + ObjectRect.Height() / 2 - Source.Height() / 2);
 }
 
+TRect TbsSkinCaptionObject::ShownDividerRect() const {
+  const TRect Divider = CurrentDividerRect(Active);
+  return SkinForm->QuickButtonsShowDivider && !EmptyRect(Divider) ? Divider : TRect();
+}
+
+Integer TbsSkinCaptionObject::QuickButtonsLead() const {
+  const TRect Divider = ShownDividerRect();
+  return EmptyRect(Divider) ? 0 : Divider.Width() + DividerGap;
+}
+
+Integer TbsSkinCaptionObject::QuickButtonsWidth() const {
+  if (!HasQuickButtons()) return 0;
+  return QuickButtonsLead() + SkinForm->GetQuickButtons()->GetCount() *
+                                  (SkinForm->GetQuickImageList()->GetWidth() + QuickButtonSpacing);
+}
+
 bool TbsSkinCaptionObject::CopyDivider(TBitmap* Piece, const TRect& Source) const {
   if (ActivePicture == nullptr || EmptyRect(Source)) return false;
   const Integer W = Source.Width(), H = Source.Height();
@@ -380,15 +398,13 @@ void TbsSkinCaptionObject::DrawQuickButtons(TCanvas* Cnvs) {
   if (!HasQuickButtons()) return;
   TbsQuickButtonItems* Items = SkinForm->GetQuickButtons();
   TCustomImageList* Images = SkinForm->GetQuickImageList();
-  Integer X = ObjectRect.Left;
-  const TRect Divider = CurrentDividerRect(Active);
-  if (SkinForm->QuickButtonsShowDivider && !EmptyRect(Divider)) {
-    TBitmap Piece;
+  const TRect Divider = ShownDividerRect();
+  TBitmap Piece;
+  if (CopyDivider(&Piece, Divider)) {
     const TPoint At = DividerOrigin(Divider);
-    if (CopyDivider(&Piece, Divider)) Cnvs->Draw(At.X, At.Y, &Piece);
-    X += Divider.Width() + 6;
+    Cnvs->Draw(At.X, At.Y, &Piece);
   }
-  LayOutQuickButtons(X);
+  LayOutQuickButtons(ObjectRect.Left + QuickButtonsLead());
   for (Integer I = 0; I < Items->GetCount(); ++I) {
     TbsQuickButtonItem* Item = Items->GetItem(I);
     if (!Item->GetVisible()) continue;

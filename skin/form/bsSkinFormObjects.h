@@ -179,6 +179,9 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   // The text rectangle relative to ObjectRect's top-left corner.
   TRect CalcTextRect() const;
   void DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, bool State);
+  // How far the quick buttons with their divider reach from the caption's left edge on the
+  // frame; 0 without quick buttons.
+  Integer QuickButtonsWidth() const;
   static const UINT CaptionTextFlags;
 
   Integer HotQuickButton = -1, PrevHotQuickButton = -1;
@@ -222,6 +225,10 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
                           bool EffectsAnyState, TColor Ink);
   bool HasQuickButtons() const;
   TRect CurrentDividerRect(bool State) const;
+  // The divider the frame shows before the quick buttons; empty when none or switched off.
+  TRect ShownDividerRect() const;
+  // Where the first quick button starts, from the caption's left edge, on the frame.
+  Integer QuickButtonsLead() const;
   // Where a divider of Source's size lies: 3 pixels in, centred on the caption's height.
   TPoint DividerOrigin(const TRect& Source) const;
   // The divider's piece of ActivePicture into Piece, keyed when the skin asks for it; false

@@ -107,6 +107,9 @@ TEST_F(TCaptionWireTest, TheQuickButtonRowFollowsItsDividerAndSkipsHiddenAndDisa
     EXPECT_EQ(At(P.X, P.Y), ScreenColor(clRed)) << P.X << "," << P.Y;
   EXPECT_EQ(Quick(0)->ItemRect, Rect(40, 5, 60, 25));
   EXPECT_EQ(Quick(2)->ItemRect, Rect(64, 5, 84, 25));
+  // No drag starts on the row: the divider and 24 pixels for each button, hidden ones too.
+  EXPECT_EQ(SF->SkinHitTest(Point(105, 15)), 19);
+  EXPECT_EQ(SF->SkinHitTest(Point(112, 15)), HTCAPTION);
   // Images centred in their rectangles; no face while nothing is hot.
   EXPECT_EQ(At(42, 7), ScreenColor(ImageColor));
   EXPECT_EQ(At(57, 22), ScreenColor(ImageColor));
