@@ -7,6 +7,7 @@
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
+#include "skin/form/bsSkinHint.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/form/FormSkins.h"
 
@@ -172,6 +173,27 @@ TEST_F(TCaptionWireTest, AHotButtonShowsTheSkinsFaceAndTheButtonUnderTheMouseRun
   MoveTo(150, 100);
   EXPECT_FALSE(Quick(1)->Hot);
   EXPECT_EQ(At(64, 5), ScreenColor(clRed));
+}
+
+TEST_F(TCaptionWireTest, AHotQuickButtonShowsItsHintUntilNoButtonIsHot) {
+  LoadSkin("", "");
+  ShowSkinned(2);
+  auto* Hint = new TbsSkinHint(Form);
+  SF->SetSkinHint(Hint);
+  SF->QuickButtonsShowHint = true;
+  Quick(0)->Hint = "Zoom";
+  Application->SetHintPause(50);
+  MoveTo(40, 15);
+  ASSERT_TRUE(Quick(0)->Hot);
+  Wait(60);
+  EXPECT_TRUE(Hint->GetHintWindow()->GetVisible());
+  // A button without a hint leaves the hint as it is; off the buttons it goes.
+  MoveTo(66, 15);
+  ASSERT_TRUE(Quick(1)->Hot);
+  EXPECT_TRUE(Hint->GetHintWindow()->GetVisible());
+  MoveTo(150, 15);
+  EXPECT_FALSE(Hint->GetHintWindow()->GetVisible());
+  SF->SetSkinHint(nullptr);
 }
 
 TEST_F(TCaptionWireTest, TheFaceComesFromTheOfficePartFirstAndNeverFromAPartOfAnotherKind) {
