@@ -148,7 +148,7 @@ void TCustomForm::DoDestroy() {
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TScrollingWinControl::CreateParams(Params);
   if (GetParent() == nullptr && GetParentWindow() == nullptr) {
-    Params.WndParent = Application != nullptr && !FLayoutOnly ? Application->GetHandle() : nullptr;
+    Params.WndParent = OwnerWindow();
     Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
   }
   Params.WindowClass.style = CS_DBLCLKS;
@@ -211,6 +211,20 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   }
 }
 
+HWND TCustomForm::OwnerWindow() const {
+  if (FLayoutOnly) return nullptr;
+  if (FFormState.Contains(fsModal) && FModalOwner != nullptr && IsWindow(FModalOwner)) return FModalOwner;
+  return Application != nullptr ? Application->GetHandle() : nullptr;
+}
+
+void TCustomForm::UpdateOwnerWindow() {
+  if (!HandleAllocated() || GetParent() != nullptr || GetParentWindow() != nullptr ||
+      FFormStyle == fsMDIChild)
+    return;
+  // The window layer refuses an owner the form itself owns: the old owner stays then.
+  SetWindowLongPtr(FHandle, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(OwnerWindow()));
+}
+
 void TCustomForm::CreateWnd() {
   TScrollingWinControl::CreateWnd();
   SendMessage(FHandle, WM_SETICON, 1,
@@ -222,6 +236,7 @@ void TCustomForm::CreateWnd() {
 }
 
 void TCustomForm::DestroyWnd() {
+  ReleaseModalForms();
   // The menu bar is the menu's, not the window's: it must survive the window.
   if (FMenu != nullptr && FHandle != nullptr) {
     ::SetMenu(FHandle, nullptr);

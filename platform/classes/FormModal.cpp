@@ -96,6 +96,15 @@ void TCustomForm::CloseModal() {
   }
 }
 
+void TCustomForm::ReleaseModalForms() {
+  if (Screen == nullptr || FHandle == nullptr) return;
+  for (TCustomForm* Form : Screen->FCustomForms)
+    if (Form != this && Form->FModalOwner == FHandle) {
+      Form->FModalOwner = nullptr;
+      Form->UpdateOwnerWindow();
+    }
+}
+
 TModalResult TCustomForm::ShowModal() {
   if (FVisible || !GetEnabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
@@ -103,6 +112,9 @@ TModalResult TCustomForm::ShowModal() {
   ::ReleaseCapture();
   FFormState.Include(fsModal);
   HWND ActiveWindow = ::GetActiveWindow();
+  // The form stays above the window it was shown from, as a dialog above its owner.
+  FModalOwner = ActiveWindow;
+  UpdateOwnerWindow();
   const Integer SaveFocusCount = FocusCount;
   TCursor SaveCursor = crDefault;
   Integer SaveCount = 0;
@@ -119,6 +131,8 @@ TModalResult TCustomForm::ShowModal() {
   if (Normalized) Application->NormalizeTopMosts();
   TModalResult Result = mrNone;
   auto Restore = [&] {
+    FModalOwner = nullptr;
+    UpdateOwnerWindow();
     if (Normalized) Application->RestoreTopMosts();
     if (Screen != nullptr) {
       Screen->SetCursor(Screen->FCursorCount == SaveCount ? SaveCursor : crDefault);

@@ -332,6 +332,15 @@ class TCustomForm : public TScrollingWinControl {
   void MenuWindowHandleChanged();
   void IconChanged(TObject* Sender);
   void PositionForShow();
+  // The owner of the form's top-level window: while the form is modal, the window that was
+  // active when ShowModal ran (the desktop keeps an owned window above its owner); otherwise
+  // the application window.
+  HWND OwnerWindow() const;
+  // Gives a top-level form's window the owner OwnerWindow names.
+  void UpdateOwnerWindow();
+  // Forms shown modally over this form's window move to the application window before the
+  // window goes (a window takes the windows it owns with it).
+  void ReleaseModalForms();
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -352,6 +361,7 @@ class TCustomForm : public TScrollingWinControl {
   HWND FClientHandle = nullptr;
   TTileMode FTileMode = tbHorizontal;
   TMenuItem* FWindowMenu = nullptr;
+  HWND FModalOwner = nullptr;  // the window active when ShowModal ran, while modal
 };
 
 class TForm : public TCustomForm {

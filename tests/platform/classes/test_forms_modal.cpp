@@ -1,5 +1,6 @@
 // Modal forms and closing.
 #include "FormsTestSupport.h"
+#include "platform/user/Input.h"
 #include "platform/user/Windows.h"
 
 namespace {
@@ -117,4 +118,93 @@ TEST_F(TFormsTest, CloseRunsQueryThenActionAndReleaseFreesLater) {
   EXPECT_FALSE(IsWindow(Handle));
   EXPECT_EQ(H.Seen.back(), "Destroy");
   EXPECT_EQ(Screen->GetCustomFormCount(), 0);
+}
+
+namespace {
+
+HWND OwnerOf(TCustomForm* Form) {
+  return reinterpret_cast<HWND>(GetWindowLongPtr(Form->GetHandle(), GWLP_HWNDPARENT));
+}
+
+// Notes the form's owner as it becomes active, and closes it.
+struct TOwnerAtActivation {
+  TCustomForm* Form = nullptr;
+  HWND Owner = nullptr;
+  void Activate(TObject*) {
+    Owner = OwnerOf(Form);
+    PostMessage(Form->GetHandle(), WM_CLOSE, 0, 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(TFormsTest, AModalFormIsOwnedByTheFormActiveWhenItShowsAndGivenBackAfter) {
+  TForm* Main = NewForm("Main", 50, 50);
+  TForm* Other = NewForm("Other", 400, 50);
+  TForm* Dialog = NewForm("Dialog", 200, 150, 200, 100);
+  TForm* Inner = NewForm("Inner", 250, 200, 100, 60);
+  Main->Show();
+  Other->Show();
+  Pump();
+  // Main is active though Other came last.
+  SetActiveWindow(Main->GetHandle());
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), Main->GetHandle());
+  const HWND AppWindow = Application->GetHandle();
+  EXPECT_EQ(OwnerOf(Other), AppWindow);
+
+  HWND DialogOwner = nullptr, RecreatedOwner = nullptr, DialogAfterInner = nullptr;
+  TOwnerAtActivation InnerShown{Inner};
+  Inner->OnActivate = TNotifyEvent(&InnerShown, &TOwnerAtActivation::Activate);
+  Integer Idles = 0;
+  SetModalHook([&] {
+    if (Idles++ > 0) {
+      Dialog->SetModalResult(mrOk);
+      return;
+    }
+    DialogOwner = OwnerOf(Dialog);
+    // A new window for the modal form keeps the owner.
+    Dialog->SetBorderStyle(bsDialog);
+    RecreatedOwner = OwnerOf(Dialog);
+    // A modal form shown from the modal form stays above it.
+    EXPECT_EQ(Inner->ShowModal(), mrCancel);
+    DialogAfterInner = OwnerOf(Dialog);
+  });
+  EXPECT_EQ(Dialog->ShowModal(), mrOk);
+  EXPECT_EQ(DialogOwner, Main->GetHandle());
+  EXPECT_EQ(RecreatedOwner, Main->GetHandle());
+  EXPECT_EQ(InnerShown.Owner, Dialog->GetHandle());
+  EXPECT_EQ(DialogAfterInner, Main->GetHandle());
+  EXPECT_EQ(OwnerOf(Inner), AppWindow);
+  EXPECT_EQ(OwnerOf(Dialog), AppWindow);
+  EXPECT_EQ(OwnerOf(Other), AppWindow);
+  EXPECT_EQ(GetActiveWindow(), Main->GetHandle());
+}
+
+TEST_F(TFormsTest, AModalFormOutlivesTheWindowItWasShownFrom) {
+  TForm* Main = NewForm("Main", 50, 50);
+  TForm* Dialog = NewForm("Dialog", 200, 150, 200, 100);
+  Main->Show();
+  Pump();
+  SetActiveWindow(Main->GetHandle());
+  Pump();
+  HWND DialogWindow = nullptr;
+  bool Survived = false;
+  HWND OwnerAfter = nullptr;
+  Integer Idles = 0;
+  SetModalHook([&] {
+    if (Idles++ == 0) {
+      DialogWindow = Dialog->GetHandle();
+      // The form it was shown from goes (a window takes its owned windows along).
+      Forms.front().reset();
+      Survived = IsWindow(DialogWindow) && IsWindowVisible(DialogWindow);
+      OwnerAfter = OwnerOf(Dialog);
+      return;
+    }
+    Dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(Dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(Survived);
+  EXPECT_EQ(Dialog->GetHandle(), DialogWindow);
+  EXPECT_EQ(OwnerAfter, Application->GetHandle());
 }
