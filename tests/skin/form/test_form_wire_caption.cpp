@@ -136,6 +136,13 @@ TEST_F(TCaptionWireTest, TheQuickButtonRowFollowsItsDividerAndSkipsHiddenAndDisa
   EXPECT_EQ(Quick(0)->ItemRect, Rect(30, 5, 50, 25));
 }
 
+TEST_F(TCaptionWireTest, ATransparentDividerLetsTheFrameShowInItsKeyColour) {
+  LoadSkin("", Dividers + "dividertransparent=1\r\ndividertransparentcolor=65280\r\n");
+  ShowSkinned(1);
+  EXPECT_EQ(At(33, 10), ScreenColor(clRed));
+  EXPECT_EQ(Quick(0)->ItemRect, Rect(40, 5, 60, 25));
+}
+
 TEST_F(TCaptionWireTest, AHotButtonShowsTheSkinsFaceAndTheButtonUnderTheMouseRunsOnRelease) {
   LoadSkin("", Dividers, FacePart("resizetoolbutton"));
   ShowSkinned(2);
