@@ -104,6 +104,9 @@ class TSdlDesktop final : public TSdlBackend {
     for (HWND H : FDoomed) Destroy(H);
     // Bottom first: windows made in this round stack in the window layer's order.
     for (auto It = Views.rbegin(); It != Views.rend(); ++It) Show(*It);
+    // An owner above the window it owns got its desktop window after it.
+    for (const TTopLevelView& V : Views)
+      if (TDesktopWindow* D = Find(V.Window)) SyncOwner(*D, V);
     HWND Active = nullptr;
     for (const TTopLevelView& V : Views)
       if (V.Active) Active = V.Window;
@@ -195,10 +198,15 @@ class TSdlDesktop final : public TSdlBackend {
     Upload(*D, V);
   }
 
+  // An owned window is transient for its owner's desktop window, so the desktop keeps it above
+  // the owner (a click on the owner does not bury it). An owner without a desktop window
+  // counts as none.
   void SyncOwner(TDesktopWindow& D, const TTopLevelView& V) {
-    if (D.Kind != TTopLevelKind::Normal || D.Owner == V.Owner) return;
-    D.Owner = V.Owner;
+    if (D.Kind != TTopLevelKind::Normal) return;
     const TDesktopWindow* O = Find(V.Owner);
+    const HWND Owner = O != nullptr ? V.Owner : nullptr;
+    if (D.Owner == Owner) return;
+    D.Owner = Owner;
     SetX11TransientFor(D.Sdl, O != nullptr ? O->Sdl : nullptr);
   }
 

@@ -19,6 +19,14 @@ namespace {
 // Presents are at least this far apart unless forced: 1000 / 17 < 60 a second.
 constexpr UInt64 PresentIntervalMs = 17;
 
+// A shown top-level window as a back end with a desktop window per top-level window has it.
+struct TPlacement {
+  HWND Window = nullptr;
+  TRect Rect;
+  const TWindow* Owner = nullptr;
+  bool operator==(const TPlacement&) const = default;
+};
+
 struct TScreenState {
   TWindowSurface Screen;
   TRegionData Damage;
@@ -29,9 +37,10 @@ struct TScreenState {
   std::vector<TRect> Rects;
   std::optional<std::string> Title;  // last given to the back end
   // Back ends with a desktop window per top-level window: surface damage off the screen, and
-  // where the windows were when last presented (a move off the screen damages nothing).
+  // where the windows were and whom they belonged to when last presented (a move off the
+  // screen or a new owner damages nothing).
   std::vector<TWindowDamage> WindowDamage;
-  std::vector<std::pair<HWND, TRect>> Placed;
+  std::vector<TPlacement> Placed;
   bool PlacementDirty = false;
 };
 
@@ -128,11 +137,12 @@ void ComposeRect(const TRect& R) {
   }
 }
 
-// Notes where the shown top-level windows are; true when that changed since the last call.
+// Notes where the shown top-level windows are and their owners; true when that changed since
+// the last call.
 bool PlacementChanged(TScreenState& S) {
-  std::vector<std::pair<HWND, TRect>> Now;
+  std::vector<TPlacement> Now;
   for (const TWindow* W : DesktopWindow()->Children)
-    if (W->Style & WS_VISIBLE) Now.emplace_back(W->Handle, W->Rect);
+    if (W->Style & WS_VISIBLE) Now.push_back({W->Handle, W->Rect, W->Owner});
   if (Now == S.Placed) return false;
   S.Placed.swap(Now);
   return true;

@@ -38,6 +38,26 @@ unsigned long TXDesktopProbe::TransientFor(unsigned long Window) {
   return Owner;
 }
 
+bool TXDesktopProbe::StackedAbove(unsigned long Upper, unsigned long Lower) {
+  const Atom Property = XInternAtom(Dpy(FDisplay), "_NET_CLIENT_LIST_STACKING", False);
+  Atom Type;
+  int Format;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  if (XGetWindowProperty(Dpy(FDisplay), DefaultRootWindow(Dpy(FDisplay)), Property, 0, 1024, False, XA_WINDOW,
+                         &Type, &Format, &Count, &After, &Data) != Success)
+    return false;
+  // Bottom first.
+  long UpperAt = -1, LowerAt = -1;
+  const auto* Windows = reinterpret_cast<const unsigned long*>(Data);
+  for (unsigned long I = 0; Data != nullptr && I < Count; ++I) {
+    if (Windows[I] == Upper) UpperAt = static_cast<long>(I);
+    if (Windows[I] == Lower) LowerAt = static_cast<long>(I);
+  }
+  if (Data != nullptr) XFree(Data);
+  return UpperAt >= 0 && LowerAt >= 0 && UpperAt > LowerAt;
+}
+
 double TXDesktopProbe::Opacity(unsigned long Window) {
   const Atom Property = XInternAtom(Dpy(FDisplay), "_NET_WM_WINDOW_OPACITY", False);
   Atom Type;

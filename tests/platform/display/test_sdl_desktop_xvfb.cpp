@@ -212,6 +212,37 @@ TEST_F(SdlDesktopXvfb, MovesGoBothWaysAndADialogMovesOnItsOwn) {
   EXPECT_EQ(M.Top, 80);
 }
 
+TEST_F(SdlDesktopXvfb, AWindowGivenAnOwnerStaysInFrontWhenTheOwnerIsClicked) {
+  if (!HaveWindowManager()) GTEST_SKIP() << "no window manager";
+  HWND Main = Form("Main", {100, 80, 700, 580});
+  HWND Dialog = Form("Dialog", {250, 200, 550, 400}, WS_CAPTION | WS_SYSMENU | WS_POPUP, WS_EX_DLGMODALFRAME);
+  RunUntilIdle();
+  ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(Dialog), XWin(Main)); }));
+  EXPECT_EQ(FX.TransientFor(XWin(Dialog)), 0u);
+  const std::string ClickOnMain = "xdotool mousemove 150 500 click 1";
+
+  // Unowned, the dialog goes behind the window clicked.
+  Shell(ClickOnMain);
+  ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(Main), XWin(Dialog)); }));
+
+  // Owned by the window it was shown from, as a modal form is, that window disabled meanwhile.
+  SetWindowLongPtr(Dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Main));
+  EnableWindow(Main, FALSE);
+  SetActiveWindow(Dialog);
+  ASSERT_TRUE(PumpUntil([&] { return FX.TransientFor(XWin(Dialog)) == XWin(Main); }));
+  ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(Dialog), XWin(Main)); }));
+  Shell(ClickOnMain);
+  EXPECT_FALSE(
+      PumpUntil([&] { return FX.StackedAbove(XWin(Main), XWin(Dialog)); }, std::chrono::milliseconds(700)))
+      << "the owner came in front of the window it owns";
+  EXPECT_EQ(GetActiveWindow(), Dialog);
+
+  // Given back to nobody: the hint goes.
+  EnableWindow(Main, TRUE);
+  SetWindowLongPtr(Dialog, GWLP_HWNDPARENT, 0);
+  EXPECT_TRUE(PumpUntil([&] { return FX.TransientFor(XWin(Dialog)) == 0; }));
+}
+
 TEST_F(SdlDesktopXvfb, DraggingTheCaptionMovesTheDesktopWindowWithThePointer) {
   HWND W = Form("Caption drag", {100, 80, 400, 280});
   RunUntilIdle();
