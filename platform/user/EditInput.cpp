@@ -175,6 +175,9 @@ LRESULT EditChar(TEditData& D, WPARAM WParam) {
       else
         DeleteStep(D, false);
       return 0;
+    case 0x01:  // Ctrl+A: everything, the caret at the end
+      SendMessage(D.Wnd, EM_SETSEL, 0, -1);
+      return 0;
     case 0x03:  // Ctrl+C
       EditCopy(D);
       return 0;
@@ -208,7 +211,7 @@ LRESULT EditChar(TEditData& D, WPARAM WParam) {
     default:
       break;
   }
-  if (Ch < 0x20 || Ch == 0x7F) return 0;  // other control characters (Ctrl+A...) do nothing
+  if (Ch < 0x20 || Ch == 0x7F) return 0;  // other control characters (Ctrl+B...) do nothing
   std::u16string Text(1, Ch);
   if (Ch >= 0xD800 && Ch <= 0xDBFF) {  // the first half of a pair: wait for the second
     D.HighSurrogate = Ch;

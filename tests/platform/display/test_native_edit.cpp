@@ -99,6 +99,13 @@ TEST_F(TEditTest, SelectionByKeysAndMouse) {
   SendMessage(E, EM_SETSEL, static_cast<WPARAM>(-1), 0);
   EXPECT_EQ(Sel(E), (std::pair<DWORD, DWORD>{15, 15}));
   EXPECT_EQ(SendMessage(E, EM_GETSEL, 0, 0), MAKELONG(15, 15));
+  // Ctrl+A selects everything with the caret at the end, and types nothing.
+  SendMessage(E, EM_SETSEL, 4, 4);
+  Keys('A', kmControl);
+  EXPECT_EQ(Sel(E), (std::pair<DWORD, DWORD>{0, 15}));
+  EXPECT_EQ(Text(E), "hello big world");
+  Keys(VK_LEFT, kmShift);
+  EXPECT_EQ(Sel(E), (std::pair<DWORD, DWORD>{0, 14}));
 
   // A drag from the middle of character 2 to the middle of character 7.
   const TPoint A = PosOf(E, 2), B = PosOf(E, 7);
@@ -271,6 +278,8 @@ TEST_F(TEditTest, MultiLineQueries) {
     EXPECT_EQ(SendMessage(E, EM_LINELENGTH, static_cast<WPARAM>(C.Pos), 0), C.LineLength) << C.Pos;
   }
   EXPECT_EQ(SendMessage(E, EM_LINEINDEX, 4, 0), -1);
+  Keys('A', kmControl);
+  EXPECT_EQ(Sel(E), (std::pair<DWORD, DWORD>{0, 26}));
   // EM_POSFROMCHAR: lines one font height apart; a line break sits after its line's text;
   // past the text there is no position.
   RECT F;
@@ -398,6 +407,8 @@ TEST_F(TEditTest, ReadOnlyAndPassword) {
   Type("x");
   Keys(VK_BACK);
   EXPECT_EQ(Text(R), "fixed");
+  Keys('A', kmControl);
+  EXPECT_EQ(Sel(R), (std::pair<DWORD, DWORD>{0, 5}));
   SendMessage(R, EM_SETSEL, 0, 3);
   SendMessage(R, WM_COPY, 0, 0);
   EXPECT_EQ(ClipboardString(), "fix");
