@@ -17,6 +17,8 @@ void ScriptButton(bool Down);
 // Presses at From, moves to To in Steps steps, releases there.
 void ScriptDrag(TPoint From, TPoint To, Integer Steps);
 void ScriptKeyPress(Word VirtualKey);
+// The key with Ctrl held.
+void ScriptCtrlKeyPress(Word VirtualKey);
 void ScriptType(const std::string& Utf8);
 void ScriptWheel(Integer Delta);
 void ClearScript();

@@ -26,6 +26,9 @@ void ScriptDrag(TPoint From, TPoint To, Integer Steps) {
 void ScriptKeyPress(Word VirtualKey) {
   Headless().KeyPress(VirtualKey);
 }
+void ScriptCtrlKeyPress(Word VirtualKey) {
+  Headless().KeyPress(VirtualKey, kmControl);
+}
 void ScriptType(const std::string& Utf8) {
   Headless().Type(Utf8);
 }
