@@ -17,6 +17,14 @@
 #include "platform/user/User.h"
 #include "skin/data/bsUtils.h"
 
+namespace {
+
+// The characters Ctrl+A and Ctrl+C type.
+constexpr WPARAM SelectAllChar = 0x01;
+constexpr WPARAM CopyChar = 0x03;
+
+}  // namespace
+
 // ---- TbsCustomEdit --------------------------------------------------------------------------
 
 TbsCustomEdit::TbsCustomEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
@@ -107,7 +115,9 @@ void TbsCustomEdit::WndProc(TMessage& Message) {
         return;
       }
       // The window is multi-line (for its formatting rectangle) but the text is one line.
-      if (FReadOnly || Message.WParam == '\n') return;
+      if (Message.WParam == '\n') return;
+      // Read-only drops typing; selecting all and copying change nothing and still work.
+      if (FReadOnly && Message.WParam != SelectAllChar && Message.WParam != CopyChar) return;
       break;
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC:
