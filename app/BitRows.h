@@ -20,6 +20,17 @@ inline bool FourBitsClear(const std::uint64_t* Row, Integer X) {
   return !BitAt(Row, X) && !BitAt(Row, X + 1) && !BitAt(Row, X + 2) && !BitAt(Row, X + 3);
 }
 
+// The first pixel from X on whose bit is clear, a word at a time; at least End when none before
+// End is (the bits past a row's width count as clear).
+inline Integer FirstClearBit(const std::uint64_t* Row, Integer X, Integer End) {
+  while (X < End) {
+    const std::uint64_t Clear = ~Row[X >> 6] >> (X & 63);
+    if (Clear != 0) return X + __builtin_ctzll(Clear);
+    X = (X | 63) + 1;
+  }
+  return X;
+}
+
 // Sets (Value true) or clears the bits of pixels From .. To - 1.
 inline void SetBitRange(std::uint64_t* Row, Integer From, Integer To, bool Value = true) {
   if (From >= To) return;

@@ -12,6 +12,13 @@ inline bool IsOpen(const Byte* P) {
   return (P[0] | P[1] | P[2]) != 0;
 }
 
+// True when the four pixels at P are black: twelve bytes of zero.
+inline bool FourClosed(const Byte* P) {
+  std::uint32_t W[3];
+  std::memcpy(W, P, sizeof(W));
+  return (W[0] | W[1] | W[2]) == 0;
+}
+
 // True when the four pixels at P are unmarked (Seen) and open: twelve bytes none of them zero
 // are four open pixels, so long runs are walked four pixels a step.
 inline bool FourOpen(const std::uint64_t* Seen, Integer X, const Byte* P) {
@@ -75,10 +82,19 @@ void TCellFill::TakeRun(Integer X, Integer Y) {
 void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
   const Byte* R = Row(Y);
   const std::uint64_t* Seen = Visited(Y);
-  for (Integer X = Left; X < Right; ++X) {
-    if (BitAt(Seen, X) || !IsOpen(R + 3 * X)) continue;
-    TakeRun(X, Y);
-    X = FRuns.back().Right;
+  // Most of a row next to a run is marked already, and the rest is often a black line: both are
+  // passed over many pixels a step.
+  Integer X = FirstClearBit(Seen, Left, Right);
+  while (X < Right) {
+    if (IsOpen(R + 3 * X)) {
+      TakeRun(X, Y);
+      // The pixel that ended the run is closed or marked.
+      X = FirstClearBit(Seen, FRuns.back().Right + 1, Right);
+      continue;
+    }
+    ++X;
+    while (X + 4 <= Right && FourClosed(R + 3 * X)) X += 4;
+    X = FirstClearBit(Seen, X, Right);
   }
 }
 

@@ -246,7 +246,7 @@ TEST(Functions, ACellFillMakesItsMarksWhenASearchFirstFindsACell) {
 }
 
 // Bit rows against a plain list of flags: ranges within a word, across words and ending on a
-// word's last bit, and groups of four that straddle two words.
+// word's last bit, groups of four that straddle two words, and the search for a clear bit.
 TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
   const Integer Width = 200;
   std::vector<std::uint64_t> Row(static_cast<std::size_t>(BitRowWords(Width)), 0);
@@ -265,5 +265,14 @@ TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
     for (Integer X = 0; X + 4 <= Width; ++X)
       ASSERT_EQ(FourBitsClear(Row.data(), X), !Plain[X] && !Plain[X + 1] && !Plain[X + 2] && !Plain[X + 3])
           << S.From << " " << X;
+    // The first clear bit from each place on, before the row's end and before a nearer end.
+    for (const Integer End : {Width, 130}) {
+      for (Integer X = 0; X < End; ++X) {
+        Integer Clear = X;
+        while (Clear < End && Plain[Clear]) ++Clear;
+        const Integer Found = FirstClearBit(Row.data(), X, End);
+        ASSERT_EQ(Found < End ? Found : End, Clear) << S.From << " " << X << " " << End;
+      }
+    }
   }
 }
