@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/display/SdlKeyMap.h"
+#include "platform/display/X11Desktop.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool StartSdlVideo() {
     FailSdlStart("SDL_Init");
     return false;
   }
+  KeepX11ErrorsNonFatal();
   // Dropped files carry memory the receiver must free; nobody takes them.
   for (Uint32 Type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
     SDL_EventState(Type, SDL_DISABLE);

@@ -8,6 +8,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -39,7 +40,23 @@ Display* AnyDisplay() {
   return Own;
 }
 
+// Xlib's default answer to an error ends the process, and SDL's only passes it on. A request may
+// name a window destroyed a moment earlier (SDL sends its wake-up event to the window that had
+// the focus when the wait began, a closed menu, say): nothing is lost, so that one stays quiet.
+int ReportX11Error(Display* Dpy, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow) return 0;
+  char Text[160] = "";
+  XGetErrorText(Dpy, Error->error_code, Text, sizeof Text);
+  std::fprintf(stderr, "X request %d failed: %s\n", Error->request_code, Text);
+  return 0;
+}
+
 }  // namespace
+
+void KeepX11ErrorsNonFatal() {
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if (Driver != nullptr && std::string(Driver) == "x11") XSetErrorHandler(ReportX11Error);
+}
 
 unsigned long X11WindowId(SDL_Window* Window) {
   TX11Window X;

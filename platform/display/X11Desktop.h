@@ -10,6 +10,8 @@
 
 #include "platform/system/Types.h"
 
+// From now on a failed X request is reported on stderr instead of ending the program.
+void KeepX11ErrorsNonFatal();
 // The X window of an SDL window; 0 off X11.
 unsigned long X11WindowId(SDL_Window* Window);
 // Shapes Window to the union of Rects (window coordinates); null Rects: the whole window.

@@ -119,3 +119,15 @@ void TXDesktopProbe::DestroyWindow(unsigned long Window) {
   XDestroyWindow(Dpy(FDisplay), Window);
   XFlush(Dpy(FDisplay));
 }
+
+void TXDesktopProbe::SendToAGoneWindow() {
+  Display* D = Dpy(FDisplay);
+  const ::Window W = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(D, W);
+  XEvent E{};
+  E.xclient.type = ClientMessage;
+  E.xclient.window = W;
+  E.xclient.format = 32;
+  XSendEvent(D, W, False, NoEventMask, &E);
+  XSync(D, False);
+}

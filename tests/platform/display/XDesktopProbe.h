@@ -29,6 +29,9 @@ class TXDesktopProbe {
   // A window of "another program", shown at R; DestroyWindow takes it away.
   unsigned long CreateWindow(const TRect& R, const std::string& Title);
   void DestroyWindow(unsigned long Window);
+  // Sends an event to a window that is gone and waits for the server's answer (an error, handled
+  // by whatever handler the process has installed).
+  void SendToAGoneWindow();
 
  private:
   void* FDisplay = nullptr;

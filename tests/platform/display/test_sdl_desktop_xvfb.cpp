@@ -136,6 +136,13 @@ class SdlDesktopXvfb : public ::testing::Test {
   std::vector<HWND> FWindows;
 };
 
+// Xlib's default answer to a failed request ends the process; a request naming a window closed a
+// moment earlier (a menu, say) must not take the program with it.
+TEST_F(SdlDesktopXvfb, ARequestNamingAWindowThatIsGoneLeavesTheProgramRunning) {
+  FX.SendToAGoneWindow();
+  SUCCEED();
+}
+
 TEST_F(SdlDesktopXvfb, TheScreenIsTheMonitor) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
