@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/CellFill.h"
+#include "app/ColorSet.h"
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
@@ -20,17 +21,24 @@ TBitmapRows::TBitmapRows(TBitmap* Bitmap) : Width(Bitmap->GetWidth()), Height(Bi
   if (Height > 1) Stride = static_cast<Byte*>(Bitmap->GetScanLine(1)) - First;
 }
 
-void CopyBitmap(TBitmap* Source, TBitmap* Dest) {
+void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors) {
   if (Source->GetPixelFormat() != pf24bit) {
     Dest->Assign(Source);
     Dest->SetPixelFormat(pf24bit);
+    if (Colors != nullptr) {
+      const TBitmapRows Rows(Dest);
+      for (Integer Y = 0; Y < Rows.Height; ++Y) Colors->AddRow(Rows[Y], Rows.Width);
+    }
     return;
   }
   Dest->SetPixelFormat(pf24bit);
   Dest->SetSize(Source->GetWidth(), Source->GetHeight());
   const TBitmapRows From(Source), To(Dest);
-  for (Integer Y = 0; Y < From.Height; ++Y)
+  // The colours are read from each row while it is still in the cache.
+  for (Integer Y = 0; Y < From.Height; ++Y) {
     std::memcpy(To[Y], From[Y], 3 * static_cast<std::size_t>(From.Width));
+    if (Colors != nullptr) Colors->AddRow(To[Y], From.Width);
+  }
 }
 
 void KeepPictureMemory() {

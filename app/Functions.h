@@ -9,6 +9,7 @@
 #include "platform/system/Types.h"
 
 class TBitmap;
+class TColorSet;
 
 // The rows of a 24-bit bitmap (bytes blue, green, red), taken once for a loop. The bitmap must
 // not change its size or handle while this is used.
@@ -21,8 +22,9 @@ struct TBitmapRows {
   Integer Height = 0;
 };
 
-// Dest becomes a 24-bit copy of Source; a Dest of the same size keeps its pixel memory.
-void CopyBitmap(TBitmap* Source, TBitmap* Dest);
+// Dest becomes a 24-bit copy of Source; a Dest of the same size keeps its pixel memory. Colors,
+// when given, gains the colour of every pixel of the copy.
+void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors = nullptr);
 
 // True when one of the four bytes of V is zero.
 constexpr bool HasZeroByte(std::uint32_t V) {

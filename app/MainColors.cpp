@@ -6,6 +6,7 @@
 
 #include "app/BackgroundBlend.h"
 #include "app/CellFill.h"
+#include "app/ColorSet.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -30,32 +31,55 @@ bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
   return (P[0] | P[1] | P[2]) == 0;
 }
 
-// The mean source colour under the pixels of colour Probe around (X, Y); white without any.
-// Found, when given, holds the cell that the probe would have painted: its pixels count as
-// the probe's colour without being painted.
-TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCellFill* Found, Integer X,
-                  Integer Y, TColor Probe, Integer LastCol, Integer LastRow) {
-  // Whole sums are exact, as the sums of their values as doubles are.
-  Integer Sum[3] = {0, 0, 0};
-  Integer Count = 0;
-  for (Integer Yy = Y > SampleReach ? Y - SampleReach : 0; Yy < Y + SampleReach && Yy <= LastRow; Yy += 2) {
-    const Byte* Row = Cells[Yy];
-    const Byte* From = Source[Yy];
-    // A marked pixel counts whatever its colour: the mark is read before the pixel.
-    const std::uint64_t* Marks = Found != nullptr ? Found->MarkRow(Yy) : nullptr;
-    for (Integer Xx = X > SampleReach ? X - SampleReach : 0; Xx < X + SampleReach && Xx <= LastCol; Xx += 2) {
-      if ((Marks == nullptr || !BitAt(Marks, Xx)) && PixelColor(Row + 3 * Xx) != Probe) continue;
-      Sum[0] += From[3 * Xx];
-      Sum[1] += From[3 * Xx + 1];
-      Sum[2] += From[3 * Xx + 2];
-      ++Count;
-    }
-  }
+// The mean colour of the sums of Count pixels; white without any.
+TColor MeanColor(const Integer (&Sum)[3], Integer Count) {
   if (Count == 0) return clWhite;
   const auto Mean = [&](Integer C) {
     return static_cast<Integer>(Round(static_cast<Double>(Sum[C]) / Count));
   };
   return static_cast<TColor>(Mean(2) | (Mean(1) << 8) | (Mean(0) << 16));
+}
+
+// The mean source colour under the pixels of colour Probe around (X, Y); white without any.
+// Found, when given, holds the cell that the probe would have painted: its pixels count as
+// the probe's colour without being painted. Present, when given, holds every colour the cells'
+// picture may have: a probe colour missing from it is found only in the cell.
+TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCellFill* Found,
+                  const TColorSet* Present, Integer X, Integer Y, TColor Probe, Integer LastCol,
+                  Integer LastRow) {
+  // Whole sums are exact, as the sums of their values as doubles are.
+  Integer Sum[3] = {0, 0, 0};
+  Integer Count = 0;
+  const Integer Top = Y > SampleReach ? Y - SampleReach : 0, Bottom = Min(Y + SampleReach - 1, LastRow);
+  const Integer Left = X > SampleReach ? X - SampleReach : 0, Right = Min(X + SampleReach - 1, LastCol);
+  const auto Take = [&](const Byte* From) {
+    Sum[0] += From[0];
+    Sum[1] += From[1];
+    Sum[2] += From[2];
+    ++Count;
+  };
+  if (Present != nullptr && !Present->Has(Probe)) {
+    // The cell's runs hold every pixel that counts: the window's every second row and column.
+    if (Found != nullptr)
+      for (const TCellFill::TRun& Run : Found->Runs()) {
+        if (Run.Y < Top || Run.Y > Bottom || ((Run.Y - Top) & 1) != 0) continue;
+        const Integer From = Max(Run.Left, Left) + ((Max(Run.Left, Left) - Left) & 1);
+        const Byte* Row = Source[Run.Y];
+        for (Integer Xx = From, Last = Min(Run.Right - 1, Right); Xx <= Last; Xx += 2) Take(Row + 3 * Xx);
+      }
+    return MeanColor(Sum, Count);
+  }
+  for (Integer Yy = Top; Yy <= Bottom; Yy += 2) {
+    const Byte* Row = Cells[Yy];
+    const Byte* From = Source[Yy];
+    // A marked pixel counts whatever its colour: the mark is read before the pixel.
+    const std::uint64_t* Marks = Found != nullptr ? Found->MarkRow(Yy) : nullptr;
+    for (Integer Xx = Left; Xx <= Right; Xx += 2) {
+      if ((Marks == nullptr || !BitAt(Marks, Xx)) && PixelColor(Row + 3 * Xx) != Probe) continue;
+      Take(From + 3 * Xx);
+    }
+  }
+  return MeanColor(Sum, Count);
 }
 // The source rows the sampling around (X, Y) reads, asked of the cache ahead of time.
 void PrefetchSamples(const TBitmapRows& Source, Integer X, Integer Y, Integer LastCol, Integer LastRow) {
@@ -98,14 +122,21 @@ void RemoveGrid(const Byte* Frame, const Byte* Background, Byte* Row, Integer Co
 void TForm1::MatchColors(TBitmap* Bitmap) {
   if (SourceLoaded == 0) return;
   if (VideoMode == 0) ShowStatus(VariableTexts[vtMatchingColors]);
-  CopyBitmap(Bitmap, PatternBitmap.get());
+  const bool Spheres = PatternType == ptSpheres;
+  // The colours of the frame and of every cell painted since: a probe colour none of them has
+  // is sampled from its cell's runs alone. Reading the frame's colours costs a look at every
+  // pixel; it pays where the cells' windows would look at more pixels than the frame has.
+  std::optional<TColorSet> Present;
+  const double WindowPixels = (SeedCount + 1.0) * SampleReach * SampleReach;
+  if (!Spheres && WindowPixels > Bitmap->GetWidth() * static_cast<double>(Bitmap->GetHeight()))
+    Present.emplace();
+  CopyBitmap(Bitmap, PatternBitmap.get(), Present ? &*Present : nullptr);
   if (BuildRunning == 1)
     for (Integer K = 0; K <= SeedCount; ++K) {
       CellCentreX[K] -= CropRect.Left;
       CellCentreY[K] -= CropRect.Top;
     }
   TCanvas* Canvas = Bitmap->GetCanvas();
-  const bool Spheres = PatternType == ptSpheres;
   if (Spheres) {
     Canvas->GetBrush()->SetColor(clWhite);
     Canvas->GetPen()->SetColor(clWhite);
@@ -154,10 +185,10 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       Found = Cell.Find(X, Y);
     }
     const bool Masked = Masking && MaskedAt(Mask, X, Y);
-    const TColor Mean =
-        Masked || LastCol < 0 || LastRow < 0
-            ? clWhite
-            : SampleMean(Cells, Source, Found ? &Cell : nullptr, X, Y, Probe, LastCol, LastRow);
+    const TColor Mean = Masked || LastCol < 0 || LastRow < 0
+                            ? clWhite
+                            : SampleMean(Cells, Source, Found ? &Cell : nullptr,
+                                         Present ? &*Present : nullptr, X, Y, Probe, LastCol, LastRow);
     if (Spheres) {
       Canvas->GetBrush()->SetColor(Mean);
       const TColor Pen = Masked ? clWhite : Mean;
@@ -170,6 +201,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     } else {
       // The fill paints without the canvas: the brush only has to end with the last colour.
       Cell.Repaint(Mean);
+      if (Present) Present->Add(Mean);
       LastMean = Mean;
     }
     if (K % 3 == 0) SetProgress(K);

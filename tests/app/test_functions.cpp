@@ -1,6 +1,7 @@
 // Colours, the tube shade factor and the cell fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "app/BitRows.h"
 #include "app/CellFill.h"
+#include "app/ColorSet.h"
 #include "app/Main.h"
 #include "platform/system/Random.h"
 
@@ -274,5 +276,33 @@ TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
         ASSERT_EQ(Found < End ? Found : End, Clear) << S.From << " " << X << " " << End;
       }
     }
+  }
+}
+
+// A copy that gathers its colours: runs of one colour, single pixels between them, runs ending
+// on a row's last pixels, and rows whose width is no multiple of four; nothing else is in it.
+TEST(Functions, ACopyGathersExactlyTheColoursOfItsPixels) {
+  auto Picture = [](Integer X, Integer Y) {
+    if (X % 7 == 3) return Rgb(X, Y, 5);
+    if (X >= 17) return Rgb(0, 0, Y == 2 ? 1 : 0);
+    return X < 9 ? clWhite : Rgb(200, 100, Y);
+  };
+  for (const Integer W : {19, 20, 22}) {
+    auto Source = MakeBitmap(W, 3, Picture);
+    TBitmap Copy;
+    TColorSet Colors;
+    CopyBitmap(Source.get(), &Copy, &Colors);
+    std::vector<TColor> Expected;
+    for (Integer Y = 0; Y < 3; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        Expected.push_back(Picture(X, Y));
+        ASSERT_EQ(PixelAt(&Copy, X, Y), Picture(X, Y));
+      }
+    for (const TColor C : Expected) EXPECT_TRUE(Colors.Has(C)) << W << " " << std::hex << C;
+    // And no other colour.
+    Integer Count = 0;
+    for (Integer C = 0; C < 1 << 24; ++C) Count += Colors.Has(static_cast<TColor>(C)) ? 1 : 0;
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Count, std::unique(Expected.begin(), Expected.end()) - Expected.begin()) << W;
   }
 }
