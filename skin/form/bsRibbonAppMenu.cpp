@@ -443,21 +443,6 @@ void TbsAppMenuPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
   TbsAppMenuCustomPage::SetBounds(A.Left, A.Top, W, H);
 }
 
-void TbsAppMenuPage::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      if (Message.WParam != 0) PaintBackground(reinterpret_cast<HDC>(Message.WParam));
-      Message.Result = 1;
-      return;
-    case WM_SIZE:
-      TbsAppMenuCustomPage::Dispatch(Message);
-      Invalidate();
-      return;
-    default:
-      TbsAppMenuCustomPage::Dispatch(Message);
-  }
-}
-
 void TbsAppMenuPage::PaintBackground(HDC DC) {
   TCanvas C;
   C.SetHandle(DC);

@@ -20,7 +20,6 @@ class TbsAppMenuPage : public TbsAppMenuCustomPage {
  public:
   explicit TbsAppMenuPage(TComponent* AOwner);
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  void Dispatch(TMessage& Message) override;
 
   Integer GetDefaultWidth() const { return FDefaultWidth; }
   void SetDefaultWidth(Integer Value);
@@ -30,9 +29,9 @@ class TbsAppMenuPage : public TbsAppMenuCustomPage {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void PaintBackground(HDC DC) override;
 
  private:
-  void PaintBackground(HDC DC);
   Integer FDefaultWidth = 0;
   TWinControl* FFirstActiveControl = nullptr;
 };

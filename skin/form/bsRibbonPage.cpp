@@ -27,21 +27,6 @@ void TbsRibbonPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
   TbsRibbonCustomPage::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-void TbsRibbonPage::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      if (Message.WParam != 0) PaintBackground(reinterpret_cast<HDC>(Message.WParam));
-      Message.Result = 1;
-      return;
-    case WM_SIZE:
-      TbsRibbonCustomPage::Dispatch(Message);
-      Invalidate();
-      return;
-    default:
-      TbsRibbonCustomPage::Dispatch(Message);
-  }
-}
-
 void TbsRibbonPage::PaintBackground(HDC DC) {
   if (FRibbon == nullptr || GetWidth() < 1 || GetHeight() < 1) return;
   TCanvas C;

@@ -28,6 +28,8 @@ class TbsScrollingPage : public TCustomControl {
  public:
   TbsScrollingPage(TComponent* AOwner, bool Vertical);
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Erasing paints the page's background; a resize repaints it whole.
+  void Dispatch(TMessage& Message) override;
 
   bool GetCanScroll() const { return FCanScroll; }
   void SetCanScroll(bool Value) { FCanScroll = Value; }
@@ -67,6 +69,7 @@ class TbsScrollingPage : public TCustomControl {
   virtual bool ButtonsPaintable() const { return CanShowScrollButtons(); }
   // The skin of the owner when the owner has its part bound, else nil.
   virtual TbsSkinData* OwnerSkin() const = 0;
+  virtual void PaintBackground(HDC) {}
 
   bool FCanScroll = true;
 
@@ -128,12 +131,11 @@ class TbsRibbonPage : public TbsRibbonCustomPage {
   const std::string& GetPageCaption() const { return FCaption; }
   void SetPageCaption(const std::string& Value);
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  void Dispatch(TMessage& Message) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void PaintBackground(HDC DC) override;
 
  private:
-  void PaintBackground(HDC DC);
   std::string FCaption;
 };

@@ -226,6 +226,21 @@ void TbsScrollingPage::PlaceScrollButtons() {
 
 // ---- Messages -------------------------------------------------------------------------------
 
+void TbsScrollingPage::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND:
+      if (Message.WParam != 0) PaintBackground(reinterpret_cast<HDC>(Message.WParam));
+      Message.Result = 1;
+      return;
+    case WM_SIZE:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
+    default:
+      TCustomControl::Dispatch(Message);
+  }
+}
+
 void TbsScrollingPage::WndProc(TMessage& Message) {
   if (FCanScroll && HandleMessage(Message)) return;
   TCustomControl::WndProc(Message);
