@@ -28,18 +28,7 @@ TRecord* PartNamed(TbsSkinData* SD, const std::string& Name) {
 // A button part drawn at B's size, anchors and client moved by the size difference.
 void DrawButtonPart(TbsSkinData* SD, TbsDataSkinButtonControl* P, TBitmap* B, const TRect& Source) {
   TBitmap* Picture = SkinPictureAt(SD, P->PictureIndex);
-  if (Picture == nullptr) return;
-  const Integer W = B->GetWidth(), H = B->GetHeight();
-  const Integer DX = W - P->SkinRect.Width(), DY = H - P->SkinRect.Height();
-  TRect NC = P->ClientRect;
-  NC.Right += DX;
-  NC.Bottom += DY;
-  CreateSkinImage(P->LeftTopPoint, P->RightTopPoint, P->LeftBottomPoint, P->RightBottomPoint, P->ClientRect,
-                  P->LeftTopPoint, Point(P->RightTopPoint.X + DX, P->RightTopPoint.Y),
-                  Point(P->LeftBottomPoint.X, P->LeftBottomPoint.Y + DY),
-                  Point(P->RightBottomPoint.X + DX, P->RightBottomPoint.Y + DY), NC, B, Picture, Source, W, H,
-                  true, P->LeftStretch, P->TopStretch, P->RightStretch, P->BottomStretch, P->StretchEffect,
-                  P->StretchType);
+  if (Picture != nullptr) CreateFittedSkinImage(*P, B, Picture, Source, B->GetWidth(), B->GetHeight());
 }
 
 // Piece of Picture made transparent by Key, drawn centred in Area.

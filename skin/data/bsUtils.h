@@ -16,6 +16,7 @@
 class TBitmap;
 class TControl;
 class TCustomImageList;
+class TbsDataSkinCustomControl;
 
 // ---- Rectangles, points, numbers ------------------------------------------------------------
 inline Integer GetRectWidth(const TRect& R) {
@@ -121,6 +122,16 @@ void CreateSkinImage2(const TPoint& LT, const TPoint& RT, const TPoint& LB, cons
                       const TRect& NC, TBitmap* B, TBitmap* SB, const TRect& R, Integer W, Integer H,
                       bool DrawClient, bool LeftStretch, bool TopStretch, bool RightStretch,
                       bool BottomStretch, bool StretchEffect, Integer StretchType);
+// A resizable part drawn for SkinRect's size, laid out into B at W x H with CreateSkinImage:
+// the left-top anchor stays, the other anchors and the client's right and bottom edges move by
+// the size difference, and the client is drawn.
+void CreateFittedSkinImage(const TPoint& LT, const TPoint& RT, const TPoint& LB, const TPoint& RB,
+                           const TRect& C, const TRect& SkinRect, TBitmap* B, TBitmap* SB, const TRect& R,
+                           Integer W, Integer H, bool LeftStretch, bool TopStretch, bool RightStretch,
+                           bool BottomStretch, bool StretchEffect, Integer StretchType);
+// The same with a part record's anchors, client, SkinRect and stretch rules.
+void CreateFittedSkinImage(const TbsDataSkinCustomControl& P, TBitmap* B, TBitmap* SB, const TRect& R,
+                           Integer W, Integer H);
 // No right border: the top, bottom and client run to B's right edge.
 void CreateSkinImageNoRight(const TPoint& LT, const TPoint& RT, const TPoint& LB, const TPoint& RB,
                             const TRect& C, const TPoint& NLT, const TPoint& NRT, const TPoint& NLB,

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsUtils.h"
 
 namespace {
@@ -165,6 +166,23 @@ void CreateSkinImage(const TPoint& LT, const TPoint& RT, const TPoint& LB, const
 
   if (DrawClient)
     P.Client(Rect(L + C.Left, T + C.Top, L + C.Right, T + C.Bottom), NC, StretchEffect, StretchType);
+}
+
+void CreateFittedSkinImage(const TPoint& LT, const TPoint& RT, const TPoint& LB, const TPoint& RB,
+                           const TRect& C, const TRect& SkinRect, TBitmap* B, TBitmap* SB, const TRect& R,
+                           Integer W, Integer H, bool LeftStretch, bool TopStretch, bool RightStretch,
+                           bool BottomStretch, bool StretchEffect, Integer StretchType) {
+  const Integer DX = W - GetRectWidth(SkinRect), DY = H - GetRectHeight(SkinRect);
+  CreateSkinImage(LT, RT, LB, RB, C, LT, Point(RT.X + DX, RT.Y), Point(LB.X, LB.Y + DY),
+                  Point(RB.X + DX, RB.Y + DY), Rect(C.Left, C.Top, C.Right + DX, C.Bottom + DY), B, SB, R, W,
+                  H, true, LeftStretch, TopStretch, RightStretch, BottomStretch, StretchEffect, StretchType);
+}
+
+void CreateFittedSkinImage(const TbsDataSkinCustomControl& P, TBitmap* B, TBitmap* SB, const TRect& R,
+                           Integer W, Integer H) {
+  CreateFittedSkinImage(P.LeftTopPoint, P.RightTopPoint, P.LeftBottomPoint, P.RightBottomPoint, P.ClientRect,
+                        P.SkinRect, B, SB, R, W, H, P.LeftStretch, P.TopStretch, P.RightStretch,
+                        P.BottomStretch, P.StretchEffect, P.StretchType);
 }
 
 void CreateSkinImage2(const TPoint& LT, const TPoint& RT, const TPoint& LB, const TPoint& RB, const TRect& C,

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/classes/Bitmap.h"
+#include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsUtils.h"
 
 namespace {
@@ -72,6 +73,36 @@ TEST(SkinImageTest, NineSliceTilesEveryEdgeAndTheClient) {
   ASSERT_EQ(Part.B.GetHeight(), 34);
   // Top edge tiles land at 5, 35 and 65; the right end piece at 95..100.
   EXPECT_EQ(Mismatches(Part.B, 3, 2, ThreeSpans(5, 30, 95, 60), ThreeSpans(5, 10, 29, 14)), 0);
+}
+
+// A part record fitted to a new size: its right and bottom anchors and client edges move by
+// the difference from its own SkinRect, so a grown or shrunk part keeps all four corners.
+TEST(SkinImageTest, FittedPartMovesAnchorsBySizeDifference) {
+  TNineSlice Part;
+  TbsDataSkinCustomControl Record("part");
+  Record.SkinRect = Part.R;
+  Record.ClientRect = Part.C;
+  Record.LeftTopPoint = Point(5, 5);
+  Record.RightTopPoint = Point(35, 5);
+  Record.LeftBottomPoint = Point(5, 15);
+  Record.RightBottomPoint = Point(35, 15);
+  struct TCase {
+    Integer W, H;
+  };
+  for (const TCase& Case : {TCase{100, 34}, TCase{40, 20}, TCase{25, 12}}) {
+    SCOPED_TRACE(Case.W);
+    CreateFittedSkinImage(Record, &Part.B, &Part.Src.SB, Part.R, Case.W, Case.H);
+    ASSERT_EQ(Part.B.GetWidth(), Case.W);
+    ASSERT_EQ(Part.B.GetHeight(), Case.H);
+    TCanvas* C = Part.B.GetCanvas();
+    EXPECT_EQ(C->GetPixels(0, 0), SourceColour(3, 2));
+    EXPECT_EQ(C->GetPixels(Case.W - 1, 0), SourceColour(3 + 39, 2));
+    EXPECT_EQ(C->GetPixels(0, Case.H - 1), SourceColour(3, 2 + 19));
+    EXPECT_EQ(C->GetPixels(Case.W - 5, Case.H - 5), SourceColour(3 + 35, 2 + 15));
+  }
+  TNineSlice Grown;
+  CreateFittedSkinImage(Record, &Grown.B, &Grown.Src.SB, Grown.R, 100, 34);
+  EXPECT_EQ(Mismatches(Grown.B, 3, 2, ThreeSpans(5, 30, 95, 60), ThreeSpans(5, 10, 29, 14)), 0);
 }
 
 TEST(SkinImageTest, StretchedTopEdgeSpansBetweenTheNewAnchors) {
