@@ -22,20 +22,6 @@ constexpr TColor HotFrameColor = 0x800000, HotFaceColor = 0xD2BDB6, DownFaceColo
 constexpr UINT WM_PRINTNCQUERY = 0xB1C9, WM_PRINTNCPART = 0xBC4B;
 constexpr LRESULT PrintNCDone = 12851, PrintNCPartKey = 16802;
 
-// The piece Source of a resizable part fitted to W x H: corners copied, edges and client moved
-// by the size difference.
-void DrawFittedPiece(TBitmap* B, TBitmap* Picture, const TbsDataSkinCustomControl& P, const TRect& Source,
-                     Integer W, Integer H) {
-  const Integer DX = W - GetRectWidth(P.SkinRect), DY = H - GetRectHeight(P.SkinRect);
-  const TRect& CR = P.ClientRect;
-  CreateSkinImage(
-      P.LeftTopPoint, P.RightTopPoint, P.LeftBottomPoint, P.RightBottomPoint, CR, P.LeftTopPoint,
-      Point(P.RightTopPoint.X + DX, P.RightTopPoint.Y), Point(P.LeftBottomPoint.X, P.LeftBottomPoint.Y + DY),
-      Point(P.RightBottomPoint.X + DX, P.RightBottomPoint.Y + DY),
-      Rect(CR.Left, CR.Top, CR.Right + DX, CR.Bottom + DY), B, Picture, Source, W, H, true, P.LeftStretch,
-      P.TopStretch, P.RightStretch, P.BottomStretch, P.StretchEffect, P.StretchType);
-}
-
 }  // namespace
 
 TbsScrollingPage::TbsScrollingPage(TComponent* AOwner, bool Vertical)
@@ -417,7 +403,7 @@ void TbsScrollingPage::DrawScrollButton(TCanvas* C, Integer Index) {
       Piece = &Part->SkinRect;
       Arrow = Part->FontColor;
     }
-    DrawFittedPiece(&B, Picture, *Part, *Piece, W, H);
+    CreateFittedSkinImage(*Part, &B, Picture, *Piece, W, H);
   } else {
     TCanvas* BC = B.GetCanvas();
     BC->GetPen()->SetColor(Button.Hot ? HotFrameColor : clBtnShadow);
