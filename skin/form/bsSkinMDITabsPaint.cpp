@@ -227,18 +227,11 @@ void TbsSkinMDITabsBar::DrawButtonKindTab(TbsMDITab* Tab, TBitmap* B, bool Hot) 
   const TRect Source = Tab->Active ? OrElse(Part->DownSkinRect, OrElse(Part->ActiveSkinRect, Part->SkinRect))
                        : Hot       ? OrElse(Part->ActiveSkinRect, Part->SkinRect)
                                    : Part->SkinRect;
-  const Integer DX = W - Part->SkinRect.Width(), DY = H - Part->SkinRect.Height();
-  const TPoint NRT{Part->RightTopPoint.X + DX, Part->RightTopPoint.Y};
-  const TPoint NLB{Part->LeftBottomPoint.X, Part->LeftBottomPoint.Y + DY};
-  const TPoint NRB{Part->RightBottomPoint.X + DX, Part->RightBottomPoint.Y + DY};
   TRect Client = Part->ClientRect;
-  Client.Right += DX;
-  Client.Bottom += DY;
+  Client.Right += W - Part->SkinRect.Width();
+  Client.Bottom += H - Part->SkinRect.Height();
   B->SetSize(W, H);
-  CreateSkinImage(Part->LeftTopPoint, Part->RightTopPoint, Part->LeftBottomPoint, Part->RightBottomPoint,
-                  Part->ClientRect, Part->LeftTopPoint, NRT, NLB, NRB, Client, B, Picture, Source, W, H, true,
-                  Part->LeftStretch, Part->TopStretch, Part->RightStretch, Part->BottomStretch,
-                  Part->StretchEffect, Part->StretchType);
+  CreateFittedSkinImage(*Part, B, Picture, Source, W, H);
   TCanvas* C = B->GetCanvas();
   const TColor Color = Tab->Active ? Part->DownFontColor : Hot ? Part->ActiveFontColor : Part->FontColor;
   if (UseSkinFont) {
@@ -287,17 +280,7 @@ void TbsSkinMDITabsBar::DrawTabCloseButton(TbsMDITab* Tab, TCanvas* C, const TRe
                                                    : Button->FontColor;
     TBitmap Face;
     Face.SetSize(S, S);
-    const Integer DX = S - Button->SkinRect.Width(), DY = S - Button->SkinRect.Height();
-    TRect Client = Button->ClientRect;
-    Client.Right += DX;
-    Client.Bottom += DY;
-    CreateSkinImage(Button->LeftTopPoint, Button->RightTopPoint, Button->LeftBottomPoint,
-                    Button->RightBottomPoint, Button->ClientRect, Button->LeftTopPoint,
-                    {Button->RightTopPoint.X + DX, Button->RightTopPoint.Y},
-                    {Button->LeftBottomPoint.X, Button->LeftBottomPoint.Y + DY},
-                    {Button->RightBottomPoint.X + DX, Button->RightBottomPoint.Y + DY}, Client, &Face,
-                    BPicture, Source, S, S, true, Button->LeftStretch, Button->TopStretch,
-                    Button->RightStretch, Button->BottomStretch, Button->StretchEffect, Button->StretchType);
+    CreateFittedSkinImage(*Button, &Face, BPicture, Source, S, S);
     DrawCloseGlyph(Face.GetCanvas(), S / 2 - 5, S / 2 - 5, Color);
     const Integer Top = VC - S / 2;
     Tab->CloseButtonRect = Rect(Area.Left, Top, Area.Left + S, Top + S);
