@@ -118,16 +118,8 @@ void TbsSkinImagesMenuPopupWindow::DrawItemFrame(TCanvas* C, const TRect& Cell, 
   TRect Source = ItemPressed && !IsEmptyRect(Part->DownSkinRect) ? Part->DownSkinRect : Part->ActiveSkinRect;
   if (IsEmptyRect(Source)) Source = Part->SkinRect;
   const Integer CW = GetRectWidth(Cell), CH = GetRectHeight(Cell);
-  const Integer DX = CW - GetRectWidth(Part->SkinRect), DY = CH - GetRectHeight(Part->SkinRect);
-  const TRect& CR = Part->ClientRect;
   TBitmap Face;
-  CreateSkinImage(Part->LeftTopPoint, Part->RightTopPoint, Part->LeftBottomPoint, Part->RightBottomPoint, CR,
-                  Part->LeftTopPoint, Point(Part->RightTopPoint.X + DX, Part->RightTopPoint.Y),
-                  Point(Part->LeftBottomPoint.X, Part->LeftBottomPoint.Y + DY),
-                  Point(Part->RightBottomPoint.X + DX, Part->RightBottomPoint.Y + DY),
-                  Rect(CR.Left, CR.Top, CR.Right + DX, CR.Bottom + DY), &Face, Picture, Source, CW, CH, true,
-                  Part->LeftStretch, Part->TopStretch, Part->RightStretch, Part->BottomStretch,
-                  Part->StretchEffect, Part->StretchType);
+  CreateFittedSkinImage(*Part, &Face, Picture, Source, CW, CH);
   C->Draw(Cell.Left, Cell.Top, &Face);
 }
 
