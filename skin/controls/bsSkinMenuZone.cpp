@@ -54,15 +54,9 @@ void BuildMenuPiece(TBitmap* B, const TbsSkinPartGeometry& G, TBitmap* Picture, 
     CreateStretchSkinImage(B, Picture, Src, G.PartClientRect, true);
     return;
   }
-  const Integer DX = W - GetRectWidth(G.SkinRect), DY = H - GetRectHeight(G.SkinRect);
-  TRect NC = G.PartClientRect;
-  NC.Right += DX, NC.Bottom += DY;
-  CreateSkinImage(G.LeftTopPoint, G.RightTopPoint, G.LeftBottomPoint, G.RightBottomPoint, G.PartClientRect,
-                  G.LeftTopPoint, {G.RightTopPoint.X + DX, G.RightTopPoint.Y},
-                  {G.LeftBottomPoint.X, G.LeftBottomPoint.Y + DY},
-                  {G.RightBottomPoint.X + DX, G.RightBottomPoint.Y + DY}, NC, B, Picture, Src, W, H, true,
-                  G.LeftStretch, G.TopStretch, G.RightStretch, G.BottomStretch, G.StretchEffect,
-                  G.StretchType);
+  CreateFittedSkinImage(G.LeftTopPoint, G.RightTopPoint, G.LeftBottomPoint, G.RightBottomPoint,
+                        G.PartClientRect, G.SkinRect, B, Picture, Src, W, H, G.LeftStretch, G.TopStretch,
+                        G.RightStretch, G.BottomStretch, G.StretchEffect, G.StretchType);
 }
 
 void DrawMenuMarker(TCanvas* C, TBitmap* Picture, const TRect& Piece, TColor TransparentColor,
