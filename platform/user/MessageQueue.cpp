@@ -46,6 +46,8 @@ TQueue& Q() {
       else
         WakeNullDisplay();
     });
+    // Calls queued before the queue existed woke nobody: look for them on the first peek.
+    T->SyncPending.store(true);
     return T;
   }();
   return *Instance;
