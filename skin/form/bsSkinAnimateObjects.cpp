@@ -149,21 +149,6 @@ void TbsSkinAnimateObject::DblClick() {
 
 void TbsSkinAnimateObject::DoCommand() {
   switch (Command) {
-    case 0:
-      SkinForm->TestActive(-1, -1, false);
-      SkinForm->GetForm()->Close();
-      break;
-    case 1:
-      SkinForm->TestActive(-1, -1, false);
-      SkinForm->SetWindowState(SkinForm->GetWindowState() == wsMaximized ? wsNormal : wsMaximized);
-      break;
-    case 2:
-      SkinForm->TestActive(-1, -1, false);
-      if (SkinForm->AlwaysMinimizeToTray)
-        SkinForm->MinimizeToTray();
-      else
-        SkinForm->SetWindowState(SkinForm->GetWindowState() == wsMinimized ? wsNormal : wsMinimized);
-      break;
     case 3:
       DropMenuItem = SkinForm->GetSystemMenuItems();
       PopupMenu();
@@ -171,14 +156,8 @@ void TbsSkinAnimateObject::DoCommand() {
     case 4:
       if (DropMenuItem != nullptr) PopupMenu();
       break;
-    case 5:
-      SkinForm->SetRollUpState(!SkinForm->GetRollUpState());
-      break;
-    case 6:
-      SkinForm->TestActive(-1, -1, false);
-      SkinForm->MinimizeToTray();
-      break;
     default:
+      RunCaptionCommand(Command, false);
       break;
   }
 }

@@ -392,15 +392,15 @@ void TbsSkinStdButtonObject::DblClick() {
   if (Command == 3) SkinForm->GetForm()->Close();
 }
 
-void TbsSkinStdButtonObject::DoCommand() {
-  switch (Command) {
+void TbsActiveSkinObject::RunCaptionCommand(Byte ACommand, bool HideGlowFirst) {
+  switch (ACommand) {
     case 0:
       SkinForm->TestActive(-1, -1, false);
       SkinForm->GetForm()->Close();
       break;
     case 1:
       SkinForm->TestActive(-1, -1, false);
-      HideGlowLayer();
+      if (HideGlowFirst) HideGlowLayer();
       SkinForm->SetWindowState(SkinForm->GetWindowState() == wsMaximized ? wsNormal : wsMaximized);
       break;
     case 2:
@@ -408,7 +408,7 @@ void TbsSkinStdButtonObject::DoCommand() {
       if (SkinForm->AlwaysMinimizeToTray) {
         SkinForm->MinimizeToTray();
       } else {
-        HideGlowLayer();
+        if (HideGlowFirst) HideGlowLayer();
         SkinForm->SetWindowState(SkinForm->GetWindowState() == wsMinimized ? wsNormal : wsMinimized);
       }
       break;
@@ -422,4 +422,8 @@ void TbsSkinStdButtonObject::DoCommand() {
     default:
       break;
   }
+}
+
+void TbsSkinStdButtonObject::DoCommand() {
+  RunCaptionCommand(Command, true);
 }

@@ -69,6 +69,9 @@ class TbsActiveSkinObject : public TObject {
   Integer GlowLayerOffsetX = 0, GlowLayerOffsetY = 0, GlowLayerAlphaBlendValue = 255;
 
  protected:
+  // Close (0), maximize (1), minimize (2), roll-up (5) and tray (6), which the standard and the
+  // animated caption buttons share. HideGlowFirst: the button's glow goes before a state change.
+  void RunCaptionCommand(Byte ACommand, bool HideGlowFirst);
   bool SkinUsable() const { return SkinData != nullptr && !SkinData->Empty; }
   // ObjectRect on the screen: on the layered full border's top window when it shows there.
   TRect ScreenObjectRect() const;
