@@ -3,6 +3,7 @@
 // that keep a picture's worth of flags in an eighth of a byte a pixel.
 #include <cstdint>
 
+#include "platform/system/Math.h"
 #include "platform/system/Types.h"
 
 // Words a row of Width pixels takes.
@@ -29,6 +30,40 @@ inline Integer FirstClearBit(const std::uint64_t* Row, Integer X, Integer End) {
     X = (X | 63) + 1;
   }
   return X;
+}
+
+// The first pixel in [X, End) whose bit is clear in both rows, a word at a time; End when
+// there is none.
+inline Integer FirstClearInBoth(const std::uint64_t* A, const std::uint64_t* B, Integer X, Integer End) {
+  while (X < End) {
+    const std::uint64_t Clear = ~(A[X >> 6] | B[X >> 6]) >> (X & 63);
+    if (Clear != 0) return Min(X + __builtin_ctzll(Clear), End);
+    X = (X | 63) + 1;
+  }
+  return End;
+}
+
+// The first pixel in [X, End) whose bit is set in either row; End when there is none.
+inline Integer FirstSetInEither(const std::uint64_t* A, const std::uint64_t* B, Integer X, Integer End) {
+  while (X < End) {
+    const std::uint64_t Set = (A[X >> 6] | B[X >> 6]) >> (X & 63);
+    if (Set != 0) return Min(X + __builtin_ctzll(Set), End);
+    X = (X | 63) + 1;
+  }
+  return End;
+}
+
+// The last pixel before X whose bit is set in either row; -1 when there is none.
+inline Integer LastSetInEitherBefore(const std::uint64_t* A, const std::uint64_t* B, Integer X) {
+  while (X > 0) {
+    const Integer Word = (X - 1) >> 6;
+    // The bits of the pixels from the word's start up to X - 1.
+    const std::uint64_t Below = ~std::uint64_t{0} >> (63 - ((X - 1) & 63));
+    const std::uint64_t Set = (A[Word] | B[Word]) & Below;
+    if (Set != 0) return 64 * Word + 63 - __builtin_clzll(Set);
+    X = 64 * Word;
+  }
+  return -1;
 }
 
 // Sets (Value true) or clears the bits of pixels From .. To - 1.

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Math.h"
 
@@ -28,14 +32,54 @@ inline bool FourOpen(const std::uint64_t* Seen, Integer X, const Byte* P) {
 }
 }  // namespace
 
-void TCellFill::Bind(TBitmap* Bitmap) {
+void MarkClosedPixels(const Byte* Row, Integer Width, std::uint64_t* Bits) {
+  std::memset(Bits, 0, sizeof(std::uint64_t) * static_cast<std::size_t>(BitRowWords(Width)));
+  Integer X = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels a step: a pixel is black where its three bytes are among the zero bytes.
+  const __m128i Zero = _mm_setzero_si128();
+  for (; X + 16 <= Width; X += 16) {
+    const Byte* P = Row + 3 * X;
+    const auto ZeroBytes = [&](Integer Offset) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Offset));
+      return static_cast<std::uint64_t>(
+          static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Zero))));
+    };
+    const std::uint64_t Zeros = ZeroBytes(0) | ZeroBytes(16) << 16 | ZeroBytes(32) << 32;
+    if (Zeros == 0) continue;
+    std::uint64_t Group = 0;
+    if (Zeros == 0xFFFFFFFFFFFFull) {
+      Group = 0xFFFF;
+    } else {
+      // Bit 3i of Black is set where pixel i is black.
+      std::uint64_t Black = Zeros & Zeros >> 1 & Zeros >> 2 & 0x249249249249ull;
+      for (; Black != 0; Black &= Black - 1) Group |= std::uint64_t{1} << (__builtin_ctzll(Black) / 3);
+    }
+    Bits[X >> 6] |= Group << (X & 63);
+  }
+#endif
+  for (const Byte* P = Row + 3 * X; X < Width; ++X, P += 3)
+    if (!IsOpen(P)) Bits[X >> 6] |= std::uint64_t{1} << (X & 63);
+}
+
+void TCellFill::Bind(TBitmap* Bitmap, std::uint64_t* Closed) {
   ClearMarks();
+  OpenBlackened();
   const TBitmapRows Rows(Bitmap);
   FFirst = Rows.First;
   FStride = Rows.Stride;
   FWidth = Rows.First != nullptr ? Rows.Width : 0;
   FHeight = Rows.First != nullptr ? Rows.Height : 0;
+  FWords = BitRowWords(FWidth);
+  FClosed = FWidth > 0 ? Closed : nullptr;
   FRuns.clear();
+}
+
+void TCellFill::OpenBlackened() {
+  if (FClosed != nullptr)
+    for (const TRun& Run : FBlackened)
+      SetBitRange(FClosed + static_cast<std::size_t>(Run.Y) * FWords, Run.Left, Run.Right, false);
+  FBlackened.clear();
 }
 
 void TCellFill::NeedMarks() {
@@ -50,6 +94,8 @@ void TCellFill::NeedMarks() {
 
 void TCellFill::Release() {
   ClearMarks();
+  OpenBlackened();
+  FClosed = nullptr;
   FRuns.clear();
   std::vector<std::uint64_t>().swap(FVisited);
   FFirst = nullptr;
@@ -74,9 +120,30 @@ void TCellFill::TakeRun(Integer X, Integer Y) {
   while (Right + 4 <= FWidth && FourOpen(Seen, Right, R + 3 * Right)) Right += 4;
   while (Right < FWidth && !BitAt(Seen, Right) && IsOpen(R + 3 * Right)) ++Right;
   SetBitRange(Seen, Left, Right);
+  Remember(Y, Left, Right);
+}
+
+void TCellFill::TakeRunOfBits(Integer X, Integer Y) {
+  const std::uint64_t* Closed = ClosedRow(Y);
+  std::uint64_t* Seen = Visited(Y);
+  const Integer Left = LastSetInEitherBefore(Closed, Seen, X) + 1;
+  const Integer Right = FirstSetInEither(Closed, Seen, X + 1, FWidth);
+  SetBitRange(Seen, Left, Right);
+  Remember(Y, Left, Right);
+}
+
+void TCellFill::Remember(Integer Y, Integer Left, Integer Right) {
   const TRun Run{Y, Left, Right};
   FRuns.push_back(Run);
   FPending.push_back(Run);
+}
+
+void TCellFill::SearchRowOfBits(Integer Y, Integer Left, Integer Right) {
+  const std::uint64_t* Closed = ClosedRow(Y);
+  const std::uint64_t* Seen = Visited(Y);
+  for (Integer X = FirstClearInBoth(Closed, Seen, Left, Right); X < Right;
+       X = FirstClearInBoth(Closed, Seen, FRuns.back().Right + 1, Right))
+    TakeRunOfBits(X, Y);
 }
 
 void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
@@ -104,19 +171,32 @@ void TCellFill::ClearMarks() {
   FMarksHeld = false;
 }
 
+bool TCellFill::IsOpenAt(Integer X, Integer Y) const {
+  return FClosed != nullptr ? !BitAt(ClosedRow(Y), X) : IsOpen(Row(Y) + 3 * X);
+}
+
 bool TCellFill::Find(Integer X, Integer Y) {
   ClearMarks();
   FRuns.clear();
-  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || !IsOpen(Row(Y) + 3 * X)) return false;
+  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || !IsOpenAt(X, Y)) return false;
   NeedMarks();
   FMarksHeld = true;
   FPending.clear();
-  TakeRun(X, Y);
+  const bool Bits = FClosed != nullptr;
+  if (Bits)
+    TakeRunOfBits(X, Y);
+  else
+    TakeRun(X, Y);
   while (!FPending.empty()) {
     const TRun Run = FPending.back();
     FPending.pop_back();
-    if (Run.Y > 0) SearchRow(Run.Y - 1, Run.Left, Run.Right);
-    if (Run.Y + 1 < FHeight) SearchRow(Run.Y + 1, Run.Left, Run.Right);
+    for (const Integer Next : {Run.Y - 1, Run.Y + 1}) {
+      if (Next < 0 || Next >= FHeight) continue;
+      if (Bits)
+        SearchRowOfBits(Next, Run.Left, Run.Right);
+      else
+        SearchRow(Next, Run.Left, Run.Right);
+    }
   }
   return true;
 }
@@ -142,6 +222,12 @@ void TCellFill::Repaint(TColor Color) {
   SetPixelColor(FPixel, Color);
   for (const TRun& Run : FRuns) Paint(Run);
   ClearMarks();
+  // A cell painted black closes as the grid does.
+  if (FClosed != nullptr && !IsOpen(FPixel))
+    for (const TRun& Run : FRuns) {
+      SetBitRange(FClosed + static_cast<std::size_t>(Run.Y) * FWords, Run.Left, Run.Right);
+      FBlackened.push_back(Run);
+    }
 }
 
 TCellFill& SharedCellFill() {

@@ -19,12 +19,17 @@ class TCellFill {
     Integer Y, Left, Right;  // Right is one past the run
   };
   // Works on Bitmap (24-bit) from now on; Bitmap must not change its size while bound. The
-  // marks (a bit a pixel) are made by the first search that gets past its seed.
-  void Bind(TBitmap* Bitmap);
+  // marks (a bit a pixel) are made by the first search that gets past its seed. Closed, when
+  // given, tells the black pixels of Bitmap (rows of BitRowWords(width) words, as
+  // MarkClosedPixels makes them): the searches read it instead of the pixels, 64 at a time, so
+  // nothing but the fill may change Bitmap while bound. A cell painted black is set in Closed
+  // until the next Bind or Release, which give Closed back as it came.
+  void Bind(TBitmap* Bitmap, std::uint64_t* Closed = nullptr);
   // Fills the region around (X, Y) with Color. False, and nothing filled, when the seed lies
   // outside the bitmap or on a black pixel.
   bool Fill(Integer X, Integer Y, TColor Color);
-  // Gives back the marks' memory (one bit a pixel) between builds; the next Bind makes it anew.
+  // Gives back the marks' memory (one bit a pixel) between builds and unbinds the bitmap (and
+  // Closed); the next Bind makes the marks anew.
   void Release();
   // Finds the region around (X, Y) as Fill does without painting it: until Repaint or the next
   // search, Marked tells its pixels. False, and nothing found, as for Fill.
@@ -50,10 +55,19 @@ class TCellFill {
   }
   // The marks of the bound bitmap, made when a search first needs them.
   void NeedMarks();
-  // Marks, paints and remembers the open run through (X, Y) and queues it.
+  const std::uint64_t* ClosedRow(Integer Y) const {
+    return FClosed + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
+  }
+  bool IsOpenAt(Integer X, Integer Y) const;
+  // Marks and remembers the open run through (X, Y) and queues it.
   void TakeRun(Integer X, Integer Y);
+  void TakeRunOfBits(Integer X, Integer Y);
   // Takes every open run of row Y that touches [Left, Right).
   void SearchRow(Integer Y, Integer Left, Integer Right);
+  void SearchRowOfBits(Integer Y, Integer Left, Integer Right);
+  void Remember(Integer Y, Integer Left, Integer Right);
+  // Gives Closed back as Bind had it: the cells painted black are open again.
+  void OpenBlackened();
   void Paint(const TRun& Run) const;
   // Clears the marks of the runs found, if they are still held.
   void ClearMarks();
@@ -65,10 +79,17 @@ class TCellFill {
   // One bit per pixel, set while a fill runs; cleared along the runs when it ends.
   std::vector<std::uint64_t> FVisited;
   Integer FWords = 0;  // words a row of marks takes
+  std::uint64_t* FClosed = nullptr;
   std::vector<TRun> FRuns;
   std::vector<TRun> FPending;
+  // Runs painted black and set in FClosed since Bind.
+  std::vector<TRun> FBlackened;
   bool FMarksHeld = false;
 };
+
+// Sets the bits (a bit a pixel, Width of them, BitRows.h) of the black pixels of a 24-bit row
+// and clears the others, as the cell fill's Closed wants them.
+void MarkClosedPixels(const Byte* Row, Integer Width, std::uint64_t* Bits);
 
 // One cell fill shared by the generators and the colour fill of the running build.
 TCellFill& SharedCellFill();

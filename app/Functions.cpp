@@ -21,23 +21,28 @@ TBitmapRows::TBitmapRows(TBitmap* Bitmap) : Width(Bitmap->GetWidth()), Height(Bi
   if (Height > 1) Stride = static_cast<Byte*>(Bitmap->GetScanLine(1)) - First;
 }
 
-void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors) {
+void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors, std::uint64_t* Closed) {
+  const auto Survey = [&](const TBitmapRows& Rows, Integer Y) {
+    if (Colors != nullptr) Colors->AddRow(Rows[Y], Rows.Width);
+    if (Closed != nullptr)
+      MarkClosedPixels(
+          Rows[Y], Rows.Width,
+          Closed + static_cast<std::size_t>(Y) * static_cast<std::size_t>(BitRowWords(Rows.Width)));
+  };
   if (Source->GetPixelFormat() != pf24bit) {
     Dest->Assign(Source);
     Dest->SetPixelFormat(pf24bit);
-    if (Colors != nullptr) {
-      const TBitmapRows Rows(Dest);
-      for (Integer Y = 0; Y < Rows.Height; ++Y) Colors->AddRow(Rows[Y], Rows.Width);
-    }
+    const TBitmapRows Rows(Dest);
+    for (Integer Y = 0; Y < Rows.Height; ++Y) Survey(Rows, Y);
     return;
   }
   Dest->SetPixelFormat(pf24bit);
   Dest->SetSize(Source->GetWidth(), Source->GetHeight());
   const TBitmapRows From(Source), To(Dest);
-  // The colours are read from each row while it is still in the cache.
+  // The copy's rows are surveyed while they are still in the cache.
   for (Integer Y = 0; Y < From.Height; ++Y) {
     std::memcpy(To[Y], From[Y], 3 * static_cast<std::size_t>(From.Width));
-    if (Colors != nullptr) Colors->AddRow(To[Y], From.Width);
+    Survey(To, Y);
   }
 }
 

@@ -23,8 +23,9 @@ struct TBitmapRows {
 };
 
 // Dest becomes a 24-bit copy of Source; a Dest of the same size keeps its pixel memory. Colors,
-// when given, gains the colour of every pixel of the copy.
-void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors = nullptr);
+// when given, gains the colour of every pixel of the copy; Closed, when given, gets the black
+// pixels of the copy as MarkClosedPixels sets them, in rows of BitRowWords(width) words.
+void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors = nullptr, std::uint64_t* Closed = nullptr);
 
 // True when one of the four bytes of V is zero.
 constexpr bool HasZeroByte(std::uint32_t V) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "app/BackgroundBlend.h"
 #include "app/CellFill.h"
@@ -91,31 +92,18 @@ void PrefetchSamples(const TBitmapRows& Source, Integer X, Integer Y, Integer La
   }
 }
 
-// Where the frame row is black the pixel takes the background's pixel, or white without one.
-void RemoveGrid(const Byte* Frame, const Byte* Background, Byte* Row, Integer Count) {
-  Integer X = 0;
-  // Four pixels whose twelve bytes are none of them zero hold no black pixel.
-  for (; X + 4 <= Count; X += 4) {
-    std::uint32_t W[3];
-    std::memcpy(W, Frame + 3 * X, sizeof(W));
-    if (!HasZeroByte(W[0]) && !HasZeroByte(W[1]) && !HasZeroByte(W[2])) continue;
-    for (Integer K = X; K < X + 4; ++K) {
-      const Byte* F = Frame + 3 * K;
-      if ((F[0] | F[1] | F[2]) != 0) continue;
+// Where the frame row is black (its bits set in Black) the pixel takes the background's pixel,
+// or white without one.
+void RemoveGrid(const std::uint64_t* Black, const Byte* Background, Byte* Row, Integer Count) {
+  for (Integer Word = 0, Words = BitRowWords(Count); Word < Words; ++Word)
+    for (std::uint64_t Bits = Black[Word]; Bits != 0; Bits &= Bits - 1) {
+      const Integer X = 64 * Word + __builtin_ctzll(Bits);
+      if (X >= Count) return;
       if (Background != nullptr)
-        std::memcpy(Row + 3 * K, Background + 3 * K, 3);
+        std::memcpy(Row + 3 * X, Background + 3 * X, 3);
       else
-        std::memset(Row + 3 * K, 255, 3);
+        std::memset(Row + 3 * X, 255, 3);
     }
-  }
-  for (; X < Count; ++X) {
-    const Byte* F = Frame + 3 * X;
-    if ((F[0] | F[1] | F[2]) != 0) continue;
-    if (Background != nullptr)
-      std::memcpy(Row + 3 * X, Background + 3 * X, 3);
-    else
-      std::memset(Row + 3 * X, 255, 3);
-  }
 }
 }  // namespace
 
@@ -130,7 +118,14 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   const double WindowPixels = (SeedCount + 1.0) * SampleReach * SampleReach;
   if (!Spheres && WindowPixels > Bitmap->GetWidth() * static_cast<double>(Bitmap->GetHeight()))
     Present.emplace();
-  CopyBitmap(Bitmap, PatternBitmap.get(), Present ? &*Present : nullptr);
+  // The frame's black pixels, a bit each: the cell searches read them 64 at a time and the grid
+  // removal finds the grid by them without reading the frame again.
+  std::vector<std::uint64_t> FrameBlack;
+  if (!Spheres)
+    FrameBlack.assign(static_cast<std::size_t>(BitRowWords(Bitmap->GetWidth())) * Max(Bitmap->GetHeight(), 0),
+                      0);
+  CopyBitmap(Bitmap, PatternBitmap.get(), Present ? &*Present : nullptr,
+             FrameBlack.empty() ? nullptr : FrameBlack.data());
   if (BuildRunning == 1)
     for (Integer K = 0; K <= SeedCount; ++K) {
       CellCentreX[K] -= CropRect.Left;
@@ -153,7 +148,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   const bool Glass = GlassFX->GetChecked();
   const TBitmapRows Cells(Bitmap), Source(SourceBitmap.get()), Mask(MaskBitmap.get());
   TCellFill& Cell = SharedCellFill();
-  Cell.Bind(Bitmap);
+  Cell.Bind(Bitmap, FrameBlack.empty() ? nullptr : FrameBlack.data());
   // A mesh cell reaches about a grid step from its seed: small cells ask for no more rows.
   const Integer FillReach = Min<Integer>(SampleReach, GridPx);
   std::optional<TColor> LastMean;
@@ -207,6 +202,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     if (K % 3 == 0) SetProgress(K);
   }
   // The marks are not needed again: the grid removal and the next generator do without them.
+  // FrameBlack holds the frame's black pixels again.
   Cell.Release();
   if (LastMean) Canvas->GetBrush()->SetColor(*LastMean);
   Canvas->GetPen()->SetColor(clBlack);
@@ -228,11 +224,12 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       Background = TBackgroundBlend::Of(*this, Bitmap);
       BlendRows.emplace(SourceBitmap.get(), 2, Background.Amount);
     }
-    const TBitmapRows Frame(PatternBitmap.get());
+    const std::size_t BlackWords = BitRowWords(Bitmap->GetWidth());
     const Integer Last = Max(Removing ? LastRow : -1, Blend ? Background.LastRow : -1);
     for (Integer Y = 0; Y <= Last; ++Y) {
       if (Removing && Y <= LastRow) {
-        RemoveGrid(Frame[Y], GridRows ? GridRows->Next() : nullptr, Cells[Y], LastCol + 1);
+        RemoveGrid(FrameBlack.data() + Y * BlackWords, GridRows ? GridRows->Next() : nullptr, Cells[Y],
+                   LastCol + 1);
         if (Masking)
           for (Integer X = 0; X <= LastCol; ++X)
             if (MaskedAt(Mask, X, Y)) std::memset(Cells[Y] + 3 * X, 255, 3);

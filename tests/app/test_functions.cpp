@@ -247,6 +247,91 @@ TEST(Functions, ACellFillMakesItsMarksWhenASearchFirstFindsACell) {
   EXPECT_EQ(PixelAt(Large.get(), 29, 19), Rgb(1, 2, 3));
 }
 
+// The searches over two rows of bits against plain lists of flags, from every place, before
+// the row's end and before a nearer end, with runs that cross words and end on a word's edge.
+TEST(Functions, BitRowSearchesOverTwoRowsFindTheNearestPixels) {
+  const Integer Width = 200;
+  std::vector<std::uint64_t> A(static_cast<std::size_t>(BitRowWords(Width)), 0), B(A);
+  for (const auto& [From, To] : {std::pair{5, 9}, {60, 70}, {127, 129}, {190, 191}})
+    SetBitRange(A.data(), From, To);
+  for (const auto& [From, To] : {std::pair{0, 2}, {64, 128}, {150, 152}, {199, 200}})
+    SetBitRange(B.data(), From, To);
+  const auto Set = [&](Integer X) { return BitAt(A.data(), X) || BitAt(B.data(), X); };
+  for (const Integer End : {Width, 131}) {
+    for (Integer X = 0; X < End; ++X) {
+      Integer Clear = X, Any = X;
+      while (Clear < End && Set(Clear)) ++Clear;
+      while (Any < End && !Set(Any)) ++Any;
+      ASSERT_EQ(FirstClearInBoth(A.data(), B.data(), X, End), Clear) << X << " " << End;
+      ASSERT_EQ(FirstSetInEither(A.data(), B.data(), X, End), Any) << X << " " << End;
+    }
+  }
+  for (Integer X = 0; X <= Width; ++X) {
+    Integer Before = X - 1;
+    while (Before >= 0 && !Set(Before)) --Before;
+    ASSERT_EQ(LastSetInEitherBefore(A.data(), B.data(), X), Before) << X;
+  }
+}
+
+// The closed bits of a row: pixels with all three bytes zero only, never those with one or two
+// zero bytes, at every place of steps of sixteen and in the tail; bits set before are cleared.
+TEST(Functions, ClosedBitsMarkExactlyTheBlackPixelsOfARow) {
+  const Byte Kinds[][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 7, 0}, {9, 9, 9}, {255, 255, 255}};
+  Cardinal Seed = 99;
+  for (const Integer Width : {1, 15, 16, 17, 33, 64, 65, 130}) {
+    for (const Integer BlackShare : {0, 30, 100}) {
+      std::vector<Byte> Row(3 * static_cast<std::size_t>(Width));
+      std::vector<bool> Black(Width);
+      for (Integer X = 0; X < Width; ++X) {
+        Seed = Seed * 1664525u + 1013904223u;
+        const bool IsBlack = static_cast<Integer>(Seed >> 8) % 100 < BlackShare;
+        const Byte* K = Kinds[IsBlack ? 0 : 1 + (Seed >> 20) % 5];
+        std::copy(K, K + 3, &Row[3 * static_cast<std::size_t>(X)]);
+        Black[X] = IsBlack;
+      }
+      std::vector<std::uint64_t> Bits(static_cast<std::size_t>(BitRowWords(Width)), ~std::uint64_t{0});
+      MarkClosedPixels(Row.data(), Width, Bits.data());
+      for (Integer X = 0; X < 64 * BitRowWords(Width); ++X)
+        ASSERT_EQ(BitAt(Bits.data(), X), X < Width && Black[X]) << Width << " " << BlackShare << " " << X;
+    }
+  }
+}
+
+// A fill that reads the black pixels from bits finds the cells, runs and marks the pixels give
+// and paints the same; a cell painted black closes for the searches after it, and the bits come
+// back as they were given.
+TEST(Functions, ACellFillReadingClosedBitsFindsWhatThePixelsGive) {
+  const Integer W = 90, H = 70;
+  auto ByPixels = MakeBitmap(W, H, Specks), ByBits = MakeBitmap(W, H, Specks);
+  TBitmap Copy;
+  std::vector<std::uint64_t> Closed(static_cast<std::size_t>(BitRowWords(W)) * H, 0);
+  CopyBitmap(ByBits.get(), &Copy, nullptr, Closed.data());
+  const std::vector<std::uint64_t> Given = Closed;
+  TCellFill Plain, Bits;
+  Plain.Bind(ByPixels.get());
+  Bits.Bind(ByBits.get(), Closed.data());
+  for (Integer Seed = 0; Seed < 60; ++Seed) {
+    const Integer X = (Seed * 37) % W, Y = (Seed * 53) % H;
+    const bool Found = Plain.Find(X, Y);
+    ASSERT_EQ(Bits.Find(X, Y), Found) << Seed;
+    if (!Found) continue;
+    ASSERT_EQ(Bits.Runs().size(), Plain.Runs().size()) << Seed;
+    for (std::size_t R = 0; R < Plain.Runs().size(); ++R) {
+      const TCellFill::TRun &P = Plain.Runs()[R], &Q = Bits.Runs()[R];
+      ASSERT_TRUE(P.Y == Q.Y && P.Left == Q.Left && P.Right == Q.Right) << Seed << " run " << R;
+    }
+    // Every third cell goes black: later seeds in it find nothing either way.
+    const TColor Paint = Seed % 3 == 1 ? clBlack : Rgb(Seed, 100, 50);
+    Plain.Repaint(Paint);
+    Bits.Repaint(Paint);
+  }
+  for (Integer Y = 0; Y < H; ++Y)
+    for (Integer X = 0; X < W; ++X) ASSERT_EQ(PixelAt(ByBits.get(), X, Y), PixelAt(ByPixels.get(), X, Y));
+  EXPECT_NE(Closed, Given);
+  Bits.Release();
+  EXPECT_EQ(Closed, Given);
+}
+
 // Bit rows against a plain list of flags: ranges within a word, across words and ending on a
 // word's last bit, groups of four that straddle two words, and the search for a clear bit.
 TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
