@@ -104,11 +104,10 @@ void TCellFill::Release() {
 
 void TCellFill::Paint(const TRun& Run) const {
   Byte* P = Row(Run.Y) + 3 * static_cast<NativeInt>(Run.Left);
-  for (Integer X = Run.Left; X < Run.Right; ++X, P += 3) {
-    P[0] = FPixel[0];
-    P[1] = FPixel[1];
-    P[2] = FPixel[2];
-  }
+  Integer X = Run.Left;
+  // Four pixels are twelve bytes of the colour repeated: three word stores.
+  for (; X + 4 <= Run.Right; X += 4, P += 12) std::memcpy(P, FPattern, 12);
+  for (; X < Run.Right; ++X, P += 3) std::memcpy(P, FPattern, 3);
 }
 
 void TCellFill::TakeRun(Integer X, Integer Y) {
@@ -220,6 +219,7 @@ void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
 
 void TCellFill::Repaint(TColor Color) {
   SetPixelColor(FPixel, Color);
+  for (Integer K = 0; K < 4; ++K) std::memcpy(FPattern + 3 * K, FPixel, 3);
   for (const TRun& Run : FRuns) Paint(Run);
   ClearMarks();
   // A cell painted black closes as the grid does.

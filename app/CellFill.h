@@ -76,6 +76,7 @@ class TCellFill {
   NativeInt FStride = 0;
   Integer FWidth = 0, FHeight = 0;
   Byte FPixel[3] = {0, 0, 0};  // the fill colour as stored: blue, green, red
+  Byte FPattern[12] = {};      // four pixels of it
   // One bit per pixel, set while a fill runs; cleared along the runs when it ends.
   std::vector<std::uint64_t> FVisited;
   Integer FWords = 0;  // words a row of marks takes

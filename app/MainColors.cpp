@@ -20,10 +20,12 @@
 namespace {
 // The sampling window reaches this far on each side of a seed, every second pixel.
 constexpr Integer SampleReach = 10;
-// Messages are let through once every so many cells: a pump reads the clock and may repaint the
-// gauge, which costs more than a small cell, and even the largest cells (a few thousandths of a
-// second each) leave a cancel well within a blink.
-constexpr Integer CellsPerPump = 256;
+// Messages are let through once every so many cells, or sooner where the cells are large: a pump
+// reads the clock and may repaint the gauge, which costs more than many small cells, while a
+// cancel must come through within a blink. About two million pixels take a few thousandths of
+// a second.
+constexpr Integer MostCellsPerPump = 1024;
+constexpr double PixelsPerPump = 1 << 21;
 
 // True when the mask has a black pixel at (X, Y); places outside the mask are not masked.
 bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
@@ -152,6 +154,9 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   // A mesh cell reaches about a grid step from its seed: small cells ask for no more rows.
   const Integer FillReach = Min<Integer>(SampleReach, GridPx);
   std::optional<TColor> LastMean;
+  const double CellPixels = W * static_cast<double>(H) / (SeedCount + 1.0);
+  const Integer CellsPerPump =
+      static_cast<Integer>(Max(1.0, Min<double>(MostCellsPerPump, PixelsPerPump / CellPixels)));
   for (Integer K = 0; K <= SeedCount && AbortRequested != 1; ++K) {
     if (K % CellsPerPump == 0) PumpMessages();
     const Integer X = CellCentreX[K], Y = CellCentreY[K], R = CellRadius[K];
