@@ -89,7 +89,8 @@ void SolidLineIn(const TLineSteps& L, const TRect& R, const TPixelOp& Ink) {
   const NativeInt MajStep = L.XMajor ? L.SMaj * Bytes : L.SMaj * S.Stride;
   const NativeInt MinStep = L.XMajor ? L.SMin * S.Stride : L.SMin * Bytes;
   const Int64 Den = 2 * L.DMaj, Add = 2 * L.DMin;
-  Int64 Rem = L.DMin == 0 ? 0 : (Add * Lo + L.C) % Den;
+  // From the first pixel the remainder is C itself (0 <= C < Den): no division for whole lines.
+  Int64 Rem = L.DMin == 0 ? 0 : Lo == 0 ? L.C : (Add * Lo + L.C) % Den;
   const DWORD And = Ink.And, Xor = Ink.Xor;
   for (Int64 I = Lo; I < Hi; ++I) {
     if (Bytes == 4) {
@@ -155,13 +156,22 @@ void TLineSteps::RangeIn(const TRect& R, Int64& Lo, Int64& Hi) const {
     if (!(KLo <= 0 && 0 < KHi)) Hi = Lo;
     return;
   }
+  // The minor offsets run from 0 to at most DMin: a line whose offsets all lie in R (the usual
+  // case) keeps its range without the divisions.
+  if (KLo <= 0 && KHi > DMin) return;
   Lo = std::max(Lo, CeilDiv(KLo * 2 * DMaj - C, 2 * DMin));
   Hi = std::min(Hi, CeilDiv(KHi * 2 * DMaj - C, 2 * DMin));
 }
 
 TRect TLineSteps::Box() const {
   if (Length == 0) return {};
-  const TPoint A = PixelAt(0), B = PixelAt(Length - 1);
+  // The last pixel (Length = DMaj) lies DMin, or one less where C < 2 DMin, off the first: what
+  // MinorAt(Length - 1) gives, without its division.
+  const Int64 LastMinor = DMin == 0 ? 0 : DMin - (C < 2 * DMin ? 1 : 0);
+  const Int64 Maj = (XMajor ? X0 : Y0) + SMaj * (Length - 1), Min = (XMajor ? Y0 : X0) + SMin * LastMinor;
+  const TPoint A{X0, Y0};
+  const TPoint B = XMajor ? TPoint{static_cast<Integer>(Maj), static_cast<Integer>(Min)}
+                          : TPoint{static_cast<Integer>(Min), static_cast<Integer>(Maj)};
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
 }
 
@@ -305,11 +315,15 @@ BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCo
     if (Counts[I] < 2) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPolyPoints(DC, EMR_POLYPOLYLINE, Points, Counts, PolyCount);
   TPenSetup Pen = MakePenSetup(DC);
+  // All pieces are mapped at once: the pieces of a wire frame are often a single segment.
+  std::size_t Total = 0;
+  for (DWORD I = 0; I < PolyCount; ++I) Total += Counts[I];
+  const std::vector<TPoint> All = ToSurface(DC, Points, Total);
+  const TPoint* P = All.data();
   for (DWORD I = 0; I < PolyCount; ++I) {
-    const std::vector<TPoint> P = ToSurface(DC, Points, Counts[I]);
     Pen.Dash.Pos = 0;
-    StrokePolyline(DC, Pen, P.data(), P.size(), false);
-    Points += Counts[I];
+    StrokePolyline(DC, Pen, P, Counts[I], false);
+    P += Counts[I];
   }
   return TRUE;
 }

@@ -171,6 +171,65 @@ TEST(CosmeticLines, ClippingKeepsThePixelsOfTheWholeLine) {
   }
 }
 
+// Every short line, drawn whole and again under a clip region with a hole at a pixel of its
+// box that it does not light: the region's bands cut the line across its minor axis, so both
+// ways of finding a line's pixels in a clip rectangle meet. Inverting shows a pixel drawn by two
+// bands. The last pixel must survive the line's own bounding box.
+TEST(CosmeticLines, EveryShortLineKeepsItsPixelsWholeAndUnderBandedClips) {
+  const TPoint From{10, 10};
+  for (Integer Dy = -9; Dy <= 9; ++Dy)
+    for (Integer Dx = -9; Dx <= 9; ++Dx) {
+      if (Dx == 0 && Dy == 0) continue;
+      const TPoint To{From.X + Dx, From.Y + Dy};
+      TTestCanvas Whole(21, 21);
+      SetROP2(Whole.DC, R2_NOT);
+      Line(Whole.DC, From.X, From.Y, To.X, To.Y);
+      const TPixels Ink = InkPixels(Whole);
+      ASSERT_EQ(static_cast<Integer>(Ink.size()), std::max(std::abs(Dx), std::abs(Dy))) << Dx << "," << Dy;
+      const auto Last = std::max_element(Ink.begin(), Ink.end(), [&](const auto& A, const auto& B) {
+        return std::abs(A.first - From.X) + std::abs(A.second - From.Y) <
+               std::abs(B.first - From.X) + std::abs(B.second - From.Y);
+      });
+      EXPECT_EQ(std::max(std::abs(Last->first - To.X), std::abs(Last->second - To.Y)), 1) << Dx << "," << Dy;
+      for (Integer Y = std::min(From.Y, To.Y); Y <= std::max(From.Y, To.Y); ++Y)
+        for (Integer X = std::min(From.X, To.X); X <= std::max(From.X, To.X); ++X) {
+          if (Ink.count({X, Y}) != 0) continue;
+          TTestCanvas Holed(21, 21);
+          SetROP2(Holed.DC, R2_NOT);
+          ExcludeClipRect(Holed.DC, X, Y, X + 1, Y + 1);
+          Line(Holed.DC, From.X, From.Y, To.X, To.Y);
+          ASSERT_EQ(Holed.Picture(), Whole.Picture()) << Dx << "," << Dy << " hole " << X << "," << Y;
+        }
+    }
+}
+
+// The pieces of a PolyPolyline are separate polylines: each restarts the dash pattern, and the
+// logical origin moves them all.
+TEST(CosmeticLines, PolyPolylineDrawsEachPieceAsItsOwnPolyline) {
+  const POINT Points[] = {{1, 1}, {30, 1}, {30, 6}, {2, 4}, {28, 9}, {0, 12}, {25, 12}, {25, 14}, {3, 14}};
+  const DWORD Counts[] = {3, 2, 4};
+  TTestCanvas Batched(34, 17), Single(34, 17);
+  for (TTestCanvas* C : {&Batched, &Single}) {
+    SelectObject(C->DC, CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0)));
+    SetBkMode(C->DC, TRANSPARENT);
+    SetWindowOrgEx(C->DC, -2, -1, nullptr);
+  }
+  EXPECT_TRUE(PolyPolyline(Batched.DC, Points, Counts, 3));
+  const POINT* P = Points;
+  for (DWORD Count : Counts) {
+    Polyline(Single.DC, P, static_cast<Integer>(Count));
+    P += Count;
+  }
+  EXPECT_EQ(Batched.Picture(), Single.Picture());
+  EXPECT_NE(InkPixels(Batched).size(), 0u);
+  for (TTestCanvas* C : {&Batched, &Single}) DeleteObject(SelectObject(C->DC, GetStockObject(BLACK_PEN)));
+  // A piece of one point is refused before anything is drawn.
+  const DWORD Bad[] = {2, 1};
+  TTestCanvas Empty(34, 17);
+  EXPECT_FALSE(PolyPolyline(Empty.DC, Points, Bad, 2));
+  EXPECT_TRUE(InkPixels(Empty).empty());
+}
+
 TEST(CosmeticLines, LineDdaVisitsTheLinePixels) {
   TTestCanvas C(12, 8);
   Line(C.DC, 11, 1, 2, 7);
