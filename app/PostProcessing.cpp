@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/Functions.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/Dib.h"
@@ -45,11 +49,31 @@ namespace {
 using TByteBlock = Byte __attribute__((vector_size(16)));
 using TWordBlock = std::uint16_t __attribute__((vector_size(32)));
 
+#if defined(__SSE2__)
+// The floor of the mean of four bytes in each lane, without widening: with h = floor((a + b) / 2)
+// and l = (a + b) mod 2 for each pair, the mean is floor((h1 + h2 + (l1 and l2)) / 2), and the
+// rounding-up average of the pair of halves gives that less one where it rounded up alone.
+inline __m128i MeanOfFour(__m128i A, __m128i B, __m128i C, __m128i D) {
+  const __m128i One = _mm_set1_epi8(1);
+  const __m128i L1 = _mm_and_si128(_mm_xor_si128(A, B), One), L2 = _mm_and_si128(_mm_xor_si128(C, D), One);
+  const __m128i H1 = _mm_sub_epi8(_mm_avg_epu8(A, B), L1), H2 = _mm_sub_epi8(_mm_avg_epu8(C, D), L2);
+  const __m128i Up = _mm_andnot_si128(_mm_and_si128(L1, L2), _mm_and_si128(_mm_xor_si128(H1, H2), One));
+  return _mm_sub_epi8(_mm_avg_epu8(H1, H2), Up);
+}
+#endif
+
 // Channels [First, Last) of a row whose samples lie in two other rows, columns Shift bytes to
 // each side: independent of the row's own pixels, so of the order they are done in.
 void BlurSpan(Byte* __restrict Out, const Byte* __restrict Top, const Byte* __restrict Bottom, Integer First,
               Integer Last, Integer Shift) {
   Integer I = First;
+#if defined(__SSE2__)
+  const auto Load = [](const Byte* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); };
+  for (; I + 16 <= Last; I += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I),
+                     MeanOfFour(Load(Top + I - Shift), Load(Bottom + I - Shift), Load(Top + I + Shift),
+                                Load(Bottom + I + Shift)));
+#else
   for (; I + 16 <= Last; I += 16) {
     TByteBlock A, B, C, D;
     std::memcpy(&A, Top + I - Shift, sizeof(A));
@@ -61,6 +85,7 @@ void BlurSpan(Byte* __restrict Out, const Byte* __restrict Top, const Byte* __re
     const TByteBlock Mean = __builtin_convertvector(Sum >> 2, TByteBlock);
     std::memcpy(Out + I, &Mean, sizeof(Mean));
   }
+#endif
   for (; I < Last; ++I)
     Out[I] = static_cast<Byte>(
         (static_cast<unsigned>(Top[I - Shift]) + Bottom[I - Shift] + Top[I + Shift] + Bottom[I + Shift]) >>
