@@ -336,3 +336,42 @@ TEST_F(TPicturesTest, FailedOrCancelledLoadsAndLoadsDuringABuildChangeNothing) {
   EXPECT_EQ(SourceBitmap->GetWidth(), 96);
   EXPECT_EQ(TextBitmap->GetWidth(), 0);
 }
+
+// The source preview holds the picture only as large as it shows it, and shows the same pixels
+// as a preview holding the whole picture: a large source is shrunk, a small one kept as it is.
+TEST_F(TPicturesTest, TheSourcePreviewHoldsThePictureOnlyAsLargeAsItShowsIt) {
+  for (const TSize Size : {TSize{640, 360}, TSize{300, 900}, TSize{40, 30}}) {
+    SCOPED_TRACE(Size.cx);
+    // Every pixel differs from its neighbours, so a sample taken one pixel off shows.
+    auto Picture = MakeBitmap(Size.cx, Size.cy, [](Integer X, Integer Y) {
+      return Rgb((X * 37 + Y * 11) & 255, (X * 5 + Y * 53) & 255, (X ^ Y) & 255);
+    });
+    LoadSource(Picture.get());
+    TImage32* Preview = Form->Image2;
+    TImage32 Whole(nullptr);
+    Whole.SetParent(Preview->GetParent());
+    Whole.SetBounds(Preview->GetLeft(), Preview->GetTop(), Preview->GetWidth(), Preview->GetHeight());
+    Whole.SetBitmapAlign(baCenter);
+    Whole.SetScaleMode(smOptimal);
+    Whole.SetColor(Preview->GetColor());
+    Whole.GetBitmap()->Assign(SourceBitmap.get());
+
+    const TBitmap32* Held = Preview->GetBitmap();
+    EXPECT_EQ(Held->GetWidth(), Min(Whole.CalcBitmapRect().Width(), SourceBitmap->GetWidth()));
+    EXPECT_EQ(Held->GetHeight(), Min(Whole.CalcBitmapRect().Height(), SourceBitmap->GetHeight()));
+    Preview->RenderBackBuffer();
+    Whole.RenderBackBuffer();
+    const TBitmap32 *Shown = Preview->GetBackBuffer(), *Expected = Whole.GetBackBuffer();
+    // The buffers may be larger than the control: they grow with some slack.
+    for (const TBitmap32* B : {Shown, Expected}) {
+      ASSERT_GE(B->GetWidth(), Preview->GetWidth());
+      ASSERT_GE(B->GetHeight(), Preview->GetHeight());
+    }
+    Integer Different = 0;
+    for (Integer Y = 0; Y < Preview->GetHeight(); ++Y)
+      for (Integer X = 0; X < Preview->GetWidth(); ++X)
+        Different += Shown->GetPixels()[Y * Shown->GetWidth() + X] !=
+                     Expected->GetPixels()[Y * Expected->GetWidth() + X];
+    EXPECT_EQ(Different, 0);
+  }
+}
