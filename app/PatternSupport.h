@@ -1,6 +1,8 @@
 #pragma once
 // What the pattern generators share: the constants of their single-precision geometry,
 // rounding to whole pixels, the sliders as floats and the empty square they draw on.
+#include <vector>
+
 #include "platform/system/Math.h"
 #include "platform/system/Types.h"
 
@@ -21,3 +23,18 @@ Single ParamF(Integer Index);
 // solid; then the pen takes the line width. The pen is set black because a frame drawn in a
 // colour an earlier stage left would not close the cells.
 TCanvas* StartPatternSquare();
+
+// Pieces of a wire frame gathered for one drawing call: each piece comes out exactly as if it
+// were drawn by a call of its own (MoveTo and LineTo, or Polyline), in the order added, with any
+// pen. One call sets the pen up once instead of once a piece.
+class TLinePieces {
+ public:
+  void Add(std::initializer_list<TPoint> Piece);
+  bool Empty() const { return FCounts.empty(); }
+  // Draws and forgets the pieces; the pen position is left alone.
+  void Draw(TCanvas* Canvas);
+
+ private:
+  std::vector<TPoint> FPoints;
+  std::vector<DWORD> FCounts;
+};

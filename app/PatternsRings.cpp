@@ -14,6 +14,8 @@ namespace {
 constexpr Single Sqrt2 = 1.4142135f;
 // The spirograph lets the message queue run after this many points of its curve.
 constexpr Integer PointsPerPump = 1024;
+// The circles let the message queue run after this many segments (a few thousandths of a second).
+constexpr Integer SegmentsPerPump = 4096;
 
 // Entry 0 of the seed tables: the pattern centre.
 void SetCentreSeed(Single Cx, Single Cy) {
@@ -57,6 +59,8 @@ void CreateCircles() {
   // A ring's cells are closed by the inner chords of the next ring (the last ring's by the
   // square's outline): each ring is flooded once the next one is drawn.
   Integer Pending = 1;
+  TLinePieces Lines;
+  Integer SegmentsSincePump = 0;
   for (Int64 K = 0; K <= Rings; ++K) {
     const Single Grow = C > 0 ? 1 - std::exp(-static_cast<Single>(K) / (C + 1)) : 0;
     Int64 N = C > 0 ? Max<Int64>(6, Round(Grow * static_cast<Single>(Rings))) : Rings;
@@ -69,26 +73,41 @@ void CreateCircles() {
       const Single B = PatternTwoPi / static_cast<Single>(N);
       Single A = K % 2 == 0 ? (E / 20 + 1) * B : 0;
       if (C > 0) A *= Grow;
+      // A segment starts at the angle the one before ended on.
+      Single Sa = std::sin(A), Ca = std::cos(A);
+      TPoint Last{};
       for (Int64 Segment = 0; Segment <= N; ++Segment) {
-        const Single Sa = std::sin(A), Ca = std::cos(A), Sb = std::sin(A + B), Cb = std::cos(A + B);
+        const Single Sb = std::sin(A + B), Cb = std::cos(A + B);
         // p1 .. p4: (a, r1), (a, r2), (a + B, r2), (a + B, r1).
         const Single Xs[4] = {Sa * R1 + Cx, Sa * R2 + Cx, Sb * R2 + Cx, Sb * R1 + Cx};
         const Single Ys[4] = {Ca * R1 + Cy, Ca * R2 + Cy, Cb * R2 + Cy, Cb * R1 + Cy};
-        Canvas->MoveTo(Px(Xs[2]), Px(Ys[2]));
-        Canvas->LineTo(Px(Xs[3]), Px(Ys[3]));
-        Canvas->LineTo(Px(Xs[0]), Px(Ys[0]));
+        // The radius at a + B inwards, then the inner chord back to a.
+        const TPoint P2{Px(Xs[2]), Px(Ys[2])}, P3{Px(Xs[3]), Px(Ys[3])};
+        Last = TPoint{Px(Xs[0]), Px(Ys[0])};
+        Lines.Add({P2, P3});
+        Lines.Add({P3, Last});
         const Single MidX = (*std::min_element(Xs, Xs + 4) + *std::max_element(Xs, Xs + 4)) / 2;
         const Single MidY = (*std::min_element(Ys, Ys + 4) + *std::max_element(Ys, Ys + 4)) / 2;
         A += B;
+        Sa = Sb;
+        Ca = Cb;
         AddSeed(Px(MidX), Px(MidY));
       }
+      Lines.Draw(Canvas);
+      Canvas->MoveTo(Last.X, Last.Y);
+      SegmentsSincePump += static_cast<Integer>(N + 1);
       V = std::cos(B / 2);
     }
     if (Colors) FillSeeds(Pending, First - 1);
     Pending = First;
-    if (K % 3 == 0) Host.ShowProgress(static_cast<Integer>(K));
     if (AbortRequested == 1) return;
-    Host.LetMessagesRun();
+    // A pump may repaint the gauge, which costs more than a ring of segments; the flooding of
+    // pattern colours is slow enough to let messages run after every ring.
+    if (Colors || SegmentsSincePump >= SegmentsPerPump || K == Rings) {
+      Host.ShowProgress(static_cast<Integer>(K));
+      Host.LetMessagesRun();
+      SegmentsSincePump = 0;
+    }
   }
   if (Colors) FillSeeds(Pending, SeedCount);
 }

@@ -3,10 +3,12 @@
 // of the wire frame. The generators run through a host of their own, without a window.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "AppTestSupport.h"
 #include "app/PatternHost.h"
+#include "app/PatternSupport.h"
 #include "app/Patterns.h"
 
 namespace {
@@ -184,6 +186,47 @@ TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
       for (Integer X = 0; X < S; ++X)
         ASSERT_EQ(PixelAt(ResultBitmap.get(), X, Y), PixelAt(&Expected, X, Y))
             << Width << ": " << X << "," << Y;
+  }
+}
+
+// Gathered wire-frame pieces come out as the same pieces drawn one call each, for pens whose
+// result shows the calls: a wide pen's joins, a dash pattern restarting per call and an
+// inverting pen under which a pixel drawn twice comes back.
+TEST(LinePieces, GatheredPiecesAreDrawnAsTheirOwnCalls) {
+  const TPoint Pieces[][3] = {{{3, 3}, {40, 9}, {12, 30}}, {{40, 9}, {40, 38}}, {{5, 36}, {40, 9}, {44, 2}}};
+  const Integer Sizes[] = {3, 2, 3};
+  const struct {
+    Integer Width;
+    TPenStyle Style;
+    TPenMode Mode;
+  } Pens[] = {{4, psSolid, pmCopy}, {1, psDash, pmCopy}, {1, psSolid, pmNot}};
+  for (const auto& P : Pens) {
+    SCOPED_TRACE(testing::Message() << "width " << P.Width << " style " << P.Style << " mode " << P.Mode);
+    TBitmap Gathered, OneByOne;
+    for (TBitmap* B : {&Gathered, &OneByOne}) {
+      B->SetPixelFormat(pf24bit);
+      B->SetSize(48, 42);
+      B->GetCanvas()->GetPen()->SetWidth(P.Width);
+      B->GetCanvas()->GetPen()->SetStyle(P.Style);
+      B->GetCanvas()->GetPen()->SetMode(P.Mode);
+    }
+    TLinePieces Lines;
+    for (Integer K = 0; K < 3; ++K) {
+      if (Sizes[K] == 2)
+        Lines.Add({Pieces[K][0], Pieces[K][1]});
+      else
+        Lines.Add({Pieces[K][0], Pieces[K][1], Pieces[K][2]});
+      OneByOne.GetCanvas()->Polyline(std::span<const TPoint>(Pieces[K], Sizes[K]));
+    }
+    Lines.Draw(Gathered.GetCanvas());
+    EXPECT_TRUE(Lines.Empty());
+    Integer Drawn = 0;
+    for (Integer Y = 0; Y < 42; ++Y)
+      for (Integer X = 0; X < 48; ++X) {
+        ASSERT_EQ(PixelAt(&Gathered, X, Y), PixelAt(&OneByOne, X, Y)) << X << "," << Y;
+        Drawn += PixelAt(&Gathered, X, Y) != clWhite;
+      }
+    EXPECT_GT(Drawn, 60);
   }
 }
 
