@@ -56,6 +56,11 @@ void TNodeTable::Reset(Integer N) {
   FData.assign(static_cast<std::size_t>(FStride) * FStride, 0.0f);
 }
 
+void TNodeTable::Release() {
+  std::vector<Single>().swap(FData);
+  FStride = 0;
+}
+
 void EnsureCellCapacity(Integer Index) {
   const std::size_t Needed = static_cast<std::size_t>(Index) + 1;
   if (CellCentreX.size() >= Needed) return;
@@ -63,6 +68,16 @@ void EnsureCellCapacity(Integer Index) {
   CellCentreX.resize(Size);
   CellCentreY.resize(Size);
   CellRadius.resize(Size);
+}
+
+void TrimCellTables() {
+  const std::size_t Used = static_cast<std::size_t>(Max(SeedCount, 0)) + 1;
+  // A few spare entries are not worth a copy of the tables.
+  if (CellCentreX.capacity() <= Used + Used / 8) return;
+  for (std::vector<Integer>* T : {&CellCentreX, &CellCentreY, &CellRadius}) {
+    T->resize(std::min(Used, T->size()));
+    T->shrink_to_fit();
+  }
 }
 
 void AddSeed(Integer X, Integer Y, Integer Radius) {

@@ -76,6 +76,8 @@ class TNodeTable {
  public:
   // Extent N (indices 0..N both ways), every entry 0.
   void Reset(Integer N);
+  // No entries and no memory held, until the next Reset.
+  void Release();
   Integer GetExtent() const { return FStride - 1; }
   Single& operator()(Integer I, Integer J) { return FData[static_cast<std::size_t>(I) * FStride + J]; }
   Single operator()(Integer I, Integer J) const { return FData[static_cast<std::size_t>(I) * FStride + J]; }
@@ -128,6 +130,9 @@ extern TNodeTable MeshCentreX, MeshCentreY;  // centre of mesh cell [i, j], i, j
 extern std::vector<Integer> CellCentreX, CellCentreY, CellRadius;
 // Grows the cell tables so that Index is a valid entry.
 void EnsureCellCapacity(Integer Index);
+// Cuts the cell tables to entries 0..SeedCount, giving back what growth or an earlier, finer
+// pattern left beyond them.
+void TrimCellTables();
 // SeedCount += 1 and the new seed stored at that entry.
 void AddSeed(Integer X, Integer Y, Integer Radius = 0);
 

@@ -80,8 +80,11 @@ void TForm1::ShowGrid() {
   MeshCentreX.Reset(NodeCount);
   MeshCentreY.Reset(NodeCount);
   const bool Generated = RunGenerator(PatternType);
-  // The square's marks are not needed again: the crop below would hold them beside two pictures.
+  // The square's marks and the mesh are not needed again: the crop and the colour fill would
+  // hold them beside two pictures. The cell tables keep only this pattern's cells.
   SharedCellFill().Release();
+  for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Release();
+  TrimCellTables();
   if (!Generated) return;
   if (WhiteGrid->GetChecked() && PatternColors->GetChecked()) {
     const TBitmapRows Rows(ResultBitmap.get());

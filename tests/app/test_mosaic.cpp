@@ -248,3 +248,23 @@ TEST_F(TMosaicTest, TheJpegCopyOfTheResultIsMadeOnlyForTheAutomaticSave) {
   EXPECT_EQ(ResultJpeg->GetWidth(), ResultBitmap->GetWidth());
   ResultJpeg->OnChange = TNotifyEvent();
 }
+
+// A build holds the tables of its own cells and no mesh: a fine grid's tables are given back
+// by the next coarser build, and the cells' seeds stay readable after either.
+TEST_F(TMosaicTest, ABuildHoldsTheTablesOfItsOwnCellsOnly) {
+  LoadUniform(600, 450, Rgb(90, 120, 30));
+  std::size_t FineCells = 0;
+  for (const Integer Grid : {5, 40}) {
+    SCOPED_TRACE(Grid);
+    Form->SpinEdit5->SetValue(Grid);
+    ASSERT_EQ(GridPx, Grid);
+    const std::size_t Used = static_cast<std::size_t>(SeedCount) + 1;
+    if (Grid == 5) FineCells = Used;
+    for (const std::vector<Integer>* T : {&CellCentreX, &CellCentreY, &CellRadius}) {
+      EXPECT_GE(T->size(), Used);
+      EXPECT_LE(T->capacity(), Used + Used / 8);
+    }
+    for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) EXPECT_LT(T->GetExtent(), 0);
+  }
+  EXPECT_GT(FineCells, 8 * (static_cast<std::size_t>(SeedCount) + 1));
+}
