@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "app/Functions.h"
@@ -49,7 +49,7 @@ namespace {
 using TByteBlock = Byte __attribute__((vector_size(16)));
 using TWordBlock = std::uint16_t __attribute__((vector_size(32)));
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 // The floor of the mean of four bytes in each lane, without widening: with h = floor((a + b) / 2)
 // and l = (a + b) mod 2 for each pair, the mean is floor((h1 + h2 + (l1 and l2)) / 2), and the
 // rounding-up average of the pair of halves gives that less one where it rounded up alone.
@@ -60,6 +60,30 @@ inline __m128i MeanOfFour(__m128i A, __m128i B, __m128i C, __m128i D) {
   const __m128i Up = _mm_andnot_si128(_mm_and_si128(L1, L2), _mm_and_si128(_mm_xor_si128(H1, H2), One));
   return _mm_sub_epi8(_mm_avg_epu8(H1, H2), Up);
 }
+
+// The same 32 lanes at a time; returns where it stopped (fewer than 32 channels before Last).
+__attribute__((target("avx2"))) Integer BlurSpanWide(Byte* __restrict Out, const Byte* __restrict Top,
+                                                     const Byte* __restrict Bottom, Integer I, Integer Last,
+                                                     Integer Shift) {
+  const __m256i One = _mm256_set1_epi8(1);
+  for (; I + 32 <= Last; I += 32) {
+    const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + I - Shift));
+    const __m256i B = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Bottom + I - Shift));
+    const __m256i C = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + I + Shift));
+    const __m256i D = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Bottom + I + Shift));
+    const __m256i L1 = _mm256_and_si256(_mm256_xor_si256(A, B), One);
+    const __m256i L2 = _mm256_and_si256(_mm256_xor_si256(C, D), One);
+    const __m256i H1 = _mm256_sub_epi8(_mm256_avg_epu8(A, B), L1),
+                  H2 = _mm256_sub_epi8(_mm256_avg_epu8(C, D), L2);
+    const __m256i Up =
+        _mm256_andnot_si256(_mm256_and_si256(L1, L2), _mm256_and_si256(_mm256_xor_si256(H1, H2), One));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + I), _mm256_sub_epi8(_mm256_avg_epu8(H1, H2), Up));
+  }
+  _mm256_zeroupper();
+  return I;
+}
+
+const bool WideBlur = __builtin_cpu_supports("avx2");
 #endif
 
 // Channels [First, Last) of a row whose samples lie in two other rows, columns Shift bytes to
@@ -67,7 +91,8 @@ inline __m128i MeanOfFour(__m128i A, __m128i B, __m128i C, __m128i D) {
 void BlurSpan(Byte* __restrict Out, const Byte* __restrict Top, const Byte* __restrict Bottom, Integer First,
               Integer Last, Integer Shift) {
   Integer I = First;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+  if (WideBlur) I = BlurSpanWide(Out, Top, Bottom, I, Last, Shift);
   const auto Load = [](const Byte* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); };
   for (; I + 16 <= Last; I += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I),
