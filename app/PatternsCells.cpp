@@ -20,7 +20,8 @@
 namespace {
 // ---- Hexagons -----------------------------------------------------------------------------------
 
-// Draws the hexagons of CreateHexagons and counts them as cells.
+// Draws the hexagons of CreateHexagons and counts them as cells. Outlines wait in Lines until a
+// cell is flooded or glassed, or Flush is called, and are then drawn with one call.
 struct THexagonDrawer {
   const std::vector<Integer>& X;
   const std::vector<Integer>& Y;
@@ -30,14 +31,13 @@ struct THexagonDrawer {
   Single Mode;
   Integer GlassHalf;  // m
   Integer Count = 0;
+  TLinePieces Lines{};
 
   // Corner holds the point numbers of the corners in outline order: top, upper left, lower
   // left, bottom, lower right, upper right.
   void Draw(const Integer (&Corner)[6], bool WithGlass) {
-    TPoint Outline[7];
-    for (Integer I = 0; I < 6; ++I) Outline[I] = TPoint{X[Corner[I]], Y[Corner[I]]};
-    Outline[6] = Outline[0];
-    Canvas->Polyline(std::span<const TPoint>(Outline, 7));
+    auto Point = [&](Integer I) { return TPoint{X[Corner[I]], Y[Corner[I]]}; };
+    Lines.Add({Point(0), Point(1), Point(2), Point(3), Point(4), Point(5), Point(0)});
     // The midpoint of the midpoints of the two diagonals upper left - lower right and lower
     // left - upper right, each rounded.
     auto Mid = [](Integer A, Integer B) { return Px(static_cast<Single>(A + B) / 2); };
@@ -49,12 +49,17 @@ struct THexagonDrawer {
     CellCentreY[Count] = Sy;
     CellRadius[Count] = 0;
     const TColor Color = NextPatternColor(Mode);
+    const bool WithGlassNow = WithGlass && Glass;
+    // A flood or the glass sees every outline drawn so far.
+    if (Colors || WithGlassNow) Flush();
     if (Colors) {
       Canvas->GetBrush()->SetColor(Color);
       FillCell(ResultBitmap.get(), Sx, Sy);
     }
-    if (WithGlass && Glass) Host.GlassCell(ResultBitmap.get(), Sx, Sy, GlassHalf, Color);
+    if (WithGlassNow) Host.GlassCell(ResultBitmap.get(), Sx, Sy, GlassHalf, Color);
   }
+
+  void Flush() { Lines.Draw(Canvas); }
 };
 }  // namespace
 
@@ -103,11 +108,15 @@ void CreateHexagons() {
   // point row, then a row between them with their top corners in its third, one column in.
   Integer Base = 0;
   while (2 * C + Base + 4 <= Np) {
+    Hexagon.Flush();
     Host.LetMessagesRun();
     for (Integer T = 1; T <= C - 1; ++T) {
       const Integer Q = Base + T;
       Hexagon.Draw({Q, Q + C, Q + 2 * C, Q + 3 * C, Q + 2 * C + 1, Q + C + 1}, true);
-      if (AbortRequested == 1) return;
+      if (AbortRequested == 1) {
+        Hexagon.Flush();
+        return;
+      }
     }
     Base += 2 * C + 1;
     if (2 * C + Base + 4 <= Np)
@@ -117,6 +126,7 @@ void CreateHexagons() {
       }
     Base += 2 * C - 1;
   }
+  Hexagon.Flush();
   SeedCount = Hexagon.Count;
 }
 
