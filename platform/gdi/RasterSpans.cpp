@@ -102,6 +102,12 @@ void FillSpanRaw(const TSurface& S, Integer Y, Integer X0, Integer X1, DWORD And
     case 24: {
       Byte* P = Row + static_cast<NativeInt>(X0) * 3;
       if (And == 0) {
+        // A grey (white and black among them) is one byte throughout.
+        const Byte B = static_cast<Byte>(Xor);
+        if (((Xor >> 8) & 0xFF) == B && ((Xor >> 16) & 0xFF) == B) {
+          std::memset(P, B, static_cast<std::size_t>(N) * 3);
+          return;
+        }
         if (N >= 16) {
           // Eight pixels are three whole 64-bit words.
           Byte Block[24];

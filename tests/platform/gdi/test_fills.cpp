@@ -168,6 +168,26 @@ TEST(Fills, RectangleCallsAndRasterOperations) {
   EXPECT_EQ(C.At(3, 3), GetSysColor(COLOR_BTNFACE));
 }
 
+// 24-bit spans of greys and of other colours, at every start and length near the ends of a
+// row: the span's pixels change and no byte beside them.
+TEST(Fills, TwentyFourBitSpansTouchTheirPixelsOnly) {
+  for (const COLORREF Color : {RGB(255, 255, 255), RGB(0, 0, 0), RGB(77, 77, 77), RGB(10, 200, 77)})
+    for (Integer Left = 0; Left < 5; ++Left)
+      for (Integer Right = Left + 1; Right <= 21; ++Right) {
+        TTestCanvas C(21, 3, 24, RGB(1, 2, 3));
+        HBRUSH Brush = CreateSolidBrush(Color);
+        const RECT R{Left, 1, Right, 2};
+        FillRect(C.DC, &R, Brush);
+        DeleteObject(Brush);
+        for (Integer Y = 0; Y < 3; ++Y)
+          for (Integer X = 0; X < 21; ++X) {
+            const bool Inside = Y == 1 && X >= Left && X < Right;
+            ASSERT_EQ(C.At(X, Y), Inside ? Color : RGB(1, 2, 3))
+                << std::hex << Color << std::dec << " " << Left << ".." << Right << " at " << X << "," << Y;
+          }
+      }
+}
+
 TEST(Fills, RegionsPaintInLogicalCoordinates) {
   TTestCanvas C(8, 6);
   HRGN R = CreateRectRgn(0, 0, 3, 2);
