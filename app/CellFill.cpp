@@ -214,6 +214,7 @@ void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
     __builtin_prefetch(Row(Yy) + 3 * Left, 1);
     __builtin_prefetch(Row(Yy) + 3 * Right + 2, 1);
     __builtin_prefetch(FVisited.data() + Yy * Words + static_cast<std::size_t>(Left >> 6), 1);
+    if (FClosed != nullptr) __builtin_prefetch(FClosed + Yy * Words + static_cast<std::size_t>(Left >> 6), 1);
   }
 }
 
