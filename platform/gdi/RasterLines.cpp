@@ -73,17 +73,10 @@ std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
   return Out;
 }
 
-// A solid cosmetic line inside R: the row pointer steps along, the pixel format chosen once.
-void SolidLineIn(const TLineSteps& L, const TRect& R, const TPixelOp& Ink) {
-  const TSurface& S = *Ink.S;
-  if (S.Bpp != 32 && S.Bpp != 24) {
-    WalkLine(L, R, [&](Integer X, Integer Y, Int64) { Ink.Pixel(X, Y); });
-    return;
-  }
-  Int64 Lo, Hi;
-  L.RangeIn(R, Lo, Hi);
-  if (Lo >= Hi) return;
-  const Integer Bytes = S.Bpp / 8;
+// Pixels Lo .. Hi - 1 of a solid cosmetic line on a surface of Bytes bytes a pixel: the row
+// pointer steps along; Mix when the pixels are read (And != 0).
+template <Integer Bytes, bool Mix>
+void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, DWORD And, DWORD Xor) {
   const TPoint P = L.PixelAt(Lo);
   Byte* Ptr = S.Row(P.Y) + static_cast<NativeInt>(P.X) * Bytes;
   const NativeInt MajStep = L.XMajor ? L.SMaj * Bytes : L.SMaj * S.Stride;
@@ -91,17 +84,16 @@ void SolidLineIn(const TLineSteps& L, const TRect& R, const TPixelOp& Ink) {
   const Int64 Den = 2 * L.DMaj, Add = 2 * L.DMin;
   // From the first pixel the remainder is C itself (0 <= C < Den): no division for whole lines.
   Int64 Rem = L.DMin == 0 ? 0 : Lo == 0 ? L.C : (Add * Lo + L.C) % Den;
-  const DWORD And = Ink.And, Xor = Ink.Xor;
   for (Int64 I = Lo; I < Hi; ++I) {
-    if (Bytes == 4) {
+    if constexpr (Bytes == 4) {
       DWORD V = Xor;
-      if (And) {
+      if constexpr (Mix) {
         std::memcpy(&V, Ptr, 4);
         V = (V & And) ^ Xor;
       }
       std::memcpy(Ptr, &V, 4);
     } else {
-      Store24(Ptr, And ? ((Load24(Ptr) & And) ^ Xor) : Xor);
+      Store24(Ptr, Mix ? ((Load24(Ptr) & And) ^ Xor) : Xor);
     }
     if (I + 1 == Hi) break;  // the pointer never leaves the surface
     Ptr += MajStep;
@@ -111,6 +103,41 @@ void SolidLineIn(const TLineSteps& L, const TRect& R, const TPixelOp& Ink) {
       Ptr += MinStep;
     }
   }
+}
+
+// Pixels Lo .. Hi - 1 of a solid cosmetic line on a 24- or 32-bit surface.
+void SolidLineRange(const TLineSteps& L, Int64 Lo, Int64 Hi, const TPixelOp& Ink) {
+  if (Lo >= Hi) return;
+  const TSurface& S = *Ink.S;
+  if (S.Bpp == 32)
+    Ink.And ? SolidLineSteps<4, true>(L, S, Lo, Hi, Ink.And, Ink.Xor)
+            : SolidLineSteps<4, false>(L, S, Lo, Hi, Ink.And, Ink.Xor);
+  else
+    Ink.And ? SolidLineSteps<3, true>(L, S, Lo, Hi, Ink.And, Ink.Xor)
+            : SolidLineSteps<3, false>(L, S, Lo, Hi, Ink.And, Ink.Xor);
+}
+
+bool StepsByRow(const TSurface& S) {
+  return S.Bpp == 32 || S.Bpp == 24;
+}
+
+// A solid cosmetic line inside R.
+void SolidLineIn(const TLineSteps& L, const TRect& R, const TPixelOp& Ink) {
+  if (!StepsByRow(*Ink.S)) {
+    WalkLine(L, R, [&](Integer X, Integer Y, Int64) { Ink.Pixel(X, Y); });
+    return;
+  }
+  Int64 Lo, Hi;
+  L.RangeIn(R, Lo, Hi);
+  SolidLineRange(L, Lo, Hi, Ink);
+}
+
+// True when the clip is one rectangle holding A and B, and so every pixel of the line A - B.
+bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
+  if (!DC->ClipIsRect()) return false;
+  const TRect& C = DC->ClipBox();
+  return A.X >= C.Left && A.X < C.Right && A.Y >= C.Top && A.Y < C.Bottom && B.X >= C.Left && B.X < C.Right &&
+         B.Y >= C.Top && B.Y < C.Bottom;
 }
 
 }  // namespace
@@ -233,6 +260,9 @@ void DrawCosmeticLineClipped(HDC DC, TPoint A, TPoint B, TPenSetup& Pen) {
     if (L.XMajor && L.DMin == 0) {
       const Integer X0 = L.SMaj > 0 ? L.X0 : L.X0 - L.Length + 1;
       ForEachClipSpan(DC, L.Y0, X0, X0 + L.Length, [&](Integer A, Integer B) { Ink.Span(L.Y0, A, B); });
+    } else if (StepsByRow(*Ink.S) && BothInClipRect(DC, A, B)) {
+      // The usual wire-frame segment: nothing to clip.
+      SolidLineRange(L, 0, L.Length, Ink);
     } else {
       ForEachClipRect(DC, L.Box(), [&](const TRect& R) { SolidLineIn(L, R, Ink); });
     }

@@ -177,30 +177,34 @@ TEST(CosmeticLines, ClippingKeepsThePixelsOfTheWholeLine) {
 // bands. The last pixel must survive the line's own bounding box.
 TEST(CosmeticLines, EveryShortLineKeepsItsPixelsWholeAndUnderBandedClips) {
   const TPoint From{10, 10};
-  for (Integer Dy = -9; Dy <= 9; ++Dy)
-    for (Integer Dx = -9; Dx <= 9; ++Dx) {
-      if (Dx == 0 && Dy == 0) continue;
-      const TPoint To{From.X + Dx, From.Y + Dy};
-      TTestCanvas Whole(21, 21);
-      SetROP2(Whole.DC, R2_NOT);
-      Line(Whole.DC, From.X, From.Y, To.X, To.Y);
-      const TPixels Ink = InkPixels(Whole);
-      ASSERT_EQ(static_cast<Integer>(Ink.size()), std::max(std::abs(Dx), std::abs(Dy))) << Dx << "," << Dy;
-      const auto Last = std::max_element(Ink.begin(), Ink.end(), [&](const auto& A, const auto& B) {
-        return std::abs(A.first - From.X) + std::abs(A.second - From.Y) <
-               std::abs(B.first - From.X) + std::abs(B.second - From.Y);
-      });
-      EXPECT_EQ(std::max(std::abs(Last->first - To.X), std::abs(Last->second - To.Y)), 1) << Dx << "," << Dy;
-      for (Integer Y = std::min(From.Y, To.Y); Y <= std::max(From.Y, To.Y); ++Y)
-        for (Integer X = std::min(From.X, To.X); X <= std::max(From.X, To.X); ++X) {
-          if (Ink.count({X, Y}) != 0) continue;
-          TTestCanvas Holed(21, 21);
-          SetROP2(Holed.DC, R2_NOT);
-          ExcludeClipRect(Holed.DC, X, Y, X + 1, Y + 1);
-          Line(Holed.DC, From.X, From.Y, To.X, To.Y);
-          ASSERT_EQ(Holed.Picture(), Whole.Picture()) << Dx << "," << Dy << " hole " << X << "," << Y;
-        }
-    }
+  for (const Integer Bpp : {32, 24})
+    for (Integer Dy = -9; Dy <= 9; ++Dy)
+      for (Integer Dx = -9; Dx <= 9; ++Dx) {
+        if (Dx == 0 && Dy == 0) continue;
+        const TPoint To{From.X + Dx, From.Y + Dy};
+        TTestCanvas Whole(21, 21, Bpp);
+        SetROP2(Whole.DC, R2_NOT);
+        Line(Whole.DC, From.X, From.Y, To.X, To.Y);
+        const TPixels Ink = InkPixels(Whole);
+        ASSERT_EQ(static_cast<Integer>(Ink.size()), std::max(std::abs(Dx), std::abs(Dy)))
+            << Bpp << " bits " << Dx << "," << Dy;
+        const auto Last = std::max_element(Ink.begin(), Ink.end(), [&](const auto& A, const auto& B) {
+          return std::abs(A.first - From.X) + std::abs(A.second - From.Y) <
+                 std::abs(B.first - From.X) + std::abs(B.second - From.Y);
+        });
+        EXPECT_EQ(std::max(std::abs(Last->first - To.X), std::abs(Last->second - To.Y)), 1)
+            << Dx << "," << Dy;
+        for (Integer Y = std::min(From.Y, To.Y); Y <= std::max(From.Y, To.Y); ++Y)
+          for (Integer X = std::min(From.X, To.X); X <= std::max(From.X, To.X); ++X) {
+            if (Ink.count({X, Y}) != 0) continue;
+            TTestCanvas Holed(21, 21, Bpp);
+            SetROP2(Holed.DC, R2_NOT);
+            ExcludeClipRect(Holed.DC, X, Y, X + 1, Y + 1);
+            Line(Holed.DC, From.X, From.Y, To.X, To.Y);
+            ASSERT_EQ(Holed.Picture(), Whole.Picture())
+                << Bpp << " bits " << Dx << "," << Dy << " hole " << X << "," << Y;
+          }
+      }
 }
 
 // The pieces of a PolyPolyline are separate polylines: each restarts the dash pattern, and the
