@@ -110,7 +110,7 @@ void TCellFill::Paint(const TRun& Run) const {
   for (; X < Run.Right; ++X, P += 3) std::memcpy(P, FPattern, 3);
 }
 
-void TCellFill::TakeRun(Integer X, Integer Y) {
+Integer TCellFill::TakeRun(Integer X, Integer Y) {
   const Byte* R = Row(Y);
   std::uint64_t* Seen = Visited(Y);
   Integer Left = X, Right = X + 1;
@@ -119,30 +119,8 @@ void TCellFill::TakeRun(Integer X, Integer Y) {
   while (Right + 4 <= FWidth && FourOpen(Seen, Right, R + 3 * Right)) Right += 4;
   while (Right < FWidth && !BitAt(Seen, Right) && IsOpen(R + 3 * Right)) ++Right;
   SetBitRange(Seen, Left, Right);
-  Remember(Y, Left, Right);
-}
-
-void TCellFill::TakeRunOfBits(Integer X, Integer Y) {
-  const std::uint64_t* Closed = ClosedRow(Y);
-  std::uint64_t* Seen = Visited(Y);
-  const Integer Left = LastSetInEitherBefore(Closed, Seen, X) + 1;
-  const Integer Right = FirstSetInEither(Closed, Seen, X + 1, FWidth);
-  SetBitRange(Seen, Left, Right);
-  Remember(Y, Left, Right);
-}
-
-void TCellFill::Remember(Integer Y, Integer Left, Integer Right) {
-  const TRun Run{Y, Left, Right};
-  FRuns.push_back(Run);
-  FPending.push_back(Run);
-}
-
-void TCellFill::SearchRowOfBits(Integer Y, Integer Left, Integer Right) {
-  const std::uint64_t* Closed = ClosedRow(Y);
-  const std::uint64_t* Seen = Visited(Y);
-  for (Integer X = FirstClearInBoth(Closed, Seen, Left, Right); X < Right;
-       X = FirstClearInBoth(Closed, Seen, FRuns.back().Right + 1, Right))
-    TakeRunOfBits(X, Y);
+  FRuns.push_back(TRun{Y, Left, Right});
+  return Right;
 }
 
 void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
@@ -153,14 +131,43 @@ void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
   Integer X = FirstClearBit(Seen, Left, Right);
   while (X < Right) {
     if (IsOpen(R + 3 * X)) {
-      TakeRun(X, Y);
       // The pixel that ended the run is closed or marked.
-      X = FirstClearBit(Seen, FRuns.back().Right + 1, Right);
+      X = FirstClearBit(Seen, TakeRun(X, Y) + 1, Right);
       continue;
     }
     ++X;
     while (X + 4 <= Right && FourClosed(R + 3 * X)) X += 4;
     X = FirstClearBit(Seen, X, Right);
+  }
+}
+
+void TCellFill::GrowOfBits(Integer X, Integer Y) {
+  const std::size_t Words = static_cast<std::size_t>(FWords);
+  const Integer Width = FWidth, Height = FHeight;
+  std::uint64_t* const Marks = FVisited.data();
+  const std::uint64_t* const Closed = FClosed;
+  // Takes the open run through (X, Y) and tells where it ends.
+  const auto Take = [&](Integer X, Integer Y) {
+    const std::uint64_t* ClosedRow = Closed + static_cast<std::size_t>(Y) * Words;
+    std::uint64_t* Seen = Marks + static_cast<std::size_t>(Y) * Words;
+    const Integer Left = LastSetInEitherBefore(ClosedRow, Seen, X) + 1;
+    const Integer Right = FirstSetInEither(ClosedRow, Seen, X + 1, Width);
+    SetBitRange(Seen, Left, Right);
+    FRuns.push_back(TRun{Y, Left, Right});
+    return Right;
+  };
+  Take(X, Y);
+  // The runs found are the queue: each is searched above and below once.
+  for (std::size_t Next = 0; Next < FRuns.size(); ++Next) {
+    const TRun Run = FRuns[Next];
+    for (const Integer Beside : {Run.Y - 1, Run.Y + 1}) {
+      if (Beside < 0 || Beside >= Height) continue;
+      const std::uint64_t* ClosedRow = Closed + static_cast<std::size_t>(Beside) * Words;
+      const std::uint64_t* Seen = Marks + static_cast<std::size_t>(Beside) * Words;
+      for (Integer Open = FirstClearInBoth(ClosedRow, Seen, Run.Left, Run.Right); Open < Run.Right;
+           Open = FirstClearInBoth(ClosedRow, Seen, Take(Open, Beside) + 1, Run.Right)) {
+      }
+    }
   }
 }
 
@@ -180,22 +187,16 @@ bool TCellFill::Find(Integer X, Integer Y) {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || !IsOpenAt(X, Y)) return false;
   NeedMarks();
   FMarksHeld = true;
-  FPending.clear();
-  const bool Bits = FClosed != nullptr;
-  if (Bits)
-    TakeRunOfBits(X, Y);
-  else
-    TakeRun(X, Y);
-  while (!FPending.empty()) {
-    const TRun Run = FPending.back();
-    FPending.pop_back();
-    for (const Integer Next : {Run.Y - 1, Run.Y + 1}) {
-      if (Next < 0 || Next >= FHeight) continue;
-      if (Bits)
-        SearchRowOfBits(Next, Run.Left, Run.Right);
-      else
-        SearchRow(Next, Run.Left, Run.Right);
-    }
+  if (FClosed != nullptr) {
+    GrowOfBits(X, Y);
+    return true;
+  }
+  TakeRun(X, Y);
+  // The runs found are the queue: each is searched above and below once.
+  for (std::size_t Next = 0; Next < FRuns.size(); ++Next) {
+    const TRun Run = FRuns[Next];
+    if (Run.Y > 0) SearchRow(Run.Y - 1, Run.Left, Run.Right);
+    if (Run.Y + 1 < FHeight) SearchRow(Run.Y + 1, Run.Left, Run.Right);
   }
   return true;
 }

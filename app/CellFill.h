@@ -59,13 +59,12 @@ class TCellFill {
     return FClosed + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
   }
   bool IsOpenAt(Integer X, Integer Y) const;
-  // Marks and remembers the open run through (X, Y) and queues it.
-  void TakeRun(Integer X, Integer Y);
-  void TakeRunOfBits(Integer X, Integer Y);
+  // Marks and remembers the open run through (X, Y); returns where it ends.
+  Integer TakeRun(Integer X, Integer Y);
   // Takes every open run of row Y that touches [Left, Right).
   void SearchRow(Integer Y, Integer Left, Integer Right);
-  void SearchRowOfBits(Integer Y, Integer Left, Integer Right);
-  void Remember(Integer Y, Integer Left, Integer Right);
+  // The whole search from the open pixel (X, Y) when the closed pixels are bits.
+  void GrowOfBits(Integer X, Integer Y);
   // Gives Closed back as Bind had it: the cells painted black are open again.
   void OpenBlackened();
   void Paint(const TRun& Run) const;
@@ -82,7 +81,6 @@ class TCellFill {
   Integer FWords = 0;  // words a row of marks takes
   std::uint64_t* FClosed = nullptr;
   std::vector<TRun> FRuns;
-  std::vector<TRun> FPending;
   // Runs painted black and set in FClosed since Bind.
   std::vector<TRun> FBlackened;
   bool FMarksHeld = false;
