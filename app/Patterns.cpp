@@ -14,6 +14,15 @@
 
 namespace {
 
+// The mesh stage lets messages run after about this many nodes: a pump reads the clock and
+// may repaint the gauge, which costs more than a column of nodes at a fine grid.
+constexpr Integer NodesPerPump = 16384;
+
+// How many columns or rows of N nodes go between two pumps.
+Integer LinesPerPump(Integer N) {
+  return Max(NodesPerPump / Max(N, 1), 1);
+}
+
 // The undeformed position of node index I (1-based) of N nodes over S pixels.
 Single NodeBase(Integer I, Integer N, Integer S) {
   return static_cast<Single>((I - 1) * S) / static_cast<Single>(N - 1);
@@ -27,8 +36,9 @@ void BuildMesh(TPlace Place) {
   SeedCount = 0;
   TPatternHost& Host = PatternHost();
   const Integer N = NodeCount, S = PatternSize;
+  const Integer Columns = LinesPerPump(N);
   for (Integer I = 1; I <= N; ++I) {
-    Host.LetMessagesRun();
+    if ((I - 1) % Columns == 0) Host.LetMessagesRun();
     const Single X0 = NodeBase(I, N, S);
     for (Integer J = 1; J <= N; ++J) {
       const Single Y0 = NodeBase(J, N, S);
@@ -53,6 +63,13 @@ Single TubeCoordinate(Single Q0, Integer S, Single F, Single G) {
   Single Sv = std::cos(A) * F + (std::sin(PatternPi + A) + 1) * (1 - F);
   if (Sv > 0) Sv = std::pow(Sv, G);
   return Dq > 0 ? (1 - Sv) * H + static_cast<Single>(S) / 2 : static_cast<Single>(S) / 2 - (1 - Sv) * H;
+}
+
+// The tube coordinate of every node index 1..N (entry 0 unused): it depends on one index only.
+std::vector<Single> TubeCoordinates(Integer N, Integer S, Single F, Single G) {
+  std::vector<Single> Out(static_cast<std::size_t>(Max(N, 0)) + 1);
+  for (Integer K = 1; K <= N; ++K) Out[K] = TubeCoordinate(NodeBase(K, N, S), S, F, G);
+  return Out;
 }
 
 // f and g of the tubes: P1 over its slider's range plus one half, and P2 / 100.
@@ -100,10 +117,14 @@ void CreatePinch() {
   const Single P = ParamF(1) / 10;
   const Integer N = NodeCount, S = PatternSize;
   const Single C = static_cast<Single>(S) / 2;
+  // The distance from the centre to the border along a node's row or column depends on one index
+  // only (the sum is the same either way round).
+  std::vector<Extended> Reach(static_cast<std::size_t>(Max(N, 0)) + 1);
+  for (Integer K = 1; K <= N; ++K)
+    Reach[K] = std::sqrt(Sqr(static_cast<Extended>(C - NodeBase(K, N, S))) + Sqr(static_cast<Extended>(C)));
   BuildMesh([&](Integer I, Integer J, Single X0, Single Y0, Single& Nx, Single& Ny) {
     Single D = std::sqrt(Sqr(C - Y0) + Sqr(C - X0));
-    const Extended M = Min(std::sqrt(Sqr(static_cast<Extended>(C - Y0)) + Sqr(static_cast<Extended>(C))),
-                           std::sqrt(Sqr(static_cast<Extended>(C)) + Sqr(static_cast<Extended>(C - X0))));
+    const Extended M = Min(Reach[J], Reach[I]);
     // Double precision is ample for results kept as single floats, and much quicker.
     const Single A =
         static_cast<Single>(std::atan2(static_cast<Double>(C - Y0), static_cast<Double>(C - X0)));
@@ -122,10 +143,10 @@ void CreateVerCylinder() {
   ShowGeneratorStatus(ptVerCylinder);
   Single F, G;
   TubeParameters(F, G);
-  const Integer S = PatternSize;
-  BuildMesh([&](Integer, Integer, Single X0, Single Y0, Single& Nx, Single& Ny) {
+  const std::vector<Single> Tube = TubeCoordinates(NodeCount, PatternSize, F, G);
+  BuildMesh([&](Integer, Integer J, Single X0, Single, Single& Nx, Single& Ny) {
     Nx = X0;
-    Ny = TubeCoordinate(Y0, S, F, G);
+    Ny = Tube[J];
   });
 }
 
@@ -133,9 +154,9 @@ void CreateHorCylinder() {
   ShowGeneratorStatus(ptHorCylinder);
   Single F, G;
   TubeParameters(F, G);
-  const Integer S = PatternSize;
-  BuildMesh([&](Integer, Integer, Single X0, Single Y0, Single& Nx, Single& Ny) {
-    Nx = TubeCoordinate(X0, S, F, G);
+  const std::vector<Single> Tube = TubeCoordinates(NodeCount, PatternSize, F, G);
+  BuildMesh([&](Integer I, Integer, Single, Single Y0, Single& Nx, Single& Ny) {
+    Nx = Tube[I];
     Ny = Y0;
   });
 }
@@ -155,9 +176,10 @@ bool DrawMesh() {
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
     std::vector<TPoint> Line(static_cast<std::size_t>(Max(N, 0)));
+    const Integer Lines = LinesPerPump(N);
     for (const bool Columns : {true, false})
       for (Integer K = 2; K <= N; ++K) {
-        Host.LetMessagesRun();
+        if ((K - 2) % Lines == 0) Host.LetMessagesRun();
         for (Integer L = 1; L <= N; ++L) {
           const Integer I = Columns ? K : L, J = Columns ? L : K;
           Line[L - 1] = TPoint{Px(NodeX(I, J)), Px(NodeY(I, J))};

@@ -230,6 +230,49 @@ TEST(LinePieces, GatheredPiecesAreDrawnAsTheirOwnCalls) {
   }
 }
 
+// A host whose user cancels during the second run of the message queue.
+class TCancellingHost : public TSilentPatternHost {
+ public:
+  Integer Pumps = 0;
+  void LetMessagesRun() override {
+    if (++Pumps == 2) AbortRequested = 1;
+  }
+};
+
+// The pumps come often enough for a cancel to stop a large mesh or ring build part way, and
+// the build stops at the cancel.
+TEST_F(TGeneratorNumbersTest, ACancelDuringAPumpStopsTheMeshAndTheRings) {
+  TCancellingHost Cancelling;
+  SetPatternHost(&Cancelling);
+  constexpr Integer N = 400, S = 2000;
+  NodeCount = N;
+  PatternSize = S;
+  for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
+  CreateVerCylinder();
+  EXPECT_EQ(AbortRequested, 1);
+  EXPECT_LT(SeedCount, (N - 1) * (N - 1) / 2) << "the nodes went on after the cancel";
+  AbortRequested = 0;
+  Cancelling.Pumps = 0;
+  CreateHorCylinder();
+  AbortRequested = 0;
+  // The nodes are all there; the cancel comes while the frame is drawn.
+  Cancelling.Pumps = 0;
+  EXPECT_FALSE(DrawMesh());
+  EXPECT_GE(Cancelling.Pumps, 2);
+  AbortRequested = 0;
+  Cancelling.Pumps = 0;
+  Cancelling.Position[0] = 0;
+  PatternSize = 6000;
+  CreateCircles();
+  EXPECT_EQ(AbortRequested, 1);
+  const Integer Stopped = SeedCount;
+  AbortRequested = 0;
+  Cancelling.Pumps = -1000000;
+  CreateCircles();
+  EXPECT_LT(Stopped, SeedCount / 2) << "the rings went on after the cancel";
+  AbortRequested = 0;
+}
+
 TEST_F(TGeneratorNumbersTest, EachRingsFirstSegmentStartsAtItsStartAngle) {
   constexpr Integer S = 400;
   const struct {
