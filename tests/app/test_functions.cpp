@@ -364,6 +364,31 @@ TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
   }
 }
 
+// Rows of black and white, whole and mixed, at and beside steps of sixteen pixels, with pixels
+// whose bytes are each 0 or 255 but not alike: the set holds exactly the colours of the row.
+TEST(Functions, AColourSetOfBlackAndWhiteRowsHoldsExactlyTheirColours) {
+  const TColor Odd[] = {Rgb(255, 255, 0), Rgb(0, 0, 255), Rgb(255, 0, 255)};
+  for (const Integer Width : {15, 16, 17, 48, 50}) {
+    for (Integer Case = 0; Case < 5; ++Case) {
+      std::vector<Byte> Row(3 * static_cast<std::size_t>(Width));
+      std::vector<TColor> Expected;
+      for (Integer X = 0; X < Width; ++X) {
+        TColor C = Case == 0 ? clBlack : Case == 1 ? clWhite : (X % 5 == 0 ? clBlack : clWhite);
+        if (Case >= 3 && X == Width - 1 - (Case - 3) * 20 % Width) C = Odd[(Width + Case) % 3];
+        SetPixelColor(&Row[3 * static_cast<std::size_t>(X)], C);
+        Expected.push_back(C);
+      }
+      TColorSet Colors;
+      Colors.AddRow(Row.data(), Width);
+      std::sort(Expected.begin(), Expected.end());
+      Expected.erase(std::unique(Expected.begin(), Expected.end()), Expected.end());
+      for (const TColor C : {clBlack, clWhite, Odd[0], Odd[1], Odd[2]})
+        EXPECT_EQ(Colors.Has(C), std::binary_search(Expected.begin(), Expected.end(), C))
+            << Width << " case " << Case << " " << std::hex << C;
+    }
+  }
+}
+
 // A copy that gathers its colours: runs of one colour, single pixels between them, runs ending
 // on a row's last pixels, and rows whose width is no multiple of four; nothing else is in it.
 TEST(Functions, ACopyGathersExactlyTheColoursOfItsPixels) {
