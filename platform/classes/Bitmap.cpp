@@ -200,7 +200,11 @@ TBitmap::TFormat TBitmap::FormatOf(HBITMAP Bitmap) {
   return F;
 }
 
-HBITMAP TBitmap::NewDib(const TFormat& Format, Integer Width, Integer Height) {
+namespace {
+// A new handle of Format (TBitmap's own format record); without Cleared its pixels are left
+// as the heap gives them, for a caller that writes every one of them at once.
+template <class TFormatRecord>
+HBITMAP MakeDib(const TFormatRecord& Format, Integer Width, Integer Height, bool Cleared) {
   HBITMAP B;
   if (Format.Device && Format.BitCount == 1) {
     B = CreateBitmap(Width, Height, 1, 1, nullptr);  // a monochrome device bitmap
@@ -219,10 +223,16 @@ HBITMAP TBitmap::NewDib(const TFormat& Format, Integer Width, Integer Height) {
       std::copy(Colors.begin(), Colors.begin() + static_cast<std::ptrdiff_t>(N), BI.bmiColors);
       BI.bmiHeader.biClrUsed = static_cast<DWORD>(N);
     }
-    B = CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    B = Cleared ? CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, nullptr, nullptr, 0)
+                : CreateUnclearedDIBSection(&BI, DIB_RGB_COLORS);
   }
   if (B == nullptr) throw EOutOfResources("Out of system resources");
   return B;
+}
+}  // namespace
+
+HBITMAP TBitmap::NewDib(const TFormat& Format, Integer Width, Integer Height) {
+  return MakeDib(Format, Width, Height, true);
 }
 
 void TBitmap::ReplaceHandle(HBITMAP NewHandle) {
@@ -304,7 +314,9 @@ void TBitmap::SetSize(Integer NewWidth, Integer NewHeight) {
   const TFormat Format = FFormat;
   HBITMAP New = nullptr;
   if (NewWidth > 0 && NewHeight > 0) {
-    New = NewDib(Format, NewWidth, NewHeight);
+    // The new pixels are painted over at once: a solid brush or whiteness leaves none unwritten.
+    const bool Painted = !FCanvas || FCanvas->GetBrush()->GetStyle() == bsSolid;
+    New = MakeDib(Format, NewWidth, NewHeight, !Painted);
     if (FCanvas) {
       HDC DC = CreateCompatibleDC(nullptr);
       HGDIOBJ Old = SelectObject(DC, New);

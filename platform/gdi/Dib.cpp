@@ -38,7 +38,7 @@ std::vector<RGBQUAD> DefaultColorTable(Integer Bpp) {
 
 // A new bitmap of the given geometry, its pixels zeroed. Null when out of memory or too large.
 HBITMAP NewBitmap(Integer Width, Integer Height, Integer Bpp, const DWORD* Masks, std::vector<RGBQUAD> Colors,
-                  bool BottomUp, bool Dib) {
+                  bool BottomUp, bool Dib, bool Cleared = true) {
   if (Width <= 0 || Height <= 0 || !ValidDibDepth(Bpp)) return nullptr;
   if (static_cast<Int64>(DibRowBytes(Width, Bpp)) * Height > MaxBitmapBytes) return nullptr;
   auto* B = new TBitmapObject;
@@ -46,7 +46,7 @@ HBITMAP NewBitmap(Integer Width, Integer Height, Integer Bpp, const DWORD* Masks
   B->ColorTable = std::move(Colors);
   B->Surface = DescribeDib(nullptr, Width, Height, Bpp, Masks ? BI_BITFIELDS : BI_RGB, Masks, nullptr, 0);
   if (Masks) std::memcpy(B->Bitfields, Masks, sizeof(B->Bitfields));
-  if (!B->Allocate(BottomUp)) {
+  if (!B->Allocate(BottomUp, Cleared)) {
     delete B;
     return nullptr;
   }
@@ -79,11 +79,19 @@ void TBitmapObject::TFree::operator()(Byte* P) const {
   std::free(P);
 }
 
-bool TBitmapObject::Allocate(bool BottomUp) {
+bool TBitmapObject::Allocate(bool BottomUp, bool Cleared) {
   const NativeInt RowBytes = DibRowBytes(Surface.Width, Surface.Bpp);
   StorageSize = static_cast<std::size_t>(RowBytes) * static_cast<std::size_t>(Surface.Height);
-  Storage.reset(static_cast<Byte*>(std::calloc(StorageSize ? StorageSize : 1, 1)));
+  const std::size_t Bytes = StorageSize ? StorageSize : 1;
+  Storage.reset(static_cast<Byte*>(Cleared ? std::calloc(Bytes, 1) : std::malloc(Bytes)));
   if (!Storage) return false;
+  if (!Cleared) {
+    // From the byte that holds the last pixel's end: its spare bits are padding too.
+    const std::size_t Used =
+        static_cast<std::size_t>(Surface.Width) * static_cast<std::size_t>(Surface.Bpp) / 8;
+    for (Integer Y = 0; Y < Surface.Height && Used < static_cast<std::size_t>(RowBytes); ++Y)
+      std::memset(Storage.get() + static_cast<std::size_t>(Y) * RowBytes + Used, 0, RowBytes - Used);
+  }
   Surface.Stride = BottomUp ? -RowBytes : RowBytes;
   Surface.Stride = BottomUp ? -static_cast<NativeInt>(RowBytes) : static_cast<NativeInt>(RowBytes);
   Surface.Row0 = BottomUp ? Storage.get() + (Surface.Height - 1) * RowBytes : Storage.get();
@@ -142,21 +150,34 @@ HBITMAP StockBitmap() {
   return Stock;
 }
 
-HBITMAP CreateDIBSection(HDC DC, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section, DWORD) {
-  if (Bits) *Bits = nullptr;
+namespace {
+HBITMAP NewDibSection(HDC DC, const BITMAPINFO* Info, UINT Usage, bool Cleared) {
   DWORD Masks[3];
-  if (Section || !ReadDibFormat(Info, Masks) || Usage > DIB_PAL_COLORS) return nullptr;
+  if (!ReadDibFormat(Info, Masks) || Usage > DIB_PAL_COLORS) return nullptr;
   const BITMAPINFOHEADER& H = Info->bmiHeader;
   const bool Fields = H.biCompression == BI_BITFIELDS;
-  HBITMAP B = NewBitmap(H.biWidth, H.biHeight < 0 ? -H.biHeight : H.biHeight, H.biBitCount,
-                        Fields ? Masks : nullptr, ReadColorTable(DC, Info, Usage), H.biHeight > 0, true);
+  HBITMAP B =
+      NewBitmap(H.biWidth, H.biHeight < 0 ? -H.biHeight : H.biHeight, H.biBitCount, Fields ? Masks : nullptr,
+                ReadColorTable(DC, Info, Usage), H.biHeight > 0, true, Cleared);
   if (!B) return nullptr;
   B->Header.biXPelsPerMeter = H.biXPelsPerMeter;
   B->Header.biYPelsPerMeter = H.biYPelsPerMeter;
   B->Header.biClrImportant = H.biClrImportant;
   B->Header.biSizeImage = static_cast<DWORD>(B->BitsSize());
-  if (Bits) *Bits = B->Bits();
   return B;
+}
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC DC, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section, DWORD) {
+  if (Bits) *Bits = nullptr;
+  if (Section) return nullptr;
+  HBITMAP B = NewDibSection(DC, Info, Usage, true);
+  if (B && Bits) *Bits = B->Bits();
+  return B;
+}
+
+HBITMAP CreateUnclearedDIBSection(const BITMAPINFO* Info, UINT Usage) {
+  return NewDibSection(nullptr, Info, Usage, false);
 }
 
 HBITMAP CreateBitmap(Integer Width, Integer Height, UINT Planes, UINT BitCount, const void* Bits) {

@@ -33,7 +33,8 @@ struct TBitmapObject : TGdiObject {
   std::size_t BitsSize() const { return StorageSize; }
   // Allocates zeroed pixels for Surface's size and depth (rows 4-byte aligned) and points the
   // surface (and its colour table) at them, top-down or bottom-up. False when out of memory.
-  bool Allocate(bool BottomUp);
+  // Without Cleared only each row's padding is zeroed: for a caller that writes every pixel.
+  bool Allocate(bool BottomUp, bool Cleared = true);
   // Keeps only the part (Left, Top, Width, Height), which must lie inside, in the same block:
   // the rows move towards its start and the block shrinks to the new size.
   void Crop(Integer Left, Integer Top, Integer Width, Integer Height);
@@ -50,6 +51,10 @@ struct TBitmapObject : TGdiObject {
 // supported: a non-null Section fails.
 HBITMAP CreateDIBSection(HDC DC, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section,
                          DWORD Offset);
+// A DIB section as CreateDIBSection makes it (no section), whose pixels are left as the heap
+// gives them, for a caller that writes every pixel at once: clearing them first would cost a
+// pass over a picture that may be large. The rows' padding is zero.
+HBITMAP CreateUnclearedDIBSection(const BITMAPINFO* Info, UINT Usage);
 // Bits (optional) are top-down rows aligned to 2 bytes, as the platform expects them.
 HBITMAP CreateBitmap(Integer Width, Integer Height, UINT Planes, UINT BitCount, const void* Bits);
 HBITMAP CreateBitmapIndirect(const BITMAP* Bitmap);

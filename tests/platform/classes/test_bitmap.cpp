@@ -57,6 +57,39 @@ TEST(Bitmap, ResizingKeepsTheCommonPartAndFillsTheRest) {
   EXPECT_EQ(Picture(B), Rows({".#", "##"}));
 }
 
+// A new bitmap's pixels are painted at once, so they need not be cleared first: whatever the
+// heap held before never shows, in the pixels or in the rows' padding. A brush that paints
+// nothing leaves the cleared pixels.
+TEST(Bitmap, NewPixelsNeverShowWhatTheHeapHeldBefore) {
+  constexpr std::size_t RowBytes = 16, Used = 15;  // 5 pixels of 24 bits
+  struct TCase {
+    TBrushStyle Style;  // bsClear for no canvas
+    bool Canvas;
+    Byte Pixel, Padding;
+  } Cases[] = {{bsSolid, false, 0xFF, 0xFF}, {bsSolid, true, 0x00, 0x00}, {bsClear, true, 0x00, 0x00}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Canvas + 2 * (C.Style == bsClear));
+    TBitmap B;
+    B.SetPixelFormat(pf24bit);
+    if (C.Canvas) {
+      B.GetCanvas()->GetBrush()->SetColor(clBlack);
+      B.GetCanvas()->GetBrush()->SetStyle(C.Style);
+    }
+    {
+      std::vector<void*> Blocks;
+      for (Integer I = 0; I < 8; ++I)
+        Blocks.push_back(std::memset(std::malloc(4 * RowBytes), 0xAB, 4 * RowBytes));
+      for (void* P : Blocks) std::free(P);
+    }
+    B.SetSize(5, 4);
+    for (Integer Y = 0; Y < 4; ++Y) {
+      const Byte* Row = static_cast<const Byte*>(B.GetScanLine(Y));
+      for (std::size_t X = 0; X < RowBytes; ++X)
+        ASSERT_EQ(Row[X], X < Used ? C.Pixel : C.Padding) << Y << "," << X;
+    }
+  }
+}
+
 TEST(Bitmap, PixelFormatsConvertThePixels) {
   TBitmap B;
   B.SetPixelFormat(pf24bit);

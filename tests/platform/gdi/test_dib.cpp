@@ -291,3 +291,40 @@ TEST(DibSection, CropBitmapBitsRefusesPartsOutsideAndSelectedBitmaps) {
   EXPECT_FALSE(CropBitmapBits(nullptr, TRect{0, 0, 1, 1}));
   EXPECT_TRUE(DeleteObject(B));
 }
+
+namespace {
+// Leaves blocks of Size bytes filled with Fill for the next allocations of that size to reuse.
+void DirtyHeap(std::size_t Size, Byte Fill) {
+  std::vector<void*> Blocks;
+  for (Integer I = 0; I < 8; ++I) Blocks.push_back(std::memset(std::malloc(Size), Fill, Size));
+  for (void* P : Blocks) std::free(P);
+}
+}  // namespace
+
+TEST(DibSection, AnUnclearedSectionHasZeroPaddingAndTheFormatOfAClearedOne) {
+  struct TCase {
+    Integer W, Bpp;
+    std::size_t Used;  // bytes of a row holding whole pixels
+  } Cases[] = {{3, 1, 0}, {3, 4, 1}, {5, 8, 5}, {5, 24, 15}, {3, 32, 12}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Bpp);
+    const BITMAPINFO I = Info(C.W, -3, C.Bpp);
+    const std::size_t RowBytes = static_cast<std::size_t>(DibRowBytes(C.W, C.Bpp));
+    DirtyHeap(RowBytes * 3, 0xAB);
+    HBITMAP B = CreateUnclearedDIBSection(&I, DIB_RGB_COLORS);
+    HBITMAP Cleared = CreateDIBSection(nullptr, &I, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    ASSERT_NE(B, nullptr);
+    EXPECT_TRUE(B->IsDibSection);
+    EXPECT_EQ(B->BitsSize(), Cleared->BitsSize());
+    EXPECT_EQ(B->Surface.Stride, Cleared->Surface.Stride);
+    EXPECT_EQ(B->Header.biHeight, Cleared->Header.biHeight);
+    EXPECT_EQ(B->Header.biSizeImage, Cleared->Header.biSizeImage);
+    for (Integer Y = 0; Y < 3; ++Y)
+      for (std::size_t X = C.Used; X < RowBytes; ++X)
+        EXPECT_EQ(B->Bits()[Y * RowBytes + X], 0) << Y << "," << X;
+    DeleteObject(B);
+    DeleteObject(Cleared);
+  }
+  const BITMAPINFO Bad = Info(2, 2, 7);
+  EXPECT_EQ(CreateUnclearedDIBSection(&Bad, DIB_RGB_COLORS), nullptr);
+}
