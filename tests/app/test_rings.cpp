@@ -2,8 +2,11 @@
 // drawing found by Colorize.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/Patterns.h"
@@ -50,6 +53,55 @@ TEST_F(TMosaicTest, ColorizeFindsOneSeedPerRegionInScanOrder) {
   for (Integer Y = 5; Y <= 8; ++Y) EXPECT_EQ(PixelAt(Drawing.get(), 8, Y), Rgb(6, 1, 1));
   EXPECT_EQ(PixelAt(Drawing.get(), 7, 6), clBlack);
   EXPECT_EQ(PixelAt(Drawing.get(), 1, 10), clBlack);
+}
+
+// A drawing wider than a few 64-pixel words, speckled with black and a few grey pixels: the
+// seeds are the first white pixel, in scan order, of each 4-connected region of pixels that
+// are not black, as a plain labelling here finds them. Grey pixels join regions but start none.
+TEST_F(TMosaicTest, ColorizeSeedsEveryRegionOfASpeckledDrawingAtItsFirstWhitePixel) {
+  constexpr Integer W = 203, H = 37;
+  std::uint32_t State = 12345;
+  std::vector<TColor> Pixels(W * H);
+  for (TColor& P : Pixels) {
+    State = State * 1103515245 + 12345;
+    const Integer R = (State >> 16) % 100;
+    P = R < 45 ? clBlack : R < 48 ? Rgb(128, 128, 128) : clWhite;
+  }
+  std::vector<Integer> Label(W * H, 0);
+  std::vector<TPoint> Expected;
+  std::set<Integer> Seeded;
+  Integer Next = 0;
+  for (Integer Start = 0; Start < W * H; ++Start) {
+    if (Pixels[Start] == clBlack) continue;
+    if (Label[Start] == 0) {
+      Label[Start] = ++Next;
+      std::vector<Integer> Stack{Start};
+      while (!Stack.empty()) {
+        const Integer Q = Stack.back();
+        Stack.pop_back();
+        const Integer X = Q % W, Y = Q / W;
+        for (const auto& [Dx, Dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+          if (X + Dx < 0 || X + Dx >= W || Y + Dy < 0 || Y + Dy >= H) continue;
+          const Integer N = Q + Dy * W + Dx;
+          if (Pixels[N] == clBlack || Label[N] != 0) continue;
+          Label[N] = Label[Start];
+          Stack.push_back(N);
+        }
+      }
+    }
+    if (Pixels[Start] == clWhite && Seeded.insert(Label[Start]).second)
+      Expected.push_back({Start % W, Start / W});
+  }
+  ASSERT_GT(Expected.size(), 50u);
+  PatternSize = W;
+  for (const bool Colors : {false, true}) {
+    Busy = 1;
+    Form->PatternColors->SetChecked(Colors);
+    Busy = 0;
+    auto Copy = MakeBitmap(W, H, [&](Integer X, Integer Y) { return Pixels[Y * W + X]; });
+    Form->Colorize(Copy.get());
+    EXPECT_EQ(Seeds(), Expected) << "pattern colours " << Colors;
+  }
 }
 
 TEST_F(TMosaicTest, ColorizeOnABlankDrawingGivesTheOneSeedAtTheOrigin) {
