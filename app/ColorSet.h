@@ -17,6 +17,10 @@ class TColorSet {
     const std::uint32_t V = static_cast<std::uint32_t>(Color) & 0xFFFFFF;
     return (FBits[V >> 6] >> (V & 63)) & 1;
   }
+  // Asks the cache for the word that tells Color.
+  void Prefetch(TColor Color) const {
+    __builtin_prefetch(FBits.data() + ((static_cast<std::uint32_t>(Color) & 0xFFFFFF) >> 6));
+  }
   // Adds the colour of each of the Width pixels (24-bit) from Row on.
   void AddRow(const Byte* Row, Integer Width);
 

@@ -24,6 +24,8 @@ constexpr Integer SampleReach = 10;
 // reads the clock and may repaint the gauge, which costs more than many small cells, while a
 // cancel must come through within a blink. About two million pixels take a few thousandths of
 // a second.
+// How many cells ahead a cell's rows are asked of the cache.
+constexpr Integer PrefetchAhead = 4;
 constexpr Integer MostCellsPerPump = 1024;
 constexpr double PixelsPerPump = 1 << 21;
 
@@ -157,19 +159,35 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   const double CellPixels = W * static_cast<double>(H) / (SeedCount + 1.0);
   const Integer CellsPerPump =
       static_cast<Integer>(Max(1.0, Min<double>(MostCellsPerPump, PixelsPerPump / CellPixels)));
+  // A seed on the right or bottom edge lies outside the bitmap like any other.
+  const auto Inside = [&](Integer K) {
+    return CellCentreX[K] >= 0 && CellCentreY[K] >= 0 && CellCentreX[K] < W && CellCentreY[K] < H;
+  };
+  // With the colour set, the probe of the next cell inside is drawn one cell early (the draws
+  // keep their order) and its word of the set fetched meanwhile: probes are random colours.
+  Integer AheadCell = -1;
+  TColor AheadProbe = clWhite;
   for (Integer K = 0; K <= SeedCount && AbortRequested != 1; ++K) {
     if (K % CellsPerPump == 0) PumpMessages();
     const Integer X = CellCentreX[K], Y = CellCentreY[K], R = CellRadius[K];
-    // The seeds often walk down a column, a row's length apart in memory: the next cell's rows
-    // are fetched while this one is done.
-    if (K < SeedCount && !Spheres) {
-      const Integer NextX = CellCentreX[K + 1], NextY = CellCentreY[K + 1];
+    // The seeds often walk down a column, a row's length apart in memory: the rows of a cell a
+    // few ahead are fetched while this one is done.
+    if (K + PrefetchAhead <= SeedCount && !Spheres) {
+      const Integer NextX = CellCentreX[K + PrefetchAhead], NextY = CellCentreY[K + PrefetchAhead];
       Cell.Prefetch(NextX, NextY, FillReach);
       if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, LastCol, LastRow);
     }
-    // A seed on the right or bottom edge lies outside the bitmap like any other.
-    if (X < 0 || Y < 0 || X >= W || Y >= H) continue;
-    const TColor Probe = NextPatternColor(Mode);
+    if (!Inside(K)) continue;
+    const TColor Probe = AheadCell == K ? AheadProbe : NextPatternColor(Mode);
+    if (Present) {
+      Integer Next = K + 1;
+      while (Next <= SeedCount && !Inside(Next)) ++Next;
+      if (Next <= SeedCount) {
+        AheadCell = Next;
+        AheadProbe = NextPatternColor(Mode);
+        Present->Prefetch(AheadProbe);
+      }
+    }
     // A seed on the grid finds no cell, and no pixel counts as the probe's but by its colour.
     bool Found = false;
     if (Spheres) Canvas->GetBrush()->SetColor(Probe);
