@@ -77,7 +77,7 @@ std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
 // pointer steps along; Mix when the pixels are read (And != 0).
 template <Integer Bytes, bool Mix>
 void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, DWORD And, DWORD Xor) {
-  const TPoint P = L.PixelAt(Lo);
+  const TPoint P = Lo == 0 ? TPoint{L.X0, L.Y0} : L.PixelAt(Lo);
   Byte* Ptr = S.Row(P.Y) + static_cast<NativeInt>(P.X) * Bytes;
   const NativeInt MajStep = L.XMajor ? L.SMaj * Bytes : L.SMaj * S.Stride;
   const NativeInt MinStep = L.XMajor ? L.SMin * S.Stride : L.SMin * Bytes;
