@@ -36,6 +36,13 @@ constexpr bool HasZeroByte(std::uint32_t V) {
 // instead of mapping fresh pages for each. Called once at start.
 void KeepPictureMemory();
 
+// Sum / Count (Sum >= 0, Count > 0) rounded to the nearest whole, halves to even: what Round of
+// the quotient as a double gives while Count stays below 2^20, in whole numbers.
+constexpr Integer RoundedQuotient(Integer Sum, Integer Count) {
+  const Integer Quotient = Sum / Count, TwiceRest = 2 * (Sum % Count);
+  return Quotient + (TwiceRest > Count || (TwiceRest == Count && (Quotient & 1) != 0) ? 1 : 0);
+}
+
 // A colour value R + 256 G + 65536 B from 24-bit pixel bytes, and back.
 inline TColor PixelColor(const Byte* P) {
   return static_cast<TColor>(P[2] | (P[1] << 8) | (P[0] << 16));

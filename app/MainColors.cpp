@@ -39,9 +39,7 @@ bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
 // The mean colour of the sums of Count pixels; white without any.
 TColor MeanColor(const Integer (&Sum)[3], Integer Count) {
   if (Count == 0) return clWhite;
-  const auto Mean = [&](Integer C) {
-    return static_cast<Integer>(Round(static_cast<Double>(Sum[C]) / Count));
-  };
+  const auto Mean = [&](Integer C) { return RoundedQuotient(Sum[C], Count); };
   return static_cast<TColor>(Mean(2) | (Mean(1) << 8) | (Mean(0) << 16));
 }
 

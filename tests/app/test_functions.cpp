@@ -389,6 +389,18 @@ TEST(Functions, AColourSetOfBlackAndWhiteRowsHoldsExactlyTheirColours) {
   }
 }
 
+// The whole-number rounded quotient against Round of the double quotient, for every sum of up
+// to 400 bytes: halves go to the even neighbour (5 / 2 = 2, 7 / 2 = 4).
+TEST(Functions, RoundedQuotientIsRoundOfTheQuotient) {
+  EXPECT_EQ(RoundedQuotient(5, 2), 2);
+  EXPECT_EQ(RoundedQuotient(7, 2), 4);
+  EXPECT_EQ(RoundedQuotient(0, 9), 0);
+  for (Integer Count = 1; Count <= 400; ++Count)
+    for (Integer Sum = 0; Sum <= 255 * Count; ++Sum)
+      ASSERT_EQ(RoundedQuotient(Sum, Count), static_cast<Integer>(Round(static_cast<Double>(Sum) / Count)))
+          << Sum << " / " << Count;
+}
+
 // A copy that gathers its colours: runs of one colour, single pixels between them, runs ending
 // on a row's last pixels, and rows whose width is no multiple of four; nothing else is in it.
 TEST(Functions, ACopyGathersExactlyTheColoursOfItsPixels) {
