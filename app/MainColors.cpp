@@ -95,17 +95,26 @@ void PrefetchSamples(const TBitmapRows& Source, Integer X, Integer Y, Integer La
 }
 
 // Where the frame row is black (its bits set in Black) the pixel takes the background's pixel,
-// or white without one.
+// or white without one: a run of black pixels at a time, as a line across is one long run.
 void RemoveGrid(const std::uint64_t* Black, const Byte* Background, Byte* Row, Integer Count) {
-  for (Integer Word = 0, Words = BitRowWords(Count); Word < Words; ++Word)
-    for (std::uint64_t Bits = Black[Word]; Bits != 0; Bits &= Bits - 1) {
-      const Integer X = 64 * Word + __builtin_ctzll(Bits);
+  for (Integer Word = 0, Words = BitRowWords(Count); Word < Words; ++Word) {
+    std::uint64_t Bits = Black[Word];
+    while (Bits != 0) {
+      const Integer First = __builtin_ctzll(Bits);
+      const std::uint64_t From = Bits >> First;
+      const Integer Length = ~From == 0 ? 64 - First : __builtin_ctzll(~From);
+      const Integer X = 64 * Word + First;
       if (X >= Count) return;
-      if (Background != nullptr)
+      const std::size_t Bytes = 3 * static_cast<std::size_t>(Min(Length, Count - X));
+      if (Background == nullptr)
+        std::memset(Row + 3 * X, 255, Bytes);
+      else if (Bytes == 3)
         std::memcpy(Row + 3 * X, Background + 3 * X, 3);
       else
-        std::memset(Row + 3 * X, 255, 3);
+        std::memcpy(Row + 3 * X, Background + 3 * X, Bytes);
+      Bits = First + Length >= 64 ? 0 : Bits & ~std::uint64_t{0} << (First + Length);
     }
+  }
 }
 }  // namespace
 
