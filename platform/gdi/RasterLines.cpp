@@ -140,6 +140,27 @@ bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
          B.Y >= C.Top && B.Y < C.Bottom;
 }
 
+// Segments P[0] - P[1], P[1] - P[2], ... (and P[N - 1] - P[0] when Closed) of a solid thin
+// pen under a rectangular clip: a segment with both ends inside is drawn without clipping, with
+// the pixel loop chosen once for all.
+template <Integer Bytes, bool Mix>
+void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed) {
+  const TSurface& S = *Pen.Ink.S;
+  const DWORD And = Pen.Ink.And, Xor = Pen.Ink.Xor;
+  const TRect C = DC->ClipBox();
+  auto Inside = [&](TPoint Q) { return Q.X >= C.Left && Q.X < C.Right && Q.Y >= C.Top && Q.Y < C.Bottom; };
+  auto Segment = [&](TPoint A, TPoint B) {
+    if (!Inside(A) || !Inside(B)) {
+      DrawCosmeticLineClipped(DC, A, B, Pen);
+      return;
+    }
+    const TLineSteps L(A, B);
+    if (L.Length > 0) SolidLineSteps<Bytes, Mix>(L, S, 0, L.Length, And, Xor);
+  };
+  for (std::size_t I = 0; I + 1 < N; ++I) Segment(P[I], P[I + 1]);
+  if (Closed) Segment(P[N - 1], P[0]);
+}
+
 }  // namespace
 
 TLineSteps::TLineSteps(TPoint A, TPoint B) : X0(A.X), Y0(A.Y) {
@@ -288,6 +309,16 @@ void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool
     TShapeFiller Filler;
     AddWideStroke(Filler, F.data(), N, Closed, Pen.Width, Pen.EndCap, Pen.Join);
     FillShapeClipped(DC, Filler, WINDING, Pen.Ink);
+    return;
+  }
+  const TPixelOp& Ink = Pen.Ink;
+  if (!Pen.Dash.Active() && StepsByRow(*Ink.S) && DC->ClipIsRect()) {
+    if (Ink.S->Bpp == 32)
+      Ink.And ? SolidSegments<4, true>(DC, Pen, P, N, Closed)
+              : SolidSegments<4, false>(DC, Pen, P, N, Closed);
+    else
+      Ink.And ? SolidSegments<3, true>(DC, Pen, P, N, Closed)
+              : SolidSegments<3, false>(DC, Pen, P, N, Closed);
     return;
   }
   for (std::size_t I = 0; I + 1 < N; ++I) DrawCosmeticLineClipped(DC, P[I], P[I + 1], Pen);

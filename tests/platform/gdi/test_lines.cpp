@@ -171,6 +171,26 @@ TEST(CosmeticLines, ClippingKeepsThePixelsOfTheWholeLine) {
   }
 }
 
+// A polyline whose segments lie inside, across and outside a rectangular clip keeps the pixels
+// it has when drawn whole, each drawn once (inverting would show a pixel drawn twice).
+TEST(CosmeticLines, APolylineUnderARectangularClipKeepsThePixelsOfTheWholePolyline) {
+  // Two corners lie just past the clip's right and bottom edges.
+  const POINT P[] = {{7, 6},   {18, 9}, {22, 12}, {26, 2}, {29, 24}, {15, 19},
+                     {12, 16}, {6, 17}, {-4, 8},  {9, 5},  {7, 6}};
+  for (const Integer Bpp : {32, 24}) {
+    TTestCanvas Full(30, 25, Bpp), Clipped(30, 25, Bpp);
+    for (TTestCanvas* C : {&Full, &Clipped}) SetROP2(C->DC, R2_NOT);
+    IntersectClipRect(Clipped.DC, 5, 4, 22, 19);
+    Polyline(Full.DC, P, 11);
+    Polyline(Clipped.DC, P, 11);
+    for (Integer Y = 0; Y < 25; ++Y)
+      for (Integer X = 0; X < 30; ++X) {
+        const bool Inside = X >= 5 && X < 22 && Y >= 4 && Y < 19;
+        ASSERT_EQ(Clipped.At(X, Y), Inside ? Full.At(X, Y) : 0xFFFFFFu) << Bpp << " bits " << X << "," << Y;
+      }
+  }
+}
+
 // Every short line, drawn whole and again under a clip region with a hole at a pixel of its
 // box that it does not light: the region's bands cut the line across its minor axis, so both
 // ways of finding a line's pixels in a clip rectangle meet. Inverting shows a pixel drawn by two
