@@ -1,8 +1,8 @@
 // TBitmap32 to and from the platform's graphics: bitmaps, pictures and other graphics.
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "platform/classes/Bitmap.h"
@@ -31,14 +31,56 @@ inline TColor32 Convert1(const Byte* Src) {
 }
 }  // namespace
 
+namespace {
+// Pixels up to the first one whose 32-bit target lies on an Align-byte boundary.
+inline Integer HeadPixels(const TColor32* Dst, Integer Count, NativeUInt Align) {
+  Integer N = 0;
+  while (N < Count && (reinterpret_cast<NativeUInt>(Dst + N) & (Align - 1)) != 0) ++N;
+  return N;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels a step: two 12-byte groups into the two lanes, each byte shuffled to its place.
+__attribute__((target("avx2"))) void Convert24To32RowWide(const Byte* Src, TColor32* Dst, Integer Count) {
+  Integer I = HeadPixels(Dst, Count, 32);
+  for (Integer K = 0; K < I; ++K) Dst[K] = Convert1(Src + 3 * K);
+  Src += 3 * I;
+  Dst += I;
+  const __m256i Alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i Spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1,
+                                          3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  // The second load reads 16 bytes from the step's thirteenth: it stays inside the row while
+  // two more pixels follow the step.
+  for (; I + 10 <= Count; I += 8, Src += 24, Dst += 8) {
+    const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src));
+    const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + 12));
+    const __m256i V = _mm256_inserti128_si256(_mm256_castsi128_si256(Low), High, 1);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(Dst),
+                        _mm256_or_si256(_mm256_shuffle_epi8(V, Spread), Alpha));
+  }
+  _mm_sfence();
+  for (; I < Count; ++I, Src += 3, ++Dst) *Dst = Convert1(Src);
+}
+const bool WideConvert = __builtin_cpu_supports("avx2");
+#endif
+}  // namespace
+
 // The rows of a finished mosaic are converted here, so this is the whole cost of showing it.
 // The target is written with stores that bypass the cache: it is far larger than the cache
 // and not read again here, and the stores need not fetch it first.
 void Convert24To32Row(const Byte* Src, TColor32* Dst, Integer Count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (WideConvert) {
+    Convert24To32RowWide(Src, Dst, Count);
+    return;
+  }
+#endif
   Integer I = 0;
 #if defined(__SSE2__)
-  for (; I < Count && (reinterpret_cast<NativeUInt>(Dst) & 15) != 0; ++I, Src += 3, ++Dst)
-    *Dst = Convert1(Src);
+  I = HeadPixels(Dst, Count, 16);
+  for (Integer K = 0; K < I; ++K) Dst[K] = Convert1(Src + 3 * K);
+  Src += 3 * I;
+  Dst += I;
   const __m128i Alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   // A 16-byte load covers four pixels and a third; it stays inside the row while two more
   // pixels follow.
@@ -62,8 +104,14 @@ void TBitmap32::AssignFromPlatformBitmap(TBitmap* B) {
   if (Empty()) return;
   const TPixelFormat Format = B->GetPixelFormat();
   if (Format == pf24bit) {
-    for (Integer Y = 0; Y < GetHeight(); ++Y)
+    // The source is read in rising addresses, from its last row up when its rows are stored
+    // bottom-up: read backwards row by row, the memory is fetched half as fast.
+    const Integer H = GetHeight();
+    const bool BottomUp = H > 1 && B->GetScanLine(H - 1) < B->GetScanLine(0);
+    for (Integer I = 0; I < H; ++I) {
+      const Integer Y = BottomUp ? H - 1 - I : I;
       Convert24To32Row(static_cast<const Byte*>(B->GetScanLine(Y)), RowAddress(Y), GetWidth());
+    }
   } else {
     TCanvas* Canvas = B->GetCanvas();
     Canvas->Lock();

@@ -74,6 +74,56 @@ TEST(RasterAssign, ConvertRowTail) {
   EXPECT_EQ(Dst[5], 0xDEADBEEFu);
 }
 
+// Every count and every start of the target against the 32-byte and 16-byte steps: the heads,
+// the steps and the tails give each pixel its bytes and alpha 255, and nothing past the row.
+TEST(RasterAssign, ConvertRowEveryLengthAndTargetAlignment) {
+  std::vector<Integer> Counts;
+  for (Integer N = 0; N <= 40; ++N) Counts.push_back(N);
+  Counts.push_back(1001);
+  for (Integer Count : Counts)
+    for (Integer Shift = 0; Shift < 8; ++Shift) {
+      std::vector<Byte> Src(3 * static_cast<std::size_t>(Count));
+      for (std::size_t I = 0; I < Src.size(); ++I) Src[I] = static_cast<Byte>(I * 7 + Count);
+      std::vector<TColor32> Dst(static_cast<std::size_t>(Count) + 16, 0xDEADBEEF);
+      Convert24To32Row(Src.data(), Dst.data() + Shift, Count);
+      for (Integer I = 0; I < Count + 8; ++I) {
+        const std::size_t At = static_cast<std::size_t>(Shift + I);
+        const TColor32 Expected = I < Count ? 0xFF000000u | Src[3 * I] | (Src[3 * I + 1] << 8) |
+                                                  (static_cast<TColor32>(Src[3 * I + 2]) << 16)
+                                            : 0xDEADBEEF;
+        ASSERT_EQ(Dst[At], Expected) << Count << " from " << Shift << ": " << I;
+      }
+      for (Integer I = 0; I < Shift; ++I) ASSERT_EQ(Dst[I], 0xDEADBEEF);
+    }
+}
+
+// A source stored top-down gives the same picture as one stored bottom-up.
+TEST(RasterAssign, TwentyFourBitRowsInEitherOrder) {
+  constexpr Integer W = 23, H = 4;
+  TBitmap BottomUp;
+  BottomUp.SetPixelFormat(pf24bit);
+  BottomUp.SetSize(W, H);
+  BITMAPINFO Info{};
+  Info.bmiHeader.biWidth = W;
+  Info.bmiHeader.biHeight = -H;
+  Info.bmiHeader.biBitCount = 24;
+  TBitmap TopDown;
+  TopDown.SetHandle(CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, nullptr, nullptr, 0));
+  ASSERT_GT(TopDown.GetScanLine(1), TopDown.GetScanLine(0));
+  ASSERT_LT(BottomUp.GetScanLine(1), BottomUp.GetScanLine(0));
+  for (TBitmap* B : {&BottomUp, &TopDown})
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) Put24(*B, X, Y, Byte(X * 11), Byte(Y * 60), Byte(X ^ Y));
+  TBitmap32 A, C;
+  A.Assign(&BottomUp);
+  C.Assign(&TopDown);
+  for (Integer Y = 0; Y < H; ++Y)
+    for (Integer X = 0; X < W; ++X) {
+      ASSERT_EQ(A.Pixel(X, Y), 0xFF000000u | (TColor32(Byte(X * 11)) << 16) | (Y * 60 << 8) | Byte(X ^ Y));
+      ASSERT_EQ(C.Pixel(X, Y), A.Pixel(X, Y));
+    }
+}
+
 TEST(RasterAssign, OtherFormatsTransparencyAndFont) {
   TBitmap B;
   B.SetPixelFormat(pf8bit);
