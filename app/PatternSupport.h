@@ -1,7 +1,11 @@
 #pragma once
 // What the pattern generators share: the constants of their single-precision geometry,
 // rounding to whole pixels, the sliders as floats and the empty square they draw on.
+#include <cmath>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/system/Math.h"
 #include "platform/system/Types.h"
@@ -13,6 +17,11 @@ constexpr Single PatternTwoPi = 6.283185307179586f;
 
 // A coordinate rounded to a whole pixel (to nearest, ties to even).
 inline Integer Px(Single V) {
+#if defined(__SSE__)
+  // Within an Integer's range the SSE conversion rounds as Round does, in one instruction
+  // instead of a trip through the x87 unit.
+  if (std::fabs(V) < 2147483520.0f) return _mm_cvtss_si32(_mm_set_ss(V));
+#endif
   return static_cast<Integer>(Round(V));
 }
 

@@ -233,8 +233,8 @@ Integer CountHits(const TOccupancy& Occupied, const std::vector<Single>& Sin, co
   const Single Rs = static_cast<Single>(R), Xs = static_cast<Single>(Cx), Ys = static_cast<Single>(Cy);
   Integer Hits = 0;
   for (std::size_t K = 0; K < Sin.size(); ++K) {
-    const Integer X = static_cast<Integer>(std::lrint(Sin[K] * Rs + Xs));
-    const Integer Y = static_cast<Integer>(std::lrint(Cos[K] * Rs + Ys));
+    const Integer X = Px(Sin[K] * Rs + Xs);
+    const Integer Y = Px(Cos[K] * Rs + Ys);
     if (Occupied.Taken(X, Y) && static_cast<Single>(++Hits) > Limit) break;
   }
   return Hits;
