@@ -189,6 +189,15 @@ TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
   }
 }
 
+// Pixel coordinates round to the nearest pixel and halves to the even one, on both sides of
+// zero and far out.
+TEST(PixelRounding, HalvesGoToTheEvenPixel) {
+  const std::pair<Single, Integer> Cases[] = {
+      {0.5f, 0},  {1.5f, 2},    {2.5f, 2},       {-0.5f, 0},         {-1.5f, -2},         {-2.5f, -2},
+      {2.49f, 2}, {-2.51f, -3}, {4095.5f, 4096}, {1e9f, 1000000000}, {-1e9f, -1000000000}};
+  for (const auto& [V, Want] : Cases) EXPECT_EQ(Px(V), Want) << V;
+}
+
 // Gathered wire-frame pieces come out as the same pieces drawn one call each, for pens whose
 // result shows the calls: a wide pen's joins, a dash pattern restarting per call and an
 // inverting pen under which a pixel drawn twice comes back.
