@@ -7,6 +7,7 @@
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/Patterns.h"
+#include "app/Previews.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ExtCtrls.h"
@@ -27,22 +28,6 @@ namespace {
 // Cells across or down for a side of Size pixels: at least one.
 Integer CellsFor(Integer Size) {
   return Max(static_cast<Integer>(Round(static_cast<Extended>(Size) / GridPx)) - 1, 1);
-}
-
-// A preview keeps the picture as large as it shows it, drawn as it would draw the whole one:
-// a full-size 32-bit copy beside the source would hold more than the source itself.
-void ShowFitted(TImage32* Image, TBitmap* Picture) {
-  TBitmap32* Shown = Image->GetBitmap();
-  Shown->Assign(Picture);
-  const TRect R = Image->CalcBitmapRect();
-  if (R.Width() <= 0 || R.Height() <= 0 ||
-      (R.Width() == Shown->GetWidth() && R.Height() == Shown->GetHeight()))
-    return;
-  TBitmap32 Fitted;
-  Shown->CopySettingsTo(&Fitted);
-  Fitted.SetSize(R.Width(), R.Height());
-  Shown->DrawInto(&Fitted, TRect{0, 0, R.Width(), R.Height()});
-  Shown->Assign(&Fitted);
 }
 
 Integer RimFor(Integer Width, bool WithRim) {

@@ -5,6 +5,7 @@
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "app/Previews.h"
 #include "app/VideoPlayer.h"
 #include "imaging/io/ieds.h"
 #include "platform/classes/Bitmap.h"
@@ -130,7 +131,7 @@ void TForm1::MakeVideoSourceFrame(TBitmap* Picture) {
   Panel7->SetHeight(
       Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel7->GetWidth()) * VideoHeight / VideoWidth)),
           MaxPreviewHeight));
-  Image5->GetPicture()->Assign(&Crop);
+  ShowFitted(Image5, &Crop);
   TBitmap Frame;
   Frame.SetPixelFormat(pf24bit);
   Frame.SetSize(VideoWidth, VideoHeight);

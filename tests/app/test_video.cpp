@@ -198,8 +198,49 @@ TEST_F(TVideoPageTest, TheSourceFrameKeepsThePicturesMiddleAtTheChosenSize) {
   // The crop is the picture's middle 225 rows: red from top to bottom.
   for (Integer Y : {0, 540, 1079}) EXPECT_EQ(PixelAt(&Frame, 960, Y), Rgb(255, 0, 0)) << Y;
   EXPECT_EQ(Form->Panel7->GetHeight(), Min(Form->Panel7->GetWidth() * 1080 / 1920, 68));
-  EXPECT_EQ(Form->Image5->GetPicture()->GetWidth(), 400);
-  EXPECT_EQ(Form->Image5->GetPicture()->GetHeight(), 225);
+  // Image5 shows the crop (400 x 225), held no larger than it is shown.
+  const TRect Shown = Form->Image5->DestRect();
+  EXPECT_EQ(Form->Image5->GetPicture()->GetWidth(), Shown.Width());
+  EXPECT_EQ(Form->Image5->GetPicture()->GetHeight(), Shown.Height());
+  EXPECT_NEAR(Shown.Width() * 225.0 / Shown.Height(), 400, 8);
+}
+
+// The crop's preview shows the same pixels at the same place as a preview holding the whole
+// crop would, for a crop larger than the preview and for one smaller.
+TEST_F(TVideoPageTest, TheCropPreviewHoldsTheCropOnlyAsLargeAsItShowsIt) {
+  for (const Integer Side : {640, 60}) {
+    SCOPED_TRACE(Side);
+    // Every pixel differs from its neighbours, so a sample taken one pixel off shows.
+    auto Picture = MakeBitmap(Side, Side * 3 / 4, [](Integer X, Integer Y) {
+      return Rgb((X * 37 + Y * 11) & 255, (X * 5 + Y * 53) & 255, (X ^ Y) & 255);
+    });
+    LoadSource(Picture.get());
+    ChooseSize(20);
+    TBitmap Crop;
+    Form->CropToAspect(Picture.get(), &Crop);
+    TImage Whole(nullptr);
+    Whole.SetParent(Form->Panel7);
+    Whole.SetAlign(alClient);
+    Whole.SetProportional(true);
+    Whole.SetStretch(true);
+    Whole.GetPicture()->Assign(&Crop);
+    TImage* Preview = Form->Image5;
+    ASSERT_EQ(Preview->DestRect(), Whole.DestRect());
+    EXPECT_LE(Preview->GetPicture()->GetWidth(), Max(Preview->DestRect().Width(), Crop.GetWidth()));
+    // Each drawn as the control paints itself.
+    auto Painted = [](TImage* Image) {
+      auto B = MakeBitmap(Image->GetClientWidth(), Image->GetClientHeight(),
+                          [](Integer, Integer) { return Rgb(1, 2, 3); });
+      B->GetCanvas()->StretchDraw(Image->DestRect(), Image->GetPicture()->GetGraphic());
+      return B;
+    };
+    const auto Shown = Painted(Preview), Expected = Painted(&Whole);
+    Integer Different = 0;
+    for (Integer Y = 0; Y < Shown->GetHeight(); ++Y)
+      for (Integer X = 0; X < Shown->GetWidth(); ++X)
+        Different += PixelAt(Shown.get(), X, Y) != PixelAt(Expected.get(), X, Y);
+    EXPECT_EQ(Different, 0);
+  }
 }
 
 TEST_F(TVideoPageTest, SameAsSourceWithoutASourceIsRefused) {

@@ -1,0 +1,13 @@
+#pragma once
+// The window's small previews of large pictures (the source, the movie's crop): each keeps the
+// picture only as large as it shows it, drawn as it would draw the whole one, instead of a
+// full-size copy beside the picture it shows.
+class TBitmap;
+class TImage;
+class TImage32;
+
+// Image shows Picture as its bitmap, shrunk to the size its scale mode shows it at.
+void ShowFitted(TImage32* Image, TBitmap* Picture);
+// Image shows Picture stretched into its client area; a picture shown no smaller than it is
+// stays as it is.
+void ShowFitted(TImage* Image, TBitmap* Picture);
