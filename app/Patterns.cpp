@@ -48,7 +48,7 @@ void BuildMesh(TPlace Place) {
         const Single My = (NodeY(I, J - 1) + NodeY(I - 1, J)) / 2;
         MeshCentreX(I - 1, J - 1) = Mx;
         MeshCentreY(I - 1, J - 1) = My;
-        AddSeed(static_cast<Integer>(Round(Mx)), static_cast<Integer>(Round(My)));
+        AddSeed(Px(Mx), Px(My));
       }
       if (AbortRequested == 1) return;
     }
