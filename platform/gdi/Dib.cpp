@@ -1,7 +1,10 @@
 #include "platform/gdi/Dib.h"
 
+#include <sys/mman.h>
 #include <algorithm>
 #include <atomic>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +12,10 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/ImageCopy.h"
 #include "platform/gdi/Palettes.h"
+
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1 on; older kernels refuse it and keep small pages
+#endif
 
 namespace {
 
@@ -73,6 +80,21 @@ Integer ForEachScan(const TBitmapObject* B, const BITMAPINFOHEADER& H, UINT Star
   return Count;
 }
 
+// Large pixel memory is asked to lie in huge pages: a build walks big pictures down their
+// columns, a row apart, and with small pages nearly every row is a miss of the address cache.
+// Pages the heap has touched before are gathered into huge ones now where the kernel can.
+void PreferHugePages(void* Block, std::size_t Bytes) {
+  constexpr std::size_t Enough = std::size_t{4} << 20;
+  constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+  if (Bytes < Enough) return;
+  const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Block);
+  const std::uintptr_t First = (Start + Huge - 1) & ~(Huge - 1), End = (Start + Bytes) & ~(Huge - 1);
+  if (End <= First) return;
+  void* Aligned = reinterpret_cast<void*>(First);
+  madvise(Aligned, End - First, MADV_HUGEPAGE);
+  madvise(Aligned, End - First, MADV_COLLAPSE);
+}
+
 }  // namespace
 
 void TBitmapObject::TFree::operator()(Byte* P) const {
@@ -85,6 +107,7 @@ bool TBitmapObject::Allocate(bool BottomUp, bool Cleared) {
   const std::size_t Bytes = StorageSize ? StorageSize : 1;
   Storage.reset(static_cast<Byte*>(Cleared ? std::calloc(Bytes, 1) : std::malloc(Bytes)));
   if (!Storage) return false;
+  PreferHugePages(Storage.get(), Bytes);
   if (!Cleared) {
     // From the byte that holds the last pixel's end: its spare bits are padding too.
     const std::size_t Used =
