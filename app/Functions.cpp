@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Dib.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Math.h"
 #include "platform/system/Random.h"
@@ -36,11 +37,27 @@ void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors, std::uint64_t
     for (Integer Y = 0; Y < Rows.Height; ++Y) Survey(Rows, Y);
     return;
   }
-  Dest->SetPixelFormat(pf24bit);
-  Dest->SetSize(Source->GetWidth(), Source->GetHeight());
+  const Integer W = Source->GetWidth(), H = Source->GetHeight();
+  if (Dest->GetPixelFormat() != pf24bit || Dest->GetWidth() != W || Dest->GetHeight() != H) {
+    BITMAPINFO Info;
+    Info.bmiHeader.biWidth = W;
+    Info.bmiHeader.biHeight = H;
+    Info.bmiHeader.biBitCount = 24;
+    // Every pixel is copied below: the new picture is not painted first.
+    HBITMAP Fresh = W > 0 && H > 0 ? CreateUnclearedDIBSection(&Info, DIB_RGB_COLORS) : nullptr;
+    if (Fresh != nullptr) {
+      Dest->SetHandle(Fresh);
+    } else {
+      Dest->SetPixelFormat(pf24bit);
+      Dest->SetSize(W, H);
+    }
+  }
   const TBitmapRows From(Source), To(Dest);
-  // The copy's rows are surveyed while they are still in the cache.
-  for (Integer Y = 0; Y < From.Height; ++Y) {
+  // The rows go in the order memory holds them (upwards in a bottom-up picture), each copy's
+  // row surveyed while it is still in the cache.
+  const bool Upwards = From.Stride < 0;
+  for (Integer I = 0; I < From.Height; ++I) {
+    const Integer Y = Upwards ? From.Height - 1 - I : I;
     std::memcpy(To[Y], From[Y], 3 * static_cast<std::size_t>(From.Width));
     Survey(To, Y);
   }
