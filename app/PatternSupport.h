@@ -30,8 +30,10 @@ Single ParamF(Integer Index);
 
 // ResultBitmap becomes a white square of PatternSize outlined in black, brush white and
 // solid; then the pen takes the line width. The pen is set black because a frame drawn in a
-// colour an earlier stage left would not close the cells.
-TCanvas* StartPatternSquare();
+// colour an earlier stage left would not close the cells. OutlineReach, when given, tells how
+// far from the edges the outline may lie (it is drawn with the pen an earlier stage left):
+// every pixel farther in is white.
+TCanvas* StartPatternSquare(Integer* OutlineReach = nullptr);
 
 // Pieces of a wire frame gathered for one drawing call: each piece comes out exactly as if it
 // were drawn by a call of its own (MoveTo and LineTo, or Polyline), in the order added, with any

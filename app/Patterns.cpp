@@ -86,10 +86,12 @@ Single ParamF(Integer Index) {
   return static_cast<Single>(PatternHost().ParamPosition(Index));
 }
 
-TCanvas* StartPatternSquare() {
+TCanvas* StartPatternSquare(Integer* OutlineReach) {
   TBitmap* B = ResultBitmap.get();
   const Integer S = PatternSize;
   TCanvas* Canvas = B->GetCanvas();
+  // A wide pen's outline is centred on the edges: half its width lies inside, and a pixel more.
+  if (OutlineReach) *OutlineReach = Max(Canvas->GetPen()->GetWidth(), 1) + 2;
   Canvas->GetBrush()->SetStyle(bsSolid);
   Canvas->GetBrush()->SetColor(clWhite);
   // The new square is made white with the brush (the old result is not carried over), so

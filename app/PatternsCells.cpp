@@ -141,25 +141,20 @@ constexpr Integer AttemptsPerPump = 64;
 // test's reads in the cache.
 class TOccupancy {
  public:
-  explicit TOccupancy(TBitmap* Start) {
+  // Start is white but within Reach pixels of its edges: only there are its pixels read.
+  TOccupancy(TBitmap* Start, Integer Reach) {
     const TBitmapRows Rows(Start);
     FWidth = Rows.Width;
     FHeight = Rows.Height;
     FWords = BitRowWords(FWidth);
     FBits.assign(static_cast<std::size_t>(FWords) * Max(FHeight, 0), 0);
     for (Integer Y = 0; Y < FHeight; ++Y) {
-      const Byte* Row = Rows[Y];
-      Integer X = 0;
-      // Eight white pixels are 24 bytes of 255.
-      for (; X + 8 <= FWidth; X += 8) {
-        std::uint64_t W[3];
-        std::memcpy(W, Row + 3 * X, sizeof(W));
-        if ((W[0] & W[1] & W[2]) == ~std::uint64_t{0}) continue;
-        for (Integer K = X; K < X + 8; ++K)
-          if ((Row[3 * K] & Row[3 * K + 1] & Row[3 * K + 2]) != 255) Set(K, K + 1, Y);
+      if (Y < Reach || Y >= FHeight - Reach || FWidth <= 2 * Reach) {
+        AddNotWhite(Rows[Y], Y, 0, FWidth);
+      } else {
+        AddNotWhite(Rows[Y], Y, 0, Reach);
+        AddNotWhite(Rows[Y], Y, FWidth - Reach, FWidth);
       }
-      for (; X < FWidth; ++X)
-        if ((Row[3 * X] & Row[3 * X + 1] & Row[3 * X + 2]) != 255) Set(X, X + 1, Y);
     }
   }
 
@@ -184,6 +179,20 @@ class TOccupancy {
   }
 
  private:
+  // Sets the bits of the pixels of Row (row Y) from X to End - 1 that are not white.
+  void AddNotWhite(const Byte* Row, Integer Y, Integer X, Integer End) {
+    // Eight white pixels are 24 bytes of 255.
+    for (; X + 8 <= End; X += 8) {
+      std::uint64_t W[3];
+      std::memcpy(W, Row + 3 * X, sizeof(W));
+      if ((W[0] & W[1] & W[2]) == ~std::uint64_t{0}) continue;
+      for (Integer K = X; K < X + 8; ++K)
+        if ((Row[3 * K] & Row[3 * K + 1] & Row[3 * K + 2]) != 255) Set(K, K + 1, Y);
+    }
+    for (; X < End; ++X)
+      if ((Row[3 * X] & Row[3 * X + 1] & Row[3 * X + 2]) != 255) Set(X, X + 1, Y);
+  }
+
   // Sets the bits of pixels From .. To - 1 of row Y.
   void Set(Integer From, Integer To, Integer Y) {
     SetBitRange(FBits.data() + static_cast<std::size_t>(Y) * FWords, From, To);
@@ -241,9 +250,9 @@ Integer CountHits(const TOccupancy& Occupied, const std::vector<Single>& Sin, co
 }
 
 // The attempts of CreateSpheres; false when the build was cancelled.
-bool DropSpheres(TCanvas* Canvas, Integer& Count, Single& Area) {
+bool DropSpheres(TCanvas* Canvas, Integer OutlineReach, Integer& Count, Single& Area) {
   const Integer S = PatternSize;
-  TOccupancy Occupied(ResultBitmap.get());
+  TOccupancy Occupied(ResultBitmap.get(), OutlineReach);
   const Integer R0 = Px(static_cast<Single>(S) * (ParamF(1) / 10) / 200) + 4;
   const Single Cov = ParamF(2) / 10;
   const Integer Attempts = static_cast<Integer>(
@@ -310,12 +319,13 @@ bool DropSpheres(TCanvas* Canvas, Integer& Count, Single& Area) {
 void CreateSpheres() {
   ShowGeneratorStatus(ptSpheres);
   const Integer S = PatternSize;
-  TCanvas* Canvas = StartPatternSquare();
+  Integer OutlineReach;
+  TCanvas* Canvas = StartPatternSquare(&OutlineReach);
   // The colour fill draws entry 0 as well: whatever an earlier build left there is no sphere.
   CellRadius[0] = 0;
   Integer Count = 0;
   Single Area = 0;
-  const bool Done = DropSpheres(Canvas, Count, Area);
+  const bool Done = DropSpheres(Canvas, OutlineReach, Count, Area);
   // The next generator draws in black.
   Canvas->GetPen()->SetColor(clBlack);
   if (!Done) return;

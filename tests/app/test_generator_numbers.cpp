@@ -189,6 +189,29 @@ TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
   }
 }
 
+// The square's outline is drawn with the pen an earlier build left, wide or thin: every pixel
+// farther from the edges than the reach StartPatternSquare tells is white, and the outline lies
+// within it.
+TEST_F(TGeneratorNumbersTest, TheSquaresOutlineStaysWithinTheReachItTells) {
+  constexpr Integer S = 90;
+  PatternSize = S;
+  for (const Integer Width : {1, 4, 9, 15}) {
+    ResultBitmap->GetCanvas()->GetPen()->SetWidth(Width);
+    Integer Reach = -1;
+    StartPatternSquare(&Reach);
+    Integer Outline = 0;
+    for (Integer Y = 0; Y < S; ++Y)
+      for (Integer X = 0; X < S; ++X) {
+        const bool Inside = X >= Reach && X < S - Reach && Y >= Reach && Y < S - Reach;
+        if (Inside) {
+          ASSERT_EQ(PixelAt(ResultBitmap.get(), X, Y), clWhite) << Width << ": " << X << "," << Y;
+        }
+        Outline += PixelAt(ResultBitmap.get(), X, Y) == clBlack;
+      }
+    EXPECT_GE(Outline, 4 * (S - 2) * std::max(Width / 2, 1)) << Width;
+  }
+}
+
 // Pixel coordinates round to the nearest pixel and halves to the even one, on both sides of
 // zero and far out.
 TEST(PixelRounding, HalvesGoToTheEvenPixel) {
