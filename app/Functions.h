@@ -43,6 +43,28 @@ constexpr Integer RoundedQuotient(Integer Sum, Integer Count) {
   return Quotient + (TwiceRest > Count || (TwiceRest == Count && (Quotient & 1) != 0) ? 1 : 0);
 }
 
+// RoundedQuotient for many sums of one Count (> 0), with one division for all of them: the
+// quotient is estimated from an inverse of Count that is a little large, so it is right or one
+// too high, and the rest tells which.
+class TRoundedDivider {
+ public:
+  explicit TRoundedDivider(Integer Count)
+      : FCount(Count), FInverse((std::uint64_t{1} << 32) / static_cast<std::uint32_t>(Count) + 1) {}
+  Integer operator()(Integer Sum) const {
+    Integer Quotient = static_cast<Integer>((static_cast<std::uint64_t>(Sum) * FInverse) >> 32);
+    std::int64_t Rest = Sum - static_cast<std::int64_t>(Quotient) * FCount;
+    if (Rest < 0) {
+      --Quotient;
+      Rest += FCount;
+    }
+    return Quotient + (2 * Rest > FCount || (2 * Rest == FCount && (Quotient & 1) != 0) ? 1 : 0);
+  }
+
+ private:
+  Integer FCount;
+  std::uint64_t FInverse;
+};
+
 // A colour value R + 256 G + 65536 B from 24-bit pixel bytes, and back.
 inline TColor PixelColor(const Byte* P) {
   return static_cast<TColor>(P[2] | (P[1] << 8) | (P[0] << 16));

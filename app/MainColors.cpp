@@ -39,8 +39,8 @@ bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
 // The mean colour of the sums of Count pixels; white without any.
 TColor MeanColor(const Integer (&Sum)[3], Integer Count) {
   if (Count == 0) return clWhite;
-  const auto Mean = [&](Integer C) { return RoundedQuotient(Sum[C], Count); };
-  return static_cast<TColor>(Mean(2) | (Mean(1) << 8) | (Mean(0) << 16));
+  const TRoundedDivider Mean(Count);
+  return static_cast<TColor>(Mean(Sum[2]) | (Mean(Sum[1]) << 8) | (Mean(Sum[0]) << 16));
 }
 
 // The mean source colour under the pixels of colour Probe around (X, Y); white without any.

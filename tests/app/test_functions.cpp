@@ -389,16 +389,27 @@ TEST(Functions, AColourSetOfBlackAndWhiteRowsHoldsExactlyTheirColours) {
   }
 }
 
-// The whole-number rounded quotient against Round of the double quotient, for every sum of up
-// to 400 bytes: halves go to the even neighbour (5 / 2 = 2, 7 / 2 = 4).
-TEST(Functions, RoundedQuotientIsRoundOfTheQuotient) {
+// The whole-number rounded quotient, alone and by a divider for one count, against Round of
+// the double quotient, for every sum of up to 400 bytes: halves go to the even neighbour
+// (5 / 2 = 2, 7 / 2 = 4).
+TEST(Functions, RoundedQuotientAndDividerAreRoundOfTheQuotient) {
   EXPECT_EQ(RoundedQuotient(5, 2), 2);
   EXPECT_EQ(RoundedQuotient(7, 2), 4);
   EXPECT_EQ(RoundedQuotient(0, 9), 0);
-  for (Integer Count = 1; Count <= 400; ++Count)
-    for (Integer Sum = 0; Sum <= 255 * Count; ++Sum)
-      ASSERT_EQ(RoundedQuotient(Sum, Count), static_cast<Integer>(Round(static_cast<Double>(Sum) / Count)))
-          << Sum << " / " << Count;
+  for (Integer Count = 1; Count <= 400; ++Count) {
+    const TRoundedDivider Divider(Count);
+    for (Integer Sum = 0; Sum <= 255 * Count; ++Sum) {
+      const Integer Expected = static_cast<Integer>(Round(static_cast<Double>(Sum) / Count));
+      ASSERT_EQ(RoundedQuotient(Sum, Count), Expected) << Sum << " / " << Count;
+      ASSERT_EQ(Divider(Sum), Expected) << Sum << " / " << Count;
+    }
+  }
+  // Large sums and counts, where the estimate from the inverse comes out one too high.
+  for (const Integer Count : {3, 7, 641, 65537, 1000003})
+    for (const Integer Sum : {Count - 1, Count, 2 * Count + Count / 2, 2147483647 - Count, 2147483647}) {
+      const TRoundedDivider Divider(Count);
+      EXPECT_EQ(Divider(Sum), RoundedQuotient(Sum, Count)) << Sum << " / " << Count;
+    }
 }
 
 // A copy that gathers its colours: runs of one colour, single pixels between them, runs ending
