@@ -158,16 +158,20 @@ void TCellFill::GrowOfBits(Integer X, Integer Y) {
   };
   Take(X, Y);
   // The runs found are the queue: each is searched above and below once.
-  for (std::size_t Next = 0; Next < FRuns.size(); ++Next) {
-    const TRun Run = FRuns[Next];
-    for (const Integer Beside : {Run.Y - 1, Run.Y + 1}) {
-      if (Beside < 0 || Beside >= Height) continue;
-      const std::uint64_t* ClosedRow = Closed + static_cast<std::size_t>(Beside) * Words;
-      const std::uint64_t* Seen = Marks + static_cast<std::size_t>(Beside) * Words;
-      for (Integer Open = FirstClearInBoth(ClosedRow, Seen, Run.Left, Run.Right); Open < Run.Right;
-           Open = FirstClearInBoth(ClosedRow, Seen, Take(Open, Beside) + 1, Run.Right)) {
-      }
+  // Takes every open run of row Beside that touches [Left, Right).
+  const auto Search = [&](Integer Beside, Integer Left, Integer Right) {
+    const std::uint64_t* ClosedRow = Closed + static_cast<std::size_t>(Beside) * Words;
+    const std::uint64_t* Seen = Marks + static_cast<std::size_t>(Beside) * Words;
+    for (Integer Open = FirstClearInBoth(ClosedRow, Seen, Left, Right); Open < Right;
+         Open = FirstClearInBoth(ClosedRow, Seen, Take(Open, Beside) + 1, Right)) {
     }
+  };
+  for (std::size_t Next = 0; Next < FRuns.size(); ++Next) {
+    // The fields are read one by one, as Take stored them: a load across two fresh stores
+    // would wait for both to reach the cache.
+    const Integer RunY = FRuns[Next].Y, Left = FRuns[Next].Left, Right = FRuns[Next].Right;
+    if (RunY > 0) Search(RunY - 1, Left, Right);
+    if (RunY + 1 < Height) Search(RunY + 1, Left, Right);
   }
 }
 
