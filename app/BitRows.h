@@ -66,6 +66,16 @@ inline Integer LastSetInEitherBefore(const std::uint64_t* A, const std::uint64_t
   return -1;
 }
 
+// The first pixel in [X, End) whose bit is set; End when there is none.
+inline Integer FirstSetBit(const std::uint64_t* Row, Integer X, Integer End) {
+  return FirstSetInEither(Row, Row, X, End);
+}
+
+// The last pixel before X whose bit is set; -1 when there is none.
+inline Integer LastSetBitBefore(const std::uint64_t* Row, Integer X) {
+  return LastSetInEitherBefore(Row, Row, X);
+}
+
 // Sets (Value true) or clears the bits of pixels From .. To - 1.
 inline void SetBitRange(std::uint64_t* Row, Integer From, Integer To, bool Value = true) {
   if (From >= To) return;

@@ -144,28 +144,27 @@ void TCellFill::SearchRow(Integer Y, Integer Left, Integer Right) {
 void TCellFill::GrowOfBits(Integer X, Integer Y) {
   const std::size_t Words = static_cast<std::size_t>(FWords);
   const Integer Width = FWidth, Height = FHeight;
-  std::uint64_t* const Marks = FVisited.data();
-  const std::uint64_t* const Closed = FClosed;
+  // The cell's pixels are marked in Closed itself, where their bits were clear: one row of bits
+  // to read instead of two, and ClearMarks gives them back.
+  std::uint64_t* const Closed = FClosed;
   // Takes the open run through (X, Y) and tells where it ends.
   const auto Take = [&](Integer X, Integer Y) {
-    const std::uint64_t* ClosedRow = Closed + static_cast<std::size_t>(Y) * Words;
-    std::uint64_t* Seen = Marks + static_cast<std::size_t>(Y) * Words;
-    const Integer Left = LastSetInEitherBefore(ClosedRow, Seen, X) + 1;
-    const Integer Right = FirstSetInEither(ClosedRow, Seen, X + 1, Width);
-    SetBitRange(Seen, Left, Right);
+    std::uint64_t* Row = Closed + static_cast<std::size_t>(Y) * Words;
+    const Integer Left = LastSetBitBefore(Row, X) + 1;
+    const Integer Right = FirstSetBit(Row, X + 1, Width);
+    SetBitRange(Row, Left, Right);
     FRuns.push_back(TRun{Y, Left, Right});
     return Right;
   };
   Take(X, Y);
-  // The runs found are the queue: each is searched above and below once.
   // Takes every open run of row Beside that touches [Left, Right).
   const auto Search = [&](Integer Beside, Integer Left, Integer Right) {
-    const std::uint64_t* ClosedRow = Closed + static_cast<std::size_t>(Beside) * Words;
-    const std::uint64_t* Seen = Marks + static_cast<std::size_t>(Beside) * Words;
-    for (Integer Open = FirstClearInBoth(ClosedRow, Seen, Left, Right); Open < Right;
-         Open = FirstClearInBoth(ClosedRow, Seen, Take(Open, Beside) + 1, Right)) {
+    const std::uint64_t* Row = Closed + static_cast<std::size_t>(Beside) * Words;
+    for (Integer Open = FirstClearBit(Row, Left, Right); Open < Right;
+         Open = FirstClearBit(Row, Take(Open, Beside) + 1, Right)) {
     }
   };
+  // The runs found are the queue: each is searched above and below once.
   for (std::size_t Next = 0; Next < FRuns.size(); ++Next) {
     // The fields are read one by one, as Take stored them: a load across two fresh stores
     // would wait for both to reach the cache.
@@ -177,8 +176,13 @@ void TCellFill::GrowOfBits(Integer X, Integer Y) {
 
 void TCellFill::ClearMarks() {
   if (!FMarksHeld) return;
-  for (const TRun& Run : FRuns) SetBitRange(Visited(Run.Y), Run.Left, Run.Right, false);
+  for (const TRun& Run : FRuns) SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right, false);
   FMarksHeld = false;
+}
+
+bool TCellFill::Marked(Integer X, Integer Y) const {
+  // With Closed bound the bits are the grid's too, and the grid is black.
+  return BitAt(MarkedOrClosedRow(Y), X) && (FClosed == nullptr || IsOpen(Row(Y) + 3 * X));
 }
 
 bool TCellFill::IsOpenAt(Integer X, Integer Y) const {
@@ -189,12 +193,12 @@ bool TCellFill::Find(Integer X, Integer Y) {
   ClearMarks();
   FRuns.clear();
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || !IsOpenAt(X, Y)) return false;
-  NeedMarks();
   FMarksHeld = true;
   if (FClosed != nullptr) {
     GrowOfBits(X, Y);
     return true;
   }
+  NeedMarks();
   TakeRun(X, Y);
   // The runs found are the queue: each is searched above and below once.
   for (std::size_t Next = 0; Next < FRuns.size(); ++Next) {
@@ -212,14 +216,12 @@ bool TCellFill::Fill(Integer X, Integer Y, TColor Color) {
 }
 
 void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
-  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || FVisited.empty()) return;
+  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || (FClosed == nullptr && FVisited.empty())) return;
   const Integer Left = Max(X - Reach, 0), Right = Min(X + Reach, FWidth - 1);
-  const std::size_t Words = static_cast<std::size_t>(FWords);
   for (Integer Yy = Max(Y - Reach, 0), Last = Min(Y + Reach, FHeight - 1); Yy <= Last; ++Yy) {
     __builtin_prefetch(Row(Yy) + 3 * Left, 1);
     __builtin_prefetch(Row(Yy) + 3 * Right + 2, 1);
-    __builtin_prefetch(FVisited.data() + Yy * Words + static_cast<std::size_t>(Left >> 6), 1);
-    if (FClosed != nullptr) __builtin_prefetch(FClosed + Yy * Words + static_cast<std::size_t>(Left >> 6), 1);
+    __builtin_prefetch(MarkBits(Yy) + static_cast<std::size_t>(Left >> 6), 1);
   }
 }
 
@@ -227,13 +229,16 @@ void TCellFill::Repaint(TColor Color) {
   SetPixelColor(FPixel, Color);
   for (Integer K = 0; K < 4; ++K) std::memcpy(FPattern + 3 * K, FPixel, 3);
   for (const TRun& Run : FRuns) Paint(Run);
-  ClearMarks();
-  // A cell painted black closes as the grid does.
-  if (FClosed != nullptr && !IsOpen(FPixel))
+  // A cell painted black closes as the grid does: where its marks are the closed bits, they
+  // stay.
+  if (FClosed != nullptr && !IsOpen(FPixel)) {
     for (const TRun& Run : FRuns) {
-      SetBitRange(FClosed + static_cast<std::size_t>(Run.Y) * FWords, Run.Left, Run.Right);
+      if (!FMarksHeld) SetBitRange(FClosed + static_cast<std::size_t>(Run.Y) * FWords, Run.Left, Run.Right);
       FBlackened.push_back(Run);
     }
+    FMarksHeld = false;
+  }
+  ClearMarks();
 }
 
 TCellFill& SharedCellFill() {

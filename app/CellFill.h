@@ -22,8 +22,9 @@ class TCellFill {
   // marks (a bit a pixel) are made by the first search that gets past its seed. Closed, when
   // given, tells the black pixels of Bitmap (rows of BitRowWords(width) words, as
   // MarkClosedPixels makes them): the searches read it instead of the pixels, 64 at a time, so
-  // nothing but the fill may change Bitmap while bound. A cell painted black is set in Closed
-  // until the next Bind or Release, which give Closed back as it came.
+  // nothing but the fill may change Bitmap while bound, and mark the cell found in it until
+  // the marks go. A cell painted black is set in Closed until the next Bind or Release, which
+  // give Closed back as it came.
   void Bind(TBitmap* Bitmap, std::uint64_t* Closed = nullptr);
   // Fills the region around (X, Y) with Color. False, and nothing filled, when the seed lies
   // outside the bitmap or on a black pixel.
@@ -35,12 +36,11 @@ class TCellFill {
   // search, Marked tells its pixels. False, and nothing found, as for Fill.
   bool Find(Integer X, Integer Y);
   // True when (X, Y), which must lie in the bitmap, belongs to the region Find found.
-  bool Marked(Integer X, Integer Y) const { return BitAt(MarkRow(Y), X); }
-  // The marks of row Y (which must lie in the bitmap), a bit a pixel (BitRows.h), set where
-  // Marked; like Marked, only after a Find that found a region.
-  const std::uint64_t* MarkRow(Integer Y) const {
-    return FVisited.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
-  }
+  bool Marked(Integer X, Integer Y) const;
+  // Row Y (which must lie in the bitmap), a bit a pixel (BitRows.h), set where Marked and, with
+  // Closed bound, where closed: a pixel set here is Marked unless it is black. Like Marked, only
+  // after a Find that found a region.
+  const std::uint64_t* MarkedOrClosedRow(Integer Y) const { return MarkBits(Y); }
   // Asks the cache for the pixels and marks within Reach of (X, Y), where a coming search starts.
   void Prefetch(Integer X, Integer Y, Integer Reach) const;
   // The region of the last Fill or Find painted (again) in Color.
@@ -50,6 +50,12 @@ class TCellFill {
 
  private:
   Byte* Row(Integer Y) const { return FFirst + static_cast<NativeInt>(Y) * FStride; }
+  // Where the marks of row Y are: Closed's row when bound, else the marks' own.
+  std::uint64_t* MarkBits(Integer Y) const {
+    return FClosed != nullptr ? FClosed + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords)
+                              : const_cast<std::uint64_t*>(FVisited.data()) +
+                                    static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
+  }
   std::uint64_t* Visited(Integer Y) {
     return FVisited.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
   }

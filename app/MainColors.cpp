@@ -75,10 +75,11 @@ TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCe
   for (Integer Yy = Top; Yy <= Bottom; Yy += 2) {
     const Byte* Row = Cells[Yy];
     const Byte* From = Source[Yy];
-    // A marked pixel counts whatever its colour: the mark is read before the pixel.
-    const std::uint64_t* Marks = Found != nullptr ? Found->MarkRow(Yy) : nullptr;
+    // A marked pixel counts whatever its colour; the black ones among the bits are closed.
+    const std::uint64_t* Marks = Found != nullptr ? Found->MarkedOrClosedRow(Yy) : nullptr;
     for (Integer Xx = Left; Xx <= Right; Xx += 2) {
-      if ((Marks == nullptr || !BitAt(Marks, Xx)) && PixelColor(Row + 3 * Xx) != Probe) continue;
+      const TColor Color = PixelColor(Row + 3 * Xx);
+      if (Color != Probe && (Marks == nullptr || !BitAt(Marks, Xx) || Color == clBlack)) continue;
       Take(From + 3 * Xx);
     }
   }

@@ -332,6 +332,46 @@ TEST(Functions, ACellFillReadingClosedBitsFindsWhatThePixelsGive) {
   EXPECT_EQ(Closed, Given);
 }
 
+// With closed bits the marks live in those bits while a cell is held: they tell the same
+// pixels as the marks of a plain fill, a cell found but not painted lets go of them at the next
+// search, a black cell keeps its bits and the grid's black pixels never count as marked.
+TEST(Functions, ACellFillReadingClosedBitsMarksWhatThePlainFillMarks) {
+  const Integer W = 90, H = 70;
+  auto ByPixels = MakeBitmap(W, H, Specks), ByBits = MakeBitmap(W, H, Specks);
+  TBitmap Copy;
+  std::vector<std::uint64_t> Closed(static_cast<std::size_t>(BitRowWords(W)) * H, 0);
+  CopyBitmap(ByBits.get(), &Copy, nullptr, Closed.data());
+  std::vector<std::uint64_t> Expected = Closed;
+  TCellFill Plain, Bits;
+  Plain.Bind(ByPixels.get());
+  Bits.Bind(ByBits.get(), Closed.data());
+  Integer Blackened = 0;
+  for (Integer Seed = 0; Seed < 40; ++Seed) {
+    const Integer X = (Seed * 41) % W, Y = (Seed * 29) % H;
+    const bool Found = Plain.Find(X, Y);
+    ASSERT_EQ(Bits.Find(X, Y), Found) << Seed;
+    if (!Found) continue;
+    for (Integer Yy = 0; Yy < H; ++Yy)
+      for (Integer Xx = 0; Xx < W; ++Xx) ASSERT_EQ(Bits.Marked(Xx, Yy), Plain.Marked(Xx, Yy)) << Seed;
+    if (Seed % 4 == 3) continue;  // found, left unpainted
+    if (Seed % 4 == 1) {
+      for (const TCellFill::TRun& Run : Plain.Runs())
+        SetBitRange(Expected.data() + static_cast<std::size_t>(Run.Y) * BitRowWords(W), Run.Left, Run.Right);
+      ++Blackened;
+    }
+    const TColor Paint = Seed % 4 == 1 ? clBlack : Rgb(Seed, 100, 50);
+    Plain.Repaint(Paint);
+    Bits.Repaint(Paint);
+  }
+  ASSERT_GT(Blackened, 0);
+  // A search that finds nothing lets go of the last cell's marks: the bits hold the grid and the
+  // black cells alone.
+  ASSERT_FALSE(Bits.Find(-1, 0));
+  EXPECT_EQ(Closed, Expected);
+  for (Integer Y = 0; Y < H; ++Y)
+    for (Integer X = 0; X < W; ++X) ASSERT_EQ(PixelAt(ByBits.get(), X, Y), PixelAt(ByPixels.get(), X, Y));
+}
+
 // Bit rows against a plain list of flags: ranges within a word, across words and ending on a
 // word's last bit, groups of four that straddle two words, and the search for a clear bit.
 TEST(Functions, BitRowsSetClearAndTestRangesAcrossWords) {
