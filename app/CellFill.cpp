@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "app/PixelGroups.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Math.h"
 
@@ -38,22 +35,15 @@ void MarkClosedPixels(const Byte* Row, Integer Width, std::uint64_t* Bits) {
 #if defined(__SSE2__)
   // Sixteen pixels a step: a pixel is black where its three bytes are among the zero bytes.
   const __m128i Zero = _mm_setzero_si128();
-  for (; X + 16 <= Width; X += 16) {
-    const Byte* P = Row + 3 * X;
-    const auto ZeroBytes = [&](Integer Offset) {
-      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Offset));
-      return static_cast<std::uint64_t>(
-          static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Zero))));
-    };
-    const std::uint64_t Zeros = ZeroBytes(0) | ZeroBytes(16) << 16 | ZeroBytes(32) << 32;
+  for (; X + PixelGroupSize <= Width; X += PixelGroupSize) {
+    const std::uint64_t Zeros = GroupBytesEqual(Row + 3 * X, Zero);
     if (Zeros == 0) continue;
     std::uint64_t Group = 0;
-    if (Zeros == 0xFFFFFFFFFFFFull) {
+    if (Zeros == GroupBytes) {
       Group = 0xFFFF;
     } else {
-      // Bit 3i of Black is set where pixel i is black.
-      std::uint64_t Black = Zeros & Zeros >> 1 & Zeros >> 2 & 0x249249249249ull;
-      for (; Black != 0; Black &= Black - 1) Group |= std::uint64_t{1} << (__builtin_ctzll(Black) / 3);
+      for (std::uint64_t Black = GroupPixelsOf(Zeros); Black != 0; Black &= Black - 1)
+        Group |= std::uint64_t{1} << (__builtin_ctzll(Black) / 3);
     }
     Bits[X >> 6] |= Group << (X & 63);
   }
@@ -77,8 +67,7 @@ void TCellFill::Bind(TBitmap* Bitmap, std::uint64_t* Closed) {
 
 void TCellFill::OpenBlackened() {
   if (FClosed != nullptr)
-    for (const TRun& Run : FBlackened)
-      SetBitRange(FClosed + static_cast<std::size_t>(Run.Y) * FWords, Run.Left, Run.Right, false);
+    for (const TRun& Run : FBlackened) SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right, false);
   FBlackened.clear();
 }
 
@@ -186,7 +175,7 @@ bool TCellFill::Marked(Integer X, Integer Y) const {
 }
 
 bool TCellFill::IsOpenAt(Integer X, Integer Y) const {
-  return FClosed != nullptr ? !BitAt(ClosedRow(Y), X) : IsOpen(Row(Y) + 3 * X);
+  return FClosed != nullptr ? !BitAt(MarkBits(Y), X) : IsOpen(Row(Y) + 3 * X);
 }
 
 bool TCellFill::Find(Integer X, Integer Y) {
@@ -233,7 +222,7 @@ void TCellFill::Repaint(TColor Color) {
   // stay.
   if (FClosed != nullptr && !IsOpen(FPixel)) {
     for (const TRun& Run : FRuns) {
-      if (!FMarksHeld) SetBitRange(FClosed + static_cast<std::size_t>(Run.Y) * FWords, Run.Left, Run.Right);
+      if (!FMarksHeld) SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right);
       FBlackened.push_back(Run);
     }
     FMarksHeld = false;

@@ -61,9 +61,6 @@ class TCellFill {
   }
   // The marks of the bound bitmap, made when a search first needs them.
   void NeedMarks();
-  const std::uint64_t* ClosedRow(Integer Y) const {
-    return FClosed + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWords);
-  }
   bool IsOpenAt(Integer X, Integer Y) const;
   // Marks and remembers the open run through (X, Y); returns where it ends.
   Integer TakeRun(Integer X, Integer Y);

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "app/PixelGroups.h"
 
 namespace {
 // The twelve bytes of four pixels of the colour whose stored bytes are K (blue in the low byte).
@@ -31,22 +29,11 @@ void TColorSet::AddRow(const Byte* P, Integer Width) {
   // A frame is mostly black and white: sixteen pixels whose bytes are all 0 or 255 with each
   // pixel's three alike are two colours at most, told by their zero bytes.
   const __m128i Zero = _mm_setzero_si128(), Full = _mm_set1_epi8(-1);
-  constexpr std::uint64_t Firsts = 0x249249249249ull;  // the first byte of each pixel
-  for (; X + 16 <= Width; X += 16, P += 48) {
-    std::uint64_t Zeros = 0, Fulls = 0;
-    for (Integer K = 0; K < 3; ++K) {
-      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * K));
-      Zeros |=
-          static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Zero))))
-          << 16 * K;
-      Fulls |=
-          static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Full))))
-          << 16 * K;
-    }
-    const std::uint64_t Black = Zeros & Zeros >> 1 & Zeros >> 2 & Firsts;
-    const std::uint64_t White = Fulls & Fulls >> 1 & Fulls >> 2 & Firsts;
-    if ((Black | White) != Firsts) {
-      for (Integer K = 0; K < 16; ++K) Take(P + 3 * K);
+  for (; X + PixelGroupSize <= Width; X += PixelGroupSize, P += 3 * PixelGroupSize) {
+    const std::uint64_t Black = GroupPixelsOf(GroupBytesEqual(P, Zero));
+    const std::uint64_t White = GroupPixelsOf(GroupBytesEqual(P, Full));
+    if ((Black | White) != GroupPixelsOf(GroupBytes)) {
+      for (Integer K = 0; K < PixelGroupSize; ++K) Take(P + 3 * K);
       continue;
     }
     if (Black != 0) Add(clBlack);

@@ -36,14 +36,8 @@ constexpr bool HasZeroByte(std::uint32_t V) {
 // instead of mapping fresh pages for each. Called once at start.
 void KeepPictureMemory();
 
-// Sum / Count (Sum >= 0, Count > 0) rounded to the nearest whole, halves to even: what Round of
-// the quotient as a double gives while Count stays below 2^20, in whole numbers.
-constexpr Integer RoundedQuotient(Integer Sum, Integer Count) {
-  const Integer Quotient = Sum / Count, TwiceRest = 2 * (Sum % Count);
-  return Quotient + (TwiceRest > Count || (TwiceRest == Count && (Quotient & 1) != 0) ? 1 : 0);
-}
-
-// RoundedQuotient for many sums of one Count (> 0), with one division for all of them: the
+// Sum / Count (Sum >= 0) rounded to the nearest whole, halves to even, as Round of the quotient
+// as a double gives it, for many sums of one Count (> 0) with one division for all of them: the
 // quotient is estimated from an inverse of Count that is a little large, so it is right or one
 // too high, and the rest tells which.
 class TRoundedDivider {

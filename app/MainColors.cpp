@@ -20,12 +20,12 @@
 namespace {
 // The sampling window reaches this far on each side of a seed, every second pixel.
 constexpr Integer SampleReach = 10;
+// How many cells ahead a cell's rows are asked of the cache.
+constexpr Integer PrefetchAhead = 4;
 // Messages are let through once every so many cells, or sooner where the cells are large: a pump
 // reads the clock and may repaint the gauge, which costs more than many small cells, while a
 // cancel must come through within a blink. About two million pixels take a few thousandths of
 // a second.
-// How many cells ahead a cell's rows are asked of the cache.
-constexpr Integer PrefetchAhead = 4;
 constexpr Integer MostCellsPerPump = 1024;
 constexpr double PixelsPerPump = 1 << 21;
 

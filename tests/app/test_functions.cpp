@@ -429,6 +429,15 @@ TEST(Functions, AColourSetOfBlackAndWhiteRowsHoldsExactlyTheirColours) {
   }
 }
 
+namespace {
+// Sum / Count rounded to the nearest whole, halves to even, by plain division: the divider's
+// reference.
+Integer RoundedQuotient(Integer Sum, Integer Count) {
+  const Integer Quotient = Sum / Count, TwiceRest = 2 * (Sum % Count);
+  return Quotient + (TwiceRest > Count || (TwiceRest == Count && (Quotient & 1) != 0) ? 1 : 0);
+}
+}  // namespace
+
 // The whole-number rounded quotient, alone and by a divider for one count, against Round of
 // the double quotient, for every sum of up to 400 bytes: halves go to the even neighbour
 // (5 / 2 = 2, 7 / 2 = 4).
