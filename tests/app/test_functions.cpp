@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -297,19 +298,30 @@ TEST(Functions, ClosedBitsMarkExactlyTheBlackPixelsOfARow) {
   }
 }
 
+namespace {
+// Two fills over one speckled picture: one reads the pixels, the other the closed bits its
+// frame copy gave.
+class TClosedBitsFill : public ::testing::Test {
+ protected:
+  TClosedBitsFill() {
+    CopyBitmap(ByBits.get(), &Copy, nullptr, Closed.data());
+    Plain.Bind(ByPixels.get());
+    Bits.Bind(ByBits.get(), Closed.data());
+  }
+  const Integer W = 90, H = 70;
+  std::unique_ptr<TBitmap> ByPixels = MakeBitmap(W, H, Specks), ByBits = MakeBitmap(W, H, Specks);
+  TBitmap Copy;
+  std::vector<std::uint64_t> Closed =
+      std::vector<std::uint64_t>(static_cast<std::size_t>(BitRowWords(W)) * H, 0);
+  TCellFill Plain, Bits;
+};
+}  // namespace
+
 // A fill that reads the black pixels from bits finds the cells, runs and marks the pixels give
 // and paints the same; a cell painted black closes for the searches after it, and the bits come
 // back as they were given.
-TEST(Functions, ACellFillReadingClosedBitsFindsWhatThePixelsGive) {
-  const Integer W = 90, H = 70;
-  auto ByPixels = MakeBitmap(W, H, Specks), ByBits = MakeBitmap(W, H, Specks);
-  TBitmap Copy;
-  std::vector<std::uint64_t> Closed(static_cast<std::size_t>(BitRowWords(W)) * H, 0);
-  CopyBitmap(ByBits.get(), &Copy, nullptr, Closed.data());
+TEST_F(TClosedBitsFill, FindsWhatThePixelsGive) {
   const std::vector<std::uint64_t> Given = Closed;
-  TCellFill Plain, Bits;
-  Plain.Bind(ByPixels.get());
-  Bits.Bind(ByBits.get(), Closed.data());
   for (Integer Seed = 0; Seed < 60; ++Seed) {
     const Integer X = (Seed * 37) % W, Y = (Seed * 53) % H;
     const bool Found = Plain.Find(X, Y);
@@ -335,16 +347,8 @@ TEST(Functions, ACellFillReadingClosedBitsFindsWhatThePixelsGive) {
 // With closed bits the marks live in those bits while a cell is held: they tell the same
 // pixels as the marks of a plain fill, a cell found but not painted lets go of them at the next
 // search, a black cell keeps its bits and the grid's black pixels never count as marked.
-TEST(Functions, ACellFillReadingClosedBitsMarksWhatThePlainFillMarks) {
-  const Integer W = 90, H = 70;
-  auto ByPixels = MakeBitmap(W, H, Specks), ByBits = MakeBitmap(W, H, Specks);
-  TBitmap Copy;
-  std::vector<std::uint64_t> Closed(static_cast<std::size_t>(BitRowWords(W)) * H, 0);
-  CopyBitmap(ByBits.get(), &Copy, nullptr, Closed.data());
+TEST_F(TClosedBitsFill, MarksWhatThePlainFillMarks) {
   std::vector<std::uint64_t> Expected = Closed;
-  TCellFill Plain, Bits;
-  Plain.Bind(ByPixels.get());
-  Bits.Bind(ByBits.get(), Closed.data());
   Integer Blackened = 0;
   for (Integer Seed = 0; Seed < 40; ++Seed) {
     const Integer X = (Seed * 41) % W, Y = (Seed * 29) % H;
