@@ -85,11 +85,19 @@ TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCe
   }
   return MeanColor(Sum, Count);
 }
-// The source rows the sampling around (X, Y) reads, asked of the cache ahead of time.
-void PrefetchSamples(const TBitmapRows& Source, Integer X, Integer Y, Integer LastCol, Integer LastRow) {
+// The source pixels the sampling around (X, Y) reads under a cell that reaches Reach from it,
+// asked of the cache ahead of time: only the rows the sampling takes, and no line the cell
+// cannot reach. Always inlined: the optimiser takes a function of prefetches alone for one
+// without effects and drops its calls.
+[[gnu::always_inline]] inline void PrefetchSamples(const TBitmapRows& Source, Integer X, Integer Y,
+                                                   Integer Reach, Integer LastCol, Integer LastRow) {
   if (X < 0 || Y < 0 || X > LastCol || Y > LastRow) return;
-  const Integer Left = X > SampleReach ? X - SampleReach : 0, Right = Min(X + SampleReach, LastCol);
-  for (Integer Yy = Y > SampleReach ? Y - SampleReach : 0; Yy < Y + SampleReach && Yy <= LastRow; Yy += 2) {
+  const Integer Left = Max(X - Reach, 0), Right = Min(X + Reach, LastCol);
+  // The sampling takes every second row from the top of its window.
+  const Integer Top = Y > SampleReach ? Y - SampleReach : 0;
+  Integer First = Max(Y - Reach, Top);
+  First += (First - Top) & 1;
+  for (Integer Yy = First, Last = Min(Y + Reach, LastRow); Yy <= Last; Yy += 2) {
     __builtin_prefetch(Source[Yy] + 3 * Left);
     __builtin_prefetch(Source[Yy] + 3 * Right + 2);
   }
@@ -183,7 +191,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     if (K + PrefetchAhead <= SeedCount && !Spheres) {
       const Integer NextX = CellCentreX[K + PrefetchAhead], NextY = CellCentreY[K + PrefetchAhead];
       Cell.Prefetch(NextX, NextY, FillReach);
-      if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, LastCol, LastRow);
+      if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, FillReach, LastCol, LastRow);
     }
     if (!Inside(K)) continue;
     const TColor Probe = AheadCell == K ? AheadProbe : NextPatternColor(Mode);
