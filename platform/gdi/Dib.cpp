@@ -1,9 +1,9 @@
 #include "platform/gdi/Dib.h"
 
 #include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -116,7 +116,6 @@ bool TBitmapObject::Allocate(bool BottomUp, bool Cleared) {
       std::memset(Storage.get() + static_cast<std::size_t>(Y) * RowBytes + Used, 0, RowBytes - Used);
   }
   Surface.Stride = BottomUp ? -RowBytes : RowBytes;
-  Surface.Stride = BottomUp ? -static_cast<NativeInt>(RowBytes) : static_cast<NativeInt>(RowBytes);
   Surface.Row0 = BottomUp ? Storage.get() + (Surface.Height - 1) * RowBytes : Storage.get();
   Surface.Colors = ColorTable.empty() ? nullptr : ColorTable.data();
   Surface.ColorCount = static_cast<Integer>(ColorTable.size());

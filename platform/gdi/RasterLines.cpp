@@ -132,12 +132,15 @@ void SolidLineIn(const TLineSteps& L, const TRect& R, const TPixelOp& Ink) {
   SolidLineRange(L, Lo, Hi, Ink);
 }
 
+bool InRect(const TRect& R, TPoint P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
 // True when the clip is one rectangle holding A and B, and so every pixel of the line A - B.
 bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
   if (!DC->ClipIsRect()) return false;
   const TRect& C = DC->ClipBox();
-  return A.X >= C.Left && A.X < C.Right && A.Y >= C.Top && A.Y < C.Bottom && B.X >= C.Left && B.X < C.Right &&
-         B.Y >= C.Top && B.Y < C.Bottom;
+  return InRect(C, A) && InRect(C, B);
 }
 
 // Segments P[0] - P[1], P[1] - P[2], ... (and P[N - 1] - P[0] when Closed) of a solid thin
@@ -148,9 +151,8 @@ void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool 
   const TSurface& S = *Pen.Ink.S;
   const DWORD And = Pen.Ink.And, Xor = Pen.Ink.Xor;
   const TRect C = DC->ClipBox();
-  auto Inside = [&](TPoint Q) { return Q.X >= C.Left && Q.X < C.Right && Q.Y >= C.Top && Q.Y < C.Bottom; };
   auto Segment = [&](TPoint A, TPoint B) {
-    if (!Inside(A) || !Inside(B)) {
+    if (!InRect(C, A) || !InRect(C, B)) {
       DrawCosmeticLineClipped(DC, A, B, Pen);
       return;
     }
