@@ -91,14 +91,6 @@ void TCellFill::Release() {
   FWidth = FHeight = 0;
 }
 
-void TCellFill::Paint(const TRun& Run) const {
-  Byte* P = Row(Run.Y) + 3 * static_cast<NativeInt>(Run.Left);
-  Integer X = Run.Left;
-  // Four pixels are twelve bytes of the colour repeated: three word stores.
-  for (; X + 4 <= Run.Right; X += 4, P += 12) std::memcpy(P, FPattern, 12);
-  for (; X < Run.Right; ++X, P += 3) std::memcpy(P, FPattern, 3);
-}
-
 Integer TCellFill::TakeRun(Integer X, Integer Y) {
   const Byte* R = Row(Y);
   std::uint64_t* Seen = Visited(Y);
@@ -215,12 +207,21 @@ void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
 }
 
 void TCellFill::Repaint(TColor Color) {
-  SetPixelColor(FPixel, Color);
-  for (Integer K = 0; K < 4; ++K) std::memcpy(FPattern + 3 * K, FPixel, 3);
-  for (const TRun& Run : FRuns) Paint(Run);
+  FPainter.SetColor(Color);
+  const auto Paint = [&](const TRun& Run) { FPainter.Paint(Row(Run.Y), Run.Left, Run.Right); };
   // A cell painted black closes as the grid does: where its marks are the closed bits, they
-  // stay.
-  if (FClosed != nullptr && !IsOpen(FPixel)) {
+  // stay. Any other cell's marks go with its paint, in the same walk over its runs.
+  const bool Closing = FClosed != nullptr && FPainter.Black();
+  if (!Closing && FMarksHeld) {
+    for (const TRun& Run : FRuns) {
+      Paint(Run);
+      SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right, false);
+    }
+    FMarksHeld = false;
+    return;
+  }
+  for (const TRun& Run : FRuns) Paint(Run);
+  if (Closing) {
     for (const TRun& Run : FRuns) {
       if (!FMarksHeld) SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right);
       FBlackened.push_back(Run);

@@ -10,6 +10,7 @@
 
 #include "app/BitRows.h"
 #include "app/Functions.h"
+#include "app/RunPainter.h"
 
 class TBitmap;
 
@@ -70,15 +71,13 @@ class TCellFill {
   void GrowOfBits(Integer X, Integer Y);
   // Gives Closed back as Bind had it: the cells painted black are open again.
   void OpenBlackened();
-  void Paint(const TRun& Run) const;
   // Clears the marks of the runs found, if they are still held.
   void ClearMarks();
 
   Byte* FFirst = nullptr;
   NativeInt FStride = 0;
   Integer FWidth = 0, FHeight = 0;
-  Byte FPixel[3] = {0, 0, 0};  // the fill colour as stored: blue, green, red
-  Byte FPattern[12] = {};      // four pixels of it
+  TRunPainter FPainter;  // the fill colour
   // One bit per pixel, set while a fill runs; cleared along the runs when it ends.
   std::vector<std::uint64_t> FVisited;
   Integer FWords = 0;  // words a row of marks takes

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/BackgroundBlend.h"
@@ -36,11 +37,59 @@ bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
   return (P[0] | P[1] | P[2]) == 0;
 }
 
-// The mean colour of the sums of Count pixels; white without any.
-TColor MeanColor(const Integer (&Sum)[3], Integer Count) {
-  if (Count == 0) return clWhite;
-  const TRoundedDivider Mean(Count);
-  return static_cast<TColor>(Mean(Sum[2]) | (Mean(Sum[1]) << 8) | (Mean(Sum[0]) << 16));
+// The most pixels a sampling window takes: every second row and column of its 2 * SampleReach.
+constexpr Integer MostSamples = SampleReach * SampleReach;
+
+// The divider by Count (1 .. MostSamples), made once: a cell's mean needs no division of its own.
+const TRoundedDivider& SampleDivider(Integer Count) {
+  static const std::vector<TRoundedDivider> Dividers = [] {
+    std::vector<TRoundedDivider> All;
+    for (Integer C = 1; C <= MostSamples; ++C) All.emplace_back(C);
+    return All;
+  }();
+  return Dividers[Count - 1];
+}
+
+// The sampling window around (X, Y): every second row from Top to Bottom and every second
+// column from Left to Right.
+struct TSampleWindow {
+  Integer Top, Bottom, Left, Right;
+  TSampleWindow(Integer X, Integer Y, Integer LastCol, Integer LastRow)
+      : Top(Y > SampleReach ? Y - SampleReach : 0),
+        Bottom(Min(Y + SampleReach - 1, LastRow)),
+        Left(X > SampleReach ? X - SampleReach : 0),
+        Right(Min(X + SampleReach - 1, LastCol)) {}
+};
+
+// Source pixels summed. Whole sums are exact, as the sums of their values as doubles are.
+struct TSampleSums {
+  Integer Sum[3] = {0, 0, 0};
+  Integer Count = 0;
+  void Take(const Byte* From) {
+    Sum[0] += From[0];
+    Sum[1] += From[1];
+    Sum[2] += From[2];
+    ++Count;
+  }
+  // Their mean colour; white without any.
+  TColor Mean() const {
+    if (Count == 0) return clWhite;
+    const TRoundedDivider& Divider = SampleDivider(Count);
+    return static_cast<TColor>(Divider(Sum[2]) | (Divider(Sum[1]) << 8) | (Divider(Sum[0]) << 16));
+  }
+};
+
+// Adds the source pixels of the window that lie under the runs of a cell.
+void SumRuns(TSampleSums& Sums, std::span<const TCellFill::TRun> Runs, const TSampleWindow& Window,
+             const TBitmapRows& Source) {
+  for (const TCellFill::TRun& Run : Runs) {
+    if (Run.Y < Window.Top || Run.Y > Window.Bottom || ((Run.Y - Window.Top) & 1) != 0) continue;
+    const Integer First = Max(Run.Left, Window.Left);
+    const Byte* Row = Source[Run.Y];
+    for (Integer X = First + ((First - Window.Left) & 1), Last = Min(Run.Right - 1, Window.Right); X <= Last;
+         X += 2)
+      Sums.Take(Row + 3 * X);
+  }
 }
 
 // The mean source colour under the pixels of colour Probe around (X, Y); white without any.
@@ -50,41 +99,27 @@ TColor MeanColor(const Integer (&Sum)[3], Integer Count) {
 TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCellFill* Found,
                   const TColorSet* Present, Integer X, Integer Y, TColor Probe, Integer LastCol,
                   Integer LastRow) {
-  // Whole sums are exact, as the sums of their values as doubles are.
-  Integer Sum[3] = {0, 0, 0};
-  Integer Count = 0;
-  const Integer Top = Y > SampleReach ? Y - SampleReach : 0, Bottom = Min(Y + SampleReach - 1, LastRow);
-  const Integer Left = X > SampleReach ? X - SampleReach : 0, Right = Min(X + SampleReach - 1, LastCol);
-  const auto Take = [&](const Byte* From) {
-    Sum[0] += From[0];
-    Sum[1] += From[1];
-    Sum[2] += From[2];
-    ++Count;
-  };
+  const TSampleWindow Window(X, Y, LastCol, LastRow);
+  TSampleSums Sums;
   if (Present != nullptr && !Present->Has(Probe)) {
-    // The cell's runs hold every pixel that counts: the window's every second row and column.
-    if (Found != nullptr)
-      for (const TCellFill::TRun& Run : Found->Runs()) {
-        if (Run.Y < Top || Run.Y > Bottom || ((Run.Y - Top) & 1) != 0) continue;
-        const Integer From = Max(Run.Left, Left) + ((Max(Run.Left, Left) - Left) & 1);
-        const Byte* Row = Source[Run.Y];
-        for (Integer Xx = From, Last = Min(Run.Right - 1, Right); Xx <= Last; Xx += 2) Take(Row + 3 * Xx);
-      }
-    return MeanColor(Sum, Count);
+    // The cell's runs hold every pixel that counts.
+    if (Found != nullptr) SumRuns(Sums, Found->Runs(), Window, Source);
+    return Sums.Mean();
   }
-  for (Integer Yy = Top; Yy <= Bottom; Yy += 2) {
+  for (Integer Yy = Window.Top; Yy <= Window.Bottom; Yy += 2) {
     const Byte* Row = Cells[Yy];
     const Byte* From = Source[Yy];
     // A marked pixel counts whatever its colour; the black ones among the bits are closed.
     const std::uint64_t* Marks = Found != nullptr ? Found->MarkedOrClosedRow(Yy) : nullptr;
-    for (Integer Xx = Left; Xx <= Right; Xx += 2) {
+    for (Integer Xx = Window.Left; Xx <= Window.Right; Xx += 2) {
       const TColor Color = PixelColor(Row + 3 * Xx);
       if (Color != Probe && (Marks == nullptr || !BitAt(Marks, Xx) || Color == clBlack)) continue;
-      Take(From + 3 * Xx);
+      Sums.Take(From + 3 * Xx);
     }
   }
-  return MeanColor(Sum, Count);
+  return Sums.Mean();
 }
+
 // The source pixels the sampling around (X, Y) reads under a cell that reaches Reach from it,
 // asked of the cache ahead of time: only the rows the sampling takes, and no line the cell
 // cannot reach. Always inlined: the optimiser takes a function of prefetches alone for one
@@ -102,6 +137,29 @@ TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCe
     __builtin_prefetch(Source[Yy] + 3 * Right + 2);
   }
 }
+
+// Probe colours drawn ahead for the coming seeds inside the bitmap, first in first out.
+class TProbesAhead {
+ public:
+  Integer NextSeed = 0;  // the next seed to draw a probe for, if it lies inside
+  bool Full() const { return FCount == Depth; }
+  TColor Push(TColor Probe) {
+    FProbes[(FFirst + FCount++) % Depth] = Probe;
+    return Probe;
+  }
+  TColor Pop() {
+    const TColor Probe = FProbes[FFirst];
+    FFirst = (FFirst + 1) % Depth;
+    --FCount;
+    return Probe;
+  }
+
+ private:
+  // Far enough for a fetch from the colour set to arrive before its cell comes.
+  static constexpr Integer Depth = 8;
+  TColor FProbes[Depth] = {};
+  Integer FFirst = 0, FCount = 0;
+};
 
 // Where the frame row is black (its bits set in Black) the pixel takes the background's pixel,
 // or white without one: a run of black pixels at a time, as a line across is one long run.
@@ -179,12 +237,16 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   const auto Inside = [&](Integer K) {
     return CellCentreX[K] >= 0 && CellCentreY[K] >= 0 && CellCentreX[K] < W && CellCentreY[K] < H;
   };
-  // With the colour set, the probe of the next cell inside is drawn one cell early (the draws
-  // keep their order) and its word of the set fetched meanwhile: probes are random colours.
-  Integer AheadCell = -1;
-  TColor AheadProbe = clWhite;
+  // With the colour set, the probes of the next cells inside are drawn a few cells early (the
+  // draws keep their order) and their words of the set fetched meanwhile: probes are random
+  // colours.
+  TProbesAhead Ahead;
+  Integer UntilPump = 1;  // the first cell lets messages run, then every CellsPerPump
   for (Integer K = 0; K <= SeedCount && AbortRequested != 1; ++K) {
-    if (K % CellsPerPump == 0) PumpMessages();
+    if (--UntilPump == 0) {
+      PumpMessages();
+      UntilPump = CellsPerPump;
+    }
     const Integer X = CellCentreX[K], Y = CellCentreY[K], R = CellRadius[K];
     // The seeds often walk down a column, a row's length apart in memory: the rows of a cell a
     // few ahead are fetched while this one is done.
@@ -194,15 +256,18 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, FillReach, LastCol, LastRow);
     }
     if (!Inside(K)) continue;
-    const TColor Probe = AheadCell == K ? AheadProbe : NextPatternColor(Mode);
+    TColor Probe;
     if (Present) {
-      Integer Next = K + 1;
-      while (Next <= SeedCount && !Inside(Next)) ++Next;
-      if (Next <= SeedCount) {
-        AheadCell = Next;
-        AheadProbe = NextPatternColor(Mode);
-        Present->Prefetch(AheadProbe);
+      while (!Ahead.Full() && Ahead.NextSeed <= SeedCount) {
+        if (Inside(Ahead.NextSeed)) {
+          const TColor Drawn = Ahead.Push(NextPatternColor(Mode));
+          Present->Prefetch(Drawn);
+        }
+        ++Ahead.NextSeed;
       }
+      Probe = Ahead.Pop();
+    } else {
+      Probe = NextPatternColor(Mode);
     }
     // A seed on the grid finds no cell, and no pixel counts as the probe's but by its colour.
     bool Found = false;
