@@ -38,13 +38,7 @@ void MarkClosedPixels(const Byte* Row, Integer Width, std::uint64_t* Bits) {
   for (; X + PixelGroupSize <= Width; X += PixelGroupSize) {
     const std::uint64_t Zeros = GroupBytesEqual(Row + 3 * X, Zero);
     if (Zeros == 0) continue;
-    std::uint64_t Group = 0;
-    if (Zeros == GroupBytes) {
-      Group = 0xFFFF;
-    } else {
-      for (std::uint64_t Black = GroupPixelsOf(Zeros); Black != 0; Black &= Black - 1)
-        Group |= std::uint64_t{1} << (__builtin_ctzll(Black) / 3);
-    }
+    const std::uint64_t Group = Zeros == GroupBytes ? 0xFFFF : GroupPixelBits(GroupPixelsOf(Zeros));
     Bits[X >> 6] |= Group << (X & 63);
   }
 #endif
