@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -299,6 +300,14 @@ TEST(Functions, ClosedBitsMarkExactlyTheBlackPixelsOfARow) {
 }
 
 namespace {
+// The runs a fill found, in rows' order: the searches may find them in different orders.
+std::vector<std::array<Integer, 3>> SortedRuns(const TCellFill& Fill) {
+  std::vector<std::array<Integer, 3>> Runs;
+  for (const TCellFill::TRun& Run : Fill.Runs()) Runs.push_back({Run.Y, Run.Left, Run.Right});
+  std::sort(Runs.begin(), Runs.end());
+  return Runs;
+}
+
 // Two fills over one speckled picture: one reads the pixels, the other the closed bits its
 // frame copy gave.
 class TClosedBitsFill : public ::testing::Test {
@@ -316,6 +325,39 @@ class TClosedBitsFill : public ::testing::Test {
   TCellFill Plain, Bits;
 };
 }  // namespace
+
+// Cells small and large, inside one word of bits or across words, tall ones and ones at the
+// picture's edges: the fill that reads bits finds the runs the pixels give, at every width
+// around the words' edges.
+TEST(Functions, AFillOfBitsFindsTheCellsOfThePixelsAtEveryWidth) {
+  for (const Integer W : {1, 63, 64, 65, 128, 150})
+    for (const Integer Share : {10, 38, 60}) {
+      const Integer H = 90;
+      const auto Picture = [Share](Integer X, Integer Y) {
+        const Cardinal Hash =
+            (static_cast<Cardinal>(X) * 2654435761u) ^ (static_cast<Cardinal>(Y) * 40503u + 17);
+        // Black columns every 5 pixels but with gaps, and specks: cells of a few pixels and
+        // cells that wander across the words.
+        return (X % 5 == 0 && Y % 23 != 0) || static_cast<Integer>((Hash >> 7) % 100) < Share ? clBlack
+                                                                                              : clWhite;
+      };
+      auto ByPixels = MakeBitmap(W, H, Picture), ByBits = MakeBitmap(W, H, Picture);
+      TBitmap Copy;
+      std::vector<std::uint64_t> Closed(static_cast<std::size_t>(BitRowWords(W)) * H, 0);
+      CopyBitmap(ByBits.get(), &Copy, nullptr, Closed.data());
+      TCellFill Plain, Bits;
+      Plain.Bind(ByPixels.get());
+      Bits.Bind(ByBits.get(), Closed.data());
+      for (Integer Y = 0; Y < H; Y += 3)
+        for (Integer X = 0; X < W; X += 2) {
+          const bool Found = Plain.Find(X, Y);
+          ASSERT_EQ(Bits.Find(X, Y), Found) << W << " " << Share << " " << X << "," << Y;
+          if (Found) {
+            ASSERT_EQ(SortedRuns(Bits), SortedRuns(Plain)) << W << " " << Share << " " << X << "," << Y;
+          }
+        }
+    }
+}
 
 // A fill that reads the black pixels from bits finds the cells, runs and marks the pixels give
 // and paints the same; a cell painted black closes for the searches after it, and the bits come
