@@ -252,8 +252,14 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     // few ahead are fetched while this one is done.
     if (K + PrefetchAhead <= SeedCount && !Spheres) {
       const Integer NextX = CellCentreX[K + PrefetchAhead], NextY = CellCentreY[K + PrefetchAhead];
-      Cell.Prefetch(NextX, NextY, FillReach);
-      if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, FillReach, LastCol, LastRow);
+      // Along a row, a cell that overlaps the one before it finds its lines fetched already:
+      // the processor follows such a walk on its own.
+      const Integer StepX = NextX - CellCentreX[K + PrefetchAhead - 1],
+                    StepY = NextY - CellCentreY[K + PrefetchAhead - 1];
+      if (StepY < -1 || StepY > 1 || StepX < -FillReach || StepX > FillReach) {
+        Cell.Prefetch(NextX, NextY, FillReach);
+        if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, FillReach, LastCol, LastRow);
+      }
     }
     if (!Inside(K)) continue;
     TColor Probe;
