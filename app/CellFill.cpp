@@ -190,10 +190,10 @@ bool TCellFill::Fill(Integer X, Integer Y, TColor Color) {
   return true;
 }
 
-void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach) const {
+void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach, Integer FirstRow) const {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || (FClosed == nullptr && FVisited.empty())) return;
   const Integer Left = Max(X - Reach, 0), Right = Min(X + Reach, FWidth - 1);
-  for (Integer Yy = Max(Y - Reach, 0), Last = Min(Y + Reach, FHeight - 1); Yy <= Last; ++Yy) {
+  for (Integer Yy = Max(Max(Y - Reach, FirstRow), 0), Last = Min(Y + Reach, FHeight - 1); Yy <= Last; ++Yy) {
     __builtin_prefetch(Row(Yy) + 3 * Left, 1);
     __builtin_prefetch(Row(Yy) + 3 * Right + 2, 1);
     __builtin_prefetch(MarkBits(Yy) + static_cast<std::size_t>(Left >> 6), 1);

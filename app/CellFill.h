@@ -42,8 +42,9 @@ class TCellFill {
   // Closed bound, where closed: a pixel set here is Marked unless it is black. Like Marked, only
   // after a Find that found a region.
   const std::uint64_t* MarkedOrClosedRow(Integer Y) const { return MarkBits(Y); }
-  // Asks the cache for the pixels and marks within Reach of (X, Y), where a coming search starts.
-  void Prefetch(Integer X, Integer Y, Integer Reach) const;
+  // Asks the cache for the pixels and marks within Reach of (X, Y), where a coming search starts,
+  // in the rows from FirstRow on.
+  void Prefetch(Integer X, Integer Y, Integer Reach, Integer FirstRow = 0) const;
   // The region of the last Fill or Find painted (again) in Color.
   void Repaint(TColor Color);
   // The runs of the last Fill or Find, until the next search.

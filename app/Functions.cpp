@@ -107,8 +107,11 @@ TColor ModeColor(Integer Mode) {
 }  // namespace
 
 TColor NextPatternColor(Single Mode) {
+  return NextPatternColorOf(static_cast<Integer>(Round(Mode)));
+}
+
+TColor NextPatternColorOf(Integer M) {
   ++ColorCounter;
-  const Integer M = static_cast<Integer>(Round(Mode));
   TColor C = ModeColor(M);
   if (M < 1 || M > 5) return C;
   while (C == clBlack || C == clWhite) {

@@ -74,6 +74,8 @@ inline void SetPixelColor(Byte* P, TColor C) {
 // give pure black or pure white (a probe in those colours would merge with the grid or with
 // unfilled cells): such a colour is drawn again.
 TColor NextPatternColor(Single Mode);
+// The same for the mode already rounded, Round(Mode): a loop over many cells rounds it once.
+TColor NextPatternColorOf(Integer RoundedMode);
 // H in degrees 0..360, S and V in 0..1; R, G, B in 0..255.
 void HsvToRgb(Single H, Single S, Single V, Integer& R, Integer& G, Integer& B);
 // The tube shade of a pixel: Kind 1 shades across the width W (by X), kind 2 across the height

@@ -121,18 +121,21 @@ TColor SampleMean(const TBitmapRows& Cells, const TBitmapRows& Source, const TCe
 }
 
 // The source pixels the sampling around (X, Y) reads under a cell that reaches Reach from it,
-// asked of the cache ahead of time: only the rows the sampling takes, and no line the cell
-// cannot reach. Always inlined: the optimiser takes a function of prefetches alone for one
-// without effects and drops its calls.
+// asked of the cache ahead of time: no line the cell cannot reach, and only the rows the
+// sampling takes, or with FirstRow, every row from there on (rows above it were asked for by
+// another cell, whose sampling took the other rows). Always inlined: the optimiser takes a
+// function of prefetches alone for one without effects and drops its calls.
 [[gnu::always_inline]] inline void PrefetchSamples(const TBitmapRows& Source, Integer X, Integer Y,
-                                                   Integer Reach, Integer LastCol, Integer LastRow) {
+                                                   Integer Reach, Integer LastCol, Integer LastRow,
+                                                   std::optional<Integer> FirstRow) {
   if (X < 0 || Y < 0 || X > LastCol || Y > LastRow) return;
   const Integer Left = Max(X - Reach, 0), Right = Min(X + Reach, LastCol);
   // The sampling takes every second row from the top of its window.
   const Integer Top = Y > SampleReach ? Y - SampleReach : 0;
   Integer First = Max(Y - Reach, Top);
   First += (First - Top) & 1;
-  for (Integer Yy = First, Last = Min(Y + Reach, LastRow); Yy <= Last; Yy += 2) {
+  if (FirstRow) First = Max(*FirstRow, Max(Y - Reach, 0));
+  for (Integer Yy = First, Last = Min(Y + Reach, LastRow), Step = FirstRow ? 1 : 2; Yy <= Last; Yy += Step) {
     __builtin_prefetch(Source[Yy] + 3 * Left);
     __builtin_prefetch(Source[Yy] + 3 * Right + 2);
   }
@@ -221,7 +224,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   const Integer LastCol = Min(SourceBitmap->GetWidth(), W) - 1;
   const Integer LastRow = Min(SourceBitmap->GetHeight(), H) - 1;
   SetProgressMax(SeedCount);
-  const Single Mode = ColorMode();
+  const Integer Mode = static_cast<Integer>(Round(ColorMode()));
   const bool Masking = ApplyMask->GetChecked();
   const bool Glass = GlassFX->GetChecked();
   const TBitmapRows Cells(Bitmap), Source(SourceBitmap.get()), Mask(MaskBitmap.get());
@@ -257,8 +260,13 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       const Integer StepX = NextX - CellCentreX[K + PrefetchAhead - 1],
                     StepY = NextY - CellCentreY[K + PrefetchAhead - 1];
       if (StepY < -1 || StepY > 1 || StepX < -FillReach || StepX > FillReach) {
-        Cell.Prefetch(NextX, NextY, FillReach);
-        if (LastCol >= 0 && LastRow >= 0) PrefetchSamples(Source, NextX, NextY, FillReach, LastCol, LastRow);
+        // Down a column, a cell that overlaps the one before it needs only the rows below.
+        std::optional<Integer> FirstRow;
+        if (StepX >= -2 && StepX <= 2 && StepY > 0 && StepY <= 2 * FillReach)
+          FirstRow = NextY - StepY + FillReach + 1;
+        Cell.Prefetch(NextX, NextY, FillReach, FirstRow.value_or(0));
+        if (LastCol >= 0 && LastRow >= 0)
+          PrefetchSamples(Source, NextX, NextY, FillReach, LastCol, LastRow, FirstRow);
       }
     }
     if (!Inside(K)) continue;
@@ -266,14 +274,14 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     if (Present) {
       while (!Ahead.Full() && Ahead.NextSeed <= SeedCount) {
         if (Inside(Ahead.NextSeed)) {
-          const TColor Drawn = Ahead.Push(NextPatternColor(Mode));
+          const TColor Drawn = Ahead.Push(NextPatternColorOf(Mode));
           Present->Prefetch(Drawn);
         }
         ++Ahead.NextSeed;
       }
       Probe = Ahead.Pop();
     } else {
-      Probe = NextPatternColor(Mode);
+      Probe = NextPatternColorOf(Mode);
     }
     // A seed on the grid finds no cell, and no pixel counts as the probe's but by its colour.
     bool Found = false;
