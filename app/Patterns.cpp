@@ -1,5 +1,6 @@
 #include "app/Patterns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/Main.h"
 #include "app/PatternHost.h"
 #include "app/PatternSupport.h"
+#include "app/SingleTrig.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Math.h"
 
@@ -28,29 +30,41 @@ Single NodeBase(Integer I, Integer N, Integer S) {
   return static_cast<Single>((I - 1) * S) / static_cast<Single>(N - 1);
 }
 
-// Runs Place over every node (i outer, j inner), storing each node before the next; a node
-// with i > 1 and j > 1 completes the cell to its upper left, whose centre becomes a seed.
-template <class TPlace>
-void BuildMesh(TPlace Place) {
+// The undeformed position of every node index 1..N (entry 0 unused).
+std::vector<Single> NodeBases(Integer N, Integer S) {
+  std::vector<Single> Out(static_cast<std::size_t>(Max(N, 0)) + 1);
+  for (Integer K = 1; K <= N; ++K) Out[K] = NodeBase(K, N, S);
+  return Out;
+}
+
+// Runs FillColumn(I, X, Y) over every column of nodes, i from 1 up, which stores X[1..N] and
+// Y[1..N] (the table columns NodeX(I, *) and NodeY(I, *)); then each node with i > 1 and j > 1
+// completes the cell to its upper left, whose centre becomes a seed. Messages run only between
+// columns, so a cancel is seen there as well as it would be at every node.
+template <class TFillColumn>
+void BuildMesh(TFillColumn FillColumn) {
   ColorCounter = 0;
   SeedCount = 0;
   TPatternHost& Host = PatternHost();
-  const Integer N = NodeCount, S = PatternSize;
+  const Integer N = NodeCount;
   const Integer Columns = LinesPerPump(N);
   for (Integer I = 1; I <= N; ++I) {
     if ((I - 1) % Columns == 0) Host.LetMessagesRun();
-    const Single X0 = NodeBase(I, N, S);
-    for (Integer J = 1; J <= N; ++J) {
-      const Single Y0 = NodeBase(J, N, S);
-      Place(I, J, X0, Y0, NodeX(I, J), NodeY(I, J));
-      if (I > 1 && J > 1) {
-        const Single Mx = (NodeX(I, J) + NodeX(I - 1, J - 1)) / 2;
-        const Single My = (NodeY(I, J - 1) + NodeY(I - 1, J)) / 2;
-        MeshCentreX(I - 1, J - 1) = Mx;
-        MeshCentreY(I - 1, J - 1) = My;
-        AddSeed(Px(Mx), Px(My));
-      }
-      if (AbortRequested == 1) return;
+    Single* X = &NodeX(I, 0);
+    Single* Y = &NodeY(I, 0);
+    FillColumn(I, X, Y);
+    if (AbortRequested == 1) return;
+    if (I == 1) continue;
+    const Single* PrevX = &NodeX(I - 1, 0);
+    const Single* PrevY = &NodeY(I - 1, 0);
+    Single* CentreX = &MeshCentreX(I - 1, 0);
+    Single* CentreY = &MeshCentreY(I - 1, 0);
+    for (Integer J = 2; J <= N; ++J) {
+      const Single Mx = (X[J] + PrevX[J - 1]) / 2;
+      const Single My = (Y[J - 1] + PrevY[J]) / 2;
+      CentreX[J - 1] = Mx;
+      CentreY[J - 1] = My;
+      AddSeed(Px(Mx), Px(My));
     }
   }
 }
@@ -65,10 +79,11 @@ Single TubeCoordinate(Single Q0, Integer S, Single F, Single G) {
   return Dq > 0 ? (1 - Sv) * H + static_cast<Single>(S) / 2 : static_cast<Single>(S) / 2 - (1 - Sv) * H;
 }
 
-// The tube coordinate of every node index 1..N (entry 0 unused): it depends on one index only.
-std::vector<Single> TubeCoordinates(Integer N, Integer S, Single F, Single G) {
-  std::vector<Single> Out(static_cast<std::size_t>(Max(N, 0)) + 1);
-  for (Integer K = 1; K <= N; ++K) Out[K] = TubeCoordinate(NodeBase(K, N, S), S, F, G);
+// The tube coordinate of every node index 1..N from its undeformed position (entry 0 unused): it
+// depends on one index only.
+std::vector<Single> TubeCoordinates(const std::vector<Single>& Base, Integer S, Single F, Single G) {
+  std::vector<Single> Out(Base.size());
+  for (std::size_t K = 1; K < Base.size(); ++K) Out[K] = TubeCoordinate(Base[K], S, F, G);
   return Out;
 }
 
@@ -119,25 +134,56 @@ void CreatePinch() {
   const Single P = ParamF(1) / 10;
   const Integer N = NodeCount, S = PatternSize;
   const Single C = static_cast<Single>(S) / 2;
-  // The distance from the centre to the border along a node's row or column depends on one index
-  // only (the sum is the same either way round).
-  std::vector<Extended> Reach(static_cast<std::size_t>(Max(N, 0)) + 1);
+  const std::vector<Single> Base = NodeBases(N, S);
+  // A node's offsets from the centre, their squares and the distance from the centre to the border
+  // along its row or column each depend on one index only (the sums are the same either way round).
+  std::vector<Single> Offset(Base.size()), Square(Base.size());
+  std::vector<Extended> Reach(Base.size());
+  // The index across the centre where its offset is exactly the negated one, else 0.
+  std::vector<Integer> Mirror(Base.size());
+  for (Integer K = 1; K <= N; ++K) {
+    Offset[K] = C - Base[K];
+    Square[K] = Sqr(Offset[K]);
+    Reach[K] = std::sqrt(Sqr(static_cast<Extended>(Offset[K])) + Sqr(static_cast<Extended>(C)));
+  }
   for (Integer K = 1; K <= N; ++K)
-    Reach[K] = std::sqrt(Sqr(static_cast<Extended>(C - NodeBase(K, N, S))) + Sqr(static_cast<Extended>(C)));
-  BuildMesh([&](Integer I, Integer J, Single X0, Single Y0, Single& Nx, Single& Ny) {
-    Single D = std::sqrt(Sqr(C - Y0) + Sqr(C - X0));
-    const Extended M = Min(Reach[J], Reach[I]);
-    // Double precision is ample for results kept as single floats, and much quicker.
-    const Single A =
-        static_cast<Single>(std::atan2(static_cast<Double>(C - Y0), static_cast<Double>(C - X0)));
-    if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
-      Single H = static_cast<Single>(-4 * S) / D + 24;
-      if (H > 24) H = 24;
-      if (H < 10) H = 10;
-      D = static_cast<Single>(std::pow(static_cast<Double>(D / M), static_cast<Double>(P / H)) * D);
+    if (N + 1 - K != K && Offset[N + 1 - K] == -Offset[K]) Mirror[K] = N + 1 - K;
+  // Of the column being built: the sine term of each node, and whether its angle, sine and cosine
+  // all came from the quick paths.
+  std::vector<Single> SineTerm(Base.size());
+  std::vector<Byte> Quick(Base.size());
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    const Single Dx = Offset[I];
+    for (Integer J = 1; J <= N; ++J) {
+      const Integer Twin = Mirror[J];
+      if (Twin != 0 && Twin < J && Quick[Twin]) {
+        // The node mirrored across the row through the centre has the same pinched distance and
+        // the negated angle, whose quick sine is the negated one and cosine the same.
+        X[J] = -SineTerm[Twin] + C;
+        Y[J] = Y[Twin];
+        continue;
+      }
+      Single D = std::sqrt(Square[J] + Square[I]);
+      const Extended M = Min(Reach[J], Reach[I]);
+      Single A;
+      bool QuickNode = TryAtan2Single(Offset[J], Dx, A);
+      if (!QuickNode) A = LibraryAtan2Single(Offset[J], Dx);
+      if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
+        Single H = static_cast<Single>(-4 * S) / D + 24;
+        if (H > 24) H = 24;
+        if (H < 10) H = 10;
+        D = static_cast<Single>(std::pow(static_cast<Double>(D / M), static_cast<Double>(P / H)) * D);
+      }
+      Single Sa, Ca;
+      if (!TrySinCos(A, Sa, Ca)) {
+        LibrarySinCos(A, Sa, Ca);
+        QuickNode = false;
+      }
+      SineTerm[J] = Sa * D;
+      Quick[J] = QuickNode;
+      X[J] = SineTerm[J] + C;
+      Y[J] = Ca * D + C;
     }
-    Nx = std::sin(A) * D + C;
-    Ny = std::cos(A) * D + C;
   });
 }
 
@@ -145,10 +191,12 @@ void CreateVerCylinder() {
   ShowGeneratorStatus(ptVerCylinder);
   Single F, G;
   TubeParameters(F, G);
-  const std::vector<Single> Tube = TubeCoordinates(NodeCount, PatternSize, F, G);
-  BuildMesh([&](Integer, Integer J, Single X0, Single, Single& Nx, Single& Ny) {
-    Nx = X0;
-    Ny = Tube[J];
+  const Integer N = NodeCount;
+  const std::vector<Single> Base = NodeBases(N, PatternSize);
+  const std::vector<Single> Tube = TubeCoordinates(Base, PatternSize, F, G);
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    std::fill(X + 1, X + N + 1, Base[I]);
+    std::copy(Tube.begin() + 1, Tube.end(), Y + 1);
   });
 }
 
@@ -156,10 +204,12 @@ void CreateHorCylinder() {
   ShowGeneratorStatus(ptHorCylinder);
   Single F, G;
   TubeParameters(F, G);
-  const std::vector<Single> Tube = TubeCoordinates(NodeCount, PatternSize, F, G);
-  BuildMesh([&](Integer I, Integer, Single, Single Y0, Single& Nx, Single& Ny) {
-    Nx = Tube[I];
-    Ny = Y0;
+  const Integer N = NodeCount;
+  const std::vector<Single> Base = NodeBases(N, PatternSize);
+  const std::vector<Single> Tube = TubeCoordinates(Base, PatternSize, F, G);
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    std::fill(X + 1, X + N + 1, Tube[I]);
+    std::copy(Base.begin() + 1, Base.end(), Y + 1);
   });
 }
 
