@@ -148,41 +148,71 @@ void CreatePinch() {
   }
   for (Integer K = 1; K <= N; ++K)
     if (N + 1 - K != K && Offset[N + 1 - K] == -Offset[K]) Mirror[K] = N + 1 - K;
-  // Of the column being built: the sine term of each node, and whether its angle, sine and cosine
-  // all came from the quick paths.
-  std::vector<Single> SineTerm(Base.size());
+  // The rows built in full, and those built from their mirror image above them.
+  std::vector<Integer> Rows, MirroredRows;
+  for (Integer K = 1; K <= N; ++K) (Mirror[K] != 0 && Mirror[K] < K ? MirroredRows : Rows).push_back(K);
+  const auto Angle = [&](Integer I, Integer J, bool& Quick) {
+    Single A;
+    Quick = TryAtan2Single(Offset[J], Offset[I], A);
+    return Quick ? A : LibraryAtan2Single(Offset[J], Offset[I]);
+  };
+  const auto PinchedDistance = [&](Integer I, Integer J) {
+    Single D = std::sqrt(Square[J] + Square[I]);
+    if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
+      const Extended M = Min(Reach[J], Reach[I]);
+      Single H = static_cast<Single>(-4 * S) / D + 24;
+      if (H > 24) H = 24;
+      if (H < 10) H = 10;
+      D = static_cast<Single>(std::pow(static_cast<Double>(D / M), static_cast<Double>(P / H)) * D);
+    }
+    return D;
+  };
+  // Of the column being built: each node's angle, pinched distance and sine term, and whether its
+  // angle, sine and cosine all came from the quick paths.
+  std::vector<Single> Angles(Base.size()), Distances(Base.size()), SineTerm(Base.size());
   std::vector<Byte> Quick(Base.size());
+  const auto Place = [&](Integer J, Single A, Single D, bool QuickAngle, Single* X, Single* Y) {
+    Single Sa, Ca;
+    Quick[J] = QuickAngle && TrySinCos(A, Sa, Ca);
+    if (!Quick[J]) LibrarySinCos(A, Sa, Ca);
+    SineTerm[J] = Sa * D;
+    X[J] = SineTerm[J] + C;
+    Y[J] = Ca * D + C;
+  };
   BuildMesh([&](Integer I, Single* X, Single* Y) {
-    const Single Dx = Offset[I];
-    for (Integer J = 1; J <= N; ++J) {
+    // A stage at a time over the column, so that the long chains of arithmetic of many nodes
+    // overlap.
+    for (const Integer J : Rows) {
+      bool QuickAngle;
+      Angles[J] = Angle(I, J, QuickAngle);
+      Quick[J] = QuickAngle;
+    }
+    // A column mirrored across the centre column has the same pinched distances: the first of the
+    // two leaves them in the other's x table column, which is built later (but for the second
+    // column, which a cancelled build still draws).
+    const Integer TwinColumn = Mirror[I];
+    if (TwinColumn != 0 && TwinColumn < I && I > 2) {
+      for (const Integer J : Rows) Distances[J] = X[J];
+    } else {
+      for (const Integer J : Rows) Distances[J] = PinchedDistance(I, J);
+      if (TwinColumn > I && TwinColumn > 2) {
+        Single* Stash = &NodeX(TwinColumn, 0);
+        for (const Integer J : Rows) Stash[J] = Distances[J];
+      }
+    }
+    for (const Integer J : Rows) Place(J, Angles[J], Distances[J], Quick[J], X, Y);
+    for (const Integer J : MirroredRows) {
       const Integer Twin = Mirror[J];
-      if (Twin != 0 && Twin < J && Quick[Twin]) {
+      if (Quick[Twin]) {
         // The node mirrored across the row through the centre has the same pinched distance and
         // the negated angle, whose quick sine is the negated one and cosine the same.
         X[J] = -SineTerm[Twin] + C;
         Y[J] = Y[Twin];
-        continue;
+      } else {
+        bool QuickAngle;
+        const Single A = Angle(I, J, QuickAngle);
+        Place(J, A, PinchedDistance(I, J), QuickAngle, X, Y);
       }
-      Single D = std::sqrt(Square[J] + Square[I]);
-      const Extended M = Min(Reach[J], Reach[I]);
-      Single A;
-      bool QuickNode = TryAtan2Single(Offset[J], Dx, A);
-      if (!QuickNode) A = LibraryAtan2Single(Offset[J], Dx);
-      if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
-        Single H = static_cast<Single>(-4 * S) / D + 24;
-        if (H > 24) H = 24;
-        if (H < 10) H = 10;
-        D = static_cast<Single>(std::pow(static_cast<Double>(D / M), static_cast<Double>(P / H)) * D);
-      }
-      Single Sa, Ca;
-      if (!TrySinCos(A, Sa, Ca)) {
-        LibrarySinCos(A, Sa, Ca);
-        QuickNode = false;
-      }
-      SineTerm[J] = Sa * D;
-      Quick[J] = QuickNode;
-      X[J] = SineTerm[J] + C;
-      Y[J] = Ca * D + C;
     }
   });
 }
