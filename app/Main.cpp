@@ -79,11 +79,3 @@ void TrimCellTables() {
     T->shrink_to_fit();
   }
 }
-
-void AddSeed(Integer X, Integer Y, Integer Radius) {
-  ++SeedCount;
-  EnsureCellCapacity(SeedCount);
-  CellCentreX[SeedCount] = X;
-  CellCentreY[SeedCount] = Y;
-  CellRadius[SeedCount] = Radius;
-}
