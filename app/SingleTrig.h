@@ -113,9 +113,9 @@ inline Single FastAtan2Single(Double Y, Double X) {
 //
 // For |A| <= pi (as a float) the angle is brought to r = A - n pi/2, |r| <= pi/4, with pi/2 in
 // two parts: A - n (pi/2 high) is exact (Sterbenz), so r errs by one rounding of its own. The
-// Taylor series to r^15 and r^16 leave out less than 2^-54 |r| and 2^-60, so sin r and cos r,
-// and with them both results, err by a few ulps of their own value: far inside the margin, which
-// is there for the library's error. Tiny angles go to the library.
+// Taylor series to r^13 and r^14 leave out less than 2^-45 |r| and 2^-49, so sin r and cos r,
+// and with them both results, err by under 2^-44 of their value (2^8 double ulps): well inside
+// the slack the margins leave above the library's own error. Tiny angles go to the library.
 inline bool TrySinCos(Single A, Single& S, Single& C) {
   using namespace SingleTrigDetail;
   const Single Abs = std::fabs(A);
@@ -127,18 +127,14 @@ inline bool TrySinCos(Single A, Single& S, Single& C) {
   const Double SinR =
       R + R * R2 *
               (-1.0 / 6 +
-               R2 * (1.0 / 120 + R2 * (-1.0 / 5040 +
-                                       R2 * (1.0 / 362880 +
-                                             R2 * (-1.0 / 39916800 +
-                                                   R2 * (1.0 / 6227020800 + R2 * (-1.0 / 1307674368000)))))));
+               R2 * (1.0 / 120 + R2 * (-1.0 / 5040 + R2 * (1.0 / 362880 + R2 * (-1.0 / 39916800 +
+                                                                                R2 * (1.0 / 6227020800))))));
   const Double CosR =
-      1 +
-      R2 * (-1.0 / 2 +
-            R2 * (1.0 / 24 +
-                  R2 * (-1.0 / 720 + R2 * (1.0 / 40320 + R2 * (-1.0 / 3628800 +
-                                                               R2 * (1.0 / 479001600 +
-                                                                     R2 * (-1.0 / 87178291200 +
-                                                                           R2 * (1.0 / 20922789888000))))))));
+      1 + R2 * (-1.0 / 2 +
+                R2 * (1.0 / 24 +
+                      R2 * (-1.0 / 720 +
+                            R2 * (1.0 / 40320 + R2 * (-1.0 / 3628800 +
+                                                      R2 * (1.0 / 479001600 + R2 * (-1.0 / 87178291200)))))));
   if (!RoundsToSingleSafely(SinR, SinMargin) || !RoundsToSingleSafely(CosR, CosMargin)) return false;
   Double Sv, Cv;
   switch (N & 3) {
