@@ -59,13 +59,12 @@ void BuildMesh(TFillColumn FillColumn) {
     const Single* PrevY = &NodeY(I - 1, 0);
     Single* CentreX = &MeshCentreX(I - 1, 0);
     Single* CentreY = &MeshCentreY(I - 1, 0);
+    // The centres first, in a loop of their own that vectorises.
     for (Integer J = 2; J <= N; ++J) {
-      const Single Mx = (X[J] + PrevX[J - 1]) / 2;
-      const Single My = (Y[J - 1] + PrevY[J]) / 2;
-      CentreX[J - 1] = Mx;
-      CentreY[J - 1] = My;
-      AddSeed(Px(Mx), Px(My));
+      CentreX[J - 1] = (X[J] + PrevX[J - 1]) / 2;
+      CentreY[J - 1] = (Y[J - 1] + PrevY[J]) / 2;
     }
+    for (Integer J = 1; J < N; ++J) AddSeed(Px(CentreX[J]), Px(CentreY[J]));
   }
 }
 
