@@ -157,7 +157,8 @@ void CreatePinch() {
   };
   const auto PinchedDistance = [&](Integer I, Integer J) {
     Single D = std::sqrt(Square[J] + Square[I]);
-    if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
+    // With P = 0 the power is 1 whatever its base, which leaves D as it is.
+    if (P != 0 && D != 0 && I != 1 && I != N && J != 1 && J != N) {
       const Extended M = Min(Reach[J], Reach[I]);
       Single H = static_cast<Single>(-4 * S) / D + 24;
       if (H > 24) H = 24;
