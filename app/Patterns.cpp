@@ -167,14 +167,15 @@ void CreatePinch() {
     }
     return D;
   };
-  // Of the column being built: each node's angle, pinched distance and sine term, and whether its
-  // angle, sine and cosine all came from the quick paths.
-  std::vector<Single> Angles(Base.size()), Distances(Base.size()), SineTerm(Base.size());
+  // Of the column being built: each node's pinched distance and sine term, and whether its angle,
+  // sine and cosine all came from the quick paths; and the angles, sines and cosines of the rows
+  // built in full, one after the other.
+  std::vector<Single> Distances(Base.size()), SineTerm(Base.size());
   std::vector<Byte> Quick(Base.size());
-  const auto Place = [&](Integer J, Single A, Single D, bool QuickAngle, Single* X, Single* Y) {
-    Single Sa, Ca;
-    Quick[J] = QuickAngle && TrySinCos(A, Sa, Ca);
-    if (!Quick[J]) LibrarySinCos(A, Sa, Ca);
+  const Integer RowCount = static_cast<Integer>(Rows.size());
+  std::vector<Single> RowAngles(Rows.size()), RowSines(Rows.size()), RowCosines(Rows.size());
+  std::vector<Byte> RowQuick(Rows.size());
+  const auto Place = [&](Integer J, Single Sa, Single Ca, Single D, Single* X, Single* Y) {
     SineTerm[J] = Sa * D;
     X[J] = SineTerm[J] + C;
     Y[J] = Ca * D + C;
@@ -182,10 +183,10 @@ void CreatePinch() {
   BuildMesh([&](Integer I, Single* X, Single* Y) {
     // A stage at a time over the column, so that the long chains of arithmetic of many nodes
     // overlap.
-    for (const Integer J : Rows) {
+    for (Integer K = 0; K < RowCount; ++K) {
       bool QuickAngle;
-      Angles[J] = Angle(I, J, QuickAngle);
-      Quick[J] = QuickAngle;
+      RowAngles[K] = Angle(I, Rows[K], QuickAngle);
+      Quick[Rows[K]] = QuickAngle;
     }
     // A column mirrored across the centre column has the same pinched distances: the first of the
     // two leaves them in the other's x table column, which is built later (but for the second
@@ -200,7 +201,15 @@ void CreatePinch() {
         for (const Integer J : Rows) Stash[J] = Distances[J];
       }
     }
-    for (const Integer J : Rows) Place(J, Angles[J], Distances[J], Quick[J], X, Y);
+    TrySinCosRow(RowAngles.data(), RowSines.data(), RowCosines.data(), RowQuick.data(), RowCount);
+    for (Integer K = 0; K < RowCount; ++K) {
+      const Integer J = Rows[K];
+      if (!RowQuick[K]) {
+        LibrarySinCos(RowAngles[K], RowSines[K], RowCosines[K]);
+        Quick[J] = false;
+      }
+      Place(J, RowSines[K], RowCosines[K], Distances[J], X, Y);
+    }
     for (const Integer J : MirroredRows) {
       const Integer Twin = Mirror[J];
       if (Quick[Twin]) {
@@ -210,8 +219,9 @@ void CreatePinch() {
         Y[J] = Y[Twin];
       } else {
         bool QuickAngle;
-        const Single A = Angle(I, J, QuickAngle);
-        Place(J, A, PinchedDistance(I, J), QuickAngle, X, Y);
+        Single Sa, Ca;
+        FastSinCos(Angle(I, J, QuickAngle), Sa, Ca);
+        Place(J, Sa, Ca, PinchedDistance(I, J), X, Y);
       }
     }
   });

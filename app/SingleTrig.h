@@ -9,6 +9,7 @@
 // a midpoint, or the input is one the quick path does not handle, the library is asked instead.
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/system/Types.h"
 
@@ -58,6 +59,26 @@ inline constexpr UInt64 AngleMargin = UInt64{1} << 12;
 // 2^-28 of the value for sin r, 2^-33 for cos r), so the margins must cover that too: they were
 // chosen by checking every float in [-pi, pi] against the library (the disabled test).
 inline constexpr UInt64 SinMargin = UInt64{1} << 25, CosMargin = UInt64{1} << 20;
+
+// sin r and cos r for |r| <= pi/4 by their Taylor series to r^13 and r^14, for doubles and for
+// pairs of them: one order of operations, so that both give the same bits.
+template <class T>
+T SineSeries(T R, T R2) {
+  T Sum = T(1.0 / 6227020800);
+  for (const Double Coefficient : {-1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6})
+    Sum = T(Coefficient) + R2 * Sum;
+  return R + R * R2 * Sum;
+}
+template <class T>
+T CosineSeries(T R2) {
+  T Sum = T(-1.0 / 87178291200);
+  for (const Double Coefficient :
+       {1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -1.0 / 2})
+    Sum = T(Coefficient) + R2 * Sum;
+  return T(1.0) + R2 * Sum;
+}
+
+inline constexpr Double TwoOverPi = 0.63661977236758138;
 
 }  // namespace SingleTrigDetail
 
@@ -121,20 +142,10 @@ inline bool TrySinCos(Single A, Single& S, Single& C) {
   const Single Abs = std::fabs(A);
   if (!(Abs <= 3.14159274f) || Abs < 0x1p-20f) return false;
   const Double X = A;
-  const Integer N = static_cast<Integer>(X * 0.63661977236758138 + std::copysign(0.5, X));
+  const Integer N = static_cast<Integer>(X * TwoOverPi + std::copysign(0.5, X));
   const Double R = (X - N * HalfPiHigh) - N * HalfPiLow;
   const Double R2 = R * R;
-  const Double SinR =
-      R + R * R2 *
-              (-1.0 / 6 +
-               R2 * (1.0 / 120 + R2 * (-1.0 / 5040 + R2 * (1.0 / 362880 + R2 * (-1.0 / 39916800 +
-                                                                                R2 * (1.0 / 6227020800))))));
-  const Double CosR =
-      1 + R2 * (-1.0 / 2 +
-                R2 * (1.0 / 24 +
-                      R2 * (-1.0 / 720 +
-                            R2 * (1.0 / 40320 + R2 * (-1.0 / 3628800 +
-                                                      R2 * (1.0 / 479001600 + R2 * (-1.0 / 87178291200)))))));
+  const Double SinR = SineSeries(R, R2), CosR = CosineSeries(R2);
   if (!RoundsToSingleSafely(SinR, SinMargin) || !RoundsToSingleSafely(CosR, CosMargin)) return false;
   Double Sv, Cv;
   switch (N & 3) {
@@ -155,6 +166,10 @@ inline bool TrySinCos(Single A, Single& S, Single& C) {
   C = static_cast<Single>(Cv);
   return true;
 }
+
+// TrySinCos of Count angles at once (two at a time where the processor allows): Quick[K] tells
+// whether S[K] and C[K] are set, the same as TrySinCos would set them.
+void TrySinCosRow(const Single* A, Single* S, Single* C, Byte* Quick, Integer Count);
 
 inline void FastSinCos(Single A, Single& S, Single& C) {
   if (!TrySinCos(A, S, C)) LibrarySinCos(A, S, C);

@@ -34,12 +34,25 @@ Integer Atan2Mismatches(const std::vector<std::pair<Double, Double>>& Pairs) {
   return Bad;
 }
 
-// Whether the quick sine and cosine of A match the library's (the library's pair of calls is
-// what the mesh code makes).
-bool SinCosMatches(Single A) {
-  Single S, C;
-  FastSinCos(A, S, C);
-  return SameBits(S, std::sin(A)) && SameBits(C, std::cos(A));
+// How many of the angles get another sine or cosine than the library's, one at a time or as a
+// row (the library's pair of calls is what the mesh code makes), or are quick in one way and not
+// the other.
+UInt64 SinCosMismatches(const std::vector<Single>& Angles) {
+  const std::size_t Count = Angles.size();
+  std::vector<Single> S(Count), C(Count);
+  std::vector<Byte> Quick(Count);
+  TrySinCosRow(Angles.data(), S.data(), C.data(), Quick.data(), static_cast<Integer>(Count));
+  UInt64 Bad = 0;
+  for (std::size_t K = 0; K < Count; ++K) {
+    const Single A = Angles[K], WantS = std::sin(A), WantC = std::cos(A);
+    Single OneS, OneC, TryS, TryC;
+    FastSinCos(A, OneS, OneC);
+    const bool Same = SameBits(OneS, WantS) && SameBits(OneC, WantC) &&
+                      Quick[K] == TrySinCos(A, TryS, TryC) &&
+                      (!Quick[K] || (SameBits(S[K], WantS) && SameBits(C[K], WantC)));
+    Bad += !Same;
+  }
+  return Bad;
 }
 
 TEST(SingleTrig, Atan2MatchesTheLibraryOnSampledInputs) {
@@ -121,38 +134,61 @@ TEST(SingleTrig, Atan2QuickPathIsOddInY) {
 }
 
 TEST(SingleTrig, SinCosMatchesTheLibraryOnSampledAngles) {
-  // Every 101st float of [-pi, pi], reaching all quadrants, binades and fallbacks.
+  // Every 101st float of [-pi, pi], reaching all quadrants, binades and fallbacks, in odd and even
+  // rows.
   const Cardinal Top = std::bit_cast<Cardinal>(PiAsSingle);
-  Integer Bad = 0;
+  std::vector<Single> Angles;
   for (Cardinal Bits = 0; Bits <= Top; Bits += 101)
-    for (const Cardinal Sign : {0u, 0x80000000u})
-      if (!SinCosMatches(std::bit_cast<Single>(Bits | Sign)) && ++Bad <= 5) ADD_FAILURE() << Bits;
-  EXPECT_EQ(Bad, 0);
+    for (const Cardinal Sign : {0u, 0x80000000u}) Angles.push_back(std::bit_cast<Single>(Bits | Sign));
+  Angles.push_back(1.0f);
+  EXPECT_EQ(SinCosMismatches(Angles), 0u);
 }
 
 TEST(SingleTrig, SinCosEdgesGiveTheLibrarysValues) {
   const Single Inf = std::numeric_limits<Single>::infinity();
-  for (const Single A :
-       {0.0f, -0.0f, 0x1p-149f, 0x1p-20f, 0x1.fffffep-21f, 1.0f, PiAsSingle, -PiAsSingle,
-        std::nextafter(PiAsSingle, 4.0f), std::nextafter(PiAsSingle, 0.0f), 1.57079637f, -1.57079625f,
-        0.785398185f, 2.3561945f, 100.0f, -1e30f, Inf, -Inf, std::numeric_limits<Single>::quiet_NaN()})
-    EXPECT_TRUE(SinCosMatches(A)) << A;
+  const std::vector<Single> Angles = {0.0f,
+                                      -0.0f,
+                                      0x1p-149f,
+                                      0x1p-20f,
+                                      0x1.fffffep-21f,
+                                      1.0f,
+                                      PiAsSingle,
+                                      -PiAsSingle,
+                                      std::nextafter(PiAsSingle, 4.0f),
+                                      std::nextafter(PiAsSingle, 0.0f),
+                                      1.57079637f,
+                                      -1.57079625f,
+                                      0.785398185f,
+                                      2.3561945f,
+                                      100.0f,
+                                      -1e30f,
+                                      3e9f,
+                                      Inf,
+                                      -Inf,
+                                      std::numeric_limits<Single>::quiet_NaN()};
+  EXPECT_EQ(SinCosMismatches(Angles), 0u);
 }
 
 TEST(SingleTrig, SinCosQuickPathIsOddAndEven) {
   const Cardinal Top = std::bit_cast<Cardinal>(PiAsSingle);
-  Integer Quick = 0, Count = 0;
-  for (Cardinal Bits = std::bit_cast<Cardinal>(1e-3f); Bits <= Top; Bits += 997, ++Count) {
-    const Single A = std::bit_cast<Single>(Bits);
-    Single S = 0, C = 0, Sn = 0, Cn = 0;
-    const bool Up = TrySinCos(A, S, C), Down = TrySinCos(-A, Sn, Cn);
-    ASSERT_EQ(Up, Down) << A;
-    if (Up) {
-      EXPECT_TRUE(SameBits(Sn, -S) && SameBits(Cn, C)) << A;
-      ++Quick;
+  std::vector<Single> Angles;
+  for (Cardinal Bits = std::bit_cast<Cardinal>(1e-3f); Bits <= Top; Bits += 997) {
+    Angles.push_back(std::bit_cast<Single>(Bits));
+    Angles.push_back(-std::bit_cast<Single>(Bits));
+  }
+  const Integer Count = static_cast<Integer>(Angles.size());
+  std::vector<Single> S(Count), C(Count);
+  std::vector<Byte> Quick(Count);
+  TrySinCosRow(Angles.data(), S.data(), C.data(), Quick.data(), Count);
+  Integer Quicks = 0;
+  for (Integer K = 0; K < Count; K += 2) {
+    ASSERT_EQ(Quick[K], Quick[K + 1]) << Angles[K];
+    if (Quick[K]) {
+      EXPECT_TRUE(SameBits(S[K + 1], -S[K]) && SameBits(C[K + 1], C[K])) << Angles[K];
+      ++Quicks;
     }
   }
-  EXPECT_GT(Quick, Count * 3 / 4);
+  EXPECT_GT(Quicks, Count / 2 * 3 / 4);
 }
 
 // Every float angle the meshes can make, run off-line: the proof that the sine and cosine margins
@@ -160,15 +196,19 @@ TEST(SingleTrig, SinCosQuickPathIsOddAndEven) {
 TEST(SingleTrig, DISABLED_SinCosMatchesTheLibraryOnEveryAngle) {
   const Cardinal Top = std::bit_cast<Cardinal>(PiAsSingle);
   const unsigned Threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  const Cardinal Chunk = 4096;
   std::atomic<UInt64> Bad{0};
   std::vector<std::thread> Workers;
   for (unsigned T = 0; T < Threads; ++T)
     Workers.emplace_back([&, T] {
-      UInt64 Own = 0;
-      for (Cardinal Bits = T; Bits <= Top; Bits += Threads)
-        for (const Cardinal Sign : {0u, 0x80000000u})
-          Own += !SinCosMatches(std::bit_cast<Single>(Bits | Sign));
-      Bad += Own;
+      std::vector<Single> Angles;
+      for (UInt64 Start = UInt64{T} * Chunk; Start <= Top; Start += UInt64{Threads} * Chunk) {
+        Angles.clear();
+        for (UInt64 Bits = Start; Bits < Start + Chunk && Bits <= Top; ++Bits)
+          for (const Cardinal Sign : {0u, 0x80000000u})
+            Angles.push_back(std::bit_cast<Single>(static_cast<Cardinal>(Bits) | Sign));
+        Bad += SinCosMismatches(Angles);
+      }
     });
   for (std::thread& W : Workers) W.join();
   EXPECT_EQ(Bad.load(), 0u);
