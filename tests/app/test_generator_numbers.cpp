@@ -2,8 +2,11 @@
 // nodes of the pinch and the tubes, the start angle of the circles' rings and the pen width
 // of the wire frame. The generators run through a host of their own, without a window.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <span>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "AppTestSupport.h"
@@ -111,6 +114,43 @@ TEST_F(TGeneratorNumbersTest, MeshNodesLieWhereThePinchAndTubeRulesPutThem) {
     const TPointF Left = Expected(5, 8), Top = Expected(6, 7);
     EXPECT_EQ(CellCentreX[39], std::lround((Corner.X + Opposite.X) / 2));
     EXPECT_EQ(CellCentreY[39], std::lround((Top.Y + Left.Y) / 2));
+  }
+}
+
+// The pinch builds its nodes by quick paths and reuses mirrored ones; every node must still be
+// the float the plain single-precision steps give, bit for bit, at any pinch and either parity.
+TEST_F(TGeneratorNumbersTest, PinchNodesAreExactlyThoseOfThePlainFloatSteps) {
+  for (const auto& [N, S, P1] :
+       {std::tuple{101, 1000, 40}, {101, 1000, 0}, {64, 999, -70}, {200, 4265, 25}}) {
+    SCOPED_TRACE(std::to_string(N) + " nodes over " + std::to_string(S) + ", P1 " + std::to_string(P1));
+    Host.Position[0] = P1;
+    NodeCount = N;
+    PatternSize = S;
+    for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
+    CreatePinch();
+    const float P = static_cast<float>(P1) / 10, C = static_cast<float>(S) / 2;
+    auto At = [&](Integer K) { return static_cast<float>((K - 1) * S) / static_cast<float>(N - 1); };
+    auto Reach = [&](Integer K) {
+      return std::sqrt(Sqr(static_cast<long double>(C - At(K))) + Sqr(static_cast<long double>(C)));
+    };
+    Integer Bad = 0;
+    for (Integer I = 1; I <= N; ++I)
+      for (Integer J = 1; J <= N; ++J) {
+        const float X0 = At(I), Y0 = At(J);
+        float D = std::sqrt(Sqr(C - Y0) + Sqr(C - X0));
+        const long double M = std::min(Reach(J), Reach(I));
+        const float A =
+            static_cast<float>(std::atan2(static_cast<double>(C - Y0), static_cast<double>(C - X0)));
+        if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
+          const float H = std::clamp(static_cast<float>(-4 * S) / D + 24, 10.0f, 24.0f);
+          D = static_cast<float>(std::pow(static_cast<double>(D / M), static_cast<double>(P / H)) * D);
+        }
+        const float Nx = std::sin(A) * D + C, Ny = std::cos(A) * D + C;
+        Bad += std::bit_cast<Cardinal>(Nx) != std::bit_cast<Cardinal>(NodeX(I, J)) ||
+               std::bit_cast<Cardinal>(Ny) != std::bit_cast<Cardinal>(NodeY(I, J));
+      }
+    EXPECT_EQ(Bad, 0);
+    ASSERT_EQ(SeedCount, (N - 1) * (N - 1));
   }
 }
 
