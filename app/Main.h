@@ -133,6 +133,8 @@ void EnsureCellCapacity(Integer Index);
 // Cuts the cell tables to entries 0..SeedCount, giving back what growth or an earlier, finer
 // pattern left beyond them.
 void TrimCellTables();
+// AddSeed for Count seeds, in order.
+void AddSeeds(const Integer* X, const Integer* Y, Integer Count);
 // SeedCount += 1 and the new seed stored at that entry. Inline, as a fine mesh adds a seed for
 // every node.
 inline void AddSeed(Integer X, Integer Y, Integer Radius = 0) {

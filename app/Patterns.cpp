@@ -48,6 +48,8 @@ void BuildMesh(TFillColumn FillColumn) {
   TPatternHost& Host = PatternHost();
   const Integer N = NodeCount;
   const Integer Columns = LinesPerPump(N);
+  // A column's seeds, rounded to pixels.
+  std::vector<Integer> SeedX(static_cast<std::size_t>(Max(N, 1))), SeedY(SeedX.size());
   for (Integer I = 1; I <= N; ++I) {
     if ((I - 1) % Columns == 0) Host.LetMessagesRun();
     Single* X = &NodeX(I, 0);
@@ -64,7 +66,9 @@ void BuildMesh(TFillColumn FillColumn) {
       CentreX[J - 1] = (X[J] + PrevX[J - 1]) / 2;
       CentreY[J - 1] = (Y[J - 1] + PrevY[J]) / 2;
     }
-    for (Integer J = 1; J < N; ++J) AddSeed(Px(CentreX[J]), Px(CentreY[J]));
+    PxRow(CentreX + 1, SeedX.data(), N - 1);
+    PxRow(CentreY + 1, SeedY.data(), N - 1);
+    AddSeeds(SeedX.data(), SeedY.data(), N - 1);
   }
 }
 

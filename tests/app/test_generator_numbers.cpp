@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/PatternHost.h"
@@ -259,6 +260,15 @@ TEST(PixelRounding, HalvesGoToTheEvenPixel) {
       {0.5f, 0},  {1.5f, 2},    {2.5f, 2},       {-0.5f, 0},         {-1.5f, -2},         {-2.5f, -2},
       {2.49f, 2}, {-2.51f, -3}, {4095.5f, 4096}, {1e9f, 1000000000}, {-1e9f, -1000000000}};
   for (const auto& [V, Want] : Cases) EXPECT_EQ(Px(V), Want) << V;
+  // A row rounds the same, four at a time or one by one where a value lies beyond an Integer.
+  std::vector<Single> Row;
+  for (const auto& [V, Want] : Cases) Row.push_back(V);
+  for (const Single Far : {3e9f, -3e9f, 2147483520.0f}) {
+    Row.insert(Row.begin() + 5, Far);
+    std::vector<Integer> Out(Row.size());
+    PxRow(Row.data(), Out.data(), static_cast<Integer>(Row.size()));
+    for (std::size_t K = 0; K < Row.size(); ++K) EXPECT_EQ(Out[K], Px(Row[K])) << Row[K];
+  }
 }
 
 // Gathered wire-frame pieces come out as the same pieces drawn one call each, for pens whose
