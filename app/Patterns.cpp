@@ -151,9 +151,17 @@ void CreatePinch() {
   }
   for (Integer K = 1; K <= N; ++K)
     if (N + 1 - K != K && Offset[N + 1 - K] == -Offset[K]) Mirror[K] = N + 1 - K;
-  // The rows built in full, and those built from their mirror image above them.
+  // The rows built in full, those with a mirror image below them first, and those built from their
+  // mirror image above them.
   std::vector<Integer> Rows, MirroredRows;
-  for (Integer K = 1; K <= N; ++K) (Mirror[K] != 0 && Mirror[K] < K ? MirroredRows : Rows).push_back(K);
+  for (Integer K = 1; K <= N; ++K)
+    if (Mirror[K] > K) Rows.push_back(K);
+  const Integer TwinRowCount = static_cast<Integer>(Rows.size());
+  for (Integer K = 1; K <= N; ++K)
+    if (Mirror[K] == 0)
+      Rows.push_back(K);
+    else if (Mirror[K] < K)
+      MirroredRows.push_back(K);
   const auto Angle = [&](Integer I, Integer J, bool& Quick) {
     Single A;
     Quick = TryAtan2Single(Offset[J], Offset[I], A);
@@ -172,46 +180,34 @@ void CreatePinch() {
     return D;
   };
   // Of the column being built: each node's pinched distance and sine term, and whether its angle,
-  // sine and cosine all came from the quick paths; and the angles, sines and cosines of the rows
-  // built in full, one after the other.
+  // sine and cosine all came from the quick paths; and the angles (of it and of its twin), sines
+  // and cosines of the rows built in full, one after the other.
   std::vector<Single> Distances(Base.size()), SineTerm(Base.size());
   std::vector<Byte> Quick(Base.size());
   const Integer RowCount = static_cast<Integer>(Rows.size());
-  std::vector<Single> RowAngles(Rows.size()), RowSines(Rows.size()), RowCosines(Rows.size());
-  std::vector<Byte> RowQuick(Rows.size());
+  std::vector<Single> RowAngles(Rows.size()), TwinAngles(Rows.size()), RowSines(Rows.size()),
+      RowCosines(Rows.size());
+  std::vector<Byte> RowQuick(Rows.size()), TwinQuick(Rows.size()), SinCosQuick(Rows.size());
   const auto Place = [&](Integer J, Single Sa, Single Ca, Single D, Single* X, Single* Y) {
     SineTerm[J] = Sa * D;
     X[J] = SineTerm[J] + C;
     Y[J] = Ca * D + C;
   };
-  BuildMesh([&](Integer I, Single* X, Single* Y) {
-    // A stage at a time over the column, so that the long chains of arithmetic of many nodes
-    // overlap.
-    for (Integer K = 0; K < RowCount; ++K) {
-      bool QuickAngle;
-      RowAngles[K] = Angle(I, Rows[K], QuickAngle);
-      Quick[Rows[K]] = QuickAngle;
-    }
-    // A column mirrored across the centre column has the same pinched distances: the first of the
-    // two leaves them in the other's x table column, which is built later (but for the second
-    // column, which a cancelled build still draws).
-    const Integer TwinColumn = Mirror[I];
-    if (TwinColumn != 0 && TwinColumn < I && I > 2) {
-      for (const Integer J : Rows) Distances[J] = X[J];
-    } else {
-      for (const Integer J : Rows) Distances[J] = PinchedDistance(I, J);
-      if (TwinColumn > I && TwinColumn > 2) {
-        Single* Stash = &NodeX(TwinColumn, 0);
-        for (const Integer J : Rows) Stash[J] = Distances[J];
-      }
-    }
-    TrySinCosRow(RowAngles.data(), RowSines.data(), RowCosines.data(), RowQuick.data(), RowCount);
+  // Builds column I from the angles of its full rows (and whether each came from the quick path)
+  // and the pinched distances.
+  const auto BuildColumn = [&](Integer I, Single* X, Single* Y, const std::vector<Single>& Angles,
+                               const std::vector<Byte>& QuickAngles) {
+    // The library is quicker than the quick path; but where a mirror image is to reuse a row's
+    // sine and cosine, only the quick path can tell that the library would give them negated.
+    TrySinCosRow(Angles.data(), RowSines.data(), RowCosines.data(), SinCosQuick.data(), TwinRowCount);
     for (Integer K = 0; K < RowCount; ++K) {
       const Integer J = Rows[K];
-      if (!RowQuick[K]) {
-        LibrarySinCos(RowAngles[K], RowSines[K], RowCosines[K]);
-        Quick[J] = false;
+      if (K >= TwinRowCount) {
+        Place(J, std::sin(Angles[K]), std::cos(Angles[K]), Distances[J], X, Y);
+        continue;
       }
+      Quick[J] = QuickAngles[K] && SinCosQuick[K];
+      if (!SinCosQuick[K]) LibrarySinCos(Angles[K], RowSines[K], RowCosines[K]);
       Place(J, RowSines[K], RowCosines[K], Distances[J], X, Y);
     }
     for (const Integer J : MirroredRows) {
@@ -228,6 +224,32 @@ void CreatePinch() {
         Place(J, Sa, Ca, PinchedDistance(I, J), X, Y);
       }
     }
+  };
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    // A column mirrored across the centre column is built with its twin, before its turn: the
+    // same pinched distances, and angles from shared work. (Not the second column, which a
+    // cancelled build still draws.)
+    const Integer TwinColumn = Mirror[I];
+    if (TwinColumn != 0 && TwinColumn < I && I > 2) return;
+    const bool WithTwin = TwinColumn > I && TwinColumn > 2;
+    // A stage at a time over the column, so that the long chains of arithmetic of many nodes
+    // overlap.
+    for (Integer K = 0; K < RowCount; ++K) {
+      const Single Dy = Offset[Rows[K]];
+      if (WithTwin) {
+        const int Found = TryAtan2SingleMirrored(Dy, Offset[I], RowAngles[K], TwinAngles[K]);
+        RowQuick[K] = Found & 1;
+        TwinQuick[K] = (Found >> 1) & 1;
+        if (!TwinQuick[K]) TwinAngles[K] = LibraryAtan2Single(Dy, Offset[TwinColumn]);
+      } else {
+        RowQuick[K] = TryAtan2Single(Dy, Offset[I], RowAngles[K]);
+      }
+      if (!RowQuick[K]) RowAngles[K] = LibraryAtan2Single(Dy, Offset[I]);
+    }
+    for (const Integer J : Rows) Distances[J] = PinchedDistance(I, J);
+    BuildColumn(I, X, Y, RowAngles, RowQuick);
+    if (WithTwin)
+      BuildColumn(TwinColumn, &NodeX(TwinColumn, 0), &NodeY(TwinColumn, 0), TwinAngles, TwinQuick);
   });
 }
 

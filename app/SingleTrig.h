@@ -98,9 +98,10 @@ void LibrarySinCos(Single A, Single& S, Single& C);
 // atan(1/16) when k > 0 and exactly the well-rounded u when k = 0, the angle errs by less than
 // 2^-48 of its value, which the reflections into the other octants (adding to pi/2 or pi kept in
 // two parts) do not worsen.
-inline bool TryAtan2Single(Double Y, Double X, Single& Angle) {
-  using namespace SingleTrigDetail;
-  const Double Ax = std::fabs(X), Ay = std::fabs(Y);
+namespace SingleTrigDetail {
+
+// The angle of (|X|, |Y|) into V, or false where the quick path does not take the sizes.
+inline bool FirstQuadrantAngle(Double Ax, Double Ay, Double& V) {
   const bool Steep = Ay > Ax;
   const Double Big = Steep ? Ay : Ax, Small = Steep ? Ax : Ay;
   // Zeros (signed results), sizes beyond floats (for the quotient that picks k), infinities and
@@ -111,16 +112,46 @@ inline bool TryAtan2Single(Double Y, Double X, Single& Angle) {
   const Double U = (Small - Ck * Big) / (Big + Ck * Small);
   const Double U2 = U * U;
   const Double AtanU = U + U * U2 * (-1.0 / 3 + U2 * (1.0 / 5 + U2 * (-1.0 / 7 + U2 * (1.0 / 9))));
-  Double V;
   if (Steep)
     V = (HalfPiHigh - AtanOfSixteenths[K]) - AtanU + HalfPiLow;
   else
     V = AtanOfSixteenths[K] + AtanU;
-  if (X < 0) V = (PiHigh - V) + PiLow;
+  return true;
+}
+
+// V reflected into the second quadrant, for a negative X.
+inline Double SecondQuadrantAngle(Double V) {
+  return (PiHigh - V) + PiLow;
+}
+
+// The float of V for the sign of Y where that is safe. Negated last, so that -Y succeeds exactly
+// when Y does, with the negated angle.
+inline bool SignedAngle(Double V, Double Y, Single& Angle) {
   if (!RoundsToSingleSafely(V, AngleMargin)) return false;
-  // Negated last, so that -Y succeeds exactly when Y does, with the negated angle.
   Angle = static_cast<Single>(Y < 0 ? -V : V);
   return true;
+}
+
+}  // namespace SingleTrigDetail
+
+inline bool TryAtan2Single(Double Y, Double X, Single& Angle) {
+  using namespace SingleTrigDetail;
+  Double V;
+  if (!FirstQuadrantAngle(std::fabs(X), std::fabs(Y), V)) return false;
+  return SignedAngle(X < 0 ? SecondQuadrantAngle(V) : V, Y, Angle);
+}
+
+// TryAtan2Single(Y, X, Angle) and TryAtan2Single(Y, -X, Mirrored) at once, sharing their work
+// (the same steps, so the same results): bit 0 of the result tells whether the first succeeded,
+// bit 1 the second.
+inline int TryAtan2SingleMirrored(Double Y, Double X, Single& Angle, Single& Mirrored) {
+  using namespace SingleTrigDetail;
+  Double V;
+  if (!FirstQuadrantAngle(std::fabs(X), std::fabs(Y), V)) return 0;
+  const Double Reflected = SecondQuadrantAngle(V);
+  const bool Negative = X < 0, MirrorNegative = -X < 0;
+  return static_cast<int>(SignedAngle(Negative ? Reflected : V, Y, Angle)) |
+         static_cast<int>(SignedAngle(MirrorNegative ? Reflected : V, Y, Mirrored)) << 1;
 }
 
 inline Single FastAtan2Single(Double Y, Double X) {

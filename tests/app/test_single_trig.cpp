@@ -133,6 +133,20 @@ TEST(SingleTrig, Atan2QuickPathIsOddInY) {
   EXPECT_GT(Quick, 199000);
 }
 
+TEST(SingleTrig, Atan2OfAPointAndItsMirrorAtOnceIsBothAlone) {
+  std::mt19937_64 Random(11);
+  std::uniform_real_distribution<Single> Pixels(-4000, 4000);
+  for (Integer K = 0; K < 200000; ++K) {
+    const Double Y = K % 1000 == 0 ? 0.0 : Pixels(Random), X = K % 777 == 0 ? 0.0 : Pixels(Random);
+    Single Angle = 0, Mirrored = 0, AloneAngle = 0, AloneMirrored = 0;
+    const int Found = TryAtan2SingleMirrored(Y, X, Angle, Mirrored);
+    const bool First = TryAtan2Single(Y, X, AloneAngle), Second = TryAtan2Single(Y, -X, AloneMirrored);
+    ASSERT_EQ(Found, static_cast<int>(First) | static_cast<int>(Second) << 1) << Y << ", " << X;
+    EXPECT_TRUE(!First || SameBits(Angle, AloneAngle));
+    EXPECT_TRUE(!Second || SameBits(Mirrored, AloneMirrored));
+  }
+}
+
 TEST(SingleTrig, SinCosMatchesTheLibraryOnSampledAngles) {
   // Every 101st float of [-pi, pi], reaching all quadrants, binades and fallbacks, in odd and even
   // rows.
