@@ -21,11 +21,12 @@ namespace SingleTrigDetail {
 // 2^28. Near a power of two the float below has half the spacing, but that midpoint lies on the
 // other side of the power and so still far from V.
 inline bool RoundsToSingleSafely(Double V, UInt64 Margin) {
+  // In 32-bit halves and without branches, so that loops of it vectorise.
   const UInt64 Bits = std::bit_cast<UInt64>(V);
-  const UInt64 Exponent = (Bits >> 52) & 0x7ff;
-  if (Exponent < 1023 - 120 || Exponent > 1023 + 120) return false;
-  const UInt64 Low = Bits & ((UInt64{1} << 29) - 1);
-  return Low - (UInt64{1} << 28) + Margin > 2 * Margin;
+  const Cardinal High = static_cast<Cardinal>(Bits >> 32),
+                 Low = static_cast<Cardinal>(Bits) & ((1u << 29) - 1);
+  const Cardinal Exponent = (High >> 20) & 0x7ff, Spread = static_cast<Cardinal>(Margin);
+  return ((Exponent - (1023 - 120)) <= 240) & (Low - (1u << 28) + Spread > 2 * Spread);
 }
 
 // atan(k / 16) for k = 0..16, rounded to doubles.
@@ -60,22 +61,20 @@ inline constexpr UInt64 AngleMargin = UInt64{1} << 12;
 // chosen by checking every float in [-pi, pi] against the library (the disabled test).
 inline constexpr UInt64 SinMargin = UInt64{1} << 25, CosMargin = UInt64{1} << 20;
 
-// sin r and cos r for |r| <= pi/4 by their Taylor series to r^13 and r^14, for doubles and for
-// pairs of them: one order of operations, so that both give the same bits.
-template <class T>
-T SineSeries(T R, T R2) {
-  T Sum = T(1.0 / 6227020800);
+// sin r and cos r for |r| <= pi/4 by their Taylor series to r^13 and r^14: one order of
+// operations for the single angles and the rows, so that both give the same bits.
+inline Double SineSeries(Double R, Double R2) {
+  Double Sum = 1.0 / 6227020800;
   for (const Double Coefficient : {-1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6})
-    Sum = T(Coefficient) + R2 * Sum;
+    Sum = Coefficient + R2 * Sum;
   return R + R * R2 * Sum;
 }
-template <class T>
-T CosineSeries(T R2) {
-  T Sum = T(-1.0 / 87178291200);
+inline Double CosineSeries(Double R2) {
+  Double Sum = -1.0 / 87178291200;
   for (const Double Coefficient :
        {1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -1.0 / 2})
-    Sum = T(Coefficient) + R2 * Sum;
-  return T(1.0) + R2 * Sum;
+    Sum = Coefficient + R2 * Sum;
+  return 1 + R2 * Sum;
 }
 
 inline constexpr Double TwoOverPi = 0.63661977236758138;
@@ -198,8 +197,8 @@ inline bool TrySinCos(Single A, Single& S, Single& C) {
   return true;
 }
 
-// TrySinCos of Count angles at once (two at a time where the processor allows): Quick[K] tells
-// whether S[K] and C[K] are set, the same as TrySinCos would set them.
+// TrySinCos of Count angles at once, in a loop the compiler vectorises: Quick[K] tells whether
+// S[K] and C[K] are the library's, the same as TrySinCos would tell.
 void TrySinCosRow(const Single* A, Single* S, Single* C, Byte* Quick, Integer Count);
 
 inline void FastSinCos(Single A, Single& S, Single& C) {
