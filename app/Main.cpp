@@ -70,6 +70,15 @@ void EnsureCellCapacity(Integer Index) {
   CellRadius.resize(Size);
 }
 
+void AddSeeds(const Integer* X, const Integer* Y, Integer Count) {
+  if (Count <= 0) return;
+  EnsureCellCapacity(SeedCount + Count);
+  std::copy(X, X + Count, CellCentreX.begin() + SeedCount + 1);
+  std::copy(Y, Y + Count, CellCentreY.begin() + SeedCount + 1);
+  std::fill(CellRadius.begin() + SeedCount + 1, CellRadius.begin() + SeedCount + 1 + Count, 0);
+  SeedCount += Count;
+}
+
 void TrimCellTables() {
   const std::size_t Used = static_cast<std::size_t>(Max(SeedCount, 0)) + 1;
   // A few spare entries are not worth a copy of the tables.
@@ -78,12 +87,4 @@ void TrimCellTables() {
     T->resize(std::min(Used, T->size()));
     T->shrink_to_fit();
   }
-}
-
-void AddSeed(Integer X, Integer Y, Integer Radius) {
-  ++SeedCount;
-  EnsureCellCapacity(SeedCount);
-  CellCentreX[SeedCount] = X;
-  CellCentreY[SeedCount] = Y;
-  CellRadius[SeedCount] = Radius;
 }

@@ -133,8 +133,17 @@ void EnsureCellCapacity(Integer Index);
 // Cuts the cell tables to entries 0..SeedCount, giving back what growth or an earlier, finer
 // pattern left beyond them.
 void TrimCellTables();
-// SeedCount += 1 and the new seed stored at that entry.
-void AddSeed(Integer X, Integer Y, Integer Radius = 0);
+// AddSeed for Count seeds, in order.
+void AddSeeds(const Integer* X, const Integer* Y, Integer Count);
+// SeedCount += 1 and the new seed stored at that entry. Inline, as a fine mesh adds a seed for
+// every node.
+inline void AddSeed(Integer X, Integer Y, Integer Radius = 0) {
+  ++SeedCount;
+  if (CellCentreX.size() <= static_cast<std::size_t>(SeedCount)) EnsureCellCapacity(SeedCount);
+  CellCentreX[SeedCount] = X;
+  CellCentreY[SeedCount] = Y;
+  CellRadius[SeedCount] = Radius;
+}
 
 // Every point drawn since the drawing type was chosen, all strokes in drawing order; PointCount
 // of them are valid.

@@ -6,6 +6,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/system/Math.h"
 #include "platform/system/Types.h"
@@ -23,6 +26,20 @@ inline Integer Px(Single V) {
   if (std::fabs(V) < 2147483520.0f) return _mm_cvtss_si32(_mm_set_ss(V));
 #endif
   return static_cast<Integer>(Round(V));
+}
+
+// Px of Count values, four at a time where they all lie within an Integer's range.
+inline void PxRow(const Single* V, Integer* Out, Integer Count) {
+  Integer K = 0;
+#if defined(__SSE2__)
+  const __m128 Limit = _mm_set1_ps(2147483520.0f), Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  for (; K + 4 <= Count; K += 4) {
+    const __m128 Values = _mm_loadu_ps(V + K);
+    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(Values, Magnitude), Limit)) != 15) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K), _mm_cvtps_epi32(Values));
+  }
+#endif
+  for (; K < Count; ++K) Out[K] = Px(V[K]);
 }
 
 // Slider P1..P6 as a float.

@@ -1,5 +1,6 @@
 #include "app/Patterns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/Main.h"
 #include "app/PatternHost.h"
 #include "app/PatternSupport.h"
+#include "app/SingleTrig.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Math.h"
 
@@ -28,30 +30,45 @@ Single NodeBase(Integer I, Integer N, Integer S) {
   return static_cast<Single>((I - 1) * S) / static_cast<Single>(N - 1);
 }
 
-// Runs Place over every node (i outer, j inner), storing each node before the next; a node
-// with i > 1 and j > 1 completes the cell to its upper left, whose centre becomes a seed.
-template <class TPlace>
-void BuildMesh(TPlace Place) {
+// The undeformed position of every node index 1..N (entry 0 unused).
+std::vector<Single> NodeBases(Integer N, Integer S) {
+  std::vector<Single> Out(static_cast<std::size_t>(Max(N, 0)) + 1);
+  for (Integer K = 1; K <= N; ++K) Out[K] = NodeBase(K, N, S);
+  return Out;
+}
+
+// Runs FillColumn(I, X, Y) over every column of nodes, i from 1 up, which stores X[1..N] and
+// Y[1..N] (the table columns NodeX(I, *) and NodeY(I, *)); then each node with i > 1 and j > 1
+// completes the cell to its upper left, whose centre becomes a seed. Messages run only between
+// columns, so a cancel is seen there as well as it would be at every node.
+template <class TFillColumn>
+void BuildMesh(TFillColumn FillColumn) {
   ColorCounter = 0;
   SeedCount = 0;
   TPatternHost& Host = PatternHost();
-  const Integer N = NodeCount, S = PatternSize;
+  const Integer N = NodeCount;
   const Integer Columns = LinesPerPump(N);
+  // A column's seeds, rounded to pixels.
+  std::vector<Integer> SeedX(static_cast<std::size_t>(Max(N, 1))), SeedY(SeedX.size());
   for (Integer I = 1; I <= N; ++I) {
     if ((I - 1) % Columns == 0) Host.LetMessagesRun();
-    const Single X0 = NodeBase(I, N, S);
-    for (Integer J = 1; J <= N; ++J) {
-      const Single Y0 = NodeBase(J, N, S);
-      Place(I, J, X0, Y0, NodeX(I, J), NodeY(I, J));
-      if (I > 1 && J > 1) {
-        const Single Mx = (NodeX(I, J) + NodeX(I - 1, J - 1)) / 2;
-        const Single My = (NodeY(I, J - 1) + NodeY(I - 1, J)) / 2;
-        MeshCentreX(I - 1, J - 1) = Mx;
-        MeshCentreY(I - 1, J - 1) = My;
-        AddSeed(Px(Mx), Px(My));
-      }
-      if (AbortRequested == 1) return;
+    Single* X = &NodeX(I, 0);
+    Single* Y = &NodeY(I, 0);
+    FillColumn(I, X, Y);
+    if (AbortRequested == 1) return;
+    if (I == 1) continue;
+    const Single* PrevX = &NodeX(I - 1, 0);
+    const Single* PrevY = &NodeY(I - 1, 0);
+    Single* CentreX = &MeshCentreX(I - 1, 0);
+    Single* CentreY = &MeshCentreY(I - 1, 0);
+    // The centres first, in a loop of their own that vectorises.
+    for (Integer J = 2; J <= N; ++J) {
+      CentreX[J - 1] = (X[J] + PrevX[J - 1]) / 2;
+      CentreY[J - 1] = (Y[J - 1] + PrevY[J]) / 2;
     }
+    PxRow(CentreX + 1, SeedX.data(), N - 1);
+    PxRow(CentreY + 1, SeedY.data(), N - 1);
+    AddSeeds(SeedX.data(), SeedY.data(), N - 1);
   }
 }
 
@@ -65,10 +82,11 @@ Single TubeCoordinate(Single Q0, Integer S, Single F, Single G) {
   return Dq > 0 ? (1 - Sv) * H + static_cast<Single>(S) / 2 : static_cast<Single>(S) / 2 - (1 - Sv) * H;
 }
 
-// The tube coordinate of every node index 1..N (entry 0 unused): it depends on one index only.
-std::vector<Single> TubeCoordinates(Integer N, Integer S, Single F, Single G) {
-  std::vector<Single> Out(static_cast<std::size_t>(Max(N, 0)) + 1);
-  for (Integer K = 1; K <= N; ++K) Out[K] = TubeCoordinate(NodeBase(K, N, S), S, F, G);
+// The tube coordinate of every node index 1..N from its undeformed position (entry 0 unused): it
+// depends on one index only.
+std::vector<Single> TubeCoordinates(const std::vector<Single>& Base, Integer S, Single F, Single G) {
+  std::vector<Single> Out(Base.size());
+  for (std::size_t K = 1; K < Base.size(); ++K) Out[K] = TubeCoordinate(Base[K], S, F, G);
   return Out;
 }
 
@@ -119,25 +137,119 @@ void CreatePinch() {
   const Single P = ParamF(1) / 10;
   const Integer N = NodeCount, S = PatternSize;
   const Single C = static_cast<Single>(S) / 2;
-  // The distance from the centre to the border along a node's row or column depends on one index
-  // only (the sum is the same either way round).
-  std::vector<Extended> Reach(static_cast<std::size_t>(Max(N, 0)) + 1);
+  const std::vector<Single> Base = NodeBases(N, S);
+  // A node's offsets from the centre, their squares and the distance from the centre to the border
+  // along its row or column each depend on one index only (the sums are the same either way round).
+  std::vector<Single> Offset(Base.size()), Square(Base.size());
+  std::vector<Extended> Reach(Base.size());
+  // The index across the centre where its offset is exactly the negated one, else 0.
+  std::vector<Integer> Mirror(Base.size());
+  for (Integer K = 1; K <= N; ++K) {
+    Offset[K] = C - Base[K];
+    Square[K] = Sqr(Offset[K]);
+    Reach[K] = std::sqrt(Sqr(static_cast<Extended>(Offset[K])) + Sqr(static_cast<Extended>(C)));
+  }
   for (Integer K = 1; K <= N; ++K)
-    Reach[K] = std::sqrt(Sqr(static_cast<Extended>(C - NodeBase(K, N, S))) + Sqr(static_cast<Extended>(C)));
-  BuildMesh([&](Integer I, Integer J, Single X0, Single Y0, Single& Nx, Single& Ny) {
-    Single D = std::sqrt(Sqr(C - Y0) + Sqr(C - X0));
-    const Extended M = Min(Reach[J], Reach[I]);
-    // Double precision is ample for results kept as single floats, and much quicker.
-    const Single A =
-        static_cast<Single>(std::atan2(static_cast<Double>(C - Y0), static_cast<Double>(C - X0)));
-    if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
+    if (N + 1 - K != K && Offset[N + 1 - K] == -Offset[K]) Mirror[K] = N + 1 - K;
+  // The rows built in full, those with a mirror image below them first, and those built from their
+  // mirror image above them.
+  std::vector<Integer> Rows, MirroredRows;
+  for (Integer K = 1; K <= N; ++K)
+    if (Mirror[K] > K) Rows.push_back(K);
+  const Integer TwinRowCount = static_cast<Integer>(Rows.size());
+  for (Integer K = 1; K <= N; ++K)
+    if (Mirror[K] == 0)
+      Rows.push_back(K);
+    else if (Mirror[K] < K)
+      MirroredRows.push_back(K);
+  const auto Angle = [&](Integer I, Integer J, bool& Quick) {
+    Single A;
+    Quick = TryAtan2Single(Offset[J], Offset[I], A);
+    return Quick ? A : LibraryAtan2Single(Offset[J], Offset[I]);
+  };
+  const auto PinchedDistance = [&](Integer I, Integer J) {
+    Single D = std::sqrt(Square[J] + Square[I]);
+    // With P = 0 the power is 1 whatever its base, which leaves D as it is.
+    if (P != 0 && D != 0 && I != 1 && I != N && J != 1 && J != N) {
+      const Extended M = Min(Reach[J], Reach[I]);
       Single H = static_cast<Single>(-4 * S) / D + 24;
       if (H > 24) H = 24;
       if (H < 10) H = 10;
       D = static_cast<Single>(std::pow(static_cast<Double>(D / M), static_cast<Double>(P / H)) * D);
     }
-    Nx = std::sin(A) * D + C;
-    Ny = std::cos(A) * D + C;
+    return D;
+  };
+  // Of the column being built: each node's pinched distance and sine term, and whether its angle,
+  // sine and cosine all came from the quick paths; and the angles (of it and of its twin), sines
+  // and cosines of the rows built in full, one after the other.
+  std::vector<Single> Distances(Base.size()), SineTerm(Base.size());
+  std::vector<Byte> Quick(Base.size());
+  const Integer RowCount = static_cast<Integer>(Rows.size());
+  std::vector<Single> RowAngles(Rows.size()), TwinAngles(Rows.size()), RowSines(Rows.size()),
+      RowCosines(Rows.size());
+  std::vector<Byte> RowQuick(Rows.size()), TwinQuick(Rows.size()), SinCosQuick(Rows.size());
+  const auto Place = [&](Integer J, Single Sa, Single Ca, Single D, Single* X, Single* Y) {
+    SineTerm[J] = Sa * D;
+    X[J] = SineTerm[J] + C;
+    Y[J] = Ca * D + C;
+  };
+  // Builds column I from the angles of its full rows (and whether each came from the quick path)
+  // and the pinched distances.
+  const auto BuildColumn = [&](Integer I, Single* X, Single* Y, const std::vector<Single>& Angles,
+                               const std::vector<Byte>& QuickAngles) {
+    // The library is quicker than the quick path; but where a mirror image is to reuse a row's
+    // sine and cosine, only the quick path can tell that the library would give them negated.
+    TrySinCosRow(Angles.data(), RowSines.data(), RowCosines.data(), SinCosQuick.data(), TwinRowCount);
+    for (Integer K = 0; K < RowCount; ++K) {
+      const Integer J = Rows[K];
+      if (K >= TwinRowCount) {
+        Place(J, std::sin(Angles[K]), std::cos(Angles[K]), Distances[J], X, Y);
+        continue;
+      }
+      Quick[J] = QuickAngles[K] && SinCosQuick[K];
+      if (!SinCosQuick[K]) LibrarySinCos(Angles[K], RowSines[K], RowCosines[K]);
+      Place(J, RowSines[K], RowCosines[K], Distances[J], X, Y);
+    }
+    for (const Integer J : MirroredRows) {
+      const Integer Twin = Mirror[J];
+      if (Quick[Twin]) {
+        // The node mirrored across the row through the centre has the same pinched distance and
+        // the negated angle, whose quick sine is the negated one and cosine the same.
+        X[J] = -SineTerm[Twin] + C;
+        Y[J] = Y[Twin];
+      } else {
+        bool QuickAngle;
+        Single Sa, Ca;
+        FastSinCos(Angle(I, J, QuickAngle), Sa, Ca);
+        Place(J, Sa, Ca, PinchedDistance(I, J), X, Y);
+      }
+    }
+  };
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    // A column mirrored across the centre column is built with its twin, before its turn: the
+    // same pinched distances, and angles from shared work. (Not the second column, which a
+    // cancelled build still draws.)
+    const Integer TwinColumn = Mirror[I];
+    if (TwinColumn != 0 && TwinColumn < I && I > 2) return;
+    const bool WithTwin = TwinColumn > I && TwinColumn > 2;
+    // A stage at a time over the column, so that the long chains of arithmetic of many nodes
+    // overlap.
+    for (Integer K = 0; K < RowCount; ++K) {
+      const Single Dy = Offset[Rows[K]];
+      if (WithTwin) {
+        const int Found = TryAtan2SingleMirrored(Dy, Offset[I], RowAngles[K], TwinAngles[K]);
+        RowQuick[K] = Found & 1;
+        TwinQuick[K] = (Found >> 1) & 1;
+        if (!TwinQuick[K]) TwinAngles[K] = LibraryAtan2Single(Dy, Offset[TwinColumn]);
+      } else {
+        RowQuick[K] = TryAtan2Single(Dy, Offset[I], RowAngles[K]);
+      }
+      if (!RowQuick[K]) RowAngles[K] = LibraryAtan2Single(Dy, Offset[I]);
+    }
+    for (const Integer J : Rows) Distances[J] = PinchedDistance(I, J);
+    BuildColumn(I, X, Y, RowAngles, RowQuick);
+    if (WithTwin)
+      BuildColumn(TwinColumn, &NodeX(TwinColumn, 0), &NodeY(TwinColumn, 0), TwinAngles, TwinQuick);
   });
 }
 
@@ -145,10 +257,12 @@ void CreateVerCylinder() {
   ShowGeneratorStatus(ptVerCylinder);
   Single F, G;
   TubeParameters(F, G);
-  const std::vector<Single> Tube = TubeCoordinates(NodeCount, PatternSize, F, G);
-  BuildMesh([&](Integer, Integer J, Single X0, Single, Single& Nx, Single& Ny) {
-    Nx = X0;
-    Ny = Tube[J];
+  const Integer N = NodeCount;
+  const std::vector<Single> Base = NodeBases(N, PatternSize);
+  const std::vector<Single> Tube = TubeCoordinates(Base, PatternSize, F, G);
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    std::fill(X + 1, X + N + 1, Base[I]);
+    std::copy(Tube.begin() + 1, Tube.end(), Y + 1);
   });
 }
 
@@ -156,10 +270,12 @@ void CreateHorCylinder() {
   ShowGeneratorStatus(ptHorCylinder);
   Single F, G;
   TubeParameters(F, G);
-  const std::vector<Single> Tube = TubeCoordinates(NodeCount, PatternSize, F, G);
-  BuildMesh([&](Integer I, Integer, Single, Single Y0, Single& Nx, Single& Ny) {
-    Nx = Tube[I];
-    Ny = Y0;
+  const Integer N = NodeCount;
+  const std::vector<Single> Base = NodeBases(N, PatternSize);
+  const std::vector<Single> Tube = TubeCoordinates(Base, PatternSize, F, G);
+  BuildMesh([&](Integer I, Single* X, Single* Y) {
+    std::fill(X + 1, X + N + 1, Tube[I]);
+    std::copy(Base.begin() + 1, Base.end(), Y + 1);
   });
 }
 

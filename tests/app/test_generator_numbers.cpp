@@ -2,9 +2,13 @@
 // nodes of the pinch and the tubes, the start angle of the circles' rings and the pen width
 // of the wire frame. The generators run through a host of their own, without a window.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <span>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/PatternHost.h"
@@ -114,6 +118,43 @@ TEST_F(TGeneratorNumbersTest, MeshNodesLieWhereThePinchAndTubeRulesPutThem) {
   }
 }
 
+// The pinch builds its nodes by quick paths and reuses mirrored ones; every node must still be
+// the float the plain single-precision steps give, bit for bit, at any pinch and either parity.
+TEST_F(TGeneratorNumbersTest, PinchNodesAreExactlyThoseOfThePlainFloatSteps) {
+  for (const auto& [N, S, P1] :
+       {std::tuple{101, 1000, 40}, {101, 1000, 0}, {64, 999, -70}, {200, 4265, 25}}) {
+    SCOPED_TRACE(std::to_string(N) + " nodes over " + std::to_string(S) + ", P1 " + std::to_string(P1));
+    Host.Position[0] = P1;
+    NodeCount = N;
+    PatternSize = S;
+    for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
+    CreatePinch();
+    const float P = static_cast<float>(P1) / 10, C = static_cast<float>(S) / 2;
+    auto At = [&](Integer K) { return static_cast<float>((K - 1) * S) / static_cast<float>(N - 1); };
+    auto Reach = [&](Integer K) {
+      return std::sqrt(Sqr(static_cast<long double>(C - At(K))) + Sqr(static_cast<long double>(C)));
+    };
+    Integer Bad = 0;
+    for (Integer I = 1; I <= N; ++I)
+      for (Integer J = 1; J <= N; ++J) {
+        const float X0 = At(I), Y0 = At(J);
+        float D = std::sqrt(Sqr(C - Y0) + Sqr(C - X0));
+        const long double M = std::min(Reach(J), Reach(I));
+        const float A =
+            static_cast<float>(std::atan2(static_cast<double>(C - Y0), static_cast<double>(C - X0)));
+        if (D != 0 && I != 1 && I != N && J != 1 && J != N) {
+          const float H = std::clamp(static_cast<float>(-4 * S) / D + 24, 10.0f, 24.0f);
+          D = static_cast<float>(std::pow(static_cast<double>(D / M), static_cast<double>(P / H)) * D);
+        }
+        const float Nx = std::sin(A) * D + C, Ny = std::cos(A) * D + C;
+        Bad += std::bit_cast<Cardinal>(Nx) != std::bit_cast<Cardinal>(NodeX(I, J)) ||
+               std::bit_cast<Cardinal>(Ny) != std::bit_cast<Cardinal>(NodeY(I, J));
+      }
+    EXPECT_EQ(Bad, 0);
+    ASSERT_EQ(SeedCount, (N - 1) * (N - 1));
+  }
+}
+
 namespace {
 // The first seed of ring K of the circles and its entry: n segments a ring (the ring count,
 // or from 6 growing towards it with c), the first starting at (e / 20 + 1) * 2pi / n on
@@ -219,6 +260,15 @@ TEST(PixelRounding, HalvesGoToTheEvenPixel) {
       {0.5f, 0},  {1.5f, 2},    {2.5f, 2},       {-0.5f, 0},         {-1.5f, -2},         {-2.5f, -2},
       {2.49f, 2}, {-2.51f, -3}, {4095.5f, 4096}, {1e9f, 1000000000}, {-1e9f, -1000000000}};
   for (const auto& [V, Want] : Cases) EXPECT_EQ(Px(V), Want) << V;
+  // A row rounds the same, four at a time or one by one where a value lies beyond an Integer.
+  std::vector<Single> Row;
+  for (const auto& [V, Want] : Cases) Row.push_back(V);
+  for (const Single Far : {3e9f, -3e9f, 2147483520.0f}) {
+    Row.insert(Row.begin() + 5, Far);
+    std::vector<Integer> Out(Row.size());
+    PxRow(Row.data(), Out.data(), static_cast<Integer>(Row.size()));
+    for (std::size_t K = 0; K < Row.size(); ++K) EXPECT_EQ(Out[K], Px(Row[K])) << Row[K];
+  }
 }
 
 // Gathered wire-frame pieces come out as the same pieces drawn one call each, for pens whose
