@@ -73,8 +73,24 @@ std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
   return Out;
 }
 
+// One pixel of a solid thin pen on a surface of Bytes bytes a pixel; Mix when the pixel is read
+// (And != 0).
+template <Integer Bytes, bool Mix>
+inline void PutSolidPixel(Byte* P, DWORD And, DWORD Xor) {
+  if constexpr (Bytes == 4) {
+    DWORD V = Xor;
+    if constexpr (Mix) {
+      std::memcpy(&V, P, 4);
+      V = (V & And) ^ Xor;
+    }
+    std::memcpy(P, &V, 4);
+  } else {
+    Store24(P, Mix ? ((Load24(P) & And) ^ Xor) : Xor);
+  }
+}
+
 // Pixels Lo .. Hi - 1 of a solid cosmetic line on a surface of Bytes bytes a pixel: the row
-// pointer steps along; Mix when the pixels are read (And != 0).
+// pointer steps along.
 template <Integer Bytes, bool Mix>
 void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, DWORD And, DWORD Xor) {
   const TPoint P = Lo == 0 ? TPoint{L.X0, L.Y0} : L.PixelAt(Lo);
@@ -85,16 +101,7 @@ void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, 
   // From the first pixel the remainder is C itself (0 <= C < Den): no division for whole lines.
   Int64 Rem = L.DMin == 0 ? 0 : Lo == 0 ? L.C : (Add * Lo + L.C) % Den;
   for (Int64 I = Lo; I < Hi; ++I) {
-    if constexpr (Bytes == 4) {
-      DWORD V = Xor;
-      if constexpr (Mix) {
-        std::memcpy(&V, Ptr, 4);
-        V = (V & And) ^ Xor;
-      }
-      std::memcpy(Ptr, &V, 4);
-    } else {
-      Store24(Ptr, Mix ? ((Load24(Ptr) & And) ^ Xor) : Xor);
-    }
+    PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
     if (I + 1 == Hi) break;  // the pointer never leaves the surface
     Ptr += MajStep;
     Rem += Add;
@@ -102,6 +109,42 @@ void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, 
       Rem -= Den;
       Ptr += MinStep;
     }
+  }
+}
+
+// Of two values, A where Mask is all ones and B where it is 0, without a branch.
+template <class T>
+inline T SelectByMask(T Mask, T A, T B) {
+  return B ^ ((A ^ B) & Mask);
+}
+
+// The segment A - B of a solid thin pen, both ends on the surface: the pixels TLineSteps(A, B)
+// gives, set up and stepped in 32-bit arithmetic without range or clip tests (a surface is far
+// smaller than 2^29 pixels across). The segments of a wire frame are mostly a few pixels long
+// and turn every way, so the set-up and the minor step go without branches.
+template <Integer Bytes, bool Mix>
+inline void SolidSegmentOnSurface(const TSurface& S, TPoint A, TPoint B, DWORD And, DWORD Xor) {
+  const Integer DX = B.X - A.X, DY = B.Y - A.Y;
+  const Integer SX = DX >> 31, SY = DY >> 31;  // all ones when the coordinate decreases
+  const Integer AX = (DX ^ SX) - SX, AY = (DY ^ SY) - SY;
+  const NativeInt StepX = (Bytes ^ static_cast<NativeInt>(SX)) - SX;
+  const NativeInt StepY = (S.Stride ^ static_cast<NativeInt>(SY)) - SY;
+  const Integer XMajor = -static_cast<Integer>(AX > AY);
+  const Integer Length = SelectByMask(XMajor, AX, AY), Add = 2 * SelectByMask(XMajor, AY, AX),
+                Den = 2 * Length;
+  const NativeInt MajStep = SelectByMask<NativeInt>(XMajor, StepX, StepY);
+  const NativeInt MinStep = SelectByMask<NativeInt>(XMajor, StepY, StepX);
+  // The remainder less Den: the minor step is due when it reaches 0. A minor coordinate that
+  // decreases starts one further on, so that ties go to the smaller coordinate. After the last
+  // pixel the pointer rests on B, still on the surface.
+  Integer Due = -SelectByMask(XMajor, SY, SX) - 1 - Length;
+  Byte* Ptr = S.Row0 + static_cast<NativeInt>(A.Y) * S.Stride + static_cast<NativeInt>(A.X) * Bytes;
+  for (Integer I = 0; I < Length; ++I) {
+    PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
+    Due += Add;
+    const Integer Step = ~(Due >> 31);  // all ones when the step is due
+    Due -= Den & Step;
+    Ptr += MajStep + (MinStep & static_cast<NativeInt>(Step));
   }
 }
 
@@ -145,19 +188,28 @@ bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
 
 // Segments P[0] - P[1], P[1] - P[2], ... (and P[N - 1] - P[0] when Closed) of a solid thin
 // pen under a rectangular clip: a segment with both ends inside is drawn without clipping, with
-// the pixel loop chosen once for all.
+// the pixel loop chosen once for all. When the clip holds all the points, so does it every
+// segment: one test of their bounding box stands for the tests of every end point.
 template <Integer Bytes, bool Mix>
 void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed) {
   const TSurface& S = *Pen.Ink.S;
   const DWORD And = Pen.Ink.And, Xor = Pen.Ink.Xor;
   const TRect C = DC->ClipBox();
+  TPoint Lo = P[0], Hi = P[0];
+  for (std::size_t I = 1; I < N; ++I) {
+    Lo = {std::min(Lo.X, P[I].X), std::min(Lo.Y, P[I].Y)};
+    Hi = {std::max(Hi.X, P[I].X), std::max(Hi.Y, P[I].Y)};
+  }
+  if (InRect(C, Lo) && InRect(C, Hi)) {
+    for (std::size_t I = 0; I + 1 < N; ++I) SolidSegmentOnSurface<Bytes, Mix>(S, P[I], P[I + 1], And, Xor);
+    if (Closed) SolidSegmentOnSurface<Bytes, Mix>(S, P[N - 1], P[0], And, Xor);
+    return;
+  }
   auto Segment = [&](TPoint A, TPoint B) {
-    if (!InRect(C, A) || !InRect(C, B)) {
+    if (InRect(C, A) && InRect(C, B))
+      SolidSegmentOnSurface<Bytes, Mix>(S, A, B, And, Xor);
+    else
       DrawCosmeticLineClipped(DC, A, B, Pen);
-      return;
-    }
-    const TLineSteps L(A, B);
-    if (L.Length > 0) SolidLineSteps<Bytes, Mix>(L, S, 0, L.Length, And, Xor);
   };
   for (std::size_t I = 0; I + 1 < N; ++I) Segment(P[I], P[I + 1]);
   if (Closed) Segment(P[N - 1], P[0]);
@@ -362,7 +414,14 @@ BOOL LineTo(HDC DC, Integer X, Integer Y) {
 BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINE, Points, static_cast<DWORD>(Count));
-  return StrokeOpen(DC, ToSurface(DC, Points, static_cast<std::size_t>(Count)));
+  const std::size_t N = static_cast<std::size_t>(Count);
+  // A bitmap's canvas maps logical points to the same surface points: no copy is needed then.
+  if (!DC->HasTransform() && DC->Offset() == TPoint{}) {
+    TPenSetup Pen = MakePenSetup(DC);
+    StrokePolyline(DC, Pen, Points, N, false);
+    return TRUE;
+  }
+  return StrokeOpen(DC, ToSurface(DC, Points, N));
 }
 
 BOOL PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
