@@ -172,24 +172,43 @@ bool DrawMesh() {
   const bool Colors = Host.PatternColorsOn();
   const Single Mode = Host.PatternColorMode();
   // Without pattern colours no cell is filled between the lines, so the order of the lines does
-  // not matter: each column of nodes (but the first) and each row (but the first) is one
-  // polyline, which sets the pen up once. A thin solid pen copying its colour draws a polyline
-  // as the segments one by one.
+  // not matter, and a line cut at a node draws the same pixels as the whole line: a thin solid
+  // pen copying its colour draws a polyline as its segments one by one. The node rows are taken
+  // in bands a few hundred pixel rows high, each band's columns as one polyline a column, then
+  // its rows: the rows then find their pixels still cached from the columns. Each node is
+  // rounded once, into a table of the band's rows.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    std::vector<TPoint> Line(static_cast<std::size_t>(Max(N, 0)));
-    const Integer Lines = LinesPerPump(N);
-    for (const bool Columns : {true, false})
-      for (Integer K = 2; K <= N; ++K) {
-        if ((K - 2) % Lines == 0) Host.LetMessagesRun();
-        for (Integer L = 1; L <= N; ++L) {
-          const Integer I = Columns ? K : L, J = Columns ? L : K;
-          Line[L - 1] = TPoint{Px(NodeX(I, J)), Px(NodeY(I, J))};
-        }
-        Canvas->Polyline(std::span<const TPoint>(Line));
-        if (AbortRequested == 1) return false;
-        if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
+    constexpr Integer BandPixelRows = 256;
+    const Integer S = Max(PatternSize, 1);
+    const Integer Band =
+        Max(Min(static_cast<Integer>(static_cast<Int64>(BandPixelRows) * (N - 1) / S), N - 1), 1);
+    std::vector<TPoint> Rows(static_cast<std::size_t>(Band + 1) * Max(N, 0)), Column(Band + 1);
+    Integer Unpumped = NodesPerPump;
+    auto Draw = [&](const TPoint* P, Integer Count) {
+      if (Unpumped >= NodesPerPump) {
+        Host.LetMessagesRun();
+        Unpumped = 0;
       }
+      Canvas->Polyline(std::span<const TPoint>(P, Count));
+      Unpumped += Count;
+      if (AbortRequested == 1) return false;
+      if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
+      return true;
+    };
+    // Row J0 of a band was drawn as the last row of the band before, or is the first row.
+    for (Integer J0 = 1; J0 < N; J0 += Band) {
+      const Integer Count = Min(Band, N - J0) + 1;
+      for (Integer I = 1; I <= N; ++I)
+        for (Integer K = 0; K < Count; ++K)
+          Rows[static_cast<std::size_t>(K) * N + I - 1] = TPoint{Px(NodeX(I, J0 + K)), Px(NodeY(I, J0 + K))};
+      for (Integer I = 2; I <= N; ++I) {
+        for (Integer K = 0; K < Count; ++K) Column[K] = Rows[static_cast<std::size_t>(K) * N + I - 1];
+        if (!Draw(Column.data(), Count)) return false;
+      }
+      for (Integer K = 1; K < Count; ++K)
+        if (!Draw(&Rows[static_cast<std::size_t>(K) * N], N)) return false;
+    }
     return true;
   }
   for (Integer I = 2; I <= N; ++I) {

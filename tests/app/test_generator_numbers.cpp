@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "AppTestSupport.h"
@@ -149,10 +150,11 @@ TRingStart FirstSeedOfRing(Integer Ring, Integer S, Integer P1, Integer P2, Inte
 }  // namespace
 
 // The wire frame of a mesh is its segments, each drawn from node to node as the canvas draws a
-// line, whatever pen draws them and in whichever order the stage takes them.
+// line, whatever pen draws them and in whichever order and pieces the stage takes them (the
+// larger mesh is drawn in several bands of rows, the last one shorter). The wide pen comes last:
+// the square is outlined with the pen left from before.
 TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
-  constexpr Integer N = 12, S = 240;
-  for (const Integer Width : {1, 3}) {
+  for (const auto& [N, S, Width] : {std::tuple{12, 240, 1}, {61, 1100, 1}, {12, 240, 3}}) {
     Host.Position[0] = 55;
     Host.Pen = Width;
     NodeCount = N;
