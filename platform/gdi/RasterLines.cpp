@@ -1,4 +1,5 @@
 // Cosmetic lines, pens and the line calls.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,6 +113,14 @@ void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, 
   }
 }
 
+// Asks for the cache lines left and right of P to be brought in for writing. The addresses
+// are only hints: they may lie outside the surface.
+inline void PrefetchBeside(const Byte* P) {
+  const std::uintptr_t At = reinterpret_cast<std::uintptr_t>(P);
+  __builtin_prefetch(reinterpret_cast<const void*>(At - 64), 1);
+  __builtin_prefetch(reinterpret_cast<const void*>(At + 64), 1);
+}
+
 // Of two values, A where Mask is all ones and B where it is 0, without a branch.
 template <class T>
 inline T SelectByMask(T Mask, T A, T B) {
@@ -139,7 +148,12 @@ inline void SolidSegmentOnSurface(const TSurface& S, TPoint A, TPoint B, DWORD A
   // pixel the pointer rests on B, still on the surface.
   Integer Due = -SelectByMask(XMajor, SY, SX) - 1 - Length;
   Byte* Ptr = S.Row0 + static_cast<NativeInt>(A.Y) * S.Stride + static_cast<NativeInt>(A.X) * Bytes;
+  // A steep line runs down a column of cache lines; the lines beside it are those the next
+  // columns of a wire frame need, on either side: asked for now, they come while this one is
+  // drawn.
+  const bool Steep = XMajor == 0;
   for (Integer I = 0; I < Length; ++I) {
+    if (Steep) PrefetchBeside(Ptr);
     PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
     Due += Add;
     const Integer Step = ~(Due >> 31);  // all ones when the step is due
@@ -186,33 +200,53 @@ bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
   return InRect(C, A) && InRect(C, B);
 }
 
+// The last point P[J], J < End, of the straight run from P[I]: while the points go along one
+// row or one column, one way, their segments light the pixels of the one segment P[I] - P[J]
+// (a mesh of a tube is such runs throughout). J = I + 1 for any other segment.
+std::size_t StraightRunEnd(const TPoint* P, std::size_t I, std::size_t End) {
+  std::size_t J = I + 1;
+  const TPoint A = P[I], B = P[J];
+  if (A.Y == B.Y && A.X != B.X) {
+    const bool Right = B.X > A.X;
+    while (J + 1 < End && P[J + 1].Y == A.Y && (Right ? P[J + 1].X > P[J].X : P[J + 1].X < P[J].X)) ++J;
+  } else if (A.X == B.X && A.Y != B.Y) {
+    const bool Down = B.Y > A.Y;
+    while (J + 1 < End && P[J + 1].X == A.X && (Down ? P[J + 1].Y > P[J].Y : P[J + 1].Y < P[J].Y)) ++J;
+  }
+  return J;
+}
+
 // Segments P[0] - P[1], P[1] - P[2], ... (and P[N - 1] - P[0] when Closed) of a solid thin
-// pen under a rectangular clip: a segment with both ends inside is drawn without clipping, with
-// the pixel loop chosen once for all. When the clip holds all the points, so does it every
-// segment: one test of their bounding box stands for the tests of every end point.
+// pen under a rectangular clip, with the pixel loop chosen once for all: the segments between
+// points that lie in the clip, so all their pixels, are drawn run by run without clipping or
+// further tests, straight runs as one segment and rows as one span.
 template <Integer Bytes, bool Mix>
 void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed) {
   const TSurface& S = *Pen.Ink.S;
   const DWORD And = Pen.Ink.And, Xor = Pen.Ink.Xor;
   const TRect C = DC->ClipBox();
-  TPoint Lo = P[0], Hi = P[0];
-  for (std::size_t I = 1; I < N; ++I) {
-    Lo = {std::min(Lo.X, P[I].X), std::min(Lo.Y, P[I].Y)};
-    Hi = {std::max(Hi.X, P[I].X), std::max(Hi.Y, P[I].Y)};
+  std::size_t I = 0;
+  while (I + 1 < N) {
+    std::size_t End = I;
+    while (End < N && InRect(C, P[End])) ++End;
+    while (I + 1 < End) {
+      const std::size_t J = StraightRunEnd(P, I, End);
+      const TPoint A = P[I], B = P[J];
+      if (A.Y == B.Y && A.X != B.X)
+        FillSpanRaw(S, A.Y, A.X < B.X ? A.X : B.X + 1, A.X < B.X ? B.X : A.X + 1, And, Xor);
+      else
+        SolidSegmentOnSurface<Bytes, Mix>(S, A, B, And, Xor);
+      I = J;
+    }
+    if (I + 1 >= N) break;
+    DrawCosmeticLineClipped(DC, P[I], P[I + 1], Pen);  // one end or both outside
+    ++I;
   }
-  if (InRect(C, Lo) && InRect(C, Hi)) {
-    for (std::size_t I = 0; I + 1 < N; ++I) SolidSegmentOnSurface<Bytes, Mix>(S, P[I], P[I + 1], And, Xor);
-    if (Closed) SolidSegmentOnSurface<Bytes, Mix>(S, P[N - 1], P[0], And, Xor);
-    return;
-  }
-  auto Segment = [&](TPoint A, TPoint B) {
-    if (InRect(C, A) && InRect(C, B))
-      SolidSegmentOnSurface<Bytes, Mix>(S, A, B, And, Xor);
-    else
-      DrawCosmeticLineClipped(DC, A, B, Pen);
-  };
-  for (std::size_t I = 0; I + 1 < N; ++I) Segment(P[I], P[I + 1]);
-  if (Closed) Segment(P[N - 1], P[0]);
+  if (!Closed) return;
+  if (InRect(C, P[N - 1]) && InRect(C, P[0]))
+    SolidSegmentOnSurface<Bytes, Mix>(S, P[N - 1], P[0], And, Xor);
+  else
+    DrawCosmeticLineClipped(DC, P[N - 1], P[0], Pen);
 }
 
 }  // namespace

@@ -231,8 +231,9 @@ TEST(CosmeticLines, EveryShortLineKeepsItsPixelsWholeAndUnderBandedClips) {
 
 // Polylines and polygon outlines whose points lie in a rectangular clip take a quicker way than
 // under a clip of two rectangles; so do the segments inside the rectangle of a polyline that
-// leaves it. Random segments every way, ties and points on the clip's edges and just past them
-// must light the same pixels both ways, each once (inverting would show a pixel drawn twice).
+// leaves it. Random segments every way, ties, straight runs along a row or a column (one way,
+// turning back, standing still) and points on the clip's edges and just past them must light
+// the same pixels both ways, each once (inverting would show a pixel drawn twice).
 TEST(CosmeticLines, SegmentsInsideARectangularClipMatchTheGeneralWay) {
   const TRect Clip{6, 5, 58, 47};
   std::mt19937 Random(20261212);
@@ -251,13 +252,21 @@ TEST(CosmeticLines, SegmentsInsideARectangularClipMatchTheGeneralWay) {
         return Pick(Lo, Hi - 1);
     }
   };
-  for (Integer Round = 0; Round < 600; ++Round) {
+  for (Integer Round = 0; Round < 1000; ++Round) {
     const bool MayLeave = Round % 3 == 0;
     std::vector<POINT> P{
         {Coordinate(Clip.Left, Clip.Right, MayLeave), Coordinate(Clip.Top, Clip.Bottom, MayLeave)}};
     for (Integer I = Pick(1, 9); I > 0; --I) {
       POINT Next{Coordinate(Clip.Left, Clip.Right, MayLeave), Coordinate(Clip.Top, Clip.Bottom, MayLeave)};
-      if (Pick(0, 2) == 0) {
+      const Integer Kind = Pick(0, 5);
+      if (Kind == 1 || Kind == 2) {
+        // Along the row or the column of the last point: straight runs, turns back, repeats.
+        const Integer D = Pick(-6, 6);
+        const POINT Along = Kind == 1 ? POINT{P.back().X + D, P.back().Y} : POINT{P.back().X, P.back().Y + D};
+        if (Along.X >= Clip.Left - 1 && Along.X <= Clip.Right && Along.Y >= Clip.Top - 1 &&
+            Along.Y <= Clip.Bottom)
+          Next = Along;
+      } else if (Kind == 0) {
         // A tie at every other pixel: one axis moves twice as far as the other, or both as far.
         const Integer D = Pick(1, 9), SX = Pick(0, 1) ? 1 : -1, SY = Pick(0, 1) ? 1 : -1;
         const Integer Shape = Pick(0, 2);
@@ -292,7 +301,7 @@ TEST(CosmeticLines, SegmentsInsideARectangularClipMatchTheGeneralWay) {
     ASSERT_EQ(Quick.Picture(), General.Picture()) << Bpp << " bits," << Points;
     Drawn += InkPixels(Quick).size();
   }
-  EXPECT_GT(Drawn, 600u * 20);
+  EXPECT_GT(Drawn, 1000u * 20);
 }
 
 // The pieces of a PolyPolyline are separate polylines: each restarts the dash pattern, and the
