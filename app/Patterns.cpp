@@ -179,7 +179,7 @@ bool DrawMesh() {
   // rounded once, into a table of the band's rows.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    constexpr Integer BandPixelRows = 256;
+    constexpr Integer BandPixelRows = 512;
     const Integer S = Max(PatternSize, 1);
     const Integer Band =
         Max(Min(static_cast<Integer>(static_cast<Int64>(BandPixelRows) * (N - 1) / S), N - 1), 1);
