@@ -6,6 +6,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/system/Math.h"
 #include "platform/system/Types.h"
@@ -23,6 +26,25 @@ inline Integer Px(Single V) {
   if (std::fabs(V) < 2147483520.0f) return _mm_cvtss_si32(_mm_set_ss(V));
 #endif
   return static_cast<Integer>(Round(V));
+}
+
+// Points (Px(X[K]), Px(Y[K])) for K < Count, four at a time where all four lie within range.
+inline void PxRun(const Single* X, const Single* Y, Integer Count, TPoint* Out) {
+  Integer K = 0;
+#if defined(__SSE2__)
+  const __m128 Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 Limit = _mm_set1_ps(2147483520.0f);
+  for (; K + 4 <= Count; K += 4) {
+    const __m128 VX = _mm_loadu_ps(X + K), VY = _mm_loadu_ps(Y + K);
+    const __m128 Within = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(VX, Magnitude), Limit),
+                                     _mm_cmplt_ps(_mm_and_ps(VY, Magnitude), Limit));
+    if (_mm_movemask_ps(Within) != 0xF) break;
+    const __m128i IX = _mm_cvtps_epi32(VX), IY = _mm_cvtps_epi32(VY);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K), _mm_unpacklo_epi32(IX, IY));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K + 2), _mm_unpackhi_epi32(IX, IY));
+  }
+#endif
+  for (; K < Count; ++K) Out[K] = TPoint{Px(X[K]), Px(Y[K])};
 }
 
 // Slider P1..P6 as a float.

@@ -175,15 +175,17 @@ bool DrawMesh() {
   // not matter, and a line cut at a node draws the same pixels as the whole line: a thin solid
   // pen copying its colour draws a polyline as its segments one by one. The node rows are taken
   // in bands a few hundred pixel rows high, each band's columns as one polyline a column, then
-  // its rows: the rows then find their pixels still cached from the columns. Each node is
-  // rounded once, into a table of the band's rows.
+  // its rows: the rows then find their pixels still cached from the columns. The nodes are
+  // rounded where they lie in memory, a piece of a column at a time; rows are gathered from
+  // eight such pieces at once.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    constexpr Integer BandPixelRows = 512;
+    constexpr Integer BandPixelRows = 512, RowsAtOnce = 8;
     const Integer S = Max(PatternSize, 1);
     const Integer Band =
         Max(Min(static_cast<Integer>(static_cast<Int64>(BandPixelRows) * (N - 1) / S), N - 1), 1);
-    std::vector<TPoint> Rows(static_cast<std::size_t>(Band + 1) * Max(N, 0)), Column(Band + 1);
+    std::vector<TPoint> Column(Band + 1), Rows(static_cast<std::size_t>(RowsAtOnce) * Max(N, 0));
+    TPoint Piece[RowsAtOnce];
     Integer Unpumped = NodesPerPump;
     auto Draw = [&](const TPoint* P, Integer Count) {
       if (Unpumped >= NodesPerPump) {
@@ -199,15 +201,27 @@ bool DrawMesh() {
     // Row J0 of a band was drawn as the last row of the band before, or is the first row.
     for (Integer J0 = 1; J0 < N; J0 += Band) {
       const Integer Count = Min(Band, N - J0) + 1;
-      for (Integer I = 1; I <= N; ++I)
-        for (Integer K = 0; K < Count; ++K)
-          Rows[static_cast<std::size_t>(K) * N + I - 1] = TPoint{Px(NodeX(I, J0 + K)), Px(NodeY(I, J0 + K))};
       for (Integer I = 2; I <= N; ++I) {
-        for (Integer K = 0; K < Count; ++K) Column[K] = Rows[static_cast<std::size_t>(K) * N + I - 1];
+        PxRun(&NodeX(I, J0), &NodeY(I, J0), Count, Column.data());
+        // The next piece is far from this one in the tables: asked for now, it comes while this
+        // one is drawn.
+        if (I < N)
+          for (Integer K = 0; K < Count + 15; K += 16) {
+            const Integer J = Min(J0 + K, J0 + Count - 1);
+            __builtin_prefetch(&NodeX(I + 1, J));
+            __builtin_prefetch(&NodeY(I + 1, J));
+          }
         if (!Draw(Column.data(), Count)) return false;
       }
-      for (Integer K = 1; K < Count; ++K)
-        if (!Draw(&Rows[static_cast<std::size_t>(K) * N], N)) return false;
+      for (Integer J = J0 + 1; J < J0 + Count; J += RowsAtOnce) {
+        const Integer Block = Min(RowsAtOnce, J0 + Count - J);
+        for (Integer I = 1; I <= N; ++I) {
+          PxRun(&NodeX(I, J), &NodeY(I, J), Block, Piece);
+          for (Integer K = 0; K < Block; ++K) Rows[static_cast<std::size_t>(K) * N + I - 1] = Piece[K];
+        }
+        for (Integer K = 0; K < Block; ++K)
+          if (!Draw(&Rows[static_cast<std::size_t>(K) * N], N)) return false;
+      }
     }
     return true;
   }

@@ -221,6 +221,18 @@ TEST(PixelRounding, HalvesGoToTheEvenPixel) {
       {0.5f, 0},  {1.5f, 2},    {2.5f, 2},       {-0.5f, 0},         {-1.5f, -2},         {-2.5f, -2},
       {2.49f, 2}, {-2.51f, -3}, {4095.5f, 4096}, {1e9f, 1000000000}, {-1e9f, -1000000000}};
   for (const auto& [V, Want] : Cases) EXPECT_EQ(Px(V), Want) << V;
+  // Runs of points round the same, four at a time or one by one, with a value too large for
+  // the quick way among them.
+  std::vector<Single> X, Y;
+  for (const auto& [V, Want] : Cases) X.push_back(V);
+  for (Integer K = 0; K < 5; ++K) X.push_back(X[static_cast<std::size_t>(K)] + 0.25f);
+  Y.assign(X.rbegin(), X.rend());
+  for (const Single Far : {0.0f, 3e9f}) {
+    Y[9] = Far;
+    std::vector<TPoint> Got(X.size());
+    PxRun(X.data(), Y.data(), static_cast<Integer>(X.size()), Got.data());
+    for (std::size_t K = 0; K < X.size(); ++K) EXPECT_EQ(Got[K], (TPoint{Px(X[K]), Px(Y[K])})) << K;
+  }
 }
 
 // Gathered wire-frame pieces come out as the same pieces drawn one call each, for pens whose
