@@ -180,7 +180,7 @@ bool DrawMesh() {
   // eight such pieces at once.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    constexpr Integer BandPixelRows = 512, RowsAtOnce = 8;
+    constexpr Integer BandPixelRows = 1024, RowsAtOnce = 8;
     const Integer S = Max(PatternSize, 1);
     const Integer Band =
         Max(Min(static_cast<Integer>(static_cast<Int64>(BandPixelRows) * (N - 1) / S), N - 1), 1);

@@ -200,6 +200,17 @@ bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
   return InRect(C, A) && InRect(C, B);
 }
 
+// The segment A - (A.X, Y1) of a solid thin pen, both ends on the surface.
+template <Integer Bytes, bool Mix>
+void SolidColumn(const TSurface& S, TPoint A, Integer Y1, DWORD And, DWORD Xor) {
+  const NativeInt Step = Y1 > A.Y ? S.Stride : -S.Stride;
+  Byte* Ptr = S.Row0 + static_cast<NativeInt>(A.Y) * S.Stride + static_cast<NativeInt>(A.X) * Bytes;
+  for (Integer I = Y1 > A.Y ? Y1 - A.Y : A.Y - Y1; I > 0; --I, Ptr += Step) {
+    PrefetchBeside(Ptr);
+    PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
+  }
+}
+
 // The last point P[J], J < End, of the straight run from P[I]: while the points go along one
 // row or one column, one way, their segments light the pixels of the one segment P[I] - P[J]
 // (a mesh of a tube is such runs throughout). J = I + 1 for any other segment.
@@ -234,6 +245,8 @@ void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool 
       const TPoint A = P[I], B = P[J];
       if (A.Y == B.Y && A.X != B.X)
         FillSpanRaw(S, A.Y, A.X < B.X ? A.X : B.X + 1, A.X < B.X ? B.X : A.X + 1, And, Xor);
+      else if (A.X == B.X)
+        SolidColumn<Bytes, Mix>(S, A, B.Y, And, Xor);
       else
         SolidSegmentOnSurface<Bytes, Mix>(S, A, B, And, Xor);
       I = J;
