@@ -173,19 +173,20 @@ bool DrawMesh() {
   const Single Mode = Host.PatternColorMode();
   // Without pattern colours no cell is filled between the lines, so the order of the lines does
   // not matter, and a line cut at a node draws the same pixels as the whole line: a thin solid
-  // pen copying its colour draws a polyline as its segments one by one. The node rows are taken
-  // in bands a few hundred pixel rows high, each band's columns as one polyline a column, then
-  // its rows: the rows then find their pixels still cached from the columns. The nodes are
-  // rounded where they lie in memory, a piece of a column at a time; rows are gathered from
-  // eight such pieces at once.
+  // pen copying its colour draws a polyline as its segments one by one. The frame is taken in
+  // bands a few hundred pixel rows high: in each band the lines that run down the square are cut
+  // to the band and drawn first, then the lines across it, which find their pixels still cached.
+  // The nodes are rounded where they lie in memory: along a column of the tables a piece at a
+  // time, across the columns eight lines at once.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    constexpr Integer BandPixelRows = 1024, RowsAtOnce = 8;
+    constexpr Integer BandPixelRows = 256, LinesAtOnce = 8;
     const Integer S = Max(PatternSize, 1);
     const Integer Band =
         Max(Min(static_cast<Integer>(static_cast<Int64>(BandPixelRows) * (N - 1) / S), N - 1), 1);
-    std::vector<TPoint> Column(Band + 1), Rows(static_cast<std::size_t>(RowsAtOnce) * Max(N, 0));
-    TPoint Piece[RowsAtOnce];
+    std::vector<TPoint> Line(static_cast<std::size_t>(Max(N, 0))),
+        Lines(static_cast<std::size_t>(LinesAtOnce) * Max(N, 0));
+    TPoint Piece[LinesAtOnce];
     Integer Unpumped = NodesPerPump;
     auto Draw = [&](const TPoint* P, Integer Count) {
       if (Unpumped >= NodesPerPump) {
@@ -198,29 +199,47 @@ bool DrawMesh() {
       if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
       return true;
     };
-    // Row J0 of a band was drawn as the last row of the band before, or is the first row.
-    for (Integer J0 = 1; J0 < N; J0 += Band) {
-      const Integer Count = Min(Band, N - J0) + 1;
-      for (Integer I = 2; I <= N; ++I) {
-        PxRun(&NodeX(I, J0), &NodeY(I, J0), Count, Column.data());
-        // The next piece is far from this one in the tables: asked for now, it comes while this
-        // one is drawn.
-        if (I < N)
-          for (Integer K = 0; K < Count + 15; K += 16) {
-            const Integer J = Min(J0 + K, J0 + Count - 1);
-            __builtin_prefetch(&NodeX(I + 1, J));
-            __builtin_prefetch(&NodeY(I + 1, J));
-          }
-        if (!Draw(Column.data(), Count)) return false;
-      }
-      for (Integer J = J0 + 1; J < J0 + Count; J += RowsAtOnce) {
-        const Integer Block = Min(RowsAtOnce, J0 + Count - J);
-        for (Integer I = 1; I <= N; ++I) {
-          PxRun(&NodeX(I, J), &NodeY(I, J), Block, Piece);
-          for (Integer K = 0; K < Block; ++K) Rows[static_cast<std::size_t>(K) * N + I - 1] = Piece[K];
+    // Nodes J0 .. J0 + Count - 1 of column I as one polyline.
+    auto AlongColumn = [&](Integer I, Integer J0, Integer Count) {
+      PxRun(&NodeX(I, J0), &NodeY(I, J0), Count, Line.data());
+      // The next column's piece is far from this one in the tables: asked for now, it comes
+      // while this one is drawn.
+      if (I < N)
+        for (Integer K = 0; K < Count + 15; K += 16) {
+          const Integer J = Min(J0 + K, J0 + Count - 1);
+          __builtin_prefetch(&NodeX(I + 1, J));
+          __builtin_prefetch(&NodeY(I + 1, J));
         }
-        for (Integer K = 0; K < Block; ++K)
-          if (!Draw(&Rows[static_cast<std::size_t>(K) * N], N)) return false;
+      return Draw(Line.data(), Count);
+    };
+    // Nodes I0 .. I0 + Count - 1 of rows J .. J1 - 1 (at most eight), a polyline each.
+    auto AcrossColumns = [&](Integer J, Integer J1, Integer I0, Integer Count) {
+      const Integer Block = Min(LinesAtOnce, J1 - J);
+      for (Integer I = I0; I < I0 + Count; ++I) {
+        PxRun(&NodeX(I, J), &NodeY(I, J), Block, Piece);
+        for (Integer K = 0; K < Block; ++K) Lines[static_cast<std::size_t>(K) * Count + I - I0] = Piece[K];
+      }
+      for (Integer K = 0; K < Block; ++K)
+        if (!Draw(&Lines[static_cast<std::size_t>(K) * Count], Count)) return false;
+      return true;
+    };
+    // Whether the columns of nodes run down the square (the tubes) or across it (the pinch).
+    const Integer Mid = Max(N / 2, 1);
+    const bool ColumnsDown =
+        N < 2 || std::fabs(NodeY(Mid, N) - NodeY(Mid, 1)) >= std::fabs(NodeX(Mid, N) - NodeX(Mid, 1));
+    // Node B0 of a band was drawn with the band before, or begins the first column or row.
+    for (Integer B0 = 1; B0 < N; B0 += Band) {
+      const Integer Count = Min(Band, N - B0) + 1;
+      if (ColumnsDown) {
+        for (Integer I = 2; I <= N; ++I)
+          if (!AlongColumn(I, B0, Count)) return false;
+        for (Integer J = B0 + 1; J < B0 + Count; J += LinesAtOnce)
+          if (!AcrossColumns(J, B0 + Count, 1, N)) return false;
+      } else {
+        for (Integer J = 2; J <= N; J += LinesAtOnce)
+          if (!AcrossColumns(J, N + 1, B0, Count)) return false;
+        for (Integer I = B0 + 1; I < B0 + Count; ++I)
+          if (!AlongColumn(I, 1, N)) return false;
       }
     }
     return true;

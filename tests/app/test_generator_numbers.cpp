@@ -151,16 +151,22 @@ TRingStart FirstSeedOfRing(Integer Ring, Integer S, Integer P1, Integer P2, Inte
 
 // The wire frame of a mesh is its segments, each drawn from node to node as the canvas draws a
 // line, whatever pen draws them and in whichever order and pieces the stage takes them (the
-// larger mesh is drawn in several bands of rows, the last one shorter). The wide pen comes last:
-// the square is outlined with the pen left from before.
+// larger meshes are drawn in several bands, the last one shorter, the pinch's columns running
+// across the square and the tube's down it). The wide pen comes last: the square is outlined
+// with the pen left from before.
 TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
-  for (const auto& [N, S, Width] : {std::tuple{12, 240, 1}, {61, 1100, 1}, {12, 240, 3}}) {
+  for (const auto& [N, S, Width, Tube] :
+       {std::tuple{12, 240, 1, false}, {61, 1100, 1, false}, {61, 1100, 1, true}, {12, 240, 3, false}}) {
     Host.Position[0] = 55;
+    Host.Position[1] = 100;
     Host.Pen = Width;
     NodeCount = N;
     PatternSize = S;
     for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
-    CreatePinch();
+    if (Tube)
+      CreateVerCylinder();
+    else
+      CreatePinch();
     ASSERT_TRUE(DrawMesh());
     TBitmap Expected;
     Expected.SetPixelFormat(pf24bit);
@@ -187,7 +193,7 @@ TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
     for (Integer Y = 0; Y < S; ++Y)
       for (Integer X = 0; X < S; ++X)
         ASSERT_EQ(PixelAt(ResultBitmap.get(), X, Y), PixelAt(&Expected, X, Y))
-            << Width << ": " << X << "," << Y;
+            << Width << (Tube ? " tube: " : ": ") << X << "," << Y;
   }
 }
 
