@@ -28,18 +28,38 @@ inline Integer Px(Single V) {
   return static_cast<Integer>(Round(V));
 }
 
+#if defined(__SSE2__)
+// Px of the four values from V at once; false, with Out untouched, when one of them lies beyond
+// an Integer's range.
+inline bool Px4(const Single* V, __m128i& Out) {
+  const __m128 Values = _mm_loadu_ps(V), Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  if (_mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(Values, Magnitude), _mm_set1_ps(2147483520.0f))) != 0xF)
+    return false;
+  Out = _mm_cvtps_epi32(Values);
+  return true;
+}
+#endif
+
 // Px of Count values, four at a time where they all lie within an Integer's range.
 inline void PxRow(const Single* V, Integer* Out, Integer Count) {
   Integer K = 0;
 #if defined(__SSE2__)
-  const __m128 Limit = _mm_set1_ps(2147483520.0f), Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  for (; K + 4 <= Count; K += 4) {
-    const __m128 Values = _mm_loadu_ps(V + K);
-    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(Values, Magnitude), Limit)) != 15) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K), _mm_cvtps_epi32(Values));
-  }
+  for (__m128i Four; K + 4 <= Count && Px4(V + K, Four); K += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K), Four);
 #endif
   for (; K < Count; ++K) Out[K] = Px(V[K]);
+}
+
+// Points (Px(X[K]), Px(Y[K])) for K < Count, four at a time where all four lie within range.
+inline void PxRun(const Single* X, const Single* Y, Integer Count, TPoint* Out) {
+  Integer K = 0;
+#if defined(__SSE2__)
+  for (__m128i IX, IY; K + 4 <= Count && Px4(X + K, IX) && Px4(Y + K, IY); K += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K), _mm_unpacklo_epi32(IX, IY));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + K + 2), _mm_unpackhi_epi32(IX, IY));
+  }
+#endif
+  for (; K < Count; ++K) Out[K] = TPoint{Px(X[K]), Px(Y[K])};
 }
 
 // Slider P1..P6 as a float.

@@ -288,24 +288,76 @@ bool DrawMesh() {
   const bool Colors = Host.PatternColorsOn();
   const Single Mode = Host.PatternColorMode();
   // Without pattern colours no cell is filled between the lines, so the order of the lines does
-  // not matter: each column of nodes (but the first) and each row (but the first) is one
-  // polyline, which sets the pen up once. A thin solid pen copying its colour draws a polyline
-  // as the segments one by one.
+  // not matter, and a line cut at a node draws the same pixels as the whole line: a thin solid
+  // pen copying its colour draws a polyline as its segments one by one. The frame is taken in
+  // bands a few hundred pixel rows high: in each band the lines that run down the square are cut
+  // to the band and drawn first, then the lines across it, which find their pixels still cached.
+  // The nodes are rounded where they lie in memory: along a column of the tables a piece at a
+  // time, across the columns eight lines at once.
   const TPen* Pen = Canvas->GetPen();
   if (!Colors && Pen->GetWidth() <= 1 && Pen->GetStyle() == psSolid && Pen->GetMode() == pmCopy) {
-    std::vector<TPoint> Line(static_cast<std::size_t>(Max(N, 0)));
-    const Integer Lines = LinesPerPump(N);
-    for (const bool Columns : {true, false})
-      for (Integer K = 2; K <= N; ++K) {
-        if ((K - 2) % Lines == 0) Host.LetMessagesRun();
-        for (Integer L = 1; L <= N; ++L) {
-          const Integer I = Columns ? K : L, J = Columns ? L : K;
-          Line[L - 1] = TPoint{Px(NodeX(I, J)), Px(NodeY(I, J))};
-        }
-        Canvas->Polyline(std::span<const TPoint>(Line));
-        if (AbortRequested == 1) return false;
-        if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
+    constexpr Integer BandPixelRows = 256, LinesAtOnce = 8;
+    const Integer S = Max(PatternSize, 1);
+    const Integer Band =
+        Max(Min(static_cast<Integer>(static_cast<Int64>(BandPixelRows) * (N - 1) / S), N - 1), 1);
+    std::vector<TPoint> Line(static_cast<std::size_t>(Max(N, 0))),
+        Lines(static_cast<std::size_t>(LinesAtOnce) * Max(N, 0));
+    TPoint Piece[LinesAtOnce];
+    Integer Unpumped = NodesPerPump;
+    auto Draw = [&](const TPoint* P, Integer Count) {
+      if (Unpumped >= NodesPerPump) {
+        Host.LetMessagesRun();
+        Unpumped = 0;
       }
+      Canvas->Polyline(std::span<const TPoint>(P, Count));
+      Unpumped += Count;
+      if (AbortRequested == 1) return false;
+      if (VideoMode == 0 && N * N > 500) Host.ShowProgress(ColorCounter);
+      return true;
+    };
+    // Nodes J0 .. J0 + Count - 1 of column I as one polyline.
+    auto AlongColumn = [&](Integer I, Integer J0, Integer Count) {
+      PxRun(&NodeX(I, J0), &NodeY(I, J0), Count, Line.data());
+      // The next column's piece is far from this one in the tables: asked for now, it comes
+      // while this one is drawn.
+      if (I < N)
+        for (Integer K = 0; K < Count + 15; K += 16) {
+          const Integer J = Min(J0 + K, J0 + Count - 1);
+          __builtin_prefetch(&NodeX(I + 1, J));
+          __builtin_prefetch(&NodeY(I + 1, J));
+        }
+      return Draw(Line.data(), Count);
+    };
+    // Nodes I0 .. I0 + Count - 1 of rows J .. J1 - 1 (at most eight), a polyline each.
+    auto AcrossColumns = [&](Integer J, Integer J1, Integer I0, Integer Count) {
+      const Integer Block = Min(LinesAtOnce, J1 - J);
+      for (Integer I = I0; I < I0 + Count; ++I) {
+        PxRun(&NodeX(I, J), &NodeY(I, J), Block, Piece);
+        for (Integer K = 0; K < Block; ++K) Lines[static_cast<std::size_t>(K) * Count + I - I0] = Piece[K];
+      }
+      for (Integer K = 0; K < Block; ++K)
+        if (!Draw(&Lines[static_cast<std::size_t>(K) * Count], Count)) return false;
+      return true;
+    };
+    // Whether the columns of nodes run down the square (the tubes) or across it (the pinch).
+    const Integer Mid = Max(N / 2, 1);
+    const bool ColumnsDown =
+        N < 2 || std::fabs(NodeY(Mid, N) - NodeY(Mid, 1)) >= std::fabs(NodeX(Mid, N) - NodeX(Mid, 1));
+    // Node B0 of a band was drawn with the band before, or begins the first column or row.
+    for (Integer B0 = 1; B0 < N; B0 += Band) {
+      const Integer Count = Min(Band, N - B0) + 1;
+      if (ColumnsDown) {
+        for (Integer I = 2; I <= N; ++I)
+          if (!AlongColumn(I, B0, Count)) return false;
+        for (Integer J = B0 + 1; J < B0 + Count; J += LinesAtOnce)
+          if (!AcrossColumns(J, B0 + Count, 1, N)) return false;
+      } else {
+        for (Integer J = 2; J <= N; J += LinesAtOnce)
+          if (!AcrossColumns(J, N + 1, B0, Count)) return false;
+        for (Integer I = B0 + 1; I < B0 + Count; ++I)
+          if (!AlongColumn(I, 1, N)) return false;
+      }
+    }
     return true;
   }
   for (Integer I = 2; I <= N; ++I) {

@@ -1,6 +1,10 @@
 // Hot paths of the software rasterizer on large DIB sections.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Painting.h"
@@ -90,6 +94,31 @@ void BM_LineToGrid(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_LineToGrid)->Unit(benchmark::kMillisecond);
+
+// A fine deformed mesh as the mosaic generators draw it: one polyline per column and per row
+// of nodes about five pixels apart, every point inside the surface.
+void BM_PolylineMesh(benchmark::State& State) {
+  constexpr Integer Size = 3700, Nodes = 740;
+  TBenchCanvas C(Size, Size, 24);
+  std::vector<std::vector<POINT>> Lines;
+  auto Node = [](Integer I, Integer J) {
+    const double X = static_cast<double>(I) * (Size - 1) / (Nodes - 1),
+                 Y = static_cast<double>(J) * (Size - 1) / (Nodes - 1);
+    const double Wobble = std::sin(X / 300.0) * std::sin(Y / 200.0) * 20.0;
+    return POINT{static_cast<Integer>(std::lround(std::clamp(X + Wobble, 0.0, Size - 1.0))),
+                 static_cast<Integer>(std::lround(std::clamp(Y - Wobble, 0.0, Size - 1.0)))};
+  };
+  for (const bool Columns : {true, false})
+    for (Integer K = 0; K < Nodes; ++K) {
+      std::vector<POINT>& Line = Lines.emplace_back();
+      for (Integer L = 0; L < Nodes; ++L) Line.push_back(Columns ? Node(K, L) : Node(L, K));
+    }
+  for (auto _ : State)
+    for (const std::vector<POINT>& Line : Lines)
+      Polyline(C.DC, Line.data(), static_cast<Integer>(Line.size()));
+  State.SetItemsProcessed(State.iterations() * 2 * Nodes * (Nodes - 1));
+}
+BENCHMARK(BM_PolylineMesh)->Unit(benchmark::kMillisecond);
 
 void BM_WideLines(benchmark::State& State) {
   TBenchCanvas C(2000, 2000, 24);

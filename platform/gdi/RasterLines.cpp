@@ -1,4 +1,5 @@
 // Cosmetic lines, pens and the line calls.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,8 +74,24 @@ std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
   return Out;
 }
 
+// One pixel of a solid thin pen on a surface of Bytes bytes a pixel; Mix when the pixel is read
+// (And != 0).
+template <Integer Bytes, bool Mix>
+inline void PutSolidPixel(Byte* P, DWORD And, DWORD Xor) {
+  if constexpr (Bytes == 4) {
+    DWORD V = Xor;
+    if constexpr (Mix) {
+      std::memcpy(&V, P, 4);
+      V = (V & And) ^ Xor;
+    }
+    std::memcpy(P, &V, 4);
+  } else {
+    Store24(P, Mix ? ((Load24(P) & And) ^ Xor) : Xor);
+  }
+}
+
 // Pixels Lo .. Hi - 1 of a solid cosmetic line on a surface of Bytes bytes a pixel: the row
-// pointer steps along; Mix when the pixels are read (And != 0).
+// pointer steps along.
 template <Integer Bytes, bool Mix>
 void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, DWORD And, DWORD Xor) {
   const TPoint P = Lo == 0 ? TPoint{L.X0, L.Y0} : L.PixelAt(Lo);
@@ -85,16 +102,7 @@ void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, 
   // From the first pixel the remainder is C itself (0 <= C < Den): no division for whole lines.
   Int64 Rem = L.DMin == 0 ? 0 : Lo == 0 ? L.C : (Add * Lo + L.C) % Den;
   for (Int64 I = Lo; I < Hi; ++I) {
-    if constexpr (Bytes == 4) {
-      DWORD V = Xor;
-      if constexpr (Mix) {
-        std::memcpy(&V, Ptr, 4);
-        V = (V & And) ^ Xor;
-      }
-      std::memcpy(Ptr, &V, 4);
-    } else {
-      Store24(Ptr, Mix ? ((Load24(Ptr) & And) ^ Xor) : Xor);
-    }
+    PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
     if (I + 1 == Hi) break;  // the pointer never leaves the surface
     Ptr += MajStep;
     Rem += Add;
@@ -102,6 +110,55 @@ void SolidLineSteps(const TLineSteps& L, const TSurface& S, Int64 Lo, Int64 Hi, 
       Rem -= Den;
       Ptr += MinStep;
     }
+  }
+}
+
+// Asks for the cache lines left and right of P to be brought in for writing. The addresses
+// are only hints: they may lie outside the surface.
+inline void PrefetchBeside(const Byte* P) {
+  const std::uintptr_t At = reinterpret_cast<std::uintptr_t>(P);
+  __builtin_prefetch(reinterpret_cast<const void*>(At - 64), 1);
+  __builtin_prefetch(reinterpret_cast<const void*>(At + 64), 1);
+}
+
+// Of two values, A where Mask is all ones and B where it is 0, without a branch.
+template <class T>
+inline T SelectByMask(T Mask, T A, T B) {
+  return B ^ ((A ^ B) & Mask);
+}
+
+// The segment A - B of a solid thin pen, both ends on the surface: the pixels TLineSteps(A, B)
+// gives, set up and stepped in 32-bit arithmetic without range or clip tests (a surface is far
+// smaller than 2^29 pixels across). The segments of a wire frame are mostly a few pixels long
+// and turn every way, so the set-up and the minor step go without branches.
+template <Integer Bytes, bool Mix>
+inline void SolidSegmentOnSurface(const TSurface& S, TPoint A, TPoint B, DWORD And, DWORD Xor) {
+  const Integer DX = B.X - A.X, DY = B.Y - A.Y;
+  const Integer SX = DX >> 31, SY = DY >> 31;  // all ones when the coordinate decreases
+  const Integer AX = (DX ^ SX) - SX, AY = (DY ^ SY) - SY;
+  const NativeInt StepX = (Bytes ^ static_cast<NativeInt>(SX)) - SX;
+  const NativeInt StepY = (S.Stride ^ static_cast<NativeInt>(SY)) - SY;
+  const Integer XMajor = -static_cast<Integer>(AX > AY);
+  const Integer Length = SelectByMask(XMajor, AX, AY), Add = 2 * SelectByMask(XMajor, AY, AX),
+                Den = 2 * Length;
+  const NativeInt MajStep = SelectByMask<NativeInt>(XMajor, StepX, StepY);
+  const NativeInt MinStep = SelectByMask<NativeInt>(XMajor, StepY, StepX);
+  // The remainder less Den: the minor step is due when it reaches 0. A minor coordinate that
+  // decreases starts one further on, so that ties go to the smaller coordinate. After the last
+  // pixel the pointer rests on B, still on the surface.
+  Integer Due = -SelectByMask(XMajor, SY, SX) - 1 - Length;
+  Byte* Ptr = S.Row0 + static_cast<NativeInt>(A.Y) * S.Stride + static_cast<NativeInt>(A.X) * Bytes;
+  // A steep line runs down a column of cache lines; the lines beside it are those the next
+  // columns of a wire frame need, on either side: asked for now, they come while this one is
+  // drawn.
+  const bool Steep = XMajor == 0;
+  for (Integer I = 0; I < Length; ++I) {
+    if (Steep) PrefetchBeside(Ptr);
+    PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
+    Due += Add;
+    const Integer Step = ~(Due >> 31);  // all ones when the step is due
+    Due -= Den & Step;
+    Ptr += MajStep + (MinStep & static_cast<NativeInt>(Step));
   }
 }
 
@@ -143,24 +200,66 @@ bool BothInClipRect(HDC DC, TPoint A, TPoint B) {
   return InRect(C, A) && InRect(C, B);
 }
 
+// The segment A - (A.X, Y1) of a solid thin pen, both ends on the surface.
+template <Integer Bytes, bool Mix>
+void SolidColumn(const TSurface& S, TPoint A, Integer Y1, DWORD And, DWORD Xor) {
+  const NativeInt Step = Y1 > A.Y ? S.Stride : -S.Stride;
+  Byte* Ptr = S.Row0 + static_cast<NativeInt>(A.Y) * S.Stride + static_cast<NativeInt>(A.X) * Bytes;
+  for (Integer I = Y1 > A.Y ? Y1 - A.Y : A.Y - Y1; I > 0; --I, Ptr += Step) {
+    PrefetchBeside(Ptr);
+    PutSolidPixel<Bytes, Mix>(Ptr, And, Xor);
+  }
+}
+
+// The last point P[J], J < End, of the straight run from P[I]: while the points go along one
+// row or one column, one way, their segments light the pixels of the one segment P[I] - P[J]
+// (a mesh of a tube is such runs throughout). J = I + 1 for any other segment.
+std::size_t StraightRunEnd(const TPoint* P, std::size_t I, std::size_t End) {
+  std::size_t J = I + 1;
+  const TPoint A = P[I], B = P[J];
+  if (A.Y == B.Y && A.X != B.X) {
+    const bool Right = B.X > A.X;
+    while (J + 1 < End && P[J + 1].Y == A.Y && (Right ? P[J + 1].X > P[J].X : P[J + 1].X < P[J].X)) ++J;
+  } else if (A.X == B.X && A.Y != B.Y) {
+    const bool Down = B.Y > A.Y;
+    while (J + 1 < End && P[J + 1].X == A.X && (Down ? P[J + 1].Y > P[J].Y : P[J + 1].Y < P[J].Y)) ++J;
+  }
+  return J;
+}
+
 // Segments P[0] - P[1], P[1] - P[2], ... (and P[N - 1] - P[0] when Closed) of a solid thin
-// pen under a rectangular clip: a segment with both ends inside is drawn without clipping, with
-// the pixel loop chosen once for all.
+// pen under a rectangular clip, with the pixel loop chosen once for all: the segments between
+// points that lie in the clip, so all their pixels, are drawn run by run without clipping or
+// further tests, straight runs as one segment and rows as one span.
 template <Integer Bytes, bool Mix>
 void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed) {
   const TSurface& S = *Pen.Ink.S;
   const DWORD And = Pen.Ink.And, Xor = Pen.Ink.Xor;
   const TRect C = DC->ClipBox();
-  auto Segment = [&](TPoint A, TPoint B) {
-    if (!InRect(C, A) || !InRect(C, B)) {
-      DrawCosmeticLineClipped(DC, A, B, Pen);
-      return;
+  std::size_t I = 0;
+  while (I + 1 < N) {
+    std::size_t End = I;
+    while (End < N && InRect(C, P[End])) ++End;
+    while (I + 1 < End) {
+      const std::size_t J = StraightRunEnd(P, I, End);
+      const TPoint A = P[I], B = P[J];
+      if (A.Y == B.Y && A.X != B.X)
+        FillSpanRaw(S, A.Y, A.X < B.X ? A.X : B.X + 1, A.X < B.X ? B.X : A.X + 1, And, Xor);
+      else if (A.X == B.X)
+        SolidColumn<Bytes, Mix>(S, A, B.Y, And, Xor);
+      else
+        SolidSegmentOnSurface<Bytes, Mix>(S, A, B, And, Xor);
+      I = J;
     }
-    const TLineSteps L(A, B);
-    if (L.Length > 0) SolidLineSteps<Bytes, Mix>(L, S, 0, L.Length, And, Xor);
-  };
-  for (std::size_t I = 0; I + 1 < N; ++I) Segment(P[I], P[I + 1]);
-  if (Closed) Segment(P[N - 1], P[0]);
+    if (I + 1 >= N) break;
+    DrawCosmeticLineClipped(DC, P[I], P[I + 1], Pen);  // one end or both outside
+    ++I;
+  }
+  if (!Closed) return;
+  if (InRect(C, P[N - 1]) && InRect(C, P[0]))
+    SolidSegmentOnSurface<Bytes, Mix>(S, P[N - 1], P[0], And, Xor);
+  else
+    DrawCosmeticLineClipped(DC, P[N - 1], P[0], Pen);
 }
 
 }  // namespace
@@ -362,7 +461,14 @@ BOOL LineTo(HDC DC, Integer X, Integer Y) {
 BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINE, Points, static_cast<DWORD>(Count));
-  return StrokeOpen(DC, ToSurface(DC, Points, static_cast<std::size_t>(Count)));
+  const std::size_t N = static_cast<std::size_t>(Count);
+  // A bitmap's canvas maps logical points to the same surface points: no copy is needed then.
+  if (!DC->HasTransform() && DC->Offset() == TPoint{}) {
+    TPenSetup Pen = MakePenSetup(DC);
+    StrokePolyline(DC, Pen, Points, N, false);
+    return TRUE;
+  }
+  return StrokeOpen(DC, ToSurface(DC, Points, N));
 }
 
 BOOL PolylineTo(HDC DC, const POINT* Points, DWORD Count) {

@@ -190,16 +190,23 @@ TRingStart FirstSeedOfRing(Integer Ring, Integer S, Integer P1, Integer P2, Inte
 }  // namespace
 
 // The wire frame of a mesh is its segments, each drawn from node to node as the canvas draws a
-// line, whatever pen draws them and in whichever order the stage takes them.
+// line, whatever pen draws them and in whichever order and pieces the stage takes them (the
+// larger meshes are drawn in several bands, the last one shorter, the pinch's columns running
+// across the square and the tube's down it). The wide pen comes last: the square is outlined
+// with the pen left from before.
 TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
-  constexpr Integer N = 12, S = 240;
-  for (const Integer Width : {1, 3}) {
+  for (const auto& [N, S, Width, Tube] :
+       {std::tuple{12, 240, 1, false}, {61, 1100, 1, false}, {61, 1100, 1, true}, {12, 240, 3, false}}) {
     Host.Position[0] = 55;
+    Host.Position[1] = 100;
     Host.Pen = Width;
     NodeCount = N;
     PatternSize = S;
     for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
-    CreatePinch();
+    if (Tube)
+      CreateVerCylinder();
+    else
+      CreatePinch();
     ASSERT_TRUE(DrawMesh());
     TBitmap Expected;
     Expected.SetPixelFormat(pf24bit);
@@ -226,7 +233,7 @@ TEST_F(TGeneratorNumbersTest, TheMeshFrameIsItsSegmentsDrawnOneByOne) {
     for (Integer Y = 0; Y < S; ++Y)
       for (Integer X = 0; X < S; ++X)
         ASSERT_EQ(PixelAt(ResultBitmap.get(), X, Y), PixelAt(&Expected, X, Y))
-            << Width << ": " << X << "," << Y;
+            << Width << (Tube ? " tube: " : ": ") << X << "," << Y;
   }
 }
 
@@ -268,6 +275,18 @@ TEST(PixelRounding, HalvesGoToTheEvenPixel) {
     std::vector<Integer> Out(Row.size());
     PxRow(Row.data(), Out.data(), static_cast<Integer>(Row.size()));
     for (std::size_t K = 0; K < Row.size(); ++K) EXPECT_EQ(Out[K], Px(Row[K])) << Row[K];
+  }
+  // Runs of points round the same, four at a time or one by one, with a value too large for
+  // the quick way among them.
+  std::vector<Single> X, Y;
+  for (const auto& [V, Want] : Cases) X.push_back(V);
+  for (Integer K = 0; K < 5; ++K) X.push_back(X[static_cast<std::size_t>(K)] + 0.25f);
+  Y.assign(X.rbegin(), X.rend());
+  for (const Single Far : {0.0f, 3e9f}) {
+    Y[9] = Far;
+    std::vector<TPoint> Got(X.size());
+    PxRun(X.data(), Y.data(), static_cast<Integer>(X.size()), Got.data());
+    for (std::size_t K = 0; K < X.size(); ++K) EXPECT_EQ(Got[K], (TPoint{Px(X[K]), Px(Y[K])})) << K;
   }
 }
 

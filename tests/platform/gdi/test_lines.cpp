@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -225,6 +227,81 @@ TEST(CosmeticLines, EveryShortLineKeepsItsPixelsWholeAndUnderBandedClips) {
                 << Bpp << " bits " << Dx << "," << Dy << " hole " << X << "," << Y;
           }
       }
+}
+
+// Polylines and polygon outlines whose points lie in a rectangular clip take a quicker way than
+// under a clip of two rectangles; so do the segments inside the rectangle of a polyline that
+// leaves it. Random segments every way, ties, straight runs along a row or a column (one way,
+// turning back, standing still) and points on the clip's edges and just past them must light
+// the same pixels both ways, each once (inverting would show a pixel drawn twice).
+TEST(CosmeticLines, SegmentsInsideARectangularClipMatchTheGeneralWay) {
+  const TRect Clip{6, 5, 58, 47};
+  std::mt19937 Random(20261212);
+  std::size_t Drawn = 0;
+  auto Pick = [&](Integer Lo, Integer Hi) { return std::uniform_int_distribution<Integer>(Lo, Hi)(Random); };
+  // A coordinate inside [Lo, Hi), often on an edge of the clip, sometimes just past one.
+  auto Coordinate = [&](Integer Lo, Integer Hi, bool MayLeave) {
+    switch (Pick(0, 7)) {
+      case 0:
+        return Lo;
+      case 1:
+        return Hi - 1;
+      case 2:
+        return MayLeave ? (Pick(0, 1) ? Lo - 1 : Hi) : Lo;
+      default:
+        return Pick(Lo, Hi - 1);
+    }
+  };
+  for (Integer Round = 0; Round < 1000; ++Round) {
+    const bool MayLeave = Round % 3 == 0;
+    std::vector<POINT> P{
+        {Coordinate(Clip.Left, Clip.Right, MayLeave), Coordinate(Clip.Top, Clip.Bottom, MayLeave)}};
+    for (Integer I = Pick(1, 9); I > 0; --I) {
+      POINT Next{Coordinate(Clip.Left, Clip.Right, MayLeave), Coordinate(Clip.Top, Clip.Bottom, MayLeave)};
+      const Integer Kind = Pick(0, 5);
+      if (Kind == 1 || Kind == 2) {
+        // Along the row or the column of the last point: straight runs, turns back, repeats.
+        const Integer D = Pick(-6, 6);
+        const POINT Along = Kind == 1 ? POINT{P.back().X + D, P.back().Y} : POINT{P.back().X, P.back().Y + D};
+        if (Along.X >= Clip.Left - 1 && Along.X <= Clip.Right && Along.Y >= Clip.Top - 1 &&
+            Along.Y <= Clip.Bottom)
+          Next = Along;
+      } else if (Kind == 0) {
+        // A tie at every other pixel: one axis moves twice as far as the other, or both as far.
+        const Integer D = Pick(1, 9), SX = Pick(0, 1) ? 1 : -1, SY = Pick(0, 1) ? 1 : -1;
+        const Integer Shape = Pick(0, 2);
+        const POINT Tie{P.back().X + SX * (Shape == 1 ? D : 2 * D),
+                        P.back().Y + SY * (Shape == 0 ? D : 2 * D)};
+        if (Tie.X >= Clip.Left && Tie.X < Clip.Right && Tie.Y >= Clip.Top && Tie.Y < Clip.Bottom) Next = Tie;
+      }
+      P.push_back(Next);
+    }
+    const Integer Count = static_cast<Integer>(P.size());
+    const Integer Bpp = Round % 2 == 0 ? 24 : 32;
+    const bool Outline = Round % 5 == 4 && Count >= 3;
+    TTestCanvas Quick(64, 52, Bpp), General(64, 52, Bpp);
+    IntersectClipRect(Quick.DC, Clip.Left, Clip.Top, Clip.Right, Clip.Bottom);
+    // The same rectangle and a pixel no line reaches: the clip is no longer one rectangle.
+    HRGN Region = CreateRectRgn(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom);
+    HRGN Corner = CreateRectRgn(0, 0, 1, 1);
+    CombineRgn(Region, Region, Corner, RGN_OR);
+    SelectClipRgn(General.DC, Region);
+    DeleteObject(Region);
+    DeleteObject(Corner);
+    for (TTestCanvas* C : {&Quick, &General}) {
+      if (Round % 4 < 2) SetROP2(C->DC, R2_NOT);
+      SelectObject(C->DC, GetStockObject(NULL_BRUSH));
+      if (Outline)
+        Polygon(C->DC, P.data(), Count);
+      else
+        Polyline(C->DC, P.data(), Count);
+    }
+    std::string Points;
+    for (const POINT& Q : P) Points += " " + std::to_string(Q.X) + "," + std::to_string(Q.Y);
+    ASSERT_EQ(Quick.Picture(), General.Picture()) << Bpp << " bits," << Points;
+    Drawn += InkPixels(Quick).size();
+  }
+  EXPECT_GT(Drawn, 1000u * 20);
 }
 
 // The pieces of a PolyPolyline are separate polylines: each restarts the dash pattern, and the
