@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -81,7 +82,9 @@ TForm1* Window() {
   static TForm1* Form = [] {
     if (Hashing()) SetClockSource(new TFakeClock());
     KeepPictureMemory();
-    const std::string Root = std::string("/tmp/tilvarok-bench-app-") + std::to_string(getpid());
+    // The run's own folders, some 35 MB with the saved picture: gone when the run ends.
+    static const std::string Root = std::string("/tmp/tilvarok-bench-app-") + std::to_string(getpid());
+    std::atexit([] { std::filesystem::remove_all(Root); });
     SetEnvironmentVariable("XDG_DATA_HOME", Root + "/data");
     SetEnvironmentVariable("TEMP", Root + "/temp");
     ForceDirectories(Root + "/data/ZOR/Tilvarok/Results");
