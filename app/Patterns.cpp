@@ -253,30 +253,32 @@ void CreatePinch() {
   });
 }
 
-void CreateVerCylinder() {
-  ShowGeneratorStatus(ptVerCylinder);
+namespace {
+// The tubes: every node of column I takes one coordinate of I (the column's place, or its tube
+// coordinate lying horizontal) and the other of its row (the tube coordinate, or the row's
+// place).
+void CreateCylinder(Byte Type, bool Vertical) {
+  ShowGeneratorStatus(Type);
   Single F, G;
   TubeParameters(F, G);
   const Integer N = NodeCount;
   const std::vector<Single> Base = NodeBases(N, PatternSize);
   const std::vector<Single> Tube = TubeCoordinates(Base, PatternSize, F, G);
+  const std::vector<Single>& OfColumn = Vertical ? Base : Tube;
+  const std::vector<Single>& OfRow = Vertical ? Tube : Base;
   BuildMesh([&](Integer I, Single* X, Single* Y) {
-    std::fill(X + 1, X + N + 1, Base[I]);
-    std::copy(Tube.begin() + 1, Tube.end(), Y + 1);
+    std::fill(X + 1, X + N + 1, OfColumn[I]);
+    std::copy(OfRow.begin() + 1, OfRow.end(), Y + 1);
   });
+}
+}  // namespace
+
+void CreateVerCylinder() {
+  CreateCylinder(ptVerCylinder, true);
 }
 
 void CreateHorCylinder() {
-  ShowGeneratorStatus(ptHorCylinder);
-  Single F, G;
-  TubeParameters(F, G);
-  const Integer N = NodeCount;
-  const std::vector<Single> Base = NodeBases(N, PatternSize);
-  const std::vector<Single> Tube = TubeCoordinates(Base, PatternSize, F, G);
-  BuildMesh([&](Integer I, Single* X, Single* Y) {
-    std::fill(X + 1, X + N + 1, Tube[I]);
-    std::copy(Base.begin() + 1, Base.end(), Y + 1);
-  });
+  CreateCylinder(ptHorCylinder, false);
 }
 
 bool DrawMesh() {
