@@ -245,6 +245,10 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   // colours.
   TProbesAhead Ahead;
   Integer UntilPump = 1;  // the first cell lets messages run, then every CellsPerPump
+  // The gauge moves every third cell, or about 4096 times in all where there are more cells: it
+  // is never that many pixels wide.
+  const Integer ProgressStride = Max<Integer>(3, 3 * (SeedCount / (3 * 4096)));
+  Integer NextProgress = 0;
   for (Integer K = 0; K <= SeedCount && AbortRequested != 1; ++K) {
     if (--UntilPump == 0) {
       PumpMessages();
@@ -317,7 +321,10 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       if (Present) Present->Add(Mean);
       LastMean = Mean;
     }
-    if (K % 3 == 0) SetProgress(K);
+    if (K >= NextProgress) {
+      SetProgress(K);
+      NextProgress = K + ProgressStride;
+    }
   }
   // The marks are not needed again: the grid removal and the next generator do without them.
   // FrameBlack holds the frame's black pixels again.
