@@ -168,21 +168,20 @@ class TProbesAhead {
 // or white without one: a run of black pixels at a time, as a line across is one long run.
 void RemoveGrid(const std::uint64_t* Black, const Byte* Background, Byte* Row, Integer Count) {
   for (Integer Word = 0, Words = BitRowWords(Count); Word < Words; ++Word) {
-    std::uint64_t Bits = Black[Word];
-    while (Bits != 0) {
-      const Integer First = __builtin_ctzll(Bits);
-      const std::uint64_t From = Bits >> First;
-      const Integer Length = ~From == 0 ? 64 - First : __builtin_ctzll(~From);
-      const Integer X = 64 * Word + First;
+    const std::uint64_t Bits = Black[Word];
+    // Where the runs of the word start and where they end (the last pixel of each), taken in
+    // step: a fine grid's lines across the row are many runs of one pixel.
+    std::uint64_t Starts = Bits & ~(Bits << 1), Ends = Bits & ~(Bits >> 1);
+    for (; Starts != 0; Starts &= Starts - 1, Ends &= Ends - 1) {
+      const Integer First = __builtin_ctzll(Starts), X = 64 * Word + First;
       if (X >= Count) return;
-      const std::size_t Bytes = 3 * static_cast<std::size_t>(Min(Length, Count - X));
+      const Integer Length = Min(__builtin_ctzll(Ends) - First + 1, Count - X);
       if (Background == nullptr)
-        std::memset(Row + 3 * X, 255, Bytes);
-      else if (Bytes == 3)
+        std::memset(Row + 3 * X, 255, 3 * static_cast<std::size_t>(Length));
+      else if (Length == 1)
         std::memcpy(Row + 3 * X, Background + 3 * X, 3);
       else
-        std::memcpy(Row + 3 * X, Background + 3 * X, Bytes);
-      Bits = First + Length >= 64 ? 0 : Bits & ~std::uint64_t{0} << (First + Length);
+        std::memcpy(Row + 3 * X, Background + 3 * X, 3 * static_cast<std::size_t>(Length));
     }
   }
 }
