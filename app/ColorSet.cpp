@@ -28,7 +28,9 @@ void TColorSet::AddRow(const Byte* P, Integer Width) {
 #if defined(__SSE2__)
   // A frame is mostly black and white: sixteen pixels whose bytes are all 0 or 255 with each
   // pixel's three alike are two colours at most, told by their zero bytes.
+  // Whether black or white were seen is kept until the row's end: one look at the set each.
   const __m128i Zero = _mm_setzero_si128(), Full = _mm_set1_epi8(-1);
+  std::uint64_t SeenBlack = 0, SeenWhite = 0;
   for (; X + PixelGroupSize <= Width; X += PixelGroupSize, P += 3 * PixelGroupSize) {
     const std::uint64_t Black = GroupPixelsOf(GroupBytesEqual(P, Zero));
     const std::uint64_t White = GroupPixelsOf(GroupBytesEqual(P, Full));
@@ -36,9 +38,11 @@ void TColorSet::AddRow(const Byte* P, Integer Width) {
       for (Integer K = 0; K < PixelGroupSize; ++K) Take(P + 3 * K);
       continue;
     }
-    if (Black != 0) Add(clBlack);
-    if (White != 0) Add(clWhite);
+    SeenBlack |= Black;
+    SeenWhite |= White;
   }
+  if (SeenBlack != 0) Add(clBlack);
+  if (SeenWhite != 0) Add(clWhite);
 #endif
   for (; X + 4 <= Width; X += 4, P += 12) {
     std::uint32_t W[3];
