@@ -202,27 +202,19 @@ void TCellFill::Prefetch(Integer X, Integer Y, Integer Reach, Integer FirstRow) 
 
 void TCellFill::Repaint(TColor Color) {
   FPainter.SetColor(Color);
-  const auto Paint = [&](const TRun& Run) { FPainter.Paint(Row(Run.Y), Run.Left, Run.Right); };
-  // A cell painted black closes as the grid does: where its marks are the closed bits, they
-  // stay. Any other cell's marks go with its paint, in the same walk over its runs.
+  // A cell painted black closes as the grid does: its bits are set in Closed (where they are
+  // its marks, they stay). Any other cell's marks go with its paint, in the same walk.
   const bool Closing = FClosed != nullptr && FPainter.Black();
-  if (!Closing && FMarksHeld) {
-    for (const TRun& Run : FRuns) {
-      Paint(Run);
-      SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right, false);
-    }
-    FMarksHeld = false;
-    return;
-  }
-  for (const TRun& Run : FRuns) Paint(Run);
-  if (Closing) {
-    for (const TRun& Run : FRuns) {
+  for (const TRun& Run : FRuns) {
+    FPainter.Paint(Row(Run.Y), Run.Left, Run.Right);
+    if (Closing) {
       if (!FMarksHeld) SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right);
       FBlackened.push_back(Run);
+    } else if (FMarksHeld) {
+      SetBitRange(MarkBits(Run.Y), Run.Left, Run.Right, false);
     }
-    FMarksHeld = false;
   }
-  ClearMarks();
+  FMarksHeld = false;
 }
 
 TCellFill& SharedCellFill() {

@@ -162,11 +162,6 @@ void CreatePinch() {
       Rows.push_back(K);
     else if (Mirror[K] < K)
       MirroredRows.push_back(K);
-  const auto Angle = [&](Integer I, Integer J, bool& Quick) {
-    Single A;
-    Quick = TryAtan2Single(Offset[J], Offset[I], A);
-    return Quick ? A : LibraryAtan2Single(Offset[J], Offset[I]);
-  };
   const auto PinchedDistance = [&](Integer I, Integer J) {
     Single D = std::sqrt(Square[J] + Square[I]);
     // With P = 0 the power is 1 whatever its base, which leaves D as it is.
@@ -218,9 +213,8 @@ void CreatePinch() {
         X[J] = -SineTerm[Twin] + C;
         Y[J] = Y[Twin];
       } else {
-        bool QuickAngle;
         Single Sa, Ca;
-        FastSinCos(Angle(I, J, QuickAngle), Sa, Ca);
+        FastSinCos(FastAtan2Single(Offset[J], Offset[I]), Sa, Ca);
         Place(J, Sa, Ca, PinchedDistance(I, J), X, Y);
       }
     }

@@ -55,30 +55,6 @@ inline constexpr Double PiHigh = 0x1.921fb54442d18p1, PiLow = 0x1.1a62633145c07p
 // Ulps of margin for the angle: 2^12 double ulps are at least 2^-41 of the value, far above the
 // quick path's error (below 2^-48 of the value) and the library's (below one ulp).
 inline constexpr UInt64 AngleMargin = UInt64{1} << 12;
-// Ulps of margin for sin r and cos r, the reduced angle's sine and cosine that become the
-// results. The library's single-float sine and cosine are not correctly rounded (they stray up to
-// 2^-28 of the value for sin r, 2^-33 for cos r), so the margins must cover that too: they were
-// chosen by checking every float in [-pi, pi] against the library (the disabled test).
-inline constexpr UInt64 SinMargin = UInt64{1} << 25, CosMargin = UInt64{1} << 20;
-
-// sin r and cos r for |r| <= pi/4 by their Taylor series to r^13 and r^14: one order of
-// operations for the single angles and the rows, so that both give the same bits.
-inline Double SineSeries(Double R, Double R2) {
-  Double Sum = 1.0 / 6227020800;
-  for (const Double Coefficient : {-1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6})
-    Sum = Coefficient + R2 * Sum;
-  return R + R * R2 * Sum;
-}
-inline Double CosineSeries(Double R2) {
-  Double Sum = -1.0 / 87178291200;
-  for (const Double Coefficient :
-       {1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -1.0 / 2})
-    Sum = Coefficient + R2 * Sum;
-  return 1 + R2 * Sum;
-}
-
-inline constexpr Double TwoOverPi = 0.63661977236758138;
-
 }  // namespace SingleTrigDetail
 
 // The library's own calls, out of line, for what the quick paths leave.
@@ -167,39 +143,16 @@ inline Single FastAtan2Single(Double Y, Double X) {
 // Taylor series to r^13 and r^14 leave out less than 2^-45 |r| and 2^-49, so sin r and cos r,
 // and with them both results, err by under 2^-44 of their value (2^8 double ulps): well inside
 // the slack the margins leave above the library's own error. Tiny angles go to the library.
-inline bool TrySinCos(Single A, Single& S, Single& C) {
-  using namespace SingleTrigDetail;
-  const Single Abs = std::fabs(A);
-  if (!(Abs <= 3.14159274f) || Abs < 0x1p-20f) return false;
-  const Double X = A;
-  const Integer N = static_cast<Integer>(X * TwoOverPi + std::copysign(0.5, X));
-  const Double R = (X - N * HalfPiHigh) - N * HalfPiLow;
-  const Double R2 = R * R;
-  const Double SinR = SineSeries(R, R2), CosR = CosineSeries(R2);
-  if (!RoundsToSingleSafely(SinR, SinMargin) || !RoundsToSingleSafely(CosR, CosMargin)) return false;
-  Double Sv, Cv;
-  switch (N & 3) {
-    case 0:
-      Sv = SinR, Cv = CosR;
-      break;
-    case 1:
-      Sv = CosR, Cv = -SinR;
-      break;
-    case 2:
-      Sv = -SinR, Cv = -CosR;
-      break;
-    default:
-      Sv = -CosR, Cv = SinR;
-      break;
-  }
-  S = static_cast<Single>(Sv);
-  C = static_cast<Single>(Cv);
-  return true;
-}
-
-// TrySinCos of Count angles at once, in a loop the compiler vectorises: Quick[K] tells whether
-// S[K] and C[K] are the library's, the same as TrySinCos would tell.
+//
+// TrySinCosRow does it for Count angles at once, in a loop the compiler vectorises: Quick[K]
+// tells whether S[K] and C[K] are the library's.
 void TrySinCosRow(const Single* A, Single* S, Single* C, Byte* Quick, Integer Count);
+
+inline bool TrySinCos(Single A, Single& S, Single& C) {
+  Byte Quick;
+  TrySinCosRow(&A, &S, &C, &Quick, 1);
+  return Quick != 0;
+}
 
 inline void FastSinCos(Single A, Single& S, Single& C) {
   if (!TrySinCos(A, S, C)) LibrarySinCos(A, S, C);
