@@ -21,9 +21,11 @@ Integer IEASCII85Encode(const Byte*& Input, Integer Length, char*& Output, Integ
 // the end mark.
 Integer IEASCII85Bound(Integer Length);
 
-// The worst case of IEPackBitsEncode for Length input bytes.
+// The worst case of IEPackBitsEncode for Length input bytes. A literal takes the first byte of
+// the equal pair that ends it, so "a b b c c ..." codes every two bytes as a literal of two:
+// three bytes for two, and a last single byte as two, then the end code.
 inline Integer IEPackBitsBound(Integer Length) {
-  return Length + Length / 128 + 2;
+  return Length + Length / 2 + 2;
 }
 // Runs of 2..128 equal bytes as 257 - n and the byte, literals of up to 128 bytes as n - 1 and
 // the bytes, then the end code 128. Output holds IEPackBitsBound(Length) bytes; returns the

@@ -126,6 +126,27 @@ TEST(PackBits, LongLiteralsSplitAt128AndEverythingDecodesBack) {
   EXPECT_EQ(UnpackBits(MixedPacked), Mixed);
 }
 
+// Pairs of equal bytes are the worst input: each literal takes the first byte of the next pair,
+// so two bytes cost three. The bound must hold for them, whatever the length's parity.
+TEST(PackBits, EqualPairsReachTheBoundAndStayWithinIt) {
+  const std::vector<std::vector<Byte>> Cases = {
+      {1, 2, 2, 3, 3},        // odd: the last byte is a literal of one, the bound exactly
+      {1, 2, 2, 3, 3, 4},     // even
+      {1, 2, 2, 1, 2, 2, 1},  // "01 02 02" repeated, the row of a 1-bit picture
+  };
+  for (const auto& Input : Cases) {
+    const Integer Bound = IEPackBitsBound(static_cast<Integer>(Input.size()));
+    std::vector<Byte> Out(static_cast<size_t>(Bound) + 16, 0xEE);
+    const Integer Length = IEPackBitsEncode(Input.data(), static_cast<Integer>(Input.size()), Out.data());
+    EXPECT_LE(Length, Bound);
+    Out.resize(static_cast<size_t>(Length));
+    EXPECT_EQ(UnpackBits(Out), Input);
+  }
+  std::vector<Byte> Pairs(4801);
+  for (size_t I = 0; I < Pairs.size(); ++I) Pairs[I] = static_cast<Byte>((I + 1) / 2);
+  EXPECT_EQ(PackBits(Pairs).size(), static_cast<size_t>(IEPackBitsBound(4801)));
+}
+
 TEST(Base64, TripletsPadWithEqualSigns) {
   const Byte Input[] = {'a', 'b', 'c'};
   char Out[5] = {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/formats/iepdfwriter.h"
+#include "imaging/formats/iepsdcursor.h"
 #include "imaging/formats/tiflzw.h"
 #include "imaging/io/iedocumentstates.h"
 #include "imaging/io/zezudidioparams.h"
@@ -139,6 +140,27 @@ TEST(PdfWriter, OneBitImagesByCompression) {
       EXPECT_EQ(Byte(Data[5 * 2 + 1]), static_cast<const Byte*>(Picture->GetScanline(2))[1]);
     }
   }
+}
+
+// Rows of 01 02 02 are the run-length coder's worst input (a third longer than the rows); the
+// packed stream must hold them whole and decode to the picture's bytes.
+TEST(PdfWriter, RunLengthKeepsRowsThatGrowWhenPacked) {
+  constexpr Integer Width = 480, Height = 40, RowBytes = Width / 8;
+  auto Picture = std::make_unique<TIEBitmap>(Width, Height, ie1g);
+  std::vector<Byte> Rows;
+  for (Integer Y = 0; Y < Height; ++Y) {
+    Byte* Row = static_cast<Byte*>(Picture->GetScanline(Y));
+    for (Integer X = 0; X < RowBytes; ++X) Rows.push_back(Row[X] = X % 3 == 0 ? 1 : 2);
+  }
+  TIOParamsVals Params(nullptr);
+  Params.PdfCompression = 1;
+  const std::string Data = StreamData(WritePdf(Picture.get(), Params), 3);
+  ASSERT_GT(Data.size(), Rows.size());
+  std::vector<Byte> Unpacked(Rows.size());
+  PsdUnpackRow(reinterpret_cast<const Byte*>(Data.data()), static_cast<Integer>(Data.size()), Unpacked.data(),
+               static_cast<Integer>(Unpacked.size()));
+  EXPECT_EQ(Unpacked, Rows);
+  EXPECT_EQ(Byte(Data.back()), 128) << "the end-of-data code closes the stream";
 }
 
 TEST(PdfWriter, ColourImagesByCompression) {
