@@ -31,6 +31,7 @@ enum class TRowSource {
   Quantized,       // RGBIndex of each ie24RGB pixel (plus one, or 0 where transparent)
   Rgb,             // ie24RGB rows as they are
   Rgba,            // B, G, R and the mask value
+  Rgb48,           // ieRGB48 pixels as 16-bit B, G, R, and the mask value widened when transparent
   Grey,            // grey levels at 8 or 16 bits
   OneBit,          // ie1g rows as they are
 };
@@ -116,8 +117,14 @@ void ChooseLayout(TPngWriteState& S, TIEBitmap* Bitmap, TIOParamsVals& P, TIEMas
   }
   const TIEPixelFormat Format = Bitmap->GetPixelFormat();
   if (!OneSample) {
-    if (Format != ie24RGB) UseCopy(S, ie24RGB);
     S.ColorType = S.Transparent ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    // 48-bit pictures keep their 16 bits a channel.
+    if (Format == ieRGB48) {
+      S.Depth = 16;
+      S.Source = TRowSource::Rgb48;
+      return;
+    }
+    if (Format != ie24RGB) UseCopy(S, ie24RGB);
     S.Source = S.Transparent ? TRowSource::Rgba : TRowSource::Rgb;
     return;
   }
@@ -161,10 +168,11 @@ void ChooseBackground(TPngWriteState& S, const TIERGBTriple& Back) {
     B.gray = static_cast<png_uint_16>(S.Depth == 16 ? Level * 257 : S.Depth == 1 ? 0 : Level);
     return;
   }
-  // 8-bit samples take 8-bit background values; libpng drops larger ones at this depth.
-  B.red = Back.rgbtRed;
-  B.green = Back.rgbtGreen;
-  B.blue = Back.rgbtBlue;
+  // The background takes the samples' depth; libpng drops larger values than it holds.
+  const Integer Scale = S.Depth == 16 ? 257 : 1;
+  B.red = static_cast<png_uint_16>(Back.rgbtRed * Scale);
+  B.green = static_cast<png_uint_16>(Back.rgbtGreen * Scale);
+  B.blue = static_cast<png_uint_16>(Back.rgbtBlue * Scale);
 }
 
 void ChooseTexts(TPngWriteState& S, TIOParamsVals& P) {
@@ -211,6 +219,22 @@ const Byte* BuildRow(TPngWriteState& S, Integer Y) {
         Out[1] = Rgb[X].rgbtGreen;
         Out[2] = Rgb[X].rgbtRed;
         Out[3] = A[X];
+      }
+      return S.Row.data();
+    }
+    case TRowSource::Rgb48: {
+      // Big-endian, as the file holds 16-bit samples.
+      const auto Put = [&Out](Word V) {
+        *Out++ = static_cast<Byte>(V >> 8);
+        *Out++ = static_cast<Byte>(V);
+      };
+      const auto* Rgb = static_cast<const TIERGB48Pixel*>(Src);
+      const Byte* A = S.Transparent ? S.Mask->GetScanline(Y) : nullptr;
+      for (Integer X = 0; X < Width; ++X) {
+        Put(Rgb[X].b);
+        Put(Rgb[X].g);
+        Put(Rgb[X].r);
+        if (A) Put(static_cast<Word>(A[X] * 257));
       }
       return S.Row.data();
     }
@@ -290,7 +314,7 @@ void PngWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
     ChooseLayout(S, Bitmap, IOParams, AlphaMask);
     ChooseBackground(S, IOParams.PngBackground);
     ChooseTexts(S, IOParams);
-    S.Row.resize(static_cast<size_t>(S.Work->GetWidth()) * 4 + 8);
+    S.Row.resize(static_cast<size_t>(S.Work->GetWidth()) * 8 + 8);
     Encode(S, IOParams);
   } catch (...) {
     png_destroy_write_struct(&S.Png, &S.Info);

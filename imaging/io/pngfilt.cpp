@@ -204,6 +204,36 @@ void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int B
   }
 }
 
+// Native grey and palette rows keep their samples, so the transparency libpng would expand to
+// alpha is made here from the tRNS chunk: each palette entry's alpha (entries past the chunk's
+// count are opaque), or the one transparent grey level, compared at the file's depth.
+void ApplyTransparency(TPngReadState& S, int BitDepth, int ColorType) {
+  png_bytep Alphas = nullptr;
+  int Count = 0;
+  png_color_16p Grey = nullptr;
+  if (!png_get_tRNS(S.Png, S.Info, &Alphas, &Count, &Grey)) return;
+  const bool Palette = ColorType == PNG_COLOR_TYPE_PALETTE;
+  if (Palette ? !Alphas : !Grey) return;
+  TIEBitmap* B = S.Bitmap;
+  TIEBitmap* Alpha = B->GetAlphaChannel();
+  Alpha->SetFull(false);
+  const Integer Width = B->GetWidth();
+  for (Integer Y = 0; Y < B->GetHeight(); ++Y) {
+    auto* A = static_cast<Byte*>(Alpha->GetScanline(Y));
+    const void* Row = B->GetScanline(Y);
+    if (Palette) {
+      const auto* Indices = static_cast<const Byte*>(Row);
+      for (Integer X = 0; X < Width; ++X) A[X] = Indices[X] < Count ? Alphas[Indices[X]] : 255;
+    } else if (BitDepth == 16) {
+      const auto* Levels = static_cast<const Word*>(Row);
+      for (Integer X = 0; X < Width; ++X) A[X] = Levels[X] == Grey->gray ? 0 : 255;
+    } else {
+      const auto* Levels = static_cast<const Byte*>(Row);
+      for (Integer X = 0; X < Width; ++X) A[X] = Levels[X] == Grey->gray ? 0 : 255;
+    }
+  }
+}
+
 // The filtered rows a picture inflates to, at least: one filter byte and the packed samples a
 // row (interlacing only adds filter bytes and padding).
 bool ClaimsMoreThanDataHolds(TPngReadState& S, png_uint_32 Width, png_uint_32 Height, int BitDepth,
@@ -245,6 +275,7 @@ void DecodePng(TPngReadState& S) {
     return;
   }
   ReadRows(S, W, H, Passes, BitDepth, ColorType, png_get_channels(S.Png, S.Info));
+  if (Native) ApplyTransparency(S, BitDepth, ColorType);
   if (!IEIsAborting(*S.Progress)) png_read_end(S.Png, nullptr);
 }
 

@@ -89,20 +89,28 @@ std::array<TIERGBTriple, 256> PaletteOf(const TTIFFVars& Vars) {
 
 // ---- RGB ----
 
+// Associated alpha has been multiplied into the colours: divide it out of the row's pixels.
+// A colour above its alpha (no premultiplying writer makes one) is held at 255, not wrapped.
+void Unpremultiply(TRowJob& Job, Integer Stride, Integer Index) {
+  const Byte* Alpha = Job.Row + Index;
+  Byte* Dest = Job.Dest;
+  for (Integer X = 0; X < Job.Width; ++X, Alpha += Stride, Dest += 3) {
+    const Double Factor = std::max(1.0 / 255, *Alpha / 255.0);
+    for (Integer C = 0; C < 3; ++C)
+      Dest[C] = static_cast<Byte>(std::min<Int64>(Round(Dest[C] / Factor), 255));
+  }
+}
+
 void RGB8(TRowJob& Job) {
   const Integer Samples = Job.Vars.SamplesPerPixel;
   if (Samples == 4 && Job.Mask) {
     SwapToBGR(Job.Row, 4, Job.Dest, Job.Width);
     StoreAlpha(Job, 4, 3);
+    if (Job.Vars.ExtraSample == ExtraAssociatedAlpha) Unpremultiply(Job, 4, 3);
     return;
   }
   CompactSamples(Job.Row, Job.Width, Samples, 3);
   ConvertColors(Job.Row, iecRGB, Job.Dest, Job.Width, Job.Profiles);
-}
-
-Byte Unpremultiply(Byte Color, Byte Alpha) {
-  const Double Factor = std::max(1.0 / 255, Alpha / 255.0);
-  return static_cast<Byte>(Round(Color / Factor));
 }
 
 // RGB with several extra samples: each alpha one goes to the mask, associated alpha is taken
@@ -117,11 +125,7 @@ void RGB8Extra(TRowJob& Job) {
     const Integer Kind = Vars.ExtraSamples[E];
     if (Kind != ExtraAssociatedAlpha && Kind != ExtraUnassociatedAlpha) continue;
     StoreAlpha(Job, Samples, 3 + E);
-    if (Kind != ExtraAssociatedAlpha) continue;
-    const Byte* Source = Job.Row + 3 + E;
-    Byte* Dest = Job.Dest;
-    for (Integer X = 0; X < Job.Width; ++X, Source += Samples, Dest += 3)
-      for (Integer C = 0; C < 3; ++C) Dest[C] = Unpremultiply(Dest[C], *Source);
+    if (Kind == ExtraAssociatedAlpha) Unpremultiply(Job, Samples, 3 + E);
   }
 }
 

@@ -46,6 +46,9 @@ constexpr Word TagAnnotations = 32932;
 constexpr Word TagIPTC = 33723;
 constexpr Word TagICCProfile = 34675;
 
+// ExtraSamples value of an alpha sample not multiplied into the colours.
+constexpr Word ExtraUnassociatedAlpha = 2;
+
 // Where the new page joins the file.
 struct TPagePlace {
   Int64 Start = 0;
@@ -198,7 +201,8 @@ void AddColorMap(TTIFFEntryWriter& Page, const std::vector<TIERGBTriple>& Palett
 void AddPageTags(TTIFFEntryWriter& Page, TTIFFWriteState& S) {
   TIOParamsVals& P = S.IOParams;
   Page.AddShort(TagSamplesPerPixel, S.SamplesPerPixel);
-  if (S.AddAlpha) Page.AddShort(TagExtraSamples, 1);
+  // The samples are written as the picture holds them: colour not multiplied by alpha.
+  if (S.AddAlpha) Page.AddShort(TagExtraSamples, ExtraUnassociatedAlpha);
   if (S.Predictor) Page.AddShort(TagPredictor, 2);
   Page.AddAscii(TagPageName, P.TiffPageName);
   if (P.TiffXPos != 0 || P.TiffYPos != 0) {

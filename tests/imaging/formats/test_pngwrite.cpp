@@ -1,9 +1,11 @@
-// The PNG writer: files read back by plain libpng calls and by the PNG reader, and checked by
-// pngcheck.
+// The PNG writer: files read back by plain libpng calls, by the PNG reader and by ImageMagick,
+// and checked by pngcheck.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/formats/iepngwrite.h"
+#include "imaging/formats/iepnm.h"
 #include "imaging/io/pngfilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
@@ -97,6 +100,15 @@ bool PngcheckAccepts(const std::vector<Byte>& File) {
   TTempFile Png("out.png");
   Png.Write(File);
   return std::system(("pngcheck -q '" + Png.Path() + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Byte strings compared by their length and first difference.
+::testing::AssertionResult SameBytes(const std::string& Expected, const std::string& Actual) {
+  if (Expected == Actual) return ::testing::AssertionSuccess();
+  size_t At = 0;
+  while (At < Expected.size() && At < Actual.size() && Expected[At] == Actual[At]) ++At;
+  return ::testing::AssertionFailure()
+         << Actual.size() << " bytes for " << Expected.size() << ", first difference at " << At;
 }
 
 // Each row's filter byte of a non-interlaced file, from its joined IDAT data.
@@ -200,6 +212,59 @@ TEST(PngWrite, GreyPicturesKeepTheirDepth) {
   EXPECT_EQ(F.Depth, 16);
   EXPECT_EQ(F.Rows[1][2], 0x12);
   EXPECT_EQ(F.Rows[1][3], 0x34);
+}
+
+// A 48-bit picture of ImageMagick's (tests/data/png/make-fixtures.sh) keeps its 16 bits a
+// channel, also with alpha, and ImageMagick reads back every sample.
+TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
+  TIEBitmap Source;
+  {
+    std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/png/rgb16.ppm", std::ios::binary);
+    TMemoryStream Stream;
+    LoadBytes(Stream, {std::istreambuf_iterator<char>(In), {}});
+    TIOParamsVals Params;
+    Params.NativePixelFormat = true;
+    TTestProgress P;
+    PnmReadStream(&Stream, &Source, Params, P.Progress, false);
+    ASSERT_FALSE(P.Aborting);
+  }
+  ASSERT_EQ(Source.GetPixelFormat(), ieRGB48);
+  const Integer W = Source.GetWidth(), H = Source.GetHeight();
+  TIEMask Mask;
+  Mask.AllocateBits(W, H, 8);
+  for (Integer Y = 0; Y < H; ++Y)
+    for (Integer X = 0; X < W; ++X) Mask.GetScanline(Y)[X] = static_cast<Byte>(X * 31 + Y);
+  const bool Magick = ToolPresent("convert") && ToolPresent("identify");
+  for (const bool WithAlpha : {false, true}) {
+    SCOPED_TRACE(WithAlpha ? "with alpha" : "without alpha");
+    TIOParamsVals Params;
+    const auto File = Write(Source, Params, WithAlpha ? &Mask : nullptr);
+    const TPngFacts F = Inspect(File);
+    EXPECT_EQ(F.ColorType, WithAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(F.Depth, 16);
+    std::string Expected;  // big-endian samples, as the file and ImageMagick's raw output hold them
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        const TIERGB48Pixel C = Source.GetPixel48(X, Y);
+        std::vector<Word> Samples = {C.r, C.g, C.b};
+        if (WithAlpha) Samples.push_back(static_cast<Word>(Mask.GetScanline(Y)[X] * 257));
+        for (Word V : Samples) Expected += {static_cast<char>(V >> 8), static_cast<char>(V & 0xFF)};
+      }
+    std::string Rows;
+    for (const auto& Row : F.Rows) Rows.append(Row.begin(), Row.end());
+    EXPECT_TRUE(SameBytes(Expected, Rows));
+    if (ToolPresent("pngcheck")) {
+      EXPECT_TRUE(PngcheckAccepts(File));
+    }
+    if (Magick) {
+      TTempFile Png("out.png");
+      Png.Write(File);
+      EXPECT_EQ(ShellOutput("identify -format %z '" + Png.Path() + "'"), "16");
+      const std::string Format = WithAlpha ? "rgba" : "rgb";
+      EXPECT_TRUE(SameBytes(
+          Expected, ShellOutput("convert '" + Png.Path() + "' -depth 16 -endian MSB " + Format + ":-")));
+    }
+  }
 }
 
 TEST(PngWrite, PalettePictureKeepsItsIndices) {

@@ -41,7 +41,8 @@ struct TReference {
 };
 
 // Binary PGM and PPM (16-bit samples big-endian), or raw CMYK bytes of a picture of Width x Height.
-TReference ReadReference(const std::string& Name, Integer Width, Integer Height) {
+// Eight-bit pictures are compared with 16-bit samples rounded to 8 bits.
+TReference ReadReference(const std::string& Name, Integer Width, Integer Height, bool EightBits = false) {
   const std::vector<Byte> Bytes = ReadFileBytes(Name);
   TReference R;
   if (Name.ends_with(".cmyk")) {
@@ -58,7 +59,8 @@ TReference ReadReference(const std::string& Name, Integer Width, Integer Height)
   const Integer Count = R.Width * R.Height * R.Channels;
   for (Integer I = 0; I < Count && At < Bytes.size(); ++I) {
     if (MaxValue > 255) {
-      R.Samples.push_back(Bytes[At] << 8 | Bytes[At + 1]);
+      const Integer Value = Bytes[At] << 8 | Bytes[At + 1];
+      R.Samples.push_back(EightBits ? (Value + 128) / 257 : Value);
       At += 2;
     } else {
       R.Samples.push_back(Bytes[At++]);
@@ -101,7 +103,9 @@ struct TDecodeCase {
   const char* Reference;
   bool Native;
   TIEPixelFormat Format;
-  Integer Tolerance;  // lossy data, and 16-bit samples cut to 8 bits where the reference rounds
+  // Lossy data; 16-bit samples cut to 8 bits where the reference rounds; colours divided by
+  // associated alpha, whose exact halves go to even here and up in the reference.
+  Integer Tolerance;
 };
 
 std::ostream& operator<<(std::ostream& Out, const TDecodeCase& C) {
@@ -121,6 +125,7 @@ const TDecodeCase DecodeCases[] = {
     {"rgb8_jpeg_ycbcr.tif", 0, "rgb8_jpeg_ycbcr.ppm", false, ie24RGB, 3},
     {"rgb8_jpeg_rgb.tif", 0, "rgb8_jpeg_rgb.ppm", false, ie24RGB, 3},
     {"rgba8_lzw.tif", 0, "rgb8.ppm", false, ie24RGB, 0},
+    {"rgba8_assoc_lzw.tif", 0, "rgba8_assoc.16.ppm", false, ie24RGB, 1},
     {"rgb16_none.tif", 0, "rgb16.ppm", false, ie24RGB, 1},
     {"rgb16_bigendian_deflate.tif", 0, "rgb16.ppm", false, ie24RGB, 1},
     {"rgb16_none.tif", 0, "rgb16.16.ppm", true, ieRGB48, 0},
@@ -189,7 +194,8 @@ TEST_P(TTiffDecodeTable, DecodesAsTheReferenceDecoderDoes) {
   const TReadResult Read = ReadPage(Case.File, Case.Page, Case.Native, Bitmap, Params);
   ASSERT_FALSE(Read.Aborting);
   ASSERT_EQ(Bitmap.GetPixelFormat(), Case.Format);
-  const TReference Ref = ReadReference(Case.Reference, Bitmap.GetWidth(), Bitmap.GetHeight());
+  const bool EightBits = Case.Format != ie16g && Case.Format != ieRGB48;
+  const TReference Ref = ReadReference(Case.Reference, Bitmap.GetWidth(), Bitmap.GetHeight(), EightBits);
   ASSERT_EQ(Bitmap.GetWidth(), Ref.Width);
   ASSERT_EQ(Bitmap.GetHeight(), Ref.Height);
   ASSERT_EQ(Ref.Samples.size(), static_cast<std::size_t>(Ref.Width * Ref.Height * Ref.Channels));
@@ -210,18 +216,21 @@ TEST_P(TTiffDecodeTable, DecodesAsTheReferenceDecoderDoes) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, TTiffDecodeTable, ::testing::ValuesIn(DecodeCases));
 
 TEST_F(TTiffDecodeTable, AnRgbaPageDeliversItsAlphaInTheMask) {
-  TIEBitmap Bitmap;
-  TIOParamsVals Params;
-  const TReadResult Read = ReadPage("rgba8_lzw.tif", 0, false, Bitmap, Params);
-  ASSERT_FALSE(Read.Aborting);
-  ASSERT_TRUE(Read.AlphaMask);
-  const TReference Alpha = ReadReference("rgba8.alpha.pgm", 0, 0);
-  ASSERT_EQ(Read.AlphaMask->GetWidth(), Alpha.Width);
-  ASSERT_EQ(Read.AlphaMask->GetHeight(), Alpha.Height);
-  EXPECT_FALSE(Read.AlphaMask->GetFull());
-  for (Integer Y = 0; Y < Alpha.Height; ++Y)
-    for (Integer X = 0; X < Alpha.Width; ++X)
-      ASSERT_EQ(Read.AlphaMask->GetPixel(X, Y), Alpha.Samples[Y * Alpha.Width + X]) << X << ", " << Y;
+  for (const char* File : {"rgba8_lzw.tif", "rgba8_assoc_lzw.tif"}) {
+    SCOPED_TRACE(File);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    const TReadResult Read = ReadPage(File, 0, false, Bitmap, Params);
+    ASSERT_FALSE(Read.Aborting);
+    ASSERT_TRUE(Read.AlphaMask);
+    const TReference Alpha = ReadReference("rgba8.alpha.pgm", 0, 0);
+    ASSERT_EQ(Read.AlphaMask->GetWidth(), Alpha.Width);
+    ASSERT_EQ(Read.AlphaMask->GetHeight(), Alpha.Height);
+    EXPECT_FALSE(Read.AlphaMask->GetFull());
+    for (Integer Y = 0; Y < Alpha.Height; ++Y)
+      for (Integer X = 0; X < Alpha.Width; ++X)
+        ASSERT_EQ(Read.AlphaMask->GetPixel(X, Y), Alpha.Samples[Y * Alpha.Width + X]) << X << ", " << Y;
+  }
 }
 
 TEST_F(TTiffDecodeTable, TheMultiPageFileReportsItsPagesAndAPagePastThemReadsNothing) {

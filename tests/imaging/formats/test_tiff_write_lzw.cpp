@@ -81,7 +81,7 @@ TEST_F(TTiffWriteLzw, APartlyTransparentRgbPageGetsAnAlphaSampleAndNoPredictor) 
   const std::vector<Byte> File = WriteTiffBytes(Page.get(), Params);
   const TWrittenPage Written = ParseWrittenTiff(File)[0];
   EXPECT_EQ(Written.Value(277), 4u);
-  EXPECT_EQ(Written.Value(338), 1u);
+  EXPECT_EQ(Written.Value(338), 2u);
   EXPECT_FALSE(Written.Has(317));
   TIEBitmap Back;
   TIOParamsVals ReadParams;

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of TIFF files the writer made: a small reader of little-endian directories of its
 // own (independent of the filter's), pages read back through the filter, pixel comparison,
-// and the verdict of the tiffinfo tool, which decodes every strip (-D).
+// the verdict of the tiffinfo tool, which decodes every strip (-D), and ImageMagick's decode.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -154,8 +154,10 @@ struct TTiffinfoVerdict {
   std::string Output;
 };
 
-inline TTiffinfoVerdict RunTiffinfo(const std::vector<Byte>& File) {
-  // A name of its own: test programs run side by side.
+// A command over File saved under a name of its own (test programs run side by side), which
+// goes between Before and After.
+inline TTiffinfoVerdict RunOnTiffFile(const std::vector<Byte>& File, const std::string& Before,
+                                      const std::string& After) {
   std::string Name = ::testing::TempDir() + "tiffwrite-XXXXXX";
   const int Handle = mkstemp(Name.data());
   if (Handle < 0) return {};
@@ -163,7 +165,7 @@ inline TTiffinfoVerdict RunTiffinfo(const std::vector<Byte>& File) {
   close(Handle);
   if (!Written) return {};
   TTiffinfoVerdict V;
-  const std::string Command = "tiffinfo -D \"" + Name + "\" 2>&1";
+  const std::string Command = Before + " \"" + Name + "\" " + After;
   if (FILE* Pipe = popen(Command.c_str(), "r")) {
     char Buffer[4096];
     std::size_t Got;
@@ -173,6 +175,19 @@ inline TTiffinfoVerdict RunTiffinfo(const std::vector<Byte>& File) {
   }
   std::remove(Name.c_str());
   return V;
+}
+
+inline TTiffinfoVerdict RunTiffinfo(const std::vector<Byte>& File) {
+  return RunOnTiffFile(File, "tiffinfo -D", "2>&1");
+}
+
+// The first page as ImageMagick decodes it: red, green, blue and alpha bytes of every pixel, row
+// by row; empty when ImageMagick is not installed or fails.
+inline std::vector<Byte> MagickRgba(const std::vector<Byte>& File) {
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) return {};
+  const TTiffinfoVerdict V = RunOnTiffFile(File, "convert", "-depth 8 rgba:- 2>/dev/null");
+  if (V.ExitCode != 0) return {};
+  return {V.Output.begin(), V.Output.end()};
 }
 
 // tiffinfo reads the file without an error or a warning.

@@ -3,6 +3,10 @@
 
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -59,6 +63,21 @@ std::vector<Byte> WithHeader(std::vector<Byte> File, Cardinal Width, Cardinal He
 
 TIERGBTriple BGR(Byte R, Byte G, Byte B) {
   return {B, G, R};
+}
+
+std::vector<Byte> DataFile(const std::string& Name) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/png/" + Name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// The samples of a binary 8-bit PGM, row by row.
+std::vector<Byte> PgmSamples(const std::vector<Byte>& File) {
+  std::istringstream Header(std::string(File.begin(), File.end()));
+  std::string Magic;
+  Integer Width = 0, Height = 0, MaxValue = 0;
+  Header >> Magic >> Width >> Height >> MaxValue;
+  const auto Start = File.begin() + static_cast<long>(Header.tellg()) + 1;
+  return {Start, Start + Width * Height};
 }
 
 }  // namespace
@@ -161,6 +180,46 @@ TEST(PngRead, PaletteTransparencyBecomesAlpha) {
   EXPECT_EQ(R.Bitmap.GetAlpha(0, 0), 0);
   EXPECT_EQ(R.Bitmap.GetAlpha(1, 0), 255);
   EXPECT_EQ(R.Bitmap.GetPixel24(1, 0), BGR(4, 5, 6));
+}
+
+// Files of netpbm's pnmtopng (tests/data/png/make-fixtures.sh). The native formats keep the
+// samples and the alpha the default load and ImageMagick give.
+TEST(PngRead, NativeGreyAndPaletteKeepTheirTransparency) {
+  struct TCase {
+    const char* File;
+    TIEPixelFormat Native;
+  };
+  for (const TCase& C :
+       {TCase{"grey8_trns", ie8g}, TCase{"grey16_trns", ie16g}, TCase{"palette8_trns", ie8p}}) {
+    SCOPED_TRACE(C.File);
+    const std::vector<Byte> File = DataFile(std::string(C.File) + ".png");
+    const std::vector<Byte> Alpha = PgmSamples(DataFile(std::string(C.File) + ".alpha.pgm"));
+    TPngRead Default, Native;
+    Native.Params.NativePixelFormat = true;
+    Default.Load(File);
+    Native.Load(File);
+    ASSERT_FALSE(Default.Aborting || Native.Aborting);
+    ASSERT_EQ(Native.Bitmap.GetPixelFormat(), C.Native);
+    ASSERT_TRUE(Native.Bitmap.HasAlphaChannel());
+    EXPECT_FALSE(Native.Bitmap.GetAlphaChannel()->GetFull());
+    ASSERT_EQ(Alpha.size(), 9u * 7);
+    for (Integer Y = 0; Y < 7; ++Y)
+      for (Integer X = 0; X < 9; ++X) {
+        ASSERT_EQ(Native.Bitmap.GetAlpha(X, Y), Alpha[Y * 9 + X]) << X << ", " << Y;
+        ASSERT_EQ(Default.Bitmap.GetAlpha(X, Y), Alpha[Y * 9 + X]) << X << ", " << Y;
+        ASSERT_EQ(Native.Bitmap.GetPixelRGB(X, Y), Default.Bitmap.GetPixel24(X, Y)) << X << ", " << Y;
+      }
+  }
+
+  // A picture without tRNS loaded into the same bitmap leaves no alpha behind.
+  TPngRead Again;
+  Again.Params.NativePixelFormat = true;
+  Again.Load(DataFile("palette8_trns.png"));
+  TPngFixture F;
+  F.ColorType = PNG_COLOR_TYPE_GRAY;
+  F.Rows = GreyRows(F.Width, F.Height);
+  Again.Load(EncodePng(F));
+  EXPECT_FALSE(Again.Bitmap.HasAlphaChannel());
 }
 
 TEST(PngRead, InterlacedPictureCompleteWithProgressOverSevenPasses) {

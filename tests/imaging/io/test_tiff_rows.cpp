@@ -66,20 +66,35 @@ TEST(TiffRows, RgbaGivesTheMaskItsAlphaAndSkippedAlphaTheSameColours) {
   EXPECT_EQ(Skipped.RGB(1), (TRGB{40, 50, 60}));
 }
 
-TEST(TiffRows, AssociatedAlphaIsTakenOutOfTheColours) {
-  TRowCase Case(2, 5, 8, ie24RGB, 1);
-  Case.Vars.ExtraSamples = {1, 0};
-  Case.Vars.ExtraSample = 1;
-  Case.WithMask().Convert({50, 100, 25, 128, 7});
-  // 50 / (128 / 255) = 99.6, 100 / (128 / 255) = 199.2, 25 / (128 / 255) = 49.8
-  EXPECT_EQ(Case.RGB(0), (TRGB{100, 199, 50}));
-  EXPECT_EQ(Case.Mask->GetPixel(0, 0), 128);
-
-  // Unassociated alpha keeps the colours.
-  TRowCase Plain(2, 5, 8, ie24RGB, 1);
-  Plain.Vars.ExtraSamples = {2, 0};
-  Plain.WithMask().Convert({50, 100, 25, 128, 7});
-  EXPECT_EQ(Plain.RGB(0), (TRGB{50, 100, 25}));
+TEST(TiffRows, AssociatedAlphaIsTakenOutOfTheColoursAndUnassociatedKept) {
+  struct TCase {
+    const char* Name;
+    Integer Samples;
+    Integer Extra;
+    std::vector<Byte> Row;
+    TRGB Expected;
+  };
+  const TCase Cases[] = {
+      // 50 / (128 / 255) = 99.6, 100 / (128 / 255) = 199.2, 25 / (128 / 255) = 49.8
+      {"five samples, associated", 5, 1, {50, 100, 25, 128, 7}, {100, 199, 50}},
+      {"four samples, associated", 4, 1, {50, 100, 25, 128}, {100, 199, 50}},
+      // 32 / (192 / 255) = 42.5 goes to the even neighbour.
+      {"a half", 4, 1, {32, 64, 0, 192}, {42, 85, 0}},
+      {"five samples, unassociated", 5, 2, {50, 100, 25, 128, 7}, {50, 100, 25}},
+      {"four samples, unassociated", 4, 2, {50, 100, 25, 128}, {50, 100, 25}},
+      // Colour above its alpha is held at 255, not wrapped: 200 / (100 / 255) = 510.
+      {"colour above alpha", 4, 1, {200, 100, 0, 100}, {255, 255, 0}},
+      {"alpha zero", 4, 1, {0, 1, 0, 0}, {0, 255, 0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRowCase Case(2, C.Samples, 8, ie24RGB, 1);
+    Case.Vars.ExtraSamples = std::vector<Integer>(static_cast<size_t>(C.Samples - 3), 0);
+    Case.Vars.ExtraSamples[0] = Case.Vars.ExtraSample = C.Extra;
+    Case.WithMask().Convert(C.Row);
+    EXPECT_EQ(Case.RGB(0), C.Expected);
+    EXPECT_EQ(Case.Mask->GetPixel(0, 0), C.Row[3]);
+  }
 }
 
 TEST(TiffRows, GreyLayouts) {

@@ -223,7 +223,9 @@ TEST_F(TTiffWritePages, ATwoColourPictureSavedAsGroup4BecomesA1BitWhiteIsZeroPag
     EXPECT_EQ(IEGetBit(static_cast<Byte*>(Back.GetScanline(3)), X), ((X / 2 + 3) % 2) == 1);
 }
 
-TEST_F(TTiffWritePages, APartlyTransparentPictureGetsAnAlphaSample) {
+// The colours are written as they are, so the alpha sample is unassociated: another reader
+// shows them unchanged wherever the pixel is not fully transparent.
+TEST_F(TTiffWritePages, APartlyTransparentPictureGetsAnUnassociatedAlphaSample) {
   auto Picture = MakePicture(ie24RGB, 20, 6);
   TIEBitmap* Alpha = Picture->GetAlphaChannel();
   for (Integer Y = 0; Y < 6; ++Y)
@@ -232,8 +234,20 @@ TEST_F(TTiffWritePages, APartlyTransparentPictureGetsAnAlphaSample) {
   const std::vector<Byte> File = WriteTiffBytes(Picture.get(), Params);
   const auto Pages = ParseWrittenTiff(File);
   EXPECT_EQ(Pages[0].Value(277), 4u);
-  EXPECT_EQ(Pages[0].Value(338), 1u);
+  EXPECT_EQ(Pages[0].Value(338), 2u);
   EXPECT_EQ(Pages[0].Tag(258).Values, std::vector<Cardinal>(4, 8));
+  const std::vector<Byte> Magick = MagickRgba(File);
+  if (!Magick.empty()) {
+    ASSERT_EQ(Magick.size(), 20u * 6 * 4);
+    for (Integer Y = 0; Y < 6; ++Y)
+      for (Integer X = 1; X < 20; ++X) {
+        const Byte* P = &Magick[(Y * 20 + X) * 4];
+        const TIERGBTriple C = Picture->GetPixel24(X, Y);
+        ASSERT_EQ(std::vector<Integer>({P[0], P[1], P[2], P[3]}),
+                  std::vector<Integer>({C.rgbtRed, C.rgbtGreen, C.rgbtBlue, X * 12}))
+            << X << ", " << Y;
+      }
+  }
   TIEBitmap Back;
   TIOParamsVals ReadParams;
   const TTiffReadBack R = ReadTiffPage(File, 0, Back, ReadParams);
