@@ -1,9 +1,11 @@
 // TZezudIdIO's GIF operations over the further-formats library's GIF filter. A load reads
 // frame after frame from the file's start up to the wanted one and lays each over the logical
-// screen by its position, transparency and the disposal of the frame before it.
+// screen by its position, transparency and the disposal of the frame before it: 2 clears that
+// frame's rectangle, 3 puts back what the rectangle showed before it, 0, 1 and 4-7 keep it.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
@@ -26,6 +28,40 @@ struct TGifRect {
   Integer Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom excluded
 };
 
+// What a rectangle of the screen showed before a frame that is to be undone was laid on it.
+class TGifUnder {
+ public:
+  void Keep(TIEBitmap& Screen, const TGifRect& Area) {
+    FArea = Area;
+    const Integer Width = Area.Right - Area.Left;
+    FPixels.resize(static_cast<size_t>(Width) * std::max(Area.Bottom - Area.Top, 0));
+    FAlpha.resize(FPixels.size());
+    Copy(Screen, true);
+  }
+  void Restore(TIEBitmap& Screen) { Copy(Screen, false); }
+
+ private:
+  void Copy(TIEBitmap& Screen, bool Keeping) {
+    const auto Width = static_cast<size_t>(FArea.Right - FArea.Left);
+    for (Integer Y = FArea.Top; Y < FArea.Bottom; ++Y) {
+      const size_t At = static_cast<size_t>(Y - FArea.Top) * Width;
+      TIERGBTriple* Row = static_cast<TIERGBTriple*>(Screen.GetScanline(Y)) + FArea.Left;
+      Byte* AlphaRow = static_cast<Byte*>(Screen.GetAlphaChannel()->GetScanline(Y)) + FArea.Left;
+      if (Keeping) {
+        std::copy_n(Row, Width, FPixels.data() + At);
+        std::copy_n(AlphaRow, Width, FAlpha.data() + At);
+      } else {
+        std::copy_n(FPixels.data() + At, Width, Row);
+        std::copy_n(FAlpha.data() + At, Width, AlphaRow);
+      }
+    }
+  }
+
+  TGifRect FArea;
+  std::vector<TIERGBTriple> FPixels;
+  std::vector<Byte> FAlpha;
+};
+
 // The logical screen the frames are laid on: ie24RGB with an alpha channel.
 class TGifScreen {
  public:
@@ -38,6 +74,7 @@ class TGifScreen {
     const Integer Height = std::max(Params.GifWinHeight, Frame.GetHeight());
     FBackground = Params.GifBackground;
     if (FPreviousDisposal == 2) Clear(FPrevious);
+    if (FPreviousDisposal == 3) FUnder.Restore(*FScreen);
     if (!Grow(Width, Height)) return false;
     if (Frame.GetPixelFormat() != ie24RGB) Frame.ConvertToPixelFormat(ie24RGB);
     TIEBitmap* FrameAlpha = Frame.HasAlphaChannel() ? Frame.GetAlphaChannel() : nullptr;
@@ -45,6 +82,7 @@ class TGifScreen {
     // Frames that reach past the screen are cut at its edges.
     const TGifRect Area = Clip({Params.GifXPos, Params.GifYPos, Params.GifXPos + Frame.GetWidth(),
                                 Params.GifYPos + Frame.GetHeight()});
+    if (Params.GifAction == 3) FUnder.Keep(*FScreen, Area);
     for (Integer Y = Area.Top; Y < Area.Bottom; ++Y) {
       const Integer FrameY = Y - Params.GifYPos;
       const auto* Source = static_cast<const TIERGBTriple*>(Frame.GetScanline(FrameY));
@@ -113,6 +151,7 @@ class TGifScreen {
   TIERGBTriple FBackground{};
   TGifRect FPrevious;
   Integer FPreviousDisposal = 0;
+  TGifUnder FUnder;
 };
 
 }  // namespace

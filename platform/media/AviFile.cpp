@@ -40,6 +40,14 @@ bool ReadRawFormat(const AVStream* Stream, TAviDibFormat& Dib) {
   Dib.Width = Par->width;
   Dib.Height = std::abs(Par->height);
   Dib.BitCount = Par->bits_per_coded_sample;
+  // The demuxer makes the height positive and marks BI_RGB rows stored bottom-up by a closing
+  // "BottomUp" in the extra data, so unmarked BI_RGB rows run top down. Other codes keep the
+  // classic bottom-up order.
+  static constexpr char BottomUp[] = "BottomUp";
+  const bool Marked =
+      Par->extradata_size >= static_cast<int>(sizeof BottomUp) &&
+      std::memcmp(Par->extradata + Par->extradata_size - sizeof BottomUp, BottomUp, sizeof BottomUp) == 0;
+  Dib.TopDown = Par->height < 0 || (Tag == 0 && !Marked);
   if (Dib.Width <= 0 || Dib.Height <= 0 || Dib.Width > 32768 || Dib.Height > 32768) return false;
   switch (Dib.BitCount) {
     case 1:

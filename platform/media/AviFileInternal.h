@@ -16,8 +16,9 @@ struct SwsContext;
 // An uncompressed DIB format: the header's fields this library uses and the colour table.
 struct TAviDibFormat {
   Integer Width = 0;
-  Integer Height = 0;  // positive: rows bottom-up
+  Integer Height = 0;
   Integer BitCount = 0;
+  bool TopDown = false;          // rows stored top row first; frames are handed out bottom-up
   std::vector<RGBQUAD> Palette;  // for 8 bits or less
   Integer RowBytes() const { return DibRowBytes(Width, BitCount); }
   Int64 ImageBytes() const { return static_cast<Int64>(RowBytes()) * Height; }

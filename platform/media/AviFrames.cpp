@@ -89,12 +89,14 @@ struct TAviGetFrame {
     if (Packet->size < Source.ImageBytes()) return false;
     if (Out.BitCount <= 8) Out.Palette = Source.Palette;
     StartDib();
-    if (Out.BitCount == Source.BitCount) {
-      std::memcpy(Rows(), Packet->data, static_cast<std::size_t>(Source.ImageBytes()));
-    } else {
-      for (Integer Y = 0; Y < Source.Height; ++Y)
-        AviDibRowToBGR24(Source, Packet->data + static_cast<std::size_t>(Y) * Source.RowBytes(),
-                         Rows() + static_cast<std::size_t>(Y) * Out.RowBytes());
+    for (Integer Y = 0; Y < Source.Height; ++Y) {
+      const Byte* From = Packet->data + static_cast<std::size_t>(Y) * Source.RowBytes();
+      Byte* To =
+          Rows() + static_cast<std::size_t>(Source.TopDown ? Source.Height - 1 - Y : Y) * Out.RowBytes();
+      if (Out.BitCount == Source.BitCount)
+        std::memcpy(To, From, static_cast<std::size_t>(Out.RowBytes()));
+      else
+        AviDibRowToBGR24(Source, From, To);
     }
     DibFrame = Frame;
     return true;
@@ -220,7 +222,10 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
     Frames->Raw = true;
     Frames->Source = Stream->Dib;
     Frames->Out = Stream->Dib;
-    if (Wanted && Wanted->biBitCount != Stream->Dib.BitCount) {
+    Frames->Out.TopDown = false;
+    // The default format of 16-bit frames is 24 bits, channels widened to full scale: the
+    // depth that every reader of frames takes.
+    if ((Wanted && Wanted->biBitCount != Stream->Dib.BitCount) || (!Wanted && Stream->Dib.BitCount == 16)) {
       Frames->Out.BitCount = 24;
       Frames->Out.Palette.clear();
     }

@@ -88,6 +88,41 @@ TEST_F(GIFPainterTest, DelaysLoopsAndDisposalUnderTheFakeClock) {
   EXPECT_EQ(G->GetActivePainter(), nullptr);
 }
 
+// The back bitmap after every frame.
+struct TSceneRecorder {
+  TGIFImage* Image = nullptr;
+  std::vector<std::vector<COLORREF>> Scenes;
+  void AfterFrame(TObject*) {
+    TBitmap& B = *Image->GetBackBitmap();
+    std::vector<COLORREF> Scene;
+    for (Integer Y = 0; Y < B.Height(); ++Y)
+      for (Integer X = 0; X < B.Width(); ++X) Scene.push_back(PixelAt(B, X, Y));
+    Scenes.push_back(std::move(Scene));
+  }
+};
+
+TEST_F(GIFPainterTest, EveryDisposalComposesAsImageMagickCoalesces) {
+  // Disposals 0, 3, 2, 3, 1, 3, 3, 2, 0 on sub-rectangles with holes, and ImageMagick's
+  // composition of each frame (tests/data/gif/make-disposal.sh); where that is transparent the
+  // painter shows what the target held, white.
+  auto G = LoadGifBytes(FileBytes(GifData("disposal.gif")));
+  const std::vector<Byte> Coalesced = FileBytes(GifData("disposal.coalesced.rgba"));
+  constexpr Integer Side = 8, Frames = 9;
+  ASSERT_EQ(G->Frames()->Count(), Frames);
+  ASSERT_EQ(Coalesced.size(), static_cast<std::size_t>(Side * Side * 4 * Frames));
+  TSceneRecorder R;
+  R.Image = G.get();
+  G->OnAfterFrame = TNotifyEvent(&R, &TSceneRecorder::AfterFrame);
+  Play(*G, gpTransparent | gpAnimate);
+  ASSERT_EQ(R.Scenes.size(), static_cast<std::size_t>(Frames));
+  for (Integer F = 0; F < Frames; ++F)
+    for (Integer P = 0; P < Side * Side; ++P) {
+      const Byte* C = &Coalesced[static_cast<std::size_t>((F * Side * Side + P) * 4)];
+      const COLORREF Want = C[3] == 0 ? 0xFFFFFF : RGB(C[0], C[1], C[2]);
+      ASSERT_EQ(R.Scenes[F][P], Want) << "frame " << F << " at " << P % Side << "," << P / Side;
+    }
+}
+
 TEST_F(GIFPainterTest, SpeedRepeatAndJumps) {
   auto G = LoadGifBytes(FileBytes(GifData("anim.gif")));
   {

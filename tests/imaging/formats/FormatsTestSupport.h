@@ -50,6 +50,16 @@ inline std::string ShellOutput(const std::string& Command) {
   return Out;
 }
 
+inline std::vector<Byte> ReadFileBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
+// A file checked in under tests/data.
+inline std::string TestDataPath(const std::string& Name) {
+  return std::string(TILVAROK_TEST_DATA) + "/" + Name;
+}
+
 inline bool ToolPresent(const std::string& Name) {
   return std::system(("command -v " + Name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -69,10 +79,7 @@ class TTempFile {
     std::ofstream(FPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
   }
-  std::vector<Byte> Read() const {
-    std::ifstream In(FPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-  }
+  std::vector<Byte> Read() const { return ReadFileBytes(FPath); }
 
  private:
   static int& Counter() {

@@ -100,6 +100,31 @@ TEST_F(TGifComponentTest, FirstFrameOfAnAnimationSitsOnATransparentScreen) {
   EXPECT_EQ(Picture().GetAlpha(4, 3), 0);
 }
 
+TEST_F(TGifComponentTest, EveryDisposalComposesAsImageMagickCoalesces) {
+  // Nine 8 x 8 frames with disposals 0, 3, 2, 3, 1, 3, 3, 2, 0 on sub-rectangles with holes,
+  // and ImageMagick's composition of each (tests/data/gif/make-disposal.sh).
+  const std::vector<Byte> File = ReadFileBytes(TestDataPath("gif/disposal.gif"));
+  const std::vector<Byte> Coalesced = ReadFileBytes(TestDataPath("gif/disposal.coalesced.rgba"));
+  constexpr Integer Side = 8, Frames = 9;
+  ASSERT_EQ(Coalesced.size(), static_cast<size_t>(Side * Side * 4 * Frames));
+  for (Integer Index = 0; Index < Frames; ++Index) {
+    SCOPED_TRACE(Index);
+    ASSERT_EQ(Load(File, Index), Frames);
+    ASSERT_FALSE(IO.GetAborting());
+    ASSERT_EQ(Picture().GetWidth(), Side);
+    ASSERT_EQ(Picture().GetHeight(), Side);
+    for (Integer Y = 0; Y < Side; ++Y)
+      for (Integer X = 0; X < Side; ++X) {
+        const Byte* P = &Coalesced[static_cast<size_t>(((Index * Side + Y) * Side + X) * 4)];
+        const Byte Alpha = Picture().HasAlphaChannel() ? Picture().GetAlpha(X, Y) : 255;
+        ASSERT_EQ(Alpha, P[3]) << X << "," << Y;
+        // The colour under a transparent pixel is nobody's business.
+        if (P[3] == 0) continue;
+        ASSERT_EQ(Picture().GetPixel24(X, Y), (TIERGBTriple{P[2], P[1], P[0]})) << X << "," << Y;
+      }
+  }
+}
+
 TEST_F(TGifComponentTest, FramesPastTheScreenAreCutOrGrowIt) {
   // The second frame starts beyond the screen; the third is larger than the screen.
   const std::vector<Byte> File = TGifBuilder(3, 2, Palette, 0)

@@ -139,6 +139,31 @@ TEST_F(TAviComponentTest, UncompressedMovieReadsBackFrameForFrame) {
   EXPECT_EQ(LargestDifference(&Picture, &Expected), 0);
 }
 
+TEST_F(TAviComponentTest, RowsRunAsTheHeightSaysAndNarrowChannelsSpanTheFullRange) {
+  // Movies of other programs (tests/data/avi/make-orientation.sh) against ffmpeg's decoding:
+  // a negative height stores the top row first; 5-bit channels reach 255.
+  const std::string Folder = std::string(TILVAROK_TEST_DATA) + "/avi/";
+  constexpr Integer Width = 16, Height = 8, Frames = 3;
+  for (const char* Movie : {"topdown24", "bottomup24", "topdown16"}) {
+    SCOPED_TRACE(Movie);
+    std::ifstream In(Folder + Movie + ".bgr", std::ios::binary);
+    const std::string Decoded(std::istreambuf_iterator<char>(In), {});
+    ASSERT_EQ(Decoded.size(), static_cast<size_t>(Width * Height * 3 * Frames));
+    ASSERT_EQ(IO.OpenAVIFile(Utf8ToUtf16(Folder + Movie + ".avi")), Frames);
+    for (Integer I = 0; I < Frames; ++I) {
+      IO.LoadFromAVI(I);
+      ASSERT_EQ(Picture.GetPixelFormat(), ie24RGB);
+      ASSERT_EQ(Picture.GetWidth(), Width);
+      ASSERT_EQ(Picture.GetHeight(), Height);
+      for (Integer Y = 0; Y < Height; ++Y) {
+        const char* Row = Decoded.data() + (I * Height + Y) * Width * 3;
+        ASSERT_EQ(std::memcmp(Picture.GetScanline(Y), Row, Width * 3), 0) << "frame " << I << " row " << Y;
+      }
+    }
+    IO.CloseAVIFile();
+  }
+}
+
 TEST_F(TAviComponentTest, MotionJpegMovieIsWithinTolerance) {
   const std::u16string Name = PathOf("mjpg.avi");
   WriteMovie(Name, "MJPG", 64, 48, 3);

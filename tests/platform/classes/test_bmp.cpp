@@ -1,5 +1,6 @@
 // BMP reading and writing of TBitmap: round trips at every depth, the header versions and
 // run-length encodings the reader accepts, and malformed files.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -128,6 +129,35 @@ TEST(Bmp, ReadsV4AndV5Headers) {
     LoadBytes(L, SaveBytes(B));  // written with its masks
     EXPECT_EQ(PixelAt(L, 0, 0), 0x0000FFu);
   }
+}
+
+TEST(Bmp, SixteenBitFilesOfImageMagickShowItsColours) {
+  // Every 5- and 6-bit level, widened to the full 0-255 range exactly as ImageMagick widens it.
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string Path = ::testing::TempDir() + "bmp16_" + std::to_string(getpid()) + ".bmp";
+  for (const char* Subtype : {"RGB565", "RGB555"}) {
+    SCOPED_TRACE(Subtype);
+    const std::string Make =
+        "convert -size 64x2 xc:black -channel R -fx i/63 -channel G -fx '(63-i)/63' "
+        "-channel B -fx 'j*i/63' +channel -define bmp:subtype=" +
+        std::string(Subtype) + " '" + Path + "'";
+    ASSERT_EQ(std::system(Make.c_str()), 0);
+    TBitmap B;
+    B.LoadFromFile(Path);
+    std::string Rgb;
+    if (FILE* P = popen(("convert '" + Path + "' -depth 8 rgb:-").c_str(), "r")) {
+      char Buf[1024];
+      while (std::size_t N = fread(Buf, 1, sizeof Buf, P)) Rgb.append(Buf, N);
+      pclose(P);
+    }
+    ASSERT_EQ(Rgb.size(), 64u * 2 * 3);
+    for (Integer Y = 0; Y < 2; ++Y)
+      for (Integer X = 0; X < 64; ++X) {
+        const auto* C = reinterpret_cast<const Byte*>(&Rgb[static_cast<std::size_t>((Y * 64 + X) * 3)]);
+        ASSERT_EQ(PixelAt(B, X, Y), RGB(C[0], C[1], C[2])) << X << "," << Y;
+      }
+  }
+  std::filesystem::remove(Path);
 }
 
 TEST(Bmp, DecodesRunLengthEncodings) {
