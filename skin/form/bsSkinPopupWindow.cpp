@@ -178,7 +178,7 @@ Integer TbsSkinPopupWindow::CalcWidth() {
   for (const auto& Item : ItemList) {
     std::string Text = Item->MenuItem->GetCaption();
     if (Item->MenuItem->GetShortCut() != scNone) Text += "  " + ShortCutToText(Item->MenuItem->GetShortCut());
-    TRect R(0, 0, 0, 0);
+    TRect R{0, 0, 0, 0};
     DrawWideText(GetCanvas(), Utf8ToUtf16(Text), R, DT_CALCRECT);
     W = IntMax(W, R.Width() + 2);
   }
@@ -452,7 +452,7 @@ void TbsSkinPopupWindow::ChangeActive(Integer NewIndex, bool ByKey) {
 }
 
 void TbsSkinPopupWindow::TrackMouse(Integer X, Integer Y) {
-  const TPoint P(X, Y);
+  const TPoint P{X, Y};
   if (Scroll) {
     if (ScrollCode == 0 && Inside(UpMarkerRect(), P) && CanScroll(1))
       StartScroll(1);
@@ -605,7 +605,7 @@ void TbsSkinPopupWindow::DrawBackground(TBitmap* B, bool DrawClient) {
   const Integer W = GetWidth(), H = GetHeight();
   if (WindowPart != nullptr) {
     const TbsDataSkinPopupWindow& P = *WindowPart;
-    const TRect Source(0, 0, WindowPicture->GetWidth(), WindowPicture->GetHeight());
+    const TRect Source{0, 0, WindowPicture->GetWidth(), WindowPicture->GetHeight()};
     CreateSkinImage2(P.LeftTopPoint, P.RightTopPoint, P.LeftBottomPoint, P.RightBottomPoint, P.ItemsRect,
                      NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect, B, WindowPicture, Source,
                      W, H, DrawClient, P.LeftStretch, P.TopStretch, P.RightStretch, P.BottomStretch,
