@@ -19,6 +19,8 @@ function(tilvarok_library folder)
   tilvarok_target_name(${folder} target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${TILVAROK_LIBRARY_OPTIONS})
+  tilvarok_precompiled_headers(${target} library)
   # A dependency is a target (tv_assets, ZLIB::ZLIB) or a source folder; a folder without
   # sources yet has no library and is skipped.
   foreach(dep IN LISTS ARGN)
@@ -34,6 +36,37 @@ function(tilvarok_library folder)
   set(TILVAROK_FOLDERS ${TILVAROK_FOLDERS} ${folder} CACHE INTERNAL "")
 endfunction()
 
+# tilvarok_precompiled_headers(<target> library|tests): parsing the standard headers (and
+# GoogleTest's, 100,000 lines) took most of each compile. One header is precompiled per kind
+# and tree, by a target of its own with the same flags, and reused by every target of the kind.
+# GCC loads its much larger headers whole: the libraries' compiles came out slower with them,
+# so GCC precompiles GoogleTest only.
+function(tilvarok_precompiled_headers target kind)
+  if(NOT TILVAROK_PCH OR (kind STREQUAL "library" AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    return()
+  endif()
+  set(anchor tv_pch_${kind})
+  if(NOT TARGET ${anchor})
+    set(source ${CMAKE_BINARY_DIR}/generated/${anchor}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the ${kind} precompiled header.\n")
+    add_library(${anchor} OBJECT ${source})
+    target_include_directories(${anchor} PRIVATE ${CMAKE_SOURCE_DIR})
+    if(kind STREQUAL "tests")
+      target_link_libraries(${anchor} PRIVATE GTest::gtest)
+      target_compile_definitions(${anchor} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" _REENTRANT)
+      target_precompile_headers(${anchor} PRIVATE ${TILVAROK_PCH_STD} <gtest/gtest.h>)
+    else()
+      target_compile_options(${anchor} PRIVATE ${TILVAROK_LIBRARY_OPTIONS})
+      target_precompile_headers(${anchor} PRIVATE ${TILVAROK_PCH_STD})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${anchor})
+endfunction()
+
+set(TILVAROK_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional>
+    <map> <memory> <mutex> <optional> <span> <string> <string_view> <thread> <unordered_map>
+    <variant> <vector>)
+
 # Every tests/<folder>/*.cpp becomes one program linked against the folder's library.
 function(tilvarok_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -48,7 +81,10 @@ function(tilvarok_tests folder)
   if(TARGET tv_platform_display AND NOT folder MATCHES "^platform/(system|gdi)$")
     target_link_libraries(${exe} PRIVATE tv_platform_display)
   endif()
-  target_compile_definitions(${exe} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  # SDL's flags define _REENTRANT for most test programs; GCC takes a precompiled header only
+  # where the definitions match, so every test program has it.
+  target_compile_definitions(${exe} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" _REENTRANT)
+  tilvarok_precompiled_headers(${exe} tests)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TILVAROK_DISPLAY=headless")
 endfunction()
