@@ -39,10 +39,10 @@ endfunction()
 # tilvarok_precompiled_headers(<target> library|tests): parsing the standard headers (and
 # GoogleTest's, 100,000 lines) took most of each compile. One header is precompiled per kind
 # and tree, by a target of its own with the same flags, and reused by every target of the kind.
-# GCC loads its much larger headers whole: the libraries' compiles came out slower with them,
-# so GCC precompiles GoogleTest only.
+# Clang only: GCC loads its far larger headers whole, which made its compiles no quicker, and
+# reports the standard library's own false warnings from them.
 function(tilvarok_precompiled_headers target kind)
-  if(NOT TILVAROK_PCH OR (kind STREQUAL "library" AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  if(NOT TILVAROK_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   set(anchor tv_pch_${kind})
@@ -53,7 +53,7 @@ function(tilvarok_precompiled_headers target kind)
     target_include_directories(${anchor} PRIVATE ${CMAKE_SOURCE_DIR})
     if(kind STREQUAL "tests")
       target_link_libraries(${anchor} PRIVATE GTest::gtest)
-      target_compile_definitions(${anchor} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" _REENTRANT)
+      target_compile_definitions(${anchor} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
       target_precompile_headers(${anchor} PRIVATE ${TILVAROK_PCH_STD} <gtest/gtest.h>)
     else()
       target_compile_options(${anchor} PRIVATE ${TILVAROK_LIBRARY_OPTIONS})
@@ -81,9 +81,7 @@ function(tilvarok_tests folder)
   if(TARGET tv_platform_display AND NOT folder MATCHES "^platform/(system|gdi)$")
     target_link_libraries(${exe} PRIVATE tv_platform_display)
   endif()
-  # SDL's flags define _REENTRANT for most test programs; GCC takes a precompiled header only
-  # where the definitions match, so every test program has it.
-  target_compile_definitions(${exe} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" _REENTRANT)
+  target_compile_definitions(${exe} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   tilvarok_precompiled_headers(${exe} tests)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TILVAROK_DISPLAY=headless")
