@@ -121,8 +121,9 @@ TEST_F(TGeneratorNumbersTest, MeshNodesLieWhereThePinchAndTubeRulesPutThem) {
 // The pinch builds its nodes by quick paths and reuses mirrored ones; every node must still be
 // the float the plain single-precision steps give, bit for bit, at any pinch and either parity.
 TEST_F(TGeneratorNumbersTest, PinchNodesAreExactlyThoseOfThePlainFloatSteps) {
-  for (const auto& [N, S, P1] :
-       {std::tuple{101, 1000, 40}, {101, 1000, 0}, {64, 999, -70}, {200, 4265, 25}}) {
+  for (const auto& Case : {std::tuple{101, 1000, 40}, {101, 1000, 0}, {64, 999, -70}, {200, 4265, 25}}) {
+    // Plain names: the lambdas below capture them, which clang 14 does not allow for bindings.
+    const Integer N = std::get<0>(Case), S = std::get<1>(Case), P1 = std::get<2>(Case);
     SCOPED_TRACE(std::to_string(N) + " nodes over " + std::to_string(S) + ", P1 " + std::to_string(P1));
     Host.Position[0] = P1;
     NodeCount = N;

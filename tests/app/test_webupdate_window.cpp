@@ -69,11 +69,11 @@ TEST_F(TUpdateWindowTest, LayoutTextsAndLines) {
   }
   EXPECT_EQ(UpdateStatus1->GetTop(), 124);
   EXPECT_EQ(UpdateStatus2->GetTop(), 144);
-  EXPECT_EQ(UpdateGroupBox->GetBoundsRect(), TRect(8, 8, 341, 203));
-  EXPECT_EQ(UpdateGauge->GetBoundsRect(), TRect(8, 165, 324, 181));
+  EXPECT_EQ(UpdateGroupBox->GetBoundsRect(), Rect(8, 8, 341, 203));
+  EXPECT_EQ(UpdateGauge->GetBoundsRect(), Rect(8, 165, 324, 181));
   EXPECT_EQ(UpdateGauge->GetMaxValue(), 100);
-  EXPECT_EQ(UpdateDownloadButton->GetBoundsRect(), TRect(83, 212, 173, 237));
-  EXPECT_EQ(UpdateCancelButton->GetBoundsRect(), TRect(183, 212, 273, 237));
+  EXPECT_EQ(UpdateDownloadButton->GetBoundsRect(), Rect(83, 212, 173, 237));
+  EXPECT_EQ(UpdateCancelButton->GetBoundsRect(), Rect(183, 212, 273, 237));
   EXPECT_EQ(UpdateDownloadButton->GetCaption(), "T15");
   EXPECT_EQ(UpdateCancelButton->GetCaption(), "T16");
   EXPECT_EQ(UpdateDownloadButton->GetCursor(), crHandPoint);

@@ -91,7 +91,7 @@ TEST(GIFFile, AnimationKeepsDelaysLoopAndDisposal) {
       Loop = L;
   ASSERT_NE(Loop, nullptr);
   EXPECT_EQ(Loop->LoopCount, 2);
-  EXPECT_EQ(G->Frames()->SubImage(2)->FrameRect(), TRect(1, 1, 3, 3));
+  EXPECT_EQ(G->Frames()->SubImage(2)->FrameRect(), Rect(1, 1, 3, 3));
   EXPECT_EQ(G->FileVersion(), 2);
 }
 
@@ -211,7 +211,7 @@ TEST(GIFFile, ZeroWidthFrameTakesTheScreenSize) {
   Saved[13 + 6] = 0;
   TWarnings W;
   auto Loaded = LoadGifBytes(Saved, &W);
-  EXPECT_EQ(Loaded->Frames()->SubImage(0)->FrameRect(), TRect(0, 0, 3, 2));
+  EXPECT_EQ(Loaded->Frames()->SubImage(0)->FrameRect(), Rect(0, 0, 3, 2));
   EXPECT_THAT(W.List, ::testing::ElementsAre("Image exceeds Logical Screen size"));
 }
 

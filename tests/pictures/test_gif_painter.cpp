@@ -50,9 +50,9 @@ class GIFPainterTest : public ::testing::Test {
     Target->SetWidth(G.GetWidth());
     Target->SetHeight(G.GetHeight());
     Target->GetCanvas()->GetBrush()->SetColor(0xFFFFFF);
-    Target->GetCanvas()->FillRect(TRect(0, 0, G.GetWidth(), G.GetHeight()));
+    Target->GetCanvas()->FillRect(Rect(0, 0, G.GetWidth(), G.GetHeight()));
     const DWORD Start = timeGetTime();
-    G.DrawTo(Target->GetCanvas(), TRect(0, 0, G.GetWidth(), G.GetHeight()));
+    G.DrawTo(Target->GetCanvas(), Rect(0, 0, G.GetWidth(), G.GetHeight()));
     return Start;
   }
   TFakeClock Clock{5000};
@@ -186,7 +186,7 @@ TEST_F(GIFPainterTest, SingleFrameNeverStartsAThread) {
   TBitmap B;
   B.SetWidth(2);
   B.SetHeight(2);
-  EXPECT_EQ(G.StartPainter(Slot, B.GetCanvas(), GIFImageDefaultPaintFlags, TRect(0, 0, 2, 2)), nullptr);
+  EXPECT_EQ(G.StartPainter(Slot, B.GetCanvas(), GIFImageDefaultPaintFlags, Rect(0, 0, 2, 2)), nullptr);
   EXPECT_EQ(Slot, nullptr);
   EXPECT_EQ(PixelAt(B, 1, 1), 0x00FF00u);
 }
@@ -201,7 +201,7 @@ TEST(GIFThreads, ThreadedPainterPlaysIntoTheBackBitmapAndHalts) {
   TBitmap Target;
   Target.SetWidth(6);
   Target.SetHeight(4);
-  G->DrawTo(Target.GetCanvas(), TRect(0, 0, 6, 4));
+  G->DrawTo(Target.GetCanvas(), Rect(0, 0, 6, 4));
   ASSERT_NE(G->GetActivePainter(), nullptr);
   EXPECT_EQ(PixelAt(Target, 0, 0), 0x0000FFu);
   // Let it animate a few frames on the main thread's synchronised calls.
@@ -212,6 +212,6 @@ TEST(GIFThreads, ThreadedPainterPlaysIntoTheBackBitmapAndHalts) {
   EXPECT_EQ(G->PainterList()->LockList()->GetCount(), 0);
   G->PainterList()->UnlockList();
   // Halting a painter that is still starting up, and freeing the picture while one runs.
-  G->DrawTo(Target.GetCanvas(), TRect(0, 0, 6, 4));
+  G->DrawTo(Target.GetCanvas(), Rect(0, 0, 6, 4));
   G.reset();
 }

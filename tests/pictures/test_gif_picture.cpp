@@ -30,7 +30,7 @@ std::unique_ptr<TBitmap> Canvas(Integer W, Integer H, TColor Fill) {
   B->SetWidth(W);
   B->SetHeight(H);
   B->GetCanvas()->GetBrush()->SetColor(Fill);
-  B->GetCanvas()->FillRect(TRect(0, 0, W, H));
+  B->GetCanvas()->FillRect(Rect(0, 0, W, H));
   return B;
 }
 
@@ -43,7 +43,7 @@ struct TChangeCount {
 
 TEST(GIFColorMap, DepthPaddingAndSearch) {
   TGIFImage G;
-  TGIFSubImage* F = AddFrame(G, TRect(0, 0, 1, 1), {0}, {0x0000FF, 0x00FF00, 0x0000FF});
+  TGIFSubImage* F = AddFrame(G, Rect(0, 0, 1, 1), {0}, {0x0000FF, 0x00FF00, 0x0000FF});
   TGIFColorMap* Map = F->LocalColors();
   EXPECT_EQ(Map->Depth(), 2);
   TMemoryStream S;
@@ -71,7 +71,7 @@ TEST(GIFColorMap, DepthPaddingAndSearch) {
 
 TEST(GIFColorMap, SortingTablesAlreadyInOrderKeepsUnusedColours) {
   TGIFImage G;
-  TGIFSubImage* F = AddFrame(G, TRect(0, 0, 3, 1), {0, 0, 1}, {1, 2, 3});
+  TGIFSubImage* F = AddFrame(G, Rect(0, 0, 3, 1), {0, 0, 1}, {1, 2, 3});
   EXPECT_TRUE(F->LocalColors()->SortByUse());
   EXPECT_EQ(F->LocalColors()->Count(), 3);
   EXPECT_TRUE(F->LocalColors()->UsageSorted());
@@ -81,11 +81,11 @@ TEST(GIFFrame, GeometryAndPixels) {
   TGIFImage G;
   TWarnings W;
   G.OnGIFWarning = TGIFWarning(&W, &TWarnings::Handler);
-  TGIFSubImage* F = AddFrame(G, TRect(0, 0, 10, 10), {}, {0});
+  TGIFSubImage* F = AddFrame(G, Rect(0, 0, 10, 10), {}, {0});
   EXPECT_TRUE(W.List.empty());
   EXPECT_EQ(G.GetWidth(), 10);
   F->PlaceFrame(4, 0, 2, 2);
-  EXPECT_EQ(F->MapToRect(TRect(0, 0, 100, 100)), TRect(40, 0, 60, 20));
+  EXPECT_EQ(F->MapToRect(Rect(0, 0, 100, 100)), Rect(40, 0, 60, 20));
   F->Data()[0] = 5;
   F->SetWidth(3);
   EXPECT_EQ(F->PixelCount(), 6);
@@ -102,9 +102,9 @@ TEST(GIFPicture, SizesVersionsAndStillFrames) {
   TGIFImage G;
   EXPECT_EQ(G.FileVersion(), 0);
   ExpectError<GIFException>([&] { SaveBytes(G); }, "Unsupported GIF version");
-  TGIFSubImage* A = AddFrame(G, TRect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0x0000FF});
-  AddFrame(G, TRect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0x00FF00});
-  AddFrame(G, TRect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0xFF0000});
+  TGIFSubImage* A = AddFrame(G, Rect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0x0000FF});
+  AddFrame(G, Rect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0x00FF00});
+  AddFrame(G, Rect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0xFF0000});
   EXPECT_EQ(G.FileVersion(), 1);
   Control(A);
   EXPECT_EQ(G.FileVersion(), 2);
@@ -118,26 +118,26 @@ TEST(GIFPicture, SizesVersionsAndStillFrames) {
   G.PaintFlags = static_cast<TGIFPaintFlags>(G.PaintFlags & ~gpAnimate);
   auto Target = Canvas(4, 4, 0xFFFFFF);
   G.StillFrame = 1;
-  Target->GetCanvas()->StretchDraw(TRect(0, 0, 4, 4), &G);
+  Target->GetCanvas()->StretchDraw(Rect(0, 0, 4, 4), &G);
   EXPECT_EQ(PixelAt(*Target, 0, 0), 0x00FF00u);
   G.StillFrame = 5;
-  Target->GetCanvas()->StretchDraw(TRect(0, 0, 4, 4), &G);
+  Target->GetCanvas()->StretchDraw(Rect(0, 0, 4, 4), &G);
   EXPECT_EQ(PixelAt(*Target, 0, 0), 0x0000FFu);
   TGIFImage Empty;
   auto Untouched = Canvas(4, 4, 0x123456);
-  Untouched->GetCanvas()->StretchDraw(TRect(0, 0, 4, 4), &Empty);
+  Untouched->GetCanvas()->StretchDraw(Rect(0, 0, 4, 4), &Empty);
   EXPECT_EQ(PixelAt(*Untouched, 1, 1), 0x123456u);
 }
 
 TEST(GIFPicture, DrawsThroughTheMaskStretchedAndUnstretched) {
   TGIFImage G;
   // Index 1 transparent; a red cross on it.
-  TGIFSubImage* F = AddFrame(G, TRect(0, 0, 3, 3), {1, 0, 1, 0, 0, 0, 1, 0, 1}, {0x0000FF, 0x00FF00});
+  TGIFSubImage* F = AddFrame(G, Rect(0, 0, 3, 3), {1, 0, 1, 0, 0, 0, 1, 0, 1}, {0x0000FF, 0x00FF00});
   Control(F)->SetTransparent(true);
   Control(F)->SetTransparentIndex(1);
   for (Integer Scale : {1, 3}) {
     auto Target = Canvas(3 * Scale, 3 * Scale, 0xFFFFFF);
-    G.DrawTo(Target->GetCanvas(), TRect(0, 0, 3 * Scale, 3 * Scale));
+    G.DrawTo(Target->GetCanvas(), Rect(0, 0, 3 * Scale, 3 * Scale));
     EXPECT_EQ(Picture(*Target, 0xFFFFFF, 0x0000FF),
               Scale == 1 ? Rows({".#.", "###", ".#."})
                          : Rows({"...###...", "...###...", "...###...", "#########", "#########", "#########",
@@ -145,7 +145,7 @@ TEST(GIFPicture, DrawsThroughTheMaskStretchedAndUnstretched) {
   }
   // A transparent index that no pixel uses gives no mask: drawn plainly.
   TGIFImage Plain;
-  TGIFSubImage* P = AddFrame(Plain, TRect(0, 0, 2, 1), {0, 0}, {0x0000FF, 0x00FF00});
+  TGIFSubImage* P = AddFrame(Plain, Rect(0, 0, 2, 1), {0, 0}, {0x0000FF, 0x00FF00});
   Control(P)->SetTransparent(true);
   Control(P)->SetTransparentIndex(1);
   EXPECT_FALSE(P->HasMaskBitmap());
@@ -155,10 +155,10 @@ TEST(GIFPicture, TiledDrawingRepeatsTheScreen) {
   TGIFImage G;
   std::vector<Byte> Px(256, 0);
   Px[0] = 1;
-  AddFrame(G, TRect(0, 0, 16, 16), Px, {0xFFFFFF, 0x000000});
+  AddFrame(G, Rect(0, 0, 16, 16), Px, {0xFFFFFF, 0x000000});
   G.PaintFlags = static_cast<TGIFPaintFlags>((G.PaintFlags | gpTiled) & ~gpTransparent);
   auto Target = Canvas(40, 40, 0x808080);
-  G.DrawTo(Target->GetCanvas(), TRect(0, 0, 40, 40));
+  G.DrawTo(Target->GetCanvas(), Rect(0, 0, 40, 40));
   for (Integer X : {0, 16, 32})
     for (Integer Y : {0, 16, 32}) EXPECT_EQ(PixelAt(*Target, X, Y), 0u) << X << "," << Y;
   EXPECT_EQ(PixelAt(*Target, 39, 39), 0xFFFFFFu);
@@ -286,7 +286,7 @@ TEST(GIFCompact, Steps) {
   {
     // One frame loses its looping block, comment and plain control block.
     TGIFImage G;
-    TGIFSubImage* F = AddFrame(G, TRect(0, 0, 2, 1), {0, 1}, {0, 0xFFFFFF});
+    TGIFSubImage* F = AddFrame(G, Rect(0, 0, 2, 1), {0, 1}, {0, 0xFFFFFF});
     F->ExtensionBlocks()->Add(new TGIFAppExtNSLoop(F));
     F->ExtensionBlocks()->Add(new TGIFCommentExtension(F));
     Control(F)->SetDelayTime(50);
@@ -297,8 +297,8 @@ TEST(GIFCompact, Steps) {
     // Merging with an identical frame makes the overlap transparent; the looping block of the
     // first frame stays, the one of the second goes.
     TGIFImage G;
-    TGIFSubImage* A = AddFrame(G, TRect(0, 0, 2, 2), {0, 1, 1, 0}, {0, 0xFFFFFF});
-    TGIFSubImage* B = AddFrame(G, TRect(0, 0, 2, 2), {0, 1, 1, 1}, {0, 0xFFFFFF});
+    TGIFSubImage* A = AddFrame(G, Rect(0, 0, 2, 2), {0, 1, 1, 0}, {0, 0xFFFFFF});
+    TGIFSubImage* B = AddFrame(G, Rect(0, 0, 2, 2), {0, 1, 1, 1}, {0, 0xFFFFFF});
     A->ExtensionBlocks()->Add(new TGIFAppExtNSLoop(A));
     B->ExtensionBlocks()->Add(new TGIFAppExtNSLoop(B));
     Control(A)->SetDelayTime(10);
@@ -315,9 +315,9 @@ TEST(GIFCompact, Steps) {
   {
     // Disposal 2 covered wholly by the next opaque frame becomes 0; partly covered stays.
     TGIFImage G;
-    TGIFSubImage* A = AddFrame(G, TRect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0});
-    TGIFSubImage* B = AddFrame(G, TRect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0});
-    TGIFSubImage* C = AddFrame(G, TRect(1, 1, 3, 3), std::vector<Byte>(4, 0), {0});
+    TGIFSubImage* A = AddFrame(G, Rect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0});
+    TGIFSubImage* B = AddFrame(G, Rect(0, 0, 4, 4), std::vector<Byte>(16, 0), {0});
+    TGIFSubImage* C = AddFrame(G, Rect(1, 1, 3, 3), std::vector<Byte>(4, 0), {0});
     for (TGIFSubImage* F : {A, B, C}) Control(F)->SetDelayTime(5);
     Control(A)->SetDisposalMethod(2);
     Control(B)->SetDisposalMethod(2);
@@ -329,8 +329,8 @@ TEST(GIFCompact, Steps) {
     // A transparent frame cropped to nothing goes; its delay moves to the transparent frame
     // before it.
     TGIFImage G;
-    TGIFSubImage* A = AddFrame(G, TRect(0, 0, 3, 3), {1, 1, 1, 1, 0, 1, 1, 1, 1}, {0, 0xFFFFFF});
-    TGIFSubImage* B = AddFrame(G, TRect(0, 0, 3, 3), std::vector<Byte>(9, 1), {0, 0xFFFFFF});
+    TGIFSubImage* A = AddFrame(G, Rect(0, 0, 3, 3), {1, 1, 1, 1, 0, 1, 1, 1, 1}, {0, 0xFFFFFF});
+    TGIFSubImage* B = AddFrame(G, Rect(0, 0, 3, 3), std::vector<Byte>(9, 1), {0, 0xFFFFFF});
     for (TGIFSubImage* F : {A, B}) {
       Control(F)->SetTransparent(true);
       Control(F)->SetTransparentIndex(1);
@@ -340,11 +340,11 @@ TEST(GIFCompact, Steps) {
     G.Compact(cfCrop, 0, 0, 8);
     ASSERT_EQ(G.Frames()->Count(), 1);
     EXPECT_EQ(A->ControlExt()->GetDelayTime(), 12);
-    EXPECT_EQ(A->FrameRect(), TRect(1, 1, 2, 2));
+    EXPECT_EQ(A->FrameRect(), Rect(1, 1, 2, 2));
   }
   {
     TGIFImage G;
-    AddFrame(G, TRect(0, 0, 1, 1), {0}, {0});
+    AddFrame(G, Rect(0, 0, 1, 1), {0}, {0});
     ExpectError<GIFException>([&] { G.Compact(cfReduce, crCustomPalette, 0, 8); },
                               "Invalid reduction method");
     G.Compact(cfReduce | cfTidy, crCustomPalette, 0, 8);
@@ -358,7 +358,7 @@ TEST(GIFImport, MetafilesMaskWhatTheyLeaveUnpainted) {
   {
     TMetafileCanvas C(&Meta, nullptr);
     C.GetBrush()->SetColor(0x0000FF);
-    C.FillRect(TRect(1, 1, 3, 3));
+    C.FillRect(Rect(1, 1, 3, 3));
   }
   ASSERT_EQ(Meta.GetWidth(), 4);
   TGIFImage G;
@@ -375,7 +375,7 @@ TEST(GIFImport, MetafilesMaskWhatTheyLeaveUnpainted) {
 
 TEST(GIFPicture, DitheredRenderingUsesTheWebPalette) {
   TGIFImage G;
-  TGIFSubImage* F = AddFrame(G, TRect(0, 0, 2, 1), {0, 1}, {0x0A0A0A, 0x33CCFF});
+  TGIFSubImage* F = AddFrame(G, Rect(0, 0, 2, 1), {0, 1}, {0x0A0A0A, 0x33CCFF});
   G.PaintFlags = static_cast<TGIFPaintFlags>((G.PaintFlags | gpDither) & ~gpAutoDither);
   ASSERT_TRUE(G.DitherActive());
   TBitmap* B = F->FrameImage();
@@ -415,13 +415,13 @@ TEST(GIFImport, IconsGetABlackTransparentEntry) {
   Color.SetWidth(2);
   Color.SetHeight(2);
   Color.GetCanvas()->GetBrush()->SetColor(0x0000FF);
-  Color.GetCanvas()->FillRect(TRect(0, 0, 2, 2));
+  Color.GetCanvas()->FillRect(Rect(0, 0, 2, 2));
   TBitmap Mask;
   Mask.SetPixelFormat(pf1bit);
   Mask.SetWidth(2);
   Mask.SetHeight(2);
   Mask.GetCanvas()->GetBrush()->SetColor(0x000000);
-  Mask.GetCanvas()->FillRect(TRect(0, 0, 2, 2));
+  Mask.GetCanvas()->FillRect(Rect(0, 0, 2, 2));
   Mask.GetCanvas()->SetPixels(1, 0, 0xFFFFFF);
   Mask.GetCanvas()->SetPixels(1, 1, 0xFFFFFF);
   ICONINFO Info;
@@ -444,7 +444,7 @@ TEST(GIFImport, IconsGetABlackTransparentEntry) {
 
 TEST(GIFImport, FrameCopiesOwnTheirExtensions) {
   TGIFImage G;
-  TGIFSubImage* A = AddFrame(G, TRect(0, 0, 1, 1), {0}, {0});
+  TGIFSubImage* A = AddFrame(G, Rect(0, 0, 1, 1), {0}, {0});
   auto* Comment = new TGIFCommentExtension(A);
   Comment->Lines()->Add("note");
   A->ExtensionBlocks()->Add(Comment);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/system/Types.h"
@@ -20,6 +19,7 @@ struct TTiffTestTag {
 
 class TTiffTestPage {
  public:
+  struct TLink;
   TTiffTestPage& Short(Word Tag, std::initializer_list<uint64_t> Values) { return Add(Tag, 3, Values); }
   TTiffTestPage& Long(Word Tag, std::initializer_list<uint64_t> Values) { return Add(Tag, 4, Values); }
   TTiffTestPage& Rational(Word Tag, uint64_t Numerator, uint64_t Denominator) {
@@ -42,15 +42,9 @@ class TTiffTestPage {
     return *this;
   }
   // A SubIFDs tag (330) pointing at these pages.
-  TTiffTestPage& SubPages(const std::vector<TTiffTestPage>& Pages) {
-    Subs = Pages;
-    return *this;
-  }
+  TTiffTestPage& SubPages(const std::vector<TTiffTestPage>& Pages);
   // A tag (LONG) holding the offset of a directory of its own, such as the EXIF directory.
-  TTiffTestPage& Linked(Word Tag, const TTiffTestPage& Page) {
-    Links.emplace_back(Tag, Page);
-    return *this;
-  }
+  TTiffTestPage& Linked(Word Tag, const TTiffTestPage& Page);
   // The values of a tag added before.
   std::vector<uint64_t>& ValuesOf(Word Tag) {
     return std::find_if(Tags.begin(), Tags.end(), [&](const TTiffTestTag& T) { return T.Tag == Tag; })
@@ -67,8 +61,24 @@ class TTiffTestPage {
   std::vector<TTiffTestTag> Tags;
   std::vector<std::vector<Byte>> StripData;
   std::vector<TTiffTestPage> Subs;
-  std::vector<std::pair<Word, TTiffTestPage>> Links;
+  std::vector<TLink> Links;
 };
+
+// A linked directory's tag and page. With a pair, clang instantiated the page's copies inside
+// the page, before it was complete; the setters that copy pages come after it for that reason.
+struct TTiffTestPage::TLink {
+  Word Tag = 0;
+  TTiffTestPage Page;
+};
+
+inline TTiffTestPage& TTiffTestPage::SubPages(const std::vector<TTiffTestPage>& Pages) {
+  Subs = Pages;
+  return *this;
+}
+inline TTiffTestPage& TTiffTestPage::Linked(Word Tag, const TTiffTestPage& Page) {
+  Links.push_back({Tag, Page});
+  return *this;
+}
 
 class TTiffTestFile {
  public:

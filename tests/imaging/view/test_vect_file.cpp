@@ -140,7 +140,7 @@ void FillEveryKind(TZezudIdVect& Vect) {
         break;
     }
     if (O.Kind == ievoPolyline) O.PolyPoints = {TPoint{0, 0}, TPoint{10, -5}, TPoint{3, 8}};
-    if (O.Kind == ievoPolyline) O.PolyBase = TRect(0, -5, 10, 8);
+    if (O.Kind == ievoPolyline) O.PolyBase = Rect(0, -5, 10, 8);
     const Integer H = Vect.AddObjectRecord(O);
     if (O.Kind == ievoBitmap || O.Kind == ievoMemo) Vect.SetObjBitmap(H, Picture.get());
     if (O.Kind == ievoBox) {
@@ -323,7 +323,7 @@ TEST(VectFile, VersionOneStoresAnIntegerScaleAndTheOldestLine) {
   EXPECT_EQ(Vect.GetMeasureScale(), 2.0);
   ASSERT_EQ(Vect.ObjectsCount(), 1);
   const TIEVObject* O = Vect.ObjectRecord(Vect.GetObj(0));
-  EXPECT_EQ(Vect.GetObjRect(Vect.GetObj(0)), TRect(5, 6, 7, 8));
+  EXPECT_EQ(Vect.GetObjRect(Vect.GetObj(0)), Rect(5, 6, 7, 8));
   EXPECT_EQ(O->Name, "old");
   EXPECT_EQ(O->PenWidth, 3);
   EXPECT_EQ(O->EndShape, 2);
@@ -390,7 +390,7 @@ TEST(VectFile, VersionATextRulerAndAngleFollowTheirGates) {
   EXPECT_EQ(Ruler->RulerType, 3);
   EXPECT_FALSE(Ruler->LogFont);
   const TIEVObject* Angle = Vect.ObjectRecord(Vect.GetObj(2));
-  EXPECT_EQ(Angle->AnglePoints[2], TPoint(10, 10));
+  EXPECT_EQ(Angle->AnglePoints[2], Point(10, 10));
   ASSERT_TRUE(Angle->LogFont);
   EXPECT_EQ(Angle->LogFont->lfHeight, 10);
   EXPECT_EQ(Angle->LogFont->lfFaceName, "Arial");

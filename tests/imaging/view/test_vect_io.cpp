@@ -14,7 +14,7 @@ namespace {
 TEST(VectIO, AnObjectsFileMakesAWhiteTransparentPictureOfTheObjectsExtent) {
   TTestFolder Folder;
   TZezudIdVect Source(nullptr);
-  Source.SetObjRect(IEV_TEMPLATE, TRect(10, 5, 39, 24));
+  Source.SetObjRect(IEV_TEMPLATE, Rect(10, 5, 39, 24));
   Source.AddNewObject(ievoBox);
   const std::u16string Name = Folder.Path("shapes.iev");
   Source.SaveToFileIEV(Name);

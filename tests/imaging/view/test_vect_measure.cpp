@@ -158,7 +158,7 @@ struct TTarget {
     Bitmap->SetPixelFormat(pf24bit);
     Bitmap->SetSize(200, 200);
     Bitmap->GetCanvas()->GetBrush()->SetColor(clWhite);
-    Bitmap->GetCanvas()->FillRect(TRect(0, 0, 200, 200));
+    Bitmap->GetCanvas()->FillRect(Rect(0, 0, 200, 200));
     Canvas = std::make_unique<TIECanvas>(Bitmap->GetCanvas(), false, false);
   }
   int Dark() const {
@@ -176,7 +176,7 @@ TEST(VectMeasure, ARulerWithoutLengthDrawsNothing) {
   TZezudIdVect Vect(nullptr);
   TTarget Target;
   TIEVObject Record;
-  Record.DrawnExtent = TRect(2000000000, 2000000000, -2000000000, -2000000000);
+  Record.DrawnExtent = Rect(2000000000, 2000000000, -2000000000, -2000000000);
   Vect.DrawRuler(Target.Canvas.get(), TPoint{50, 50}, TPoint{50, 50}, 1.0, nullptr, clBlack, 1, ieuPIXELS, 0,
                  -1, &Record);
   EXPECT_EQ(Target.Dark(), 0);
@@ -195,7 +195,7 @@ TEST(VectMeasure, ARulersLabelReportsItsLength) {
   Vect.OnPresentMeasure = TIEOnPresentMeasure(&Catch, &TCatch::Present);
   TTarget Target;
   TIEVObject Record;
-  Record.DrawnExtent = TRect(2000000000, 2000000000, -2000000000, -2000000000);
+  Record.DrawnExtent = Rect(2000000000, 2000000000, -2000000000, -2000000000);
   Vect.DrawRuler(Target.Canvas.get(), TPoint{20, 100}, TPoint{120, 100}, 1.0, nullptr, clBlack, 1, ieuPIXELS,
                  2, -1, &Record);
   EXPECT_EQ(Text, "100.00 pixels");

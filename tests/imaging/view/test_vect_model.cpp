@@ -26,7 +26,7 @@ TEST(VectModel, NewControlHasNoObjectsAndOnlyTheTemplatesIcon) {
   EXPECT_EQ(T->BitmapIndex, 0);
   EXPECT_EQ(T->LogFont->lfFaceName, "Arial");
   EXPECT_EQ(T->Style, 15);
-  EXPECT_EQ(TRect(T->X1, T->Y1, T->X2, T->Y2), TRect(0, 0, 63, 63));
+  EXPECT_EQ(Rect(T->X1, T->Y1, T->X2, T->Y2), Rect(0, 0, 63, 63));
   EXPECT_EQ(Vect.ObjectRecord(IEV_ALL), nullptr);
   EXPECT_EQ(Vect.ObjectRecord(IEV_NONE), nullptr);
   EXPECT_EQ(Vect.ObjectRecord(IEV_LAST), nullptr);
@@ -35,11 +35,11 @@ TEST(VectModel, NewControlHasNoObjectsAndOnlyTheTemplatesIcon) {
 TEST(VectModel, NewObjectsStartFromTheTemplateWhichSetsNoUpdate) {
   TCountingVect Vect(nullptr);
   const int Before = Vect.Updates;
-  Vect.SetObjRect(IEV_TEMPLATE, TRect(5, 6, 105, 36));
+  Vect.SetObjRect(IEV_TEMPLATE, Rect(5, 6, 105, 36));
   Vect.SetObjText(IEV_TEMPLATE, "hello");
   EXPECT_EQ(Vect.Updates, Before);
   const Integer H = Vect.AddNewObject(ievoText);
-  EXPECT_EQ(Vect.GetObjRect(H), TRect(5, 6, 105, 36));
+  EXPECT_EQ(Vect.GetObjRect(H), Rect(5, 6, 105, 36));
   EXPECT_EQ(Vect.GetObjText(H), "hello");
   EXPECT_EQ(Vect.ObjectRecord(IEV_LAST), Vect.ObjectRecord(H));
   Vect.SetObjText(H, "world");
@@ -53,14 +53,14 @@ TEST(VectModel, BoxesAreStoredNormalisedLinesKeepTheirDirection) {
     TIEVObjectKind Kind;
     TRect Expected;
   } Cases[] = {
-      {ievoBox, TRect(10, 20, 50, 60)},      {ievoEllipse, TRect(10, 20, 50, 60)},
-      {ievoText, TRect(10, 20, 50, 60)},     {ievoLine, TRect(50, 60, 10, 20)},
-      {ievoRuler, TRect(50, 60, 10, 20)},    {ievoLineLabel, TRect(50, 60, 10, 20)},
-      {ievoPolyline, TRect(50, 60, 10, 20)},
+      {ievoBox, Rect(10, 20, 50, 60)},      {ievoEllipse, Rect(10, 20, 50, 60)},
+      {ievoText, Rect(10, 20, 50, 60)},     {ievoLine, Rect(50, 60, 10, 20)},
+      {ievoRuler, Rect(50, 60, 10, 20)},    {ievoLineLabel, Rect(50, 60, 10, 20)},
+      {ievoPolyline, Rect(50, 60, 10, 20)},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(static_cast<int>(C.Kind));
-    Vect.SetObjRect(IEV_TEMPLATE, TRect(50, 60, 10, 20));
+    Vect.SetObjRect(IEV_TEMPLATE, Rect(50, 60, 10, 20));
     const Integer H = Vect.AddNewObject(C.Kind);
     EXPECT_EQ(Vect.GetObjRect(H), C.Expected);
   }
@@ -90,16 +90,16 @@ TEST(VectModel, APolylinePointEqualToTheLastIsStoredOnce) {
   Vect.AddPolylinePoint(H, 20, 50);
   const TIEVObject* P = Vect.ObjectRecord(H);
   ASSERT_EQ(P->PolyCount(), 3);
-  EXPECT_EQ(Vect.GetObjRect(H), TRect(10, 5, 30, 50));
-  EXPECT_EQ(P->PolyBase, TRect(10, 5, 30, 50));
+  EXPECT_EQ(Vect.GetObjRect(H), Rect(10, 5, 30, 50));
+  EXPECT_EQ(P->PolyBase, Rect(10, 5, 30, 50));
 }
 
 TEST(VectModel, ObjectsExtentIsOnePastTheLargestCorner) {
   TZezudIdVect Vect(nullptr);
-  EXPECT_EQ(Vect.GetObjectsExtent(), TRect(0, 0, 0, 0));
-  Vect.SetObjRect(IEV_TEMPLATE, TRect(10, 20, 5, 7));
+  EXPECT_EQ(Vect.GetObjectsExtent(), Rect(0, 0, 0, 0));
+  Vect.SetObjRect(IEV_TEMPLATE, Rect(10, 20, 5, 7));
   Vect.AddNewObject(ievoLine);
-  EXPECT_EQ(Vect.GetObjectsExtent(), TRect(0, 0, 11, 21));
+  EXPECT_EQ(Vect.GetObjectsExtent(), Rect(0, 0, 11, 21));
 }
 
 TEST(VectModel, TheViewsOwnInteractionLeavesOnlyMeasuresAndDragToCreate) {

@@ -73,10 +73,10 @@ TEST_F(TSkinnedBaseTest, ResizeModesFixWhatThePartFixes) {
 TEST_F(TSkinnedBaseTest, FittingMovesTheFarAnchorsAndTheClientBySizeGrowth) {
   AddPart({5, 5}, {35, 6}, {7, 25}, {33, 24});
   auto* C = NewPartControl();
-  EXPECT_EQ(C->NewLeftTopPoint, TPoint(5, 5));
-  EXPECT_EQ(C->NewRightTopPoint, TPoint(95, 6));
-  EXPECT_EQ(C->NewLeftBottomPoint, TPoint(7, 75));
-  EXPECT_EQ(C->NewRightBottomPoint, TPoint(93, 74));
+  EXPECT_EQ(C->NewLeftTopPoint, Point(5, 5));
+  EXPECT_EQ(C->NewRightTopPoint, Point(95, 6));
+  EXPECT_EQ(C->NewLeftBottomPoint, Point(7, 75));
+  EXPECT_EQ(C->NewRightBottomPoint, Point(93, 74));
   EXPECT_EQ(C->NewClientRect, Rect(5, 5, 95, 75));
   Integer W = 20, H = 10;
   C->FitPartToSize(W, H);

@@ -190,7 +190,7 @@ TEST_F(TRibbonTabsTest, CompressedPlainTabsEndInADivider) {
 TEST_F(TRibbonTabsTest, MDIButtonsTakeTheirPiecesByState) {
   Ribbon->ShowMDIButtons();
   Repaint();
-  EXPECT_EQ(Ribbon->GetMDIButtonSize(), TPoint(10, 10));
+  EXPECT_EQ(Ribbon->GetMDIButtonSize(), Point(10, 10));
   const TRect Close = Ribbon->GetMDIButtons()->GetItem(0)->FItemRect;
   const TRect Restore = Ribbon->GetMDIButtons()->GetItem(1)->FItemRect;
   EXPECT_EQ(Close, Rect(Ribbon->GetWidth() - 15, 1, Ribbon->GetWidth() - 5, 11));

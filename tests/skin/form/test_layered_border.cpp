@@ -67,10 +67,10 @@ TEST_F(TLayeredBorderTest, FourImagesSurroundTheFormAtTheOuterRectangle) {
   EXPECT_EQ(B->OuterRect(50, 40, 500, 400), Rect(30, 10, 570, 460));
   B->ShowBorder();
   ASSERT_TRUE(B->Shown);
-  EXPECT_EQ(TSize(B->TopImage->GetWidth(), B->TopImage->GetHeight()), TSize(540, 30));
-  EXPECT_EQ(TSize(B->BottomImage->GetWidth(), B->BottomImage->GetHeight()), TSize(540, 20));
-  EXPECT_EQ(TSize(B->LeftImage->GetWidth(), B->LeftImage->GetHeight()), TSize(20, 400));
-  EXPECT_EQ(TSize(B->RightImage->GetWidth(), B->RightImage->GetHeight()), TSize(20, 400));
+  EXPECT_EQ((TSize{B->TopImage->GetWidth(), B->TopImage->GetHeight()}), (TSize{540, 30}));
+  EXPECT_EQ((TSize{B->BottomImage->GetWidth(), B->BottomImage->GetHeight()}), (TSize{540, 20}));
+  EXPECT_EQ((TSize{B->LeftImage->GetWidth(), B->LeftImage->GetHeight()}), (TSize{20, 400}));
+  EXPECT_EQ((TSize{B->RightImage->GetWidth(), B->RightImage->GetHeight()}), (TSize{20, 400}));
   EXPECT_EQ(B->TopWindow->GetBoundsRect(), Rect(30, 10, 570, 40));
   EXPECT_EQ(B->BottomWindow->GetBoundsRect(), Rect(30, 440, 570, 460));
   EXPECT_EQ(B->LeftWindow->GetBoundsRect(), Rect(30, 40, 50, 440));
