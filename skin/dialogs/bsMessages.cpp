@@ -35,17 +35,19 @@ constexpr TButtonEntry ButtonTable[] = {
     {"Help", "MSG_BTN_HELP", "&Help", mrNone},
 };
 
+// The icon is the address of the standard icon's name: the names are set when the program
+// starts, and clang set them after this table, which then held no icons.
 struct TTypeEntry {
   const char* Key;
   const char* Caption;
-  LPCSTR Icon;
+  const LPCSTR* Icon;
 };
 // In the order of TMsgDlgType (mtCustom has neither).
 const TTypeEntry TypeTable[] = {
-    {"MSG_CAP_WARNING", "Warning", IDI_EXCLAMATION},
-    {"MSG_CAP_ERROR", "Error", IDI_HAND},
-    {"MSG_CAP_INFORMATION", "Information", IDI_ASTERISK},
-    {"MSG_CAP_CONFIRM", "Confirm", IDI_QUESTION},
+    {"MSG_CAP_WARNING", "Warning", &IDI_EXCLAMATION},
+    {"MSG_CAP_ERROR", "Error", &IDI_HAND},
+    {"MSG_CAP_INFORMATION", "Information", &IDI_ASTERISK},
+    {"MSG_CAP_CONFIRM", "Confirm", &IDI_QUESTION},
 };
 
 constexpr Integer ButtonWidth = 70;
@@ -153,7 +155,7 @@ TbsMessageForm* TbsSkinMessage::CreateSkinMessageForm(const std::string& Msg, TM
   Icon->SetParent(Form);
   if (DlgType != mtCustom) {
     TIcon Picture;
-    Picture.SetHandle(LoadIcon(nullptr, TypeTable[DlgType].Icon));
+    Picture.SetHandle(LoadIcon(nullptr, *TypeTable[DlgType].Icon));
     Icon->GetPicture()->SetIcon(&Picture);
   }
   Icon->SetBounds(5, std::max(10, Label->GetTop() + Label->GetHeight() / 2 - 16), 32, 32);
