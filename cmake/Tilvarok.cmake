@@ -77,6 +77,9 @@ function(tilvarok_tests folder)
   set(exe "${lib}_tests")
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Not position independent: CTest starts a process per test, and a big test program spent a
+  # fifth of a short test's time on its 900,000 load-time relocations under the sanitizers.
+  target_link_options(${exe} PRIVATE -no-pie)
   # Window-level tests drive the headless display; everything from the window layer up gets it.
   if(TARGET tv_platform_display AND NOT folder MATCHES "^platform/(system|gdi)$")
     target_link_libraries(${exe} PRIVATE tv_platform_display)
