@@ -213,6 +213,10 @@ void IconOf(TIOParamsVals& P) {
 void Jpeg2000Lossy(TIOParamsVals& P) {
   P.J2000Rate = 0.25;
 }
+// One grey component; by default a grey picture is written as three equal ones.
+void Jpeg2000Grey(TIOParamsVals& P) {
+  P.J2000ColorSpace = 0;
+}
 void HdpLossless(TIOParamsVals& P) {
   P.HdpLossless = true;
 }
@@ -258,6 +262,7 @@ const TWriterRow WriterRows[] = {
     {"Jp2ColourLossy", ".jp2", TForm::Colour, Jpeg2000Lossy, "convert", Magick8, 33},
     {"J2kColour", ".j2k", TForm::Colour, nullptr, "opj_decompress", OpenJpeg, Exact},
     {"J2kGrey", ".j2k", TForm::Grey, nullptr, "opj_decompress", OpenJpeg, Exact},
+    {"J2kGreyOneComponent", ".j2k", TForm::Grey, Jpeg2000Grey, "opj_decompress", OpenJpeg, Exact},
     {"J2kAlpha", ".j2k", TForm::Alpha, nullptr, "opj_decompress", OpenJpeg, Exact},
     {"J2kMono", ".j2k", TForm::Mono, nullptr, "opj_decompress", OpenJpeg, Exact},
     {"J2kColourLossy", ".j2k", TForm::Colour, Jpeg2000Lossy, "opj_decompress", OpenJpeg, 33},
