@@ -2,6 +2,7 @@
 // Pictures from outside programs for the writers' round trips: a photograph-like picture made by
 // ImageMagick in every pixel form the writers take, and the Netpbm pictures (PBM, PGM, PPM, PAM)
 // the oracles print, read into plain samples.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
