@@ -344,11 +344,9 @@ const TWriterRow WriterRows[] = {
     {"IcoAlpha", ".ico", TForm::Alpha, IconOf<32>, "convert", Magick8, Exact},
     {"WbmpMono", ".wbmp", TForm::Mono, nullptr, "wbmptopbm", "wbmptopbm '{in}'", Exact},
     // PostScript: colour run-length coded by default or JPEG; 1 bit in G4 by default, G3 or
-    // run-length coded. The colour run-length rows hold 16 colours or greys for now: a
-    // photograph's rows overrun the PackBits buffer, which is not yet sized for the coder's
-    // worst case.
-    {"PsFewColours", ".ps", TForm::Few, PsWith<1>, "gs", Ghostscript, Exact},
-    {"PsFewGreys", ".ps", TForm::FewGrey, PsWith<1>, "gs", Ghostscript, Exact},
+    // run-length coded.
+    {"PsColour", ".ps", TForm::Colour, PsWith<1>, "gs", Ghostscript, Exact},
+    {"PsGrey", ".ps", TForm::Grey, PsWith<1>, "gs", Ghostscript, Exact},
     {"PsColourJpeg", ".ps", TForm::Colour, PsWith<3>, "gs", Ghostscript, 27},
     {"PsMono", ".ps", TForm::Mono, PsWith<1>, "gs", Ghostscript, Exact},
     {"PsMonoG3", ".ps", TForm::Mono, PsWith<2>, "gs", Ghostscript, Exact},
