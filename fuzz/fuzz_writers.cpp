@@ -202,7 +202,7 @@ bool ReadBackSize(const TWriterCase& Writer, const TIOParamsVals& P, std::array<
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   IEFormatsInstall();
   IOLibraryInitialize();
-  if (const char* Pinned = std::getenv("TILVAROK_FUZZ_WRITER")) {
+  if (const char* Pinned = std::getenv("TILVAROK_FUZZ_WRITER"); Pinned && *Pinned) {
     for (size_t I = 0; I < Writers.size(); ++I)
       if (Writers[I].Extension == Pinned) PinnedWriter = static_cast<Integer>(I);
     if (PinnedWriter < 0) std::abort();
