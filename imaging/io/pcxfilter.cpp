@@ -18,8 +18,9 @@ namespace {
 
 constexpr Byte PcxManufacturer = 10;
 constexpr Integer TrailingPaletteSize = 768;
-// One count byte and its value give at most 63 bytes of 8 pixels each.
-constexpr Int64 MaxPixelsPerDataByte = 256;
+// One count byte and its value give at most 63 bytes of plane lines (a run goes on across lines
+// and planes), so no data byte stands for more than 32 of them.
+constexpr Int64 MaxLineBytesPerDataByte = 32;
 
 struct TPcxHeader {
   Byte Version = 0;
@@ -213,9 +214,13 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
 
   // A size the data could never fill is refused before anything is allocated.
   // The data is read in one piece, so it must fit one read.
+  // The claim is weighed in the plane lines a row reads, so that a width the lines cannot hold
+  // (Xmax far beyond the bytes per line) is weighed too.
   const Int64 DataSize = std::min<Int64>(StreamSize - PcxHeaderSize, std::numeric_limits<Integer>::max());
-  if (H.Width <= 0 || H.Height <= 0 ||
-      IEClaimExceedsData(H.Height, H.Width, DataSize, MaxPixelsPerDataByte)) {
+  const TPcxLayout Layout = LayoutOf(H);
+  if (H.Width <= 0 || H.Height <= 0 || Layout == TPcxLayout::Unsupported ||
+      IEClaimExceedsData(H.Height, Int64{std::max(H.BytesPerLine, BytesUsed(Layout, H.Width))} * H.Planes,
+                         DataSize, MaxLineBytesPerDataByte)) {
     IESetAborting(Progress);
     return;
   }
@@ -227,8 +232,6 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     IESetAborting(Progress);
     return;
   }
-  const TPcxLayout Layout = LayoutOf(H);
-  if (Layout == TPcxLayout::Unsupported) return;
   // Planes sit far enough apart for what a row reads, even when the header's line is shorter.
   const Integer Stride = std::max(H.BytesPerLine, BytesUsed(Layout, H.Width));
   std::vector<Byte> Line(static_cast<size_t>(Stride) * H.Planes, 0);
