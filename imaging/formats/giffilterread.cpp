@@ -11,6 +11,7 @@
 #include "imaging/core/iefilebuffer.h"
 #include "imaging/core/iemask.h"
 #include "imaging/formats/giffilter.h"
+#include "imaging/formats/giflzw.h"
 #include "imaging/io/iebufferedsource.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/ieioprogress.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr Integer GifHeaderSize = 13;
 constexpr Integer DescriptorSize = 9;
-// No LZW code is shorter than 3 bits nor gives more than 4096 indices.
-constexpr Int64 MaxIndicesPerDataBit = 4096 / 3;
 
 Integer LE16(const Byte* P) {
   return P[0] | (P[1] << 8);
@@ -228,9 +227,10 @@ class TGifReader {
     FSource.ForEachSubBlock(
         [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); });
     const Int64 Pixels = static_cast<Int64>(Frame.Width) * Frame.Height;
-    // An empty frame has nothing to show; a size its data cannot fill is refused unallocated.
-    if (Pixels == 0 ||
-        IEClaimExceedsData(Pixels, 1, static_cast<Int64>(Data.size()), 8 * MaxIndicesPerDataBit)) {
+    // An empty frame has nothing to show; a code size no decoder takes, or a size its data
+    // cannot fill, is refused before anything is allocated.
+    if (Pixels == 0 || !GifLzwMinCodeSizeValid(MinCodeSize) ||
+        IEClaimExceedsData(Pixels, 1, static_cast<Int64>(Data.size()), 8 * GifLzwMaxIndicesPerDataBit)) {
       IESetAborting(FProgress);
       return;
     }
