@@ -130,7 +130,7 @@ Integer TZezudIdIO::OpenAVIFile(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromAVI(Integer FrameIndex) {
   if (HandToThread(&TZezudIdIO::LoadFromAVI, FrameIndex)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   SetAborting(false);
   if (!MakeConsistentBitmap({}) || !FAviFile || !FAviStream || !FAviFrameGetter) return;
   if (static_cast<Cardinal>(FrameIndex) >= FAviStreamInfo.dwLength) return;

@@ -72,6 +72,15 @@ TIEIOProgress TZezudIdIO::MakeSilentProgress() {
   return Progress;
 }
 
+void TZezudIdIO::StartLoad() {
+  FParams->Width = FParams->Height = 0;
+}
+
+void TZezudIdIO::FinishLoad() {
+  if (!FIEBitmap || FIEBitmap->IsEmpty() || FParams->Width <= 0 || FParams->Height <= 0) SetAborting(true);
+  DoFinishWork();
+}
+
 std::unique_ptr<TStream> TZezudIdIO::OpenFileForLoad(const std::u16string& FileName) {
   SetAborting(true);
   auto Stream = std::make_unique<TIEWideFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
