@@ -137,6 +137,7 @@ void TZezudIdIO::LoadFromAVI(Integer FrameIndex) {
   const auto* Dib = static_cast<const Byte*>(AVIStreamGetFrame(FAviFrameGetter, FrameIndex));
   SetAviFrameInfo(*FParams, FAviStreamInfo);
   if (!Dib || !IEUnpackDIBToBitmap(Dib, PackedDibSize(Dib), FIEBitmap)) return;
+  if (AVIStreamGetFrameIncomplete(FAviFrameGetter)) FPartialLoad = true;
   TIOParamsVals& P = *FParams;
   switch (Dib[14] | (Dib[15] << 8)) {
     case 1:

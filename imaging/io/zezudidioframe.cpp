@@ -59,21 +59,22 @@ bool TZezudIdIO::HandToThread(TIEIOThread::TFrameProc Operation, Integer FrameIn
 }
 
 TIEIOProgress TZezudIdIO::MakeProgress() {
-  TIEIOProgress Progress;
+  TIEIOProgress Progress = MakeSilentProgress();
   Progress.OnProgress = TIEProgressEvent(this, &TZezudIdIO::DoProgress);
   Progress.Sender = this;
-  Progress.Aborting = &FAborting;
   return Progress;
 }
 
 TIEIOProgress TZezudIdIO::MakeSilentProgress() {
   TIEIOProgress Progress;
   Progress.Aborting = &FAborting;
+  Progress.Partial = &FPartialLoad;
   return Progress;
 }
 
 void TZezudIdIO::StartLoad() {
   FParams->Width = FParams->Height = 0;
+  FPartialLoad = false;
 }
 
 void TZezudIdIO::FinishLoad() {

@@ -1,5 +1,6 @@
 // Broken files through the component as the program loads them: a load that yields no picture
-// fails.
+// fails, and a file that ends early loads at its full size with the rows it holds, reported as
+// a partial load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +130,64 @@ TEST_F(TBrokenFileTest, LoadThatYieldsNoPictureFails) {
     IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
     Load(IO, Case.Name, Case.Make(), Case.Route);
     EXPECT_TRUE(IO.GetAborting());
+  }
+}
+
+struct TPartialCase {
+  const char* Fixture;
+  double Cut;  // the part of the file kept
+  Integer Width, Height;
+  Integer KeptRows;  // rows at least that equal those of the whole file
+};
+
+// Rows of A equal to the same row of B, both of the same size and pixel format.
+Integer EqualRows(TIEBitmap& A, TIEBitmap& B) {
+  const auto Bytes = static_cast<size_t>((A.GetWidth() * A.GetBitCount() + 7) / 8);
+  Integer Equal = 0;
+  for (Integer Y = 0; Y < A.GetHeight(); ++Y)
+    if (std::memcmp(A.GetScanline(Y), B.GetScanline(Y), Bytes) == 0) ++Equal;
+  return Equal;
+}
+
+TEST_F(TBrokenFileTest, FileCutShortLoadsAtFullSizeAsPartial) {
+  const std::vector<TPartialCase> Cases = {
+      {"bmp/photo24.bmp", 0.5, 48, 32, 12},
+      {"bmp/photo8_rle.bmp", 0.5, 48, 32, 8},
+      {"gif/photo.gif", 0.5, 48, 32, 8},
+      {"pcx/photo24.pcx", 0.5, 48, 32, 12},
+      // The palette sat at the end: the rows keep their indices, not their colours.
+      {"pcx/photo8.pcx", 0.9, 48, 32, 0},
+      {"tga/photo24.tga", 0.5, 48, 32, 12},
+      {"tga/photo24_rle.tga", 0.5, 48, 32, 12},
+      {"ico/photo.ico", 0.5, 32, 32, 8},
+      {"avi/frame24.avi", 0.5, 64, 48, 8},
+      {"avi/frame_mjpeg.avi", 0.9, 64, 48, 8},
+      {"jpeg/photo.jpg", 0.8, 48, 32, 8},
+      // Every row has the first scans, none the last ones.
+      {"jpeg/photo_progressive.jpg", 0.5, 48, 32, 0},
+  };
+  for (const TPartialCase& Case : Cases) {
+    SCOPED_TRACE(Case.Fixture);
+    const std::vector<Byte> Bytes = Fixture(Case.Fixture);
+    const std::string Name = "cut" + ExtractFileExt(std::string(Case.Fixture));
+    TZezudIdIO WholeIO(nullptr);
+    Load(WholeIO, Name, Bytes, TRoute::File);
+    ASSERT_FALSE(WholeIO.GetAborting());
+    EXPECT_FALSE(WholeIO.GetPartialLoad());
+
+    const std::vector<Byte> Cut(Bytes.begin(),
+                                Bytes.begin() + static_cast<std::ptrdiff_t>(Bytes.size() * Case.Cut));
+    TZezudIdIO IO(nullptr);
+    Load(IO, Name, Cut, TRoute::File);
+    EXPECT_FALSE(IO.GetAborting());
+    EXPECT_TRUE(IO.GetPartialLoad());
+    TIEBitmap& Picture = *IO.GetIEBitmap();
+    ASSERT_EQ(Picture.GetWidth(), Case.Width);
+    ASSERT_EQ(Picture.GetHeight(), Case.Height);
+    ASSERT_EQ(Picture.GetPixelFormat(), WholeIO.GetIEBitmap()->GetPixelFormat());
+    const Integer Kept = EqualRows(Picture, *WholeIO.GetIEBitmap());
+    EXPECT_GE(Kept, Case.KeptRows);
+    EXPECT_LT(Kept, Case.Height);
   }
 }
 
