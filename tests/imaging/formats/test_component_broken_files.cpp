@@ -191,4 +191,16 @@ TEST_F(TBrokenFileTest, FileCutShortLoadsAtFullSizeAsPartial) {
   }
 }
 
+TEST_F(TBrokenFileTest, JpegWarningThatLosesNoDataLeavesTheLoadWhole) {
+  // Stray bytes before the end-of-image marker: the codec warns and skips them.
+  std::vector<Byte> Bytes = Fixture("jpeg/photo.jpg");
+  ASSERT_GE(Bytes.size(), 2u);
+  Bytes.insert(Bytes.end() - 2, {0x12, 0x34, 0x56});
+  TZezudIdIO IO(nullptr);
+  Load(IO, "stray.jpg", Bytes, TRoute::File);
+  EXPECT_FALSE(IO.GetAborting());
+  EXPECT_GT(IO.GetParams()->JpegWarningTotal, 0);
+  EXPECT_FALSE(IO.GetPartialLoad());
+}
+
 }  // namespace
