@@ -34,16 +34,18 @@ class TGifSource : public TIEBufferedSource {
  public:
   using TIEBufferedSource::TIEBufferedSource;
 
-  // Calls Block(bytes, count) for every data sub-block up to the terminator or the end.
+  // Calls Block(bytes, count) for every data sub-block up to the terminator; false when the
+  // stream ends first (a block cut short still gives the bytes it has).
   template <class F>
-  void ForEachSubBlock(F&& Block) {
+  bool ForEachSubBlock(F&& Block) {
     std::array<Byte, 256> Data{};
     for (;;) {
       const Integer Size = Next();
-      if (Size == 0 || Ended()) return;
-      Read(Data.data(), Size);
-      if (Ended()) return;
-      Block(Data.data(), Size);
+      if (Ended()) return false;
+      if (Size == 0) return true;
+      const Integer Got = Read(Data.data(), Size);
+      if (Got > 0) Block(Data.data(), Got);
+      if (Ended()) return false;
     }
   }
   void SkipSubBlocks() {
@@ -224,8 +226,10 @@ class TGifReader {
     }
     const Integer MinCodeSize = FSource.Next();
     std::vector<Byte> Data;
-    FSource.ForEachSubBlock(
-        [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); });
+    // A file that ends inside the frame's data gives the pixels it has, the rest index 0.
+    if (!FSource.ForEachSubBlock(
+            [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); }))
+      IESetPartial(FProgress);
     const Int64 Pixels = static_cast<Int64>(Frame.Width) * Frame.Height;
     // An empty frame has nothing to show; a code size no decoder takes, or a size its data
     // cannot fill, is refused before anything is allocated.

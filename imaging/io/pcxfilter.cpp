@@ -66,10 +66,8 @@ class TPcxLineDecoder {
   TPcxLineDecoder(const Byte* Data, size_t Size, bool Encoded)
       : FData(Data), FSize(Size), FEncoded(Encoded) {}
 
-  bool Exhausted() const { return FPos >= FSize && FHeld == 0; }
-
-  // Exactly Length bytes; what the data cannot give is zero.
-  void Decode(Byte* Line, Integer Length) {
+  // Exactly Length bytes; what the data cannot give is zero, and the answer false.
+  bool Decode(Byte* Line, Integer Length) {
     Integer Done = 0;
     if (!FEncoded) {
       Done = static_cast<Integer>(std::min<size_t>(static_cast<size_t>(Length), FSize - FPos));
@@ -95,6 +93,7 @@ class TPcxLineDecoder {
       }
     }
     std::memset(Line + Done, 0, static_cast<size_t>(Length - Done));
+    return Done == Length;
   }
 
  private:
@@ -202,7 +201,9 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   }
 
   std::array<TIERGBTriple, 256> Trailing{};
-  if (H.Planes == 1 && H.BitsPerPixel > 4 && StreamSize >= PcxHeaderSize + TrailingPaletteSize) {
+  const bool HasTrailing =
+      H.Planes == 1 && H.BitsPerPixel > 4 && StreamSize >= PcxHeaderSize + TrailingPaletteSize;
+  if (HasTrailing) {
     std::array<Byte, TrailingPaletteSize> Stored{};
     Stream->SetPosition(Start + StreamSize - TrailingPaletteSize);
     if (Stream->Read(Stored.data(), TrailingPaletteSize) == TrailingPaletteSize)
@@ -216,7 +217,9 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   // The data is read in one piece, so it must fit one read.
   // The claim is weighed in the plane lines a row reads, so that a width the lines cannot hold
   // (Xmax far beyond the bytes per line) is weighed too.
-  const Int64 DataSize = std::min<Int64>(StreamSize - PcxHeaderSize, std::numeric_limits<Integer>::max());
+  // The trailing palette is no picture data: rows that would reach into it are missing.
+  const Int64 DataSize = std::min<Int64>(StreamSize - PcxHeaderSize - (HasTrailing ? TrailingPaletteSize : 0),
+                                         std::numeric_limits<Integer>::max());
   const TPcxLayout Layout = LayoutOf(H);
   if (H.Width <= 0 || H.Height <= 0 || Layout == TPcxLayout::Unsupported ||
       IEClaimExceedsData(H.Height, Int64{std::max(H.BytesPerLine, BytesUsed(Layout, H.Width))} * H.Planes,
@@ -239,16 +242,19 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   TPcxLineDecoder Decoder(Data.data(), Data.size(), H.Encoding == 1);
   const Double Factor = 100.0 / H.Height;
   Integer Reported = -1;
-  for (Integer Y = 0; Y < H.Height && !Decoder.Exhausted(); ++Y) {
+  bool Whole = true;
+  for (Integer Y = 0; Y < H.Height; ++Y) {
     const Integer Percent = static_cast<Integer>(Y * Factor);
     if (Progress.OnProgress && Percent != Reported) {
       Progress.OnProgress(Progress.Sender, Percent);
       Reported = Percent;
     }
     if (IEIsAborting(Progress)) return;
-    for (Integer K = 0; K < H.Planes; ++K) Decoder.Decode(Line.data() + K * Stride, H.BytesPerLine);
+    // Data that ends early leaves the rows read and zero lines after them.
+    for (Integer K = 0; K < H.Planes; ++K) Whole &= Decoder.Decode(Line.data() + K * Stride, H.BytesPerLine);
     ConvertRow(Layout, Line.data(), Stride, H.Width, Palette, Bitmap->GetScanline(Y));
   }
+  if (!Whole) IESetPartial(Progress);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void TZezudIdIO::WritePSDStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFilePSD(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFilePSD, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadPSDStream(&File);
   FParams->FileName = FileName;
@@ -90,7 +90,7 @@ void TZezudIdIO::LoadFromFilePSD(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamPSD(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamPSD, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadPSDStream(Stream);
 }
 
