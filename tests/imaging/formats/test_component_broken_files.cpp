@@ -105,8 +105,8 @@ struct TEmptyCase {
 TEST_F(TBrokenFileTest, LoadThatYieldsNoPictureFails) {
   const std::string Pixel = std::string("\x00\x00", 2);
   const std::vector<TEmptyCase> Cases = {
-      {"24-bit BMP of width 0", "w0.bmp", Whole("bmp/width0_24.bmp"), TRoute::File},
-      {"24-bit BMP of width 0 by content", "w0.bmp", Whole("bmp/width0_24.bmp"), TRoute::Stream},
+      {"24-bit BMP of width 0", "w0.bmp", Whole("bmp-whole/width0_24.bmp"), TRoute::File},
+      {"24-bit BMP of width 0 by content", "w0.bmp", Whole("bmp-whole/width0_24.bmp"), TRoute::Stream},
       {"LZW TIFF without its directory", "half.tif", Whole("tiff/lzw_first_half.tif"), TRoute::File},
       {"LZW TIFF without its directory by content", "half.tif", Whole("tiff/lzw_first_half.tif"),
        TRoute::Stream},
@@ -151,8 +151,8 @@ Integer EqualRows(TIEBitmap& A, TIEBitmap& B) {
 
 TEST_F(TBrokenFileTest, FileCutShortLoadsAtFullSizeAsPartial) {
   const std::vector<TPartialCase> Cases = {
-      {"bmp/photo24.bmp", 0.5, 48, 32, 12},
-      {"bmp/photo8_rle.bmp", 0.5, 48, 32, 8},
+      {"bmp-whole/photo24.bmp", 0.5, 48, 32, 12},
+      {"bmp-whole/photo8_rle.bmp", 0.5, 48, 32, 8},
       {"gif/photo.gif", 0.5, 48, 32, 8},
       {"pcx/photo24.pcx", 0.5, 48, 32, 12},
       // The palette sat at the end: the rows keep their indices, not their colours.

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Rebuilds the BMP files of the broken-file tests from a picture ImageMagick draws:
+# The whole BMP pictures of the broken-file tests (kept apart from the malformed files of
+# ../bmp, which must all be refused), from a picture ImageMagick draws:
 #   photo24.bmp    a whole 24-bit picture; the tests cut it at run time
 #   photo8_rle.bmp the same picture in 64 colours, run-length coded (RLE8); cut at run time too
 #   width0_24.bmp  the same file with a width field of 0: a header that promises no picture
