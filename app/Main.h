@@ -176,7 +176,11 @@ extern std::vector<std::string> FourCCList;  // the codecs' four-character codes
 
 // Loads a picture file into Bitmap (24-bit); a file the library cannot read gives an empty one.
 // Raises when the file cannot be opened or is over MaxSourcePixels; Bitmap is then unchanged.
-void LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
+// False when the picture is incomplete: the file ended early (or the library gave up part of
+// the way) and Bitmap holds what it had, the rest filled in.
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
+// The warning for a picture that loaded incomplete.
+std::string IncompletePictureText(const std::string& FileName);
 
 // The name SaveResult writes under: FileName when its extension is one of jpg, jpeg, bmp, gif,
 // emf, wmf or png (any case), else FileName + "." + the extension of the dialog's filter.

@@ -54,6 +54,7 @@ bool TForm1::LoadSource(TObject* Sender) {
   const Integer Mult = static_cast<Integer>(Round(MultSpin->GetValue()));
   OpenPictureDialog->SetInitialDir(SourcesDir);
   std::string Name;
+  bool Complete = true;
   if (VideoMode == 1) {
     Name = ResultsDir + "/VideoSource.bmp";
   } else if (SourceLoaded == 0 && Sender == MultSpin) {
@@ -88,7 +89,7 @@ bool TForm1::LoadSource(TObject* Sender) {
 
     // The picture is checked before anything changes: a load that fails keeps the previous source.
     TBitmap Picture;
-    LoadPictureFile(Name, &Picture);
+    Complete = LoadPictureFile(Name, &Picture);
     if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
       throw Exception(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(Name)}));
     const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
@@ -135,6 +136,9 @@ bool TForm1::LoadSource(TObject* Sender) {
   if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) ResetDrawingArea();
   Automatic->SetChecked(false);
   if (!UseText->GetChecked()) SetCaption("Tilvarok - " + ExtractFileName(Name));
+  // Said once the incomplete picture is the source on show; reloads of it for the rim or the
+  // multiplier say nothing again.
+  if (!Complete && Sender != NoRim && Sender != MultSpin) ShowWarning(IncompletePictureText(Name));
   if (Sender == MultSpin || Sender == LoadPicBtn) CreateMosaic(Sender);
   return true;
 }

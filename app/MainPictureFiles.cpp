@@ -11,7 +11,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/Strings.h"
 
-void LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   // A throw-away view without owner or window reads the file through its own I/O component.
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();
@@ -25,9 +25,15 @@ void LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
         Format("The picture \"%s\" is %d x %d pixels, more than %d megapixels.",
                {ExtractFileName(FileName), Params.Width, Params.Height, MaxSourcePixels / 1'000'000}));
   IO->LoadFromFile(Name);
-  // Whatever the view holds is the picture: a load the component gave up leaves it empty.
+  // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
+  // it gave up part of the way, or whose file ended early, leaves what was read.
   Bitmap->Assign(Loader.GetTBitmap());
   Bitmap->SetPixelFormat(pf24bit);
+  return !IO->GetAborting() && !IO->GetPartialLoad();
+}
+
+std::string IncompletePictureText(const std::string& FileName) {
+  return Format("The picture \"%s\" is incomplete.", {ExtractFileName(FileName)});
 }
 
 std::string OpenPictureFilter() {

@@ -22,11 +22,12 @@ void SetEditColor(TbsSkinEdit* Edit, TColor Color) {
 }
 
 // Loads a picture file into Picture; a file that cannot be read or holds no picture gives a
-// warning and false.
-bool LoadPictureOrWarn(TForm1* Form, const std::string& FileName, TBitmap* Picture) {
+// warning and false. Complete is false for a picture that loaded incomplete: the caller says so
+// once it shows the picture.
+bool LoadPictureOrWarn(TForm1* Form, const std::string& FileName, TBitmap* Picture, bool& Complete) {
   std::string Reason;
   try {
-    LoadPictureFile(FileName, Picture);
+    Complete = LoadPictureFile(FileName, Picture);
   } catch (const Exception& E) {
     Reason = E.GetMessage();
   }
@@ -103,8 +104,10 @@ void TForm1::LoadMask(TObject*) {
   if (Busy == 1) return;
   OpenPictureDialog->SetInitialDir(DataDir + "/Masks");
   if (!OpenPictureDialog->Execute()) return;
+  const std::string Name = OpenPictureDialog->GetFileName();
   TBitmap Picture;
-  if (!LoadPictureOrWarn(this, OpenPictureDialog->GetFileName(), &Picture)) return;
+  bool Complete = true;
+  if (!LoadPictureOrWarn(this, Name, &Picture, Complete)) return;
   // The rim around the mask is black: it counts as masked like the source's white rim.
   auto Padded = std::make_unique<TBitmap>();
   Padded->SetPixelFormat(pf24bit);
@@ -122,6 +125,7 @@ void TForm1::LoadMask(TObject*) {
   ApplyMask->SetEnabled(true);
   ApplyMask->SetChecked(true);
   Image3->SetVisible(true);
+  if (!Complete) ShowWarning(IncompletePictureText(Name));
 }
 
 void TForm1::FitMaskToSource() {
@@ -143,16 +147,21 @@ void TForm1::LoadGlassFX(TObject*) {
   if (!OpenPictureDialog->Execute()) return;
   const std::string Name = OpenPictureDialog->GetFileName();
   TBitmap Picture;
-  if (!LoadPictureOrWarn(this, Name, &Picture)) return;
+  bool Complete = true;
+  if (!LoadPictureOrWarn(this, Name, &Picture, Complete)) return;
   GlassFXFileName = Name;
   ShowGlassPicture(&Picture);
+  if (!Complete) ShowWarning(IncompletePictureText(Name));
 }
 
 void TForm1::LoadGlassFromSettings() {
   if (GlassFXFileName.empty()) return;
   TBitmap Picture;
+  bool Complete = true;
   // A glass picture that has gone since the last run is reported and leaves the glass empty.
-  if (LoadPictureOrWarn(this, GlassFXFileName, &Picture)) ShowGlassPicture(&Picture);
+  if (!LoadPictureOrWarn(this, GlassFXFileName, &Picture, Complete)) return;
+  ShowGlassPicture(&Picture);
+  if (!Complete) ShowWarning(IncompletePictureText(GlassFXFileName));
 }
 
 void TForm1::ShowGlassPicture(TBitmap* Picture) {

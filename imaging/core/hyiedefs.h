@@ -74,7 +74,8 @@ enum TResampleFilter : Byte {
 
 // The progress record a caller builds on its stack and hands to a long picture operation: the
 // operation sets Factor (percent per unit), reports units done x Factor without the fraction
-// to OnProgress when one is assigned, and stops once *Aborting is true.
+// to OnProgress when one is assigned, and stops once *Aborting is true. A reader whose data
+// ends early sets *Partial (when the caller gave one) and keeps the rows it read.
 using TIEProgressEvent = TDelegate<void(TObject* Sender, Integer Percent)>;
 struct TIEIOProgress {
   TIEProgressEvent OnProgress;
@@ -84,13 +85,18 @@ struct TIEIOProgress {
   Double Factor = 0;
   Double Factor2 = 0;
   bool* Aborting = nullptr;
+  bool* Partial = nullptr;
 };
 
-// A progress record with an abort flag of its own, for a caller that reports to no one.
+// A progress record with abort and partial flags of its own, for a caller that reports to no one.
 struct TIELocalProgress {
   bool Aborting = false;
+  bool Partial = false;
   TIEIOProgress Progress;
-  TIELocalProgress() { Progress.Aborting = &Aborting; }
+  TIELocalProgress() {
+    Progress.Aborting = &Aborting;
+    Progress.Partial = &Partial;
+  }
   TIELocalProgress(const TIELocalProgress&) = delete;
   TIELocalProgress& operator=(const TIELocalProgress&) = delete;
 };

@@ -116,13 +116,15 @@ bool TIETIFFHandler::ReadStream(TStream* Stream) {
   if (FirstPage < 0) return false;
   const Int64 Size = Stream->GetSize();
   TReadState State{Stream, Size, 2 * Size + 65536, {}};
-  ReadIFD(State, FirstPage, 0, nullptr, 0);
+  // The file decides how long the page chain is: it is walked in a loop, not by recursion.
+  for (Int64 Offset = FirstPage, Index = 0; Offset != 0; ++Index)
+    Offset = ReadIFD(State, Offset, static_cast<Integer>(Index), nullptr, 0);
   return true;
 }
 
-void TIETIFFHandler::ReadIFD(TReadState& State, Int64 Offset, Integer Index, TIETIFFTagList* List,
-                             Integer Depth) {
-  if (Offset < 0 || Offset + 2 > State.Size || !State.Directories.insert(Offset).second) return;
+Int64 TIETIFFHandler::ReadIFD(TReadState& State, Int64 Offset, Integer Index, TIETIFFTagList* List,
+                              Integer Depth) {
+  if (Offset < 0 || Offset + 2 > State.Size || !State.Directories.insert(Offset).second) return 0;
   if (!List) List = &*FPages.insert(FPages.begin() + Index, TIETIFFTagList());
   Byte CountBytes[2];
   State.Stream->Seek(Offset, soBeginning);
@@ -149,13 +151,12 @@ void TIETIFFHandler::ReadIFD(TReadState& State, Int64 Offset, Integer Index, TIE
     for (Integer Tag : {273, 519, 520, 521}) DeleteTagFromList(*List, FindTagInList(*List, Tag));
   SortList(*List);
 
-  if (Depth > 0 || NextField + 4 > State.Size) return;
+  if (Depth > 0 || NextField + 4 > State.Size) return 0;
   Byte Next[4];
   State.Stream->Seek(NextField, soBeginning);
   State.Stream->ReadBuffer(Next, 4);
   const Int64 NextPage = XDWord(Next);
-  if (NextPage != 0 && NextPage != Offset && NextPage < State.Size)
-    ReadIFD(State, NextPage, Index + 1, nullptr, 0);
+  return NextPage != Offset && NextPage < State.Size ? NextPage : 0;
 }
 
 bool TIETIFFHandler::ReadEntry(TReadState& State, TIETIFFTagEntry& Entry, Integer Depth) {

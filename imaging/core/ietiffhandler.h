@@ -125,7 +125,9 @@ class TIETIFFHandler : public TObject {
  private:
   struct TReadState;
   Int64 ReadHeader(TStream* Stream);
-  void ReadIFD(TReadState& State, Int64 Offset, Integer Index, TIETIFFTagList* List, Integer Depth);
+  // Reads the directory at Offset into page Index (or List); returns the next page's offset, 0
+  // at the end of the chain.
+  Int64 ReadIFD(TReadState& State, Int64 Offset, Integer Index, TIETIFFTagList* List, Integer Depth);
   bool ReadEntry(TReadState& State, TIETIFFTagEntry& Entry, Integer Depth);
   void ReadPieces(TReadState& State, TIETIFFTagList& List);
   void WriteIFD(TStream* Stream, TIETIFFTagList& List, Int64& DataPosition);

@@ -11,6 +11,7 @@
 #include "imaging/core/iefilebuffer.h"
 #include "imaging/core/iemask.h"
 #include "imaging/formats/giffilter.h"
+#include "imaging/formats/giflzw.h"
 #include "imaging/io/iebufferedsource.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/ieioprogress.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr Integer GifHeaderSize = 13;
 constexpr Integer DescriptorSize = 9;
-// No LZW code is shorter than 3 bits nor gives more than 4096 indices.
-constexpr Int64 MaxIndicesPerDataBit = 4096 / 3;
 
 Integer LE16(const Byte* P) {
   return P[0] | (P[1] << 8);
@@ -35,16 +34,18 @@ class TGifSource : public TIEBufferedSource {
  public:
   using TIEBufferedSource::TIEBufferedSource;
 
-  // Calls Block(bytes, count) for every data sub-block up to the terminator or the end.
+  // Calls Block(bytes, count) for every data sub-block up to the terminator; false when the
+  // stream ends first (a block cut short still gives the bytes it has).
   template <class F>
-  void ForEachSubBlock(F&& Block) {
+  bool ForEachSubBlock(F&& Block) {
     std::array<Byte, 256> Data{};
     for (;;) {
       const Integer Size = Next();
-      if (Size == 0 || Ended()) return;
-      Read(Data.data(), Size);
-      if (Ended()) return;
-      Block(Data.data(), Size);
+      if (Ended()) return false;
+      if (Size == 0) return true;
+      const Integer Got = Read(Data.data(), Size);
+      if (Got > 0) Block(Data.data(), Got);
+      if (Ended()) return false;
     }
   }
   void SkipSubBlocks() {
@@ -225,12 +226,15 @@ class TGifReader {
     }
     const Integer MinCodeSize = FSource.Next();
     std::vector<Byte> Data;
-    FSource.ForEachSubBlock(
-        [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); });
+    // A file that ends inside the frame's data gives the pixels it has, the rest index 0.
+    if (!FSource.ForEachSubBlock(
+            [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); }))
+      IESetPartial(FProgress);
     const Int64 Pixels = static_cast<Int64>(Frame.Width) * Frame.Height;
-    // An empty frame has nothing to show; a size its data cannot fill is refused unallocated.
-    if (Pixels == 0 ||
-        IEClaimExceedsData(Pixels, 1, static_cast<Int64>(Data.size()), 8 * MaxIndicesPerDataBit)) {
+    // An empty frame has nothing to show; a code size no decoder takes, or a size its data
+    // cannot fill, is refused before anything is allocated.
+    if (Pixels == 0 || !GifLzwMinCodeSizeValid(MinCodeSize) ||
+        IEClaimExceedsData(Pixels, 1, static_cast<Int64>(Data.size()), 8 * GifLzwMaxIndicesPerDataBit)) {
       IESetAborting(FProgress);
       return;
     }

@@ -225,7 +225,7 @@ class TGifLzwEncoder {
 
 bool GifLzwDecompress(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
                       Integer DestLength) {
-  if (MinCodeSize < 2 || MinCodeSize > 9) return false;
+  if (!GifLzwMinCodeSizeValid(MinCodeSize)) return false;
   if (!Data || DataLength <= 0 || !Dest || DestLength <= 0) return true;
   TCodeReader Reader(Data, DataLength);
   // The tables are 16 KB: kept off the stack of worker threads.

@@ -17,6 +17,13 @@ class TStream;
 // No read goes past Data + DataLength, no write past Dest + DestLength.
 bool GifLzwDecompress(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
                       Integer DestLength);
+// The minimum code sizes the decoder takes.
+constexpr bool GifLzwMinCodeSizeValid(Integer MinCodeSize) {
+  return MinCodeSize >= 2 && MinCodeSize <= 9;
+}
+// A code of w bits names an entry below 2^w, whose string is at most 2^w indices long: no
+// data bit gives more than 4096 / 12 of them.
+constexpr Int64 GifLzwMaxIndicesPerDataBit = 4096 / 12 + 1;
 
 // Writes the image data of Count colour indices to Stream: the minimum code size
 // max(MinCodeSize, 2), the code in sub-blocks of 254 bytes, and the block terminator 0. Every

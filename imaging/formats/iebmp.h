@@ -28,7 +28,8 @@ void BmpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
 
 // Run-length decoding of a whole block into an allocated bitmap: the index forms write palette
 // indices into an ie8p picture, the RGB forms Palette's colours (256 entries) into an ie24RGB
-// one. RowOrigin is 0 for bottom-up data, height - 1 for top-down data.
+// one. RowOrigin is 0 for bottom-up data, height - 1 for top-down data. Data that ends before
+// the end-of-bitmap code and the last row marks the load partial (IESetPartial).
 void BmpDecodeRle8ToIndices(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize,
                             const TIERGBTriple* Palette, TIEIOProgress& Progress, Integer RowOrigin);
 void BmpDecodeRle8ToRGB(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize, const TIERGBTriple* Palette,

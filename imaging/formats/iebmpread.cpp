@@ -251,6 +251,8 @@ void DecodeRleBlock(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, Int
   const bool Rle4 = L.Compression == 2;
   const auto Decoder = Rows.Native ? (Rle4 ? BmpDecodeRle4ToIndices : BmpDecodeRle8ToIndices)
                                    : (Rle4 ? BmpDecodeRle4ToRGB : BmpDecodeRle8ToRGB);
+  // Pixels the codes skip or never reach are 0, not whatever the allocation held.
+  Bitmap->Fill(0);
   Decoder(Bitmap, Block.data(), Size, Rows.Palette.data(), Progress, Origin);
 }
 
@@ -265,6 +267,7 @@ void DecodeRows(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, TRowDec
                         Bitmap->GetRowLen() >= FileRowLen;
   if (!Straight) Buffer.resize(static_cast<size_t>(FileRowLen));
   Integer Reported = -1;
+  bool Ended = false;
   for (Integer R = L.Height - 1; R >= 0; --R) {
     const Integer Percent = static_cast<Integer>((L.Height - 1 - R) * Factor);
     if (Progress.OnProgress && Percent != Reported) {
@@ -273,14 +276,16 @@ void DecodeRows(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, TRowDec
     }
     if (IEIsAborting(Progress)) return;
     const Integer Row = std::abs(Origin - R);
-    if (Straight) {
-      if (ReadUpTo(Stream, Bitmap->GetScanline(Row), FileRowLen) < FileRowLen) return;
-      continue;
+    auto* Target = static_cast<Byte*>(Bitmap->GetScanline(Row));
+    Byte* Data = Straight ? Target : Buffer.data();
+    const Integer Got = Ended ? 0 : ReadUpTo(Stream, Data, FileRowLen);
+    if (Got < FileRowLen) {
+      // A short file: the rows read stay, what it lacks reads as zeros, and the load is partial.
+      if (!Ended) IESetPartial(Progress);
+      Ended = true;
+      std::fill(Data + Got, Data + FileRowLen, 0);
     }
-    const Integer Got = ReadUpTo(Stream, Buffer.data(), FileRowLen);
-    if (Got <= 0) return;  // a short file: rows not covered stay as allocated
-    std::fill(Buffer.begin() + Got, Buffer.end(), 0);
-    Rows.Decode(Buffer.data(), Bitmap->GetScanline(Row), Row);
+    if (!Straight) Rows.Decode(Data, Target, Row);
   }
 }
 

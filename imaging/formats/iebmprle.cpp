@@ -45,6 +45,10 @@ void DecodeRle(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize, const TIER
     if (!Rle4) return Value;
     return (I & 1) ? Value & 0x0F : Value >> 4;
   };
+  // The data ends before the end-of-bitmap code: partial unless the last row is whole.
+  const auto EndedEarly = [&] {
+    if (Y > 0 || X < Width) IESetPartial(Progress);
+  };
   while (Pos + 1 < DataSize) {
     const Byte Count = Data[Pos];
     const Byte Code = Data[Pos + 1];
@@ -61,7 +65,7 @@ void DecodeRle(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize, const TIER
     } else if (Code == 1) {
       return;
     } else if (Code == 2) {
-      if (Pos + 1 >= DataSize) return;
+      if (Pos + 1 >= DataSize) return EndedEarly();
       X += Data[Pos];
       Y -= Data[Pos + 1];
       Pos += 2;
@@ -71,12 +75,13 @@ void DecodeRle(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize, const TIER
       const Integer Bytes = Rle4 ? (Code + 1) / 2 : Code;
       for (Integer I = 0; I < Code; ++I) {
         const Integer At = Pos + (Rle4 ? I / 2 : I);
-        if (At >= DataSize) return;
+        if (At >= DataSize) return EndedEarly();
         Put(PixelOf(Data[At], I));
       }
       Pos += Bytes + (Bytes & 1);  // literals are padded to an even length
     }
   }
+  EndedEarly();
 }
 
 // Emits a pending stretch of K pixels in pieces of at most 255: a lone pixel as a run of 1,

@@ -7,6 +7,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "platform/system/Streams.h"
 
@@ -40,12 +41,15 @@ Byte IndexAt(const Byte* Src, Integer X, Integer BitCount) {
 }
 
 // Reads Rows rows of RowLength bytes, bottom row first, into a top-first buffer; rows past the
-// end of the data stay zero.
-std::vector<Byte> ReadBottomUp(TStream* Stream, Integer Rows, Int64 RowLength) {
+// end of the data stay zero and set Short.
+std::vector<Byte> ReadBottomUp(TStream* Stream, Integer Rows, Int64 RowLength, bool& Short) {
   std::vector<Byte> Data(static_cast<size_t>(Rows * RowLength), 0);
   for (Integer I = 0; I < Rows; ++I) {
     Byte* Row = Data.data() + static_cast<size_t>(Rows - 1 - I) * static_cast<size_t>(RowLength);
-    if (IcoReadUpTo(Stream, Row, RowLength) < RowLength) break;
+    if (IcoReadUpTo(Stream, Row, RowLength) < RowLength) {
+      Short = true;
+      break;
+    }
   }
   return Data;
 }
@@ -124,7 +128,7 @@ Integer IcoReadUpTo(TStream* Stream, void* Buffer, Int64 Count) {
 }
 
 bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
-                    std::unique_ptr<TIEMask>& AlphaMask, bool MaskWanted) {
+                    std::unique_ptr<TIEMask>& AlphaMask, bool MaskWanted, TIEIOProgress& Progress) {
   if (Image.Width <= 0 || Image.Height <= 0) return false;
   const Int64 ColourRowLen = ColourRowLength(Image.Width, std::max(Image.BitCount, 1));
   if (IEClaimExceedsData(Image.Height, ColourRowLen, IEStreamBytesLeft(Stream), MaxClaimPerDataByte))
@@ -147,18 +151,21 @@ bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
   const Integer Bits = Image.BitCount;
   if (Bits == 1 || Bits == 4 || Bits == 8 || Bits == 24 || Bits == 32) {
     TDecoder D{Image, Bitmap, Alpha, ColourRowLength(Image.Width, Bits), MaskRowLength(Image.Width)};
-    const std::vector<Byte> Colours = ReadBottomUp(Stream, Image.Height, D.ColourRowLen);
+    bool Short = false;
+    const std::vector<Byte> Colours = ReadBottomUp(Stream, Image.Height, D.ColourRowLen, Short);
     bool AllAlphaZero = true;
     if (Bits <= 8) {
-      const std::vector<Byte> Mask = ReadBottomUp(Stream, Image.Height, D.MaskRowLen);
+      const std::vector<Byte> Mask = ReadBottomUp(Stream, Image.Height, D.MaskRowLen, Short);
       D.Colours(Colours, &Mask, AllAlphaZero);
       D.AlphaFromMask(Mask);
     } else {
       D.Colours(Colours, nullptr, AllAlphaZero);
       // 24-bit images have only the mask for transparency; 32-bit ones when their alpha is blank.
       if ((Bits == 24 || AllAlphaZero) && MaskFits(Stream, Image.Height, D.MaskRowLen))
-        D.AlphaFromMask(ReadBottomUp(Stream, Image.Height, D.MaskRowLen));
+        D.AlphaFromMask(ReadBottomUp(Stream, Image.Height, D.MaskRowLen, Short));
     }
+    // The rows the file holds stay, the rest are zero: a picture, but an incomplete one.
+    if (Short) IESetPartial(Progress);
   }
   if (MaskWanted && AlphaMask) {
     AlphaMask->SyncFull();

@@ -26,6 +26,7 @@ struct TIcoImage {
 
 // Allocates Bitmap and decodes the colour part and the AND part. AlphaMask as for IcoReadStream
 // (nil MaskWanted: no mask built or touched). False when the size cannot be held or the data
-// could never hold it; the bitmap is then unchanged or empty.
+// could never hold it; the bitmap is then unchanged or empty. Parts that end early leave zero
+// rows and mark Progress partial.
 bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
-                    std::unique_ptr<TIEMask>& AlphaMask, bool MaskWanted);
+                    std::unique_ptr<TIEMask>& AlphaMask, bool MaskWanted, TIEIOProgress& Progress);

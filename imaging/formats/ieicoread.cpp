@@ -131,7 +131,7 @@ void SetCommonParams(TIOParamsVals& IOParams, const TIcoHeader& H, Integer Width
 
 void Decode(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image, TIEIOProgress& Progress,
             std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha) {
-  if (!IcoDecodeImage(Stream, Bitmap, Image, AlphaMask, !IgnoreAlpha)) IESetAborting(Progress);
+  if (!IcoDecodeImage(Stream, Bitmap, Image, AlphaMask, !IgnoreAlpha, Progress)) IESetAborting(Progress);
 }
 
 // Fills IcoSizes and IcoBitCounts from the first 16 entries of known size.

@@ -218,7 +218,10 @@ class TTgaRowDecoder {
       } else {
         for (Integer I = 0; I < Count; ++I, ++X) ReadPixel(Row + 3 * X, X);
       }
-      if (FSource.Ended()) return;
+      if (FSource.Ended()) {
+        std::fill(Row + 3 * X, Row + 3 * FHeader.Width, Byte{0});
+        return;
+      }
     }
   }
 
@@ -273,13 +276,12 @@ void MirrorRow(Byte* Row, Byte* AlphaRow, Integer Width) {
 }
 
 // The smallest number of bytes that could still hold the picture: packets give at most 128
-// pixels for a header byte and one pixel value.
+// pixels for a header byte and one pixel value. Plain pixels get the same bound, not their full
+// size: a short file loads the rows it has, and only a claim no data could come near is refused.
 bool ClaimsMoreThanDataHolds(const TTgaHeader& T, Int64 BytesLeft) {
   const Int64 Pixels = static_cast<Int64>(T.Width) * T.Height;
-  if (T.Depth == 1) return IEClaimExceedsData(T.Height, (T.Width + 7) / 8, BytesLeft, 1);
-  const Int64 PixelBytes = T.Depth / 8;
-  if (IsPacked(T)) return IEClaimExceedsData(Pixels, PixelBytes + 1, BytesLeft, 128);
-  return IEClaimExceedsData(Pixels, PixelBytes, BytesLeft, 1);
+  if (T.Depth == 1) return IEClaimExceedsData(T.Height, (T.Width + 7) / 8, BytesLeft, 128);
+  return IEClaimExceedsData(Pixels, T.Depth / 8 + 1, BytesLeft, 128);
 }
 
 }  // namespace
@@ -360,8 +362,14 @@ void TgaReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     std::memcpy(Bitmap->GetScanline(Y), Row.data(), static_cast<size_t>(RowBytes));
     if (Mask) std::memcpy(Mask->GetScanline(Y), Alpha, static_cast<size_t>(T.Width));
     IEReportProgress(Progress, I + 1);
-    // A picture whose data ends early keeps its remaining rows as allocated.
-    if (IEIsAborting(Progress) || Source.Ended()) break;
+    if (IEIsAborting(Progress)) break;
+    if (Source.Ended()) {
+      // The data ends early: the rows read stay, the rest are black, and the load is partial.
+      IESetPartial(Progress);
+      for (Integer J = I + 1; J < T.Height; ++J)
+        std::memset(Bitmap->GetScanline(TopDown ? J : T.Height - 1 - J), 0, static_cast<size_t>(RowBytes));
+      break;
+    }
   }
   if (Mask) {
     Mask->SyncRect();

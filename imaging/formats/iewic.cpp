@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -285,7 +286,12 @@ struct TIEWICReader::TDecoder {
     if (Shared == MAP_FAILED) return false;
     bool Decoded = false;
     const pid_t Child = fork();
-    if (Child == 0) _exit(Copy(static_cast<Byte*>(Shared)) ? 0 : 1);
+    if (Child == 0) {
+      // A crash must end the child alone: handlers it inherits (crash reporters, sanitizers)
+      // would act as if the program itself had crashed.
+      for (const int Signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(Signal, SIG_DFL);
+      _exit(Copy(static_cast<Byte*>(Shared)) ? 0 : 1);
+    }
     int Status = 0;
     if (Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) {
       Pixels.assign(static_cast<const Byte*>(Shared), static_cast<const Byte*>(Shared) + Bytes);

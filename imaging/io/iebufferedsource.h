@@ -18,8 +18,16 @@ class TIEBufferedSource {
     }
     return FBuffer[FPos++];
   }
-  void Read(Byte* Out, Integer Count) {
-    for (Integer I = 0; I < Count; ++I) Out[I] = Next();
+  // The number of bytes the stream still had; the rest of Out reads as 0.
+  Integer Read(Byte* Out, Integer Count) {
+    for (Integer I = 0; I < Count; ++I) {
+      Out[I] = Next();
+      if (FEnded) {
+        std::fill(Out + I, Out + Count, Byte{0});
+        return I;
+      }
+    }
+    return Count;
   }
   void Skip(Int64 Count) {
     while (Count > 0 && !FEnded) {

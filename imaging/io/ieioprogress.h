@@ -17,6 +17,12 @@ inline void IESetAborting(TIEIOProgress& Progress) {
   std::atomic_ref<bool>(*Progress.Aborting).store(true, std::memory_order_relaxed);
 }
 
+// A reader's data ended early (or lost a part on the way): the picture keeps its full size and
+// the rows read, the rest filled in, and the caller learns that it is incomplete.
+inline void IESetPartial(TIEIOProgress& Progress) {
+  if (Progress.Partial) *Progress.Partial = true;
+}
+
 // Before the loop: Factor is the percent per unit of Units (rows, strips, bytes).
 inline void IEStartProgress(TIEIOProgress& Progress, Integer Units) {
   Progress.Counter = 0;

@@ -28,11 +28,18 @@ void JpegErrorExit(j_common_ptr Info) {
   std::longjmp(Errors->Jump, 1);
 }
 
+// Warnings after which the codec fills in what the data no longer gives.
+bool LosesData(Integer CodecCode) {
+  return CodecCode == JWRN_JPEG_EOF || CodecCode == JWRN_HIT_MARKER || CodecCode == JWRN_HUFF_BAD_CODE ||
+         CodecCode == JWRN_MUST_RESYNC;
+}
+
 void JpegEmitMessage(j_common_ptr Info, int Level) {
   if (Level != -1) return;
   JpegErrorManager* Errors = ErrorsOf(Info);
   ++Errors->Pub.num_warnings;
   Errors->WarningCode = JpegClassicCode(Errors->Pub.msg_code);
+  Errors->DataLost = Errors->DataLost || LosesData(Errors->Pub.msg_code);
 }
 
 void JpegOutputMessage(j_common_ptr) {}
@@ -46,6 +53,7 @@ void JpegResetErrorManager(j_common_ptr Info) {
   Errors->Pub.num_warnings = 0;
   Errors->Pub.msg_code = 0;
   Errors->WarningCode = 0;
+  Errors->DataLost = false;
 }
 
 // Stream calls from inside the codec must not raise: a failing stream counts as one that ends.
@@ -177,6 +185,7 @@ void JpegInitErrorManager(JpegErrorManager& Manager, bool* Aborting) {
   Manager.Pub.last_jpeg_message = 0;
   Manager.Aborting = Aborting;
   Manager.WarningCode = 0;
+  Manager.DataLost = false;
   Manager.ErrorCode = 0;
 }
 

@@ -28,6 +28,7 @@ struct JpegErrorManager {
   jpeg_error_mgr Pub;
   bool* Aborting;       // nullptr when errors are only raised
   Integer WarningCode;  // classic code of the last warning
+  bool DataLost;        // a warning said that the data ends early or lost a part
   Integer ErrorCode;    // classic code of the error that ended a step
   std::jmp_buf Jump;
 };

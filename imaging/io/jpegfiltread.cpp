@@ -377,6 +377,8 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
   }
   const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings);
   const Integer WarningCode = Decoder.Errors().WarningCode;
+  // The codec filled in what it lacked: the rows are whole but the picture is not.
+  if (Decoder.Errors().DataLost && !Preview) IESetPartial(Progress);
   Decoder.Destroy();
   if (Warnings > 0) {
     IOParams.JpegWarningTotal = Warnings;

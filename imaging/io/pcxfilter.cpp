@@ -18,8 +18,9 @@ namespace {
 
 constexpr Byte PcxManufacturer = 10;
 constexpr Integer TrailingPaletteSize = 768;
-// One count byte and its value give at most 63 bytes of 8 pixels each.
-constexpr Int64 MaxPixelsPerDataByte = 256;
+// One count byte and its value give at most 63 bytes of plane lines (a run goes on across lines
+// and planes), so no data byte stands for more than 32 of them.
+constexpr Int64 MaxLineBytesPerDataByte = 32;
 
 struct TPcxHeader {
   Byte Version = 0;
@@ -65,10 +66,8 @@ class TPcxLineDecoder {
   TPcxLineDecoder(const Byte* Data, size_t Size, bool Encoded)
       : FData(Data), FSize(Size), FEncoded(Encoded) {}
 
-  bool Exhausted() const { return FPos >= FSize && FHeld == 0; }
-
-  // Exactly Length bytes; what the data cannot give is zero.
-  void Decode(Byte* Line, Integer Length) {
+  // Exactly Length bytes; what the data cannot give is zero, and the answer false.
+  bool Decode(Byte* Line, Integer Length) {
     Integer Done = 0;
     if (!FEncoded) {
       Done = static_cast<Integer>(std::min<size_t>(static_cast<size_t>(Length), FSize - FPos));
@@ -94,6 +93,7 @@ class TPcxLineDecoder {
       }
     }
     std::memset(Line + Done, 0, static_cast<size_t>(Length - Done));
+    return Done == Length;
   }
 
  private:
@@ -201,7 +201,9 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   }
 
   std::array<TIERGBTriple, 256> Trailing{};
-  if (H.Planes == 1 && H.BitsPerPixel > 4 && StreamSize >= PcxHeaderSize + TrailingPaletteSize) {
+  const bool HasTrailing =
+      H.Planes == 1 && H.BitsPerPixel > 4 && StreamSize >= PcxHeaderSize + TrailingPaletteSize;
+  if (HasTrailing) {
     std::array<Byte, TrailingPaletteSize> Stored{};
     Stream->SetPosition(Start + StreamSize - TrailingPaletteSize);
     if (Stream->Read(Stored.data(), TrailingPaletteSize) == TrailingPaletteSize)
@@ -213,9 +215,15 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
 
   // A size the data could never fill is refused before anything is allocated.
   // The data is read in one piece, so it must fit one read.
-  const Int64 DataSize = std::min<Int64>(StreamSize - PcxHeaderSize, std::numeric_limits<Integer>::max());
-  if (H.Width <= 0 || H.Height <= 0 ||
-      IEClaimExceedsData(H.Height, H.Width, DataSize, MaxPixelsPerDataByte)) {
+  // The claim is weighed in the plane lines a row reads, so that a width the lines cannot hold
+  // (Xmax far beyond the bytes per line) is weighed too.
+  // The trailing palette is no picture data: rows that would reach into it are missing.
+  const Int64 DataSize = std::min<Int64>(StreamSize - PcxHeaderSize - (HasTrailing ? TrailingPaletteSize : 0),
+                                         std::numeric_limits<Integer>::max());
+  const TPcxLayout Layout = LayoutOf(H);
+  if (H.Width <= 0 || H.Height <= 0 || Layout == TPcxLayout::Unsupported ||
+      IEClaimExceedsData(H.Height, Int64{std::max(H.BytesPerLine, BytesUsed(Layout, H.Width))} * H.Planes,
+                         DataSize, MaxLineBytesPerDataByte)) {
     IESetAborting(Progress);
     return;
   }
@@ -227,8 +235,6 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     IESetAborting(Progress);
     return;
   }
-  const TPcxLayout Layout = LayoutOf(H);
-  if (Layout == TPcxLayout::Unsupported) return;
   // Planes sit far enough apart for what a row reads, even when the header's line is shorter.
   const Integer Stride = std::max(H.BytesPerLine, BytesUsed(Layout, H.Width));
   std::vector<Byte> Line(static_cast<size_t>(Stride) * H.Planes, 0);
@@ -236,16 +242,19 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   TPcxLineDecoder Decoder(Data.data(), Data.size(), H.Encoding == 1);
   const Double Factor = 100.0 / H.Height;
   Integer Reported = -1;
-  for (Integer Y = 0; Y < H.Height && !Decoder.Exhausted(); ++Y) {
+  bool Whole = true;
+  for (Integer Y = 0; Y < H.Height; ++Y) {
     const Integer Percent = static_cast<Integer>(Y * Factor);
     if (Progress.OnProgress && Percent != Reported) {
       Progress.OnProgress(Progress.Sender, Percent);
       Reported = Percent;
     }
     if (IEIsAborting(Progress)) return;
-    for (Integer K = 0; K < H.Planes; ++K) Decoder.Decode(Line.data() + K * Stride, H.BytesPerLine);
+    // Data that ends early leaves the rows read and zero lines after them.
+    for (Integer K = 0; K < H.Planes; ++K) Whole &= Decoder.Decode(Line.data() + K * Stride, H.BytesPerLine);
     ConvertRow(Layout, Line.data(), Stride, H.Width, Palette, Bitmap->GetScanline(Y));
   }
+  if (!Whole) IESetPartial(Progress);
 }
 
 }  // namespace

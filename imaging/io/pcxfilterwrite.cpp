@@ -50,6 +50,12 @@ class TPcxWriter {
   void Write() {
     if (FParams.SamplesPerPixel > 3) FParams.SamplesPerPixel = 3;
     const Integer Depth = FParams.BitsPerSample == 1 ? 1 : FParams.BitsPerSample * FParams.SamplesPerPixel;
+    // A depth without a layout would leave a header with no pixels, which no reader takes: the
+    // save fails instead of reporting a picture it did not write.
+    if (Depth != 1 && Depth != 4 && Depth != 8 && Depth != 24) {
+      IESetAborting(FProgress);
+      return;
+    }
     if (Depth == 1)
       UseOneBitPicture();
     else
@@ -73,7 +79,7 @@ class TPcxWriter {
         });
         break;
       default:
-        break;  // no layout for this depth: the header alone
+        break;
     }
     if (Depth == 8 && !IEIsAborting(FProgress)) {
       std::array<Byte, 769> Trailing{};

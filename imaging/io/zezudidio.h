@@ -6,6 +6,8 @@
 //
 // Failure is reported through GetAborting(), never by an exception, except that a file which
 // cannot be opened or created raises the platform's stream exception (Aborting is then true).
+// A load that leaves no picture has failed, whatever its reader said; one whose file ended
+// early keeps what it read and says so through GetPartialLoad().
 // Every load and save ends with DoFinishWork; in asynchronous mode an operation runs on a
 // worker thread and returns at once (-1 for those with an integer result).
 //
@@ -31,6 +33,7 @@
 #include "platform/media/AviFile.h"
 #include "platform/system/Component.h"
 #include "platform/system/Delegates.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Sets.h"
 #include "platform/system/SyncObjs.h"
 #include "platform/system/Types.h"
@@ -116,6 +119,9 @@ class TZezudIdIO : public TComponent {
   // atomically, so another thread may set it.
   bool GetAborting() const;
   void SetAborting(bool Value);
+  // After a load that did not fail: its file ended early or lost data on the way, so the
+  // picture has its full size, but what came after the loss is filled in, not read.
+  bool GetPartialLoad() const { return FPartialLoad && !GetAborting(); }
   // The view's background when a view is attached, else the stored colour.
   TColor GetBackground() const;
   void SetBackground(TColor Color);
@@ -315,8 +321,8 @@ class TZezudIdIO : public TComponent {
   // the file cannot be read as a movie.
   Integer OpenAVIFile(const std::u16string& FileName);
   // Frame FrameIndex of the movie open for reading into the picture: 1-bit frames as ie1g,
-  // others as ie24RGB. No movie open or an index outside it changes nothing. Ends with
-  // DoFinishWork.
+  // others as ie24RGB. No movie open, an index outside it or a frame that cannot be had leaves
+  // the picture as it was and fails. Ends with DoFinishWork.
   void LoadFromAVI(Integer FrameIndex);
   // Creates (replacing) a movie of Rate frames per second whose frames have Params' Width and
   // Height, compressed by the compressor of the four-character code Codec, or chosen in the
@@ -383,9 +389,10 @@ class TZezudIdIO : public TComponent {
   bool HandToThread(TIEIOThread::TFrameProc Operation, Integer FrameIndex);
   bool HandToThread(TIEIOThread::TFileMetafileProc Operation, const std::u16string& FileName, Integer Width,
                     Integer Height, bool WithAlpha);
-  // The progress record of an operation: DoProgress, this component, its Aborting flag.
+  // The progress record of an operation: DoProgress, this component, its Aborting and partial
+  // flags.
   TIEIOProgress MakeProgress();
-  // Only the abort flag: parameters-only reads report no progress.
+  // Only the flags: parameters-only reads and the frames before a wanted one report no progress.
   TIEIOProgress MakeSilentProgress();
   // Aborting true, the file opened for reading with writers excluded, Aborting false; the
   // open's exception passes with Aborting still true.
@@ -397,6 +404,18 @@ class TZezudIdIO : public TComponent {
   void WriteReplacingFile(const std::u16string& FileName, const std::function<void(TStream*)>& Writer);
   // The picture as ie24RGB unless it is ie24RGB or ie1g, as most writers want it.
   void ConvertForWriter();
+  // Opened by every load (after a hand-over to a worker) for its whole run: StartLoad, and
+  // FinishLoad however the load ends.
+  [[nodiscard]] auto LoadScope() {
+    StartLoad();
+    return ScopeExit([this] { FinishLoad(); });
+  }
+  // Clears the size in the parameters (the reader describes there the picture it finds) and
+  // the partial mark.
+  void StartLoad();
+  // A load whose reader described no picture, or set none up, fails whatever the reader said
+  // (a picture from before is no result); then DoFinishWork.
+  void FinishLoad();
   // A consistent picture to work on; without one Aborting is set and the result is false.
   bool PictureReady();
   // Loads: PictureReady, then the parameters' info reset and the picture's alpha channel dropped.
@@ -515,7 +534,8 @@ class TZezudIdIO : public TComponent {
   std::unique_ptr<TStream> FPSDocumentStream;
   std::unique_ptr<PdfDocumentState> FPDFDocument;
   std::unique_ptr<TStream> FPDFDocumentStream;
-  bool FAborting = false;  // reached through std::atomic_ref only
+  bool FAborting = false;     // reached through std::atomic_ref only
+  bool FPartialLoad = false;  // set by the readers through the progress record
   TIEProgressEvent FOnProgress;
   TNotifyEvent FOnFinishWork;
   TIEIOPreviewEvent FOnIOPreview;

@@ -130,13 +130,14 @@ Integer TZezudIdIO::OpenAVIFile(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromAVI(Integer FrameIndex) {
   if (HandToThread(&TZezudIdIO::LoadFromAVI, FrameIndex)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   SetAborting(false);
   if (!MakeConsistentBitmap({}) || !FAviFile || !FAviStream || !FAviFrameGetter) return;
   if (static_cast<Cardinal>(FrameIndex) >= FAviStreamInfo.dwLength) return;
   const auto* Dib = static_cast<const Byte*>(AVIStreamGetFrame(FAviFrameGetter, FrameIndex));
   SetAviFrameInfo(*FParams, FAviStreamInfo);
   if (!Dib || !IEUnpackDIBToBitmap(Dib, PackedDibSize(Dib), FIEBitmap)) return;
+  if (AVIStreamGetFrameIncomplete(FAviFrameGetter)) FPartialLoad = true;
   TIOParamsVals& P = *FParams;
   switch (Dib[14] | (Dib[15] << 8)) {
     case 1:

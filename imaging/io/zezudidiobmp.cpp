@@ -36,7 +36,7 @@ void TZezudIdIO::WriteBMPStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileBMP(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileBMP, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadBMPStream(&File);
   FParams->FileName = FileName;
@@ -44,7 +44,7 @@ void TZezudIdIO::LoadFromFileBMP(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamBMP(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamBMP, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadBMPStream(Stream);
 }
 

@@ -24,7 +24,7 @@ void TZezudIdIO::ReadDICOMStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileDICOM(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileDICOM, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
   ReadDICOMStream(File.get());
   FParams->FileName = FileName;
@@ -32,7 +32,7 @@ void TZezudIdIO::LoadFromFileDICOM(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamDICOM(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamDICOM, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   SetAborting(false);
   ReadDICOMStream(Stream);
 }

@@ -59,17 +59,27 @@ bool TZezudIdIO::HandToThread(TIEIOThread::TFrameProc Operation, Integer FrameIn
 }
 
 TIEIOProgress TZezudIdIO::MakeProgress() {
-  TIEIOProgress Progress;
+  TIEIOProgress Progress = MakeSilentProgress();
   Progress.OnProgress = TIEProgressEvent(this, &TZezudIdIO::DoProgress);
   Progress.Sender = this;
-  Progress.Aborting = &FAborting;
   return Progress;
 }
 
 TIEIOProgress TZezudIdIO::MakeSilentProgress() {
   TIEIOProgress Progress;
   Progress.Aborting = &FAborting;
+  Progress.Partial = &FPartialLoad;
   return Progress;
+}
+
+void TZezudIdIO::StartLoad() {
+  FParams->Width = FParams->Height = 0;
+  FPartialLoad = false;
+}
+
+void TZezudIdIO::FinishLoad() {
+  if (!FIEBitmap || FIEBitmap->IsEmpty() || FParams->Width <= 0 || FParams->Height <= 0) SetAborting(true);
+  DoFinishWork();
 }
 
 std::unique_ptr<TStream> TZezudIdIO::OpenFileForLoad(const std::u16string& FileName) {

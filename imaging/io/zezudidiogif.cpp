@@ -226,7 +226,7 @@ void TZezudIdIO::WriteGIFStream(TStream* Stream) {
 
 Integer TZezudIdIO::LoadFromFileGIF(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileGIF, FileName)) return -1;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   const Integer FrameCount = LoadGIFFrames(&File);
   FParams->FileName = FileName;
@@ -235,7 +235,7 @@ Integer TZezudIdIO::LoadFromFileGIF(const std::u16string& FileName) {
 
 Integer TZezudIdIO::LoadFromStreamGIF(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamGIF, Stream)) return -1;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   return LoadGIFFrames(Stream);
 }
 

@@ -7,7 +7,7 @@
 
 void TZezudIdIO::LoadFromFileHDP(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileHDP, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
   ReadFilterStream(File.get(), IEFormatProcs.HdpReadStream, ioHDP);
   FParams->FileName = FileName;
@@ -15,7 +15,7 @@ void TZezudIdIO::LoadFromFileHDP(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamHDP(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamHDP, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadFilterStream(Stream, IEFormatProcs.HdpReadStream, ioHDP);
 }
 

@@ -44,7 +44,7 @@ void TZezudIdIO::WriteICOStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileICO(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileICO, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
   ReadIconStream(File.get(), ioICO);
   FParams->FileName = FileName;
@@ -52,7 +52,7 @@ void TZezudIdIO::LoadFromFileICO(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamICO(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamICO, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadIconStream(Stream, ioICO);
 }
 
@@ -73,7 +73,7 @@ void TZezudIdIO::SaveToStreamICO(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileCUR(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileCUR, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
   ReadIconStream(File.get(), ioCUR);
   FParams->FileName = FileName;
@@ -81,6 +81,6 @@ void TZezudIdIO::LoadFromFileCUR(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamCUR(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamCUR, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadIconStream(Stream, ioCUR);
 }

@@ -40,7 +40,7 @@ void TZezudIdIO::WriteJ2000Stream(TStream* Stream, Integer Container) {
 }
 
 void TZezudIdIO::LoadFromFileJ2000(const std::u16string& FileName, TIEFileType FileType) {
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadJ2000Stream(&File, FileType);
   FParams->FileName = FileName;
@@ -67,13 +67,13 @@ void TZezudIdIO::LoadFromFileJ2K(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamJP2(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamJP2, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadJ2000Stream(Stream, ioJP2);
 }
 
 void TZezudIdIO::LoadFromStreamJ2K(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamJ2K, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadJ2000Stream(Stream, ioJ2K);
 }
 

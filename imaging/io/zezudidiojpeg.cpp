@@ -28,7 +28,7 @@ void WriteJpeg(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOP
 
 void TZezudIdIO::LoadFromFileJpeg(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileJpeg, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   const auto File = OpenFileForLoad(FileName);
   if (!BeginLoad()) return;
   TIEIOProgress Progress = MakeProgress();
@@ -40,7 +40,7 @@ void TZezudIdIO::LoadFromFileJpeg(const std::u16string& FileName) {
 void TZezudIdIO::LoadFromStreamJpeg(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamJpeg, Stream)) return;
   SetAborting(false);
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   if (!BeginLoad()) return;
   TIEIOProgress Progress = MakeProgress();
   // A "JFIF" header is recognised whatever StreamHeaders says.

@@ -165,7 +165,7 @@ bool TZezudIdIO::BeginExternalLoad(const TIEFileFormatInfo& Info) {
 void TZezudIdIO::LoadExternalFile(const std::u16string& FileName, const TIEFileFormatInfo& Info,
                                   bool CatchReader) {
   SetAborting(true);
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   if (!MakeConsistentBitmap({})) return;
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
   TIEIOProgress Progress = MakeProgress();
@@ -190,7 +190,7 @@ void TZezudIdIO::LoadExternalStream(TStream* Stream, const TIEFileFormatInfo& In
     return;
   }
   SetAborting(false);
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   if (!MakeConsistentBitmap({})) return;
   TIEIOProgress Progress = MakeProgress();
   FParams->FileType = Info.FileType;

@@ -114,7 +114,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
 void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Width, Integer Height,
                                       bool WithAlpha) {
   if (HandToThread(&TZezudIdIO::LoadFromFileMetafile, FileName, Width, Height, WithAlpha)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromFile(Utf16ToUtf8(FileName));
@@ -123,7 +123,7 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
 }
 
 void TZezudIdIO::LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha) {
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromStream(Stream);

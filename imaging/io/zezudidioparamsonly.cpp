@@ -5,6 +5,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/core/iestreams.h"
+#include "imaging/io/iefileformats.h"
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/pcxfilter.h"
 #include "imaging/io/pngfilt.h"
@@ -166,6 +167,9 @@ void TZezudIdIO::ParamsFromFile(const std::u16string& FileName) {
   TIEFileType FileType = ioUnknown;
   try {
     FileType = FindFileFormat(FileName, true);
+    // WBMP has no signature for the content to show: its extension names it, as it does for a
+    // load of the file, and its reader checks the header.
+    if (FileType == ioUnknown && IEFileTypeOfExtension(LowerExtension(FileName)) == ioWBMP) FileType = ioWBMP;
   } catch (...) {
     FParams->FileType = ioUnknown;
   }

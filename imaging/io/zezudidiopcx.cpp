@@ -63,7 +63,7 @@ void TZezudIdIO::WriteDCXStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFilePCX(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFilePCX, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadPCXStream(&File, false);
   FParams->FileName = FileName;
@@ -71,7 +71,7 @@ void TZezudIdIO::LoadFromFilePCX(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamPCX(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamPCX, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadPCXStream(Stream, FStreamHeaders);
 }
 
@@ -98,7 +98,7 @@ void TZezudIdIO::SaveToStreamPCX(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileDCX(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileDCX, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadDCXStream(&File);
   FParams->FileName = FileName;
@@ -106,7 +106,7 @@ void TZezudIdIO::LoadFromFileDCX(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamDCX(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamDCX, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadDCXStream(Stream);
 }
 

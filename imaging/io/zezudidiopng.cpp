@@ -34,7 +34,7 @@ void WritePng(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOPr
 
 void TZezudIdIO::LoadFromFilePNG(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFilePNG, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   const auto File = OpenFileForLoad(FileName);
   if (!BeginLoad()) return;
   FParams->PngBackground = IEColorToRGB(GetBackground());
@@ -47,7 +47,7 @@ void TZezudIdIO::LoadFromFilePNG(const std::u16string& FileName) {
 void TZezudIdIO::LoadFromStreamPNG(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamPNG, Stream)) return;
   SetAborting(false);
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   if (!BeginLoad()) return;
   TIEIOProgress Progress = MakeProgress();
   PngReadStream(Stream, FIEBitmap, *FParams, Progress, false);

@@ -31,7 +31,7 @@ void TZezudIdIO::WriteFilterStream(TStream* Stream, TIEWriteFunction Write) {
 
 void TZezudIdIO::LoadFromFilePXM(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFilePXM, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadFilterStream(&File, IEFormatProcs.PnmReadStream, ioPXM);
   FParams->FileName = FileName;
@@ -39,7 +39,7 @@ void TZezudIdIO::LoadFromFilePXM(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamPXM(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamPXM, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadFilterStream(Stream, IEFormatProcs.PnmReadStream, ioPXM);
 }
 
@@ -61,7 +61,7 @@ void TZezudIdIO::SaveToStreamPXM(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileWBMP(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileWBMP, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadFilterStream(&File, IEFormatProcs.WbmpReadStream, ioWBMP);
   FParams->FileName = FileName;
@@ -69,7 +69,7 @@ void TZezudIdIO::LoadFromFileWBMP(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamWBMP(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamWBMP, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadFilterStream(Stream, IEFormatProcs.WbmpReadStream, ioWBMP);
 }
 

@@ -1,6 +1,8 @@
 // TZezudIdIO's PSD operations over the further-formats library's PSD reader and writer. The
 // layers travel as PSD layer records; an attached image view turns them into its own layers on
 // a layered load and gives its layers out for a save.
+#include <memory>
+
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/io/ieioprogress.h"
@@ -27,6 +29,15 @@ void TakeSingleLayerAlpha(TIEBitmap* Picture, const TIEPsdLayer& Layer) {
   if (Alpha->GetWidth() == Picture->GetWidth() && Alpha->GetHeight() == Picture->GetHeight()) return;
   Alpha->Resize(Width, Height, 0, 0, 2, 2);
   Alpha->Resize(Picture->GetWidth(), Picture->GetHeight(), 0, 0, 0, 0);
+}
+
+// The picture as the file's only layer: the merged picture has no alpha channel, so without a
+// view's layers the transparency travels in the layer, where a load finds it again.
+TIEPsdLayer WholePictureLayer(TIEBitmap* Picture) {
+  TIEPsdLayer Layer;
+  Layer.Bitmap = std::make_unique<TIEBitmap>();
+  Layer.Bitmap->Assign(Picture);
+  return Layer;
 }
 
 }  // namespace
@@ -63,13 +74,15 @@ void TZezudIdIO::WritePSDStream(TStream* Stream) {
   if (IsImageView(FAttachedZezudId) && IEViewDataProcs.PsdLayersFromView &&
       IEViewDataProcs.PsdLayersFromView(FAttachedZezudId, &Merged, Layers))
     Picture = &Merged;
+  else if (FIEBitmap->HasAlphaChannel())
+    Layers.push_back(WholePictureLayer(FIEBitmap));
   TIEIOProgress Progress = MakeProgress();
   IEFormatProcs.PsdWriteStream(Stream, *FParams, Progress, Picture, Layers);
 }
 
 void TZezudIdIO::LoadFromFilePSD(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFilePSD, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadPSDStream(&File);
   FParams->FileName = FileName;
@@ -77,7 +90,7 @@ void TZezudIdIO::LoadFromFilePSD(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamPSD(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamPSD, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadPSDStream(Stream);
 }
 

@@ -26,7 +26,7 @@ void TZezudIdIO::ReadCameraRawStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileCameraRaw(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileCameraRaw, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadCameraRawStream(&File);
   FParams->FileName = FileName;
@@ -34,6 +34,6 @@ void TZezudIdIO::LoadFromFileCameraRaw(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamCameraRaw(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamCameraRaw, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadCameraRawStream(Stream);
 }

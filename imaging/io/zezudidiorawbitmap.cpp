@@ -16,6 +16,9 @@ void TZezudIdIO::ReadRawBitmapStream(TStream* Stream) {
   }
   TIEIOProgress Progress = MakeProgress();
   IEFormatProcs.HeaderlessRawReadStream(Stream, FIEBitmap, *FParams, Progress);
+  // The data describes nothing: the picture it filled is the caller's, at its size.
+  FParams->Width = FIEBitmap->GetWidth();
+  FParams->Height = FIEBitmap->GetHeight();
   FParams->FileName.clear();
   FParams->FileType = ioBMPRAW;
   UpdateAttachedView();
@@ -24,7 +27,7 @@ void TZezudIdIO::ReadRawBitmapStream(TStream* Stream) {
 void TZezudIdIO::LoadFromFileRawBitmap(const std::u16string& FileName) {
   if (FileName.empty()) return;
   if (HandToThread(&TZezudIdIO::LoadFromFileRawBitmap, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadRawBitmapStream(&File);
   FParams->FileName = FileName;
@@ -32,6 +35,6 @@ void TZezudIdIO::LoadFromFileRawBitmap(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamRawBitmap(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamRawBitmap, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadRawBitmapStream(Stream);
 }

@@ -43,7 +43,7 @@ void TZezudIdIO::WriteTGAStream(TStream* Stream) {
 
 void TZezudIdIO::LoadFromFileTGA(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileTGA, FileName)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   ReadTGAStream(&File);
   FParams->FileName = FileName;
@@ -51,7 +51,7 @@ void TZezudIdIO::LoadFromFileTGA(const std::u16string& FileName) {
 
 void TZezudIdIO::LoadFromStreamTGA(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamTGA, Stream)) return;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   ReadTGAStream(Stream);
 }
 

@@ -51,7 +51,7 @@ void TZezudIdIO::WriteTIFFStream(TStream* Stream) {
 
 Integer TZezudIdIO::LoadFromFileTIFF(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileTIFF, FileName)) return -1;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   const Integer PageCount = ReadTIFFStream(&File, false);
   FParams->FileName = FileName;
@@ -60,7 +60,7 @@ Integer TZezudIdIO::LoadFromFileTIFF(const std::u16string& FileName) {
 
 Integer TZezudIdIO::LoadFromStreamTIFF(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamTIFF, Stream)) return -1;
-  auto Finish = ScopeExit([this] { DoFinishWork(); });
+  auto Finish = LoadScope();
   return ReadTIFFStream(Stream, FStreamHeaders);
 }
 

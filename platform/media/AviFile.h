@@ -190,6 +190,10 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
 // next call with the same reader or its close. Nil past the end or when the frame cannot be
 // decoded.
 void* AVIStreamGetFrame(PGETFRAME Frames, LONG Pos);
+// Beyond the Windows calls: TRUE when the frame AVIStreamGetFrame handed out last lost data on
+// the way (its chunk ends early, or the decoder found it damaged); what is missing is filled
+// in, with zeros or by the decoder.
+BOOL AVIStreamGetFrameIncomplete(PGETFRAME Frames);
 HRESULT AVIStreamGetFrameClose(PGETFRAME Frames);
 
 // A stream that compresses the frames written to it with Options' compressor and writes them

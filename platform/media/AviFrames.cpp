@@ -31,6 +31,8 @@ struct TAviGetFrame {
   TAviDibFormat Source;               // raw: the chunks' layout, palette as read so far
   std::vector<Byte> Dib;              // header, table and rows of the last frame
   LONG DibFrame = -1;                 // the frame Dib holds
+  bool DibIncomplete = false;         // Dib's frame lost data on the way
+  bool CorruptSent = false;           // a damaged packet went to the decoder since its last frame
   LONG NextFrame = 0;                 // the frame the demuxer reads next
   AVCodecContext* Decoder = nullptr;
   AVPacket* Packet = nullptr;
@@ -53,6 +55,7 @@ struct TAviGetFrame {
       return false;
     if (Decoder) avcodec_flush_buffers(Decoder);
     Draining = false;
+    CorruptSent = false;
     NextFrame = -1;  // known again from the next packet
     return true;
   }
@@ -86,11 +89,20 @@ struct TAviGetFrame {
       DibFrame = Frame;
       return true;
     }
-    if (Packet->size < Source.ImageBytes()) return false;
+    if (Packet->size <= 0) return false;
+    const Byte* Data = Packet->data;
+    std::vector<Byte> Padded;
+    const bool Short = Packet->size < Source.ImageBytes();
+    if (Short) {
+      // A chunk cut short (the file ends inside it): its rows stay, the rest read as zeros.
+      Padded.assign(static_cast<std::size_t>(Source.ImageBytes()), 0);
+      std::memcpy(Padded.data(), Packet->data, static_cast<std::size_t>(Packet->size));
+      Data = Padded.data();
+    }
     if (Out.BitCount <= 8) Out.Palette = Source.Palette;
     StartDib();
     for (Integer Y = 0; Y < Source.Height; ++Y) {
-      const Byte* From = Packet->data + static_cast<std::size_t>(Y) * Source.RowBytes();
+      const Byte* From = Data + static_cast<std::size_t>(Y) * Source.RowBytes();
       Byte* To =
           Rows() + static_cast<std::size_t>(Source.TopDown ? Source.Height - 1 - Y : Y) * Out.RowBytes();
       if (Out.BitCount == Source.BitCount)
@@ -99,6 +111,7 @@ struct TAviGetFrame {
         AviDibRowToBGR24(Source, From, To);
     }
     DibFrame = Frame;
+    DibIncomplete = Short;
     return true;
   }
 
@@ -163,11 +176,16 @@ struct TAviGetFrame {
         const LONG Got =
             Stamp == AV_NOPTS_VALUE ? NextFrame : static_cast<LONG>(std::clamp<Int64>(Stamp, -1, MaxFrame));
         NextFrame = Got + 1;
+        // What the decoder made of a damaged packet is a frame, but not a whole one.
+        const bool Damaged =
+            CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
+        CorruptSent = false;
         if (Got >= Wanted) {
           const bool Converted = Got == Wanted && ConvertDecoded();
           av_frame_unref(Frame);
           if (!Converted) return nullptr;
           DibFrame = Got;
+          DibIncomplete = Damaged;
           return Dib.data();
         }
         av_frame_unref(Frame);
@@ -184,6 +202,7 @@ struct TAviGetFrame {
       }
       if (Packet->stream_index == Stream->Index) {
         if (NextFrame < 0) NextFrame = PacketFrame();
+        CorruptSent = CorruptSent || (Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         avcodec_send_packet(Decoder, Packet);  // a damaged packet is skipped
       }
       av_packet_unref(Packet);
@@ -251,6 +270,10 @@ void* AVIStreamGetFrame(PGETFRAME Frames, LONG Pos) {
   if (!Frames || Pos < 0 || Pos >= static_cast<LONG>(Frames->Stream->Info.dwLength)) return nullptr;
   if (Pos == Frames->DibFrame && !Frames->Dib.empty()) return Frames->Dib.data();
   return Frames->Raw ? Frames->ReadRaw(Pos) : Frames->ReadDecoded(Pos);
+}
+
+BOOL AVIStreamGetFrameIncomplete(PGETFRAME Frames) {
+  return Frames && Frames->DibFrame >= 0 && Frames->DibIncomplete;
 }
 
 HRESULT AVIStreamGetFrameClose(PGETFRAME Frames) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "imaging/core/iebitmap.h"
+#include "imaging/io/zezudidio.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Streams.h"
@@ -45,6 +47,19 @@ std::vector<Byte> SmallJpeg() {
   Jpeg.Assign(Picture.get());
   TMemoryStream Out;
   Jpeg.SaveToStream(&Out);
+  const Byte* Bytes = static_cast<const Byte*>(Out.GetMemory());
+  return {Bytes, Bytes + Out.GetSize()};
+}
+
+// A 64 x 48 PNG the imaging library writes.
+std::vector<Byte> SmallPng() {
+  TIEBitmap Picture(64, 48, ie24RGB);
+  for (Integer Y = 0; Y < 48; ++Y)
+    for (Integer X = 0; X < 64; ++X) Picture.SetPixel24(X, Y, TIERGBTriple{Byte(X * 4), Byte(Y * 5), 90});
+  TZezudIdIO Writer(nullptr);
+  Writer.SetAttachedIEBitmap(&Picture);
+  TMemoryStream Out;
+  Writer.SaveToStream(&Out, ioPNG);
   const Byte* Bytes = static_cast<const Byte*>(Out.GetMemory());
   return {Bytes, Bytes + Out.GetSize()};
 }
@@ -115,12 +130,28 @@ TEST_F(THostilePicturesTest, ClaimsBeyondTheDataOrTheCapAreRefusedAndKeepTheSour
   }
 }
 
-TEST_F(THostilePicturesTest, ATruncatedJpegLoadsAsFarAsItsDataGoes) {
-  LoadUniform(90, 60, Rgb(1, 2, 3));
-  std::vector<Byte> Cut = SmallJpeg();
-  Cut.resize(Cut.size() * 6 / 10);
-  const std::string Path = WriteFile("truncated.jpg", Cut);
-  EXPECT_EQ(Load(Path), "");
-  EXPECT_EQ(SourceFileName, Slashed(Path));
-  EXPECT_EQ(SourceBitmap->GetWidth(), 64 + Rim);
+TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {
+  const struct {
+    const char* File;
+    std::vector<Byte> Whole;
+    Integer Width;
+  } Cases[] = {
+      {"truncated.jpg", SmallJpeg(), 64},
+      {"truncated.bmp", MonochromeBmp(64, 48, true), 64},
+      // The PNG reader gives up at the cut, leaving the rows it read.
+      {"truncated.png", SmallPng(), 64},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    LoadUniform(90, 60, Rgb(1, 2, 3));
+    EXPECT_EQ(Load(WriteFile(C.File, C.Whole)), "");
+    std::vector<Byte> Cut = C.Whole;
+    Cut.resize(Cut.size() * 6 / 10);
+    const std::string Path = WriteFile(C.File, Cut);
+    EXPECT_EQ(Load(Path), "The picture \"" + std::string(C.File) + "\" is incomplete.");
+    // The message comes with the picture: it is the source, shown at its full size.
+    EXPECT_EQ(SourceFileName, Slashed(Path));
+    EXPECT_EQ(SourceBitmap->GetWidth(), C.Width + Rim);
+    EXPECT_EQ(Form->GetCaption(), "Tilvarok - " + std::string(C.File));
+  }
 }

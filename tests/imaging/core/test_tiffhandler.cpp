@@ -119,6 +119,21 @@ void ExpectTwoPages(TIETIFFHandler& Handler) {
   EXPECT_EQ(*Piece(Handler, 1, 273, 1), (TBytes{9, 10, 11}));
 }
 
+// A chain of empty pages as long as the file likes (six bytes a page) must not cost a stack
+// frame a page; a chain that points back to a page read before ends there.
+TEST(TIFFHandler, LongAndLoopingPageChainsEndWithoutRecursion) {
+  constexpr std::size_t Pages = 200000;
+  TIETIFFHandler Handler;
+  Read(Handler, BuildTiff(std::vector<TFixturePage>(Pages)));
+  EXPECT_EQ(Handler.GetPageCount(), static_cast<Integer>(Pages));
+
+  TBytes Looping = BuildTiff(std::vector<TFixturePage>(3));
+  IEPutDWord(Looping.data() + 8 + 6 + 6 + 2, 8, false);  // the third page's next is the first
+  TIETIFFHandler Again;
+  Read(Again, Looping);
+  EXPECT_EQ(Again.GetPageCount(), 3);
+}
+
 TEST(TIFFHandler, TwoPageFileWrittenBackKeepsTagsAndDataWithPageTwoAfterPageOnesData) {
   TIETIFFHandler Handler;
   Read(Handler, BuildTiff(TwoPages()));

@@ -191,6 +191,44 @@ TEST(GifRead, DamagedFilesFailWithoutReadingPastTheirData) {
   EXPECT_EQ(Cut.FrameCount, 2);
 }
 
+// Frames the data cannot be: a code size no decoder takes, or more pixels than 4096 / 12 a bit
+// of data. Both are refused before the frame is allocated, so the decoder is never called.
+TEST(GifRead, FramesTheDataCannotBeAreRefusedBeforeDecoding) {
+  static Integer Calls = 0;
+  const auto CountingDecoder = [](const Byte*, Integer, Integer, Byte*, Integer) {
+    ++Calls;
+    return true;
+  };
+  std::vector<Byte> Data(1000);
+  for (size_t I = 0; I < Data.size(); ++I) Data[I] = static_cast<Byte>(I * 7);
+  struct TCase {
+    Integer Width, Height;
+    Byte CodeSize;
+    bool Decoded;
+  };
+  for (const TCase& Case :
+       {TCase{1000, 1000, 211, false}, TCase{4000, 1000, 8, false}, TCase{2000, 1000, 8, true}}) {
+    SCOPED_TRACE(std::to_string(Case.Width) + " x " + std::to_string(Case.Height));
+    std::vector<Byte> File = TGifBuilder(Case.Width, Case.Height, Four).Bytes;
+    File.insert(File.end(), {0x2C, 0, 0, 0, 0, Byte(Case.Width), Byte(Case.Width >> 8), Byte(Case.Height),
+                             Byte(Case.Height >> 8), 0, Case.CodeSize});
+    for (size_t At = 0; At < Data.size(); At += 250) {
+      File.push_back(250);
+      File.insert(File.end(), Data.begin() + At, Data.begin() + At + 250);
+    }
+    File.insert(File.end(), {0, 0x3B});
+    TGifRead R;
+    Calls = 0;
+    R.Params.GifLzwDecompressProc = CountingDecoder;
+    TMemoryStream Stream;
+    LoadBytes(Stream, File);
+    TTestProgress Local;
+    GifReadStream(&Stream, &R.Bitmap, R.FrameCount, R.Params, Local.Progress, false, R.Mask, false);
+    EXPECT_EQ(Calls, Case.Decoded ? 1 : 0);
+    EXPECT_EQ(Local.Aborting, !Case.Decoded);
+  }
+}
+
 TEST(GifRead, WithoutAnyDecoderTheFrameFails) {
   TGifRead R;
   R.Params.GifLzwDecompressProc = nullptr;

@@ -57,6 +57,29 @@ TEST_F(TPsdComponentTest, FileRoundTripIsFoundByContentWithItsResolution) {
   EXPECT_EQ(Params.GetParams()->DpiY, 150);
 }
 
+// The merged picture has no alpha: without a view's layers the picture travels as the only
+// layer, whose transparency a load gives back.
+TEST_F(TPsdComponentTest, APictureSavedWithoutAViewKeepsItsAlpha) {
+  TIEBitmap& Picture = *IO.GetIEBitmap();
+  for (Integer Y = 0; Y < 3; ++Y)
+    for (Integer X = 0; X < 4; ++X) Picture.SetAlpha(X, Y, Byte(X * 80 + Y));
+  TMemoryStream Stream;
+  IO.SaveToStream(&Stream, ioPSD);
+  ASSERT_FALSE(IO.GetAborting());
+
+  Stream.SetPosition(0);
+  TZezudIdIO Reader(nullptr);
+  Reader.LoadFromStream(&Stream);
+  ASSERT_FALSE(Reader.GetAborting());
+  TIEBitmap& Read = *Reader.GetIEBitmap();
+  ASSERT_TRUE(Read.HasAlphaChannel());
+  for (Integer Y = 0; Y < 3; ++Y)
+    for (Integer X = 0; X < 4; ++X) {
+      EXPECT_EQ(Read.GetAlpha(X, Y), Byte(X * 80 + Y));
+      EXPECT_EQ(Read.GetPixel24(X, Y), Picture.GetPixel24(X, Y));
+    }
+}
+
 TEST_F(TPsdComponentTest, ADamagedFileFailsAndAFailedSaveKeepsTheOldFile) {
   TMemoryStream Whole;
   IO.SaveToStream(&Whole, ioPSD);

@@ -116,18 +116,20 @@ TEST_F(TAviComponentTest, UncompressedMovieReadsBackFrameForFrame) {
   EXPECT_EQ(IO.GetParams()->DpiX, 300);
   EXPECT_EQ(IO.GetParams()->FileWidth, 33);
 
-  // Past the end, and below 0, nothing changes but the work still ends.
+  // Past the end, and below 0, no frame is read: the picture stays, the load fails, and the
+  // work still ends.
   Log.Lines.clear();
   PaintFrame(&Expected, 33, 20, 3);
-  IO.LoadFromAVI(6);
-  IO.LoadFromAVI(-1);
-  EXPECT_FALSE(IO.GetAborting());
+  for (Integer I : {6, -1}) {
+    IO.LoadFromAVI(I);
+    EXPECT_TRUE(IO.GetAborting()) << "frame " << I;
+  }
   EXPECT_EQ(LargestDifference(&Picture, &Expected), 0);
   EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), "finish"), 2);
   IO.CloseAVIFile();
   IO.CloseAVIFile();
   IO.LoadFromAVI(0);  // no movie open
-  EXPECT_FALSE(IO.GetAborting());
+  EXPECT_TRUE(IO.GetAborting());
 
   // By extension, frame Params.ImageIndex.
   IO.GetParams()->SetImageIndex(4);

@@ -201,6 +201,29 @@ TEST(PcxRead, ASizeTheDataCouldNeverFillIsRefused) {
   EXPECT_LT(R.Bitmap.GetWidth(), 60001);
 }
 
+// A photograph's file whose Xmax was set to 0xFFFF: its lines still hold 512 bytes, and the
+// data could never fill rows 65536 pixels wide. A solid picture, the data's best case, loads.
+TEST(PcxRead, AWidthTheLinesCannotHoldIsWeighedAgainstTheData) {
+  TPcxFile File;
+  File.XMax = 0xFFFF;
+  File.YMax = 340;
+  File.Planes = 3;
+  File.BytesPerLine = 512;
+  File.Data.assign(441000, 0x05);
+  TPcxRead R;
+  ReadPcxBytes(File.Bytes(), R);
+  EXPECT_TRUE(R.Aborting);
+  EXPECT_TRUE(R.Bitmap.IsEmpty() || R.Bitmap.GetWidth() < 0xFFFF);
+
+  TIEBitmap Solid(4000, 300, ie24RGB);
+  Solid.Fill(0x40);
+  TIOParamsVals Params;
+  TPcxRead Again;
+  ReadPcxBytes(WritePcxBytes(Solid, Params), Again);
+  ASSERT_FALSE(Again.Aborting);
+  EXPECT_EQ(Again.Bitmap.GetWidth(), 4000);
+}
+
 TEST(PcxRead, AClaimedStreamSizeBeyondTheStreamIsCut) {
   TPcxFile File;
   File.XMax = 1;

@@ -165,6 +165,22 @@ TEST(PcxWrite, AShortStreamFailsTheWrite) {
   EXPECT_TRUE(Aborting) << "a header cannot describe an empty picture";
 }
 
+// Depths without a PCX layout (2 or 16 bits a sample, 2 x 3 bits) would leave a header and no
+// pixels: the write fails and leaves nothing behind.
+TEST(PcxWrite, DepthsWithoutALayoutFailTheWrite) {
+  TIEBitmap Picture;
+  Paint(Picture, 9, 4, 0);
+  for (const auto& [Bits, Samples] : {std::pair{2, 1}, std::pair{16, 1}, std::pair{16, 3}, std::pair{2, 3}}) {
+    SCOPED_TRACE(std::to_string(Bits) + " x " + std::to_string(Samples));
+    TIOParamsVals Params;
+    Params.BitsPerSample = Bits;
+    Params.SamplesPerPixel = Samples;
+    bool Aborting = false;
+    EXPECT_TRUE(WritePcxBytes(Picture, Params, &Aborting).empty());
+    EXPECT_TRUE(Aborting);
+  }
+}
+
 TEST(PcxWrite, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites) {
   if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   for (Integer Samples : {3, 1}) {
