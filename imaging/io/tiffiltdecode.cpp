@@ -10,10 +10,12 @@
 
 namespace {
 
-// Where a strip or tile lies in the stream and how many of its bytes the stream holds.
+// Where a strip or tile lies in the stream and how many of its bytes the stream holds. Cut: the
+// piece claims bytes the stream does not hold (the file ends inside the pixel data).
 struct TPieceSpan {
   Int64 Position = 0;
   Integer Length = 0;
+  bool Cut = false;
 };
 
 // Offsets[Index] from the directory's base; a missing or zero byte count reaches to the end of
@@ -24,12 +26,33 @@ TPieceSpan LocatePiece(const TTiffDecodeJob& Job, const std::vector<Integer>& Of
   const Int64 StreamSize = Job.Dir.Stream->GetSize();
   Span.Position = Job.Dir.Base + static_cast<Cardinal>(Offsets[Index]);
   const Int64 Available = StreamSize - Span.Position;
-  if (Available <= 0) return Span;
   Int64 Length = Index < ByteCounts.size() ? static_cast<Cardinal>(ByteCounts[Index]) : 0;
   Length = std::max(Length, MinLength);
+  Span.Cut = Available <= 0 || Length > Available;
+  if (Available <= 0) return Span;
   if (Length == 0) Length = Available;
   Span.Length = static_cast<Integer>(std::min({Length, Available, static_cast<Int64>(INT_MAX)}));
   return Span;
+}
+
+// Pieces First.. (Count of them) are what the page reads. When one is cut the load is partial:
+// the picture is cleared before anything is decoded into it, so that the rows the file no
+// longer holds read as zeros and the rows it holds stay. True when the file was cut.
+bool MarkCutFile(TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
+                 const std::vector<Integer>& ByteCounts, size_t First, size_t Count, Int64 MinLength) {
+  for (size_t I = First; I < First + Count && I < Offsets.size(); ++I) {
+    if (LocatePiece(Job, Offsets, ByteCounts, I, MinLength).Cut) {
+      IESetPartial(Job.Progress);
+      Job.Bitmap->Fill(0);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Strips or tiles of Size rows needed for Height rows.
+size_t PiecesFor(Integer Height, Integer Size) {
+  return static_cast<size_t>((static_cast<Int64>(Height) + Size - 1) / Size);
 }
 
 std::vector<Byte> ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
@@ -65,6 +88,8 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   const bool Uncompressed = Vars.Compression == TiffCompressionNone;
   const Int64 MinLength =
       Uncompressed ? static_cast<Int64>(TiffRowLength(Vars, Vars.Width, false)) * RowsPerStrip : 0;
+  MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip),
+              MinLength);
   Integer FirstRow = 0;
   for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     const TPieceSpan Span = LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, S, MinLength);
@@ -93,6 +118,9 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   const Int64 MinLength = Vars.Compression == TiffCompressionNone
                               ? static_cast<Int64>(TiffRowLength(Vars, Vars.Width, true)) * RowsPerStrip
                               : 0;
+  const size_t Needed = std::min(PerPlane, PiecesFor(Vars.Height, RowsPerStrip));
+  for (Integer P = 0; P < Samples; ++P)
+    if (MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane, Needed, MinLength)) break;
   Integer FirstRow = 0;
   for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     std::vector<std::vector<Byte>> Planes;
@@ -141,12 +169,20 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   Bitmap->SetWidth(Vars.Width + Vars.TileWidth);
   Bitmap->SetHeight(Vars.Height + Vars.TileLength);
   const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
+  MarkCutFile(
+      Job, Vars.TileOffsets, Vars.TileByteCounts, WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile),
+      WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1,
+      0);
   Integer X = 0, Y = 0;
   for (size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
        I < Vars.TileOffsets.size() && Y < Vars.Height; ++I) {
-    std::vector<Byte> Data = ReadPiece(Job, LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0));
-    TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Data.data(), static_cast<Integer>(Data.size()),
-                    X);
+    // A tile past the end of a cut file has nothing to decode: its rows stay cleared.
+    const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
+    if (Span.Length > 0) {
+      std::vector<Byte> Data = ReadPiece(Job, Span);
+      TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Data.data(), static_cast<Integer>(Data.size()),
+                      X);
+    }
     X += Vars.TileWidth;
     if (X >= Vars.Width) {
       X = 0;
