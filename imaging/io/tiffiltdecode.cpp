@@ -35,13 +35,17 @@ TPieceSpan LocatePiece(const TTiffDecodeJob& Job, const std::vector<Integer>& Of
   return Span;
 }
 
-// Pieces First.. (Count of them) are what the page reads. When one is cut the load is partial:
-// the picture is cleared before anything is decoded into it, so that the rows the file no
-// longer holds read as zeros and the rows it holds stay. True when the file was cut.
+// Pieces First.. (Count of them, of RowsPerPiece rows but the last) are what the page reads.
+// When one is cut the load is partial: the picture is cleared before anything is decoded into
+// it, so that the rows the file no longer holds read as zeros and the rows it holds stay.
+// PlainRowLength: the bytes of an uncompressed row, which a piece must hold for each of its
+// rows whatever its byte count says (0 for compressed data). True when the file was cut.
 bool MarkCutFile(TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
-                 const std::vector<Integer>& ByteCounts, size_t First, size_t Count, Int64 MinLength) {
-  for (size_t I = First; I < First + Count && I < Offsets.size(); ++I) {
-    if (LocatePiece(Job, Offsets, ByteCounts, I, MinLength).Cut) {
+                 const std::vector<Integer>& ByteCounts, size_t First, size_t Count, Integer PlainRowLength,
+                 Integer RowsPerPiece) {
+  for (size_t N = 0; N < Count && First + N < Offsets.size(); ++N) {
+    const Int64 Rows = std::min<Int64>(RowsPerPiece, Job.Vars.Height - static_cast<Int64>(N) * RowsPerPiece);
+    if (LocatePiece(Job, Offsets, ByteCounts, First + N, Rows * PlainRowLength).Cut) {
       IESetPartial(Job.Progress);
       Job.Bitmap->Fill(0);
       return true;
@@ -86,10 +90,10 @@ void ReadRowByRow(TTiffDecodeJob& Job, const TPieceSpan& Span) {
 void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   TTIFFVars& Vars = Job.Vars;
   const bool Uncompressed = Vars.Compression == TiffCompressionNone;
-  const Int64 MinLength =
-      Uncompressed ? static_cast<Int64>(TiffRowLength(Vars, Vars.Width, false)) * RowsPerStrip : 0;
+  const Integer PlainRowLength = Uncompressed ? TiffRowLength(Vars, Vars.Width, false) : 0;
+  const Int64 MinLength = static_cast<Int64>(PlainRowLength) * RowsPerStrip;
   MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip),
-              MinLength);
+              PlainRowLength, RowsPerStrip);
   Integer FirstRow = 0;
   for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     const TPieceSpan Span = LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, S, MinLength);
@@ -115,12 +119,14 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
     return;
   }
   const size_t PerPlane = Vars.StripOffsets.size() / static_cast<size_t>(Samples);
-  const Int64 MinLength = Vars.Compression == TiffCompressionNone
-                              ? static_cast<Int64>(TiffRowLength(Vars, Vars.Width, true)) * RowsPerStrip
-                              : 0;
+  const Integer PlainRowLength =
+      Vars.Compression == TiffCompressionNone ? TiffRowLength(Vars, Vars.Width, true) : 0;
+  const Int64 MinLength = static_cast<Int64>(PlainRowLength) * RowsPerStrip;
   const size_t Needed = std::min(PerPlane, PiecesFor(Vars.Height, RowsPerStrip));
   for (Integer P = 0; P < Samples; ++P)
-    if (MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane, Needed, MinLength)) break;
+    if (MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane, Needed, PlainRowLength,
+                    RowsPerStrip))
+      break;
   Integer FirstRow = 0;
   for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     std::vector<std::vector<Byte>> Planes;
@@ -171,8 +177,8 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
   MarkCutFile(
       Job, Vars.TileOffsets, Vars.TileByteCounts, WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile),
-      WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1,
-      0);
+      WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1, 0,
+      Vars.TileLength);
   Integer X = 0, Y = 0;
   for (size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
        I < Vars.TileOffsets.size() && Y < Vars.Height; ++I) {

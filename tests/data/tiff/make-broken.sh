@@ -5,6 +5,7 @@
 #   lzw_dir_first.tif   the same LZW strips with the directory moved before them, so that a
 #                       file cut inside the strips keeps it; the tests cut it at run time
 #   none_dir_first.tif  the same for one uncompressed strip
+#   strips_dir_first.tif the same for uncompressed strips of 5 rows, the last one of 2 at the end
 #   tiles_dir_first.tif the same for 16 x 16 LZW tiles
 # Needs ImageMagick, libtiff-tools and python3; the outputs are committed, so tests never run this.
 set -eu
@@ -17,6 +18,7 @@ tiffcp -c lzw -r 4 "$tmp/whole.tif" "$tmp/lzw.tif"
 size=$(stat -c %s "$tmp/lzw.tif")
 head -c $((size / 2)) "$tmp/lzw.tif" >lzw_first_half.tif
 tiffcp -c none "$tmp/whole.tif" "$tmp/none.tif"
+tiffcp -c none -r 5 "$tmp/whole.tif" "$tmp/strips.tif"
 tiffcp -c lzw -t -w 16 -l 16 "$tmp/whole.tif" "$tmp/tiles.tif"
 
 # Rewrites a little-endian one-page TIFF as header, directory, tag values, then strips or tiles.
@@ -63,4 +65,5 @@ PY
 }
 dir_first "$tmp/lzw.tif" lzw_dir_first.tif
 dir_first "$tmp/none.tif" none_dir_first.tif
+dir_first "$tmp/strips.tif" strips_dir_first.tif
 dir_first "$tmp/tiles.tif" tiles_dir_first.tif

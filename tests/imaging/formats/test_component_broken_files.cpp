@@ -166,6 +166,8 @@ TEST_F(TBrokenFileTest, FileCutShortLoadsAtFullSizeAsPartial) {
       // The directory comes before the strips, so the cut file keeps it.
       {"tiff/lzw_dir_first.tif", 0.5, 48, 32, 12},
       {"tiff/none_dir_first.tif", 0.5, 48, 32, 12},
+      // Whole, its last strip of 2 rows ends the file: a strip of 5 rows there is not cut.
+      {"tiff/strips_dir_first.tif", 0.5, 48, 32, 12},
       {"tiff/tiles_dir_first.tif", 0.6, 48, 32, 16},
       // Every row has the first scans, none the last ones.
       {"jpeg/photo_progressive.jpg", 0.5, 48, 32, 0},
