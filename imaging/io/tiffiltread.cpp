@@ -119,11 +119,11 @@ Integer RoundToInteger(Double Value) {
 // The most bits of samples one byte of a page's data can give under its compression, so that
 // a header claiming a huge picture over a few bytes is refused before anything is allocated.
 // Fax rows may take a single bit (a white row coded against a white one) whatever their
-// width; widths beyond any fax machine's count as that widest row.
+// width; widths beyond any fax machine's count as that widest row. Plain samples get the
+// PackBits bound, not their full size: a file cut inside its strips loads the rows it has.
 Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars) {
   switch (Vars.Compression) {
     case CompressionNone:
-      return 8;
     case CompressionPackBits:
       return 64 * 8;
     case CompressionCCITT1D:
