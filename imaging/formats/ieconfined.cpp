@@ -40,8 +40,9 @@ struct TRule {
   std::initializer_list<TCondition> Conditions;
 };
 
-// The allocators' calls (the C library's and the sanitizers'), without executable or file-backed
-// memory; writes to the standard streams, which point nowhere; and the ways to end.
+// The allocators' calls (the C library's and the sanitizers', which also ask for the signal
+// stack), without executable or file-backed memory; writes to the standard streams, which point
+// nowhere; and the ways to end.
 std::vector<sock_filter> FilterProgram() {
   const TRule Rules[] = {
       {SYS_brk, {}},
@@ -53,6 +54,7 @@ std::vector<sock_filter> FilterProgram() {
       {SYS_write, {{0, ~0u, STDOUT_FILENO}}},
       {SYS_write, {{0, ~0u, STDERR_FILENO}}},
       {SYS_rt_sigreturn, {}},
+      {SYS_sigaltstack, {}},
       {SYS_exit, {}},
       {SYS_exit_group, {}},
   };
