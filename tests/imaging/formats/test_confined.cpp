@@ -51,7 +51,8 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
     std::function<bool()> Body;
     bool Answer;
   };
-  // Each body returns true whatever its call answers: only an ended child refuses.
+  // Each body returns true whatever its call answers: only an ended child refuses. The codec
+  // prints to standard error for every directory entry it does not know, our own files' too.
   const TCase Cases[] = {
       {"printing", [] { return std::fprintf(stderr, "from the child\n") >= 0 && std::fflush(stderr) == 0; },
        true},
