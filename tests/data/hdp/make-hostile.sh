@@ -24,9 +24,9 @@ entry() {
   }
   echo $offset
 }
-# Writes the octal escapes Bytes into File at Offset.
+# Writes Bytes (octal escapes as printf %b reads them) into File at Offset.
 patch() {
-  printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+  printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
 cp "$tmp/grey.wdp" transformation-of-unknown-type.wdp
