@@ -93,7 +93,7 @@ void DefaultSignals() {
     unsigned long Flags;
     void (*Restorer)();
     unsigned long Mask;
-  } Default{};  // SIG_DFL, no flags, nothing blocked
+  } Default{};  // SIG_DFL, no flags, an empty mask
   for (int Signal = 1; Signal < 32; ++Signal)
     if (Signal != SIGKILL && Signal != SIGSTOP)
       syscall(SYS_rt_sigaction, Signal, &Default, nullptr, sizeof(Default.Mask));
