@@ -174,6 +174,9 @@ extern Byte VideoSizeIndex;       // the size box's item in use (0: the source's
 extern Integer VideoWidth, VideoHeight;
 extern std::vector<std::string> FourCCList;  // the codecs' four-character codes, as CodecBox lists them
 
+// The imaging library's readers refuse a picture of more than MaxSourcePixels before they
+// allocate it: no picture the program loads may be larger. Called once at start.
+void LimitPictureReaders();
 // Loads a picture file into Bitmap (24-bit); a file the library cannot read gives an empty one.
 // Raises when the file cannot be opened or is over MaxSourcePixels; Bitmap is then unchanged.
 // False when the picture is incomplete: the file ended early (or the library gave up part of

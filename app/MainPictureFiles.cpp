@@ -1,6 +1,8 @@
-// Reading picture files for the program: the throw-away loader and the open dialog's filter.
-// Kept apart from the window code: the view's headers and the raster library's do not mix.
+// Reading picture files for the program: the readers' limit, the throw-away loader and the open
+// dialog's filter. Kept apart from the window code: the view's headers and the raster library's
+// do not mix.
 #include "app/Main.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
@@ -10,6 +12,12 @@
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/Strings.h"
+
+void LimitPictureReaders() {
+  TIEResourceLimits Limits = IEGetResourceLimits();
+  Limits.MaxPixels = MaxSourcePixels;
+  IESetResourceLimits(Limits);
+}
 
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   // A throw-away view without owner or window reads the file through its own I/O component.

@@ -27,6 +27,7 @@ int main() {
   ProcRegisterLibraryHooks();
   ViewRegisterLibraryHooks();
   LibraryInitialize();
+  LimitPictureReaders();
   // The picture classes register GIF and PNG with the class library's pictures.
   GIFImageStartup();
   PngImageStartup();

@@ -1,5 +1,7 @@
 // The HD Photo reader over any bytes, with and without the native pixel formats, at frames 0
 // and 1. A small picture that loads is written back losslessly and must load again unchanged.
+// The codec runs in the reader's confined child: a crash there is a refusal, and the child can
+// write no crash file (it dies at its first attempt to open one).
 #include "fuzz/FuzzSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/formats/iewic.h"

@@ -10,6 +10,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iefilebuffer.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/giffilter.h"
 #include "imaging/formats/giflzw.h"
 #include "imaging/io/iebufferedsource.h"
@@ -231,10 +232,12 @@ class TGifReader {
             [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); }))
       IESetPartial(FProgress);
     const Int64 Pixels = static_cast<Int64>(Frame.Width) * Frame.Height;
-    // An empty frame has nothing to show; a code size no decoder takes, or a size its data
-    // cannot fill, is refused before anything is allocated.
+    // An empty frame has nothing to show; a code size no decoder takes, a size its data cannot
+    // fill, or a frame outside the resource limits (as indices, a byte each, or as the frame) is
+    // refused before anything is allocated.
     if (Pixels == 0 || !GifLzwMinCodeSizeValid(MinCodeSize) ||
-        IEClaimExceedsData(Pixels, 1, static_cast<Int64>(Data.size()), 8 * GifLzwMaxIndicesPerDataBit)) {
+        IEClaimExceedsData(Pixels, 1, static_cast<Int64>(Data.size()), 8 * GifLzwMaxIndicesPerDataBit) ||
+        !IEPictureWithinLimits(Frame.Width, Frame.Height, std::max(8, IEBitsPerPixel[FrameFormat(Table)]))) {
       IESetAborting(FProgress);
       return;
     }
@@ -261,7 +264,7 @@ class TGifReader {
 
   void BuildBitmap(const TGifFrame& Frame, const TGifColorTable& Table, const Byte* Indices) {
     const TIEPixelFormat Format = FrameFormat(Table);
-    if (!FBitmap->Allocate(Frame.Width, Frame.Height, Format)) {
+    if (!IEAllocateWithinLimits(FBitmap, Frame.Width, Frame.Height, Format)) {
       IESetAborting(FProgress);
       return;
     }

@@ -7,6 +7,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/core/ieutilsbits.h"
 #include "imaging/formats/iebmp.h"
@@ -356,7 +357,7 @@ void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOPara
     return;
   }
   const bool Native = IOParams.NativePixelFormat;
-  if (!Bitmap->Allocate(L.Width, L.Height, PixelFormatFor(L.BitCount, Native))) {
+  if (!IEAllocateWithinLimits(Bitmap, L.Width, L.Height, PixelFormatFor(L.BitCount, Native))) {
     IESetAborting(Progress);
     return;
   }

@@ -1,6 +1,7 @@
 // The camera raw reader's entry: the content test and the reader with its options. Each call
 // makes its own context; identification fills it, the loader fills Image and the development
 // stages turn Image into the picture.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieexif.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iecameraraw.h"
 #include "imaging/io/ieioprogress.h"
@@ -67,11 +69,16 @@ void WriteParams(const TCameraRawContext& C, TIOParamsVals& IOParams, bool Deep)
   IOParams.SamplesPerPixel = 3;
 }
 
-// False when the work array would be larger than any sensor or than the data could fill.
+// False when the work array (four 16-bit samples a cell) would be larger than any sensor, than
+// the data could fill or than the resource limits allow, or when the picture made of it (at
+// most the cells, magnified) would be outside the limits.
 bool ImageFits(TCameraRawContext& C) {
   const Int64 Cells = static_cast<Int64>(C.ImageHeight) * C.ImageWidth;
   return Cells > 0 && Cells <= RawMaxImageCells &&
-         !IEClaimExceedsData(Cells, 1, RawRemaining(C), RawMaxSamplesPerByte);
+         !IEClaimExceedsData(Cells, 1, RawRemaining(C), RawMaxSamplesPerByte) &&
+         IEPictureWithinLimits(C.ImageWidth, C.ImageHeight, 4 * 16) &&
+         IEPictureWithinLimits(Int64{C.ImageWidth} * std::max(C.XMag, 1),
+                               Int64{C.ImageHeight} * std::max(C.YMag, 1), 24);
 }
 
 // Loads and develops the picture into Bitmap; false when the data ends before the picture.

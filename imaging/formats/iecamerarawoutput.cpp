@@ -8,6 +8,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iecolorspace.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iecameraraw.h"
 
 namespace {
@@ -117,7 +118,7 @@ void RawWritePicture(TCameraRawContext& Context, TIEBitmap* Bitmap, bool Deep, D
   const Integer Trim = Context.Trim;
   const Integer Width = std::max(Context.ImageWidth - 2 * Trim, 0) * std::max(Context.XMag, 1);
   const Integer Height = std::max(Context.ImageHeight - 2 * Trim, 0) * std::max(Context.YMag, 1);
-  const bool Allocated = Bitmap->Allocate(Width, Height, Deep ? ieRGB48 : ie24RGB);
+  const bool Allocated = IEAllocateWithinLimits(Bitmap, Width, Height, Deep ? ieRGB48 : ie24RGB);
   RawCheckAlloc(Allocated ? Bitmap : nullptr, Deep ? "write_ppm16()" : "write_ppm()");
   if (Deep)
     WriteRows<Word>(Context, Bitmap, ScaleTable, 65535.0, false);

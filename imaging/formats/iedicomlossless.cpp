@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iedicom.h"
 #include "imaging/io/iereadlimits.h"
 
@@ -231,8 +232,9 @@ bool CanDecode(const TLosslessFrame& F, Integer Length) {
   if (F.Predictor < 1 || F.Predictor > 7 || F.PointTransform >= F.Precision) return false;
   for (Integer I = 0; I < F.Components; ++I)
     if (F.Sampling[I] != 0x11 || !F.Huffman[F.Tables[I]].Defined) return false;
-  // Every sample takes one bit at least.
-  return !IEClaimExceedsData(static_cast<Int64>(F.Width) * F.Height, F.Components, Length, 8);
+  // Every sample takes one bit at least; the decoder holds each in 16 bits.
+  return !IEClaimExceedsData(static_cast<Int64>(F.Width) * F.Height, F.Components, Length, 8) &&
+         IEPictureWithinLimits(F.Width, F.Height, 16 * F.Components);
 }
 
 Integer Predict(Integer Predictor, Integer Ra, Integer Rb, Integer Rc) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/core/ieutilstext.h"
 #include "imaging/formats/iedicom.h"
@@ -107,7 +108,7 @@ std::vector<Byte> ReadBlock(TDICOMContext& C, Int64 Length) {
 }
 
 bool AllocateOrAbort(TDICOMContext& C, TIEPixelFormat Format) {
-  if (C.Bitmap->Allocate(C.Columns, C.Rows, Format)) return true;
+  if (IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) return true;
   IESetAborting(C.Progress);
   return false;
 }

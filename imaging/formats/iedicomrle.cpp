@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iedicom.h"
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/io/ieioprogress.h"
@@ -112,8 +113,10 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
     Layout = Rgb, PlaneCount = 3, Format = ie24RGB;
   else
     Layout = Grey8, PlaneCount = 0;  // a layout this reader does not know
-  if (PlaneCount == 0 || !ReadPlanes(Fragment, PlaneCount, Planes) ||
-      !C.Bitmap->Allocate(C.Columns, C.Rows, Format)) {
+  // The planes are as large as the picture: the limits come before either.
+  if (PlaneCount == 0 || !IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format]) ||
+      !ReadPlanes(Fragment, PlaneCount, Planes) ||
+      !IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) {
     IESetAborting(C.Progress);
     return;
   }

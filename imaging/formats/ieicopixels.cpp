@@ -7,6 +7,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "platform/system/Streams.h"
@@ -133,7 +134,7 @@ bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
   const Int64 ColourRowLen = ColourRowLength(Image.Width, std::max(Image.BitCount, 1));
   if (IEClaimExceedsData(Image.Height, ColourRowLen, IEStreamBytesLeft(Stream), MaxClaimPerDataByte))
     return false;
-  if (!Bitmap->Allocate(Image.Width, Image.Height, Image.Format)) return false;
+  if (!IEAllocateWithinLimits(Bitmap, Image.Width, Image.Height, Image.Format)) return false;
   if (Image.Format == ie8p) {
     for (Integer I = 0; I < std::min<Integer>(256, Bitmap->GetPaletteLen()); ++I)
       Bitmap->SetPaletteColor(I, Image.Palette[static_cast<size_t>(I)]);

@@ -21,8 +21,8 @@ bool Jpeg2000IsCodeStream(TStream* Stream);
 // Decodes the JP2 file or code stream at the stream's position into Bitmap and fills the
 // parameters (ImageCount, BitsPerSample, SamplesPerPixel, sizes, default resolution). Preview
 // fills the parameters only. Grey (1 or 2 components), RGB and YCbCr pictures are read; any
-// other colour space, undecodable data or a picture over the reader's size limit sets the
-// abort flag and leaves the bitmap unallocated.
+// other colour space, undecodable data, more tiles or samples than the data holds, or a picture
+// outside the resource limits sets the abort flag and leaves the bitmap unallocated.
 void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, bool Preview,
                         TIEIOProgress& Progress);
 

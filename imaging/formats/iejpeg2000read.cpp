@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieprocbase.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iejpeg2000.h"
+#include "imaging/formats/iejpeg2000header.h"
 #include "imaging/formats/iejpeg2000stream.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
@@ -21,10 +24,31 @@ namespace {
 // Decoded samples (all components) a byte of coded data may claim. Sub-bands without content
 // cost next to nothing: a plain 4000 x 4000 picture takes some 250 bytes.
 constexpr Int64 MaxSamplesPerDataByte = Int64(1) << 17;
-// The decoder holds every sample as 32 bits: 1 GB at most.
-constexpr Int64 MaxDecodedSamples = Int64(1) << 28;
-// Boxes looked at while searching a JP2 file's header for its palette.
-constexpr Integer MaxHeaderBoxes = 64;
+// The decoder holds every sample as 32 bits.
+constexpr Int64 BytesPerDecodedSample = 4;
+// Tile indices are 16 bits; every tile has at least one tile-part, whose header (start of tile
+// and start of data markers) takes 14 bytes.
+constexpr Int64 MaxTiles = 65535;
+constexpr Int64 MinTilePartBytes = 14;
+// The decoder's header read keeps some 10 KB of tables for every tile.
+constexpr Int64 TileTableBytes = 12 * 1024;
+
+// Tiles the data can hold, whose tables the decoder may reserve when it reads the header.
+bool TilesBacked(const TJpeg2000Header& H) {
+  return H.Tiles <= MaxTiles && !IEClaimExceedsData(H.Tiles, MinTilePartBytes, H.CodeStreamBytes, 1) &&
+         IEMemoryWithinLimits(H.Tiles * TileTableBytes);
+}
+
+// A picture within the resource limits, whose samples the data can back and the decoder may
+// hold.
+bool DecodeWithinLimits(const TJpeg2000Header& H) {
+  constexpr Int64 MostSamples =
+      (std::numeric_limits<Int64>::max() - MaxTiles * TileTableBytes) / BytesPerDecodedSample;
+  return IEPictureWithinLimits(H.Width, H.Height, 0) &&
+         (H.BoxWidth == 0 || IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) && H.Samples <= MostSamples &&
+         IEMemoryWithinLimits(H.Samples * BytesPerDecodedSample + H.Tiles * TileTableBytes) &&
+         !IEClaimExceedsData(H.Samples, 1, H.CodeStreamBytes, MaxSamplesPerDataByte);
+}
 
 // Reads Count big-endian 32-bit (Wide) or 16-bit values at the position and restores it.
 template <size_t Count>
@@ -79,64 +103,6 @@ std::vector<OPJ_UINT32> ColourComponents(const opj_image_t& Image, TJ2kSpace Spa
 
 bool UsableComponent(const opj_image_comp_t& C) {
   return C.prec >= 1 && C.prec <= 32 && C.w > 0 && C.h > 0 && C.dx > 0 && C.dy > 0;
-}
-
-// The boxes from Start to End, each handed to Visit (type, payload start, payload end) until it
-// returns true; false when none did or the boxes are broken.
-template <typename TVisit>
-bool WalkBoxes(TStream* Stream, Int64 Start, Int64 End, TVisit Visit) {
-  for (Integer Count = 0; Count < MaxHeaderBoxes && Start + 8 <= End; ++Count) {
-    Stream->SetPosition(Start);
-    std::array<Cardinal, 2> Box{};
-    if (!ReadBigEndian(Stream, true, Box)) return false;
-    Int64 Length = Box[0];
-    Int64 Payload = Start + 8;
-    if (Length == 1) {
-      Stream->SetPosition(Payload);
-      std::array<Cardinal, 2> Wide{};
-      if (!ReadBigEndian(Stream, true, Wide)) return false;
-      Length = (static_cast<Int64>(Wide[0]) << 32) | Wide[1];
-      Payload += 8;
-    } else if (Length == 0) {
-      Length = End - Start;
-    }
-    if (Length < Payload - Start || Length > End - Start) return false;
-    if (Visit(Box[1], Payload, Start + Length)) return true;
-    Start += Length;
-  }
-  return false;
-}
-
-// The channels a JP2 palette makes of its index component; 0 without a palette.
-Integer PaletteChannels(TStream* Stream) {
-  const Int64 Position = Stream->GetPosition();
-  const Int64 End = Position + std::max<Int64>(IEStreamBytesLeft(Stream), 0);
-  Integer Channels = 0;
-  WalkBoxes(Stream, Position, End, [&](Cardinal Type, Int64 From, Int64 To) {
-    if (Type != 0x6A703268) return false;  // "jp2h"
-    return WalkBoxes(Stream, From, To, [&](Cardinal Inner, Int64 Payload, Int64 Stop) {
-      if (Inner != 0x70636C72 || Stop - Payload < 3) return false;  // "pclr"
-      Byte Header[3];
-      Stream->SetPosition(Payload);
-      if (Stream->Read(Header, 3) != 3) return false;
-      Channels = Header[2];
-      return true;
-    });
-  });
-  Stream->SetPosition(Position);
-  return Channels;
-}
-
-// The samples the decoder will hold, with the components a palette adds.
-Int64 SampleCount(const opj_image_t& Image, Integer PaletteChannels) {
-  Int64 Samples = 0;
-  Int64 Largest = 0;
-  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) {
-    const Int64 Count = static_cast<Int64>(Image.comps[I].w) * Image.comps[I].h;
-    Samples += Count;
-    Largest = std::max(Largest, Count);
-  }
-  return Samples + PaletteChannels * Largest;
 }
 
 // One component as the picture sees it: the top 8 bits of each sample, picked by picture column
@@ -270,7 +236,14 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     IESetAborting(Progress);
     return;
   }
-  const Integer Palette = Jp2 ? PaletteChannels(Stream) : 0;
+  // The decoder is not called for claims the data or the limits refuse: its header read alone
+  // reserves tables for every tile.
+  TJpeg2000Header Claims;
+  if (!Jpeg2000ReadHeader(Stream, Jp2, Claims) || !TilesBacked(Claims) ||
+      (!Preview && !DecodeWithinLimits(Claims))) {
+    IESetAborting(Progress);
+    return;
+  }
   TJpeg2000Stream Source(Stream, true);
   TJpeg2000Codec Codec(opj_create_decompress(Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   opj_dparameters_t Parameters;
@@ -288,11 +261,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   }
   if (Preview) return;
 
-  // The decoder allocates every component whole: refuse a claim the data cannot back.
-  const Int64 Samples = SampleCount(*Image, Palette);
-  if (Samples > MaxDecodedSamples ||
-      IEClaimExceedsData(Samples, 1, Source.GetDataBytes(), MaxSamplesPerDataByte) ||
-      !opj_decode(Codec.Get(), Source.Get(), Image.get()) || !opj_end_decompress(Codec.Get(), Source.Get()) ||
+  if (!opj_decode(Codec.Get(), Source.Get(), Image.get()) || !opj_end_decompress(Codec.Get(), Source.Get()) ||
       Codec.GetFailed() || !FillParams(*Image, true, IOParams, Used)) {
     IESetAborting(Progress);
     return;
@@ -301,7 +270,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   const auto Width = static_cast<Integer>(Image->x1 - Image->x0);
   const auto Height = static_cast<Integer>(Image->y1 - Image->y0);
   const bool OneBit = IOParams.BitsPerSample == 1 && Used.size() == 1;
-  if (!Bitmap->Allocate(Width, Height, OneBit ? ie1g : ie24RGB)) {
+  if (!IEAllocateWithinLimits(Bitmap, Width, Height, OneBit ? ie1g : ie24RGB)) {
     IESetAborting(Progress);
     return;
   }

@@ -44,8 +44,8 @@ TJpeg2000Stream::TJpeg2000Stream(TStream* Stream, bool Input)
   opj_stream_set_seek_function(FHandle, SeekProc);
   if (Input) {
     opj_stream_set_read_function(FHandle, ReadProc);
-    FDataBytes = IEStreamBytesLeft(Stream);
-    if (FDataBytes >= 0) opj_stream_set_user_data_length(FHandle, static_cast<OPJ_UINT64>(FDataBytes));
+    const Int64 DataBytes = IEStreamBytesLeft(Stream);
+    if (DataBytes >= 0) opj_stream_set_user_data_length(FHandle, static_cast<OPJ_UINT64>(DataBytes));
   } else {
     opj_stream_set_write_function(FHandle, WriteProc);
   }

@@ -17,13 +17,10 @@ class TJpeg2000Stream {
   TJpeg2000Stream(const TJpeg2000Stream&) = delete;
   TJpeg2000Stream& operator=(const TJpeg2000Stream&) = delete;
   opj_stream_t* Get() const { return FHandle; }
-  // Bytes from the start to the stream's end when it was created (reading), -1 unknown.
-  Int64 GetDataBytes() const { return FDataBytes; }
 
  private:
   TStream* FStream;
   Int64 FStart;
-  Int64 FDataBytes = -1;
   opj_stream_t* FHandle = nullptr;
 
   static OPJ_SIZE_T ReadProc(void* Buffer, OPJ_SIZE_T Count, void* Data);

@@ -7,6 +7,7 @@
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iepnm.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
@@ -403,7 +404,7 @@ void PnmReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   Source.Release();
   if (IEClaimExceedsData(H.Height, static_cast<Int64>(H.Width) * Form.EighthsPerPixel,
                          IEStreamBytesLeft(Stream), 8 * ShortFileTolerance) ||
-      !Bitmap->Allocate(H.Width, H.Height, Form.PixelFormat)) {
+      !IEAllocateWithinLimits(Bitmap, H.Width, H.Height, Form.PixelFormat)) {
     IESetAborting(Progress);
     return;
   }

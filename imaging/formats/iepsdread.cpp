@@ -8,6 +8,7 @@
 #include "imaging/core/ieconvertcolorrow.h"
 #include "imaging/core/ieicc.h"
 #include "imaging/core/ieiptc.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iepsd.h"
 #include "imaging/formats/iepsdreader.h"
 #include "imaging/io/ieioprogress.h"
@@ -220,7 +221,8 @@ bool PsdParseHeader(const Byte* H, TPsdImageInfo& Info) {
 
 bool PsdAllocatePicture(const TPsdImageInfo& Info, Integer Width, Integer Height, TIEBitmap* Bitmap) {
   const TIEPixelFormat Format = PsdPixelFormatOf(Info.Mode, Info.Depth);
-  if (Format == ieNull || Width <= 0 || Height <= 0 || !Bitmap->Allocate(Width, Height, Format)) return false;
+  if (Format == ieNull || Width <= 0 || Height <= 0 || !IEAllocateWithinLimits(Bitmap, Width, Height, Format))
+    return false;
   if (Format == ie8p)
     for (Integer I = 0; I < static_cast<Integer>(Info.Palette.size()); ++I)
       Bitmap->SetPaletteColor(I, Info.Palette[I]);

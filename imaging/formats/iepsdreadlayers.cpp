@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iepsdreader.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
@@ -93,10 +94,10 @@ std::unique_ptr<TIEBitmap> AllocateFor(const TPsdImageInfo& Info, const TPsdRect
                          PsdMaxUnpackRatio))
     return nullptr;
   auto Bitmap = std::make_unique<TIEBitmap>();
-  const bool Allocated =
-      AsMask ? Bitmap->Allocate(static_cast<Integer>(Rect.Width()), static_cast<Integer>(Rect.Height()), ie8g)
-             : PsdAllocatePicture(Info, static_cast<Integer>(Rect.Width()),
-                                  static_cast<Integer>(Rect.Height()), Bitmap.get());
+  const bool Allocated = AsMask ? IEAllocateWithinLimits(Bitmap.get(), static_cast<Integer>(Rect.Width()),
+                                                         static_cast<Integer>(Rect.Height()), ie8g)
+                                : PsdAllocatePicture(Info, static_cast<Integer>(Rect.Width()),
+                                                     static_cast<Integer>(Rect.Height()), Bitmap.get());
   return Allocated ? std::move(Bitmap) : nullptr;
 }
 

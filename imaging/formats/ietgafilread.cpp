@@ -9,6 +9,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/ietgafil.h"
 #include "imaging/io/iebufferedsource.h"
 #include "imaging/io/ieioprogress.h"
@@ -333,7 +334,7 @@ void TgaReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     IESetAborting(Progress);
     return;
   }
-  if (!Bitmap->Allocate(T.Width, T.Height, T.Depth == 1 ? ie1g : ie24RGB)) {
+  if (!IEAllocateWithinLimits(Bitmap, T.Width, T.Height, T.Depth == 1 ? ie1g : ie24RGB)) {
     IESetAborting(Progress);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iewbmp.h"
 #include "imaging/formats/iewritework.h"
@@ -114,7 +115,7 @@ void WbmpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
   if (Preview) return;
 
   if (IEClaimExceedsData(Height, RowBytes(Width), IEStreamBytesLeft(Stream), ShortFileTolerance) ||
-      !Bitmap->Allocate(Width, Height, ie1g)) {
+      !IEAllocateWithinLimits(Bitmap, Width, Height, ie1g)) {
     IESetAborting(Progress);
     return;
   }

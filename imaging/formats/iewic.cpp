@@ -5,19 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string_view>
-
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <type_traits>
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieexif.h"
+#include "imaging/formats/ieconfined.h"
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
@@ -104,7 +102,8 @@ static_assert(offsetof(TGrowingStream, Base) == 0);
 
 // The codec asserts (ending the process) on directory entries it does not expect instead of
 // refusing the file: a transformation beyond its eight, descriptive tags of other types. Those
-// are refused here first, as are directories that leave the data.
+// are refused here first, as are entries of a field type it does not know and directories that
+// leave the data. (Its parser runs in the confined child even so.)
 bool PlausibleDirectory(const std::vector<Byte>& Data) {
   const auto Word16 = [&](size_t At) { return static_cast<U32>(Data[At] | Data[At + 1] << 8); };
   const auto Word32 = [&](size_t At) { return Word16(At) | Word16(At + 2) << 16; };
@@ -113,19 +112,16 @@ bool PlausibleDirectory(const std::vector<Byte>& Data) {
   if (Directory > Data.size() - 2) return false;
   const size_t Count = Word16(Directory);
   if (Count * 12 > Data.size() - Directory - 2) return false;
-  constexpr U32 Byte8 = 1, Ascii = 2, Short = 3, Long = 4, Undefined = 7;
   for (size_t I = 0; I < Count; ++I) {
     const size_t Entry = Directory + 2 + I * 12;
     const U32 Tag = Word16(Entry), Type = Word16(Entry + 2);
-    const bool Plain = Type == Byte8 || Type == Ascii || Type == Short || Type == Long || Type == Undefined;
+    if (Type < WMP_typBYTE || Type > WMP_typDOUBLE) return false;
+    const bool Plain = Type == WMP_typBYTE || Type == WMP_typASCII || Type == WMP_typSHORT ||
+                       Type == WMP_typLONG || Type == WMP_typUNDEFINED;
     switch (Tag) {
-      case 0xBC02: {  // transformation
-        const U32 Value = Type == Long    ? Word32(Entry + 8)
-                          : Type == Short ? Word16(Entry + 8)
-                                          : Data[Entry + 8];
-        if (Value >= O_MAX) return false;
+      case 0xBC02:  // transformation: the codec takes the whole value field, whatever the type
+        if (Word32(Entry + 8) >= O_MAX) return false;
         break;
-      }
       case 0x010D:  // document name, description, make, model, page name, software, date,
       case 0x010E:  // artist, host computer, copyright
       case 0x010F:
@@ -136,7 +132,7 @@ bool PlausibleDirectory(const std::vector<Byte>& Data) {
       case 0x013B:
       case 0x013C:
       case 0x8298:
-        if (Type != Ascii) return false;
+        if (Type != WMP_typASCII) return false;
         break;
       case 0x0129:  // page number, rating stars and value, the five caption-like texts
       case 0x4746:
@@ -204,11 +200,6 @@ Integer CodecBitsPerPixel(const PKPixelFormatGUID& Format) {
 
 // ---- Owners of the codec's objects -----------------------------------------------------------
 
-struct TConverterRelease {
-  void operator()(PKFormatConverter* Converter) const { Converter->Release(&Converter); }
-};
-using TConverterPtr = std::unique_ptr<PKFormatConverter, TConverterRelease>;
-
 struct TEncoderRelease {
   void operator()(PKImageEncode* Encoder) const { Encoder->Release(&Encoder); }
 };
@@ -216,6 +207,80 @@ using TEncoderPtr = std::unique_ptr<PKImageEncode, TEncoderRelease>;
 
 void SetFlag(bool* Flag) {
   if (Flag) std::atomic_ref<bool>(*Flag).store(true, std::memory_order_relaxed);
+}
+
+// ---- The codec in the confined child -----------------------------------------------------------
+
+// The codec's container parser stops the process on entries it does not expect, and its entropy
+// decoder writes out of bounds on some corrupt data: every decoding call into it is made in a
+// confined child (ieconfined.h), which answers in shared memory. Nothing the child opens is
+// released: its memory goes with it.
+
+// What the codec tells of the file and one of its frames; shared with the child, so plain data.
+struct TFrameFacts {
+  U32 Frames;
+  bool Known;  // the frame's size and pixel format came back
+  I32 Width;
+  I32 Height;
+  PKPixelFormatGUID Format;
+  Integer Bits;  // per pixel of Format; 0 when the codec does not know it
+  // A turned picture is decoded before it is turned: both sides get the longer one.
+  bool Turned;
+  bool Resolution;  // ResX and ResY came back
+  Float ResX;
+  Float ResY;
+};
+static_assert(std::is_trivially_copyable_v<TFrameFacts>);
+
+// A decoder on the file, or nullptr. The codec decodes a file cut short without a word: its coded
+// image (and alpha plane) must lie inside the data.
+PKImageDecode* OpenDecoder(std::vector<Byte>& Data) {
+  WMPStream* Stream = nullptr;
+  PKImageDecode* Decode = nullptr;
+  if (Failed(CreateWS_Memory(&Stream, Data.data(), Data.size())) ||
+      Failed(PKImageDecode_Create_WMP(&Decode)) || Decode == nullptr ||
+      Failed(Decode->Initialize(Decode, Stream)))
+    return nullptr;
+  const auto Inside = [Size = static_cast<Int64>(Data.size())](Int64 Offset, Int64 Count) {
+    return Offset >= 0 && Count > 0 && Offset <= Size && Count <= Size - Offset;
+  };
+  const WmpDEMisc& Coded = Decode->WMP.wmiDEMisc;
+  if (!Inside(Coded.uImageOffset, Coded.uImageByteCount) ||
+      (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, Coded.uAlphaByteCount)))
+    return nullptr;
+  return Decode;
+}
+
+PKImageDecode* OpenFrame(std::vector<Byte>& Data, U32 Index) {
+  PKImageDecode* Decode = OpenDecoder(Data);
+  return Decode && (Index == 0 || !Failed(Decode->SelectFrame(Decode, Index))) ? Decode : nullptr;
+}
+
+// In the child: the facts of frame Index (when the file has it); false when no decoder opens.
+bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
+  PKImageDecode* Decode = OpenDecoder(Data);
+  if (!Decode) return false;
+  if (Failed(Decode->GetFrameCount(Decode, &Facts.Frames))) Facts.Frames = 0;
+  if (Index >= Facts.Frames || (Index > 0 && Failed(Decode->SelectFrame(Decode, Index)))) return true;
+  Facts.Resolution = !Failed(Decode->GetResolution(Decode, &Facts.ResX, &Facts.ResY));
+  Facts.Known = !Failed(Decode->GetSize(Decode, &Facts.Width, &Facts.Height)) &&
+                !Failed(Decode->GetPixelFormat(Decode, &Facts.Format));
+  if (Facts.Known) Facts.Bits = CodecBitsPerPixel(Facts.Format);
+  Facts.Turned = Decode->WMP.wmiI.oOrientation >= O_RCW ||
+                 (Decode->WMP.fOrientationFromContainer && Decode->WMP.oOrientationFromContainer >= O_RCW);
+  return true;
+}
+
+// In the child: the whole of frame Index in the codec's format Requested (converted by the codec
+// when it differs from the file's) into Target, rows Stride bytes apart.
+bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Requested, const PKRect& Whole,
+                 Byte* Target, U32 Stride) {
+  PKImageDecode* Decode = OpenFrame(Data, Index);
+  PKFormatConverter* Converter = nullptr;
+  static char NoExtension[] = "";
+  return Decode && !Failed(PKCodecFactory_CreateFormatConverter(&Converter)) && Converter &&
+         !Failed(Converter->Initialize(Converter, Decode, NoExtension, Requested)) &&
+         !Failed(Converter->Copy(Converter, &Whole, Target, Stride));
 }
 
 }  // namespace
@@ -232,83 +297,53 @@ bool WicAvailable() {
 
 // ---- Reader ------------------------------------------------------------------------------------
 
+// The file's data and what the codec told of it.
 struct TIEWICReader::TDecoder {
   std::vector<Byte> Data;
-  WMPStream* Stream = nullptr;
-  PKImageDecode* Decode = nullptr;
+  TFrameFacts First{};  // of frame 0
 
-  TDecoder() = default;
-  TDecoder(const TDecoder&) = delete;
-  TDecoder& operator=(const TDecoder&) = delete;
-  ~TDecoder() {
-    if (Decode) Decode->Release(&Decode);
-    if (Stream) CloseWS_Memory(&Stream);
+  // Facts of frame Index, from the codec in the confined child; false when no decoder opened.
+  bool Gather(U32 Index, TFrameFacts& Facts) {
+    TIESharedBlock Shared(sizeof(TFrameFacts));
+    if (!Shared.Data()) return false;
+    auto* Answer = new (Shared.Data()) TFrameFacts{};
+    if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); })) return false;
+    Facts = *Answer;
+    return true;
   }
 
-  // The whole frame in the codec's format Requested (converted by the codec when it differs from
-  // the file's), rows Stride bytes apart; false when the codec cannot.
-  bool DecodeAs(const PKPixelFormatGUID& Requested, Integer Width, Integer Height, std::vector<Byte>& Pixels,
-                Int64& Stride) {
-    PKPixelFormatGUID FileFormat;
-    if (Failed(Decode->GetPixelFormat(Decode, &FileFormat))) return false;
-    const Integer FileBits = CodecBitsPerPixel(FileFormat);
-    const Integer RequestedBits = CodecBitsPerPixel(Requested);
-    if (FileBits <= 0 || RequestedBits <= 0) return false;
-    PKFormatConverter* Raw = nullptr;
-    if (Failed(PKCodecFactory_CreateFormatConverter(&Raw)) || Raw == nullptr) return false;
-    TConverterPtr Converter(Raw);
-    static char NoExtension[] = "";
-    if (Failed(Converter->Initialize(Converter.get(), Decode, NoExtension, Requested))) return false;
-    // The codec decodes in the file's format and converts in place, in whole macroblocks; a
-    // turned picture is decoded before it is turned, so both sides get the longer one.
-    const bool Turned =
-        Decode->WMP.wmiI.oOrientation >= O_RCW ||
-        (Decode->WMP.fOrientationFromContainer && Decode->WMP.oOrientationFromContainer >= O_RCW);
-    const Int64 Side = Turned ? std::max(Width, Height) : Width;
-    const Int64 Rows = ((Turned ? std::max(Width, Height) : Height) + 15) / 16 * 16;
-    Stride = (std::max(RowBytes(Side + 15, FileBits), RowBytes(Side + 15, RequestedBits)) + 15) / 16 * 16;
+  // Frame Index into Bitmap in the format of Pair (24-bit without one), decoded by the codec in
+  // the confined child; false when it cannot.
+  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, TIEBitmap& Bitmap) {
+    const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
+    const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
+    const I32 Width = Facts.Width, Height = Facts.Height;
+    // The codec decodes in the file's format and converts in place, in whole macroblocks.
+    const Int64 Side = Facts.Turned ? std::max(Width, Height) : Width;
+    const Int64 Rows = ((Facts.Turned ? std::max(Width, Height) : Height) + 15) / 16 * 16;
+    const Int64 Stride =
+        (std::max(RowBytes(Side + 15, Facts.Bits), RowBytes(Side + 15, IEBitsPerPixel[Target])) + 15) / 16 *
+        16;
     // The codec takes a 32-bit stride.
     if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
-    const size_t Bytes = static_cast<size_t>(Stride * Rows);
+    TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
     const PKRect Whole{0, 0, Width, Height};
-    const bool Decoded = DecodeIsolated(Bytes, Pixels, [&](Byte* Target) {
-      return !Failed(Converter->Copy(Converter.get(), &Whole, Target, static_cast<U32>(Stride)));
-    });
-    if (!Decoded) EndBrokenDecode();
-    return Decoded;
-  }
-
-  // The codec's entropy decoder writes out of bounds on some corrupt data. It therefore decodes
-  // in a child process into shared memory: a crash there is a failed read, not a lost program.
-  template <typename TCopy>
-  static bool DecodeIsolated(size_t Bytes, std::vector<Byte>& Pixels, TCopy&& Copy) {
-    void* Shared = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (Shared == MAP_FAILED) return false;
-    bool Decoded = false;
-    const pid_t Child = fork();
-    if (Child == 0) {
-      // A crash must end the child alone: handlers it inherits (crash reporters, sanitizers)
-      // would act as if the program itself had crashed.
-      for (const int Signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(Signal, SIG_DFL);
-      _exit(Copy(static_cast<Byte*>(Shared)) ? 0 : 1);
+    if (!Pixels.Data() || !IERunConfined([&] {
+          return DecodeFrame(Data, Index, Requested, Whole, Pixels.Data(), static_cast<U32>(Stride));
+        }))
+      return false;
+    try {
+      if (!Bitmap.Allocate(Width, Height, Target)) return false;
+    } catch (const std::bad_alloc&) {
+      return false;
     }
-    int Status = 0;
-    if (Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) {
-      Pixels.assign(static_cast<const Byte*>(Shared), static_cast<const Byte*>(Shared) + Bytes);
-      Decoded = true;
+    const Int64 Length = RowBytes(Width, IEBitsPerPixel[Target]);
+    for (Integer Row = 0; Row < Height; ++Row) {
+      auto* Dest = static_cast<Byte*>(Bitmap.GetScanline(Row));
+      std::memcpy(Dest, Pixels.Data() + Row * Stride, static_cast<size_t>(Length));
+      if (Pair && Pair->Inverted) InvertBytes(Dest, Length);
     }
-    munmap(Shared, Bytes);
-    return Decoded;
-  }
-
-  // The codec ends its decoding contexts after the last row, and neither a failed copy nor its
-  // release does: they are ended here.
-  void EndBrokenDecode() {
-    for (CTXSTRCODEC* Context : {&Decode->WMP.ctxSC, &Decode->WMP.ctxSC_Alpha})
-      if (*Context) {
-        ImageStrDecTerm(*Context);
-        *Context = nullptr;
-      }
+    return true;
   }
 };
 
@@ -331,19 +366,7 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   if (!Stream || FileType != ioHDP || !IsAvailable()) return false;
   auto Decoder = std::make_unique<TDecoder>();
   if (!ReadRest(Stream, Decoder->Data) || Decoder->Data.empty()) return false;
-  if (!PlausibleDirectory(Decoder->Data)) return false;
-  if (Failed(CreateWS_Memory(&Decoder->Stream, Decoder->Data.data(), Decoder->Data.size()))) return false;
-  if (Failed(PKImageDecode_Create_WMP(&Decoder->Decode)) || Decoder->Decode == nullptr) return false;
-  if (Failed(Decoder->Decode->Initialize(Decoder->Decode, Decoder->Stream))) return false;
-  // The codec decodes a file cut short without a word: its coded image (and alpha plane) must
-  // lie inside the data.
-  const auto Inside = [Size = static_cast<Int64>(Decoder->Data.size())](Int64 Offset, Int64 Count) {
-    return Offset >= 0 && Count > 0 && Offset <= Size && Count <= Size - Offset;
-  };
-  const WmpDEMisc& Coded = Decoder->Decode->WMP.wmiDEMisc;
-  if (!Inside(Coded.uImageOffset, Coded.uImageByteCount) ||
-      (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, Coded.uAlphaByteCount)))
-    return false;
+  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First)) return false;
   FDecoder = std::move(Decoder);
   return true;
 }
@@ -362,49 +385,27 @@ Integer TIEWICReader::FrameHeight() const {
 
 void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Params, bool* AbortFlag) {
   if (!IsAvailable() || !FDecoder || !Bitmap) return SetFlag(AbortFlag);
-  PKImageDecode* Decode = FDecoder->Decode;
-  U32 Frames = 0;
-  if (Failed(Decode->GetFrameCount(Decode, &Frames)) || Index < 0 || static_cast<U32>(Index) >= Frames)
-    return SetFlag(AbortFlag);
-  if (Index > 0 && Failed(Decode->SelectFrame(Decode, static_cast<U32>(Index)))) return SetFlag(AbortFlag);
-  Float ResX = 0, ResY = 0;
+  TFrameFacts Facts = FDecoder->First;
+  if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames) return SetFlag(AbortFlag);
+  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts)) return SetFlag(AbortFlag);
   // A resolution the file cannot mean (not a number, beyond any device) keeps the default.
   const auto Plausible = [](Float Value) { return std::isfinite(Value) && Value >= 0 && Value <= 1e6f; };
-  if (!Failed(Decode->GetResolution(Decode, &ResX, &ResY)) && Plausible(ResX) && Plausible(ResY)) {
-    FDpiX = ResX;
-    FDpiY = ResY;
+  if (Facts.Resolution && Plausible(Facts.ResX) && Plausible(Facts.ResY)) {
+    FDpiX = Facts.ResX;
+    FDpiY = Facts.ResY;
   }
-  I32 Width = 0, Height = 0;
-  PKPixelFormatGUID FileFormat;
-  if (Failed(Decode->GetSize(Decode, &Width, &Height)) || Width <= 0 || Height <= 0 ||
-      Failed(Decode->GetPixelFormat(Decode, &FileFormat)))
-    return SetFlag(AbortFlag);
+  const I32 Width = Facts.Width, Height = Facts.Height;
+  if (!Facts.Known || Width <= 0 || Height <= 0 || Facts.Bits <= 0) return SetFlag(AbortFlag);
   // Every macroblock of 16 x 16 pixels takes at least one bit of the data.
   const Int64 Blocks = (Int64{Width} + 15) / 16 * ((Int64{Height} + 15) / 16);
   if (IEClaimExceedsData(Blocks, 1, static_cast<Int64>(FDecoder->Data.size()), 8)) return SetFlag(AbortFlag);
   const bool Native = !Params || Params->NativePixelFormat;
 
   // HD Photo frames carry no separate thumbnail: the frame itself is read either way.
-  const TPixelPair* Pair = PairOfCodecFormat(FileFormat);
-  const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
-  const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
-  std::vector<Byte> Pixels;
-  Int64 Stride = 0;
-  try {
-    if (!FDecoder->DecodeAs(Requested, Width, Height, Pixels, Stride) ||
-        !Bitmap->Allocate(Width, Height, Target))
-      return SetFlag(AbortFlag);
-  } catch (const std::bad_alloc&) {
+  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), *Bitmap))
     return SetFlag(AbortFlag);
-  }
-  const Int64 Length = RowBytes(Width, IEBitsPerPixel[Target]);
-  for (Integer Row = 0; Row < Height; ++Row) {
-    auto* Dest = static_cast<Byte*>(Bitmap->GetScanline(Row));
-    std::memcpy(Dest, Pixels.data() + Row * Stride, static_cast<size_t>(Length));
-    if (Pair && Pair->Inverted) InvertBytes(Dest, Length);
-  }
-  Pixels = {};
-  if (!Native && Target != ie1g && Target != ie24RGB) Bitmap->ConvertToPixelFormat(ie24RGB);
+  const TIEPixelFormat Decoded = Bitmap->GetPixelFormat();
+  if (!Native && Decoded != ie1g && Decoded != ie24RGB) Bitmap->ConvertToPixelFormat(ie24RGB);
   FFrameWidth = Width;
   FFrameHeight = Height;
   if (!Params) return;

@@ -13,6 +13,7 @@
 #include "imaging/core/ieicc.h"
 #include "imaging/core/ieiptc.h"
 #include "imaging/core/iemarkerlist.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iexmp.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/ieioprogress.h"
@@ -117,9 +118,18 @@ void SetResolutionFromDensity(const jpeg_decompress_struct& Info, TIOParamsVals&
 }
 
 bool ClaimsMoreThanDataHolds(const jpeg_decompress_struct& Info, Int64 DataBytes) {
-  const Int64 Pixels = static_cast<Int64>(Info.image_width) * Info.image_height;
-  return Pixels * Info.num_components > std::numeric_limits<Integer>::max() ||
-         Pixels > DataBytes * MaxPixelsPerCodedByte;
+  return static_cast<Int64>(Info.image_width) * Info.image_height > DataBytes * MaxPixelsPerCodedByte;
+}
+
+// The scaled picture within the resource limits, and the codec's memory: a file of several
+// scans keeps every coefficient (two bytes a sample) until its last scan.
+bool WithinLimits(const jpeg_decompress_struct& Info) {
+  const Int64 Denominator = std::max<unsigned int>(Info.scale_denom, 1);
+  const Int64 Samples = static_cast<Int64>(Info.image_width) * Info.image_height * Info.num_components;
+  const bool Buffered = Info.progressive_mode || Info.comps_in_scan < Info.num_components;
+  return IEPictureWithinLimits((Info.image_width + Denominator - 1) / Denominator,
+                               (Info.image_height + Denominator - 1) / Denominator, 0) &&
+         (!Buffered || IEMemoryWithinLimits(Samples * 2));
 }
 
 Int64 BytesFrom(TStream* Stream, Int64 Start) {
@@ -216,7 +226,8 @@ Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job) {
   const auto Height = static_cast<Integer>(Info.output_height);
   // A colour space the codec does not name gives no pixels: nothing is there to show.
   if (Info.out_color_space == JCS_UNKNOWN ||
-      !Job.Bitmap->Allocate(Width, Height, BitmapFormatFor(Info.out_color_space, Job.NativePixelFormat))) {
+      !IEAllocateWithinLimits(Job.Bitmap, Width, Height,
+                              BitmapFormatFor(Info.out_color_space, Job.NativePixelFormat))) {
     IESetAborting(Job.Progress);
     return 0;
   }
@@ -288,7 +299,7 @@ Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, I
     IOParams.Height = IOParams.FileHeight;
     return 0;
   }
-  if (ClaimsMoreThanDataHolds(Info, BytesFrom(Job.Stream, Start))) {
+  if (ClaimsMoreThanDataHolds(Info, BytesFrom(Job.Stream, Start)) || !WithinLimits(Info)) {
     IESetAborting(Job.Progress);
     return 0;
   }

@@ -9,6 +9,7 @@
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
@@ -231,7 +232,7 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   Data.resize(static_cast<size_t>(std::max(Stream->Read(Data.data(), static_cast<Integer>(DataSize)), 0)));
 
   const bool OneBit = H.BitsPerPixel == 1 && H.Planes == 1;
-  if (!Bitmap->Allocate(H.Width, H.Height, OneBit ? ie1g : ie24RGB)) {
+  if (!IEAllocateWithinLimits(Bitmap, H.Width, H.Height, OneBit ? ie1g : ie24RGB)) {
     IESetAborting(Progress);
     return;
   }

@@ -8,6 +8,7 @@
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/ieutilsbits.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
@@ -18,13 +19,17 @@
 
 namespace {
 
-// Limits libpng applies while it reads the header and the ancillary chunks: the picture's sides,
-// the bytes of one chunk and the count of kept chunks.
-constexpr png_uint_32 MaxSide = 1000000;
+// Limits libpng applies while it reads the ancillary chunks: the bytes of one chunk and the count
+// of kept chunks.
 constexpr png_alloc_size_t MaxChunkBytes = 8000000;
 constexpr png_uint_32 MaxKeptChunks = 1000;
 // Deflate turns one byte into at most 1032.
 constexpr Int64 MaxInflateRatio = 1032;
+
+// libpng takes sides up to 2^31 - 1.
+png_uint_32 SideLimit(Int64 Side) {
+  return static_cast<png_uint_32>(std::clamp<Int64>(Side, 1, PNG_UINT_31_MAX));
+}
 
 // Everything that must outlive a libpng error: the error exit longjmps back into DecodePng,
 // so the buffers are owned here, in the caller's frame, and DecodePng keeps only plain locals.
@@ -141,10 +146,12 @@ void FillParams(TPngReadState& S, png_uint_32 Width, png_uint_32 Height, int Bit
 bool AllocateBitmap(TPngReadState& S, Integer Width, Integer Height, int BitDepth, int ColorType,
                     bool Native) {
   TIEBitmap* B = S.Bitmap;
-  if (ColorType == PNG_COLOR_TYPE_GRAY && BitDepth == 1) return B->Allocate(Width, Height, ie1g);
-  if (!Native) return B->Allocate(Width, Height, ie24RGB);
-  if (ColorType == PNG_COLOR_TYPE_GRAY) return B->Allocate(Width, Height, BitDepth == 16 ? ie16g : ie8g);
-  if (!B->Allocate(Width, Height, ie8p)) return false;
+  if (ColorType == PNG_COLOR_TYPE_GRAY && BitDepth == 1)
+    return IEAllocateWithinLimits(B, Width, Height, ie1g);
+  if (!Native) return IEAllocateWithinLimits(B, Width, Height, ie24RGB);
+  if (ColorType == PNG_COLOR_TYPE_GRAY)
+    return IEAllocateWithinLimits(B, Width, Height, BitDepth == 16 ? ie16g : ie8g);
+  if (!IEAllocateWithinLimits(B, Width, Height, ie8p)) return false;
   const auto& Map = S.IOParams->ColorMap;
   const Integer Entries = std::min<Integer>(1 << BitDepth, B->GetPaletteLen());
   for (Integer I = 0; I < Entries && I < static_cast<Integer>(Map.size()); ++I) B->SetPaletteColor(I, Map[I]);
@@ -247,7 +254,10 @@ bool ClaimsMoreThanDataHolds(TPngReadState& S, png_uint_32 Width, png_uint_32 He
 void DecodePng(TPngReadState& S) {
   if (setjmp(png_jmpbuf(S.Png))) return;
   png_set_read_fn(S.Png, &S, PngReadCallback);
-  png_set_user_limits(S.Png, MaxSide, MaxSide);
+  // libpng sizes its row buffers by the width before the rows are read, for a preview as well:
+  // the sides are held to the resource limits from the start.
+  const TIEResourceLimits Limits = IEGetResourceLimits();
+  png_set_user_limits(S.Png, SideLimit(Limits.MaxWidth), SideLimit(Limits.MaxHeight));
   png_set_chunk_malloc_max(S.Png, MaxChunkBytes);
   png_set_chunk_cache_max(S.Png, MaxKeptChunks);
   png_read_info(S.Png, S.Info);

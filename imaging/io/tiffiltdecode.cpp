@@ -10,10 +10,12 @@
 
 namespace {
 
-// Where a strip or tile lies in the stream and how many of its bytes the stream holds.
+// Where a strip or tile lies in the stream and how many of its bytes the stream holds. Cut: the
+// piece claims bytes the stream does not hold (the file ends inside the pixel data).
 struct TPieceSpan {
   Int64 Position = 0;
   Integer Length = 0;
+  bool Cut = false;
 };
 
 // Offsets[Index] from the directory's base; a missing or zero byte count reaches to the end of
@@ -24,12 +26,37 @@ TPieceSpan LocatePiece(const TTiffDecodeJob& Job, const std::vector<Integer>& Of
   const Int64 StreamSize = Job.Dir.Stream->GetSize();
   Span.Position = Job.Dir.Base + static_cast<Cardinal>(Offsets[Index]);
   const Int64 Available = StreamSize - Span.Position;
-  if (Available <= 0) return Span;
   Int64 Length = Index < ByteCounts.size() ? static_cast<Cardinal>(ByteCounts[Index]) : 0;
   Length = std::max(Length, MinLength);
+  Span.Cut = Available <= 0 || Length > Available;
+  if (Available <= 0) return Span;
   if (Length == 0) Length = Available;
   Span.Length = static_cast<Integer>(std::min({Length, Available, static_cast<Int64>(INT_MAX)}));
   return Span;
+}
+
+// Pieces First.. (Count of them, of RowsPerPiece rows but the last) are what the page reads.
+// When one is cut the load is partial: the picture is cleared before anything is decoded into
+// it, so that the rows the file no longer holds read as zeros and the rows it holds stay.
+// PlainRowLength: the bytes of an uncompressed row, which a piece must hold for each of its
+// rows whatever its byte count says (0 for compressed data). True when the file was cut.
+bool MarkCutFile(TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
+                 const std::vector<Integer>& ByteCounts, size_t First, size_t Count, Integer PlainRowLength,
+                 Integer RowsPerPiece) {
+  for (size_t N = 0; N < Count && First + N < Offsets.size(); ++N) {
+    const Int64 Rows = std::min<Int64>(RowsPerPiece, Job.Vars.Height - static_cast<Int64>(N) * RowsPerPiece);
+    if (LocatePiece(Job, Offsets, ByteCounts, First + N, Rows * PlainRowLength).Cut) {
+      IESetPartial(Job.Progress);
+      Job.Bitmap->Fill(0);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Strips or tiles of Size rows needed for Height rows.
+size_t PiecesFor(Integer Height, Integer Size) {
+  return static_cast<size_t>((static_cast<Int64>(Height) + Size - 1) / Size);
 }
 
 std::vector<Byte> ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
@@ -63,8 +90,10 @@ void ReadRowByRow(TTiffDecodeJob& Job, const TPieceSpan& Span) {
 void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   TTIFFVars& Vars = Job.Vars;
   const bool Uncompressed = Vars.Compression == TiffCompressionNone;
-  const Int64 MinLength =
-      Uncompressed ? static_cast<Int64>(TiffRowLength(Vars, Vars.Width, false)) * RowsPerStrip : 0;
+  const Integer PlainRowLength = Uncompressed ? TiffRowLength(Vars, Vars.Width, false) : 0;
+  const Int64 MinLength = static_cast<Int64>(PlainRowLength) * RowsPerStrip;
+  MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip),
+              PlainRowLength, RowsPerStrip);
   Integer FirstRow = 0;
   for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     const TPieceSpan Span = LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, S, MinLength);
@@ -90,9 +119,14 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
     return;
   }
   const size_t PerPlane = Vars.StripOffsets.size() / static_cast<size_t>(Samples);
-  const Int64 MinLength = Vars.Compression == TiffCompressionNone
-                              ? static_cast<Int64>(TiffRowLength(Vars, Vars.Width, true)) * RowsPerStrip
-                              : 0;
+  const Integer PlainRowLength =
+      Vars.Compression == TiffCompressionNone ? TiffRowLength(Vars, Vars.Width, true) : 0;
+  const Int64 MinLength = static_cast<Int64>(PlainRowLength) * RowsPerStrip;
+  const size_t Needed = std::min(PerPlane, PiecesFor(Vars.Height, RowsPerStrip));
+  for (Integer P = 0; P < Samples; ++P)
+    if (MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane, Needed, PlainRowLength,
+                    RowsPerStrip))
+      break;
   Integer FirstRow = 0;
   for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     std::vector<std::vector<Byte>> Planes;
@@ -141,12 +175,20 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   Bitmap->SetWidth(Vars.Width + Vars.TileWidth);
   Bitmap->SetHeight(Vars.Height + Vars.TileLength);
   const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
+  MarkCutFile(
+      Job, Vars.TileOffsets, Vars.TileByteCounts, WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile),
+      WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1, 0,
+      Vars.TileLength);
   Integer X = 0, Y = 0;
   for (size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
        I < Vars.TileOffsets.size() && Y < Vars.Height; ++I) {
-    std::vector<Byte> Data = ReadPiece(Job, LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0));
-    TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Data.data(), static_cast<Integer>(Data.size()),
-                    X);
+    // A tile past the end of a cut file has nothing to decode: its rows stay cleared.
+    const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
+    if (Span.Length > 0) {
+      std::vector<Byte> Data = ReadPiece(Job, Span);
+      TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Data.data(), static_cast<Integer>(Data.size()),
+                      X);
+    }
     X += Vars.TileWidth;
     if (X >= Vars.Width) {
       X = 0;

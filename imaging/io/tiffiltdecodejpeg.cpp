@@ -7,6 +7,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieprocbase.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/tiffiltdecode.h"
@@ -98,7 +99,8 @@ void BuildOldJpegStrip(const TIFFDirectory& Dir, const TTIFFVars& Vars, size_t S
 
 void ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
                        TIEIOProgress& Progress) {
-  if (Vars.Width <= 0 || Vars.Height <= 0 || !Bitmap->Allocate(Vars.Width, Vars.Height, ie24RGB)) {
+  if (Vars.Width <= 0 || Vars.Height <= 0 ||
+      !IEAllocateWithinLimits(Bitmap, Vars.Width, Vars.Height, ie24RGB)) {
     IESetAborting(Progress);
     return;
   }

@@ -10,6 +10,7 @@
 #include "imaging/core/ieexif.h"
 #include "imaging/core/ieicc.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/ietiffbytes.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/ieioprogress.h"
@@ -119,11 +120,11 @@ Integer RoundToInteger(Double Value) {
 // The most bits of samples one byte of a page's data can give under its compression, so that
 // a header claiming a huge picture over a few bytes is refused before anything is allocated.
 // Fax rows may take a single bit (a white row coded against a white one) whatever their
-// width; widths beyond any fax machine's count as that widest row.
+// width; widths beyond any fax machine's count as that widest row. Plain samples get the
+// PackBits bound, not their full size: a file cut inside its strips loads the rows it has.
 Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars) {
   switch (Vars.Compression) {
     case CompressionNone:
-      return 8;
     case CompressionPackBits:
       return 64 * 8;
     case CompressionCCITT1D:
@@ -304,7 +305,7 @@ bool AllocatePicture(const TTIFFVars& Vars, TIEBitmap* Bitmap, bool NativePixelF
     return false;
   }
   const TIEPixelFormat Format = PagePixelFormat(Vars, NativePixelFormat);
-  if (!Bitmap->Allocate(Vars.Width, Vars.Height, Format)) {
+  if (!IEAllocateWithinLimits(Bitmap, Vars.Width, Vars.Height, Format)) {
     IESetAborting(Progress);
     return false;
   }
@@ -445,7 +446,12 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     IESetAborting(Progress);
     return;
   }
-  if (!HasSampleLayout(Vars) || !PictureFitsData(Vars, Stream->GetSize() - Dir.Base)) {
+  // The alpha mask comes before the picture: the limits are checked before either (a thumbnail
+  // is small, and may not know its size yet).
+  if (!HasSampleLayout(Vars) || !PictureFitsData(Vars, Stream->GetSize() - Dir.Base) ||
+      (!Thumbnail &&
+       !IEPictureWithinLimits(Vars.Width, Vars.Height,
+                              IEBitsPerPixel[PagePixelFormat(Vars, IOParams.NativePixelFormat)]))) {
     IESetAborting(Progress);
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieresample.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 
@@ -54,7 +55,8 @@ void TZezudIdIO::AdjustDPI() {
   const Integer Dpi = ScaleHeight ? DpiX : DpiY;
   const Double NewSide =
       ScaleHeight ? static_cast<Double>(Height) / DpiY * DpiX : static_cast<Double>(Width) / DpiX * DpiY;
-  // Resolutions from a file can ask for a side no picture can have.
+  // Resolutions from a file can ask for a side no picture can have; the resized picture is held
+  // to the resource limits like any the file claims.
   if (NewSide < 1 || NewSide > std::numeric_limits<Integer>::max()) return;
   (ScaleHeight ? Height : Width) = static_cast<Integer>(NewSide);
 
@@ -66,10 +68,10 @@ void TZezudIdIO::AdjustDPI() {
   TIEBitmap Resized;
   if (FFilteredAdjustDPI) {
     if (Picture.GetPixelFormat() != ie24RGB) Picture.ConvertToPixelFormat(ie24RGB);
-    if (!Resized.Allocate(Width, Height, ie24RGB)) return;
+    if (!IEAllocateWithinLimits(&Resized, Width, Height, ie24RGB)) return;
     IEResampleFiltered(&Picture, &Resized, rfFastLinear);
   } else {
-    if (!Resized.Allocate(Width, Height, Picture.GetPixelFormat())) return;
+    if (!IEAllocateWithinLimits(&Resized, Width, Height, Picture.GetPixelFormat())) return;
     Picture.CopyPaletteTo(&Resized);
     ResampleNearest(Picture, Resized);
   }

@@ -10,6 +10,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/core/ieprocbase.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
@@ -135,7 +136,8 @@ class TGifScreen {
     if (IEClaimExceedsData(static_cast<Int64>(NewWidth) * NewHeight, 1, FFileBytes, MaxPixelsPerFileByte))
       return false;
     auto Larger = std::make_unique<TIEBitmap>();
-    if (!Larger->Allocate(NewWidth, NewHeight, ie24RGB) || !Larger->GetAlphaChannel()) return false;
+    if (!IEAllocateWithinLimits(Larger.get(), NewWidth, NewHeight, ie24RGB) || !Larger->GetAlphaChannel())
+      return false;
     std::swap(Larger, FScreen);
     Paint({0, 0, NewWidth, NewHeight}, Larger->IsEmpty() ? 0 : 255);
     for (Integer Y = 0; Y < OldHeight; ++Y) {

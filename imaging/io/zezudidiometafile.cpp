@@ -5,6 +5,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iedibbitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
@@ -68,7 +69,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
       Width = Limit;
     }
   }
-  if (Width < 1 || Height < 1) {
+  if (Width < 1 || Height < 1 || !IEPictureWithinLimits(Width, Height, 24)) {
     SetAborting(true);
     return;
   }
@@ -94,11 +95,19 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   FIEBitmap->CopyFromTIEDibBitmap(&Dib);
   Dib.FreeBits();
   FIEBitmap->RemoveAlphaChannel(false, 0);
+  // No memory for the picture: nothing was loaded.
+  if (FIEBitmap->GetWidth() != Width || FIEBitmap->GetHeight() != Height) {
+    SetAborting(true);
+    return;
+  }
 
   if (WithAlpha) {
     TIEDibbitmap Keyed;
-    if (DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor)) {
-      TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
+    TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
+    // Without memory for the alpha channel or the second drawing the picture stays opaque.
+    if (Alpha->IsEmpty() || !DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor)) {
+      FIEBitmap->RemoveAlphaChannel(false, 0);
+    } else {
       for (Integer Y = 0; Y < Height; ++Y) {
         const auto* Src = static_cast<const Byte*>(Keyed.GetScanline(Y));
         auto* Dst = static_cast<Byte*>(Alpha->GetScanline(Y));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Main.h"
 #include "imaging/core/hyieutils.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/io/ieiolibrary.h"
@@ -38,6 +39,7 @@ class TAppEnvironment : public ::testing::Environment {
     ProcRegisterLibraryHooks();
     ViewRegisterLibraryHooks();
     LibraryInitialize();
+    LimitPictureReaders();
   }
   void TearDown() override {
     LibraryFinalize();

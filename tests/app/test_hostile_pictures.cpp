@@ -1,5 +1,7 @@
 // Pictures whose headers claim more than they hold, through the source's load road: each is
 // refused with a message, or loaded as far as its data goes, and a refusal keeps the source.
+#include <zlib.h>
+
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -8,6 +10,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Streams.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -78,7 +81,53 @@ std::vector<Byte> ClaimingJpeg(Integer Width, Integer Height) {
   return D;
 }
 
+// A 1-bit PNG of Width x Height, every pixel black: a few kilobytes for a hundred million pixels.
+std::vector<Byte> BlackPng(Integer Width, Integer Height) {
+  const auto PutBigEndian = [](std::vector<Byte>& D, Cardinal Value) {
+    for (Integer Shift = 24; Shift >= 0; Shift -= 8) D.push_back(static_cast<Byte>(Value >> Shift));
+  };
+  const auto Chunk = [&](std::vector<Byte>& D, const char* Type, const std::vector<Byte>& Data) {
+    PutBigEndian(D, static_cast<Cardinal>(Data.size()));
+    const std::size_t Start = D.size();
+    D.insert(D.end(), Type, Type + 4);
+    D.insert(D.end(), Data.begin(), Data.end());
+    PutBigEndian(D, static_cast<Cardinal>(crc32(0, D.data() + Start, static_cast<uInt>(D.size() - Start))));
+  };
+  std::vector<Byte> Header;
+  PutBigEndian(Header, static_cast<Cardinal>(Width));
+  PutBigEndian(Header, static_cast<Cardinal>(Height));
+  Header.insert(Header.end(), {1, 0, 0, 0, 0});  // 1 bit, grey
+  // Each row: filter 0, then its packed pixels.
+  const std::vector<Byte> Rows(static_cast<std::size_t>((Width + 7) / 8 + 1) * Height, 0);
+  std::vector<Byte> Packed(compressBound(static_cast<uLong>(Rows.size())));
+  uLongf PackedSize = static_cast<uLongf>(Packed.size());
+  compress2(Packed.data(), &PackedSize, Rows.data(), static_cast<uLong>(Rows.size()), 9);
+  Packed.resize(PackedSize);
+  std::vector<Byte> D = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Chunk(D, "IHDR", Header);
+  Chunk(D, "IDAT", Packed);
+  Chunk(D, "IEND", {});
+  return D;
+}
+
 }  // namespace
+
+// The program holds the library's readers to its source cap: a picture of exactly that many
+// pixels is read, one row more is refused by the reader before it allocates anything.
+TEST(ProgramPictureLimit, TheReadersStopAtTheSourceCap) {
+  struct TCase {
+    Integer Height;
+    bool Loads;
+  };
+  for (const TCase& C : {TCase{10000, true}, TCase{10001, false}}) {
+    SCOPED_TRACE(C.Height);
+    const std::string Path = WriteFile("black.png", BlackPng(10000, C.Height));
+    TZezudIdIO IO(nullptr);
+    IO.LoadFromFile(Utf8ToUtf16(Path));
+    EXPECT_EQ(IO.GetAborting(), !C.Loads);
+    EXPECT_EQ(IO.GetIEBitmap()->GetHeight(), C.Loads ? C.Height : 0);
+  }
+}
 
 class THostilePicturesTest : public TMosaicTest {
  protected:

@@ -11,6 +11,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iefilebuffer.h"
+#include "imaging/core/ieresourcelimits.h"
 
 // New bitmaps go to a temporary file from Size bytes on (0: every bitmap).
 class TMinFileSizeGuard {
@@ -41,6 +42,18 @@ class TAllocationFailureGuard {
  private:
   bool FChunks = IEAllowChunks;
   bool FFallback = IEAllowFileFallback;
+};
+
+// The readers' resource limits for one test; the previous ones come back afterwards.
+class TResourceLimitsGuard {
+ public:
+  explicit TResourceLimitsGuard(const TIEResourceLimits& Limits) { IESetResourceLimits(Limits); }
+  ~TResourceLimitsGuard() { IESetResourceLimits(FOld); }
+  TResourceLimitsGuard(const TResourceLimitsGuard&) = delete;
+  TResourceLimitsGuard& operator=(const TResourceLimitsGuard&) = delete;
+
+ private:
+  TIEResourceLimits FOld = IEGetResourceLimits();
 };
 
 // A fresh folder used as the library's temporary folder; removed with its files at the end.

@@ -163,6 +163,12 @@ TEST_F(TBrokenFileTest, FileCutShortLoadsAtFullSizeAsPartial) {
       {"avi/frame24.avi", 0.5, 64, 48, 8},
       {"avi/frame_mjpeg.avi", 0.9, 64, 48, 8},
       {"jpeg/photo.jpg", 0.8, 48, 32, 8},
+      // The directory comes before the strips, so the cut file keeps it.
+      {"tiff/lzw_dir_first.tif", 0.5, 48, 32, 12},
+      {"tiff/none_dir_first.tif", 0.5, 48, 32, 12},
+      // Whole, its last strip of 2 rows ends the file: a strip of 5 rows there is not cut.
+      {"tiff/strips_dir_first.tif", 0.5, 48, 32, 12},
+      {"tiff/tiles_dir_first.tif", 0.6, 48, 32, 16},
       // Every row has the first scans, none the last ones.
       {"jpeg/photo_progressive.jpg", 0.5, 48, 32, 0},
   };

@@ -379,6 +379,22 @@ TEST_F(HdpFilter, DirectoryEntriesTheCodecWouldAssertOnAreRefused) {
   }
 }
 
+// Containers the codec's own parser stops the process on: the load fails and this process
+// goes on. The first two our directory check refuses; the text the codec alone looks at.
+TEST_F(HdpFilter, ContainersTheCodecStopsOnFailToLoadAndTheProgramGoesOn) {
+  for (const char* Name : {"hdp/transformation-of-unknown-type.wdp", "hdp/transformation-short-padded.wdp",
+                           "hdp/text-without-end.wdp"}) {
+    const std::vector<Byte> Bytes = ReadFileBytes(TestDataPath(Name));
+    ASSERT_FALSE(Bytes.empty()) << Name;
+    TIEBitmap Read;
+    TIOParamsVals Got;
+    EXPECT_FALSE(::Read(Bytes, Read, Got)) << Name;
+    TMemoryStream Stream;
+    LoadBytes(Stream, Bytes);
+    EXPECT_FALSE(TIEWICReader().OpenStream(&Stream, ioHDP)) << Name;
+  }
+}
+
 TEST_F(HdpFilter, WriterCopiesTheParametersTagsIntoTheFile) {
   TIEBitmap Source;
   FillPattern(Source, ie8g);

@@ -230,4 +230,40 @@ TEST(Jpeg2000Read, ReadsWhatImageMagickWrites) {
   }
 }
 
+// Tilings and origins OpenJPEG's own encoder writes, read as its decoder reads them: the size
+// marker, read before the decoder sees the file, refuses none of them.
+TEST(Jpeg2000Read, ReadsTheTilingsOpenJpegWrites) {
+  if (!ToolPresent("convert") || !ToolPresent("opj_compress") || !ToolPresent("opj_decompress"))
+    GTEST_SKIP() << "ImageMagick or OpenJPEG's tools are not installed";
+  TTempFile Source("p.ppm");
+  ASSERT_EQ(
+      std::system(("convert -seed 3 -size 45x29 plasma:fractal -depth 8 '" + Source.Path() + "'").c_str()),
+      0);
+  for (const char* Options : {"-t 4,4 -n 2", "-t 8,8 -n 3", "-t 45,29 -n 2", "-d 7,4 -t 16,16 -n 4",
+                              "-d 9,6 -T 5,3 -t 16,16 -n 4"}) {
+    for (const char* Name : {"p.j2k", "p.jp2"}) {
+      SCOPED_TRACE(std::string(Options) + " " + Name);
+      TTempFile File(Name), Decoded("d.ppm");
+      ASSERT_EQ(std::system(("opj_compress -i '" + Source.Path() + "' -o '" + File.Path() + "' " + Options +
+                             " >/dev/null 2>&1 && opj_decompress -i '" + File.Path() + "' -o '" +
+                             Decoded.Path() + "' >/dev/null 2>&1")
+                                .c_str()),
+                0);
+      const std::string Rgb = ShellOutput("convert '" + Decoded.Path() + "' -depth 8 rgb:- 2>/dev/null");
+      ASSERT_EQ(Rgb.size(), size_t(45 * 29 * 3));
+      auto L = LoadJ2k(File.Read());
+      ASSERT_FALSE(L->Aborting);
+      ASSERT_EQ(L->Bitmap.GetWidth(), 45);
+      ASSERT_EQ(L->Bitmap.GetHeight(), 29);
+      for (Integer Y = 0; Y < 29; ++Y)
+        for (Integer X = 0; X < 45; ++X) {
+          const size_t At = size_t(Y * 45 + X) * 3;
+          ASSERT_EQ(L->Bitmap.GetPixel24(X, Y),
+                    (TIERGBTriple{Byte(Rgb[At + 2]), Byte(Rgb[At + 1]), Byte(Rgb[At])}))
+              << X << "," << Y;
+        }
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Metafile.h"
+#include "tests/imaging/core/BitmapTestSupport.h"
 
 namespace {
 
@@ -105,6 +106,28 @@ TEST_F(TMetafileComponentTest, EmptyOrInvalidMetafiles) {
   Junk.SetPosition(0);
   EXPECT_THROW(IO.LoadFromStreamMetafile(&Junk, -1, -1, true), EInvalidGraphic);
   EXPECT_TRUE(IO.GetAborting());
+}
+
+// The 20 x 10 picture takes 600 bytes, its alpha channel 200 (with the allocator's slack, 728
+// and 328).
+TEST_F(TMetafileComponentTest, APictureWithoutMemoryFailsAndATransparencyWithoutMemoryIsLeftOut) {
+  const std::u16string Name = WriteFile("half.emf", HalfRedEmf());
+  {
+    TAllocationFailureGuard NoPicture([](UInt64 Bytes) { return Bytes >= 700; });
+    IEAllowChunks = IEAllowFileFallback = false;
+    IO.LoadFromFile(Name);
+    EXPECT_TRUE(IO.GetAborting());
+    EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
+  }
+  {
+    TAllocationFailureGuard NoAlpha([](UInt64 Bytes) { return Bytes >= 300 && Bytes < 700; });
+    IEAllowChunks = IEAllowFileFallback = false;
+    IO.LoadFromFile(Name);
+    EXPECT_FALSE(IO.GetAborting());
+    EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 20);
+    EXPECT_EQ(PixelOf(IO.GetIEBitmap(), 2, 2), clRed);
+    EXPECT_FALSE(IO.GetIEBitmap()->HasAlphaChannel());
+  }
 }
 
 TEST_F(TMetafileComponentTest, ParametersAndLoadsByCode) {

@@ -1,0 +1,40 @@
+#include "imaging/core/ieresourcelimits.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex LimitsLock;
+TIEResourceLimits Limits;
+
+}  // namespace
+
+TIEResourceLimits IEGetResourceLimits() {
+  std::lock_guard Lock(LimitsLock);
+  return Limits;
+}
+
+void IESetResourceLimits(const TIEResourceLimits& NewLimits) {
+  std::lock_guard Lock(LimitsLock);
+  Limits = NewLimits;
+}
+
+bool IEMemoryWithinLimits(Int64 Bytes) {
+  return Bytes >= 0 && Bytes <= IEGetResourceLimits().MaxBytes;
+}
+
+bool IEPictureWithinLimits(Int64 Width, Int64 Height, Int64 BitsPerPixel) {
+  const TIEResourceLimits L = IEGetResourceLimits();
+  if (Width < 1 || Height < 1 || BitsPerPixel < 0 || Width > L.MaxWidth || Height > L.MaxHeight) return false;
+  // Three header fields multiplied can pass 64 bits.
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide Pixels = static_cast<Wide>(Width) * static_cast<Wide>(Height);
+  const Wide RowBytes = (static_cast<Wide>(Width) * static_cast<Wide>(BitsPerPixel) + 7) / 8;
+  return Pixels <= static_cast<Wide>(L.MaxPixels) &&
+         RowBytes * static_cast<Wide>(Height) <= static_cast<Wide>(L.MaxBytes);
+}
+
+bool IEAllocateWithinLimits(TIEBitmap* Bitmap, Integer Width, Integer Height, TIEPixelFormat Format) {
+  const Integer Bits = Format < IEPixelFormatCount ? IEBitsPerPixel[Format] : 0;
+  return IEPictureWithinLimits(Width, Height, Bits) && Bitmap->Allocate(Width, Height, Format);
+}

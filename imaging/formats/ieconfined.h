@@ -1,0 +1,32 @@
+#pragma once
+// Work on hostile data by code we cannot make safe (a codec library that writes out of bounds
+// or stops the process on corrupt files) runs in a confined child process: a crash there is a
+// failed read, and the child cannot act with the user's rights. The child keeps a copy of the
+// caller's memory, may allocate more and may write to shared blocks made before it started;
+// everything else (files, network, new processes, executable memory) ends it at once.
+#include <cstddef>
+#include <functional>
+
+#include "platform/system/Types.h"
+
+// Memory the caller and a confined child both see: the child's answer goes here. Zeroed.
+class TIESharedBlock {
+ public:
+  explicit TIESharedBlock(size_t Bytes);
+  ~TIESharedBlock();
+  TIESharedBlock(const TIESharedBlock&) = delete;
+  TIESharedBlock& operator=(const TIESharedBlock&) = delete;
+
+  // Null when the block could not be made.
+  Byte* Data() const { return FData; }
+  size_t Size() const { return FSize; }
+
+ private:
+  Byte* FData = nullptr;
+  size_t FSize = 0;
+};
+
+// Runs Body in a confined child and waits for it. True only when Body returned true there;
+// false when it returned false, threw, crashed, made a system call it may not, or the child
+// could not be started or confined. The child's standard output and error go nowhere.
+bool IERunConfined(const std::function<bool()>& Body);

@@ -1,0 +1,88 @@
+// The confined child that runs codecs on hostile data: what it may do (allocate, answer in
+// shared memory, print), and that anything else (files, network, new processes, executable or
+// file-backed memory, descriptors it inherited) ends it and is a refusal, as a crash is.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "imaging/formats/ieconfined.h"
+#include "tests/imaging/formats/FormatsTestSupport.h"
+
+namespace {
+
+TEST(ConfinedChild, AllocatesAndAnswersInSharedMemory) {
+  TIESharedBlock Shared(sizeof(Int64));
+  ASSERT_NE(Shared.Data(), nullptr);
+  EXPECT_EQ(Shared.Size(), sizeof(Int64));
+  ASSERT_TRUE(IERunConfined([&] {
+    // Small blocks from the heap, a large one mapped, and one grown in place or moved.
+    std::vector<std::vector<Byte>> Small(1000, std::vector<Byte>(100, 1));
+    std::vector<Byte> Large(64 << 20, 2);
+    Large.resize(Large.size() * 2, 3);
+    Int64 Sum = 0;
+    for (const auto& Block : Small) Sum += Block[99];
+    Sum += Large.front() + Large.back();
+    std::memcpy(Shared.Data(), &Sum, sizeof(Sum));
+    return true;
+  }));
+  Int64 Answer = 0;
+  std::memcpy(&Answer, Shared.Data(), sizeof(Answer));
+  EXPECT_EQ(Answer, 1005);
+}
+
+TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
+  TTempFile Inherited("inherited");
+  Inherited.Write({1, 2, 3, 4});
+  const int Descriptor = open(Inherited.Path().c_str(), O_RDWR);
+  ASSERT_GE(Descriptor, 0);
+  struct TCase {
+    const char* Name;
+    std::function<bool()> Body;
+    bool Answer;
+  };
+  // Each body returns true whatever its call answers: only an ended child refuses. The codec
+  // prints to standard error for every directory entry it does not know, our own files' too.
+  const TCase Cases[] = {
+      {"printing", [] { return std::fprintf(stderr, "from the child\n") >= 0 && std::fflush(stderr) == 0; },
+       true},
+      {"a body that fails", [] { return false; }, false},
+      {"a body that throws", []() -> bool { throw std::runtime_error("no"); }, false},
+      {"a crash", [] { return std::raise(SIGSEGV) || true; }, false},
+      {"an abort", []() -> bool { std::abort(); }, false},
+      {"opening a file", [] { return open("/dev/null", O_RDONLY) || true; }, false},
+      {"a socket", [] { return socket(AF_UNIX, SOCK_STREAM, 0) || true; }, false},
+      {"a new process", [] { return fork() || true; }, false},
+      {"running a program", [] { return execl("/bin/true", "true", nullptr) || true; }, false},
+      {"executable memory",
+       [] { return mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) || true; },
+       false},
+      {"mapping an inherited file",
+       [&] { return mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0) || true; }, false},
+      {"reading an inherited file",
+       [&] {
+         Byte Buffer[4];
+         return read(Descriptor, Buffer, 4) || true;
+       },
+       false},
+      {"writing an inherited file", [&] { return pwrite(Descriptor, "hostile", 7, 0) || true; }, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(IERunConfined(Case.Body), Case.Answer);
+  }
+  close(Descriptor);
+  EXPECT_EQ(Inherited.Read(), (std::vector<Byte>{1, 2, 3, 4}));
+}
+
+}  // namespace
