@@ -216,6 +216,14 @@ void SetFlag(bool* Flag) {
 // confined child (ieconfined.h), which answers in shared memory. Nothing the child opens is
 // released: its memory goes with it.
 
+// The codec decodes some 15 M pixels a second on one core of a current machine. A frame's child
+// may work at 2 M a second, and a few seconds more, before it is ended as hung; the caller waits
+// three times as long for one kept from working.
+TIEConfinedBounds DecodingBounds(Int64 Pixels) {
+  const Int64 Seconds = 5 + Pixels / 2'000'000;
+  return {static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
+}
+
 // What the codec tells of the file and one of its frames; shared with the child, so plain data.
 struct TFrameFacts {
   U32 Frames;
@@ -331,10 +339,10 @@ struct TIEWICReader::TDecoder {
     if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
     const PKRect Whole{0, 0, Width, Height};
-    if (!Pixels.Data() || !IERunConfined([&] {
-          return DecodeFrame(Data, Index, Requested, Whole, Pixels.Data(), static_cast<U32>(Stride));
-        }))
-      return false;
+    const auto Body = [&] {
+      return DecodeFrame(Data, Index, Requested, Whole, Pixels.Data(), static_cast<U32>(Stride));
+    };
+    if (!Pixels.Data() || !IERunConfined(Body, DecodingBounds(Int64{Width} * Height))) return false;
     try {
       if (!Bitmap.Allocate(Width, Height, Target)) return false;
     } catch (const std::bad_alloc&) {
