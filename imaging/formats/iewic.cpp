@@ -15,6 +15,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieexif.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/ieconfined.h"
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/iereadlimits.h"
@@ -337,6 +338,8 @@ struct TIEWICReader::TDecoder {
         (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, IEBitsPerPixel[Target])) + 15) / 16 * 16;
     // The codec takes a 32-bit stride.
     if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
+    if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
+      return false;
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
     const PKRect Whole{0, 0, Width, Height};
     const auto Body = [&] {
@@ -344,7 +347,7 @@ struct TIEWICReader::TDecoder {
     };
     if (!Pixels.Data() || !IERunConfined(Body, DecodingBounds(Int64{Width} * Height))) return false;
     try {
-      if (!Bitmap.Allocate(Width, Height, Target)) return false;
+      if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
     } catch (const std::bad_alloc&) {
       return false;
     }
