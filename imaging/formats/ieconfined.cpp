@@ -1,9 +1,12 @@
 #include "imaging/formats/ieconfined.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <ctime>
 #include <initializer_list>
 #include <vector>
 
@@ -11,8 +14,10 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,12 +113,57 @@ void Silence() {
   close(Null);
 }
 
+// The kernel ends the child (SIGXCPU, SIGKILL a second later) once it has worked Seconds; an
+// inherited hard limit below that stays.
+bool LimitProcessorTime(Cardinal Seconds) {
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_CPU, &Limit) != 0) return false;
+  const rlim_t Soft = std::max<rlim_t>(Seconds, 1);
+  Limit.rlim_cur = std::min(Soft, Limit.rlim_max);
+  Limit.rlim_max = std::min(Soft + 1, Limit.rlim_max);
+  return setrlimit(RLIMIT_CPU, &Limit) == 0;
+}
+
 // No core file of a crashed child, no new privileges, then the filter.
 bool Confine(const std::vector<sock_filter>& Program) {
   const sock_fprog Filter{static_cast<unsigned short>(Program.size()),
                           const_cast<sock_filter*>(Program.data())};
   return prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Filter) == 0;
+}
+
+// Waits for Child to end, at most Seconds; a child still there then is killed. True when it
+// ended by itself, with Status.
+bool WaitAtMost(pid_t Child, Double Seconds, int& Status) {
+  using TClock = std::chrono::steady_clock;
+  const TClock::time_point Deadline =
+      TClock::now() +
+      std::chrono::duration_cast<TClock::duration>(std::chrono::duration<Double>(std::min(Seconds, 1e7)));
+  // Readable once the child has ended; without it (kernels before 5.3) the wait looks again
+  // every few milliseconds.
+  const int Handle = static_cast<int>(syscall(SYS_pidfd_open, Child, 0));
+  bool Ended = false, Lost = false;
+  for (;;) {
+    const pid_t Got = waitpid(Child, &Status, WNOHANG);
+    Ended = Got == Child;
+    Lost = Got < 0 && errno != EINTR;  // reaped elsewhere: its number is no longer ours to kill
+    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+    if (Ended || Lost || Left <= 0) break;
+    const int Wait = static_cast<int>(std::min<decltype(Left)>(Left, Handle >= 0 ? 60000 : 5));
+    if (Handle >= 0) {
+      pollfd Poll{Handle, POLLIN, 0};
+      poll(&Poll, 1, Wait);
+    } else {
+      const timespec Pause{0, Wait * 1000000L};
+      nanosleep(&Pause, nullptr);
+    }
+  }
+  if (Handle >= 0) close(Handle);
+  if (Ended || Lost) return Ended;
+  kill(Child, SIGKILL);
+  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,14 +180,14 @@ TIESharedBlock::~TIESharedBlock() {
   if (FData) munmap(FData, FSize);
 }
 
-bool IERunConfined(const std::function<bool()>& Body) {
+bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
   const std::vector<sock_filter> Program = FilterProgram();
   const pid_t Child = fork();
   if (Child < 0) return false;
   if (Child == 0) {
     DefaultSignals();
     Silence();
-    if (!Confine(Program)) _exit(2);
+    if (!LimitProcessorTime(Bounds.CpuSeconds) || !Confine(Program)) _exit(2);
     bool Done = false;
     try {
       Done = Body();
@@ -146,8 +196,5 @@ bool IERunConfined(const std::function<bool()>& Body) {
     _exit(Done ? 0 : 1);
   }
   int Status = 0;
-  pid_t Ended;
-  do Ended = waitpid(Child, &Status, 0);
-  while (Ended < 0 && errno == EINTR);
-  return Ended == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return WaitAtMost(Child, Bounds.WaitSeconds, Status) && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }

@@ -26,7 +26,15 @@ class TIESharedBlock {
   size_t FSize = 0;
 };
 
+// How long a confined child may work: processor time (whole seconds, at least one), and the
+// time the caller waits for it at most, which also ends a child that stopped without working.
+struct TIEConfinedBounds {
+  Cardinal CpuSeconds = 5;
+  Double WaitSeconds = 15;
+};
+
 // Runs Body in a confined child and waits for it. True only when Body returned true there;
-// false when it returned false, threw, crashed, made a system call it may not, or the child
-// could not be started or confined. The child's standard output and error go nowhere.
-bool IERunConfined(const std::function<bool()>& Body);
+// false when it returned false, threw, crashed, made a system call it may not, went past a
+// bound, or the child could not be started or confined. The child's standard output and error
+// go nowhere.
+bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds = {});

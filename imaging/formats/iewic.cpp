@@ -15,6 +15,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieexif.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/ieconfined.h"
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/iereadlimits.h"
@@ -216,6 +217,14 @@ void SetFlag(bool* Flag) {
 // confined child (ieconfined.h), which answers in shared memory. Nothing the child opens is
 // released: its memory goes with it.
 
+// The codec decodes some 15 M pixels a second on one core of a current machine. A frame's child
+// may work at 2 M a second, and a few seconds more, before it is ended as hung; the caller waits
+// three times as long for one kept from working.
+TIEConfinedBounds DecodingBounds(Int64 Pixels) {
+  const Int64 Seconds = 5 + Pixels / 2'000'000;
+  return {static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
+}
+
 // What the codec tells of the file and one of its frames; shared with the child, so plain data.
 struct TFrameFacts {
   U32 Frames;
@@ -223,9 +232,7 @@ struct TFrameFacts {
   I32 Width;
   I32 Height;
   PKPixelFormatGUID Format;
-  Integer Bits;  // per pixel of Format; 0 when the codec does not know it
-  // A turned picture is decoded before it is turned: both sides get the longer one.
-  bool Turned;
+  Integer Bits;     // per pixel of Format; 0 when the codec does not know it
   bool Resolution;  // ResX and ResY came back
   Float ResX;
   Float ResY;
@@ -251,9 +258,18 @@ PKImageDecode* OpenDecoder(std::vector<Byte>& Data) {
   return Decode;
 }
 
+// Selects frame Index. The container's transformation (flips and quarter turns) is the viewer's
+// to apply: the frame is decoded as stored, as the format's own decoder tool does; left to the
+// codec, it flips the frame and fails to copy a turned one.
+bool SelectFrame(PKImageDecode* Decode, U32 Index) {
+  if (Index > 0 && Failed(Decode->SelectFrame(Decode, Index))) return false;
+  Decode->WMP.wmiI.oOrientation = O_NONE;
+  return true;
+}
+
 PKImageDecode* OpenFrame(std::vector<Byte>& Data, U32 Index) {
   PKImageDecode* Decode = OpenDecoder(Data);
-  return Decode && (Index == 0 || !Failed(Decode->SelectFrame(Decode, Index))) ? Decode : nullptr;
+  return Decode && SelectFrame(Decode, Index) ? Decode : nullptr;
 }
 
 // In the child: the facts of frame Index (when the file has it); false when no decoder opens.
@@ -261,13 +277,11 @@ bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
   PKImageDecode* Decode = OpenDecoder(Data);
   if (!Decode) return false;
   if (Failed(Decode->GetFrameCount(Decode, &Facts.Frames))) Facts.Frames = 0;
-  if (Index >= Facts.Frames || (Index > 0 && Failed(Decode->SelectFrame(Decode, Index)))) return true;
+  if (Index >= Facts.Frames || !SelectFrame(Decode, Index)) return true;
   Facts.Resolution = !Failed(Decode->GetResolution(Decode, &Facts.ResX, &Facts.ResY));
   Facts.Known = !Failed(Decode->GetSize(Decode, &Facts.Width, &Facts.Height)) &&
                 !Failed(Decode->GetPixelFormat(Decode, &Facts.Format));
   if (Facts.Known) Facts.Bits = CodecBitsPerPixel(Facts.Format);
-  Facts.Turned = Decode->WMP.wmiI.oOrientation >= O_RCW ||
-                 (Decode->WMP.fOrientationFromContainer && Decode->WMP.oOrientationFromContainer >= O_RCW);
   return true;
 }
 
@@ -319,21 +333,21 @@ struct TIEWICReader::TDecoder {
     const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
     const I32 Width = Facts.Width, Height = Facts.Height;
     // The codec decodes in the file's format and converts in place, in whole macroblocks.
-    const Int64 Side = Facts.Turned ? std::max(Width, Height) : Width;
-    const Int64 Rows = ((Facts.Turned ? std::max(Width, Height) : Height) + 15) / 16 * 16;
+    const Int64 Rows = (Int64{Height} + 15) / 16 * 16, Side = Int64{Width} + 15;
     const Int64 Stride =
-        (std::max(RowBytes(Side + 15, Facts.Bits), RowBytes(Side + 15, IEBitsPerPixel[Target])) + 15) / 16 *
-        16;
+        (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, IEBitsPerPixel[Target])) + 15) / 16 * 16;
     // The codec takes a 32-bit stride.
     if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
+    if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
+      return false;
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
     const PKRect Whole{0, 0, Width, Height};
-    if (!Pixels.Data() || !IERunConfined([&] {
-          return DecodeFrame(Data, Index, Requested, Whole, Pixels.Data(), static_cast<U32>(Stride));
-        }))
-      return false;
+    const auto Body = [&] {
+      return DecodeFrame(Data, Index, Requested, Whole, Pixels.Data(), static_cast<U32>(Stride));
+    };
+    if (!Pixels.Data() || !IERunConfined(Body, DecodingBounds(Int64{Width} * Height))) return false;
     try {
-      if (!Bitmap.Allocate(Width, Height, Target)) return false;
+      if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
     } catch (const std::bad_alloc&) {
       return false;
     }

@@ -1,6 +1,7 @@
 // The confined child that runs codecs on hostile data: what it may do (allocate, answer in
 // shared memory, print), and that anything else (files, network, new processes, executable or
-// file-backed memory, descriptors it inherited) ends it and is a refusal, as a crash is.
+// file-backed memory, descriptors it inherited) ends it and is a refusal, as a crash is, and
+// so is work past its bounds.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +85,30 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
   }
   close(Descriptor);
   EXPECT_EQ(Inherited.Read(), (std::vector<Byte>{1, 2, 3, 4}));
+}
+
+// A body that never ends is refused once it has worked its processor time or once the caller
+// has waited its time, whichever comes first; the other bound is far off.
+TEST(ConfinedChild, WorkPastABoundIsARefusal) {
+  struct TCase {
+    const char* Name;
+    TIEConfinedBounds Bounds;
+  };
+  for (const TCase& Case : {TCase{"processor time", {1, 600}}, TCase{"waiting", {600, 0.2}}}) {
+    SCOPED_TRACE(Case.Name);
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(IERunConfined(
+        [] {
+          volatile bool Forever = true;
+          while (Forever) {
+          }
+          return true;
+        },
+        Case.Bounds));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(60));
+  }
+  // Work within the bounds is done.
+  EXPECT_TRUE(IERunConfined([] { return true; }, {1, 60}));
 }
 
 }  // namespace

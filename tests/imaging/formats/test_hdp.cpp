@@ -479,4 +479,39 @@ TEST_F(HdpFilter, WeReadWhatTheEncoderToolWrites) {
   EXPECT_EQ(RgbBytes(Read), ToolPixels(Tiff.Path(), "rgb"));
 }
 
+// The container's transformation (tag 0xBC02) is left to the viewer: each of the eight, the
+// quarter turns too, reads as stored, as the decoder tool reads it.
+TEST_F(HdpFilter, EveryTransformationReadsAsTheDecoderToolReadsIt) {
+  if (!ToolPresent("JxrEncApp") || !ToolPresent("JxrDecApp") || !ToolPresent("convert"))
+    GTEST_SKIP() << "libjxr-tools or convert missing";
+  // Not the same mirrored or turned: red grows to the right, green downwards.
+  TTempFile Tiff("turned.tif");
+  ASSERT_EQ(std::system(("convert -size 37x21 xc:black -channel R -fx 'i/w' -channel G -fx 'j/h' -channel B "
+                         "-fx '(i*7+j*13)%17/16' +channel -depth 8 -type TrueColor -compress none '" +
+                         Tiff.Path() + "' 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::string Jxr = Tiff.Path() + ".wdp";
+  ASSERT_EQ(std::system(("JxrEncApp -i '" + Tiff.Path() + "' -o '" + Jxr + "' -q 1 >/dev/null 2>&1").c_str()),
+            0);
+  const std::vector<Byte> Stored = ReadFileBytes(Jxr);
+  for (Byte Transformation = 0; Transformation < 8; ++Transformation) {
+    SCOPED_TRACE(static_cast<int>(Transformation));
+    std::vector<Byte> File = Stored;
+    Byte* Entry = DirectoryEntry(File, 0xBC02);
+    ASSERT_NE(Entry, nullptr);
+    Entry[8] = Transformation;
+    const std::vector<Byte> Expected = DecodedByTool(File);
+    ASSERT_EQ(Expected.size(), 37u * 21 * 3);
+    TIEBitmap Read;
+    TIOParamsVals Got;
+    ASSERT_TRUE(::Read(File, Read, Got));
+    EXPECT_EQ(Got.FileWidth, 37);
+    EXPECT_EQ(Got.FileHeight, 21);
+    ASSERT_EQ(Read.GetWidth(), 37);
+    ASSERT_EQ(Read.GetHeight(), 21);
+    EXPECT_EQ(RgbBytes(Read), Expected);
+  }
+}
+
 }  // namespace

@@ -121,6 +121,7 @@ TEST_F(TResourceLimitsTest, EveryReaderRefusesAPicturePastALimitBeforeReservingI
       {"a.dcm", "fuzz/dicom/grey12-lossless.dcm"},
       {"a.j2k", "fuzz/jpeg2000/grey.j2k"},
       {"a.jp2", "fuzz/jpeg2000/rgb.jp2"},
+      {"a.wdp", "fuzz/hdp/bgr24-lossless.wdp"},
       {"a.emf", "fuzz/metafile/scene.emf"},
       // The sensor, whose margin the picture loses.
       {"a.raw", "fuzz/cameraraw/nucore-8x6.raw", false},
