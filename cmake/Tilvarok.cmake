@@ -86,8 +86,33 @@ function(tilvarok_tests folder)
   endif()
   target_compile_definitions(${exe} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   tilvarok_precompiled_headers(${exe} tests)
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TILVAROK_DISPLAY=headless")
+  tilvarok_test_suites(${exe} "TILVAROK_DISPLAY=headless")
+endfunction()
+
+# tilvarok_test_suites(<program> <environment>): one CTest test per GoogleTest suite of the
+# program, named <folder>/<Suite> (imaging_core/Threads), listed when CTest first runs after
+# the program was built. ./test -R Region picks the suites whose names match.
+function(tilvarok_test_suites exe environment)
+  string(REGEX REPLACE "^tv_(.*)_tests$" "\\1" prefix ${exe})
+  set(program $<TARGET_FILE:${exe}>)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"if(EXISTS [==[${program}]==])
+  if(NOT EXISTS [==[${suites}]==] OR [==[${program}]==] IS_NEWER_THAN [==[${suites}]==])
+    set(PROGRAM [==[${program}]==])
+    set(PREFIX ${prefix})
+    set(OUTPUT [==[${suites}]==])
+    set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(ENVIRONMENT [==[${environment}]==])
+    include([==[${CMAKE_SOURCE_DIR}/cmake/ListTestSuites.cmake]==])
+  endif()
+  include([==[${suites}]==])
+else()
+  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # Embeds the files a manifest lists (lines "NAME TYPE relative/path") into a library.

@@ -1,0 +1,36 @@
+# Included by CTest before it runs a test program's tests (see tilvarok_test_suites): lists the
+# program's suites and writes one CTest test per suite. A suite's tests share one process:
+# starting a test program (and the hundred shared libraries it loads) cost more than most tests.
+# In: PROGRAM, PREFIX, OUTPUT, WORKING_DIRECTORY, ENVIRONMENT.
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+                WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "Listing the tests of ${PROGRAM} failed (${result}):\n${listing}")
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites "")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z_][^ ]*)\\.( +#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  ([^ ]+)" AND suite AND NOT suite MATCHES "^DISABLED_")
+    # A suite whose every test is disabled runs nothing and gets no entry.
+    list(FIND suites "${suite}" known)
+    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND known EQUAL -1)
+      list(APPEND suites "${suite}")
+    endif()
+  endif()
+endforeach()
+
+set(script "")
+foreach(suite IN LISTS suites)
+  set(name "${PREFIX}/${suite}")
+  string(APPEND script
+    "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
+    " ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+endforeach()
+file(WRITE "${OUTPUT}" "${script}")
