@@ -403,7 +403,7 @@ void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool
   if (Pen.Wide) {
     std::vector<TPointF> F(N);
     for (std::size_t I = 0; I < N; ++I) F[I] = {static_cast<double>(P[I].X), static_cast<double>(P[I].Y)};
-    TShapeFiller Filler;
+    TShapeFiller Filler(DC->ClipBox());
     AddWideStroke(Filler, F.data(), N, Closed, Pen.Width, Pen.EndCap, Pen.Join);
     FillShapeClipped(DC, Filler, WINDING, Pen.Ink);
     return;

@@ -126,9 +126,12 @@ void FillQuad(HDC DC, const double (&X)[4], const double (&Y)[4], const TRect& E
   for (Integer I = 0; I < 4; ++I) P[I] = {RoundCoord(X[I]), RoundCoord(Y[I])};
   const Integer Count = 4;
   TPolygonScanner Scan(P, &Count, 1, ALTERNATE);
-  while (Scan.NextRow()) {
+  // Only the rows of the clip are scanned: a turned band may run far past them.
+  const TRect& Clip = DC->ClipBox();
+  const Integer Top = std::max(Extra.Top, Clip.Top), Bottom = std::min(Extra.Bottom, Clip.Bottom);
+  Scan.SkipToRow(Top);
+  while (Scan.NextRow() && Scan.Row() < Bottom) {
     const Integer Row = Scan.Row();
-    if (Row < Extra.Top || Row >= Extra.Bottom) continue;
     for (const TSpan& S : Scan.Spans()) {
       const Integer L = std::max(S.Left, Extra.Left), R = std::min(S.Right, Extra.Right);
       if (L < R) ForEachClipSpan(DC, Row, L, R, [&](Integer A, Integer B) { Op.Span(Row, A, B); });

@@ -132,6 +132,28 @@ std::vector<THostileCase> HostileCases() {
            .Add(EMR_SELECTOBJECT, {1})
            .Add(EMR_ELLIPSE, {20, 20, 28, 28}),
        {1, 1}, {-1, -1});
+  Case("long flat ellipse drawn with a pen wider than the device space",
+       TEmf()
+           .Add(EMR_CREATEPEN, {1, 0, 1000000000, 0, 0})
+           .Add(EMR_SELECTOBJECT, {1})
+           .Add(EMR_ELLIPSE, {D(-65000), 60, 500, 66}),
+       {1, 1}, {-1, -1});
+  {
+    // Turned 45 degrees, underlined, on an opaque background; scaled 16 times, its advances
+    // take the bands a quarter of the device space away.
+    std::vector<DWORD> Font{1, D(-12), 0, 450, 0, 400, 1 << 8, 0};
+    Font.insert(Font.end(), {'A' | 'r' << 16, 'i' | 'a' << 16, 'l'});
+    Font.resize(1 + 23, 0);
+    Case("turned text whose bands run far past the picture",
+         TEmf()
+             .Add(EMR_EXTCREATEFONTINDIRECTW, Font)
+             .Add(EMR_SELECTOBJECT, {1})
+             .Add(EMR_SETBKMODE, {2})
+             .Add(EMR_SETWORLDTRANSFORM, {FloatField(16), 0, 0, FloatField(16), 0, 0})
+             .Add(EMR_EXTTEXTOUTW, {0, 0, 0, 0, 1,  FloatField(1),   FloatField(1), 1,      1, 2, 76, 0,
+                                    0, 0, 0, 0, 80, 'a' | 'b' << 16, 8000000,       8000000}),
+         {-1, -1}, {2, 45});
+  }
   Case("scaled rounded rectangle with the largest corners",
        BlackBrush()
            .Add(EMR_SETWORLDTRANSFORM, {FloatField(2), 0, 0, FloatField(2), 0, 0})
