@@ -124,11 +124,9 @@ void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<
   if (Brush.IsNull()) return;
   TPolygonScanner Scan(P.data(), Counts.data(), static_cast<Integer>(Counts.size()), Mode);
   const TRect& Box = DC->ClipBox();
-  Scan.SkipToRow(Box.Top);
+  Scan.LimitRows(Box.Top, Box.Bottom);
   while (Scan.NextRow()) {
     const Integer Y = Scan.Row();
-    if (Y < Box.Top) continue;
-    if (Y >= Box.Bottom) break;
     for (const TSpan& S : Scan.Spans())
       ForEachClipSpan(DC, Y, S.Left, S.Right, [&](Integer L, Integer R) { Brush.Span(Y, L, R); });
   }

@@ -128,9 +128,8 @@ void FillQuad(HDC DC, const double (&X)[4], const double (&Y)[4], const TRect& E
   TPolygonScanner Scan(P, &Count, 1, ALTERNATE);
   // Only the rows of the clip are scanned: a turned band may run far past them.
   const TRect& Clip = DC->ClipBox();
-  const Integer Top = std::max(Extra.Top, Clip.Top), Bottom = std::min(Extra.Bottom, Clip.Bottom);
-  Scan.SkipToRow(Top);
-  while (Scan.NextRow() && Scan.Row() < Bottom) {
+  Scan.LimitRows(std::max(Extra.Top, Clip.Top), std::min(Extra.Bottom, Clip.Bottom));
+  while (Scan.NextRow()) {
     const Integer Row = Scan.Row();
     for (const TSpan& S : Scan.Spans()) {
       const Integer L = std::max(S.Left, Extra.Left), R = std::min(S.Right, Extra.Right);

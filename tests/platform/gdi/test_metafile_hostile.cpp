@@ -154,6 +154,13 @@ std::vector<THostileCase> HostileCases() {
                                     0, 0, 0, 0, 80, 'a' | 'b' << 16, 8000000,       8000000}),
          {-1, -1}, {2, 45});
   }
+  Case("polygon folded onto one column across the device space",
+       BlackBrush().Add(EMR_POLYGON, {0, 0, 0, 0, 3, 5, D(-100000000), 5, 100000000, 5, 0}), {-1, -1},
+       {20, 20});
+  Case("gradient triangle running far below the picture",
+       TEmf().Add(EMR_GRADIENTFILL, {0, 0, 0,         0, 3, 1, 2, 5, D(-100000000), 0, 0, 6, 100000000, 0,
+                                     0, 5, 100000000, 0, 0, 0, 1, 2}),
+       {-1, -1}, {20, 20});
   Case("scaled rounded rectangle with the largest corners",
        BlackBrush()
            .Add(EMR_SETWORLDTRANSFORM, {FloatField(2), 0, 0, FloatField(2), 0, 0})
