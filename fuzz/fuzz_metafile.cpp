@@ -1,5 +1,5 @@
 // Metafile playback: enhanced files, and old-style ones (bare or placeable) through their
-// conversion, played onto a small bitmap at their own size and scaled, and enumerated.
+// conversion, played onto a small bitmap at their own size, scaled and far off, and enumerated.
 #include <cstddef>
 #include <cstdint>
 
@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   PlayEnhMetaFile(DC, M, nullptr);
   const RECT Scaled{-5, 3, 40, 30};
   PlayEnhMetaFile(DC, M, &Scaled);
+  // A target whose origin lies near the end of the coordinate range.
+  SetViewportOrgEx(DC, 0x7FFFFF00, -0x7FFFFF00, nullptr);
+  PlayEnhMetaFile(DC, M, nullptr);
   Integer Count = 0;
   EnumEnhMetaFile(nullptr, M, CountRecords, reinterpret_cast<LPARAM>(&Count), nullptr);
   SelectObject(DC, Old);

@@ -64,6 +64,7 @@ BOOL MaskBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC S
                    Rop4BackIndex(Rop4), R))
     return BlitFailed();
   R.Mask = &Mask->Surface;
-  R.MaskOrg = {std::min(XMask, XMask + Width), std::min(YMask, YMask + Height)};
+  const TRect M = ExtentRect(XMask, YMask, Width, Height);
+  R.MaskOrg = {std::min(M.Left, M.Right), std::min(M.Top, M.Bottom)};
   return ExecuteBlit(R) ? TRUE : BlitFailed();
 }

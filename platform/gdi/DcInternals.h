@@ -10,6 +10,7 @@
 //      lie inside the surface and inside the clip, and never check again.
 // The *Clipped helpers at the end do step 4's clipping for a rectangle or a span.
 #include <algorithm>
+#include <concepts>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -55,9 +56,10 @@ TPixelOp MakePixelOp(const TSurface& S, COLORREF Color, Integer Rop2);
 void FillSpanRaw(const TSurface& S, Integer Y, Integer X0, Integer X1, DWORD And, DWORD Xor);
 
 // A mod N (N > 0) that is never negative: where coordinate A falls in a pattern repeating every N.
-inline Integer WrapIndex(Integer A, Integer N) {
-  const Integer R = A % N;
-  return R < 0 ? R + N : R;
+template <std::integral T>
+Integer WrapIndex(T A, Integer N) {
+  const T R = A % N;
+  return static_cast<Integer>(R < 0 ? R + N : R);
 }
 
 // The DC's brush (or any brush) prepared for one call: solid, hatched (lines in the brush colour,

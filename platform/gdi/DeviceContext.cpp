@@ -15,9 +15,6 @@ namespace {
 
 TSize GScreenSize{1920, 1080};
 
-// Clipping regions set through rectangles start from the whole device space.
-const TRect DeviceSpace{-ShapeCoordLimit, -ShapeCoordLimit, ShapeCoordLimit, ShapeCoordLimit};
-
 void HoldState(HDC DC, const TDcState& S) {
   HoldGdiObject(S.Pen);
   HoldGdiObject(S.Brush);
@@ -72,14 +69,6 @@ void DeviceToLogical(HDC DC, double X, double Y, double& LX, double& LY) {
     Y = (PY * W.eM11 - PX * W.eM12) / Det;
   }
   LX = X, LY = Y;
-}
-
-// A transformed point beyond the device space stops at its edge (no integer overflow).
-Integer RoundCoord(double V) {
-  if (std::isnan(V)) return 0;
-  if (V < -ShapeCoordLimit) return -ShapeCoordLimit;
-  if (V > ShapeCoordLimit) return ShapeCoordLimit;
-  return static_cast<Integer>(std::floor(V + 0.5));
 }
 
 // A logical rectangle in device coordinates: the box of its transformed corners.
@@ -200,7 +189,7 @@ void TDeviceContext::UpdateClip() {
 TPoint TDeviceContext::ToSurface(TPoint P) const {
   if (!HasTransform()) {
     const TPoint O = Offset();
-    return {P.X + O.X, P.Y + O.Y};
+    return {SurfaceCoord(Int64{P.X} + O.X), SurfaceCoord(Int64{P.Y} + O.Y)};
   }
   double X, Y;
   ToSurfaceF(P.X, P.Y, X, Y);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gdi/CoordMath.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RegionData.h"
 #include "platform/gdi/Surface.h"
@@ -205,8 +206,8 @@ struct TDeviceContext : TGdiObject {
   // Logical to surface coordinates. Without a world transform this is the integer Offset().
   bool HasTransform() const { return !State.WorldIsIdentity && State.GraphicsMode == GM_ADVANCED; }
   TPoint Offset() const {
-    return {State.ViewportOrg.X - State.WindowOrg.X + FOrigin.X,
-            State.ViewportOrg.Y - State.WindowOrg.Y + FOrigin.Y};
+    return {LogicalCoord(Int64{State.ViewportOrg.X} - State.WindowOrg.X + FOrigin.X),
+            LogicalCoord(Int64{State.ViewportOrg.Y} - State.WindowOrg.Y + FOrigin.Y)};
   }
   TPoint ToSurface(TPoint P) const;
   void ToSurfaceF(double X, double Y, double& SX, double& SY) const;

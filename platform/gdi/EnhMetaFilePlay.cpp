@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/CoordMath.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
@@ -136,20 +137,20 @@ bool TPlayer::Open(HDC Target, const TEnhMetaFileObject* Metafile, const RECT* R
   if (!DC) return true;
   // Frame in reference pixels; an empty frame falls back on the bounds.
   double FL = H.rclFrame.Left * UnitsX / 100, FT = H.rclFrame.Top * UnitsY / 100;
-  double FW = (H.rclFrame.Right - H.rclFrame.Left) * UnitsX / 100;
-  double FH = (H.rclFrame.Bottom - H.rclFrame.Top) * UnitsY / 100;
+  double FW = Extent(H.rclFrame.Left, H.rclFrame.Right) * UnitsX / 100;
+  double FH = Extent(H.rclFrame.Top, H.rclFrame.Bottom) * UnitsY / 100;
   if (FW <= 0 || FH <= 0) {
     FL = H.rclBounds.Left, FT = H.rclBounds.Top;
-    FW = H.rclBounds.Right - H.rclBounds.Left + 1.0, FH = H.rclBounds.Bottom - H.rclBounds.Top + 1.0;
+    FW = Extent(H.rclBounds.Left, H.rclBounds.Right) + 1;
+    FH = Extent(H.rclBounds.Top, H.rclBounds.Bottom) + 1;
   }
   if (FW <= 0 || FH <= 0) return false;
-  const RECT R =
-      Rect ? *Rect : RECT{0, 0, static_cast<Integer>(std::lround(FW)), static_cast<Integer>(std::lround(FH))};
-  const double DW = R.Right - R.Left, DH = R.Bottom - R.Top;
+  const RECT R = Rect ? *Rect : RECT{0, 0, RoundLogical(FW), RoundLogical(FH)};
+  const double DW = Extent(R.Left, R.Right), DH = Extent(R.Top, R.Bottom);
   // A picture at its own size in pixels is not scaled at all: the frame's 0.01 mm rarely come to
   // whole pixels.
-  const double SX = std::lround(FW) == std::lround(DW) ? 1.0 : DW / FW;
-  const double SY = std::lround(FH) == std::lround(DH) ? 1.0 : DH / FH;
+  const double SX = std::round(FW) == std::round(DW) ? 1.0 : DW / FW;
+  const double SY = std::round(FH) == std::round(DH) ? 1.0 : DH / FH;
   Base.M11 = SX, Base.M22 = SY;
   Base.Dx = R.Left - (SX == 1.0 ? std::round(FL) : FL * SX);
   Base.Dy = R.Top - (SY == 1.0 ? std::round(FT) : FT * SY);
@@ -235,8 +236,8 @@ void TPlayer::Apply() {
   if (Translation() && Mode0 != GM_ADVANCED && IsWhole(Full.Dx) && IsWhole(Full.Dy)) {
     ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
     SetGraphicsMode(DC, GM_COMPATIBLE);
-    SetViewportOrgEx(DC, VpOrg0.X + static_cast<Integer>(Full.Dx), VpOrg0.Y + static_cast<Integer>(Full.Dy),
-                     nullptr);
+    SetViewportOrgEx(DC, LogicalCoord(VpOrg0.X + static_cast<Int64>(Full.Dx)),
+                     LogicalCoord(VpOrg0.Y + static_cast<Int64>(Full.Dy)), nullptr);
     return;
   }
   SetViewportOrgEx(DC, VpOrg0.X, VpOrg0.Y, nullptr);
@@ -641,8 +642,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       if (!R.Ok()) return false;
       if (!DC) return true;
       Apply();
-      OffsetClipRgn(DC, static_cast<Integer>(std::lround(X * Current.M11)),
-                    static_cast<Integer>(std::lround(Y * Current.M22)));
+      OffsetClipRgn(DC, RoundLogical(X * Current.M11), RoundLogical(Y * Current.M22));
       return true;
     }
     default:
@@ -825,7 +825,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       // A DIB of just the source rectangle starts at that rectangle.
       Integer SX = XS, SY = YS;
       const Integer DW = Dib.Info.bmiHeader.biWidth, DH = std::abs(Dib.Info.bmiHeader.biHeight);
-      if (DW == std::abs(WS) && DH == std::abs(HS)) SX = WS < 0 ? -WS : 0, SY = HS < 0 ? -HS : 0;
+      if (DW == std::llabs(WS) && DH == std::llabs(HS)) SX = WS < 0 ? -WS : 0, SY = HS < 0 ? -HS : 0;
       switch (Type) {
         case EMR_BITBLT:
           BitBlt(DC, X, Y, W, H, Src.DC, SX, SY, Rop);
@@ -934,21 +934,20 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       });
       if (std::fabs(Scale - 1) > 1e-6 && DC->State.Font && DC->State.Font->ObjType == OBJ_FONT) {
         LOGFONTW F = static_cast<const TFontObject*>(DC->State.Font)->Log;
-        F.lfHeight =
-            static_cast<LONG>(std::clamp(std::lround(F.lfHeight * Scale), -MaxFontSize, MaxFontSize));
-        F.lfWidth = static_cast<LONG>(std::clamp(std::lround(F.lfWidth * Scale), -MaxFontSize, MaxFontSize));
+        F.lfHeight = std::clamp<LONG>(RoundLogical(F.lfHeight * Scale), -MaxFontSize, MaxFontSize);
+        F.lfWidth = std::clamp<LONG>(RoundLogical(F.lfWidth * Scale), -MaxFontSize, MaxFontSize);
         Scaled = CreateFontIndirectW(&F);
         if (Scaled) Old = SelectObject(DC, Scaled);
-        for (Integer& V : Dx) V = static_cast<Integer>(std::lround(V * Scale));
+        for (Integer& V : Dx) V = RoundLogical(V * Scale);
       }
       if (std::fabs(Scale - 1) > 1e-6 && !Translation()) {
         // The text layer draws advances in device pixels: the reference point alone is mapped.
         const double PX = X * Current.M11 + Y * Current.M21 + Current.Dx;
         const double PY = X * Current.M12 + Y * Current.M22 + Current.Dy;
-        const RECT DR{static_cast<Integer>(std::lround(Rc.Left * Current.M11 + Current.Dx)),
-                      static_cast<Integer>(std::lround(Rc.Top * Current.M22 + Current.Dy)),
-                      static_cast<Integer>(std::lround(Rc.Right * Current.M11 + Current.Dx)),
-                      static_cast<Integer>(std::lround(Rc.Bottom * Current.M22 + Current.Dy))};
+        const RECT DR{RoundLogical(Rc.Left * Current.M11 + Current.Dx),
+                      RoundLogical(Rc.Top * Current.M22 + Current.Dy),
+                      RoundLogical(Rc.Right * Current.M11 + Current.Dx),
+                      RoundLogical(Rc.Bottom * Current.M22 + Current.Dy)};
         const RECT NR{std::min(DR.Left, DR.Right), std::min(DR.Top, DR.Bottom), std::max(DR.Left, DR.Right),
                       std::max(DR.Top, DR.Bottom)};
         ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
@@ -957,8 +956,8 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
           const XFORM W0 = ToXform(World0);
           SetWorldTransform(DC, &W0);
         }
-        ExtTextOutW(DC, static_cast<Integer>(std::lround(PX)), static_cast<Integer>(std::lround(PY)), Options,
-                    HasRect ? &NR : nullptr, Text.c_str(), N, OffDx ? Dx.data() : nullptr);
+        ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr, Text.c_str(), N,
+                    OffDx ? Dx.data() : nullptr);
       } else {
         ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), N, OffDx ? Dx.data() : nullptr);
       }

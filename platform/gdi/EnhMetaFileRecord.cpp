@@ -657,7 +657,7 @@ void EmfRecordBlt(HDC DC, DWORD Type, Integer X, Integer Y, Integer W, Integer H
                   Integer YS, Integer WS, Integer HS, DWORD Rop) {
   if (Type == EMR_BITBLT) WS = W, HS = H;
   if (!Src || WS == 0 || HS == 0) {
-    EmfRecordPatBlt(DC, RECT{X, Y, X + W, Y + H}, Rop, nullptr);
+    EmfRecordPatBlt(DC, ExtentRect(X, Y, W, H), Rop, nullptr);
     return;
   }
   // The source is captured as drawn left to right, top to bottom; mirroring stays in the

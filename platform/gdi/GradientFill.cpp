@@ -84,6 +84,8 @@ void FillTriangle(HDC DC, const TSurface& S, const TRIVERTEX* Tri[3]) {
 
   const Integer Count = 3;
   TPolygonScanner Scan(P, &Count, 1, ALTERNATE);
+  const TRect& Clip = DC->ClipBox();
+  Scan.LimitRows(Clip.Top, Clip.Bottom);
   std::vector<DWORD> Line;
   while (Scan.NextRow()) {
     const Int64 Y = Scan.Row();

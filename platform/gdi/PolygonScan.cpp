@@ -63,6 +63,7 @@ bool TPolygonScanner::NextRow() {
       if (FNext == FEdges.size()) return false;
       FNextRow = std::max<Int64>(FNextRow, FEdges[FNext].Top);
     }
+    if (FNextRow >= FEndRow) return false;
     const auto Y = static_cast<Integer>(FNextRow);
     ++FNextRow;
     // Edges join before the ended ones leave: after a skip, an edge may start and end above Y.
@@ -75,8 +76,9 @@ bool TPolygonScanner::NextRow() {
   }
 }
 
-void TPolygonScanner::SkipToRow(Integer Y) {
-  FNextRow = std::max<Int64>(FNextRow, Y);
+void TPolygonScanner::LimitRows(Integer Top, Integer Bottom) {
+  FNextRow = std::max<Int64>(FNextRow, Top);
+  FEndRow = std::min<Int64>(FEndRow, Bottom);
 }
 
 bool TPolygonScanner::ScanRow(Integer Y) {

@@ -39,8 +39,9 @@ class TPolygonScanner {
   TPolygonScanner(const TPoint* Points, const Integer* Counts, Integer PolyCount, Integer FillMode);
   // Moves to the next row holding pixels; false when none is left. Rows come top to bottom.
   bool NextRow();
-  // Rows above Y are passed over without being scanned (a clip that starts lower).
-  void SkipToRow(Integer Y);
+  // Rows outside Top .. Bottom - 1 are passed over without being scanned (a clip): the work
+  // follows the rows wanted, however far the polygon runs past them.
+  void LimitRows(Integer Top, Integer Bottom);
   Integer Row() const { return FRow; }
   // The row's spans, sorted, neither overlapping nor touching; valid until the next NextRow.
   const std::vector<TSpan>& Spans() const { return FSpans; }
@@ -68,5 +69,6 @@ class TPolygonScanner {
   std::size_t FNext = 0;
   Integer FRow = 0;
   Int64 FNextRow = 0;
+  Int64 FEndRow = Int64{ShapeCoordLimit} + 1;
   bool FWinding = false;
 };

@@ -1,4 +1,5 @@
 // Rectangle and region fills, pattern raster operations and single pixels.
+#include "platform/gdi/CoordMath.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/RasterInternals.h"
@@ -23,12 +24,36 @@ TPixelOp InvertOp(const TSurface& S) {
   return TPixelOp{&S, S.PixelMask(), S.PixelMask()};
 }
 
-// A region in logical coordinates moved to surface coordinates.
+// A region in logical coordinates moved to surface coordinates. It is cut to the part that lands
+// in the device space first, so the move stays inside the coordinate range.
 TRegionData RegionToSurface(HDC DC, const TRegionData& Rgn) {
+  const TPoint O = DC->HasTransform() ? DC->ToSurface({0, 0}) : DC->Offset();
   TRegionData R = Rgn;
-  const TPoint O = DC->ToSurface({0, 0});
+  R.IntersectRect({LogicalCoord(Int64{DeviceSpace.Left} - O.X), LogicalCoord(Int64{DeviceSpace.Top} - O.Y),
+                   LogicalCoord(Int64{DeviceSpace.Right} - O.X),
+                   LogicalCoord(Int64{DeviceSpace.Bottom} - O.Y)});
   R.Offset(O.X, O.Y);
   return R;
+}
+
+// The pixels of R whose neighbours up to N steps away along one axis, both ways, all lie in R:
+// R moved by every step from -N to N and intersected. The moves are doubled, so that the work
+// grows with log N; R lies in the device space, so none of them leaves the coordinate range.
+TRegionData Eroded(const TRegionData& R, Integer N, bool Horizontal) {
+  if (N <= 0) return R;
+  const TRect& B = R.Box();
+  const Int64 Steps = 2 * Int64{N} + 1;
+  if (Steps > (Horizontal ? Extent(B.Left, B.Right) : Extent(B.Top, B.Bottom))) return TRegionData();
+  auto Moved = [Horizontal](TRegionData M, Int64 K) {
+    M.Offset(Horizontal ? static_cast<Integer>(K) : 0, Horizontal ? 0 : static_cast<Integer>(K));
+    return M;
+  };
+  // Moves 0 .. Have - 1, doubled up to more than half of them all; then the rest, overlapping.
+  TRegionData A = R;
+  Int64 Have = 1;
+  for (; Have * 2 <= Steps; Have *= 2) A.Combine(A, Moved(A, Have), RGN_AND);
+  if (Have < Steps) A.Combine(A, Moved(A, Steps - Have), RGN_AND);
+  return Moved(A, -Int64{N});
 }
 
 template <class F>
@@ -94,7 +119,7 @@ void PatBltClipped(HDC DC, const TRect& R, Byte Rop3) {
 
 BOOL PatBlt(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, DWORD Rop) {
   if (!IsDeviceContext(DC) || Rop3UsesSource(Rop3Index(Rop))) return FALSE;
-  const RECT R{X, Y, X + Width, Y + Height};
+  const RECT R = ExtentRect(X, Y, Width, Height);
   if (IsRecordingDC(DC)) EmfRecordPatBlt(DC, R, Rop, nullptr);
   PatBltClipped(DC, RectToSurface(DC, R), Rop3Index(Rop));
   return TRUE;
@@ -128,13 +153,8 @@ BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
   if (IsRecordingDC(DC)) EmfRecordRegion(DC, EMR_FRAMERGN, Rgn, Brush, Width, Height);
   // The region minus its interior: pixels whose neighbours within Width/Height are all inside.
   const TRegionData Outer = RegionToSurface(DC, Rgn->Data);
-  TRegionData Inner = Outer;
-  auto Erode = [&](Integer Dx, Integer Dy) {
-    TRegionData Moved = Outer;
-    if (Moved.Offset(Dx, Dy)) Inner.Combine(Inner, Moved, RGN_AND);
-  };
-  for (Integer K = 1; K <= Width; ++K) Erode(K, 0), Erode(-K, 0);
-  for (Integer K = 1; K <= Height; ++K) Erode(0, K), Erode(0, -K);
+  TRegionData Inner;
+  Inner.Combine(Eroded(Outer, Width, true), Eroded(Outer, Height, false), RGN_AND);
   TRegionData Frame;
   Frame.Combine(Outer, Inner, RGN_DIFF);
   const TBrushPainter Painter(DC, Brush);

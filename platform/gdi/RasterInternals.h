@@ -111,12 +111,19 @@ inline Integer FirstPixel(double X) {
 // fills the union of all shapes.
 class TShapeFiller {
  public:
+  TShapeFiller() = default;
+  // Only the pixels of Area are wanted, and the union is filled (WINDING): a shape wholly
+  // outside Area is left out, and once one covers all of it the rest are, so the work follows
+  // the shapes that reach the area, not all of them (a wide pen's stroke of a long outline).
+  explicit TShapeFiller(const TRect& Area) : FArea(Area), FHasArea(true) {}
   void AddPolygon(const TPointF* P, std::size_t N, bool Oriented);
+  // A convex polygon, its points in order either way round.
+  void AddConvex(const TPointF* P, std::size_t N);
   void AddDisc(double CX, double CY, double R);
-  bool Empty() const { return FEdges.empty() && FDiscs.empty(); }
-  // Calls F(y, x0, x1) for each span, rows top to bottom, limited to Bounds.
+  bool Empty() const { return !FFull && FEdges.empty() && FDiscs.empty(); }
+  // Calls F(y, x0, x1) for each span, rows top to bottom, limited to Within (and Area).
   template <class F>
-  void Fill(Integer FillMode, const TRect& Bounds, F&& Fn);
+  void Fill(Integer FillMode, const TRect& Within, F&& Fn);
 
  private:
   struct TEdge {
@@ -133,6 +140,11 @@ class TShapeFiller {
   // Active-edge bookkeeping: shapes sorted by their tops, those crossing the current row listed.
   void Begin();
   void RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out);
+  // False when the shape of this box adds no pixel to the area, or the area is covered already.
+  bool Wanted(double Left, double Top, double Right, double Bottom) const;
+  TRect FArea;
+  bool FHasArea = false;
+  bool FFull = false;  // a shape covers the whole area
   std::vector<TEdge> FEdges;
   std::vector<TDisc> FDiscs;
   std::vector<TCross> FCross;
@@ -142,8 +154,17 @@ class TShapeFiller {
 };
 
 template <class F>
-void TShapeFiller::Fill(Integer FillMode, const TRect& Bounds, F&& Fn) {
+void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
   if (Empty()) return;
+  const TRect Bounds =
+      !FHasArea ? Within
+                : TRect{std::max(Within.Left, FArea.Left), std::max(Within.Top, FArea.Top),
+                        std::min(Within.Right, FArea.Right), std::min(Within.Bottom, FArea.Bottom)};
+  if (FFull) {
+    for (Integer Y = Bounds.Top; Bounds.Left < Bounds.Right && Y < Bounds.Bottom; ++Y)
+      Fn(Y, Bounds.Left, Bounds.Right);
+    return;
+  }
   Integer Y0 = static_cast<Integer>(std::max<double>(Bounds.Top, std::floor(FTop - 0.5)));
   Integer Y1 = static_cast<Integer>(std::min<double>(Bounds.Bottom, std::ceil(FBottom)));
   Begin();

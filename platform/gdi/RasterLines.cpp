@@ -21,12 +21,7 @@ void SetPattern(TDash& D, std::initializer_list<DWORD> Runs) {
 // Logical points to surface points.
 std::vector<TPoint> ToSurface(HDC DC, const POINT* P, std::size_t N) {
   std::vector<TPoint> Out(N);
-  if (!DC->HasTransform()) {
-    const TPoint O = DC->Offset();
-    for (std::size_t I = 0; I < N; ++I) Out[I] = {P[I].X + O.X, P[I].Y + O.Y};
-  } else {
-    for (std::size_t I = 0; I < N; ++I) Out[I] = DC->ToSurface(P[I]);
-  }
+  for (std::size_t I = 0; I < N; ++I) Out[I] = DC->ToSurface(P[I]);
   return Out;
 }
 
@@ -34,12 +29,12 @@ std::vector<TPoint> ToSurface(HDC DC, const POINT* P, std::size_t N) {
 void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, std::vector<TPoint>& Out) {
   const double Len = std::hypot(P1.X - P0.X, P1.Y - P0.Y) + std::hypot(P2.X - P1.X, P2.Y - P1.Y) +
                      std::hypot(P3.X - P2.X, P3.Y - P2.Y);
-  const Integer Steps = std::clamp(static_cast<Integer>(Len / 2), 1, 4096);
+  const Integer Steps = static_cast<Integer>(std::clamp(Len / 2, 1.0, 4096.0));
   for (Integer I = 1; I <= Steps; ++I) {
     const double T = static_cast<double>(I) / Steps, U = 1 - T;
     const double X = U * U * U * P0.X + 3 * U * U * T * P1.X + 3 * U * T * T * P2.X + T * T * T * P3.X;
     const double Y = U * U * U * P0.Y + 3 * U * U * T * P1.Y + 3 * U * T * T * P2.Y + T * T * T * P3.Y;
-    const TPoint Q{static_cast<Integer>(std::floor(X + 0.5)), static_cast<Integer>(std::floor(Y + 0.5))};
+    const TPoint Q{RoundCoord(X), RoundCoord(Y)};
     if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
   }
 }
@@ -330,7 +325,8 @@ TPenSetup MakePenSetup(HDC DC) {
   const UINT Style = Pen->DashStyle();
   if (Style == PS_NULL || (Pen->ObjType == OBJ_EXTPEN && Pen->Brush.lbStyle == BS_NULL)) return P;
   P.Null = false;
-  P.Width = Pen->Width < 1 ? 1 : Pen->Width;
+  // Half of the widest pen reaches across the whole device space from any point of it.
+  P.Width = std::clamp(Pen->Width, 1, 2 * ShapeCoordLimit);
   P.Wide = P.Width > 1;
   P.EndCap = Pen->Style & PS_ENDCAP_MASK;
   P.Join = Pen->Style & PS_JOIN_MASK;
@@ -407,7 +403,7 @@ void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool
   if (Pen.Wide) {
     std::vector<TPointF> F(N);
     for (std::size_t I = 0; I < N; ++I) F[I] = {static_cast<double>(P[I].X), static_cast<double>(P[I].Y)};
-    TShapeFiller Filler;
+    TShapeFiller Filler(DC->ClipBox());
     AddWideStroke(Filler, F.data(), N, Closed, Pen.Width, Pen.EndCap, Pen.Join);
     FillShapeClipped(DC, Filler, WINDING, Pen.Ink);
     return;

@@ -8,8 +8,22 @@ constexpr double MiterLimit = 10.0;
 
 }  // namespace
 
+bool TShapeFiller::Wanted(double Left, double Top, double Right, double Bottom) const {
+  if (!FHasArea) return true;
+  // A closed outline changes the winding of no point outside its box; a pixel of margin keeps
+  // the centre rule's rounding out of the question.
+  return !FFull && Right >= FArea.Left - 1 && Left <= FArea.Right + 1 && Bottom >= FArea.Top - 1 &&
+         Top <= FArea.Bottom + 1;
+}
+
 void TShapeFiller::AddPolygon(const TPointF* P, std::size_t N, bool Oriented) {
   if (N < 3) return;
+  if (FHasArea) {
+    double L = P[0].X, T = P[0].Y, R = L, B = T;
+    for (std::size_t I = 1; I < N; ++I)
+      L = std::min(L, P[I].X), T = std::min(T, P[I].Y), R = std::max(R, P[I].X), B = std::max(B, P[I].Y);
+    if (!Wanted(L, T, R, B)) return;
+  }
   Integer Flip = 1;
   if (Oriented) {
     double Area = 0;
@@ -35,8 +49,43 @@ void TShapeFiller::AddPolygon(const TPointF* P, std::size_t N, bool Oriented) {
   }
 }
 
+void TShapeFiller::AddConvex(const TPointF* P, std::size_t N) {
+  if (FHasArea && !FFull && N >= 3) {
+    // Inside every edge, on the same side and a pixel away from it, for the area's corner centres.
+    const double Xs[2] = {FArea.Left + 0.5, FArea.Right - 0.5}, Ys[2] = {FArea.Top + 0.5, FArea.Bottom - 0.5};
+    Integer Side = 0;
+    bool Covers = FArea.Left < FArea.Right && FArea.Top < FArea.Bottom;
+    for (std::size_t I = 0; Covers && I < N; ++I) {
+      const TPointF& A = P[I];
+      const TPointF& B = P[(I + 1) % N];
+      const double Len = std::hypot(B.X - A.X, B.Y - A.Y);
+      for (const double X : Xs)
+        for (const double Y : Ys) {
+          const double D = Len > 0 ? ((B.X - A.X) * (Y - A.Y) - (B.Y - A.Y) * (X - A.X)) / Len : 0;
+          const Integer S = D >= 1 ? 1 : D <= -1 ? -1 : 0;
+          if (S == 0 || (Side != 0 && S != Side)) Covers = false;
+          Side = S;
+        }
+    }
+    if (Covers) {
+      FFull = true;
+      return;
+    }
+  }
+  AddPolygon(P, N, true);
+}
+
 void TShapeFiller::AddDisc(double CX, double CY, double R) {
   if (!(R > 0) || !std::isfinite(CX) || !std::isfinite(CY)) return;
+  if (!Wanted(CX - R, CY - R, CX + R, CY + R)) return;
+  if (FHasArea && FArea.Left < FArea.Right && FArea.Top < FArea.Bottom) {
+    const double DX = std::max(std::fabs(FArea.Left + 0.5 - CX), std::fabs(FArea.Right - 0.5 - CX));
+    const double DY = std::max(std::fabs(FArea.Top + 0.5 - CY), std::fabs(FArea.Bottom - 0.5 - CY));
+    if (std::hypot(DX, DY) <= R - 1) {
+      FFull = true;
+      return;
+    }
+  }
   FDiscs.push_back({CX, CY, R});
   FTop = std::min(FTop, CY - R);
   FBottom = std::max(FBottom, CY + R);
@@ -127,7 +176,7 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
                              {B.X + Nrm.X, B.Y + Nrm.Y},
                              {B.X - Nrm.X, B.Y - Nrm.Y},
                              {A.X - Nrm.X, A.Y - Nrm.Y}};
-    Filler.AddPolygon(Quad, 4, true);
+    Filler.AddConvex(Quad, 4);
   }
   // Joins at the inner vertices (every vertex of a closed path).
   const std::size_t First = Closed ? 0 : 1, Last = Closed ? M : M - 1;
@@ -147,10 +196,10 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
     if (Join == PS_JOIN_MITER && 1 + Dot > 1e-12 && std::sqrt(2 / (1 + Dot)) <= MiterLimit) {
       const TPointF Mi{V.X + S * (N1.X + N2.X) / (1 + Dot), V.Y + S * (N1.Y + N2.Y) / (1 + Dot)};
       const TPointF Poly[4] = {V, A, Mi, B};
-      Filler.AddPolygon(Poly, 4, true);
+      Filler.AddConvex(Poly, 4);
     } else {
       const TPointF Tri[3] = {V, A, B};
-      Filler.AddPolygon(Tri, 3, true);
+      Filler.AddConvex(Tri, 3);
     }
   }
   if (!Closed && EndCap == PS_ENDCAP_ROUND) {

@@ -101,7 +101,7 @@ std::vector<TPoint> TransformedOutline(HDC DC, const std::vector<TPointF>& Logic
   for (const TPointF& P : Logical) {
     double X, Y;
     DC->ToSurfaceF(P.X, P.Y, X, Y);
-    const TPoint Q{static_cast<Integer>(std::floor(X + 0.5)), static_cast<Integer>(std::floor(Y + 0.5))};
+    const TPoint Q{RoundCoord(X), RoundCoord(Y)};
     if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
   }
   return Out;
@@ -109,7 +109,7 @@ std::vector<TPoint> TransformedOutline(HDC DC, const std::vector<TPointF>& Logic
 
 std::vector<TPointF> LogicalEllipseArc(double L, double T, double R, double B, double A0, double Span) {
   const double CX = (L + R) / 2, CY = (T + B) / 2, RX = std::fabs(R - L) / 2, RY = std::fabs(B - T) / 2;
-  const Integer N = std::clamp(static_cast<Integer>((RX + RY) * std::fabs(Span) / 2), 8, 8192);
+  const Integer N = static_cast<Integer>(std::clamp((RX + RY) * std::fabs(Span) / 2, 8.0, 8192.0));
   std::vector<TPointF> Out;
   for (Integer I = 0; I <= N; ++I) {
     const double A = A0 + Span * I / N;
@@ -124,11 +124,9 @@ void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<
   if (Brush.IsNull()) return;
   TPolygonScanner Scan(P.data(), Counts.data(), static_cast<Integer>(Counts.size()), Mode);
   const TRect& Box = DC->ClipBox();
-  Scan.SkipToRow(Box.Top);
+  Scan.LimitRows(Box.Top, Box.Bottom);
   while (Scan.NextRow()) {
     const Integer Y = Scan.Row();
-    if (Y < Box.Top) continue;
-    if (Y >= Box.Bottom) break;
     for (const TSpan& S : Scan.Spans())
       ForEachClipSpan(DC, Y, S.Left, S.Right, [&](Integer L, Integer R) { Brush.Span(Y, L, R); });
   }
@@ -171,8 +169,8 @@ BOOL DrawTransformedArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, 
   if (Kind == TArcKind::ArcTo) {
     Pts.insert(Pts.begin(),
                {static_cast<double>(DC->State.CurPos.X), static_cast<double>(DC->State.CurPos.Y)});
-    DC->State.CurPos = {static_cast<Integer>(std::floor(Pts.back().X + 0.5)),
-                        static_cast<Integer>(std::floor(Pts.back().Y + 0.5))};
+    DC->State.CurPos = {LogicalCoord(static_cast<Int64>(std::floor(Pts.back().X + 0.5))),
+                        LogicalCoord(static_cast<Int64>(std::floor(Pts.back().Y + 0.5)))};
   }
   if (Kind == TArcKind::Chord || Kind == TArcKind::Pie) return DrawTransformedShape(DC, Pts);
   const std::vector<TPoint> P = TransformedOutline(DC, Pts);
@@ -353,8 +351,8 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
   if (!DrawableBox(B)) return TRUE;
   Integer EW = EllipseWidth, EH = EllipseHeight;
   if (DC->HasTransform()) {
-    EW = std::abs(static_cast<Integer>(std::lround(EW * DC->State.World.eM11)));
-    EH = std::abs(static_cast<Integer>(std::lround(EH * DC->State.World.eM22)));
+    EW = RoundCoord(std::fabs(EW * DC->State.World.eM11));
+    EH = RoundCoord(std::fabs(EH * DC->State.World.eM22));
   }
   const TRect Fill = Pen.Null ? TRect{B.Left, B.Top, B.Right - 1, B.Bottom - 1} : B;
   if (Fill.Width() <= 0 || Fill.Height() <= 0) return TRUE;

@@ -168,11 +168,13 @@ void TBrushPainter::Init(HDC DC, HBRUSH Brush, Integer Rop2) {
   }
   FKind = TKind::Pattern;
   const TPoint Org = DC->DcOrigin();
-  FPattern.OrgX = DC->State.BrushOrg.X + Org.X;
-  FPattern.OrgY = DC->State.BrushOrg.Y + Org.Y;
   const bool Hatch = Brush->Style == BS_HATCHED;
   const Integer W = FPattern.Width = Hatch ? 8 : Brush->PatternWidth;
   const Integer H = FPattern.Height = Hatch ? 8 : Brush->PatternHeight;
+  // The origin within one pattern: any origin aligns the same, and surface coordinates less it
+  // cannot overflow.
+  FPattern.OrgX = WrapIndex(Int64{DC->State.BrushOrg.X} + Org.X, W);
+  FPattern.OrgY = WrapIndex(Int64{DC->State.BrushOrg.Y} + Org.Y, H);
   const std::size_t Count = static_cast<std::size_t>(W) * H;
   FAnd.resize(Count);
   FXor.resize(Count);

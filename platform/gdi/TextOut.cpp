@@ -22,23 +22,19 @@ bool IsEmpty(const TRect& R) {
   return R.Left >= R.Right || R.Top >= R.Bottom;
 }
 
-Integer RoundToInt(double V) {
-  return static_cast<Integer>(std::floor(V + 0.5));
-}
-
 // A logical rectangle on the surface (the box of its corners under a world transform).
 TRect RectToSurface(HDC DC, const RECT& R) {
   if (!DC->HasTransform()) {
-    const TPoint O = DC->Offset();
-    return TRect{R.Left + O.X, R.Top + O.Y, R.Right + O.X, R.Bottom + O.Y};
+    const TPoint A = DC->ToSurface(R.TopLeft()), B = DC->ToSurface(R.BottomRight());
+    return TRect{A.X, A.Y, B.X, B.Y};
   }
   double X[4], Y[4];
   DC->ToSurfaceF(R.Left, R.Top, X[0], Y[0]);
   DC->ToSurfaceF(R.Right, R.Top, X[1], Y[1]);
   DC->ToSurfaceF(R.Left, R.Bottom, X[2], Y[2]);
   DC->ToSurfaceF(R.Right, R.Bottom, X[3], Y[3]);
-  return TRect{RoundToInt(*std::min_element(X, X + 4)), RoundToInt(*std::min_element(Y, Y + 4)),
-               RoundToInt(*std::max_element(X, X + 4)), RoundToInt(*std::max_element(Y, Y + 4))};
+  return TRect{RoundCoord(*std::min_element(X, X + 4)), RoundCoord(*std::min_element(Y, Y + 4)),
+               RoundCoord(*std::max_element(X, X + 4)), RoundCoord(*std::max_element(Y, Y + 4))};
 }
 
 TRect Normalized(TRect R) {
@@ -127,12 +123,14 @@ class TGlyphPainter {
 // Fills a quadrilateral (surface coordinates) within Extra and the DC's clip.
 void FillQuad(HDC DC, const double (&X)[4], const double (&Y)[4], const TRect& Extra, const TPixelOp& Op) {
   TPoint P[4];
-  for (Integer I = 0; I < 4; ++I) P[I] = {RoundToInt(X[I]), RoundToInt(Y[I])};
+  for (Integer I = 0; I < 4; ++I) P[I] = {RoundCoord(X[I]), RoundCoord(Y[I])};
   const Integer Count = 4;
   TPolygonScanner Scan(P, &Count, 1, ALTERNATE);
+  // Only the rows of the clip are scanned: a turned band may run far past them.
+  const TRect& Clip = DC->ClipBox();
+  Scan.LimitRows(std::max(Extra.Top, Clip.Top), std::min(Extra.Bottom, Clip.Bottom));
   while (Scan.NextRow()) {
     const Integer Row = Scan.Row();
-    if (Row < Extra.Top || Row >= Extra.Bottom) continue;
     for (const TSpan& S : Scan.Spans()) {
       const Integer L = std::max(S.Left, Extra.Left), R = std::min(S.Right, Extra.Right);
       if (L < R) ForEachClipSpan(DC, Row, L, R, [&](Integer A, Integer B) { Op.Span(Row, A, B); });
@@ -144,8 +142,8 @@ void FillQuad(HDC DC, const double (&X)[4], const double (&Y)[4], const TRect& E
 void FillBand(HDC DC, bool Rotated, double OX, double OY, double DX, double DY, Integer Length, Integer Top,
               Integer Bottom, const TRect& Extra, const TPixelOp& Op) {
   if (!Rotated) {
-    const Integer X = RoundToInt(OX), Y = RoundToInt(OY);
-    TRect R = Normalized(TRect{X, Y + Top, X + Length, Y + Bottom});
+    const Integer X = RoundCoord(OX), Y = RoundCoord(OY);
+    TRect R = Normalized(TRect{X, Y + Top, LogicalCoord(Int64{X} + Length), Y + Bottom});
     FillRectClipped(DC, Intersect(R, Extra), Op);
     return;
   }
@@ -226,8 +224,8 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   for (std::size_t I = 0; I < Count; ++I) {
     const TGlyphImage& G = *Glyphs[I];
     if (Chars[I] >= 0x20 && G.Width > 0) {
-      const Integer GX = RoundToInt(OX + PenX) + G.Left;
-      const Integer GY = RoundToInt(OY + PenY) - G.Top;
+      const Integer GX = RoundCoord(OX + PenX) + G.Left;
+      const Integer GY = RoundCoord(OY + PenY) - G.Top;
       const TRect Box = Intersect(TRect{GX, GY, GX + G.Width, GY + G.Height}, Extra);
       if (!IsEmpty(Box)) ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(G, GX, GY, C); });
     }
@@ -248,7 +246,8 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
 
   if (UpdateCp && (O.Align & TA_CENTER) != TA_CENTER) {
     const Integer Sign = (O.Align & TA_CENTER) == TA_RIGHT ? -1 : 1;
-    DC->State.CurPos = TPoint{Ref.X + RoundToInt(Sign * Width * DX), Ref.Y + RoundToInt(Sign * Width * DY)};
+    DC->State.CurPos = TPoint{LogicalCoord(Int64{Ref.X} + RoundCoord(Sign * Width * DX)),
+                              LogicalCoord(Int64{Ref.Y} + RoundCoord(Sign * Width * DY))};
   }
   return true;
 }

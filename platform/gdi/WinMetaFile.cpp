@@ -209,7 +209,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       return true;
     case META_OFFSETWINDOWORG:
       if (!Need(2)) return false;
-      C.Map.Org = {C.Map.Org.X + P.S(1), C.Map.Org.Y + P.S(0)};
+      C.Map.Org = {LogicalCoord(Int64{C.Map.Org.X} + P.S(1)), LogicalCoord(Int64{C.Map.Org.Y} + P.S(0))};
       C.Apply();
       return true;
     case META_SETWINDOWEXT:
@@ -220,7 +220,9 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
     case META_SCALEWINDOWEXT: {
       if (!Need(4)) return false;
       const Integer YD = P.S(0), YN = P.S(1), XD = P.S(2), XN = P.S(3);
-      if (XD && YD && XN && YN) C.Map.Ext = {C.Map.Ext.cx * XN / XD, C.Map.Ext.cy * YN / YD};
+      if (XD && YD && XN && YN)
+        C.Map.Ext = {LogicalCoord(Int64{C.Map.Ext.cx} * XN / XD),
+                     LogicalCoord(Int64{C.Map.Ext.cy} * YN / YD)};
       if (!C.Map.Ext.cx || !C.Map.Ext.cy) C.Map.Ext = {1, 1};
       C.Apply();
       return true;

@@ -71,13 +71,13 @@ const std::vector<std::pair<const char*, TRecordFactory<TbsDataSkinObject>>>& Ob
   return Table;
 }
 
-// Entries "0" .. count-1 of a part list; an entry whose type word has no class adds nothing.
+// Entries "0" .. count-1 of a part list; a missing entry, or one whose type word has no class,
+// adds nothing, so only the entries the text holds are visited.
 template <class TRecord>
 void ReadPartList(TMemIniFile* Ini, const char* Section,
                   const std::vector<std::pair<const char*, TRecordFactory<TRecord>>>& Classes,
                   std::vector<std::unique_ptr<TRecord>>& Target) {
-  const Integer Count = Ini->ReadInteger(Section, "count", 0);
-  for (Integer I = 0; I < Count; ++I) {
+  for (const Integer I : ListKeyIndexes(Ini, Section, Ini->ReadInteger(Section, "count", 0))) {
     std::string Name, TypeWord;
     TbsSkinData::SplitNameType(Ini->ReadString(Section, IntToStr(I), ""), Name, TypeWord);
     const auto Found =

@@ -1,5 +1,6 @@
 #include "skin/data/bsSkinText.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -110,10 +111,32 @@ Byte ReadCommand(TCustomIniFile* Ini, std::string_view Section, std::string_view
   return WordCode(CommandWords, Ini->ReadString(Section, Key, "cmdefault"), cmOther);
 }
 
+std::vector<Integer> ListKeyIndexes(TCustomIniFile* Ini, std::string_view Section, Integer Count) {
+  TStringList Keys;
+  Ini->ReadSection(Section, &Keys);
+  std::vector<Integer> Indexes;
+  for (Integer I = 0; I < Keys.GetCount(); ++I) {
+    const std::string& K = Keys.GetStrings(I);
+    Integer Index;
+    // Only the key the index is written as finds the item ("7", not "07" or "+7").
+    if (TryStrToInt(K, Index) && Index >= 0 && Index < Count && IntToStr(Index) == K)
+      Indexes.push_back(Index);
+  }
+  std::sort(Indexes.begin(), Indexes.end());
+  Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+  return Indexes;
+}
+
 void ReadIniStringList(TCustomIniFile* Ini, std::string_view Section, std::string_view Key,
                        TStrings* Target) {
-  const Integer Count = Ini->ReadInteger(Section, std::string(Key) + "count", 0);
-  for (Integer I = 0; I < Count; ++I) Target->Add(Ini->ReadString(Section, IntToStr(I), ""));
+  const Integer Count = std::min(Ini->ReadInteger(Section, std::string(Key) + "count", 0), MaxSkinListItems);
+  Integer Next = 0;
+  for (const Integer I : ListKeyIndexes(Ini, Section, Count)) {
+    for (; Next < I; ++Next) Target->Add("");
+    Target->Add(Ini->ReadString(Section, IntToStr(I), ""));
+    ++Next;
+  }
+  for (; Next < Count; ++Next) Target->Add("");
 }
 
 bool IsSkinIni(TCustomIniFile* Ini) {

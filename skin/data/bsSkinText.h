@@ -4,6 +4,7 @@
 // coordinate in a skin text can be negative.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/classes/ControlTypes.h"
 #include "platform/classes/GraphicsObjects.h"
@@ -55,6 +56,12 @@ Byte ReadMorphKind(TCustomIniFile* Ini, std::string_view Section, std::string_vi
 Byte ReadEffect(TCustomIniFile* Ini, std::string_view Section, std::string_view Key);
 // "cmdefault" when absent.
 Byte ReadCommand(TCustomIniFile* Ini, std::string_view Section, std::string_view Key);
+// The indexes below Count whose decimal keys ("0", "1", ...) the section holds, in order: a list
+// visits these, not every index its count names.
+std::vector<Integer> ListKeyIndexes(TCustomIniFile* Ini, std::string_view Section, Integer Count);
+// A list of names holds this many items at most, whatever count its text gives: each index below
+// the count is an item, empty when its key is missing.
+constexpr Integer MaxSkinListItems = 1 << 16;
 // Appends the items of the list Key (count at Key + "count", items at "0", "1", ...).
 void ReadIniStringList(TCustomIniFile* Ini, std::string_view Section, std::string_view Key, TStrings* Target);
 // All five sections of a skin text are there.

@@ -403,3 +403,42 @@ TEST(WidePens, CapsAndJoinsShapeTheEnds) {
     DeleteObject(Pen);
   }
 }
+
+// A wide stroke under a clip shows inside it exactly the pixels of the stroke drawn whole, each
+// once: pieces of the stroke away from the clip are left out, and a pen wide enough to cover the
+// clip with one piece fills it at once. Inverting shows a pixel drawn twice. Paths, pens and clips
+// are drawn at random (a fixed seed), so that pieces end on every side of a clip edge.
+TEST(WidePens, StrokesUnderAClipKeepThePixelsOfTheWholeStroke) {
+  std::mt19937 Random(49);
+  auto Between = [&](Integer Lo, Integer Hi) {
+    return std::uniform_int_distribution<Integer>(Lo, Hi)(Random);
+  };
+  const DWORD Styles[] = {PS_ENDCAP_FLAT | PS_JOIN_BEVEL, PS_ENDCAP_SQUARE | PS_JOIN_MITER,
+                          PS_ENDCAP_ROUND | PS_JOIN_ROUND};
+  for (Integer Case = 0; Case < 2000; ++Case) {
+    // Half of them single segments, whose ends and sides are the stroke's own.
+    std::vector<POINT> Path(static_cast<std::size_t>(Case % 2 ? 2 : Between(3, 5)));
+    for (POINT& P : Path) P = {Between(-20, 60), Between(-20, 60)};
+    const DWORD Style = Styles[Between(0, 2)], Width = static_cast<DWORD>(Between(2, 70));
+    const Integer L = Between(0, 40), T = Between(0, 40);
+    const RECT R{L, T, L + Between(1, 20), T + Between(1, 20)};
+    TTestCanvas Full(48, 48), Clipped(48, 48);
+    LOGBRUSH B{BS_SOLID, 0, 0};
+    HPEN Pen = ExtCreatePen(PS_GEOMETRIC | Style, Width, &B, 0, nullptr);
+    for (TTestCanvas* C : {&Full, &Clipped}) {
+      SelectObject(C->DC, Pen);
+      SetROP2(C->DC, R2_NOT);
+    }
+    IntersectClipRect(Clipped.DC, R.Left, R.Top, R.Right, R.Bottom);
+    Polyline(Full.DC, Path.data(), static_cast<Integer>(Path.size()));
+    Polyline(Clipped.DC, Path.data(), static_cast<Integer>(Path.size()));
+    for (Integer Y = 0; Y < 48; ++Y)
+      for (Integer X = 0; X < 48; ++X) {
+        const bool Inside = X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
+        ASSERT_EQ(Clipped.At(X, Y), Inside ? Full.At(X, Y) : 0xFFFFFFu)
+            << "case " << Case << " at " << X << "," << Y << Clipped.Picture();
+      }
+    for (TTestCanvas* C : {&Full, &Clipped}) SelectObject(C->DC, GetStockObject(BLACK_PEN));
+    DeleteObject(Pen);
+  }
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
+#include "MetafileBuilders.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/GdiObjects.h"
@@ -359,23 +360,6 @@ TEST(EnhMetaFile, FilesOfAnotherWriterPlay) {
   DeleteEnhMetaFile(M2);
 }
 
-// An old-style metafile: header, then records of size (words), function and parameters.
-struct TWmf {
-  std::vector<Word> Words{1, 9, 0x300, 0, 0, 0, 0, 0, 0};
-  void Record(Word Fn, std::initializer_list<Integer> Params) {
-    const DWORD Size = static_cast<DWORD>(3 + Params.size());
-    Words.push_back(static_cast<Word>(Size));
-    Words.push_back(static_cast<Word>(Size >> 16));
-    Words.push_back(Fn);
-    for (Integer P : Params) Words.push_back(static_cast<Word>(P));
-  }
-  std::vector<Byte> Bytes() {
-    std::vector<Byte> Out;
-    for (Word W : Words) Out.push_back(static_cast<Byte>(W)), Out.push_back(static_cast<Byte>(W >> 8));
-    return Out;
-  }
-};
-
 TWmf RedBoxWmf() {
   TWmf M;
   M.Record(0x020B, {0, 0});           // window origin (y, x)
@@ -441,20 +425,13 @@ TEST(WinMetaFile, DamagedFilesAreRefused) {
 
 namespace {
 
-void WriteSeed(const std::string& Name, const std::vector<Byte>& D) {
-  FILE* F = std::fopen((std::string(TILVAROK_TEST_DATA) + "/fuzz/metafile/" + Name).c_str(), "wb");
-  ASSERT_NE(F, nullptr);
-  std::fwrite(D.data(), 1, D.size(), F);
-  std::fclose(F);
-}
-
 // Writes the fuzz seeds of metafile playback (run with --gtest_also_run_disabled_tests).
 TEST(EnhMetaFile, DISABLED_WriteFuzzSeeds) {
   HENHMETAFILE M = RecordScene(DrawScene);
-  WriteSeed("scene.emf", Bytes(M));
+  WriteMetafileSeed("scene.emf", Bytes(M));
   DeleteEnhMetaFile(M);
   const std::vector<Byte> Bare = RedBoxWmf().Bytes();
-  WriteSeed("redbox.wmf", Bare);
+  WriteMetafileSeed("redbox.wmf", Bare);
   std::vector<Byte> Placeable{0xD7, 0xCD, 0xC6, 0x9A, 0,    0,    0, 0, 0, 0,
                               0xE8, 0x03, 0xF4, 0x01, 0xE8, 0x03, 0, 0, 0, 0};
   Word Sum = 0;
@@ -462,7 +439,7 @@ TEST(EnhMetaFile, DISABLED_WriteFuzzSeeds) {
   Placeable.push_back(static_cast<Byte>(Sum));
   Placeable.push_back(static_cast<Byte>(Sum >> 8));
   Placeable.insert(Placeable.end(), Bare.begin(), Bare.end());
-  WriteSeed("redbox_placeable.wmf", Placeable);
+  WriteMetafileSeed("redbox_placeable.wmf", Placeable);
 }
 
 }  // namespace

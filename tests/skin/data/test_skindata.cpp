@@ -7,8 +7,10 @@
 #include "platform/classes/Screen.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataResStr.h"
+#include "skin/data/bsSkinText.h"
 #include "tests/platform/system/TempFolder.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/skin/data/BudgetIni.h"
 #include "tests/skin/data/SkinPayload.h"
 
 namespace {
@@ -327,6 +329,49 @@ TEST_F(TSkinLoadTest, PartListsTakeKnownTypeWordsOnly) {
   EXPECT_EQ(Name + "|" + Type, "a|b:c");
   TbsSkinData::SplitNameType("abc", Name, Type);
   EXPECT_EQ(Name + "|" + Type, "|");
+}
+
+// Parts come in the order of their indexes, whatever the order of the lines; keys other than the
+// decimal indexes below the count, and a count far beyond the keys, add nothing and cost nothing.
+TEST_F(TSkinLoadTest, PartListsVisitOnlyTheKeysTheTextHolds) {
+  struct TCase {
+    std::string Count;
+    const char* Keys;
+    std::string Parts;  // names of the records made, in order
+  };
+  const std::vector<TCase> Cases{
+      {"7", "5=x:button\n2=y:button\n", "y x"},
+      {"3", "5=x:button\n2=y:button\n", "y"},
+      {"9", "02=z:button\n+3=p:button\n-1=m:button\n4=q:button\n4=r:button\n", "q"},
+      {"1000000", "999999=last:button\n0=first:button\n", "first last"},
+      {"2147483647", "2147483646=last:button\n1=one:button\n", "one last"},
+      {"0x10", "15=hex:button\n", "hex"},
+  };
+  for (const TCase& C : Cases) {
+    for (const char* Section : {"SKINCONTROLS", "SKINOBJECTS"}) {
+      TBudgetIni Ini(std::string("[") + Section + "]\ncount=" + C.Count + "\n" + C.Keys, Section, 16);
+      TbsSkinData Parts(nullptr);
+      std::string Names;
+      if (std::string(Section) == "SKINCONTROLS") {
+        Parts.ReadSkinControlList(&Ini);
+        for (const auto& P : Parts.SkinControls) Names += (Names.empty() ? "" : " ") + P->IDName;
+      } else {
+        Parts.ReadSkinObjectList(&Ini);
+        for (const auto& P : Parts.SkinObjects) Names += (Names.empty() ? "" : " ") + P->IDName;
+      }
+      EXPECT_EQ(Names, C.Parts) << Section << " count " << C.Count;
+    }
+  }
+  // A stored skin whose counts are the largest: it loads at once, with the parts it holds.
+  const std::string Huge =
+      "[VERSION]\n[PICTURES]\nactivepicturescount=2147483647\n0=a.bmp\n[FORMINFO]\n"
+      "[SKINOBJECTS]\ncount=2147483647\n[SKINCONTROLS]\ncount=2147483647\n7=x:button\n";
+  ASSERT_EQ(Load(Payload(3, {}, Huge)), LoadedMessages);
+  EXPECT_EQ(Data.ActivePictureNames->GetCount(), MaxSkinListItems);
+  EXPECT_EQ(Data.ActivePictureNames->GetStrings(0), "a.bmp");
+  EXPECT_TRUE(Data.SkinObjects.empty());
+  ASSERT_EQ(Data.SkinControls.size(), 1u);
+  EXPECT_EQ(Data.SkinControls[0]->IDName, "x");
 }
 
 TEST_F(TSkinLoadTest, EveryTypeWordMakesItsClass) {

@@ -2,12 +2,14 @@
 // rectangles and points that stop a load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/system/Exceptions.h"
 #include "skin/data/bsSkinText.h"
+#include "tests/skin/data/BudgetIni.h"
 
 namespace {
 
@@ -111,6 +113,47 @@ TEST(SkinTextTest, StringListsAppend) {
   EXPECT_EQ(Names.GetStrings(0), "kept");
   EXPECT_EQ(Names.GetStrings(1), "a.bmp");
   EXPECT_EQ(Names.GetStrings(2), "");
+}
+
+// Keys of a list other than its decimal indexes below the count read as nothing; a missing
+// index reads as an empty item.
+TEST(SkinTextTest, StringListsTakeTheirDecimalKeys) {
+  struct TCase {
+    const char* Lines;
+    std::vector<std::string> Items;
+  };
+  const std::vector<TCase> Cases{
+      {"nscount=3\n2=c\n0=a\n", {"a", "", "c"}},
+      {"nscount=2\n1=b\n2=beyond\n-1=minus\n", {"", "b"}},
+      {"nscount=0x2\n00=zeros\n+1=plus\n 1 =spaced\n", {"", "spaced"}},
+      {"nscount=1\n0=first\n0=second\n", {"first"}},
+      {"nscount=-5\n0=a\n", {}},
+      {"nscount=many\n0=a\n", {}},
+      {"0=a\n", {}},
+  };
+  for (const TCase& C : Cases) {
+    TStringList Names;
+    ReadIniStringList(IniOf(std::string("[p]\n") + C.Lines).get(), "p", "ns", &Names);
+    std::vector<std::string> Items;
+    for (Integer I = 0; I < Names.GetCount(); ++I) Items.push_back(Names.GetStrings(I));
+    EXPECT_EQ(Items, C.Items) << C.Lines;
+  }
+}
+
+// A count far beyond the keys the text holds costs no more than those keys; the list stops at
+// its largest size.
+TEST(SkinTextTest, StringListCountsBeyondTheKeysCostNothing) {
+  for (const Integer Count : {1000000, 2147483647}) {
+    TBudgetIni Ini("[PICTURES]\nactivepicturescount=" + std::to_string(Count) + "\n0=a.bmp\n3=d.bmp\n",
+                   "PICTURES", 16);
+    TStringList Names;
+    ReadIniStringList(&Ini, "PICTURES", "activepictures", &Names);
+    ASSERT_EQ(Names.GetCount(), std::min(Count, MaxSkinListItems)) << Count;
+    EXPECT_EQ(Names.GetStrings(0), "a.bmp");
+    EXPECT_EQ(Names.GetStrings(2), "");
+    EXPECT_EQ(Names.GetStrings(3), "d.bmp");
+    EXPECT_EQ(Names.GetStrings(MaxSkinListItems - 1), "");
+  }
 }
 
 TEST(SkinTextTest, ASkinTextHasAllFiveSections) {
