@@ -6,7 +6,9 @@ execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIRECTORY}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "Listing the tests of ${PROGRAM} failed (${result}):\n${listing}")
+  # A program that cannot list its tests is one failing test, not a silent gap.
+  file(WRITE "${OUTPUT}" "add_test([==[${PREFIX}/NOT_LISTED]==] [==[${PROGRAM}]==] --gtest_list_tests)\n")
+  return()
 endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
