@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -15,6 +17,12 @@
 extern char** environ;
 
 namespace {
+// The opener hands the target to a program and ends; one that ends in failure within this
+// time found nothing to show the target with. One still running is showing it itself (a
+// browser started in the foreground).
+constexpr auto OpenerVerdictTime = std::chrono::milliseconds(1500);
+constexpr auto OpenerPollStep = std::chrono::milliseconds(10);
+
 bool OpenWithDesktop(const std::string& Target) {
   char Program[] = "xdg-open";
   std::vector<char> Argument(Target.begin(), Target.end());
@@ -22,6 +30,14 @@ bool OpenWithDesktop(const std::string& Target) {
   char* Arguments[] = {Program, Argument.data(), nullptr};
   pid_t Child = 0;
   if (posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ) != 0) return false;
+  const auto Deadline = std::chrono::steady_clock::now() + OpenerVerdictTime;
+  do {
+    int Status = 0;
+    const pid_t Ended = waitpid(Child, &Status, WNOHANG);
+    if (Ended == Child) return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    if (Ended < 0 && errno != EINTR) return true;  // reaped elsewhere: no answer to go by
+    std::this_thread::sleep_for(OpenerPollStep);
+  } while (std::chrono::steady_clock::now() < Deadline);
   // The opener outlives the call as it likes; only its exit status is collected.
   std::thread([Child] { waitpid(Child, nullptr, 0); }).detach();
   return true;

@@ -16,7 +16,9 @@ constexpr Integer SE_ERR_NOASSOC = 31;
 // Opens File (a path with either separator, or an address such as "http://..."). Verb
 // nullptr or "open"; Parameters, Directory and ShowCmd are not used by the desktop. Answers a
 // value above 32 when the desktop took the file, SE_ERR_FNF for a local file that does not
-// exist, SE_ERR_NOASSOC for another verb or when the desktop's opener cannot be started.
+// exist, SE_ERR_NOASSOC for another verb, when the desktop's opener cannot be started or when
+// it soon ends in failure (nothing on the desktop opens such a file). May wait a moment for
+// the opener's answer.
 HINSTANCE ShellExecute(HWND__* Wnd, const char* Verb, const char* File, const char* Parameters,
                        const char* Directory, Integer ShowCmd);
 inline HINSTANCE ShellExecuteA(HWND__* Wnd, const char* Verb, const char* File, const char* Parameters,

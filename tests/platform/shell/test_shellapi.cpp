@@ -1,8 +1,10 @@
 // ShellExecute: what reaches the desktop's opener, and the answers for missing files, other
-// verbs and an opener that cannot start.
+// verbs and an opener that cannot start or fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -54,4 +56,42 @@ TEST_F(ShellExecuteTest, RefusalsNeverReachTheOpener) {
   EXPECT_TRUE(Opened.empty());
   OpenerStarts = false;
   EXPECT_EQ(Open("open", Folder), SE_ERR_NOASSOC);
+}
+
+// The desktop's own opener, found on the search path as xdg-open: its answer decides.
+TEST_F(ShellExecuteTest, TheDesktopOpenersAnswerDecides) {
+  SetShellOpenHook(nullptr);
+  const std::string SavedPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  const std::string Opener = Folder + "/xdg-open";
+  const struct {
+    const char* Script;  // nullptr: no opener on the path
+    bool Taken;
+  } Cases[] = {
+      {"#!/bin/sh\necho \"$1\" > \"${0%/*}/opened\"\nexit 0\n", true},
+      // "No method available for opening": nothing on the desktop shows such a file.
+      {"#!/bin/sh\nexit 3\n", false},
+      {"#!/bin/sh\nkill -9 $$\n", false},
+      {nullptr, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Script != nullptr ? C.Script : "no opener");
+    DeleteFile(Opener);
+    if (C.Script != nullptr) {
+      std::ofstream(Opener) << C.Script;
+      chmod(Opener.c_str(), 0755);
+    }
+    setenv("PATH", Folder.c_str(), 1);
+    const std::intptr_t Answer = Open("open", Folder + "\\Help Page.html");
+    setenv("PATH", SavedPath.c_str(), 1);
+    if (C.Taken)
+      EXPECT_GT(Answer, 32);
+    else
+      EXPECT_EQ(Answer, SE_ERR_NOASSOC);
+  }
+  std::ifstream Opened(Folder + "/opened");
+  std::string Line;
+  std::getline(Opened, Line);
+  EXPECT_EQ(Line, Folder + "/Help Page.html");
+  DeleteFile(Opener);
+  DeleteFile(Folder + "/opened");
 }
