@@ -563,6 +563,8 @@ class TForm1 : public TForm, public TPatternHost {
   std::string FScriptFileName;
   // 1 while the frame loop of a movie runs: only its builds are frames of the movie.
   Byte FRecordingFrames = 0;
+  // The last update check read its page; one that could not is no check to record.
+  bool FUpdatePageRead = false;
 };
 
 extern TForm1* Form1;

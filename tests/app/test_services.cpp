@@ -59,7 +59,7 @@ class ServicesTest : public TMosaicTest {
     TMosaicTest::SetUp();
     SetShellOpenHook([this](const std::string& Target) {
       Opened.push_back(Target);
-      return true;
+      return OpenerStarts;
     });
   }
   void TearDown() override {
@@ -69,6 +69,7 @@ class ServicesTest : public TMosaicTest {
     TMosaicTest::TearDown();
   }
   std::vector<std::string> Opened;
+  bool OpenerStarts = true;
 };
 }  // namespace
 
@@ -93,6 +94,31 @@ TEST_F(ServicesTest, HelpOpensTheDocumentBesideTheProgram) {
   ASSERT_TRUE(FileExists(Help)) << "the build copies the help beside the programs";
   Form->Help2->Click();
   EXPECT_EQ(Opened, std::vector<std::string>{ToNativePath(Help)});
+}
+
+// Nothing on the desktop opens the help or the address: the user is told what it was and
+// where to find it.
+TEST_F(ServicesTest, AFailedHandOverSaysWhatItTriedToOpen) {
+  OpenerStarts = false;
+  TDialogAnswers Answers;
+  Form->Help2->Click();
+  ASSERT_EQ(Answers.Messages.size(), 1u);
+  const std::string Help = ToNativePath(ExeDir + "Tilvarok Help.html");
+  EXPECT_NE(Answers.Messages[0].find("could not be shown"), std::string::npos) << Answers.Messages[0];
+  EXPECT_NE(Answers.Messages[0].find("\"" + Help + "\""), std::string::npos) << Answers.Messages[0];
+  Form->About2->Click();
+  RunUntilIdle();
+  Form5->Label2->Click();
+  ASSERT_EQ(Answers.Messages.size(), 2u);
+  EXPECT_NE(Answers.Messages[1].find(std::string("\"") + MakerHomePage + "\" could not be opened"),
+            std::string::npos)
+      << Answers.Messages[1];
+  // Handed over, nothing is said.
+  OpenerStarts = true;
+  Form->Help2->Click();
+  Form5->Label2->Click();
+  EXPECT_EQ(Answers.Messages.size(), 2u);
+  EXPECT_EQ(Opened.size(), 4u);
 }
 
 TEST_F(ServicesTest, ClockAndMemoryPanels) {
@@ -239,10 +265,43 @@ TEST_F(UpdateCommandTest, ADownloadThatCannotBeSavedIsNotReportedComplete) {
 
 TEST_F(UpdateCommandTest, NoNewerVersionLeavesTheDownloadDisabled) {
   ServePage("1.5");
+  TFakeClock Clock(0, EncodeDate(2026, 12, 11) + EncodeTime(10, 0, 0, 0));
+  SetClockSource(&Clock);
   CheckNow();
   ASSERT_NE(UpdateWindow, nullptr);
   EXPECT_EQ(UpdateStatus1->GetCaption(), "U19");
   EXPECT_EQ(UpdateStatus2->GetCaption(), "U20");
   EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
   EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
+  EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "11-12-2026");
+}
+
+// Without a network: a check that cannot reach its page says so, ends and records no check.
+TEST_F(UpdateCommandTest, AnUnreachablePageEndsTheCheckAndRecordsNothing) {
+  // A port bound but not listening refuses every connection.
+  const int Closed = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in Address{};
+  Address.sin_family = AF_INET;
+  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(Closed, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+  socklen_t Length = sizeof(Address);
+  getsockname(Closed, reinterpret_cast<sockaddr*>(&Address), &Length);
+  Form->mxWebUpdate->SetHTTPPort(ntohs(Address.sin_port));
+  SettingsFile->WriteString("Settings", "Updated", "01-01-2011");
+  TFakeClock Clock(0, EncodeDate(2026, 12, 11) + EncodeTime(10, 0, 0, 0));
+  SetClockSource(&Clock);
+  CheckNow();
+  close(Closed);
+  ASSERT_NE(UpdateWindow, nullptr);
+  EXPECT_EQ(UpdateStatus1->GetCaption(), "The update page could not be reached.");
+  EXPECT_EQ(UpdateStatus2->GetCaption(), "http://127.0.0.1/Updates/TilvarokUpdate.htm");
+  EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
+  EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
+  EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "01-01-2011");
+  // The page back, the next check runs and is recorded.
+  ServePage("1.5");
+  Form->mxWebUpdate->SetHTTPPort(static_cast<Cardinal>(Server.Port()));
+  CheckNow();
+  EXPECT_EQ(UpdateStatus1->GetCaption(), "U19");
+  EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "11-12-2026");
 }
