@@ -23,6 +23,8 @@
 #include "platform/system/IniFiles.h"
 #include "platform/system/Paths.h"
 #include "platform/user/WindowMessages.h"
+#include "platform/user/WindowPos.h"
+#include "platform/user/Windows.h"
 #include "tests/platform/net/LoopbackHttpServer.h"
 
 namespace {
@@ -57,6 +59,8 @@ class ServicesTest : public TMosaicTest {
  protected:
   void SetUp() override {
     TMosaicTest::SetUp();
+    // The about box as the program makes it: one form among others, not the main one.
+    new TForm5(Application);
     SetShellOpenHook([this](const std::string& Target) {
       Opened.push_back(Target);
       return OpenerStarts;
@@ -85,6 +89,52 @@ TEST_F(ServicesTest, AboutBoxShowsTheVersionAndClosesOnAClick) {
   Form5->Label2->Click();
   EXPECT_EQ(Opened, std::vector<std::string>{MakerHomePage});
   Form5->Image1->Click();
+  RunUntilIdle();
+  EXPECT_FALSE(Form5->GetVisible());
+}
+
+TEST_F(ServicesTest, AboutBoxStaysOnTopAndClosesByItsButtonAndEscapeAlsoAfterItsLink) {
+  Form->About2->Click();
+  RunUntilIdle();
+  ASSERT_NE(Form5, nullptr);
+  const HWND About = Form5->GetHandle();
+  EXPECT_NE(GetWindowLongPtr(About, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  // The close button of its caption, found and clicked as a user would.
+  RECT R;
+  GetWindowRect(About, &R);
+  TPoint Close{-1, -1};
+  for (Integer X = R.Right - 1; X > R.Left && Close.X < 0; --X)
+    for (Integer Y = R.Top; Y < R.Top + 24 && Close.X < 0; ++Y)
+      if (SendMessage(About, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == HTCLOSE) Close = {X, Y};
+  ASSERT_GE(Close.X, 0) << "no close button";
+  Headless().Click(Close.X, Close.Y);
+  RunUntilIdle();
+  EXPECT_FALSE(Form5->GetVisible());
+
+  // The link finds nothing to open it: the warning shows above the box, then Escape closes it.
+  OpenerStarts = false;
+  Form->About2->Click();
+  RunUntilIdle();
+  ASSERT_TRUE(Form5->GetVisible());
+  std::vector<std::string> Said;
+  bool AboveTheBox = false;
+  SetModalHook([&] {
+    auto* Box = dynamic_cast<TbsMessageForm*>(Screen->GetActiveForm());
+    if (Box == nullptr) return;
+    Said.push_back(Box->Message->GetCaption());
+    for (HWND W = GetTopWindow(nullptr); W != nullptr && W != About; W = GetWindow(W, GW_HWNDNEXT))
+      AboveTheBox |= W == Box->GetHandle();
+    Box->SetModalResult(mrOk);
+  });
+  const TPoint Link = Form5->Label2->ClientToScreen(TPoint{5, 5});
+  Headless().Click(Link.X, Link.Y);
+  RunUntilIdle();
+  SetModalHook(nullptr);
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_TRUE(AboveTheBox) << "the warning opened behind the about box";
+  EXPECT_NE(GetWindowLongPtr(About, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_TRUE(Form5->GetVisible());
+  Headless().KeyPress(VK_ESCAPE);
   RunUntilIdle();
   EXPECT_FALSE(Form5->GetVisible());
 }
