@@ -153,8 +153,10 @@ void TForm1::AfterGetInfo(TObject*) {
   if (UpdateWindow == nullptr) return;
   UpdateGauge->SetValue(0);
   if (!FUpdatePageRead) {
-    // No page, nothing to compare: the check ends here.
-    SetUpdateStatus("The update page could not be reached.", mxWebUpdate->GetProductInfo()->GetURL());
+    // No page, nothing to compare: the check ends here, naming the site it asked.
+    std::string Host, Path;
+    mxWebUpdate->SplitURL(mxWebUpdate->GetProductInfo()->GetURL(), Host, Path);
+    SetUpdateStatus("The update page could not be reached.", Host);
     UpdateDownloadButton->SetEnabled(false);
     return;
   }

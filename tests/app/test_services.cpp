@@ -344,7 +344,7 @@ TEST_F(UpdateCommandTest, AnUnreachablePageEndsTheCheckAndRecordsNothing) {
   close(Closed);
   ASSERT_NE(UpdateWindow, nullptr);
   EXPECT_EQ(UpdateStatus1->GetCaption(), "The update page could not be reached.");
-  EXPECT_EQ(UpdateStatus2->GetCaption(), "http://127.0.0.1/Updates/TilvarokUpdate.htm");
+  EXPECT_EQ(UpdateStatus2->GetCaption(), "127.0.0.1");
   EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
   EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
   EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "01-01-2011");
