@@ -223,6 +223,8 @@ class TForm1 : public TForm, public TPatternHost {
   void ShowAbout(TObject* Sender);
   void ShowHelp(TObject* Sender);
   void ZORHyperLink(TObject* Sender);
+  // Says that nothing on the desktop opened Target (a native path or an address), naming it.
+  void ReportFailedOpen(const std::string& Target);
   void Timer1Timer(TObject* Sender);
   void ShowWebUpdate(TObject* Sender);
   void AfterGetInfo(TObject* Sender);

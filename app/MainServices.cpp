@@ -83,6 +83,10 @@ void TForm1::CreateServices() {
   mxWebUpdate->OnUpdateAvailable = TUpdateAvailableEvent(this, &TForm1::UpdateAvailable);
   mxWebUpdate->OnAfterGetInfo = TNotifyEvent(this, &TForm1::AfterGetInfo);
   mxWebUpdate->OnDownload = TDownloadEvent(this, &TForm1::Download);
+  // The desktop's opener may find only after a while that nothing opens what it was given.
+  SetShellOpenFailedHandler([](const std::string& Target) {
+    if (Form1 != nullptr) Form1->ReportFailedOpen(Target);
+  });
   UpdateSaveDialog = new TbsSkinSaveDialog(this);
   UpdateSaveDialog->SetName("UpdateSaveDialog");
   UpdateSaveDialog->SetOverwritePromt(true);
@@ -106,19 +110,26 @@ void TForm1::ShowAbout(TObject*) {
 
 void TForm1::ShowHelp(TObject*) {
   const std::string Help = ToNativePath(ExeDir + HelpFileName);
-  if (!OpenedByShell(ShellExecute(GetHandle(), "open", Help.c_str(), "", "", SW_SHOWMAXIMIZED)))
-    ShowWarning(FileExists(Help) ? Format("The help could not be shown: no program to open it was found.\r\n"
-                                          "It is the file \"%s\"; please open it in a web browser.",
-                                          {Help})
-                                 : Format("The help file \"%s\" is missing.", {Help}));
+  const HINSTANCE Answer = ShellExecute(GetHandle(), "open", Help.c_str(), "", "", SW_SHOWMAXIMIZED);
+  if (reinterpret_cast<std::intptr_t>(Answer) == SE_ERR_FNF)
+    ShowWarning(Format("The help file \"%s\" is missing.", {Help}));
+  else if (!OpenedByShell(Answer))
+    ReportFailedOpen(Help);
 }
 
 void TForm1::ZORHyperLink(TObject*) {
   if (!OpenedByShell(ShellExecute(GetHandle(), "open", MakerHomePage, "", "", SW_SHOWNORMAL)))
+    ReportFailedOpen(MakerHomePage);
+}
+
+void TForm1::ReportFailedOpen(const std::string& Target) {
+  if (Target == ToNativePath(ExeDir + HelpFileName))
     ShowWarning(
-        Format("The address \"%s\" could not be opened: no program to open it was found.\r\n"
-               "Please open it in a web browser.",
-               {MakerHomePage}));
+        Format("The help could not be shown: no program to open it was found.\r\n"
+               "It is the file \"%s\"; please open it in a web browser.",
+               {Target}));
+  else
+    ShowWarning(Format("\"%s\" could not be opened: no program to open it was found.", {Target}));
 }
 
 // ---- Status bar -----------------------------------------------------------------------------

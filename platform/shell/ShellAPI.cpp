@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -13,15 +12,12 @@
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Strings.h"
+#include "platform/system/Threads.h"
 
 extern char** environ;
 
 namespace {
-// The opener hands the target to a program and ends; one that ends in failure within this
-// time found nothing to show the target with. One still running is showing it itself (a
-// browser started in the foreground).
-constexpr auto OpenerVerdictTime = std::chrono::milliseconds(1500);
-constexpr auto OpenerPollStep = std::chrono::milliseconds(10);
+TShellOpenFailedProc FailedHandler;
 
 bool OpenWithDesktop(const std::string& Target) {
   char Program[] = "xdg-open";
@@ -30,16 +26,18 @@ bool OpenWithDesktop(const std::string& Target) {
   char* Arguments[] = {Program, Argument.data(), nullptr};
   pid_t Child = 0;
   if (posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ) != 0) return false;
-  const auto Deadline = std::chrono::steady_clock::now() + OpenerVerdictTime;
-  do {
+  // The opener may take seconds to find that nothing opens the target, or keep running while
+  // it shows it (a browser started in the foreground): its answer is not waited for, a failure
+  // is reported when it comes.
+  std::thread([Child, Target] {
     int Status = 0;
-    const pid_t Ended = waitpid(Child, &Status, WNOHANG);
-    if (Ended == Child) return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-    if (Ended < 0 && errno != EINTR) return true;  // reaped elsewhere: no answer to go by
-    std::this_thread::sleep_for(OpenerPollStep);
-  } while (std::chrono::steady_clock::now() < Deadline);
-  // The opener outlives the call as it likes; only its exit status is collected.
-  std::thread([Child] { waitpid(Child, nullptr, 0); }).detach();
+    pid_t Ended = waitpid(Child, &Status, 0);
+    while (Ended < 0 && errno == EINTR) Ended = waitpid(Child, &Status, 0);
+    if (Ended != Child || (WIFEXITED(Status) && WEXITSTATUS(Status) == 0)) return;
+    TThread::Queue(nullptr, [Target] {
+      if (FailedHandler) FailedHandler(Target);
+    });
+  }).detach();
   return true;
 }
 
@@ -63,6 +61,10 @@ HINSTANCE Answer(Integer Code) {
 
 void SetShellOpenHook(TShellOpenProc Hook) {
   OpenHook = std::move(Hook);
+}
+
+void SetShellOpenFailedHandler(TShellOpenFailedProc Handler) {
+  FailedHandler = std::move(Handler);
 }
 
 HINSTANCE ShellExecute(HWND__*, const char* Verb, const char* File, const char*, const char*, Integer) {

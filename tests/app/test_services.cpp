@@ -2,7 +2,10 @@
 // page through the shell, the clock and memory panels, and "Update Now !" against a loopback
 // update page through the update window to the download.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Paths.h"
+#include "platform/system/Threads.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPos.h"
 #include "platform/user/Windows.h"
@@ -169,6 +173,22 @@ TEST_F(ServicesTest, AFailedHandOverSaysWhatItTriedToOpen) {
   Form5->Label2->Click();
   EXPECT_EQ(Answers.Messages.size(), 2u);
   EXPECT_EQ(Opened.size(), 4u);
+
+  // The desktop's own opener takes the help and finds later that nothing opens it.
+  SetShellOpenHook(nullptr);
+  char Template[] = "/tmp/tilvarok-opener-XXXXXX";
+  const std::string Folder = mkdtemp(Template), Opener = Folder + "/xdg-open";
+  std::ofstream(Opener) << "#!/bin/sh\nexit 3\n";
+  chmod(Opener.c_str(), 0755);
+  const std::string SavedPath = getenv("PATH");
+  setenv("PATH", Folder.c_str(), 1);
+  Form->Help2->Click();
+  setenv("PATH", SavedPath.c_str(), 1);
+  for (Integer I = 0; I < 100 && Answers.Messages.size() < 3; ++I) CheckSynchronize(50);
+  DeleteFile(Opener);
+  RemoveDir(Folder);
+  ASSERT_EQ(Answers.Messages.size(), 3u);
+  EXPECT_EQ(Answers.Messages[2], Answers.Messages[0]);
 }
 
 TEST_F(ServicesTest, ClockAndMemoryPanels) {
