@@ -2,12 +2,14 @@
 // capture; the cursor position, injected mouse input and DragDetect.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/system/Clock.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/InputState.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowMessages.h"
+#include "platform/user/Windows.h"
 
 namespace {
 
@@ -106,13 +108,22 @@ void QueueMouse(HWND Wnd, UINT Msg, bool Client, LRESULT Hit, TPoint P, WORD XBu
   }
 }
 
-void DeliverMouse(UINT Msg, TPoint P, WORD XButton) {
+// The press whose release this is went to a window that has been hidden or destroyed since: a
+// dialog closed by a double-click. The rest of that click must not reach the window that the
+// closing uncovered.
+bool PressWindowGone(HWND Press) {
+  return Press != nullptr && !IsWindowVisible(Press);
+}
+
+// Press is the window that took the last press of the event's button; a press sets it.
+void DeliverMouse(UINT Msg, TPoint P, WORD XButton, HWND* Press = nullptr) {
   TInputState& S = InputState();
   const DWORD Time = GetTickCount();
   const bool Down = IsButtonDown(Msg);
   if (const HWND C = GetCapture()) {
     // Everything goes to the capture window, in its client coordinates.
     if (Down) Msg = ClickMessage(C, Msg, true, P, Time);
+    if (Press != nullptr) *Press = Down ? C : nullptr;
     QueueMouse(C, Msg, true, HTCLIENT, P, XButton, Time);
     return;
   }
@@ -120,6 +131,10 @@ void DeliverMouse(UINT Msg, TPoint P, WORD XButton) {
   UpdateMouseTracking(T.Wnd, T.Code, P);
   S.MouseWnd = T.Wnd;
   S.MouseHit = T.Code;
+  if (Press != nullptr) {
+    const HWND Pressed = std::exchange(*Press, Down ? T.Wnd : nullptr);
+    if (!Down && PressWindowGone(Pressed)) return;
+  }
   TWindow* W = PeekWindow(T.Wnd);
   if (W == nullptr) {
     // The empty screen shows the arrow; a click there takes the activation away.
@@ -197,7 +212,7 @@ void RouteMouseEvent(const TInputEvent& Ev) {
         Key &= 0x01;
       }
       const WORD X = Ev.Button == TInputButton::X1 ? XBUTTON1 : Ev.Button == TInputButton::X2 ? XBUTTON2 : 0;
-      DeliverMouse(ButtonMessage(Ev.Button, Down), P, X);
+      DeliverMouse(ButtonMessage(Ev.Button, Down), P, X, &S.PressWnd[static_cast<std::size_t>(Ev.Button)]);
       return;
     }
     default:

@@ -1,14 +1,19 @@
 // The result viewer: the fit zoom and the slider's range for large and small results, the
 // fixed zoom steps and their cursors, switching between result and pattern, panning with the
-// mouse, and the click on the main window's result that opens the viewer.
+// mouse, the click on the main window's result that opens the viewer and the double-click in a
+// dialog over the result that must not.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "app/Viewer.h"
 #include "platform/classes/Application.h"
+#include "platform/classes/Menus.h"
+#include "platform/system/Files.h"
 #include "platform/system/Math.h"
+#include "platform/system/StringList.h"
 #include "platform/user/WindowMessages.h"
 #include "raster/RS32_ImgView.h"
+#include "skin/dialogs/bsSkinShellListView.h"
 
 namespace {
 // Fit on a 1600 x 1000 work area with 35 and 85 pixels of frame room.
@@ -149,4 +154,49 @@ TEST_F(ViewerWindow, ClickOnTheResultOpensTheViewer) {
   RunUntilIdle();
   EXPECT_TRUE(Viewer->GetVisible());
   EXPECT_EQ(Viewer->ImgViewer->GetBitmap()->GetWidth(), ResultBitmap->GetWidth());
+}
+
+// A project chosen by a double-click on the dialog's list, where the list lies over the result,
+// opens the project and nothing else: the release that ends the double-click comes after the
+// dialog closed and must not reach the result below it.
+TEST_F(ViewerWindow, DoubleClickInADialogOverTheResultDoesNotOpenTheViewer) {
+  ForceDirectories(ProjectsDir);
+  TStringList Project;
+  Project.SetText("[Project]\nPattern=3\n");
+  Project.SaveToFile(ProjectsDir + "\\over.prj");
+  bool Pressed = false;
+  std::vector<std::string> Messages;
+  SetModalHook([&] {
+    TForm* Active = Screen->GetActiveForm();
+    if (auto* Files = dynamic_cast<TbsOpenDlgForm*>(Active); Files != nullptr && !Pressed) {
+      TListItems* Items = Files->FileList->GetItems();
+      for (Integer I = 0; I < Items->GetCount() && !Pressed; ++I) {
+        TListItem* Item = Items->GetItem(I);
+        if (Item->GetCaption().find("over") != 0) continue;
+        // The dialog moved so that the entry lies over the middle of the result.
+        const TRect R = Item->DisplayRect(drLabel);
+        const TPoint At = Files->FileList->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2});
+        const TPoint Target =
+            Form->Image1->ClientToScreen({Form->Image1->GetWidth() / 2, Form->Image1->GetHeight() / 2});
+        Files->SetBounds(Files->GetLeft() + Target.X - At.X, Files->GetTop() + Target.Y - At.Y,
+                         Files->GetWidth(), Files->GetHeight());
+        Headless().MoveTo(Target.X, Target.Y);
+        Headless().ButtonDown();
+        Headless().ButtonUp();
+        Headless().ButtonDown();
+        Pressed = true;
+      }
+    } else if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
+      Messages.push_back(Box->Message->GetCaption());
+      Box->SetModalResult(mrOk);
+      Headless().ButtonUp();
+    }
+  });
+  static_cast<TMenuItem*>(Form->FindComponent("Openproject1"))->Click();
+  RunUntilIdle();
+  SetModalHook(nullptr);
+  DeleteFile(ProjectsDir + "\\over.prj");
+  ASSERT_TRUE(Pressed);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Project \"over\" successfully opened."});
+  EXPECT_FALSE(Viewer->GetVisible());
 }

@@ -222,6 +222,53 @@ TEST_F(TMouseTest, DisabledWindowsGetNoMouseInput) {
   EXPECT_TRUE(Of(Parent, WM_LBUTTONDOWN).empty());
 }
 
+// A dialog that closes on a double-click (hidden or destroyed) leaves the window below it
+// without the release that ends the click; a window that stays gives its release to the window
+// under the mouse as before.
+TEST_F(TMouseTest, ReleaseOfAClickThatClosedItsWindowGoesNowhere) {
+  for (const bool Destroy : {false, true}) {
+    HWND Below = Popup({0, 0, 300, 300});
+    HWND Dialog = Popup({50, 50, 150, 150});
+    Behaviours()[Dialog].Handler = [Destroy](HWND Wnd, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+      if (Msg != WM_LBUTTONDBLCLK) return false;
+      if (Destroy)
+        DestroyWindow(Wnd);
+      else
+        ShowWindow(Wnd, SW_HIDE);
+      return true;
+    };
+    Run(true);
+    Display.MoveTo(100, 100);
+    Display.ButtonDown();
+    Display.ButtonUp();
+    Display.ButtonDown();
+    Run();
+    ASSERT_FALSE(IsWindowVisible(Dialog));
+    Display.ButtonUp();
+    Run();
+    EXPECT_TRUE(Of(Below, WM_LBUTTONUP).empty()) << Destroy;
+    // The next click is the window's own.
+    Clock.Advance(1000);
+    Display.Click(100, 100);
+    Run();
+    EXPECT_EQ(Of(Below, WM_LBUTTONDOWN).size(), 1u) << Destroy;
+    EXPECT_EQ(Of(Below, WM_LBUTTONUP).size(), 1u) << Destroy;
+    DestroyWindow(Below);
+    if (!Destroy) DestroyWindow(Dialog);
+  }
+  // Pressed in one window and released over another that stays: the release goes there.
+  HWND A = Popup({0, 0, 100, 100});
+  HWND B = Popup({200, 0, 300, 100});
+  Run(true);
+  Display.MoveTo(50, 50);
+  Display.ButtonDown();
+  Display.MoveTo(250, 50);
+  Display.ButtonUp();
+  Run();
+  EXPECT_EQ(Of(A, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Of(B, WM_LBUTTONUP).size(), 1u);
+}
+
 TEST_F(TMouseTest, MouseLeaveComesOnce) {
   HWND W = Popup({0, 0, 100, 100});
   HWND Next = Popup({100, 0, 200, 100});
