@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/CaptionMeter.h"
 #include "app/Viewer.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Menus.h"
@@ -107,6 +108,53 @@ TEST_F(ViewerWindow, FixedZoomButtonsSetTheSliderAndTheCursor) {
     EXPECT_EQ(Viewer->Label2->GetCaption(), std::to_string(C.Percent) + "%");
     EXPECT_EQ(Viewer->ImgViewer->GetCursor(), C.Cursor) << C.Button;
   }
+}
+
+// The slider's arrows step the zoom by one percent each: the one by "Zoom out" down, the one
+// by "Zoom in" up.
+TEST_F(ViewerWindow, SliderArrowsStepTheZoomDownAndUp) {
+  Open(3000, 2000);
+  TbsSkinScrollBar* Bar = Viewer->GaugeBar1;
+  auto ClickBar = [&](Integer X) {
+    const TPoint P = Bar->ClientToScreen({X, Bar->GetHeight() / 2});
+    Headless().Click(P.X, P.Y);
+    RunUntilIdle();
+  };
+  ClickBar(4);
+  EXPECT_EQ(Viewer->Label2->GetCaption(), "99%");
+  EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), 0.99f);
+  ClickBar(Bar->GetWidth() - 5);
+  ClickBar(Bar->GetWidth() - 5);
+  EXPECT_EQ(Viewer->Label2->GetCaption(), "101%");
+  EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), 1.01f);
+}
+
+// In the fonts the skins draw with, no caption of the bottom strip runs into its neighbour,
+// and the two words of the zoom label stand beyond the two ends of the slider.
+TEST_F(ViewerWindow, StripCaptionsStandApartAndTheWordsFlankTheSlider) {
+  TCaptionMeter M;
+  TbsSkinStdLabel* Words = Viewer->Label1;
+  const TRect Bar = Viewer->GaugeBar1->GetBoundsRect();
+  const std::string Caption = Words->GetCaption();
+  ASSERT_TRUE(Caption.starts_with("Zoom out ") && Caption.ends_with(" Zoom in")) << Caption;
+  EXPECT_LE(Words->GetLeft() + M.Of(Words, "Zoom out"), Bar.Left);
+  const std::string BeforeIn = Caption.substr(0, Caption.size() - std::string("Zoom in").size());
+  EXPECT_GE(Words->GetLeft() + M.Of(Words, BeforeIn) - CaptionSlack, Bar.Right);
+  // From left to right: where each caption ends and where the next control starts.
+  std::vector<std::pair<Integer, Integer>> Steps;
+  Integer End = Words->GetLeft() + M.Of(Words);
+  for (TbsSkinSpeedButton* B : Viewer->ZoomButtons) {
+    EXPECT_LE(M.Of(B), B->GetWidth()) << B->GetCaption();
+    Steps.emplace_back(End, B->GetLeft());
+    End = B->GetLeft() + B->GetWidth();
+  }
+  for (TbsSkinCheckRadioBox* R : {Viewer->RadioButton1, Viewer->RadioButton2}) {
+    EXPECT_LE(M.Of(R), R->GetWidth()) << R->GetCaption();
+    Steps.emplace_back(End, R->GetLeft());
+    End = R->GetLeft() + R->GetWidth();
+  }
+  Steps.emplace_back(End, Viewer->Label2->GetLeft());
+  for (std::size_t I = 0; I < Steps.size(); ++I) EXPECT_LE(Steps[I].first, Steps[I].second) << I;
 }
 
 TEST_F(ViewerWindow, PatternAndBackKeepTheZoom) {
