@@ -108,22 +108,25 @@ void QueueMouse(HWND Wnd, UINT Msg, bool Client, LRESULT Hit, TPoint P, WORD XBu
   }
 }
 
-// The press whose release this is went to a window that has been hidden or destroyed since: a
-// dialog closed by a double-click. The rest of that click must not reach the window that the
-// closing uncovered.
-bool PressWindowGone(HWND Press) {
-  return Press != nullptr && !IsWindowVisible(Press);
+// In client numbers, as ClickMessage gives them for the non-client area too.
+bool IsDoubleClick(UINT Msg) {
+  return Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK ||
+         Msg == WM_XBUTTONDBLCLK;
 }
 
-// Press is the window that took the last press of the event's button; a press sets it.
-void DeliverMouse(UINT Msg, TPoint P, WORD XButton, HWND* Press = nullptr) {
+// Queues a button or move message; for a button, Pair is where the double-click of that button
+// went, if the press was one. The release of a double-click whose window has been hidden or
+// destroyed since (a dialog closed by it) goes nowhere: the rest of the double-click must not
+// reach the window that the closing uncovered. A single press keeps the platform's way: its
+// release goes to the window under the mouse.
+void DeliverMouse(UINT Msg, TPoint P, WORD XButton, HWND* Pair = nullptr) {
   TInputState& S = InputState();
   const DWORD Time = GetTickCount();
   const bool Down = IsButtonDown(Msg);
   if (const HWND C = GetCapture()) {
     // Everything goes to the capture window, in its client coordinates.
     if (Down) Msg = ClickMessage(C, Msg, true, P, Time);
-    if (Press != nullptr) *Press = Down ? C : nullptr;
+    if (Pair != nullptr) *Pair = Down && IsDoubleClick(Msg) ? C : nullptr;
     QueueMouse(C, Msg, true, HTCLIENT, P, XButton, Time);
     return;
   }
@@ -131,9 +134,9 @@ void DeliverMouse(UINT Msg, TPoint P, WORD XButton, HWND* Press = nullptr) {
   UpdateMouseTracking(T.Wnd, T.Code, P);
   S.MouseWnd = T.Wnd;
   S.MouseHit = T.Code;
-  if (Press != nullptr) {
-    const HWND Pressed = std::exchange(*Press, Down ? T.Wnd : nullptr);
-    if (!Down && PressWindowGone(Pressed)) return;
+  if (Pair != nullptr) {
+    const HWND Pressed = std::exchange(*Pair, nullptr);
+    if (!Down && Pressed != nullptr && !IsWindowVisible(Pressed)) return;
   }
   TWindow* W = PeekWindow(T.Wnd);
   if (W == nullptr) {
@@ -167,6 +170,7 @@ void DeliverMouse(UINT Msg, TPoint P, WORD XButton, HWND* Press = nullptr) {
   if (Eat || PeekWindow(T.Wnd) == nullptr) return;
   const bool Client = T.Code == HTCLIENT;
   if (Down) Msg = ClickMessage(T.Wnd, Msg, Client, P, Time);
+  if (Pair != nullptr && IsDoubleClick(Msg)) *Pair = T.Wnd;
   QueueMouse(T.Wnd, Msg, Client, T.Code, P, XButton, Time);
 }
 
@@ -212,7 +216,8 @@ void RouteMouseEvent(const TInputEvent& Ev) {
         Key &= 0x01;
       }
       const WORD X = Ev.Button == TInputButton::X1 ? XBUTTON1 : Ev.Button == TInputButton::X2 ? XBUTTON2 : 0;
-      DeliverMouse(ButtonMessage(Ev.Button, Down), P, X, &S.PressWnd[static_cast<std::size_t>(Ev.Button)]);
+      DeliverMouse(ButtonMessage(Ev.Button, Down), P, X,
+                   &S.DoubleClickWnd[static_cast<std::size_t>(Ev.Button)]);
       return;
     }
     default:

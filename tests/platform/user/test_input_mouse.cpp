@@ -223,15 +223,24 @@ TEST_F(TMouseTest, DisabledWindowsGetNoMouseInput) {
 }
 
 // A dialog that closes on a double-click (hidden or destroyed) leaves the window below it
-// without the release that ends the click; a window that stays gives its release to the window
-// under the mouse as before.
-TEST_F(TMouseTest, ReleaseOfAClickThatClosedItsWindowGoesNowhere) {
-  for (const bool Destroy : {false, true}) {
+// without the release that ends the double-click. A window closed by a single press gives its
+// release to the window under the mouse, as the platform does.
+TEST_F(TMouseTest, ReleaseOfADoubleClickThatClosedItsWindowGoesNowhere) {
+  struct TCase {
+    UINT ClosedBy;
+    bool Destroy;
+    std::size_t Releases;  // what the window below hears
+  } Cases[] = {
+      {WM_LBUTTONDBLCLK, false, 0},
+      {WM_LBUTTONDBLCLK, true, 0},
+      {WM_LBUTTONDOWN, false, 1},
+  };
+  for (const TCase& C : Cases) {
     HWND Below = Popup({0, 0, 300, 300});
     HWND Dialog = Popup({50, 50, 150, 150});
-    Behaviours()[Dialog].Handler = [Destroy](HWND Wnd, UINT Msg, WPARAM, LPARAM, LRESULT&) {
-      if (Msg != WM_LBUTTONDBLCLK) return false;
-      if (Destroy)
+    Behaviours()[Dialog].Handler = [C](HWND Wnd, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+      if (Msg != C.ClosedBy) return false;
+      if (C.Destroy)
         DestroyWindow(Wnd);
       else
         ShowWindow(Wnd, SW_HIDE);
@@ -240,33 +249,32 @@ TEST_F(TMouseTest, ReleaseOfAClickThatClosedItsWindowGoesNowhere) {
     Run(true);
     Display.MoveTo(100, 100);
     Display.ButtonDown();
-    Display.ButtonUp();
-    Display.ButtonDown();
+    if (C.ClosedBy == WM_LBUTTONDBLCLK) {
+      Display.ButtonUp();
+      Display.ButtonDown();
+    }
     Run();
     ASSERT_FALSE(IsWindowVisible(Dialog));
     Display.ButtonUp();
     Run();
-    EXPECT_TRUE(Of(Below, WM_LBUTTONUP).empty()) << Destroy;
+    EXPECT_EQ(Of(Below, WM_LBUTTONUP).size(), C.Releases) << C.ClosedBy << " " << C.Destroy;
     // The next click is the window's own.
     Clock.Advance(1000);
     Display.Click(100, 100);
     Run();
-    EXPECT_EQ(Of(Below, WM_LBUTTONDOWN).size(), 1u) << Destroy;
-    EXPECT_EQ(Of(Below, WM_LBUTTONUP).size(), 1u) << Destroy;
+    EXPECT_EQ(Of(Below, WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Of(Below, WM_LBUTTONUP).size(), C.Releases + 1);
     DestroyWindow(Below);
-    if (!Destroy) DestroyWindow(Dialog);
+    if (!C.Destroy) DestroyWindow(Dialog);
+    Clock.Advance(1000);
   }
-  // Pressed in one window and released over another that stays: the release goes there.
-  HWND A = Popup({0, 0, 100, 100});
-  HWND B = Popup({200, 0, 300, 100});
+  // A double-click in a window that stays: its release is the window's.
+  HWND W = Popup({0, 0, 100, 100});
   Run(true);
-  Display.MoveTo(50, 50);
-  Display.ButtonDown();
-  Display.MoveTo(250, 50);
-  Display.ButtonUp();
+  Display.DoubleClick(50, 50);
   Run();
-  EXPECT_EQ(Of(A, WM_LBUTTONDOWN).size(), 1u);
-  EXPECT_EQ(Of(B, WM_LBUTTONUP).size(), 1u);
+  EXPECT_EQ(Of(W, WM_LBUTTONDBLCLK).size(), 1u);
+  EXPECT_EQ(Of(W, WM_LBUTTONUP).size(), 2u);
 }
 
 TEST_F(TMouseTest, MouseLeaveComesOnce) {
