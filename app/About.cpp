@@ -7,6 +7,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/user/WinUser.h"
 
 TForm5* Form5 = nullptr;
 
@@ -54,7 +55,11 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("About Tilvarok");
   SetFormStyle(fsStayOnTop);
   SetPosition(poMainFormCenter);
-  SetBorderIcons({});
+  // A fixed box with a close button in its caption; Escape closes it too.
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({biSystemMenu});
+  SetKeyPreview(true);
+  OnKeyDown = TKeyEvent(this, &TForm5::FormKeyDown);
   SetVisible(false);
 
   Image1 = new TImage(this);
@@ -82,4 +87,10 @@ void TForm5::Hyperlink(TObject* Sender) {
 
 void TForm5::CloseForm(TObject*) {
   Hide();
+}
+
+void TForm5::FormKeyDown(TObject* Sender, Word& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  CloseForm(Sender);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The about box: the program's name, its version and the maker's web address over the about
 // picture. Made once at start-up (owned by the application) and shown by the menu "About";
-// a click on the picture hides it, a click on the address opens it.
+// a click on the picture, its close button or Escape hides it, a click on the address opens it.
 #include "platform/classes/Forms.h"
 
 class TImage;
@@ -16,6 +16,7 @@ class TForm5 : public TForm {
 
   void Hyperlink(TObject* Sender);
   void CloseForm(TObject* Sender);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   TImage* Image1 = nullptr;
   TLabel* Label1 = nullptr;

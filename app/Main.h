@@ -223,6 +223,8 @@ class TForm1 : public TForm, public TPatternHost {
   void ShowAbout(TObject* Sender);
   void ShowHelp(TObject* Sender);
   void ZORHyperLink(TObject* Sender);
+  // Says that nothing on the desktop opened Target (a native path or an address), naming it.
+  void ReportFailedOpen(const std::string& Target);
   void Timer1Timer(TObject* Sender);
   void ShowWebUpdate(TObject* Sender);
   void AfterGetInfo(TObject* Sender);
@@ -563,6 +565,8 @@ class TForm1 : public TForm, public TPatternHost {
   std::string FScriptFileName;
   // 1 while the frame loop of a movie runs: only its builds are frames of the movie.
   Byte FRecordingFrames = 0;
+  // The last update check read its page; one that could not is no check to record.
+  bool FUpdatePageRead = false;
 };
 
 extern TForm1* Form1;

@@ -8,10 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "app/CaptionMeter.h"
 #include "app/Languages.h"
 #include "app/Main.h"
-#include "platform/classes/Bitmap.h"
-#include "platform/classes/Canvas.h"
 #include "platform/classes/ExtCtrls.h"
 #include "raster/RS32_Image.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -34,37 +33,6 @@ constexpr Integer SpinWidth = 60;
 constexpr Integer MinButtonWidth = 90;
 constexpr Integer PreviewWidth = 110, PreviewHeight = 82;
 constexpr Integer ButtonBarHeight = 33;  // the build buttons below the pages
-// A (flat) check box writes its caption from here on, right of its box, and keeps its last two
-// pixels clear.
-constexpr Integer CheckTextLeft = 22;
-constexpr Integer CheckTextEnd = 2;
-// Room round a caption: a glyph's overhang past its advance, and a button's frame and margins.
-constexpr Integer CaptionSlack = 2;
-constexpr Integer ButtonTextRoom = 16;
-
-// Widths of captions as the controls draw them, measured with the platform's text metrics.
-class TCaptionMeter {
- public:
-  TCaptionMeter() { FBitmap.SetSize(1, 1); }
-  Integer Text(TFont* Font, const std::string& Text) {
-    TCanvas* C = FBitmap.GetCanvas();
-    C->SetFont(Font);
-    return C->TextWidth(Text);
-  }
-  Integer Of(TbsSkinCheckRadioBox* Box) {
-    return CheckTextLeft + Text(Box->GetDefaultFont(), Box->GetCaption()) + CaptionSlack + CheckTextEnd;
-  }
-  Integer Of(TbsSkinButton* Button) {
-    return Text(Button->GetDefaultFont(), Button->GetCaption()) + ButtonTextRoom;
-  }
-  Integer Of(TbsSkinStdLabel* Label, const std::string& Caption) {
-    return Text(Label->GetUseSkinFont() ? Label->GetDefaultFont() : Label->GetFont(), Caption) + CaptionSlack;
-  }
-  Integer Of(TbsSkinStdLabel* Label) { return Of(Label, Label->GetCaption()); }
-
- private:
-  TBitmap FBitmap;
-};
 
 Integer RowTop(Integer Row) {
   return FirstRow + Row * RowHeight;

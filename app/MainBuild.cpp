@@ -48,7 +48,11 @@ void TForm1::CreateMosaic(TObject* Sender) {
   if (!FrameOnly->GetChecked() && SourceLoaded == 1) PatternBitmap->SetSize(0, 0);
   ShowGrid();
   if (!FrameOnly->GetChecked()) MatchColors(ResultBitmap.get());
-  if (VideoMode == 0 || ShowPreview->GetChecked()) Image1->GetBitmap()->Assign(ResultBitmap.get());
+  if (VideoMode == 0 || ShowPreview->GetChecked()) {
+    // A finished result is shown nearest-neighbour again, after a drawing's canvases.
+    Image1->GetBitmap()->SetResamplerClassName("TNearestResampler");
+    Image1->GetBitmap()->Assign(ResultBitmap.get());
+  }
   // A source smaller than two pixels leaves no result to save.
   const bool HasResult = ResultBitmap->GetWidth() > 0 && ResultBitmap->GetHeight() > 0;
   // The JPEG image is there for the automatic save: it takes the result for one and is emptied

@@ -9,6 +9,7 @@
 #include "app/Functions.h"
 #include "app/Main.h"
 #include "app/Patterns.h"
+#include "app/StrokeResampler.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
 #include "platform/system/Math.h"
@@ -37,6 +38,13 @@ TPoint DrawingPoint(TImage32* Image, Integer X, Integer Y) {
   return {static_cast<Integer>(Round((X - R.Left) * S)), static_cast<Integer>(Round((Y - R.Top) * S))};
 }
 
+// Image shows Picture, one of the drawing's canvases, shrunk so that every stroke stays in
+// sight.
+void ShowCanvas(TImage32* Image, TBitmap* Picture) {
+  UseStrokeResampler(Image->GetBitmap());
+  Image->GetBitmap()->Assign(Picture);
+}
+
 // Image shows DrawingBitmap again. While a stroke goes on only Area is copied; the whole
 // bitmap when the view may have changed since the stroke began (a build runs meanwhile).
 void ShowDrawing(TImage32* Image, TRect Area) {
@@ -44,7 +52,7 @@ void ShowDrawing(TImage32* Image, TRect Area) {
   TBitmap* B = DrawingBitmap.get();
   const Integer W = B->GetWidth(), H = B->GetHeight();
   if (!DrawingShown || Busy == 1 || Shown->GetWidth() != W || Shown->GetHeight() != H) {
-    Shown->Assign(B);
+    ShowCanvas(Image, B);
     DrawingShown = DrawingActive == 1 && Busy == 0;
     return;
   }
@@ -69,7 +77,7 @@ void TForm1::ImageMouseDown(TObject*, TMouseButton Button, TShiftState, Integer 
   DrawingBitmap->GetCanvas()->GetPen()->SetWidth(R);
   DrawingHistoryBitmap->GetCanvas()->GetPen()->SetWidth(R);
   // Shown first, so that the point is taken on the drawing and not on a cropped result.
-  Image1->GetBitmap()->Assign(DrawingBitmap.get());
+  ShowCanvas(Image1, DrawingBitmap.get());
   const TPoint P = DrawingPoint(Image1, X, Y);
   DrawingBitmap->GetCanvas()->MoveTo(P.X, P.Y);
   DrawingActive = 1;
@@ -113,7 +121,7 @@ void TForm1::ImageMouseUp(TObject*, TMouseButton Button, TShiftState, Integer, I
   if (KaleidoColors->GetChecked())
     SubmitBitmap(Image1);
   else
-    Image1->GetBitmap()->Assign(DrawingHistoryBitmap.get());
+    ShowCanvas(Image1, DrawingHistoryBitmap.get());
   UpdateBtn->SetEnabled(false);
 }
 
@@ -148,7 +156,7 @@ void TForm1::EraseKaleidoscope(TObject*) {
     Canvas->GetBrush()->SetColor(clWhite);
     Canvas->Rectangle(0, 0, B->GetWidth(), B->GetHeight());
   }
-  Image1->GetBitmap()->Assign(DrawingBitmap.get());
+  ShowCanvas(Image1, DrawingBitmap.get());
 }
 
 void TForm1::SubmitBitmap(TObject* Sender) {
@@ -166,7 +174,7 @@ void TForm1::SubmitBitmap(TObject* Sender) {
     CopyBitmap(DrawingHistoryBitmap.get(), ResultBitmap.get());
     Colorize(ResultBitmap.get());
   }
-  Image1->GetBitmap()->Assign(ResultBitmap.get());
+  ShowCanvas(Image1, ResultBitmap.get());
   KaleidoColors->SetEnabled(true);
   KaleidoPattern->SetChecked(true);
   if (SourceLoaded == 1) {
@@ -179,6 +187,10 @@ void TForm1::SelectView(TObject*) {
   // The view choice belongs to the drawing; a reset of the drawing square while another type
   // is chosen leaves that type's result on view.
   if (!IsDrawingType()) return;
-  if (KaleidoPattern->GetChecked()) Image1->GetBitmap()->Assign(DrawingHistoryBitmap.get());
-  if (KaleidoColors->GetChecked()) Image1->GetBitmap()->Assign(ResultBitmap.get());
+  if (KaleidoPattern->GetChecked()) ShowCanvas(Image1, DrawingHistoryBitmap.get());
+  if (KaleidoColors->GetChecked()) ShowCanvas(Image1, ResultBitmap.get());
+}
+
+void TForm1::ShowPicture(TBitmap* Picture) {
+  ShowCanvas(Image1, Picture);
 }

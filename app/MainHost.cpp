@@ -98,7 +98,3 @@ void TForm1::ResetDrawingPanel() {
   KaleidoPattern->SetChecked(true);
   KaleidoColors->SetEnabled(false);
 }
-
-void TForm1::ShowPicture(TBitmap* Picture) {
-  Image1->GetBitmap()->Assign(Picture);
-}

@@ -1,6 +1,8 @@
 // The main window's small services: the about box and the help, the maker's home page, the
 // clock and memory panels of the status bar, the single-instance guard, and the commands that
 // drive the web update and its window.
+#include <cstdint>
+
 #include "app/About.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
@@ -17,7 +19,9 @@
 #include "platform/system/DateTime.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/Math.h"
+#include "platform/system/Paths.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WinUser.h"
 #include "skin/controls/bsSkinCtrls.h"
@@ -27,6 +31,10 @@ namespace {
 // The help document installed beside the program.
 constexpr const char* HelpFileName = "Tilvarok Help.html";
 constexpr const char* UpdatePagePath = "Updates/TilvarokUpdate.htm";
+// The shell answers above 32 when it handed the file or address on.
+bool OpenedByShell(HINSTANCE Answer) {
+  return reinterpret_cast<std::intptr_t>(Answer) > 32;
+}
 // Pixels per character of the clock panel.
 constexpr Extended ClockCharWidth = 5.75;
 // Tests point the update check at a page of their own, "http://host:port/path": the component
@@ -75,6 +83,10 @@ void TForm1::CreateServices() {
   mxWebUpdate->OnUpdateAvailable = TUpdateAvailableEvent(this, &TForm1::UpdateAvailable);
   mxWebUpdate->OnAfterGetInfo = TNotifyEvent(this, &TForm1::AfterGetInfo);
   mxWebUpdate->OnDownload = TDownloadEvent(this, &TForm1::Download);
+  // The desktop's opener may find only after a while that nothing opens what it was given.
+  SetShellOpenFailedHandler([](const std::string& Target) {
+    if (Form1 != nullptr) Form1->ReportFailedOpen(Target);
+  });
   UpdateSaveDialog = new TbsSkinSaveDialog(this);
   UpdateSaveDialog->SetName("UpdateSaveDialog");
   UpdateSaveDialog->SetOverwritePromt(true);
@@ -97,11 +109,27 @@ void TForm1::ShowAbout(TObject*) {
 }
 
 void TForm1::ShowHelp(TObject*) {
-  ShellExecute(GetHandle(), "open", (ExeDir + HelpFileName).c_str(), "", "", SW_SHOWMAXIMIZED);
+  const std::string Help = ToNativePath(ExeDir + HelpFileName);
+  const HINSTANCE Answer = ShellExecute(GetHandle(), "open", Help.c_str(), "", "", SW_SHOWMAXIMIZED);
+  if (reinterpret_cast<std::intptr_t>(Answer) == SE_ERR_FNF)
+    ShowWarning(Format("The help file \"%s\" is missing.", {Help}));
+  else if (!OpenedByShell(Answer))
+    ReportFailedOpen(Help);
 }
 
 void TForm1::ZORHyperLink(TObject*) {
-  ShellExecute(GetHandle(), "open", MakerHomePage, "", "", SW_SHOWNORMAL);
+  if (!OpenedByShell(ShellExecute(GetHandle(), "open", MakerHomePage, "", "", SW_SHOWNORMAL)))
+    ReportFailedOpen(MakerHomePage);
+}
+
+void TForm1::ReportFailedOpen(const std::string& Target) {
+  if (Target == ToNativePath(ExeDir + HelpFileName))
+    ShowWarning(
+        Format("The help could not be shown: no program to open it was found.\r\n"
+               "It is the file \"%s\"; please open it in a web browser.",
+               {Target}));
+  else
+    ShowWarning(Format("\"%s\" could not be opened: no program to open it was found.", {Target}));
 }
 
 // ---- Status bar -----------------------------------------------------------------------------
@@ -124,14 +152,25 @@ void TForm1::ShowWebUpdate(TObject*) {
   SetUpdateCallback([](TForm1* Form) { Form->StartDownload(Form); }, this);
   SetUpdateStatus("", UpdateCaptions[18] + "...");
   PumpMessages();
+  FUpdatePageRead = false;
   mxWebUpdate->LookForUpdate();
+  if (!FUpdatePageRead) return;
   LastUpdateDate = FormatDateTime("dd-mm-yyyy", Date());
   WriteSetting(this, "Settings", "Updated", LastUpdateDate, false);
 }
 
 void TForm1::AfterGetInfo(TObject*) {
+  FUpdatePageRead = mxWebUpdate->GetTransferOK();
   if (UpdateWindow == nullptr) return;
   UpdateGauge->SetValue(0);
+  if (!FUpdatePageRead) {
+    // No page, nothing to compare: the check ends here, naming the site it asked.
+    std::string Host, Path;
+    mxWebUpdate->SplitURL(mxWebUpdate->GetProductInfo()->GetURL(), Host, Path);
+    SetUpdateStatus("The update page could not be reached.", Host);
+    UpdateDownloadButton->SetEnabled(false);
+    return;
+  }
   SetUpdateStatus(UpdateCaptions[19], UpdateCaptions[20]);
   UpdateDownloadButton->SetEnabled(false);
   SetUpdateInfo(mxWebUpdate->GetOfferedProduct(), mxWebUpdate->GetOfferedFileName(),

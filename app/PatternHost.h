@@ -45,7 +45,7 @@ class TPatternHost {
   // The drawing panel is back at its start: the drawing is chosen for the view, and the
   // coloured regions are offered only once a drawing is submitted.
   virtual void ResetDrawingPanel() = 0;
-  // The result view shows a copy of Picture.
+  // The result view shows a copy of Picture, a canvas of the drawing.
   virtual void ShowPicture(TBitmap* Picture) = 0;
 
  protected:

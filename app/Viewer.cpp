@@ -1,7 +1,9 @@
 #include "app/Viewer.h"
 
+#include <algorithm>
 #include <string>
 
+#include "app/CaptionMeter.h"
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Screen.h"
@@ -16,6 +18,13 @@ Single FitPercent = 0;
 
 namespace {
 constexpr Integer DesignClientW = 859, DesignClientH = 593, StripH = 33;
+// The bottom strip as designed: where the slider, the first zoom button and the two radio
+// boxes stand, and the zoom buttons' width.
+constexpr Integer BarLeft = 72, BarTop = 8, BarWidth = 169, BarHeight = 19;
+constexpr Integer ButtonsLeft = 320, ButtonWidth = 33;
+constexpr Integer Radio1Left = 584, Radio2Left = 656;
+constexpr Integer StripGap = 6;  // between the words and the slider, and between groups
+const std::string ZoomOut = "Zoom out", ZoomIn = "Zoom in";
 
 struct TZoomButton {
   const char* Name;
@@ -101,10 +110,10 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
 
   Label1 = Make<TbsSkinStdLabel>(this, Panel2, SkinData, "Label1");
   Label1->SetBounds(16, 8, 271, 13);
-  Label1->SetCaption("Zoom out                                                               Zoom in");
+  Label1->SetCaption(ZoomOut + "                                                               " + ZoomIn);
 
   GaugeBar1 = Make<TbsSkinScrollBar>(this, Panel2, SkinData, "GaugeBar1");
-  GaugeBar1->SetBounds(72, 8, 169, 19);
+  GaugeBar1->SetBounds(BarLeft, BarTop, BarWidth, BarHeight);
   GaugeBar1->SetKind(sbHorizontal);
   GaugeBar1->SetSkinDataName("hscrollbar");
   GaugeBar1->SetRange(0, ViewerMaxZoom, 0, 0);
@@ -114,7 +123,7 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
 
   for (Integer I = 0; I < 7; ++I) {
     auto* B = Make<TbsSkinSpeedButton>(this, Panel2, SkinData, ZoomButtonTable[I].Name);
-    B->SetBounds(320 + 33 * I, 5, 33, 22);
+    B->SetBounds(ButtonsLeft + ButtonWidth * I, 5, ButtonWidth, 22);
     B->SetCaption(ZoomButtonTable[I].Caption);
     B->SetSkinDataName("toolbutton");
     B->SetFlat(true);
@@ -130,9 +139,9 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
     R->SetCaption(Caption);
     return R;
   };
-  RadioButton1 = Radio("RadioButton1", 584, 73, "Result");
+  RadioButton1 = Radio("RadioButton1", Radio1Left, 73, "Result");
   RadioButton1->SetChecked(true);
-  RadioButton2 = Radio("RadioButton2", 656, 81, "Pattern");
+  RadioButton2 = Radio("RadioButton2", Radio2Left, 81, "Pattern");
   RadioButton1->OnClick = TNotifyEvent(this, &TForm2::SwapImage);
   RadioButton2->OnClick = TNotifyEvent(this, &TForm2::SwapImage);
 
@@ -146,6 +155,32 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
   bsSkinForm->SetName("bsSkinForm");
   bsSkinForm->SetBorderIcons({});
   bsSkinForm->SetSkinData(SkinData);
+  ArrangeStrip();
+}
+
+// The strip was drawn for narrower fonts than the skins' own: each control keeps its place
+// unless the captions before it need more room, and the two words of the zoom label stand
+// beyond the two ends of the slider however wide a space is.
+void TForm2::ArrangeStrip() {
+  TCaptionMeter M;
+  const Integer Left = Label1->GetLeft();
+  const Integer Bar = std::max(BarLeft, Left + M.Of(Label1, ZoomOut) + StripGap);
+  GaugeBar1->SetBounds(Bar, BarTop, BarWidth, BarHeight);
+  const Integer InLeft = Bar + BarWidth + StripGap;
+  std::string Caption = ZoomOut + " ";
+  while (Left + M.Of(Label1, Caption) - CaptionSlack < InLeft && Caption.size() < 400) Caption += ' ';
+  Label1->SetCaption(Caption + ZoomIn);
+  Label1->SetWidth(M.Of(Label1));
+  Integer X = std::max(ButtonsLeft, Label1->GetLeft() + Label1->GetWidth() + StripGap);
+  for (TbsSkinSpeedButton* B : ZoomButtons) {
+    B->SetLeft(X);
+    B->SetWidth(std::max(ButtonWidth, M.Of(B)));
+    X += B->GetWidth();
+  }
+  RadioButton1->SetLeft(std::max(Radio1Left, X + StripGap));
+  RadioButton1->SetWidth(std::max(RadioButton1->GetWidth(), M.Of(RadioButton1)));
+  RadioButton2->SetLeft(std::max(Radio2Left, RadioButton1->GetLeft() + RadioButton1->GetWidth()));
+  RadioButton2->SetWidth(std::max(RadioButton2->GetWidth(), M.Of(RadioButton2)));
 }
 
 // ---- Zoom ---------------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ class TForm2 : public TForm {
 
  private:
   void CreateComponents(TbsSkinData* SkinData);
+  // Fits the bottom strip's controls to their captions.
+  void ArrangeStrip();
 };
 
 extern TForm2* Form2;

@@ -32,6 +32,9 @@ int main() {
   GIFImageStartup();
   PngImageStartup();
   Application->Initialize();
+  // The program file is named in lower case, as desktop programs are; the title its message
+  // boxes and its single-instance guard go by is the program's name.
+  Application->SetTitle("Tilvarok");
   // The edits' built-in context menu shows as a skinned popup menu.
   InstallSkinnedEditMenus();
   Application->CreateForm(Form1);

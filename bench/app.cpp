@@ -19,6 +19,7 @@
 #include "app/PatternHost.h"
 #include "app/Patterns.h"
 #include "app/PostProcessing.h"
+#include "app/StrokeResampler.h"
 #include "bench/HeapPeak.h"
 #include "imaging/core/hyieutils.h"
 #include "imaging/formats/ieformats.h"
@@ -245,6 +246,24 @@ static void BM_FillCellIn16MP(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_FillCellIn16MP)->Unit(benchmark::kMicrosecond);
+
+// A 4000-pixel drawing square shown whole in a 630-pixel result area: a full repaint, and the
+// small area a mouse move changes.
+static void BM_StrokeShrink4000To630(benchmark::State& State) {
+  TBitmap32 Src, Dst;
+  Src.SetSize(4000, 4000);
+  Src.Clear(0xFFFFFFFF);
+  for (Integer I = 0; I < 4000; I += 37) Src.FillRect(0, I, 4000, I + 1, 0xFF000000);
+  UseStrokeResampler(&Src);
+  Dst.SetSize(630, 630);
+  const Integer Clip = static_cast<Integer>(State.range(0));
+  Dst.SetClipRect(TRect{300, 300, 300 + Clip, 300 + Clip});
+  for (auto _ : State) {
+    Src.DrawInto(&Dst, Dst.BoundsRect());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokeShrink4000To630)->ArgName("clip")->Arg(630)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // The message pump as the build calls it once per cell: nothing waits.
 static void BM_ProcessMessagesIdle(benchmark::State& State) {

@@ -43,6 +43,7 @@ struct TDesktopWindow {
   std::string Title;
   HICON Icon = nullptr;
   bool Minimized = false;
+  bool Topmost = false;
   float Opacity = 1.0f;
   std::optional<std::vector<TRect>> Shape;  // as last set
 };
@@ -114,8 +115,11 @@ class TSdlDesktop final : public TSdlBackend {
     // reaches the program as input and is not fought.
     if (Active != FActiveShown) {
       FActiveShown = Active;
-      if (TDesktopWindow* D = Find(Active); D != nullptr && D->Sdl != SDL_GetKeyboardFocus() && !D->Minimized)
+      if (TDesktopWindow* D = Find(Active);
+          D != nullptr && D->Sdl != SDL_GetKeyboardFocus() && !D->Minimized) {
         SDL_RaiseWindow(D->Sdl);
+        if (!D->Topmost) RaiseTopmost(Views);
+      }
     }
   }
 
@@ -187,6 +191,7 @@ class TSdlDesktop final : public TSdlBackend {
     }
     if (D == nullptr && (D = Create(V)) == nullptr) return;
     SyncOwner(*D, V);
+    SyncTopmost(*D, V);
     SyncPlacement(*D, V);
     SyncLooks(*D, V);
     // Shown before drawn: an unmapped window keeps no pixels.
@@ -208,6 +213,21 @@ class TSdlDesktop final : public TSdlBackend {
     if (D.Owner == Owner) return;
     D.Owner = Owner;
     SetX11TransientFor(D.Sdl, O != nullptr ? O->Sdl : nullptr);
+  }
+
+  // A window that stays on top asks the desktop to keep it above the others.
+  void SyncTopmost(TDesktopWindow& D, const TTopLevelView& V) {
+    if (D.Kind != TTopLevelKind::Normal || D.Topmost == V.Topmost) return;
+    D.Topmost = V.Topmost;
+    SDL_SetWindowAlwaysOnTop(D.Sdl, V.Topmost ? SDL_TRUE : SDL_FALSE);
+  }
+
+  // Without a window manager nothing keeps the windows that stay on top above one just raised:
+  // they are raised again, bottom first, without taking the focus.
+  void RaiseTopmost(const std::vector<TTopLevelView>& Views) {
+    for (auto It = Views.rbegin(); It != Views.rend(); ++It)
+      if (TDesktopWindow* D = Find(It->Window); D != nullptr && D->Topmost && !D->Minimized)
+        RaiseX11Window(D->Sdl);
   }
 
   void SyncPlacement(TDesktopWindow& D, const TTopLevelView& V) {

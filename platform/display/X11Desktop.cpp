@@ -132,6 +132,13 @@ void SetX11TransientFor(SDL_Window* Window, SDL_Window* Owner) {
   XFlush(X.Dpy);
 }
 
+void RaiseX11Window(SDL_Window* Window) {
+  TX11Window X;
+  if (!X11Of(Window, X)) return;
+  XRaiseWindow(X.Dpy, X.Win);
+  XFlush(X.Dpy);
+}
+
 void SetX11Opacity(SDL_Window* Window, float Opacity) {
   TX11Window X;
   if (!X11Of(Window, X)) return;

@@ -25,6 +25,8 @@ bool X11CompositorPresent();
 bool X11PointerPosition(TPoint& Position);
 // The window the desktop keeps Window above (WM_TRANSIENT_FOR); null: none.
 void SetX11TransientFor(SDL_Window* Window, SDL_Window* Owner);
+// Puts the window above its siblings without activating it.
+void RaiseX11Window(SDL_Window* Window);
 // The opacity a compositing manager shows the window with (_NET_WM_WINDOW_OPACITY), 0 to 1.
 void SetX11Opacity(SDL_Window* Window, float Opacity);
 // The window's pixels as the X server holds them, 0x00RRGGBB top row first. False when they

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -11,10 +12,13 @@
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Strings.h"
+#include "platform/system/Threads.h"
 
 extern char** environ;
 
 namespace {
+TShellOpenFailedProc FailedHandler;
+
 bool OpenWithDesktop(const std::string& Target) {
   char Program[] = "xdg-open";
   std::vector<char> Argument(Target.begin(), Target.end());
@@ -22,8 +26,18 @@ bool OpenWithDesktop(const std::string& Target) {
   char* Arguments[] = {Program, Argument.data(), nullptr};
   pid_t Child = 0;
   if (posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ) != 0) return false;
-  // The opener outlives the call as it likes; only its exit status is collected.
-  std::thread([Child] { waitpid(Child, nullptr, 0); }).detach();
+  // The opener may take seconds to find that nothing opens the target, or keep running while
+  // it shows it (a browser started in the foreground): its answer is not waited for, a failure
+  // is reported when it comes.
+  std::thread([Child, Target] {
+    int Status = 0;
+    pid_t Ended = waitpid(Child, &Status, 0);
+    while (Ended < 0 && errno == EINTR) Ended = waitpid(Child, &Status, 0);
+    if (Ended != Child || (WIFEXITED(Status) && WEXITSTATUS(Status) == 0)) return;
+    TThread::Queue(nullptr, [Target] {
+      if (FailedHandler) FailedHandler(Target);
+    });
+  }).detach();
   return true;
 }
 
@@ -47,6 +61,10 @@ HINSTANCE Answer(Integer Code) {
 
 void SetShellOpenHook(TShellOpenProc Hook) {
   OpenHook = std::move(Hook);
+}
+
+void SetShellOpenFailedHandler(TShellOpenFailedProc Handler) {
+  FailedHandler = std::move(Handler);
 }
 
 HINSTANCE ShellExecute(HWND__*, const char* Verb, const char* File, const char*, const char*, Integer) {

@@ -72,6 +72,7 @@ struct TTopLevelView {
   DWORD KeyPixel = 0;  // 0x00RRGGBB pixels of this colour are holes
   bool Minimized = false;
   bool Active = false;
+  bool Topmost = false;        // stays above every window that does not
   std::vector<TRect> Damaged;  // window coordinates; a new or resized window is shown whole anyway
 };
 

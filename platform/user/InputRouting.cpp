@@ -2,12 +2,14 @@
 // capture; the cursor position, injected mouse input and DragDetect.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/system/Clock.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/InputState.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowMessages.h"
+#include "platform/user/Windows.h"
 
 namespace {
 
@@ -106,13 +108,25 @@ void QueueMouse(HWND Wnd, UINT Msg, bool Client, LRESULT Hit, TPoint P, WORD XBu
   }
 }
 
-void DeliverMouse(UINT Msg, TPoint P, WORD XButton) {
+// In client numbers, as ClickMessage gives them for the non-client area too.
+bool IsDoubleClick(UINT Msg) {
+  return Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK ||
+         Msg == WM_XBUTTONDBLCLK;
+}
+
+// Queues a button or move message; for a button, Pair is where the double-click of that button
+// went, if the press was one. The release of a double-click whose window has been hidden or
+// destroyed since (a dialog closed by it) goes nowhere: the rest of the double-click must not
+// reach the window that the closing uncovered. A single press keeps the platform's way: its
+// release goes to the window under the mouse.
+void DeliverMouse(UINT Msg, TPoint P, WORD XButton, HWND* Pair = nullptr) {
   TInputState& S = InputState();
   const DWORD Time = GetTickCount();
   const bool Down = IsButtonDown(Msg);
   if (const HWND C = GetCapture()) {
     // Everything goes to the capture window, in its client coordinates.
     if (Down) Msg = ClickMessage(C, Msg, true, P, Time);
+    if (Pair != nullptr) *Pair = Down && IsDoubleClick(Msg) ? C : nullptr;
     QueueMouse(C, Msg, true, HTCLIENT, P, XButton, Time);
     return;
   }
@@ -120,6 +134,10 @@ void DeliverMouse(UINT Msg, TPoint P, WORD XButton) {
   UpdateMouseTracking(T.Wnd, T.Code, P);
   S.MouseWnd = T.Wnd;
   S.MouseHit = T.Code;
+  if (Pair != nullptr) {
+    const HWND Pressed = std::exchange(*Pair, nullptr);
+    if (!Down && Pressed != nullptr && !IsWindowVisible(Pressed)) return;
+  }
   TWindow* W = PeekWindow(T.Wnd);
   if (W == nullptr) {
     // The empty screen shows the arrow; a click there takes the activation away.
@@ -152,6 +170,7 @@ void DeliverMouse(UINT Msg, TPoint P, WORD XButton) {
   if (Eat || PeekWindow(T.Wnd) == nullptr) return;
   const bool Client = T.Code == HTCLIENT;
   if (Down) Msg = ClickMessage(T.Wnd, Msg, Client, P, Time);
+  if (Pair != nullptr && IsDoubleClick(Msg)) *Pair = T.Wnd;
   QueueMouse(T.Wnd, Msg, Client, T.Code, P, XButton, Time);
 }
 
@@ -197,7 +216,8 @@ void RouteMouseEvent(const TInputEvent& Ev) {
         Key &= 0x01;
       }
       const WORD X = Ev.Button == TInputButton::X1 ? XBUTTON1 : Ev.Button == TInputButton::X2 ? XBUTTON2 : 0;
-      DeliverMouse(ButtonMessage(Ev.Button, Down), P, X);
+      DeliverMouse(ButtonMessage(Ev.Button, Down), P, X,
+                   &S.DoubleClickWnd[static_cast<std::size_t>(Ev.Button)]);
       return;
     }
     default:

@@ -33,6 +33,9 @@ struct TInputState {
   DWORD ClickTime = 0;
   TPoint ClickPos;
   UINT DoubleClickTime = 500;
+  // The window each button's last press went to when it was a double-click (by TInputButton),
+  // else null: the release belongs to it.
+  std::array<HWND, 5> DoubleClickWnd{};
 
   // The keyboard: GetKeyState's bytes (0x80 down, 0x01 toggled).
   std::array<BYTE, 256> Keys{};

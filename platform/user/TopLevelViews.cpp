@@ -61,6 +61,7 @@ std::vector<TTopLevelView> TopLevelViews(const std::vector<TRect>& ScreenDamage,
     }
     V.Minimized = (W->Style & WS_MINIMIZE) != 0;
     V.Active = W->Handle == Active;
+    V.Topmost = (W->ExStyle & WS_EX_TOPMOST) != 0;
     const TRect Local{0, 0, S.Width, S.Height};
     for (const TRect& R : ScreenDamage)
       AddClipped(

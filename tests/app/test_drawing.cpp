@@ -2,9 +2,11 @@
 // mapping of the mouse onto the square, submit, erase, the picture area and a build from a
 // drawing.
 #include <initializer_list>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/Patterns.h"
+#include "app/StrokeResampler.h"
 #include "platform/system/Math.h"
 
 namespace {
@@ -171,6 +173,68 @@ TEST_F(TDrawingTest, ADragOnTheScreenDrawsAStroke) {
   EXPECT_EQ(PixelAt(DrawingHistoryBitmap.get(), 100, 99), clWhite);
 }
 
+// Shrunk three times, each shown pixel is the darkest of its block channel by channel: a
+// line one pixel wide and a lone dot keep their colours, an even area keeps its own; enlarged,
+// the view is nearest-neighbour.
+TEST(TStrokeResamplerTest, ShrinkKeepsTheDarkestOfEachBlockAndEnlargingIsNearest) {
+  TBitmap32 Src;
+  Src.SetSize(90, 90);
+  Src.Clear(0xFFFFFFFF);
+  Src.FillRect(40, 0, 41, 90, 0xFFFF0000);   // red line, column 13 when shrunk
+  Src.FillRect(10, 10, 11, 11, 0xFF0000FF);  // blue dot, pixel (3, 3)
+  Src.FillRect(60, 60, 90, 90, 0xFF30A050);  // an even block, (20..29, 20..29)
+  Src.FillRect(61, 70, 62, 71, 0xFF80FF90);  // a light pixel in it: the block's colour wins
+  UseStrokeResampler(&Src);
+  TBitmap32 Small;
+  Small.SetSize(30, 30);
+  Src.DrawInto(&Small, Rect(0, 0, 30, 30));
+  EXPECT_EQ(Small.Pixel(13, 5), 0xFFFF0000u);
+  EXPECT_EQ(Small.Pixel(12, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(Small.Pixel(3, 3), 0xFF0000FFu);
+  EXPECT_EQ(Small.Pixel(20, 23), 0xFF30A050u);
+  EXPECT_EQ(Small.Pixel(25, 25), 0xFF30A050u);
+  TBitmap32 Large, Nearest;
+  for (TBitmap32* B : {&Large, &Nearest}) B->SetSize(180, 180);
+  Src.DrawInto(&Large, Rect(0, 0, 180, 180));
+  Src.SetResamplerClassName("TNearestResampler");
+  Src.DrawInto(&Nearest, Rect(0, 0, 180, 180));
+  for (Integer Y = 0; Y < 180; Y += 7)
+    for (Integer X = 0; X < 180; X += 5) ASSERT_EQ(Large.Pixel(X, Y), Nearest.Pixel(X, Y)) << X << "," << Y;
+}
+
+// A square far larger than the result area is shown shrunk; a stroke one pixel wide still
+// shows along its whole length, wherever it lies.
+TEST_F(TDrawingTest, ThinStrokesStayInSightOnTheShrunkSquare) {
+  LoadUniform(1600, 1200, Rgb(200, 180, 160));
+  Form->PatternBox->SetItemIndex(ptFreeDrawing);
+  Form->SelectType(Form->PatternBox);
+  TImage32* View = Form->Image1;
+  ASSERT_GT(PatternSize, 2 * View->GetHeight());
+  const TRect R = View->CalcBitmapRect();
+  const Integer Left = R.Left + 20, Right = R.Left + 200;
+  std::vector<Integer> Rows;
+  for (Integer Y = R.Top + 20; Y < R.Top + 200; Y += 9) {
+    Rows.push_back(Y);
+    View->OnMouseDown(View, mbLeft, TShiftState{ssLeft}, Left, Y, nullptr);
+    for (Integer X : {Left, (Left + Right) / 2, Right})
+      View->OnMouseMove(View, TShiftState{ssLeft}, X, Y, nullptr);
+    View->OnMouseUp(View, mbLeft, TShiftState{}, Right, Y, nullptr);
+  }
+  RunUntilIdle();
+  const TScreenshot Shot = Screenshot(View->GetHandle());
+  auto Dark = [&](Integer X, Integer Y) { return (Shot.Pixel(X, Y) & 0xFF) < 128; };
+  for (const Integer Y : Rows) {
+    // The stroke lands on one of the rows next to the mouse's.
+    Integer Best = 0;
+    for (Integer Row = Y - 1; Row <= Y + 1; ++Row) {
+      Integer Shown = 0;
+      for (Integer X = Left + 2; X < Right - 2; ++X) Shown += Dark(X, Row);
+      Best = Max(Best, Shown);
+    }
+    EXPECT_EQ(Best, Right - Left - 4) << "stroke at row " << Y;
+  }
+}
+
 namespace {
 // Inside the small closed square (30..60, 30..60) drawn with 4x and inside its three turns:
 // four cells away from the corners and the middle of the drawing.
@@ -243,6 +307,8 @@ TEST_F(TDrawingTest, WithASourceSubmitLeavesTheRegionsWhiteAndUpdateBuildsTheMos
   EXPECT_EQ(PixelAt(ResultBitmap.get(), 45, 155), Left);
   EXPECT_EQ(PixelAt(ResultBitmap.get(), 155, 45), Right);
   EXPECT_EQ(PixelAt(ResultBitmap.get(), 155, 155), Right);
+  // The drawing's canvases are shown so that strokes stay in sight; the mosaic as any result.
+  EXPECT_EQ(Form->Image1->GetBitmap()->GetResamplerClassName(), "TNearestResampler");
 }
 
 TEST_F(TDrawingTest, ThePictureAreaFrameAndItsToggleClearTheDrawingInsideOnly) {

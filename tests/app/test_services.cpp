@@ -2,7 +2,10 @@
 // page through the shell, the clock and memory panels, and "Update Now !" against a loopback
 // update page through the update window to the download.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,7 +25,10 @@
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Paths.h"
+#include "platform/system/Threads.h"
 #include "platform/user/WindowMessages.h"
+#include "platform/user/WindowPos.h"
+#include "platform/user/Windows.h"
 #include "tests/platform/net/LoopbackHttpServer.h"
 
 namespace {
@@ -57,9 +63,11 @@ class ServicesTest : public TMosaicTest {
  protected:
   void SetUp() override {
     TMosaicTest::SetUp();
+    // The about box as the program makes it: one form among others, not the main one.
+    new TForm5(Application);
     SetShellOpenHook([this](const std::string& Target) {
       Opened.push_back(Target);
-      return true;
+      return OpenerStarts;
     });
   }
   void TearDown() override {
@@ -69,6 +77,7 @@ class ServicesTest : public TMosaicTest {
     TMosaicTest::TearDown();
   }
   std::vector<std::string> Opened;
+  bool OpenerStarts = true;
 };
 }  // namespace
 
@@ -88,11 +97,98 @@ TEST_F(ServicesTest, AboutBoxShowsTheVersionAndClosesOnAClick) {
   EXPECT_FALSE(Form5->GetVisible());
 }
 
+TEST_F(ServicesTest, AboutBoxStaysOnTopAndClosesByItsButtonAndEscapeAlsoAfterItsLink) {
+  Form->About2->Click();
+  RunUntilIdle();
+  ASSERT_NE(Form5, nullptr);
+  const HWND About = Form5->GetHandle();
+  EXPECT_NE(GetWindowLongPtr(About, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  // The close button of its caption, found and clicked as a user would.
+  RECT R;
+  GetWindowRect(About, &R);
+  TPoint Close{-1, -1};
+  for (Integer X = R.Right - 1; X > R.Left && Close.X < 0; --X)
+    for (Integer Y = R.Top; Y < R.Top + 24 && Close.X < 0; ++Y)
+      if (SendMessage(About, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == HTCLOSE) Close = {X, Y};
+  ASSERT_GE(Close.X, 0) << "no close button";
+  Headless().Click(Close.X, Close.Y);
+  RunUntilIdle();
+  EXPECT_FALSE(Form5->GetVisible());
+
+  // The link finds nothing to open it: the warning shows above the box, then Escape closes it.
+  OpenerStarts = false;
+  Form->About2->Click();
+  RunUntilIdle();
+  ASSERT_TRUE(Form5->GetVisible());
+  std::vector<std::string> Said;
+  bool AboveTheBox = false;
+  SetModalHook([&] {
+    auto* Box = dynamic_cast<TbsMessageForm*>(Screen->GetActiveForm());
+    if (Box == nullptr) return;
+    Said.push_back(Box->Message->GetCaption());
+    for (HWND W = GetTopWindow(nullptr); W != nullptr && W != About; W = GetWindow(W, GW_HWNDNEXT))
+      AboveTheBox |= W == Box->GetHandle();
+    Box->SetModalResult(mrOk);
+  });
+  const TPoint Link = Form5->Label2->ClientToScreen(TPoint{5, 5});
+  Headless().Click(Link.X, Link.Y);
+  RunUntilIdle();
+  SetModalHook(nullptr);
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_TRUE(AboveTheBox) << "the warning opened behind the about box";
+  EXPECT_NE(GetWindowLongPtr(About, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_TRUE(Form5->GetVisible());
+  Headless().KeyPress(VK_ESCAPE);
+  RunUntilIdle();
+  EXPECT_FALSE(Form5->GetVisible());
+}
+
 TEST_F(ServicesTest, HelpOpensTheDocumentBesideTheProgram) {
   const std::string Help = ExeDir + "Tilvarok Help.html";
   ASSERT_TRUE(FileExists(Help)) << "the build copies the help beside the programs";
   Form->Help2->Click();
   EXPECT_EQ(Opened, std::vector<std::string>{ToNativePath(Help)});
+}
+
+// Nothing on the desktop opens the help or the address: the user is told what it was and
+// where to find it.
+TEST_F(ServicesTest, AFailedHandOverSaysWhatItTriedToOpen) {
+  OpenerStarts = false;
+  TDialogAnswers Answers;
+  Form->Help2->Click();
+  ASSERT_EQ(Answers.Messages.size(), 1u);
+  const std::string Help = ToNativePath(ExeDir + "Tilvarok Help.html");
+  EXPECT_NE(Answers.Messages[0].find("could not be shown"), std::string::npos) << Answers.Messages[0];
+  EXPECT_NE(Answers.Messages[0].find("\"" + Help + "\""), std::string::npos) << Answers.Messages[0];
+  Form->About2->Click();
+  RunUntilIdle();
+  Form5->Label2->Click();
+  ASSERT_EQ(Answers.Messages.size(), 2u);
+  EXPECT_NE(Answers.Messages[1].find(std::string("\"") + MakerHomePage + "\" could not be opened"),
+            std::string::npos)
+      << Answers.Messages[1];
+  // Handed over, nothing is said.
+  OpenerStarts = true;
+  Form->Help2->Click();
+  Form5->Label2->Click();
+  EXPECT_EQ(Answers.Messages.size(), 2u);
+  EXPECT_EQ(Opened.size(), 4u);
+
+  // The desktop's own opener takes the help and finds later that nothing opens it.
+  SetShellOpenHook(nullptr);
+  char Template[] = "/tmp/tilvarok-opener-XXXXXX";
+  const std::string Folder = mkdtemp(Template), Opener = Folder + "/xdg-open";
+  std::ofstream(Opener) << "#!/bin/sh\nexit 3\n";
+  chmod(Opener.c_str(), 0755);
+  const std::string SavedPath = getenv("PATH");
+  setenv("PATH", Folder.c_str(), 1);
+  Form->Help2->Click();
+  setenv("PATH", SavedPath.c_str(), 1);
+  for (Integer I = 0; I < 100 && Answers.Messages.size() < 3; ++I) CheckSynchronize(50);
+  DeleteFile(Opener);
+  RemoveDir(Folder);
+  ASSERT_EQ(Answers.Messages.size(), 3u);
+  EXPECT_EQ(Answers.Messages[2], Answers.Messages[0]);
 }
 
 TEST_F(ServicesTest, ClockAndMemoryPanels) {
@@ -239,10 +335,43 @@ TEST_F(UpdateCommandTest, ADownloadThatCannotBeSavedIsNotReportedComplete) {
 
 TEST_F(UpdateCommandTest, NoNewerVersionLeavesTheDownloadDisabled) {
   ServePage("1.5");
+  TFakeClock Clock(0, EncodeDate(2026, 12, 11) + EncodeTime(10, 0, 0, 0));
+  SetClockSource(&Clock);
   CheckNow();
   ASSERT_NE(UpdateWindow, nullptr);
   EXPECT_EQ(UpdateStatus1->GetCaption(), "U19");
   EXPECT_EQ(UpdateStatus2->GetCaption(), "U20");
   EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
   EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
+  EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "11-12-2026");
+}
+
+// Without a network: a check that cannot reach its page says so, ends and records no check.
+TEST_F(UpdateCommandTest, AnUnreachablePageEndsTheCheckAndRecordsNothing) {
+  // A port bound but not listening refuses every connection.
+  const int Closed = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in Address{};
+  Address.sin_family = AF_INET;
+  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(Closed, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+  socklen_t Length = sizeof(Address);
+  getsockname(Closed, reinterpret_cast<sockaddr*>(&Address), &Length);
+  Form->mxWebUpdate->SetHTTPPort(ntohs(Address.sin_port));
+  SettingsFile->WriteString("Settings", "Updated", "01-01-2011");
+  TFakeClock Clock(0, EncodeDate(2026, 12, 11) + EncodeTime(10, 0, 0, 0));
+  SetClockSource(&Clock);
+  CheckNow();
+  close(Closed);
+  ASSERT_NE(UpdateWindow, nullptr);
+  EXPECT_EQ(UpdateStatus1->GetCaption(), "The update page could not be reached.");
+  EXPECT_EQ(UpdateStatus2->GetCaption(), "127.0.0.1");
+  EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
+  EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
+  EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "01-01-2011");
+  // The page back, the next check runs and is recorded.
+  ServePage("1.5");
+  Form->mxWebUpdate->SetHTTPPort(static_cast<Cardinal>(Server.Port()));
+  CheckNow();
+  EXPECT_EQ(UpdateStatus1->GetCaption(), "U19");
+  EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "11-12-2026");
 }

@@ -139,7 +139,7 @@ TEST_F(SingleInstance, SecondStartOfTheProgramRaisesTheFirstAndEnds) {
   const std::filesystem::path Program =
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tilvarok";
   if (!std::filesystem::exists(Program)) GTEST_SKIP() << "the program is not built";
-  Application->SetTitle("tilvarok");
+  Application->SetTitle("Tilvarok");
   StartFirst();
   std::string Display = "TILVAROK_DISPLAY=headless";
   std::vector<std::string> Environment{Display};

@@ -1,14 +1,20 @@
 // The result viewer: the fit zoom and the slider's range for large and small results, the
 // fixed zoom steps and their cursors, switching between result and pattern, panning with the
-// mouse, and the click on the main window's result that opens the viewer.
+// mouse, the click on the main window's result that opens the viewer and the double-click in a
+// dialog over the result that must not.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/CaptionMeter.h"
 #include "app/Viewer.h"
 #include "platform/classes/Application.h"
+#include "platform/classes/Menus.h"
+#include "platform/system/Files.h"
 #include "platform/system/Math.h"
+#include "platform/system/StringList.h"
 #include "platform/user/WindowMessages.h"
 #include "raster/RS32_ImgView.h"
+#include "skin/dialogs/bsSkinShellListView.h"
 
 namespace {
 // Fit on a 1600 x 1000 work area with 35 and 85 pixels of frame room.
@@ -104,6 +110,53 @@ TEST_F(ViewerWindow, FixedZoomButtonsSetTheSliderAndTheCursor) {
   }
 }
 
+// The slider's arrows step the zoom by one percent each: the one by "Zoom out" down, the one
+// by "Zoom in" up.
+TEST_F(ViewerWindow, SliderArrowsStepTheZoomDownAndUp) {
+  Open(3000, 2000);
+  TbsSkinScrollBar* Bar = Viewer->GaugeBar1;
+  auto ClickBar = [&](Integer X) {
+    const TPoint P = Bar->ClientToScreen({X, Bar->GetHeight() / 2});
+    Headless().Click(P.X, P.Y);
+    RunUntilIdle();
+  };
+  ClickBar(4);
+  EXPECT_EQ(Viewer->Label2->GetCaption(), "99%");
+  EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), 0.99f);
+  ClickBar(Bar->GetWidth() - 5);
+  ClickBar(Bar->GetWidth() - 5);
+  EXPECT_EQ(Viewer->Label2->GetCaption(), "101%");
+  EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), 1.01f);
+}
+
+// In the fonts the skins draw with, no caption of the bottom strip runs into its neighbour,
+// and the two words of the zoom label stand beyond the two ends of the slider.
+TEST_F(ViewerWindow, StripCaptionsStandApartAndTheWordsFlankTheSlider) {
+  TCaptionMeter M;
+  TbsSkinStdLabel* Words = Viewer->Label1;
+  const TRect Bar = Viewer->GaugeBar1->GetBoundsRect();
+  const std::string Caption = Words->GetCaption();
+  ASSERT_TRUE(Caption.starts_with("Zoom out ") && Caption.ends_with(" Zoom in")) << Caption;
+  EXPECT_LE(Words->GetLeft() + M.Of(Words, "Zoom out"), Bar.Left);
+  const std::string BeforeIn = Caption.substr(0, Caption.size() - std::string("Zoom in").size());
+  EXPECT_GE(Words->GetLeft() + M.Of(Words, BeforeIn) - CaptionSlack, Bar.Right);
+  // From left to right: where each caption ends and where the next control starts.
+  std::vector<std::pair<Integer, Integer>> Steps;
+  Integer End = Words->GetLeft() + M.Of(Words);
+  for (TbsSkinSpeedButton* B : Viewer->ZoomButtons) {
+    EXPECT_LE(M.Of(B), B->GetWidth()) << B->GetCaption();
+    Steps.emplace_back(End, B->GetLeft());
+    End = B->GetLeft() + B->GetWidth();
+  }
+  for (TbsSkinCheckRadioBox* R : {Viewer->RadioButton1, Viewer->RadioButton2}) {
+    EXPECT_LE(M.Of(R), R->GetWidth()) << R->GetCaption();
+    Steps.emplace_back(End, R->GetLeft());
+    End = R->GetLeft() + R->GetWidth();
+  }
+  Steps.emplace_back(End, Viewer->Label2->GetLeft());
+  for (std::size_t I = 0; I < Steps.size(); ++I) EXPECT_LE(Steps[I].first, Steps[I].second) << I;
+}
+
 TEST_F(ViewerWindow, PatternAndBackKeepTheZoom) {
   PatternBitmap->Assign(MakeBitmap(640, 480, [](Integer, Integer) { return clBlack; }).get());
   Open(1200, 900);
@@ -149,4 +202,49 @@ TEST_F(ViewerWindow, ClickOnTheResultOpensTheViewer) {
   RunUntilIdle();
   EXPECT_TRUE(Viewer->GetVisible());
   EXPECT_EQ(Viewer->ImgViewer->GetBitmap()->GetWidth(), ResultBitmap->GetWidth());
+}
+
+// A project chosen by a double-click on the dialog's list, where the list lies over the result,
+// opens the project and nothing else: the release that ends the double-click comes after the
+// dialog closed and must not reach the result below it.
+TEST_F(ViewerWindow, DoubleClickInADialogOverTheResultDoesNotOpenTheViewer) {
+  ForceDirectories(ProjectsDir);
+  TStringList Project;
+  Project.SetText("[Project]\nPattern=3\n");
+  Project.SaveToFile(ProjectsDir + "\\over.prj");
+  bool Pressed = false;
+  std::vector<std::string> Messages;
+  SetModalHook([&] {
+    TForm* Active = Screen->GetActiveForm();
+    if (auto* Files = dynamic_cast<TbsOpenDlgForm*>(Active); Files != nullptr && !Pressed) {
+      TListItems* Items = Files->FileList->GetItems();
+      for (Integer I = 0; I < Items->GetCount() && !Pressed; ++I) {
+        TListItem* Item = Items->GetItem(I);
+        if (Item->GetCaption().find("over") != 0) continue;
+        // The dialog moved so that the entry lies over the middle of the result.
+        const TRect R = Item->DisplayRect(drLabel);
+        const TPoint At = Files->FileList->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2});
+        const TPoint Target =
+            Form->Image1->ClientToScreen({Form->Image1->GetWidth() / 2, Form->Image1->GetHeight() / 2});
+        Files->SetBounds(Files->GetLeft() + Target.X - At.X, Files->GetTop() + Target.Y - At.Y,
+                         Files->GetWidth(), Files->GetHeight());
+        Headless().MoveTo(Target.X, Target.Y);
+        Headless().ButtonDown();
+        Headless().ButtonUp();
+        Headless().ButtonDown();
+        Pressed = true;
+      }
+    } else if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
+      Messages.push_back(Box->Message->GetCaption());
+      Box->SetModalResult(mrOk);
+      Headless().ButtonUp();
+    }
+  });
+  static_cast<TMenuItem*>(Form->FindComponent("Openproject1"))->Click();
+  RunUntilIdle();
+  SetModalHook(nullptr);
+  DeleteFile(ProjectsDir + "\\over.prj");
+  ASSERT_TRUE(Pressed);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Project \"over\" successfully opened."});
+  EXPECT_FALSE(Viewer->GetVisible());
 }

@@ -47,14 +47,24 @@ bool TXDesktopProbe::StackedAbove(unsigned long Upper, unsigned long Lower) {
   if (XGetWindowProperty(Dpy(FDisplay), DefaultRootWindow(Dpy(FDisplay)), Property, 0, 1024, False, XA_WINDOW,
                          &Type, &Format, &Count, &After, &Data) != Success)
     return false;
+  // Without a window manager the server's own order of the root's children counts.
+  ::Window* Children = nullptr;
+  if (Data == nullptr) {
+    ::Window Root, Parent;
+    unsigned int N = 0;
+    if (!XQueryTree(Dpy(FDisplay), DefaultRootWindow(Dpy(FDisplay)), &Root, &Parent, &Children, &N))
+      return false;
+    Count = N;
+  }
   // Bottom first.
   long UpperAt = -1, LowerAt = -1;
-  const auto* Windows = reinterpret_cast<const unsigned long*>(Data);
-  for (unsigned long I = 0; Data != nullptr && I < Count; ++I) {
+  const auto* Windows = Data != nullptr ? reinterpret_cast<const unsigned long*>(Data) : Children;
+  for (unsigned long I = 0; Windows != nullptr && I < Count; ++I) {
     if (Windows[I] == Upper) UpperAt = static_cast<long>(I);
     if (Windows[I] == Lower) LowerAt = static_cast<long>(I);
   }
   if (Data != nullptr) XFree(Data);
+  if (Children != nullptr) XFree(Children);
   return UpperAt >= 0 && LowerAt >= 0 && UpperAt > LowerAt;
 }
 

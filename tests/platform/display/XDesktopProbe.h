@@ -18,7 +18,8 @@ class TXDesktopProbe {
   bool OverrideRedirect(unsigned long Window);
   // The window it is transient for (WM_TRANSIENT_FOR), 0 for none.
   unsigned long TransientFor(unsigned long Window);
-  // True when the window manager stacks Upper above Lower (_NET_CLIENT_LIST_STACKING).
+  // True when the window manager stacks Upper above Lower (_NET_CLIENT_LIST_STACKING); without
+  // one, when the server does.
   bool StackedAbove(unsigned long Upper, unsigned long Lower);
   // _NET_WM_WINDOW_OPACITY as 0..1; negative when not set.
   double Opacity(unsigned long Window);

@@ -250,6 +250,26 @@ TEST_F(SdlDesktopXvfb, AWindowGivenAnOwnerStaysInFrontWhenTheOwnerIsClicked) {
   EXPECT_TRUE(PumpUntil([&] { return FX.TransientFor(XWin(Dialog)) == 0; }));
 }
 
+TEST_F(SdlDesktopXvfb, AWindowThatStaysOnTopStaysInFrontWhenAnotherIsClicked) {
+  HWND Main = Form("Main", {100, 80, 700, 580});
+  HWND OnTop = Form("On top", {250, 200, 550, 400}, WS_CAPTION | WS_SYSMENU | WS_POPUP, WS_EX_TOPMOST);
+  RunUntilIdle();
+  ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(OnTop), XWin(Main)); }));
+  const std::string ClickOnMain = "xdotool mousemove 150 500 click 1";
+  Shell(ClickOnMain);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main; }));
+  EXPECT_FALSE(
+      PumpUntil([&] { return FX.StackedAbove(XWin(Main), XWin(OnTop)); }, std::chrono::milliseconds(700)))
+      << "the window that stays on top went behind";
+
+  // No longer on top (as while a modal box shows): it goes behind the window clicked.
+  SetWindowPos(OnTop, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetActiveWindow(OnTop);
+  ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(OnTop), XWin(Main)); }));
+  Shell(ClickOnMain);
+  EXPECT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(Main), XWin(OnTop)); }));
+}
+
 TEST_F(SdlDesktopXvfb, DraggingTheCaptionMovesTheDesktopWindowWithThePointer) {
   HWND W = Form("Caption drag", {100, 80, 400, 280});
   RunUntilIdle();

@@ -222,6 +222,61 @@ TEST_F(TMouseTest, DisabledWindowsGetNoMouseInput) {
   EXPECT_TRUE(Of(Parent, WM_LBUTTONDOWN).empty());
 }
 
+// A dialog that closes on a double-click (hidden or destroyed) leaves the window below it
+// without the release that ends the double-click. A window closed by a single press gives its
+// release to the window under the mouse, as the platform does.
+TEST_F(TMouseTest, ReleaseOfADoubleClickThatClosedItsWindowGoesNowhere) {
+  struct TCase {
+    UINT ClosedBy;
+    bool Destroy;
+    std::size_t Releases;  // what the window below hears
+  } Cases[] = {
+      {WM_LBUTTONDBLCLK, false, 0},
+      {WM_LBUTTONDBLCLK, true, 0},
+      {WM_LBUTTONDOWN, false, 1},
+  };
+  for (const TCase& C : Cases) {
+    HWND Below = Popup({0, 0, 300, 300});
+    HWND Dialog = Popup({50, 50, 150, 150});
+    Behaviours()[Dialog].Handler = [C](HWND Wnd, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+      if (Msg != C.ClosedBy) return false;
+      if (C.Destroy)
+        DestroyWindow(Wnd);
+      else
+        ShowWindow(Wnd, SW_HIDE);
+      return true;
+    };
+    Run(true);
+    Display.MoveTo(100, 100);
+    Display.ButtonDown();
+    if (C.ClosedBy == WM_LBUTTONDBLCLK) {
+      Display.ButtonUp();
+      Display.ButtonDown();
+    }
+    Run();
+    ASSERT_FALSE(IsWindowVisible(Dialog));
+    Display.ButtonUp();
+    Run();
+    EXPECT_EQ(Of(Below, WM_LBUTTONUP).size(), C.Releases) << C.ClosedBy << " " << C.Destroy;
+    // The next click is the window's own.
+    Clock.Advance(1000);
+    Display.Click(100, 100);
+    Run();
+    EXPECT_EQ(Of(Below, WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Of(Below, WM_LBUTTONUP).size(), C.Releases + 1);
+    DestroyWindow(Below);
+    if (!C.Destroy) DestroyWindow(Dialog);
+    Clock.Advance(1000);
+  }
+  // A double-click in a window that stays: its release is the window's.
+  HWND W = Popup({0, 0, 100, 100});
+  Run(true);
+  Display.DoubleClick(50, 50);
+  Run();
+  EXPECT_EQ(Of(W, WM_LBUTTONDBLCLK).size(), 1u);
+  EXPECT_EQ(Of(W, WM_LBUTTONUP).size(), 2u);
+}
+
 TEST_F(TMouseTest, MouseLeaveComesOnce) {
   HWND W = Popup({0, 0, 100, 100});
   HWND Next = Popup({100, 0, 200, 100});

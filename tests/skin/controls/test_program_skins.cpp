@@ -99,4 +99,34 @@ TEST_F(TProgramSkinsTest, EveryControlBindsItsPartInEachSkinAndLetsGoWithout) {
   for (auto* B : Bevels) EXPECT_EQ(B->LightColor, clBtnHighlight);
 }
 
+// Each skin's scroll bars at a size other than their part's: the arrow at the start (left or
+// top) steps down, the one at the far end (right or bottom) steps up.
+TEST_F(TProgramSkinsTest, ScrollBarArrowsStepTowardsTheirOwnEndsInEachSkin) {
+  auto* Horz = Add<TbsSkinScrollBar>(Form, "HBar", 10, 240);
+  Horz->SetBounds(10, 240, 169, 19);
+  auto* Vert = Add<TbsSkinScrollBar>(Form, "VBar", 600, 10);
+  Vert->SetKind(sbVertical);
+  Vert->SetSkinDataName("vscrollbar");
+  Vert->SetBounds(600, 10, 19, 250);
+  for (const TbsProgramSkin& S : ProgramSkins()) {
+    Load(S);
+    for (TbsSkinScrollBar* Bar : {Horz, Vert}) {
+      ASSERT_NE(Bar->PartIndex, -1) << S.Name;
+      Bar->SetRange(0, 100, 50, 0);
+      const bool Along = Bar == Horz;
+      const Integer Length = Along ? Bar->GetWidth() : Bar->GetHeight();
+      const Integer Middle = (Along ? Bar->GetHeight() : Bar->GetWidth()) / 2;
+      auto Press = [&](Integer At) {
+        Along ? ClickAt(Bar, At, Middle) : ClickAt(Bar, Middle, At);
+        Clock.Advance(1000);  // no double-click
+      };
+      Press(4);
+      EXPECT_EQ(Bar->GetPosition(), 49) << S.Name << " " << Bar->GetName();
+      Press(Length - 5);
+      Press(Length - 5);
+      EXPECT_EQ(Bar->GetPosition(), 51) << S.Name << " " << Bar->GetName();
+    }
+  }
+}
+
 }  // namespace
