@@ -10,11 +10,11 @@
 namespace {
 // The source span [First, Last) shown by each destination pixel from Lo to Hi (relative to the
 // destination rectangle's start): the pixels of the span [i * S, (i + 1) * S), at least one.
-struct TSpan {
+struct TSourceSpan {
   Integer First, Last;
 };
-std::vector<TSpan> Spans(Integer Lo, Integer Hi, Integer DstSize, Integer SrcLo, Integer SrcSize) {
-  std::vector<TSpan> L(static_cast<std::size_t>(Hi - Lo));
+std::vector<TSourceSpan> Spans(Integer Lo, Integer Hi, Integer DstSize, Integer SrcLo, Integer SrcSize) {
+  std::vector<TSourceSpan> L(static_cast<std::size_t>(Hi - Lo));
   for (Integer I = Lo; I < Hi; ++I) {
     const Integer First = SrcLo + static_cast<Integer>(static_cast<Int64>(I) * SrcSize / DstSize);
     const Integer Last = SrcLo + static_cast<Integer>(static_cast<Int64>(I + 1) * SrcSize / DstSize);
@@ -49,10 +49,10 @@ void TStrokeResampler::Transfer(TBitmap32* Dst, const TRect& DstRect, const TRec
     NearestScale(Dst, DstRect, DstClip, Src, SrcRect, Mode, Callback);
     return;
   }
-  const std::vector<TSpan> Columns = Spans(Clip.Left - DstRect.Left, Clip.Right - DstRect.Left,
-                                           DstRect.Width(), SrcRect.Left, SrcRect.Width());
-  const std::vector<TSpan> Rows = Spans(Clip.Top - DstRect.Top, Clip.Bottom - DstRect.Top, DstRect.Height(),
-                                        SrcRect.Top, SrcRect.Height());
+  const std::vector<TSourceSpan> Columns = Spans(Clip.Left - DstRect.Left, Clip.Right - DstRect.Left,
+                                                 DstRect.Width(), SrcRect.Left, SrcRect.Width());
+  const std::vector<TSourceSpan> Rows = Spans(Clip.Top - DstRect.Top, Clip.Bottom - DstRect.Top,
+                                              DstRect.Height(), SrcRect.Top, SrcRect.Height());
   // The source columns the clip covers, darkest over each destination row's source rows.
   const Integer X0 = Columns.front().First, X1 = Columns.back().Last;
   const std::size_t Width = static_cast<std::size_t>(X1 - X0);
@@ -64,7 +64,7 @@ void TStrokeResampler::Transfer(TBitmap32* Dst, const TRect& DstRect, const TRec
       DarkestBytes(BandBytes, reinterpret_cast<const Byte*>(Src->PixelAddress(X0, Y)),
                    Width * sizeof(TColor32));
     TColor32* D = Dst->PixelAddress(Clip.Left, Clip.Top + static_cast<Integer>(J));
-    for (const TSpan& C : Columns) {
+    for (const TSourceSpan& C : Columns) {
       TColor32 V = Band[static_cast<std::size_t>(C.First - X0)];
       for (Integer X = C.First + 1; X < C.Last; ++X) V = Darkest(V, Band[static_cast<std::size_t>(X - X0)]);
       *D++ = V;
