@@ -279,9 +279,10 @@ void TSkinBuilder::ScrollBarPart(const std::string& Name) {
   Track.From = Track.To = BlendColor(FStyle.Panel, FStyle.Shadow, 15);
   Track.Radius = 0;
   P->SkinRect = Look(W, H, Track, FStyle.Panel);
-  const TRect Up = Rect(0, 0, B, B);
-  const TRect Down = Vertical ? Rect(0, H - B, B, H) : Rect(W - B, 0, W, H);
-  const Integer UpArrow = Vertical ? 3 : 1, DownArrow = Vertical ? 4 : 2;
+  // The up button raises the position: it sits at the bottom (right) end and points there.
+  const TRect Down = Rect(0, 0, B, B);
+  const TRect Up = Vertical ? Rect(0, H - B, B, H) : Rect(W - B, 0, W, H);
+  const Integer DownArrow = Vertical ? 3 : 1, UpArrow = Vertical ? 4 : 2;
   // The buttons' normal look is part of the bar's own image.
   for (const auto& [Area, Arrow] : {std::pair{Up, UpArrow}, std::pair{Down, DownArrow}}) {
     const TRect R = Shifted(Area, P->SkinRect.Left, P->SkinRect.Top);
@@ -319,7 +320,8 @@ void TSkinBuilder::ScrollBarPart(const std::string& Name) {
   P->ThumbTransparentColor = SkinKeyColor;
   P->ThumbStretchEffect = true;
   P->ThumbMinSize = 12;
-  Anchor(*P, Vertical ? Rect(1, B, W - 1, H - B) : Rect(B, 1, W - B, H - 1));
+  // The far button moves with the bar's end only when it lies beyond the end anchor.
+  Anchor(*P, Vertical ? Rect(1, B, W - 1, H - B - 1) : Rect(B, 1, W - B - 1, H - 1));
   Add(std::move(P), "scrollbar");
 }
 

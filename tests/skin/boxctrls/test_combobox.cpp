@@ -161,6 +161,24 @@ TEST_F(TSkinComboBoxTest, TheFirstOpeningDrawsTheBarAndScrollsByWheel) {
   EXPECT_TRUE(Looks[1] == Looks[3]) << "the first opening's scrolled bar differs from the second's";
 }
 
+TEST_F(TSkinComboBoxTest, TheBarsArrowsScrollTheOpenList) {
+  for (Integer I = 0; I < 15; ++I) Combo->GetItems()->Add("Item " + std::to_string(I));
+  Combo->SetItemIndex(0);
+  Log.Take();
+  ClickAt(Combo, 60, 10);
+  TbsSkinScrollBar* Bar = Combo->GetListBox()->MainScrollBar;
+  ASSERT_NE(Bar, nullptr);
+  for (const auto [Y, Top] :
+       {std::pair{Bar->GetHeight() - 5, 1}, std::pair{Bar->GetHeight() - 5, 2}, std::pair{5, 1}}) {
+    ClickAt(Bar, Bar->GetWidth() / 2, Y);
+    ASSERT_TRUE(Combo->GetDroppedDown()) << "a click on the bar closed the list";
+    EXPECT_EQ(Combo->GetListBox()->ListBox->GetTopIndex(), Top);
+    EXPECT_EQ(Bar->GetPosition(), Top);
+  }
+  EXPECT_EQ(Combo->GetListBox()->GetItemIndex(), 0);
+  EXPECT_TRUE(Log.Take().empty());
+}
+
 TEST_F(TSkinComboBoxTest, ArrowKeysAndTypeAhead) {
   Combo->SetItemIndex(0);
   ClickAt(Combo, 60, 10);  // focus; the list opens

@@ -99,4 +99,34 @@ TEST_F(TProgramSkinsTest, EveryControlBindsItsPartInEachSkinAndLetsGoWithout) {
   for (auto* B : Bevels) EXPECT_EQ(B->LightColor, clBtnHighlight);
 }
 
+// Each bar's arrow at the bottom (right) end raises the position and the one at the top (left)
+// end lowers it, at a size other than the part's: the far arrow moves with the bar's end.
+TEST_F(TProgramSkinsTest, ScrollBarArrowsStepTowardsTheirEnds) {
+  auto* V = Add<TbsSkinScrollBar>(Form, "VBar", 600, 10);
+  V->SetKind(sbVertical);
+  V->SetSkinDataName("vscrollbar");
+  V->SetBounds(600, 10, 17, 150);
+  auto* H = Add<TbsSkinScrollBar>(Form, "HBar", 10, 240);
+  H->SetBounds(10, 240, 300, 17);
+  struct TCase {
+    TbsSkinScrollBar* Bar;
+    bool AtFarEnd;
+    Integer Expected;
+  };
+  for (const TbsProgramSkin& S : ProgramSkins()) {
+    Load(S);
+    for (const TCase& C :
+         {TCase{V, false, 49}, TCase{V, true, 51}, TCase{H, false, 49}, TCase{H, true, 51}}) {
+      C.Bar->SetRange(0, 100, 50, 10);
+      const bool Vertical = C.Bar == V;
+      const Integer Length = Vertical ? C.Bar->GetHeight() : C.Bar->GetWidth();
+      const Integer Along = C.AtFarEnd ? Length - 5 : 5,
+                    Across = (Vertical ? C.Bar->GetWidth() : C.Bar->GetHeight()) / 2;
+      ClickAt(C.Bar, Vertical ? Across : Along, Vertical ? Along : Across);
+      EXPECT_EQ(C.Bar->GetPosition(), C.Expected)
+          << S.Name << " " << C.Bar->GetName() << " far " << C.AtFarEnd;
+    }
+  }
+}
+
 }  // namespace
