@@ -190,6 +190,10 @@ std::string IncompletePictureText(const std::string& FileName);
 std::string ResultSaveName(const std::string& FileName, Integer FilterIndex);
 // The open dialog's filter: every format the imaging library reads, all of them first.
 std::string OpenPictureFilter();
+// Picture controls (the picture dialog's preview among them) read every format the imaging
+// library reads: the extensions the class library has no reader for go to the library. Called
+// once at start, after the GIF and PNG classes registered theirs.
+void RegisterLibraryPictures();
 
 // ---- The main window ------------------------------------------------------------------------------
 class TForm1 : public TForm, public TPatternHost {

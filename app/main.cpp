@@ -31,6 +31,7 @@ int main() {
   // The picture classes register GIF and PNG with the class library's pictures.
   GIFImageStartup();
   PngImageStartup();
+  RegisterLibraryPictures();
   Application->Initialize();
   // The edits' built-in context menu shows as a skinned popup menu.
   InstallSkinnedEditMenus();
