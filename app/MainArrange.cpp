@@ -42,29 +42,39 @@ constexpr Integer CheckTextEnd = 2;
 constexpr Integer CaptionSlack = 2;
 constexpr Integer ButtonTextRoom = 16;
 
-// Widths of captions as the controls draw them, measured with the platform's text metrics.
-class TCaptionMeter {
- public:
-  TCaptionMeter() { FBitmap.SetSize(1, 1); }
-  Integer Text(TFont* Font, const std::string& Text) {
-    TCanvas* C = FBitmap.GetCanvas();
-    C->SetFont(Font);
-    return C->TextWidth(Text);
-  }
-  Integer Of(TbsSkinCheckRadioBox* Box) {
-    return CheckTextLeft + Text(Box->GetDefaultFont(), Box->GetCaption()) + CaptionSlack + CheckTextEnd;
-  }
-  Integer Of(TbsSkinButton* Button) {
-    return Text(Button->GetDefaultFont(), Button->GetCaption()) + ButtonTextRoom;
-  }
-  Integer Of(TbsSkinStdLabel* Label, const std::string& Caption) {
-    return Text(Label->GetUseSkinFont() ? Label->GetDefaultFont() : Label->GetFont(), Caption) + CaptionSlack;
-  }
-  Integer Of(TbsSkinStdLabel* Label) { return Of(Label, Label->GetCaption()); }
+}  // namespace
 
- private:
-  TBitmap FBitmap;
-};
+TCaptionMeter::TCaptionMeter() {
+  FBitmap.SetSize(1, 1);
+}
+
+Integer TCaptionMeter::Text(TFont* Font, const std::string& Text) {
+  TCanvas* C = FBitmap.GetCanvas();
+  C->SetFont(Font);
+  return C->TextWidth(Text);
+}
+
+Integer TCaptionMeter::Of(TbsSkinCheckRadioBox* Box) {
+  return CheckTextLeft + Text(Box->GetDefaultFont(), Box->GetCaption()) + CaptionSlack + CheckTextEnd;
+}
+
+Integer TCaptionMeter::Of(TbsSkinButton* Button) {
+  return Text(Button->GetDefaultFont(), Button->GetCaption()) + ButtonTextRoom;
+}
+
+Integer TCaptionMeter::Of(TbsSkinStdLabel* Label, const std::string& Caption) {
+  return Text(FontOf(Label), Caption) + CaptionSlack;
+}
+
+Integer TCaptionMeter::Of(TbsSkinStdLabel* Label) {
+  return Of(Label, Label->GetCaption());
+}
+
+TFont* TCaptionMeter::FontOf(TbsSkinStdLabel* Label) {
+  return Label->GetUseSkinFont() ? Label->GetDefaultFont() : Label->GetFont();
+}
+
+namespace {
 
 Integer RowTop(Integer Row) {
   return FirstRow + Row * RowHeight;
@@ -252,8 +262,9 @@ void ArrangeControls(TForm1* F) {
   TCaptionMeter M;
   // The column widens for options whose captions do not fit two to a row, up to a limit; past
   // that they take a row each.
-  const Integer Width = std::clamp(OptionsWidth(F, M), ControlPanelWidth - 2 * Margin - PageBorder,
-                                   MaxControlPanelWidth - 2 * Margin - PageBorder);
+  const Integer Width =
+      std::clamp(std::max(OptionsWidth(F, M), VideoPageWidth(F, M)),
+                 ControlPanelWidth - 2 * Margin - PageBorder, MaxControlPanelWidth - 2 * Margin - PageBorder);
   const Integer PanelWidth = Width + 2 * Margin + PageBorder;
   F->ControlPanel->SetWidth(PanelWidth);
   // The result takes the rest. The window aligns only once it is shown, and the start-up build
@@ -282,7 +293,7 @@ void ArrangeControls(TForm1* F) {
   ArrangePreview(F->LoadMaskBtn, F->Image3, BoxWidth);
   ArrangePreview(F->LoadFXBtn, F->Image4, BoxWidth);
 
-  ArrangeVideoPage(F, Width);
+  ArrangeVideoPage(F, M, Width);
 
   const Integer HalfWidth = (PanelWidth - 3 * Margin) / 2;
   F->UpdateBtn->SetBounds(Margin, ButtonsTop, HalfWidth, ButtonHeight);

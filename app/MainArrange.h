@@ -3,17 +3,43 @@
 // so the column is arranged again whenever the texts are applied: every check box, button and
 // label is as wide as its caption in its own font, columns as wide as their widest caption,
 // and two check boxes share a row only where both fit.
+#include <string>
+
+#include "platform/classes/Bitmap.h"
 #include "platform/system/Types.h"
 
 class TForm1;
+class TFont;
+class TbsSkinButton;
+class TbsSkinCheckRadioBox;
+class TbsSkinStdLabel;
 
 // The width of the control column at the window's left, and how far it may widen for long
 // captions; the result takes the rest.
 constexpr Integer ControlPanelWidth = 296;
 constexpr Integer MaxControlPanelWidth = 480;
 
+// Widths of captions as the controls draw them, measured with the platform's text metrics.
+class TCaptionMeter {
+ public:
+  TCaptionMeter();
+  Integer Text(TFont* Font, const std::string& Text);
+  // The room each control needs for its caption.
+  Integer Of(TbsSkinCheckRadioBox* Box);
+  Integer Of(TbsSkinButton* Button);
+  Integer Of(TbsSkinStdLabel* Label, const std::string& Caption);
+  Integer Of(TbsSkinStdLabel* Label);
+  // The font a label writes with.
+  static TFont* FontOf(TbsSkinStdLabel* Label);
+
+ private:
+  TBitmap FBitmap;
+};
+
 // Places every control of the column (group boxes, their controls and the build buttons).
 void ArrangeControls(TForm1* Form);
 
-// Places the controls of the page "Video scripts" for group boxes Width wide (MainVideoPage.cpp).
-void ArrangeVideoPage(TForm1* Form, Integer Width);
+// The page "Video scripts" (MainVideoPage.cpp): the width its group boxes need for their
+// captions, and the placing of its controls for group boxes Width wide.
+Integer VideoPageWidth(TForm1* Form, TCaptionMeter& M);
+void ArrangeVideoPage(TForm1* Form, TCaptionMeter& M, Integer Width);
