@@ -272,6 +272,16 @@ TEST_F(TVideoPageTest, TheCropPreviewHoldsTheCropOnlyAsLargeAsItShowsIt) {
   }
 }
 
+TEST_F(TVideoPageTest, WithoutAMovieSaveVideoSaysSoAndAsksForNoName) {
+  DeleteFile(TempMovieName);
+  TDialogAnswers Answers;
+  Answers.FileName = ResultsDir + "/saved.avi";
+  Click("Savevideo1");
+  EXPECT_EQ(Answers.FileDialogs, 0);
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"There is no movie to save yet."});
+  EXPECT_FALSE(FileExists(ResultsDir + "/saved.avi"));
+}
+
 TEST_F(TVideoPageTest, SameAsSourceWithoutASourceIsRefused) {
   TDialogAnswers Answers;
   ChooseSize(0);
