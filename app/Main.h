@@ -552,6 +552,10 @@ class TForm1 : public TForm, public TPatternHost {
   void WriteResult(const std::string& FileName);
   // The width / height ratio ResizeResult crops to.
   Single WantedRatio() const;
+  // Runs the picture dialog for one of its uses (source, mask, glass picture), starting from the
+  // file that use chose last (LastName; empty: the dialog's start folder), and keeps the choice
+  // there. False when cancelled.
+  bool ChoosePicture(std::string& LastName);
 
   Integer FProgressShown = -1;  // the gauge's filled width last shown
   Integer FSourceMult = 1;      // the multiplier the source was made with
@@ -563,6 +567,9 @@ class TForm1 : public TForm, public TPatternHost {
   // The mask as loaded with its black rim; every new text source is fitted from it, so the
   // mask does not lose detail from one text to the next.
   std::unique_ptr<TBitmap> FMaskPicture;
+  // The files last chosen in the picture dialog as a source and as a mask (the glass picture's is
+  // GlassFXFileName).
+  std::string FSourceChoice, FMaskChoice;
   // The script file last chosen; "Reload script" reads it again.
   std::string FScriptFileName;
   // 1 while the frame loop of a movie runs: only its builds are frames of the movie.
