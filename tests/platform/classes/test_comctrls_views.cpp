@@ -180,7 +180,7 @@ TEST_F(TViewsTest, ListViewItemsTakeTheFontColourAndTheColour) {
       for (Integer X = R.Left; X < R.Right; ++X) Written = Written || Shot(X + 1, Y + 1) == ScreenColor(Text);
     return Written && Shot(250, 180) == ScreenColor(Back);
   };
-  for (const auto [Text, Back, Remade] :
+  for (const auto& [Text, Back, Remade] :
        {std::tuple{clRed, clNavy, true}, std::tuple{clYellow, clGreen, false}}) {
     V->GetFont()->SetColor(Text);
     V->SetColor(Back);

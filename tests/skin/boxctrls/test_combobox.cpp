@@ -169,7 +169,7 @@ TEST_F(TSkinComboBoxTest, TheBarsArrowsScrollTheOpenList) {
   ClickAt(Combo, 60, 10);
   TbsSkinScrollBar* Bar = Combo->GetListBox()->MainScrollBar;
   ASSERT_NE(Bar, nullptr);
-  for (const auto [Y, Top] :
+  for (const auto& [Y, Top] :
        {std::pair{Bar->GetHeight() - 5, 1}, std::pair{Bar->GetHeight() - 5, 2}, std::pair{5, 1}}) {
     ClickAt(Bar, Bar->GetWidth() / 2, Y);
     ASSERT_TRUE(Combo->GetDroppedDown()) << "a click on the bar closed the list";
@@ -194,7 +194,7 @@ TEST_F(TSkinComboBoxTest, EnterAndEscapeCloseTheOpenListOnly) {
     // A new style makes a new window: the focus goes back to the combo (its editor).
     Pump();
     Combo->SetFocus();
-    for (const auto [Key, Button] :
+    for (const auto& [Key, Button] :
          {std::pair{VK_ESCAPE, "Click Cancel"}, std::pair{VK_RETURN, "Click Ok"}}) {
       SCOPED_TRACE(std::to_string(Style) + " " + Button);
       Combo->SetItemIndex(1);
