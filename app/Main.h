@@ -190,6 +190,10 @@ std::string IncompletePictureText(const std::string& FileName);
 std::string ResultSaveName(const std::string& FileName, Integer FilterIndex);
 // The open dialog's filter: every format the imaging library reads, all of them first.
 std::string OpenPictureFilter();
+// Picture controls (the picture dialog's preview among them) read every format the imaging
+// library reads: the extensions the class library has no reader for go to the library. Called
+// once at start, after the GIF and PNG classes registered theirs.
+void RegisterLibraryPictures();
 
 // ---- The main window ------------------------------------------------------------------------------
 class TForm1 : public TForm, public TPatternHost {
@@ -550,6 +554,10 @@ class TForm1 : public TForm, public TPatternHost {
   void WriteResult(const std::string& FileName);
   // The width / height ratio ResizeResult crops to.
   Single WantedRatio() const;
+  // Runs the picture dialog for one of its uses (source, mask, glass picture), starting from the
+  // file that use chose last (LastName; empty: the dialog's start folder), and keeps the choice
+  // there. False when cancelled.
+  bool ChoosePicture(std::string& LastName);
 
   Integer FProgressShown = -1;  // the gauge's filled width last shown
   Integer FSourceMult = 1;      // the multiplier the source was made with
@@ -561,6 +569,9 @@ class TForm1 : public TForm, public TPatternHost {
   // The mask as loaded with its black rim; every new text source is fitted from it, so the
   // mask does not lose detail from one text to the next.
   std::unique_ptr<TBitmap> FMaskPicture;
+  // The files last chosen in the picture dialog as a source and as a mask (the glass picture's is
+  // GlassFXFileName).
+  std::string FSourceChoice, FMaskChoice;
   // The script file last chosen; "Reload script" reads it again.
   std::string FScriptFileName;
   // 1 while the frame loop of a movie runs: only its builds are frames of the movie.

@@ -220,8 +220,9 @@ void ArrangeControls(TForm1* F) {
   TCaptionMeter M;
   // The column widens for options whose captions do not fit two to a row, up to a limit; past
   // that they take a row each.
-  const Integer Width = std::clamp(OptionsWidth(F, M), ControlPanelWidth - 2 * Margin - PageBorder,
-                                   MaxControlPanelWidth - 2 * Margin - PageBorder);
+  const Integer Width =
+      std::clamp(std::max(OptionsWidth(F, M), VideoPageWidth(F, M)),
+                 ControlPanelWidth - 2 * Margin - PageBorder, MaxControlPanelWidth - 2 * Margin - PageBorder);
   const Integer PanelWidth = Width + 2 * Margin + PageBorder;
   F->ControlPanel->SetWidth(PanelWidth);
   // The result takes the rest. The window aligns only once it is shown, and the start-up build
@@ -250,7 +251,7 @@ void ArrangeControls(TForm1* F) {
   ArrangePreview(F->LoadMaskBtn, F->Image3, BoxWidth);
   ArrangePreview(F->LoadFXBtn, F->Image4, BoxWidth);
 
-  ArrangeVideoPage(F, Width);
+  ArrangeVideoPage(F, M, Width);
 
   const Integer HalfWidth = (PanelWidth - 3 * Margin) / 2;
   F->UpdateBtn->SetBounds(Margin, ButtonsTop, HalfWidth, ButtonHeight);

@@ -69,10 +69,9 @@ bool TForm1::LoadSource(TObject* Sender) {
   } else if (Sender == MultSpin) {
     Name = SourceFileName;
   } else {
-    if (!OpenPictureDialog->Execute()) return false;
-    Name = SourceLoaded == 0 || Sender == LoadPicBtn || Sender == Sourcebitmap1
-               ? OpenPictureDialog->GetFileName()
-               : SourceFileName;
+    if (!ChoosePicture(FSourceChoice)) return false;
+    Name =
+        SourceLoaded == 0 || Sender == LoadPicBtn || Sender == Sourcebitmap1 ? FSourceChoice : SourceFileName;
   }
 
   {

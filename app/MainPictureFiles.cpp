@@ -1,6 +1,8 @@
-// Reading picture files for the program: the readers' limit, the throw-away loader and the open
-// dialog's filter. Kept apart from the window code: the view's headers and the raster library's
-// do not mix.
+// Reading picture files for the program: the readers' limit, the throw-away loader, the open
+// dialog's filter and the picture class that lets picture controls read what the imaging library
+// reads. Kept apart from the window code: the view's headers and the raster library's do not mix.
+#include <vector>
+
 #include "app/Main.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/iefileformats.h"
@@ -8,6 +10,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "imaging/view/zezudidview.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Graphic.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
@@ -44,17 +47,56 @@ std::string IncompletePictureText(const std::string& FileName) {
   return Format("The picture \"%s\" is incomplete.", {ExtractFileName(FileName)});
 }
 
-std::string OpenPictureFilter() {
-  std::string All, Each;
+namespace {
+
+struct TReadableFormat {
+  std::string Name;
+  std::vector<std::string> Extensions;  // lower case, without the dot
+};
+
+// The formats the imaging library reads, in its registry's order.
+std::vector<TReadableFormat> ReadableFormats() {
+  std::vector<TReadableFormat> Formats;
   for (Integer I = 0; I < FileFormatCount(); ++I) {
     const TIEFileFormatInfo* Info = FileFormatAt(I);
     const Integer Count = FileFormatExtensionCount(Info->FileType);
     if (Info->ReadFunction == nullptr || Count == 0) continue;
-    std::string Masks;
+    TReadableFormat& F = Formats.emplace_back(TReadableFormat{Info->FullName, {}});
     for (Integer E = 0; E < Count; ++E)
-      Masks += (E > 0 ? ";*." : "*.") + LowerCase(FileFormatExtension(Info->FileType, E));
+      F.Extensions.push_back(LowerCase(FileFormatExtension(Info->FileType, E)));
+  }
+  return Formats;
+}
+
+// A bitmap read from its file through the imaging library. Picture controls choose their reader
+// by extension; this one serves the extensions the class library has no reader of its own for.
+// Held and streamed it is a plain bitmap.
+class TLibraryPicture : public TBitmap {
+ public:
+  void LoadFromFile(const std::string& FileName) override {
+    // An incomplete picture shows what was read, as the program's own loads do.
+    LoadPictureFile(FileName, this);
+    if (Empty())
+      throw EInvalidGraphic(Format("The picture \"%s\" cannot be read.", {ExtractFileName(FileName)}));
+  }
+};
+
+}  // namespace
+
+void RegisterLibraryPictures() {
+  for (const TReadableFormat& F : ReadableFormats())
+    for (const std::string& Ext : F.Extensions)
+      if (FindGraphicClassByExtension(Ext) == nullptr)
+        TPicture::RegisterFileFormat(Ext, F.Name, GraphicClassOf<TLibraryPicture>());
+}
+
+std::string OpenPictureFilter() {
+  std::string All, Each;
+  for (const TReadableFormat& F : ReadableFormats()) {
+    std::string Masks;
+    for (const std::string& Ext : F.Extensions) Masks += (Masks.empty() ? "*." : ";*.") + Ext;
     All += (All.empty() ? "" : ";") + Masks;
-    Each += "|" + Info->FullName + " (" + Masks + ")|" + Masks;
+    Each += "|" + F.Name + " (" + Masks + ")|" + Masks;
   }
   return "All (" + All + ")|" + All + Each;
 }

@@ -103,8 +103,8 @@ void TForm1::LoadMask(TObject*) {
   // A running build reads the mask's rows.
   if (Busy == 1) return;
   OpenPictureDialog->SetInitialDir(DataDir + "/Masks");
-  if (!OpenPictureDialog->Execute()) return;
-  const std::string Name = OpenPictureDialog->GetFileName();
+  if (!ChoosePicture(FMaskChoice)) return;
+  const std::string Name = FMaskChoice;
   TBitmap Picture;
   bool Complete = true;
   if (!LoadPictureOrWarn(this, Name, &Picture, Complete)) return;
@@ -144,14 +144,23 @@ void TForm1::FitMaskToSource() {
 void TForm1::LoadGlassFX(TObject*) {
   // A running build lays the glass picture over its cells.
   if (Busy == 1) return;
-  if (!OpenPictureDialog->Execute()) return;
-  const std::string Name = OpenPictureDialog->GetFileName();
+  std::string Name = GlassFXFileName;
+  if (!ChoosePicture(Name)) return;
   TBitmap Picture;
   bool Complete = true;
   if (!LoadPictureOrWarn(this, Name, &Picture, Complete)) return;
   GlassFXFileName = Name;
   ShowGlassPicture(&Picture);
   if (!Complete) ShowWarning(IncompletePictureText(Name));
+}
+
+// One dialog serves three uses: each starts from its own last file, so that Enter does not take
+// a mask or a glass picture offered from another use as the source.
+bool TForm1::ChoosePicture(std::string& LastName) {
+  OpenPictureDialog->SetFileName(LastName);
+  if (!OpenPictureDialog->Execute()) return false;
+  LastName = OpenPictureDialog->GetFileName();
+  return true;
 }
 
 void TForm1::LoadGlassFromSettings() {

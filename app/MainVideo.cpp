@@ -171,13 +171,14 @@ void TForm1::ChangeVideoSize(TObject* Sender) {
 }
 
 void TForm1::SaveVideoFile(TObject*) {
-  SaveVideoDialog->SetInitialDir(ResultsDir);
-  if (!SaveVideoDialog->Execute()) return;
-  const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
+  // Told before a name is asked for that would go unused.
   if (!FileExists(TempMovieName)) {
     ShowWarning("There is no movie to save yet.");
     return;
   }
+  SaveVideoDialog->SetInitialDir(ResultsDir);
+  if (!SaveVideoDialog->Execute()) return;
+  const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
   // The copy replaces an existing file only once it is complete.
   TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
   TReplacingFileStream To(Name);

@@ -8,8 +8,10 @@
 #include "app/MainArrange.h"
 #include "app/MainMake.h"
 #include "imaging/io/zezudidio.h"
+#include "platform/classes/ComCtrls.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Menus.h"
+#include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/controls/bsSkinCtrls.h"
@@ -115,23 +117,59 @@ void TForm1::FillVideoSizeBox() {
   VideoSizeBox->SetItemIndex(VideoSizeIndex);
 }
 
-void ArrangeVideoPage(TForm1* F, Integer Width) {
-  constexpr Integer Margin = 8, Pad = 8, Gap = 6, Row = 22, ControlHeight = 20, ButtonHeight = 25;
+namespace {
+constexpr Integer Pad = 8, Gap = 6;
+// The preview of the movie's source frame, with the options beside it.
+constexpr Integer SourcePreviewWidth = 92;
+// The list view writes a cell's text this far into its column.
+constexpr Integer CellInset = 6;
+
+Integer OptionsWidth(TForm1* F, TCaptionMeter& M) {
+  return std::max({M.Of(F->TrialRun), M.Of(F->ShowPreview), M.Of(F->CBOpenPlayer)});
+}
+
+// The script table's columns start under their heads: where the label writes "P1" .. "P6",
+// less the list's inset. The last column takes the rest.
+void AlignScriptColumns(TForm1* F, TCaptionMeter& M) {
+  const std::string Heads = F->Label37->GetCaption();
+  TListColumns* Columns = F->FXList->GetColumns();
+  const Integer Count = Columns->GetCount();
+  Integer Left = 0;
+  for (Integer K = 1; K < Count; ++K) {
+    const std::size_t At = Heads.rfind("P" + IntToStr(K));
+    const Integer Start = At == std::string::npos
+                              ? Left + Columns->GetItem(K - 1)->GetWidth()
+                              : M.Of(F->Label37, Heads.substr(0, At)) - CaptionSlack - CellInset;
+    const Integer Width = std::max(Start - Left, 1);
+    Columns->GetItem(K - 1)->SetWidth(Width);
+    Left += Width;
+  }
+  Columns->GetItem(Count - 1)->SetWidth(std::max(F->FXList->GetWidth() - Left, 1));
+}
+}  // namespace
+
+Integer VideoPageWidth(TForm1* F, TCaptionMeter& M) {
+  // The heads on one line; the options beside the preview.
+  return std::max(Pad + M.Of(F->Label37) + Pad, Pad + SourcePreviewWidth + Gap + OptionsWidth(F, M) + Pad);
+}
+
+void ArrangeVideoPage(TForm1* F, TCaptionMeter& M, Integer Width) {
+  constexpr Integer Margin = 8, Row = 22, ControlHeight = 20, ButtonHeight = 25;
   const Integer Inner = Width - 2 * Pad;
   const Integer HalfWidth = (Inner - Gap) / 2;
   F->LoadScriptBtn->SetBounds(Pad, 20, HalfWidth, ButtonHeight);
   F->ReloadBtn->SetBounds(Pad + HalfWidth + Gap, 20, Inner - HalfWidth - Gap, ButtonHeight);
   F->Label37->SetBounds(Pad, 52, Inner, 16);
   F->FXList->SetBounds(Pad, 70, Inner, 150);
+  AlignScriptColumns(F, M);
   F->GroupBox10->SetBounds(Margin, Margin, Width, 228);
 
   F->VideoSizeBox->SetBounds(Pad, 20, Inner, ControlHeight);
   F->CodecBox->SetBounds(Pad, 20 + Row + 4, Inner, ControlHeight);
   // The preview keeps its height when a source frame set it (at most 68 pixels).
-  constexpr Integer PreviewWidth = 92;
   const Integer OptionsTop = 20 + 2 * (Row + 4);
-  F->Panel7->SetBounds(Pad, OptionsTop, PreviewWidth, std::clamp(F->Panel7->GetHeight(), 1, 68));
-  const Integer OptionsLeft = Pad + PreviewWidth + Gap;
+  F->Panel7->SetBounds(Pad, OptionsTop, SourcePreviewWidth, std::clamp(F->Panel7->GetHeight(), 1, 68));
+  const Integer OptionsLeft = Pad + SourcePreviewWidth + Gap;
   F->TrialRun->SetBounds(OptionsLeft, OptionsTop, Width - Pad - OptionsLeft, ControlHeight);
   F->ShowPreview->SetBounds(OptionsLeft, OptionsTop + Row, Width - Pad - OptionsLeft, ControlHeight);
   F->CBOpenPlayer->SetBounds(OptionsLeft, OptionsTop + 2 * Row, Width - Pad - OptionsLeft, ControlHeight);

@@ -31,6 +31,7 @@ int main() {
   // The picture classes register GIF and PNG with the class library's pictures.
   GIFImageStartup();
   PngImageStartup();
+  RegisterLibraryPictures();
   Application->Initialize();
   // The program file is named in lower case, as desktop programs are; the title its message
   // boxes and its single-instance guard go by is the program's name.

@@ -683,6 +683,8 @@ class TCustomListView : public TWinControl {
   void CNNotify(TMessage& Message);
 
  private:
+  // Gives the native view the background and text colours of Color and Font.
+  void PushColors();
   bool ExStyleOn(DWORD Bit) const { return (FExStyle & Bit) != 0; }
   void SetExStyle(DWORD Bit, bool On);
   void UpdateColumns();

@@ -343,10 +343,22 @@ void TCustomListView::Dispatch(TMessage& Message) {
     case CN_NOTIFY:
       CNNotify(Message);
       break;
+    // The native view keeps colours of its own: they follow the control's.
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(Message);
+      PushColors();
+      break;
     default:
       TWinControl::Dispatch(Message);
       break;
   }
+}
+
+void TCustomListView::PushColors() {
+  if (!HandleAllocated()) return;
+  Perform(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(GetColor())));
+  Perform(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(GetFont()->GetColor())));
 }
 
 void TCustomListView::CreateParams(TCreateParams& Params) {
@@ -369,7 +381,7 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
 void TCustomListView::CreateWnd() {
   TWinControl::CreateWnd();
   Perform(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(FExStyle));
-  Perform(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(GetColor())));
+  PushColors();
   SetImageList(LVSIL_NORMAL, FLargeImages);
   SetImageList(LVSIL_SMALL, FSmallImages);
   SetImageList(LVSIL_STATE, FStateImages);

@@ -271,8 +271,19 @@ void TbsSkinCustomComboBox::AutoCompleteText() {
   FEdit->SetSelLength(static_cast<Integer>(FEdit->GetText().size() - T0.size()));
 }
 
+// Escape in an open list closes the list, not the dialog around it.
+bool TbsSkinCustomComboBox::ListKey(WPARAM Key) const {
+  return DroppedDown && (Key == VK_RETURN || Key == VK_ESCAPE);
+}
+
 void TbsSkinCustomComboBox::EditWndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_WANTSPECIALKEY:
+      if (ListKey(Message.WParam)) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_SETFOCUS:
       SetEditHot(true);
       break;
@@ -281,6 +292,7 @@ void TbsSkinCustomComboBox::EditWndProc(TMessage& Message) {
       SetEditHot(false);
       break;
     case WM_KEYDOWN:
+      FEditKeyClosedList = ListKey(Message.WParam);
       switch (Message.WParam) {
         case VK_RETURN:
           if (DroppedDown) CloseUp(true);
@@ -305,6 +317,14 @@ void TbsSkinCustomComboBox::EditWndProc(TMessage& Message) {
           return;
         default:
           break;
+      }
+      break;
+    case WM_CHAR:
+      // The editor hands Enter and Escape to the form's buttons; the one that closed the list
+      // is spent.
+      if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && FEditKeyClosedList) {
+        FEditKeyClosedList = false;
+        return;
       }
       break;
     case WM_KEYUP:
@@ -587,7 +607,7 @@ void TbsSkinCustomComboBox::Dispatch(TMessage& Message) {
       break;
     case CM_WANTSPECIALKEY: {
       const WPARAM K = Message.WParam;
-      if (K == VK_LEFT || K == VK_UP || K == VK_RIGHT || K == VK_DOWN)
+      if (K == VK_LEFT || K == VK_UP || K == VK_RIGHT || K == VK_DOWN || ListKey(K))
         Message.Result = 1;
       else
         TbsSkinCustomControl::Dispatch(Message);

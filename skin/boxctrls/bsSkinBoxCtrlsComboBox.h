@@ -107,6 +107,8 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl {
 
   bool NumericEdit = false;
   bool DroppedDown = false;
+  // The editor's last key down was Enter or Escape closing the list.
+  bool FEditKeyClosedList = false;
   bool ListEntered = false;
   Integer AutoScrollMode = 0;  // 0 none, 1 up, 2 down
   Cardinal LastKeyTick = 0;
@@ -152,6 +154,8 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl {
   void AutoCompleteText();
   void DragTrack();
   void StopAutoScroll();
+  // Enter or Escape while the list is open: the list's key, not the form's buttons'.
+  bool ListKey(WPARAM Key) const;
   void CancelMode(TControl* Sender);
   // Selects, firing OnClick and Change; OnChange only for the user's choice.
   void SelectIndex(Integer Index, bool ByUser);

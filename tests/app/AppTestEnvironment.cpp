@@ -12,6 +12,8 @@
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/proc/ieprocfilters.h"
 #include "imaging/view/zezudidview.h"
+#include "pictures/GIFImage.h"
+#include "pictures/pngimage.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
@@ -40,6 +42,9 @@ class TAppEnvironment : public ::testing::Environment {
     ViewRegisterLibraryHooks();
     LibraryInitialize();
     LimitPictureReaders();
+    GIFImageStartup();
+    PngImageStartup();
+    RegisterLibraryPictures();
   }
   void TearDown() override {
     LibraryFinalize();

@@ -17,8 +17,10 @@
 #include "platform/classes/Screen.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/user/Input.h"
 #include "raster/RS32_Image.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
+#include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
@@ -108,6 +110,14 @@ struct TBuildCounter {
 };
 
 // ---- The main window ------------------------------------------------------------------------
+
+// Turns the main window to a page as a click on its tab does: the tabs take the focus first, so
+// that a focused control on the page that goes does not keep it.
+inline void ShowPage(TForm1* Form, Integer Page) {
+  SetFocus(Form->PageControl1->GetHandle());
+  Form->PageControl1->SetActivePageIndex(Page);
+  ASSERT_EQ(Form->PageControl1->GetActivePageIndex(), Page);
+}
 
 // A main window made and started for each test, and the load of a source picture through the
 // text picture's road (no dialog).

@@ -135,7 +135,10 @@ TEST_F(TDrawingTest, StrokesAddUpAndEraseClearsTheCanvasesButKeepsThePoints) {
 }
 
 TEST_F(TDrawingTest, TheMouseMapsOntoTheSquareShrunkToFitAndDrawingOutsideIsClipped) {
-  // Without a source the square follows the window and is taller than the result area.
+  // Without a source the square follows the window: in a low window it is taller than the result
+  // area.
+  Form->SetClientHeight(Form->GetClientHeight() - 100);
+  RunUntilIdle();
   Form->PatternBox->SetItemIndex(ptFreeDrawing);
   Form->SelectType(Form->PatternBox);
   const Integer W = Form->Image1->GetWidth(), H = Form->Image1->GetHeight();

@@ -114,7 +114,7 @@ class TLayoutTest : public TMosaicTest {
       for (const std::string& F : Found) Faults.push_back(View + ": " + F);
     };
     for (Integer Page : {1, 2, 0}) {
-      Form->PageControl1->SetActivePageIndex(Page);
+      ShowPage(Form.get(), Page);
       Collect("page " + IntToStr(Page));
     }
     for (Integer Type = 0; Type < 10; ++Type) {
@@ -148,7 +148,7 @@ TEST_F(TLayoutTest, EveryCaptionFitsInEveryLanguage) {
 
 TEST_F(TMosaicTest, EveryOwnCaptionFits) {
   for (Integer Page : {1, 2, 0}) {
-    Form->PageControl1->SetActivePageIndex(Page);
+    ShowPage(Form.get(), Page);
     RunUntilIdle();
     std::vector<std::string> Faults;
     CollectFaults(Form->ControlPanel, Faults);

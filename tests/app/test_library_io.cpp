@@ -195,7 +195,7 @@ TEST_F(TLibraryIOTest, TheOpenDialogListsEveryFormatTheLibraryReads) {
     EXPECT_NE(Filter.find(Part), std::string::npos) << Part << " in " << Filter;
 }
 
-TEST_F(TLibraryIOTest, EveryFormatTheLibraryReadsOpensFromThePictureDialogAndBuilds) {
+TEST_F(TLibraryIOTest, EveryFormatTheLibraryReadsOpensFromThePictureDialogBuildsAndPreviews) {
   auto Written = MakeBitmap(90, 60, [](Integer X, Integer Y) { return Rgb(X * 2, Y * 4, 128); });
   TIEBitmap Picture;
   Picture.CopyFromTBitmap(Written.get());
@@ -221,6 +221,11 @@ TEST_F(TLibraryIOTest, EveryFormatTheLibraryReadsOpensFromThePictureDialogAndBui
       EXPECT_EQ(SourceBitmap->GetWidth(), 90 + Rim);
       EXPECT_EQ(SourceBitmap->GetHeight(), 60 + Rim);
       EXPECT_GT(Builds.Count, BuildsBefore);
+      // Picture controls read it too: the picture dialog's preview shows it.
+      TPicture Preview;
+      Preview.LoadFromFile(Path);
+      EXPECT_EQ(Preview.GetWidth(), 90);
+      EXPECT_EQ(Preview.GetHeight(), 60);
       ++Opened;
     }
   }

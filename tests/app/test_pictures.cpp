@@ -337,6 +337,50 @@ TEST_F(TPicturesTest, FailedOrCancelledLoadsAndLoadsDuringABuildChangeNothing) {
   EXPECT_EQ(TextBitmap->GetWidth(), 0);
 }
 
+// One picture dialog serves the source, the mask and the glass picture: each use offers the file
+// it chose last, never another use's, so Enter cannot take a glass picture as the source; a
+// first mask is looked for among the masks.
+TEST_F(TPicturesTest, EachUseOfThePictureDialogOffersItsOwnLastFile) {
+  auto Picture = MakeBitmap(20, 10, [](Integer X, Integer) { return X < 10 ? clBlack : clWhite; });
+  const auto Write = [&Picture](const std::string& Folder, const std::string& Name) {
+    ForceDirectories(Folder);
+    Picture->SaveToFile(Folder + "/" + Name);
+    return Folder + "/" + Name;
+  };
+  const std::string Glass = Write(DataDir + "/GlassFX", "glass.bmp");
+  const std::string Source = Write(SourcesDir, "source.bmp");
+  ForceDirectories(DataDir + "/Masks");
+  {
+    TDialogAnswers Answers;
+    Answers.FileName = Glass;
+    Form->LoadFXBtn->Click();
+    Answers.FileName = Source;
+    Form->LoadPicBtn->Click();
+  }
+  ASSERT_EQ(Slashed(SourceFileName), Slashed(Source));
+  struct TOffer {
+    std::string Name, Folder;
+    bool operator==(const TOffer&) const = default;
+  };
+  for (const auto& [Button, Expected] :
+       {std::pair{Form->LoadPicBtn, TOffer{"source.bmp", Slashed(SourcesDir) + "/"}},
+        std::pair{Form->LoadMaskBtn, TOffer{"", Slashed(DataDir) + "/Masks/"}},
+        std::pair{Form->LoadFXBtn, TOffer{"glass.bmp", Slashed(DataDir) + "/GlassFX/"}}}) {
+    TOffer Offered;
+    SetModalHook([&Offered] {
+      if (auto* Files = dynamic_cast<TbsOpenDlgForm*>(Screen->GetActiveForm())) {
+        Offered = {Files->FileNameEdit->GetText(), Files->FolderText()};
+        Files->SetModalResult(mrCancel);
+      }
+    });
+    Button->Click();
+    SetModalHook(nullptr);
+    EXPECT_TRUE(Offered == Expected) << Button->GetName() << ": \"" << Offered.Name << "\" in "
+                                     << Offered.Folder;
+  }
+  EXPECT_EQ(Slashed(SourceFileName), Slashed(Source));
+}
+
 // The source preview holds the picture only as large as it shows it, and shows the same pixels
 // as a preview holding the whole picture: a large source is shrunk, a small one kept as it is.
 TEST_F(TPicturesTest, TheSourcePreviewHoldsThePictureOnlyAsLargeAsItShowsIt) {

@@ -1,6 +1,7 @@
 // The samples a new user gets: every mask and glass picture loads through the program's picture
 // loader, every project opens through the program's project reader with the values it holds,
-// and a project saved again reads the same, key for key.
+// a project saved again reads the same, key for key, and every video script reads as a script
+// of its pattern.
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/ProjectFiles.h"
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
+#include "platform/system/Streams.h"
 #include "platform/system/StringList.h"
 
 namespace {
@@ -17,6 +19,7 @@ std::string PictureSamples(const char* Folder) {
   return ExeDir + "Samples\\" + Folder;
 }
 const std::string ProjectSamples = std::string(TILVAROK_TEST_DATA) + "/../../assets/Samples/Projects";
+const std::string ScriptSamples = std::string(TILVAROK_TEST_DATA) + "/../../assets/Samples/Scripts";
 
 std::vector<std::string> FilesIn(const std::string& Folder, const char* Mask) {
   std::vector<std::string> Names;
@@ -140,5 +143,49 @@ TEST_F(TSamplesTest, ProjectsSavedAgainAreUnchanged) {
     SaveProjectFile(Again);
     EXPECT_EQ(Sections(Again), Sections(ProjectSamples + "/" + Name));
   }
+}
+// Each sample script reads without a warning, starts at frame 0, and keeps every parameter of
+// every key frame within its slider's range for the script's pattern (0 where there is none).
+TEST_F(TSamplesTest, EveryScriptReadsWithinItsPatternsRanges) {
+  const std::vector<std::string> Names = FilesIn(ScriptSamples, "*.txt");
+  ASSERT_FALSE(Names.empty());
+  for (const std::string& Name : Names) {
+    SCOPED_TRACE(Name);
+    TDialogAnswers Answers;
+    Form->LoadScriptFile(ScriptSamples + "/" + Name);
+    EXPECT_TRUE(Answers.Messages.empty());
+    ASSERT_GE(VideoScript.DatasetCount, 2);
+    EXPECT_EQ(VideoScript.ScriptData[0][0], 0);
+    EXPECT_GT(VideoScript.LastFrame(), 0);
+    Form->PatternBox->SetItemIndex(ScriptPattern);
+    Form->SelectType(Form->PatternBox);
+    for (Integer M = 0; M < 6; ++M) {
+      TbsSkinTrackBar* Bar = Form->TrackBarP[M];
+      for (Integer R = 0; R < VideoScript.DatasetCount; ++R) {
+        const Integer V = VideoScript.ScriptData[M + 1][R];
+        if (!Bar->GetVisible()) {
+          EXPECT_EQ(V, 0) << "P" << M + 1;
+        } else {
+          EXPECT_GE(V, Bar->GetMinValue()) << "P" << M + 1;
+          EXPECT_LE(V, Bar->GetMaxValue()) << "P" << M + 1;
+        }
+      }
+    }
+  }
+}
+// The help's example of a script is the sample script, word for word.
+TEST_F(TSamplesTest, TheHelpShowsTheSampleScript) {
+  const auto Text = [](const std::string& Name) {
+    TFileStream In(Name, fmOpenRead);
+    std::string S(static_cast<std::size_t>(In.GetSize()), '\0');
+    In.ReadBuffer(S.data(), static_cast<Integer>(S.size()));
+    return S;
+  };
+  const std::string Help = Text(std::string(TILVAROK_TEST_DATA) + "/../../assets/help/Tilvarok Help.html");
+  const std::size_t Start = Help.find("<pre>", Help.find("id=\"video\""));
+  ASSERT_NE(Start, std::string::npos);
+  const std::size_t End = Help.find("</pre>", Start);
+  ASSERT_NE(End, std::string::npos);
+  EXPECT_EQ(Help.substr(Start + 5, End - Start - 5), Text(ScriptSamples + "/Twirling spiral.txt"));
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VideoTestSupport.h"
+#include "app/MainArrange.h"
 #include "imaging/io/ieds.h"
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/ExtCtrls.h"
@@ -184,6 +185,34 @@ TEST_F(TVideoPageTest, AScriptReadThroughTheMenuFillsTheTableAndShowsItsPattern)
   EXPECT_EQ(Rows->GetCount(), 1);
 }
 
+// Each key frame's parameters start under their heads in the label above the table, as the
+// list writes them.
+TEST_F(TVideoPageTest, TheKeyFramesStandUnderTheirHeads) {
+  EXPECT_TRUE(LoadScript("Pattern=3\r\nKey frames=1\r\nA=0,11,11,11,11,11,11\r\n").empty());
+  ShowPage(Form.get(), 2);
+  RunUntilIdle();
+  const TScreenshot Shot = Screenshot(Form->FXList->GetHandle());
+  const TRect Row = Form->FXList->GetItems()->GetItem(0)->DisplayRect(drBounds);
+  const DWORD Background = Shot.Pixel(Shot.Width - 2, Shot.Height - 2);
+  // The left edges of the row's texts: inked columns after a gap of a few pixels.
+  std::vector<Integer> Starts;
+  Integer Blank = 100;
+  for (Integer X = 0; X < Shot.Width; ++X) {
+    bool Ink = false;
+    for (Integer Y = Row.Top; Y < Row.Bottom; ++Y) Ink = Ink || Shot.Pixel(X, Y) != Background;
+    if (Ink && Blank >= 4) Starts.push_back(X);
+    Blank = Ink ? 0 : Blank + 1;
+  }
+  ASSERT_EQ(Starts.size(), 7u);
+  TCaptionMeter M;
+  const std::string Heads = Form->Label37->GetCaption();
+  for (Integer K = 1; K <= 6; ++K) {
+    const Integer Head =
+        M.Of(Form->Label37, Heads.substr(0, Heads.rfind("P" + std::to_string(K)))) - CaptionSlack;
+    EXPECT_NEAR(Starts[static_cast<std::size_t>(K)], Head, 2) << "P" << K;
+  }
+}
+
 TEST_F(TVideoPageTest, TheSourceFrameKeepsThePicturesMiddleAtTheChosenSize) {
   // A 400 x 400 picture: a red band over exactly its middle 225 rows, blue above and below.
   auto Picture = MakeBitmap(
@@ -241,6 +270,16 @@ TEST_F(TVideoPageTest, TheCropPreviewHoldsTheCropOnlyAsLargeAsItShowsIt) {
         Different += PixelAt(Shown.get(), X, Y) != PixelAt(Expected.get(), X, Y);
     EXPECT_EQ(Different, 0);
   }
+}
+
+TEST_F(TVideoPageTest, WithoutAMovieSaveVideoSaysSoAndAsksForNoName) {
+  DeleteFile(TempMovieName);
+  TDialogAnswers Answers;
+  Answers.FileName = ResultsDir + "/saved.avi";
+  Click("Savevideo1");
+  EXPECT_EQ(Answers.FileDialogs, 0);
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"There is no movie to save yet."});
+  EXPECT_FALSE(FileExists(ResultsDir + "/saved.avi"));
 }
 
 TEST_F(TVideoPageTest, SameAsSourceWithoutASourceIsRefused) {

@@ -91,7 +91,8 @@ void TSkinBuilder::WriteFormInfo() {
   F.ButtonsOffset = 2;
   F.BorderWidth = Border;
   F.FormMinWidth = 2 * RightCorner;
-  F.FormMinHeight = CaptionHeight + Border + 10;
+  // A form rolled up to its least height shows its caption and bottom border only.
+  F.FormMinHeight = CaptionHeight + Border;
   F.MainMenuBarTransparent = true;
   WriteSkinKeys(&FIni, "FORMINFO", FormInfoKeys(), F);
 }

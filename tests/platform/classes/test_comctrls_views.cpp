@@ -1,4 +1,6 @@
 // List views, tree views and header controls of the class library over the native views.
+#include <tuple>
+
 #include "FormsScript.h"
 #include "StdCtrlsTestSupport.h"
 #include "platform/classes/ComCtrls.h"
@@ -161,6 +163,30 @@ TEST_F(TViewsTest, ListViewHeaderIsAnnouncedToTheViewAndCustomDrawCanSkip) {
   EXPECT_TRUE(Inked(V->GetItems()->GetItem(0)->DisplayRect(drLabel)));
   EXPECT_FALSE(Inked(V->GetItems()->GetItem(1)->DisplayRect(drLabel)));
   V->WindowProc = Spy.Old;
+}
+
+// The view's font colour writes its items and its colour fills it, in a window made after they
+// were set and in one that is shown when they change.
+TEST_F(TViewsTest, ListViewItemsTakeTheFontColourAndTheColour) {
+  TViewEvents E;
+  TListView* V = ReportView(*this, E, Form);
+  V->SetMultiSelect(false);
+  const auto Shows = [this, V](TColor Text, TColor Back) {
+    Pump();
+    const TControlShot Shot = ShotOf(V);
+    const TRect R = V->GetItems()->GetItem(1)->DisplayRect(drLabel);
+    bool Written = false;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) Written = Written || Shot(X + 1, Y + 1) == ScreenColor(Text);
+    return Written && Shot(250, 180) == ScreenColor(Back);
+  };
+  for (const auto& [Text, Back, Remade] :
+       {std::tuple{clRed, clNavy, true}, std::tuple{clYellow, clGreen, false}}) {
+    V->GetFont()->SetColor(Text);
+    V->SetColor(Back);
+    if (Remade) V->RecreateWnd();
+    EXPECT_TRUE(Shows(Text, Back)) << Text << " on " << Back;
+  }
 }
 
 TEST_F(TViewsTest, TreeViewNodesSurviveANewWindow) {

@@ -56,9 +56,9 @@ xdotool mousemove 870 642 click 1  # Cancel
 sleep 1
 # The first deformation slider: its track's right end is looked at before, while the thumb is
 # dragged right beyond the main window, and while it is dragged left below the window.
-right_end() { import -window root -crop 10x14+389+520 txt:- | tail -n +2 | md5sum; }
+right_end() { import -window root -crop 10x14+433+520 txt:- | tail -n +2 | md5sum; }
 before=$(right_end)
-xdotool mousemove 329 527 mousedown 1
+xdotool mousemove 359 527 mousedown 1
 sleep 0.5
 xdotool mousemove 1250 540
 sleep 1

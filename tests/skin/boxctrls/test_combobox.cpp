@@ -1,5 +1,6 @@
 // The skinned combo box and its drop-down list: selection from code against a pick by mouse,
 // the list's size and scroll bar, keys and type-ahead.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,58 @@ TEST_F(TSkinComboBoxTest, TheFirstOpeningDrawsTheBarAndScrollsByWheel) {
   EXPECT_FALSE(Looks[0] == Looks[1]) << "the thumb stayed";
   EXPECT_TRUE(Looks[0] == Looks[2]) << "the first opening's bar differs from the second's";
   EXPECT_TRUE(Looks[1] == Looks[3]) << "the first opening's scrolled bar differs from the second's";
+}
+
+TEST_F(TSkinComboBoxTest, TheBarsArrowsScrollTheOpenList) {
+  for (Integer I = 0; I < 15; ++I) Combo->GetItems()->Add("Item " + std::to_string(I));
+  Combo->SetItemIndex(0);
+  Log.Take();
+  ClickAt(Combo, 60, 10);
+  TbsSkinScrollBar* Bar = Combo->GetListBox()->MainScrollBar;
+  ASSERT_NE(Bar, nullptr);
+  for (const auto& [Y, Top] :
+       {std::pair{Bar->GetHeight() - 5, 1}, std::pair{Bar->GetHeight() - 5, 2}, std::pair{5, 1}}) {
+    ClickAt(Bar, Bar->GetWidth() / 2, Y);
+    ASSERT_TRUE(Combo->GetDroppedDown()) << "a click on the bar closed the list";
+    EXPECT_EQ(Combo->GetListBox()->ListBox->GetTopIndex(), Top);
+    EXPECT_EQ(Bar->GetPosition(), Top);
+  }
+  EXPECT_EQ(Combo->GetListBox()->GetItemIndex(), 0);
+  EXPECT_TRUE(Log.Take().empty());
+}
+
+// Enter and Escape close an open list, in either style, without reaching the form's default and
+// cancel buttons; with the list closed they are the buttons' again.
+TEST_F(TSkinComboBoxTest, EnterAndEscapeCloseTheOpenListOnly) {
+  auto* Ok = NewControl<TbsSkinButton>(Form, "Ok", 200, 200);
+  Ok->SetDefault(true);
+  Ok->OnClick = TNotifyEvent(&Log, &TEventLog::Click);
+  auto* Cancel = NewControl<TbsSkinButton>(Form, "Cancel", 300, 200);
+  Cancel->SetCancel(true);
+  Cancel->OnClick = TNotifyEvent(&Log, &TEventLog::Click);
+  for (const TbsSkinCustomComboBoxStyle Style : {bscbFixedStyle, bscbEditStyle}) {
+    Combo->SetStyle(Style);
+    // A new style makes a new window: the focus goes back to the combo (its editor).
+    Pump();
+    Combo->SetFocus();
+    for (const auto& [Key, Button] :
+         {std::pair{VK_ESCAPE, "Click Cancel"}, std::pair{VK_RETURN, "Click Ok"}}) {
+      SCOPED_TRACE(std::to_string(Style) + " " + Button);
+      Combo->SetItemIndex(1);
+      Pump();
+      Log.Take();
+      ClickAt(Combo, 140, 10);
+      ASSERT_TRUE(Combo->GetDroppedDown());
+      ScriptKeyPress(Key);
+      Pump();
+      EXPECT_FALSE(Combo->GetDroppedDown());
+      const TLines Lines = Log.Take();
+      EXPECT_EQ(std::count(Lines.begin(), Lines.end(), Button), 0);
+      ScriptKeyPress(Key);
+      Pump();
+      EXPECT_EQ(Log.Take(), TLines{Button});
+    }
+  }
 }
 
 TEST_F(TSkinComboBoxTest, ArrowKeysAndTypeAhead) {

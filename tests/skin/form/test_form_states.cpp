@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "platform/classes/Application.h"
+#include "platform/classes/ExtCtrls.h"
+#include "platform/system/Streams.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsLayered.h"
+#include "skin/data/bsSkinData.h"
+#include "skin/data/bsSkinDataProgramSkins.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
@@ -324,6 +328,40 @@ std::vector<Integer> Steps(Integer From, Integer To, Integer Step) {
   for (Integer A = From; A < To; A += Step) V.push_back(A);
   V.push_back(To);
   return V;
+}
+
+// Rolled up under each of the program's skins, a form shows its caption and nothing of its
+// client: not its bottom-aligned bar over its top-aligned one.
+TEST_F(TFormStatesTest, UnderEachProgramSkinARolledUpFormShowsItsCaptionOnly) {
+  for (const TbsProgramSkin& Skin : ProgramSkins()) {
+    SCOPED_TRACE(Skin.Name);
+    TbsSkinData Data(nullptr);
+    TbsCompressedStoredSkin Stored(nullptr);
+    TMemoryStream M;
+    M.WriteBuffer(Skin.Data, static_cast<Integer>(Skin.Size));
+    Stored.ReadCompressedSkinStream(&M);
+    Data.LoadStoredSkin(&Stored);
+    TForm* Form = NewForm("Form", 100, 100);
+    auto* SF = new TbsSkinForm(Form);
+    SF->SetSkinData(&Data);
+    Form->SetBounds(100, 100, 400, 300);
+    for (const TAlign Align : {alTop, alBottom}) {
+      auto* Bar = new TPanel(Form);
+      Bar->SetParent(Form);
+      Bar->SetHeight(22);
+      Bar->SetAlign(Align);
+    }
+    Form->Show();
+    Pump();
+    const Integer ClientHeight = Form->GetClientHeight();
+    SF->SetRollUpState(true);
+    Pump();
+    EXPECT_EQ(Form->GetClientHeight(), 0);
+    SF->SetRollUpState(false);
+    Pump();
+    EXPECT_EQ(Form->GetClientHeight(), ClientHeight);
+    Forms.clear();
+  }
 }
 
 TEST_F(TFormStatesTest, FadeInStepsToItsTarget) {
