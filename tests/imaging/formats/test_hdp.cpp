@@ -460,6 +460,13 @@ TEST_F(HdpFilter, DecoderToolReadsOurLosslessFiles) {
   EXPECT_EQ(DecodedByTool(Write(White, Params)), std::vector<Byte>(5 * 3 * 3, 255));
 }
 
+// The encoder tool's file made from the picture at Tiff, losslessly.
+void EncodeWithTool(const std::string& Tiff, std::vector<Byte>& Bytes) {
+  const std::string Jxr = Tiff + ".wdp";
+  ASSERT_EQ(std::system(("JxrEncApp -i '" + Tiff + "' -o '" + Jxr + "' -q 1 >/dev/null 2>&1").c_str()), 0);
+  Bytes = ReadFileBytes(Jxr);
+}
+
 TEST_F(HdpFilter, WeReadWhatTheEncoderToolWrites) {
   if (!ToolPresent("JxrEncApp") || !ToolPresent("convert")) GTEST_SKIP() << "JxrEncApp or convert missing";
   TTempFile Tiff("colour.tif");
@@ -467,11 +474,8 @@ TEST_F(HdpFilter, WeReadWhatTheEncoderToolWrites) {
                          Tiff.Path() + "' 2>/dev/null")
                             .c_str()),
             0);
-  const std::string Jxr = Tiff.Path() + ".wdp";
-  ASSERT_EQ(std::system(("JxrEncApp -i '" + Tiff.Path() + "' -o '" + Jxr + "' -q 1 >/dev/null 2>&1").c_str()),
-            0);
-  std::ifstream In(Jxr, std::ios::binary);
-  const std::vector<Byte> Bytes{std::istreambuf_iterator<char>(In), {}};
+  std::vector<Byte> Bytes;
+  ASSERT_NO_FATAL_FAILURE(EncodeWithTool(Tiff.Path(), Bytes));
   TIEBitmap Read;
   TIOParamsVals Got;
   ASSERT_TRUE(::Read(Bytes, Read, Got));
@@ -491,10 +495,8 @@ TEST_F(HdpFilter, EveryTransformationReadsAsTheDecoderToolReadsIt) {
                          Tiff.Path() + "' 2>/dev/null")
                             .c_str()),
             0);
-  const std::string Jxr = Tiff.Path() + ".wdp";
-  ASSERT_EQ(std::system(("JxrEncApp -i '" + Tiff.Path() + "' -o '" + Jxr + "' -q 1 >/dev/null 2>&1").c_str()),
-            0);
-  const std::vector<Byte> Stored = ReadFileBytes(Jxr);
+  std::vector<Byte> Stored;
+  ASSERT_NO_FATAL_FAILURE(EncodeWithTool(Tiff.Path(), Stored));
   for (Byte Transformation = 0; Transformation < 8; ++Transformation) {
     SCOPED_TRACE(static_cast<int>(Transformation));
     std::vector<Byte> File = Stored;
