@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
@@ -226,6 +227,8 @@ bool TIEBitmap::LoadRawFromStream(const void* Buffer, TStream* Stream) {
   const Integer RowLen = StoredRowLen(H);
   // The rows and the alpha flag must be there before anything is allocated.
   if (RowLen == 0 || !In.Holds(static_cast<Int64>(RowLen) * H.Height + 1)) return false;
+  // Layer files and the clipboard are outside data: held to the readers' limits.
+  if (!IEPictureWithinLimits(H.Width, H.Height, IEBitsPerPixel[H.PixelFormat])) return false;
 
   SetBitAlignment(H.BitAlignment);
   // The alignment applies only to a bitmap in memory; rows of another length cannot be read.

@@ -171,8 +171,10 @@ bool CameraRawIsFile(TStream* Stream) {
   return Identified;
 }
 
-void CameraRawReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
-                         bool Preview) {
+namespace {
+
+void ReadCameraRaw(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
+                   bool Preview) {
   if (IOParams.RawUseThumbnail && ReadPreferredThumbnail(Stream, Bitmap, IOParams, Progress)) return;
   TIEBufferedReadStream Input(Stream, RawReadBufferSize, true);
   ReadMetadata(Input, IOParams);
@@ -197,4 +199,17 @@ void CameraRawReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
     return;
   }
   RawProgressReport(C, 100);
+}
+
+}  // namespace
+
+// The decoder's out-of-memory exceptions end the load like any other refusal: the I/O side
+// reports failure through the abort flag.
+void CameraRawReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
+                         bool Preview) {
+  try {
+    ReadCameraRaw(Stream, Bitmap, IOParams, Progress, Preview);
+  } catch (const Exception&) {
+    IESetAborting(Progress);
+  }
 }

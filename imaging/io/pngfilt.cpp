@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -25,6 +26,8 @@ constexpr png_alloc_size_t MaxChunkBytes = 8000000;
 constexpr png_uint_32 MaxKeptChunks = 1000;
 // Deflate turns one byte into at most 1032.
 constexpr Int64 MaxInflateRatio = 1032;
+constexpr Int64 PngSignatureBytes = 8;
+constexpr Int64 ChunkHeaderBytes = 8, ChunkCrcBytes = 4;
 
 // libpng takes sides up to 2^31 - 1.
 png_uint_32 SideLimit(Int64 Side) {
@@ -42,6 +45,11 @@ struct TPngReadState {
   png_structp Png = nullptr;
   png_infop Info = nullptr;
   std::vector<Byte> Buffer;
+  // Bytes from the signature on (-1: unknown), where the next chunk header lies and what was
+  // read so far, all counted from the signature.
+  Int64 StreamBytes = -1;
+  Int64 NextChunkAt = PngSignatureBytes;
+  Int64 Delivered = 0;
 };
 
 void PngErrorCallback(png_structp Png, png_const_charp) {
@@ -51,10 +59,24 @@ void PngErrorCallback(png_structp Png, png_const_charp) {
 
 void PngWarningCallback(png_structp, png_const_charp) {}
 
+// libpng only warns about an ancillary chunk longer than its chunk limit and then reserves the
+// claimed length: such a chunk is refused at its header when the stream cannot hold it, or, when
+// the stream cannot tell its size, when it is longer than the limit. Picture data is inflated as
+// it comes, so a cut data chunk still gives the rows it holds.
+bool ChunkClaimsTooMuch(TPngReadState& S, const Byte* Header) {
+  const Int64 Length = png_get_uint_32(Header);
+  S.NextChunkAt += ChunkHeaderBytes + Length + ChunkCrcBytes;
+  if (std::memcmp(Header + 4, "IDAT", 4) == 0) return false;
+  if (S.StreamBytes >= 0) return S.NextChunkAt > S.StreamBytes;
+  return Length > static_cast<Int64>(MaxChunkBytes);
+}
+
 // A short stream ends the read like bad data; nothing of the stream's own exceptions may pass
-// through libpng's C frames.
+// through libpng's C frames. libpng reads every chunk header in one read of its own.
 void PngReadCallback(png_structp Png, png_bytep Data, size_t Length) {
   auto* State = static_cast<TPngReadState*>(png_get_io_ptr(Png));
+  const bool ChunkHeader = State->Delivered == State->NextChunkAt && Length == ChunkHeaderBytes;
+  const png_bytep Start = Data;
   bool Short = false;
   try {
     while (Length > 0 && !Short) {
@@ -63,7 +85,9 @@ void PngReadCallback(png_structp Png, png_bytep Data, size_t Length) {
       Short = Got != Piece;
       Data += Piece;
       Length -= static_cast<size_t>(Piece);
+      State->Delivered += Piece;
     }
+    if (!Short && ChunkHeader && ChunkClaimsTooMuch(*State, Start)) Short = true;
   } catch (...) {
     Short = true;
   }
@@ -253,6 +277,7 @@ bool ClaimsMoreThanDataHolds(TPngReadState& S, png_uint_32 Width, png_uint_32 He
 // after a longjmp.
 void DecodePng(TPngReadState& S) {
   if (setjmp(png_jmpbuf(S.Png))) return;
+  S.StreamBytes = IEStreamBytesLeft(S.Stream);
   png_set_read_fn(S.Png, &S, PngReadCallback);
   // libpng sizes its row buffers by the width before the rows are read, for a preview as well:
   // the sides are held to the resource limits from the start.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BitmapTestSupport.h"
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iefilebuffer.h"
@@ -310,6 +311,29 @@ TEST(RawBitmapStream, ClaimsTheStreamCannotBackAreRefusedBeforeAllocating) {
     EXPECT_FALSE(LoadRaw(Reader.Bitmap, Bytes)) << "format " << int(Format);
     EXPECT_TRUE(Reader.Unchanged());
   }
+}
+
+// Layer and clipboard data are outside data too: a picture past the readers' limits is refused,
+// however much data stands behind it.
+TEST(RawBitmapStream, APicturePastTheResourceLimitsIsRefused) {
+  TIEBitmap Source(4, 3, ie24RGB);
+  PaintRows(Source, 9);
+  const TBytes Bytes = SaveRaw(Source);
+  const TIEResourceLimits Defaults;
+  const TIEResourceLimits JustBelow[] = {
+      {3, Defaults.MaxHeight, Defaults.MaxPixels, Defaults.MaxBytes},
+      {Defaults.MaxWidth, 2, Defaults.MaxPixels, Defaults.MaxBytes},
+      {Defaults.MaxWidth, Defaults.MaxHeight, 11, Defaults.MaxBytes},
+  };
+  for (const TIEResourceLimits& Limits : JustBelow) {
+    const TResourceLimitsGuard Lowered(Limits);
+    TReader Reader;
+    EXPECT_FALSE(LoadRaw(Reader.Bitmap, Bytes));
+    EXPECT_TRUE(Reader.Unchanged());
+  }
+  const TResourceLimitsGuard AtLimits({4, 3, 12, Defaults.MaxBytes});
+  TIEBitmap Loaded;
+  EXPECT_TRUE(LoadRaw(Loaded, Bytes));
 }
 
 TEST(RawBitmapStream, NoAlphaChannelIsMadeForAlphaRowsThatAreMissing) {

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -321,6 +322,49 @@ TEST(PngRead, ClaimsBeyondTheDataAreRefusedBeforeAllocating) {
     R.Load(WithHeader(Small, static_cast<Cardinal>(F.Width), Rows + Extra, false));
     EXPECT_TRUE(R.Aborting);
     EXPECT_EQ(R.Bitmap.IsEmpty(), Extra == 1) << Extra;
+  }
+}
+
+// A stream that remembers the farthest byte read; sizeless, it cannot tell its size.
+class TWatchedStream : public TMemoryStream {
+ public:
+  explicit TWatchedStream(bool Sizeless) : FSizeless(Sizeless) {}
+  Integer Read(void* Buffer, Integer Count) override {
+    const Integer Got = TMemoryStream::Read(Buffer, Count);
+    FFarthest = std::max(FFarthest, GetPosition());
+    return Got;
+  }
+  Int64 GetSize() override { return FSizeless ? -1 : TMemoryStream::GetSize(); }
+  Int64 Farthest() const { return FFarthest; }
+
+ private:
+  bool FSizeless;
+  Int64 FFarthest = 0;
+};
+
+// libpng reserves what a text chunk claims before reading it: a claim of 928 MB in a small file
+// is refused at the chunk's header, before a byte of its data is read.
+TEST(PngRead, AChunkClaimingMoreThanTheFileIsRefusedAtItsHeader) {
+  TPngFixture F;
+  F.ColorType = PNG_COLOR_TYPE_GRAY;
+  F.Rows = GreyRows(F.Width, F.Height);
+  std::vector<Byte> File = EncodePng(F);
+  constexpr size_t AfterHeader = 8 + 25, TextHeaderEnd = AfterHeader + 8;
+  const Byte HugeText[] = {0x3A, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'C',
+                           'o',  'm',  'm',  'e',  'n', 't', 0,   'h', 'i'};
+  File.insert(File.begin() + AfterHeader, std::begin(HugeText), std::end(HugeText));
+  for (const bool Sizeless : {false, true}) {
+    SCOPED_TRACE(Sizeless ? "stream of unknown size" : "stream of known size");
+    TWatchedStream Stream(Sizeless);
+    Stream.Write(File.data(), static_cast<Integer>(File.size()));
+    Stream.SetPosition(0);
+    TPngRead R;
+    TIEIOProgress Progress;
+    Progress.Aborting = &R.Aborting;
+    PngReadStream(&Stream, &R.Bitmap, R.Params, Progress, false);
+    EXPECT_TRUE(R.Aborting);
+    EXPECT_TRUE(R.Bitmap.IsEmpty());
+    EXPECT_EQ(Stream.Farthest(), static_cast<Int64>(TextHeaderEnd));
   }
 }
 
