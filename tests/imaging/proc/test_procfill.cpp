@@ -1,6 +1,8 @@
 // The component's fill and clear on a picture of its own (the view's selection is tested with
-// the view).
+// the view), and the grey level a fill of an 8-bit grey picture takes.
 #include "PixelsTestSupport.h"
+#include "imaging/core/iecolorspace.h"
+#include "imaging/proc/iefillchannels.h"
 #include "imaging/proc/zezudidproc.h"
 
 using namespace PixelsTesting;
@@ -19,6 +21,25 @@ TEST(TProcFillTest, FillCoversThePictureAndNamesItsColourInTheUndoCaption) {
   auto Grey = Picture(3, 2, ie8g, [](Byte* Row, Integer) { std::fill_n(Row, 3, 9); });
   TZezudIdProc::CreateFromBitmap(Grey.get())->Fill(0xFF0000);
   EXPECT_EQ(RowBytes(Grey.get(), 3), (std::vector<Byte>(6, 53)));
+}
+
+TEST(TProcFillTest, GreyFillFollowsTheLibraryWeights) {
+  const Integer R = IEGrayWeightR, G = IEGrayWeightG, B = IEGrayWeightB;
+  auto Grey = Picture(2, 1, ie8g, [](Byte* Row, Integer) { std::fill_n(Row, 2, 0); });
+  IEFillColor(Grey.get(), 0, 0, 2, 1, nullptr, {}, 0x640000);
+  EXPECT_EQ(Pixel8(Grey.get(), 1, 0), 21);
+  IEGrayWeightR = 29;
+  IEGrayWeightG = 60;
+  IEGrayWeightB = 11;
+  IEFillColor(Grey.get(), 0, 0, 2, 1, nullptr, {}, 0x640000);
+  const Byte Red = Pixel8(Grey.get(), 1, 0);
+  IEFillColor(Grey.get(), 0, 0, 2, 1, nullptr, {}, 0x000064);
+  const Byte Blue = Pixel8(Grey.get(), 1, 0);
+  IEGrayWeightR = R;
+  IEGrayWeightG = G;
+  IEGrayWeightB = B;
+  EXPECT_EQ(Red, 29);
+  EXPECT_EQ(Blue, 11);
 }
 
 TEST(TProcFillTest, ClearFillsWithTheBackgroundAndLeavesAnUndoEntry) {
