@@ -11,7 +11,7 @@
 
 namespace {
 
-// The platform's basic colours, column by column as the grid shows them row by row.
+// The platform's 48 basic colours, row by row.
 constexpr TColor BasicColors[] = {
     0x8080FF, 0x80FFFF, 0x80FF80, 0x80FF00, 0xFFFF80, 0xFF8000, 0xC080FF, 0xFF80FF, 0x0000FF, 0x00FFFF,
     0x00FF80, 0x40FF00, 0xFFFF00, 0xC08000, 0xC08080, 0xFF00FF, 0x404080, 0x4080FF, 0x00FF00, 0x808000,
