@@ -233,9 +233,12 @@ TEST_F(ViewProcUndo, ObjectsComeBackAloneOrWithTheLayers) {
   P->SaveUndo(ieuObjectsAndLayers);
   Vect.RemoveAllObjects();
   Vect.LayersAdd();
-  P->Undo();
+  P->Undo(true);
   EXPECT_EQ(Vect.ObjectsCount(), 2);
   EXPECT_EQ(Vect.GetLayersCount(), 1);
+  P->Redo();
+  EXPECT_EQ(Vect.ObjectsCount(), 0);
+  EXPECT_EQ(Vect.GetLayersCount(), 2);
   // Objects need the vector layer: a plain view keeps no such entry.
   Proc->SaveUndo(ieuObject);
   EXPECT_EQ(Proc->UndoCount(), 0);
