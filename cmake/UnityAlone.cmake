@@ -88,6 +88,8 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/view/test_selection.cpp
   tests/imaging/view/test_selectiondraw.cpp
   tests/imaging/view/test_transitions.cpp
+  tests/imaging/view/test_viewproc_selection.cpp
+  tests/imaging/view/test_viewproc_undo.cpp
   tests/pictures/test_gif_picture.cpp
   tests/pictures/test_gif_reduce.cpp
   tests/pictures/test_png_chunks.cpp

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/iecolorspace.h"
 #include "imaging/core/ieprocbase.h"
 #include "platform/system/Math.h"
 
@@ -88,7 +89,7 @@ void IEFillColor(TIEBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer 
   }
   const Integer Count = X2 - X1, Rows = Y2 - Y1;
   if (Count <= 0 || Rows <= 0) return;
-  const Byte Grey = static_cast<Byte>((Red * 21 + Green * 71 + Blue * 8) / 100);
+  const Byte Grey = static_cast<Byte>(TIEGray8::Current()(Red, Green, Blue));
   const Double Factor = 100 / (Rows + 0.5);
   for (Integer R = 0; R < Rows; ++R) {
     Byte* Row = static_cast<Byte*>(Bitmap->GetScanline(Y1 + R));

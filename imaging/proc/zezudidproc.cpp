@@ -5,6 +5,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/proc/zezudidprocundoentry.h"
+#include "imaging/proc/zezudidprocview.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Graphic.h"
@@ -166,10 +167,11 @@ TColor TZezudIdProc::GetBackground() const {
   return FAttachedZezudId ? FAttachedZezudId->GetBackground() : FBackground;
 }
 
-// A view keeps its own background; the view interface offers no setter, so only the own
-// value is written.
 void TZezudIdProc::SetBackground(TColor Value) {
-  if (!FAttachedZezudId) FBackground = Value;
+  if (FAttachedZezudId)
+    FAttachedZezudId->SetBackground(Value);
+  else
+    FBackground = Value;
 }
 
 void TZezudIdProc::SetPreviewFont(TFont* Font) {
@@ -205,8 +207,6 @@ bool TZezudIdProc::MakeConsistentBitmap(TIEPixelFormatSet Allowed) {
   return true;
 }
 
-// Only a full view keeps a selection; the view interface this library sees has none, so the
-// box is always the whole picture.
 bool TZezudIdProc::GetSelectionInfo(Integer& X1, Integer& Y1, Integer& X2, Integer& Y2, void*& Polygon,
                                     Integer& PolygonCount, TIEMask*& Mask) {
   RewrapAttachedBitmap();
@@ -216,7 +216,20 @@ bool TZezudIdProc::GetSelectionInfo(Integer& X1, Integer& Y1, Integer& X2, Integ
   Polygon = nullptr;
   PolygonCount = 0;
   Mask = nullptr;
-  return false;
+  if (!FAttachedZezudId || !IEProcViewProcs.GetSelection) return false;
+  void* Points = nullptr;
+  Integer Count = 0;
+  // The mask is handed out even without a selection.
+  if (!IEProcViewProcs.GetSelection(FAttachedZezudId, Mask, Points, Count)) return false;
+  if (Mask && !Mask->IsEmpty()) {
+    X1 = Mask->GetX1();
+    Y1 = Mask->GetY1();
+    X2 = Mask->GetX2() + 1;
+    Y2 = Mask->GetY2() + 1;
+    Polygon = Points;
+    PolygonCount = Count;
+  }
+  return true;
 }
 
 bool TZezudIdProc::BeginImageProcessing(TIEPixelFormatSet Allowed, Integer& X1, Integer& Y1, Integer& X2,

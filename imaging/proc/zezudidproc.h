@@ -7,6 +7,8 @@
 //
 // Files: zezudidproc.cpp (construction, attachment, the operation frame), zezudidprocundo.cpp
 // (undo and redo lists); the operations live in zezudidproc<topic>.cpp beside their routines.
+// An attached image view's selection, layers and undo states are reached through the hooks the
+// view library installs (zezudidprocview.h).
 //
 // Only the user-interface thread calls the component; resampling workers report progress
 // through OnProgress from their own threads.
@@ -30,6 +32,7 @@ class TForm;
 class TImage;
 class TIEBitmap;
 class TIEMask;
+struct TIEUndoImage;
 
 // What an undo or redo entry holds.
 enum TIEUndoSource : Byte {
@@ -215,6 +218,7 @@ class TZezudIdProc : public TComponent {
   // Adds an entry of Source to List (oldest dropped beyond UndoLimit); false when the source
   // cannot be saved here.
   bool AddEntry(TIEUndoList& List, TIEUndoSource Source);
+  std::unique_ptr<TIEUndoImage> CopyPicture();
   void Restore(const TIEUndoEntry& Entry);
   bool PictureTooSmall();
 

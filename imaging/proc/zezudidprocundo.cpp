@@ -1,12 +1,46 @@
 // TZezudIdProc: the undo and redo lists. Both keep at most UndoLimit entries, oldest first;
-// an entry is restored without being removed.
+// an entry is restored without being removed. Picture copies are made here; every other kind is
+// a view state that the view library writes and reads (zezudidprocview.h).
+#include <cstring>
+
 #include "imaging/core/iebitmap.h"
 #include "imaging/proc/zezudidproc.h"
 #include "imaging/proc/zezudidprocundoentry.h"
+#include "imaging/proc/zezudidprocview.h"
+#include "platform/system/Streams.h"
+
+TIEProcViewProcs IEProcViewProcs;
 
 namespace {
 
 using TEntries = std::vector<TZezudIdProc::TIEUndoEntry>;
+
+constexpr Byte ReadAccess = 1;
+constexpr Byte WriteAccess = 2;
+
+// Keeps what the view wrote, in a temporary file of its own when Location is ieFile; nil when
+// the store cannot be made.
+std::unique_ptr<TIEUndoState> KeepState(TMemoryStream& Data, TIELocation Location) {
+  auto State = std::make_unique<TIEUndoState>();
+  State->Size = Data.GetSize();
+  if (!State->Store.AllocateFile("UNDO", Location == ieFile, State->Size)) return nullptr;
+  if (State->Size > 0) {
+    void* View = State->Store.MapView(WriteAccess, 0, State->Size);
+    std::memcpy(View, Data.GetMemory(), static_cast<size_t>(State->Size));
+    State->Store.UnmapView(View);
+  }
+  return State;
+}
+
+void ReadState(TIEUndoState& State, TMemoryStream& Data) {
+  Data.SetSize(State.Size);
+  if (State.Size > 0) {
+    void* View = State.Store.MapView(ReadAccess, 0, State.Size);
+    std::memcpy(Data.GetMemory(), View, static_cast<size_t>(State.Size));
+    State.Store.UnmapView(View);
+  }
+  Data.SetPosition(0);
+}
 
 }  // namespace
 
@@ -14,12 +48,28 @@ bool TZezudIdProc::PictureTooSmall() {
   return FIEBitmap->GetWidth() < 2 || FIEBitmap->GetHeight() < 2;
 }
 
-// Selections, layers and vector objects live in the full view, which this library does not
-// see: only picture copies are saved here.
+// A copy is made before the oldest entry goes, so that a failed copy leaves the list whole.
 bool TZezudIdProc::AddEntry(TIEUndoList& List, TIEUndoSource Source) {
   FEntryAdded = false;
-  if (Source != ieuImage || PictureTooSmall()) return false;
+  TIEUndoEntry Entry;
+  Entry.Source = Source;
+  if (Source == ieuImage) {
+    if (PictureTooSmall()) return false;
+    Entry.Image = CopyPicture();
+  } else {
+    if (Source == ieuUnknown || !FAttachedZezudId || !IEProcViewProcs.SaveUndoState) return false;
+    TMemoryStream Data;
+    if (!IEProcViewProcs.SaveUndoState(FAttachedZezudId, Source, &Data)) return false;
+    Entry.State = KeepState(Data, FUndoLocation);
+    if (!Entry.State) return false;
+  }
   while (!List.empty() && static_cast<Integer>(List.size()) >= FUndoLimit) List.erase(List.begin());
+  List.push_back(std::move(Entry));
+  FEntryAdded = true;
+  return true;
+}
+
+std::unique_ptr<TIEUndoImage> TZezudIdProc::CopyPicture() {
   auto Image = std::make_unique<TIEUndoImage>();
   Image->Picture = std::make_unique<TIEBitmap>();
   // A threshold of 0 sends a file-located copy to its own temporary file whatever its size; a
@@ -27,9 +77,9 @@ bool TZezudIdProc::AddEntry(TIEUndoList& List, TIEUndoSource Source) {
   if (FUndoLocation == ieFile) Image->Picture->SetMinFileSize(0);
   Image->Picture->SetLocation(FUndoLocation);
   Image->Picture->Assign(FIEBitmap);
-  List.push_back(TIEUndoEntry{std::move(Image), Source, std::string()});
-  FEntryAdded = true;
-  return true;
+  if (FAttachedZezudId && IEProcViewProcs.GetLayersCurrent)
+    Image->LayerIndex = IEProcViewProcs.GetLayersCurrent(FAttachedZezudId);
+  return Image;
 }
 
 void TZezudIdProc::SaveUndo(TIEUndoSource Source) {
@@ -124,10 +174,20 @@ void TZezudIdProc::ClearAllRedo() {
   FRedo->clear();
 }
 
+// A picture copy goes back into the layer it came from, whichever layer is current now.
 void TZezudIdProc::Restore(const TIEUndoEntry& Entry) {
-  if (Entry.Source != ieuImage || !Entry.Image) return;
-  FIEBitmap->Assign(Entry.Image->Picture.get());
-  Refresh();
+  if (Entry.Image) {
+    const TIEUndoImage& Image = *Entry.Image;
+    if (Image.LayerIndex >= 0 && FAttachedZezudId && IEProcViewProcs.RestoreLayerPicture)
+      IEProcViewProcs.RestoreLayerPicture(FAttachedZezudId, Image.LayerIndex, Image.Picture.get());
+    else
+      FIEBitmap->Assign(Image.Picture.get());
+    Refresh();
+  } else if (Entry.State && FAttachedZezudId && IEProcViewProcs.LoadUndoState) {
+    TMemoryStream Data;
+    ReadState(*Entry.State, Data);
+    IEProcViewProcs.LoadUndoState(FAttachedZezudId, Entry.Source, &Data);
+  }
 }
 
 void TZezudIdProc::Undo(bool SaveRedo) {

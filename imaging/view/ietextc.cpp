@@ -11,7 +11,6 @@
 #include "platform/user/WinUser.h"
 
 std::array<TShortCut, 12> IETextShortCuts{};
-TIEChooseColorProc IEChooseBackColor = nullptr;
 
 namespace {
 
@@ -501,9 +500,10 @@ void TIETextControl::RunShortCut(Integer Index) {
       ToggleStyle(Index - scBold);
       break;
     case scBack:
-      if (!FUniformFormat && IEChooseBackColor != nullptr) {
-        TColor Color = FCurrentFormat.BackColor;
-        if (IEChooseBackColor(Color)) ApplyBackColor(Color);
+      if (!FUniformFormat) {
+        TColorDialog Dialog(this);
+        Dialog.SetColor(FCurrentFormat.BackColor);
+        if (Dialog.Execute()) ApplyBackColor(Dialog.GetColor());
       }
       break;
     default:

@@ -51,11 +51,6 @@ extern UINT IETextMemoClipboardFormat;
 void IETextControlInitialize();
 void IETextControlFinalize();
 
-// The platform has no colour dialog: Ctrl+G asks this chooser, which returns true with Color
-// set when a colour was chosen; without one Ctrl+G does nothing.
-using TIEChooseColorProc = bool (*)(TColor& Color);
-extern TIEChooseColorProc IEChooseBackColor;
-
 // Layout cache of one character (one more entry for the text's end).
 struct TIETextCharLayout {
   SmallInt Height = 0;

@@ -12,6 +12,7 @@
 #include "imaging/view/zezudidview.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Dialogs.h"
 #include "platform/classes/Graphic.h"
 #include "platform/classes/Screen.h"
 #include "platform/gdi/FontEngine.h"
@@ -177,6 +178,8 @@ TfIOPreviews::TfIOPreviews(TComponent* AOwner) : TForm(AOwner) {
   ProgressBar1 = new TProgressBar(this);
   ProgressBar1->SetParent(this);
   ProgressBar1->SetBounds(8, 210, 511, 8);
+  ColorDialog1 = new TColorDialog(this);
+  ColorDialog1->SetName("ColorDialog1");
 
   PageControl1 = new TPageControl(this);
   PageControl1->SetParent(this);

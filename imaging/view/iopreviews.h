@@ -23,6 +23,7 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 
+class TColorDialog;
 class TIEBitmap;
 class TZezudIdIO;
 class TZezudIdView;
@@ -222,6 +223,7 @@ class TfIOPreviews : public TForm {
   TButton* Button4 = nullptr;  // Apply
   TCheckBox* chkLockPreview = nullptr;
   TProgressBar* ProgressBar1 = nullptr;
+  TColorDialog* ColorDialog1 = nullptr;
   TPageControl* PageControl1 = nullptr;
   TTabSheet* TabSheetJPEG1 = nullptr;
   TTabSheet* TabSheetJPEG2 = nullptr;

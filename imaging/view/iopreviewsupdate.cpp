@@ -12,6 +12,7 @@
 #include "imaging/proc/zezudidproc.h"
 #include "imaging/view/iopreviews.h"
 #include "imaging/view/zezudidview.h"
+#include "platform/classes/Dialogs.h"
 #include "platform/classes/Screen.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
@@ -73,15 +74,6 @@ Integer Number(TEdit* Edit, Integer Default = 0) {
 void SetNumber(TEdit* Edit, Integer Value) {
   if (StrToIntDef(Edit->GetText(), Value == -1 ? 0 : -1) != Value) Edit->SetText(IntToStr(Value));
 }
-
-// The colours the stand-in for the platform's colour dialog offers.
-constexpr TColor BasicColors[] = {
-    0x8080FF, 0x80FFFF, 0x80FF80, 0x80FF00, 0xFFFF80, 0xFF8000, 0xC080FF, 0xFF80FF, 0x0000FF, 0x00FFFF,
-    0x00FF80, 0x40FF00, 0xFFFF00, 0xC08000, 0xC08080, 0xFF00FF, 0x404080, 0x4080FF, 0x00FF00, 0x808000,
-    0x804000, 0xFF8080, 0x400080, 0x8000FF, 0x000080, 0x0080FF, 0x008000, 0x408000, 0xFF0000, 0xA00000,
-    0x800080, 0xFF0080, 0x000040, 0x004080, 0x004000, 0x404000, 0x800000, 0x400000, 0x400040, 0x800040,
-    0x000000, 0x008080, 0x408080, 0x808080, 0x808040, 0xC0C0C0, 0x400040, 0xFFFFFF,
-};
 
 }  // namespace
 
@@ -477,16 +469,14 @@ void TfIOPreviews::ReduceResult(TIEPreviewsPage Page) {
 // ---- Colour panels --------------------------------------------------------------------------
 
 bool TfIOPreviews::ChooseColor(TPanel*, bool FromPalette, Integer PaletteColors, TIERGBTriple& Color) {
+  if (!FromPalette) {
+    if (!ColorDialog1->Execute()) return false;
+    Color = IEColorToRGB(ColorDialog1->GetColor());
+    return true;
+  }
   TZezudIdPaletteDialog Dialog(nullptr);
   Dialog.CancelButton->SetCaption(CancelCaption);
-  std::vector<TIERGBTriple> Basic;
-  if (FromPalette) {
-    Dialog.SetPalette(ZezudId2->GetIO()->GetParams()->ColorMap.data(), PaletteColors);
-  } else {
-    // The platform has no colour window of its own: the basic colours stand in for it.
-    for (TColor C : BasicColors) Basic.push_back(IEColorToRGB(C));
-    Dialog.SetPalette(Basic.data(), static_cast<Integer>(Basic.size()));
-  }
+  Dialog.SetPalette(ZezudId2->GetIO()->GetParams()->ColorMap.data(), PaletteColors);
   if (!Dialog.Execute()) return false;
   Color = IEColorToRGB(Dialog.GetChosenColor());
   return true;

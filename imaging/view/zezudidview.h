@@ -949,3 +949,6 @@ void RegisterViewCursors();
 void TZezudIdViewInitialize();
 void TZezudIdViewFinalize();
 void ViewRegisterLibraryHooks();
+// Gives the processing component its way to the selection, layers and undo states of an
+// image view (part of ViewRegisterLibraryHooks).
+void ViewRegisterProcHooks();

@@ -50,6 +50,7 @@ void ViewRegisterLibraryHooks() {
   IEViewDataProcs.PsdLayersToView = PsdLayersIntoView;
   IEViewDataProcs.PsdLayersFromView = PsdLayersOutOfView;
   IEPreviewsDialog = IOPreviewsExecute;
+  ViewRegisterProcHooks();
   VectRegisterLibraryHooks();
   IERegisterLibraryHooks(iluView, {TZezudIdViewInitialize, TZezudIdViewFinalize});
   IERegisterLibraryHooks(iluPresetImages, {IEPresetImagesInitialize, IEPresetImagesFinalize});

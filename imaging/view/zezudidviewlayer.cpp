@@ -279,6 +279,11 @@ void TIELayer::SaveToStream(TStream* Stream, bool SaveBitmap) {
   Stream->SetPosition(End);
 }
 
+bool TIELayer::ReadRecordHead(TStream* Stream, Integer& Length, TGUID& Guid) {
+  TIEFieldReader R = TIEFieldReader::UpToEnd(Stream);
+  return R.Int32(Length) && ReadGUID(R, Guid);
+}
+
 void TIELayer::LoadFromStream(TStream* Stream) {
   // Fields are applied as they arrive; a short record leaves the rest as they were. The record
   // never reads past its own stated length.

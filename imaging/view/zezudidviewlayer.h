@@ -70,6 +70,8 @@ class TIELayer {
   // SaveBitmap is set.
   void SaveToStream(TStream* Stream, bool SaveBitmap);
   void LoadFromStream(TStream* Stream);
+  // Reads the length and the GUID that open an undo record; false when the stream ends first.
+  static bool ReadRecordHead(TStream* Stream, Integer& Length, TGUID& Guid);
 
   Integer Width = 0;                    // 0: the bitmap's width
   Integer Height = 0;                   // 0: the bitmap's height

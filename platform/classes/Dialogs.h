@@ -1,13 +1,14 @@
 #pragma once
 // The platform's dialogs: the message box (MessageBox), the class library's message dialogs
-// (MessageDlg, ShowMessage, CreateMessageDialog) and the font dialog (TFontDialog). All are
-// forms shown with ShowModal, so a test answers them through the modal hook.
+// (MessageDlg, ShowMessage, CreateMessageDialog), the font dialog (TFontDialog) and the colour
+// dialog (TColorDialog). All are forms shown with ShowModal, so a test answers them through the
+// modal hook.
 //
 // Once this library is linked, the application's exception box (ShowExceptionBox) is a
 // message box with the stop icon.
 //
 // Files: Dialogs.cpp (the message forms, MessageBox, MessageDlg), DialogsFont.cpp (the font
-// dialog).
+// dialog), DialogsColor.cpp (the colour dialog).
 #include <memory>
 #include <string>
 
@@ -144,4 +145,38 @@ class TFontDialog : public TComponent {
   TFontDialogOptions FOptions{fdEffects};
   Integer FMinFontSize = 0;
   Integer FMaxFontSize = 0;
+};
+
+// ---- The colour dialog ----------------------------------------------------------------------
+enum TColorDialogOption { cdFullOpen, cdPreventFullOpen };
+using TColorDialogOptions = TSet<TColorDialogOption, 8>;
+
+// The colour dialog: 48 basic colours and 16 custom colours as swatches, and, behind "Define
+// Custom Colors >>", the part where any colour is made from its red, green and blue values and
+// added to the custom colours. cdFullOpen shows that part from the start; cdPreventFullOpen
+// offers no way to it. A click on a swatch chooses its colour; OK returns the chosen one. The
+// custom colours (white until defined) stay with the component from one Execute to the next.
+class TColorDialog : public TComponent {
+ public:
+  static constexpr Integer CustomColorCount = 16;
+
+  explicit TColorDialog(TComponent* AOwner);
+  ~TColorDialog() override;
+
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TColorDialogOptions GetOptions() const { return FOptions; }
+  void SetOptions(TColorDialogOptions Value) { FOptions = Value; }
+  TColor GetCustomColor(Integer Index) const { return FCustomColors[Index]; }
+  void SetCustomColor(Integer Index, TColor Value) { FCustomColors[Index] = Value; }
+  // Shows the dialog; true (and Color the chosen one, as an RGB value) when closed with OK.
+  virtual bool Execute();
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnClose;
+
+ private:
+  TColor FColor = clBlack;
+  TColorDialogOptions FOptions;
+  TColor FCustomColors[CustomColorCount];
 };

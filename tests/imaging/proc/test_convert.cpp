@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "GeometryTestSupport.h"
-#include "SelectingProcSupport.h"
 #include "imaging/core/iebwconvert.h"
 #include "imaging/core/iemask.h"
 #include "imaging/proc/ieprocconvert.h"
@@ -91,19 +90,17 @@ TEST(Convert, PaletteConversions) {
   EXPECT_EQ(Untouched[0], (TIERGBTriple{1, 2, 3}));
 }
 
-TEST(Convert, GreyOfTheSelectionOnlyAndRowProgress) {
+TEST(Convert, GreyOfThePictureAndRowProgress) {
   auto B = Filled(3, 1, {0, 0, 100});  // red 100: grey 21
-  TSelectingProc Proc(3, 1, {{1, 0}}, {1, 0, 3, 1});
-  Proc.UseBitmap(B.get());
-  Proc.ConvertToGray();
-  EXPECT_EQ(B->GetPixel24(0, 0), (TIERGBTriple{0, 0, 100}));
-  EXPECT_EQ(B->GetPixel24(1, 0), (TIERGBTriple{21, 21, 21}));
-  EXPECT_EQ(B->GetPixel24(2, 0), (TIERGBTriple{0, 0, 100}));
-
-  TPercents P;
-  IEConvertToGray24(B.get(), 0, 0, 10, 10, nullptr, P.Event());
-  EXPECT_EQ(P.Seen, (std::vector<Integer>{66}));
+  TZezudIdProc::CreateFromBitmap(B.get())->ConvertToGray();
+  EXPECT_EQ(B->GetPixel24(0, 0), (TIERGBTriple{21, 21, 21}));
   EXPECT_EQ(B->GetPixel24(2, 0), (TIERGBTriple{21, 21, 21}));
+
+  auto C = Filled(3, 1, {0, 0, 100});
+  TPercents P;
+  IEConvertToGray24(C.get(), 0, 0, 10, 10, nullptr, P.Event());
+  EXPECT_EQ(P.Seen, (std::vector<Integer>{66}));
+  EXPECT_EQ(C->GetPixel24(2, 0), (TIERGBTriple{21, 21, 21}));
 }
 
 TEST(Convert, RowBitDepths) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "SelectingProcSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/core/ieprocbase.h"
@@ -112,13 +111,14 @@ TEST_F(TProcTest, WithoutAPictureNothingRuns) {
   EXPECT_TRUE(Events.empty());
 }
 
-TEST_F(TProcTest, SourcesOfTheFullViewAreNotSavedHereButStillReported) {
+TEST_F(TProcTest, ViewStatesNeedAnImageViewButTheSaveIsStillReported) {
   auto Image = std::make_unique<TImage>(nullptr);
   Proc->SetAttachedTImage(Image.get());
   Proc->SaveUndo(ieuSelection);
+  Proc->SaveUndo(ieuLayer);
   Proc->SaveUndo(ieuUnknown);
   EXPECT_EQ(Proc->UndoCount(), 0);
-  EXPECT_EQ(Events, (std::vector<TIEUndoSource>{ieuSelection, ieuUnknown}));
+  EXPECT_EQ(Events, (std::vector<TIEUndoSource>{ieuSelection, ieuLayer, ieuUnknown}));
 }
 
 TEST_F(TProcTest, UndoRestoresWithoutRemovingAndCanSaveRedo) {
@@ -256,33 +256,6 @@ TEST_F(TProcTest, ARefusedOperationStillLeavesItsUndoEntry) {
   EXPECT_EQ((std::array{X1, Y1, X2, Y2}), (std::array{0, 0, 4, 3}));
   EXPECT_EQ(Mask, nullptr);
   Proc->EndImageProcessing(Work, Mask);
-}
-
-TEST_F(TProcTest, SelectionWorksOnACopyOfItsBoxAndCopiesTheSelectedAlphaBack) {
-  Picture->GetAlphaChannel();
-  Picture->SetAlpha(1, 1, 40);
-  TSelectingProc Selecting(4, 3, {{1, 1}, {2, 1}}, {1, 1, 3, 2});
-  Selecting.UseBitmap(Picture.get());
-  Integer X1, Y1, X2, Y2;
-  TIEBitmap* Work = nullptr;
-  TIEMask* Mask = nullptr;
-  ASSERT_TRUE(Selecting.BeginImageProcessing({}, X1, Y1, X2, Y2, Work, "", Mask));
-  ASSERT_NE(Work, Picture.get());
-  EXPECT_EQ((std::array{X1, Y1, X2, Y2, Work->GetWidth(), Work->GetHeight()}),
-            (std::array{0, 0, 2, 1, 2, 1}));
-  EXPECT_EQ(Work->GetAlpha(0, 0), 40);
-  Paint(Work, 99);
-  Work->SetAlpha(1, 0, 7);
-  Selecting.EndImageProcessing(Work, Mask);
-  EXPECT_EQ(Picture->GetPixelFormat(), ie8g);
-  for (Integer Y = 0; Y < 3; ++Y)
-    for (Integer X = 0; X < 4; ++X)
-      EXPECT_EQ(static_cast<Byte*>(Picture->GetScanline(Y))[X], Y == 1 && (X == 1 || X == 2) ? 99 : 10)
-          << X << Y;
-  EXPECT_EQ(Picture->GetAlpha(1, 1), 40);
-  EXPECT_EQ(Picture->GetAlpha(2, 1), 7);
-  EXPECT_EQ(Picture->GetAlpha(3, 1), 255);
-  EXPECT_FALSE(Picture->GetAlphaChannel()->GetFull());
 }
 
 TEST_F(TProcTest, ViewPictureIsFollowedAndRepaintedUntilTheViewGoes) {

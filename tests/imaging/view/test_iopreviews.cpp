@@ -15,7 +15,9 @@
 #include "imaging/io/zezudidioparams.h"
 #include "imaging/view/iopreviews.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Dialogs.h"
 #include "platform/classes/Screen.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/system/Streams.h"
 #include "platform/system/StringList.h"
 #include "platform/system/Strings.h"
@@ -458,17 +460,33 @@ TEST_F(TPreviewsFormTest, GifColourPanelsChooseFromTheResultsPalette) {
   EXPECT_TRUE(F.Button4->GetEnabled());
 }
 
-TEST_F(TPreviewsFormTest, PngBackgroundWithoutAPaletteOffersTheBasicColours) {
+TEST_F(TPreviewsFormTest, PngBackgroundWithoutAPaletteOpensTheColourDialog) {
   TfIOPreviews& F = Open();  // 24-bit PNG: the result keeps no palette
   ASSERT_TRUE(F.ZezudId2->GetIO()->GetParams()->ColorMap.empty());
-  bool Picked = false;
-  PickFromPalette(47, Picked);  // the last basic colour, white
+  // Any colour, not only a listed one: red 1, green 2, blue 3 by their values.
+  Integer Step = 0;
+  SetModalHook([&Step] {
+    TCustomForm* Dialog = Screen->GetActiveCustomForm();
+    auto Part = [Dialog](const char* Name) { return Dialog ? Dialog->FindComponent(Name) : nullptr; };
+    if (!Part("BasicColors")) return;
+    if (Step == 0) {
+      static_cast<TButton*>(Part("DefineButton"))->Click();
+      static_cast<TEdit*>(Part("RedEdit"))->SetText("1");
+      static_cast<TEdit*>(Part("GreenEdit"))->SetText("2");
+      static_cast<TEdit*>(Part("BlueEdit"))->SetText("3");
+    } else if (Step == 1) {
+      static_cast<TButton*>(Part("OkButton"))->Click();
+    }
+    ++Step;
+  });
   F.ColorPanelClick(F.Panel1);
-  EXPECT_TRUE(Picked);
-  const TIERGBTriple& C = F.GetState().PngBackground;
-  EXPECT_EQ(C.rgbtRed + C.rgbtGreen + C.rgbtBlue, 3 * 255);
+  SetModalHook(nullptr);
+  EXPECT_EQ(Step, 2);
+  EXPECT_EQ(F.GetState().PngBackground, (TIERGBTriple{3, 2, 1}));
+  EXPECT_EQ(F.Panel1->GetColor(), 0x030201);
+  EXPECT_EQ(F.ColorDialog1->GetColor(), 0x030201);
   F.Button1->Click();
-  EXPECT_EQ(Params.PngBackground.rgbtGreen, 255);
+  EXPECT_EQ(Params.PngBackground, (TIERGBTriple{3, 2, 1}));
 }
 
 TEST_F(TPreviewsFormTest, ResizingPaintsTheBackgroundByTheLibraryStyle) {

@@ -67,20 +67,39 @@ struct TUndoLog {
   std::vector<TIEUndoSource> Sources;
 };
 
-TEST_F(MouseLayerTest, EachDragAsksForOneUndoStepWhenWanted) {
-  AddLayer(100, 60, 80, 40);
+// Each drag leaves one undo step when wanted, and undoing it puts the layer back: a move and a
+// resize by their layer records, a rotation by the record with the layer's pixels.
+TEST_F(MouseLayerTest, EachDragLeavesOneUndoStepThatPutsTheLayerBack) {
+  TIELayer* L = AddLayer(100, 60, 80, 40);
+  TZezudIdProc* Proc = View->GetProc();
+  Proc->SetUndoLimit(5);
   TUndoLog Undo;
-  View->GetProc()->SetOnSaveUndo(TIESaveUndoEvent(&Undo, &TUndoLog::Saved));
+  Proc->SetOnSaveUndo(TIESaveUndoEvent(&Undo, &TUndoLog::Saved));
   View->SetMouseInteract({miMoveLayers, miResizeLayers});
   Drag({120, 70}, {150, 90});
-  EXPECT_TRUE(Undo.Sources.empty());
+  EXPECT_EQ(Proc->UndoCount(), 0);
+  EXPECT_EQ(L->PosX, 130);
+
   View->SetLayerUndo(true);
   Drag({150, 90}, {120, 70});
-  Drag({180, 100}, {200, 120});
-  EXPECT_EQ(Undo.Sources, (std::vector<TIEUndoSource>{ieuLayer, ieuLayer}));
+  EXPECT_EQ((std::array{L->PosX, L->PosY}), (std::array{100, 60}));
+  Proc->Undo(true);
+  EXPECT_EQ((std::array{L->PosX, L->PosY}), (std::array{130, 80}));
+  Proc->Redo();
+  EXPECT_EQ((std::array{L->PosX, L->PosY}), (std::array{100, 60}));
+
+  Drag({180, 100}, {200, 120});  // the bottom-right grip
+  EXPECT_EQ((std::array{L->GetWidth(), L->GetHeight()}), (std::array{100, 60}));
+  Proc->Undo();
+  EXPECT_EQ((std::array{L->GetWidth(), L->GetHeight()}), (std::array{80, 40}));
+
   View->SetMouseInteract({miRotateLayers});
   Drag({250, 120}, {250, 160});
-  EXPECT_EQ(Undo.Sources.back(), ieuFullLayer);
+  ASSERT_NE(L->Rotate, 0);
+  Proc->Undo();
+  EXPECT_EQ(L->Rotate, 0);
+  EXPECT_EQ(Undo.Sources, (std::vector<TIEUndoSource>{ieuLayer, ieuLayer, ieuFullLayer}));
+  EXPECT_EQ(Proc->UndoCount(), 3);
 }
 
 TEST_F(MouseLayerTest, GripsResizeTheLayer) {

@@ -10,10 +10,13 @@
 #include "imaging/view/ietextc.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
+#include "platform/classes/Screen.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/WinUser.h"
+#include "platform/user/WindowMessages.h"
 
 namespace {
 
@@ -399,6 +402,58 @@ TEST_F(TextControlWindowTest, TypingEditingAndShortcuts) {
   Headless().Type("Z");
   Application->ProcessMessages();
   EXPECT_EQ(Owned->TextBuffer, std::string(1, LF) + "dZb");
+}
+
+// Answers the colour dialog: a click on basic colour Index, then OK.
+void ChooseBasicColour(Integer Index, Integer& Step) {
+  SetModalHook([Index, &Step] {
+    TCustomForm* Dialog = Screen->GetActiveCustomForm();
+    auto* Grid = Dialog ? dynamic_cast<TControl*>(Dialog->FindComponent("BasicColors")) : nullptr;
+    if (!Grid) return;
+    if (Step == 0) {
+      const TPoint P = Grid->ClientToScreen(TPoint{Index % 8 * 26 + 13, Index / 8 * 22 + 11});
+      Headless().Click(P.X, P.Y);
+    } else if (Step == 1) {
+      static_cast<TButton*>(Dialog->FindComponent("OkButton"))->Click();
+    }
+    ++Step;
+  });
+}
+
+TEST_F(TextControlWindowTest, CtrlGOpensTheColourDialogAndPaintsTheChosenBackground) {
+  // Red pixels where the five characters stand.
+  auto RedUnderText = [this] {
+    Owned->Invalidate();
+    Application->ProcessMessages();
+    const TScreenshot Shot = Screenshot(Owned->GetHandle());
+    Integer Count = 0;
+    for (Integer Y = 0; Y < 16; ++Y)
+      for (Integer X = 0; X < 5 * CharW; ++X)
+        if ((Shot.Pixel(X, Y) & 0xFFFFFF) == 0xFF0000) ++Count;
+    return Count;
+  };
+  Owned->TextBuffer = "hello";
+  Owned->Reset();
+  EXPECT_EQ(RedUnderText(), 0);
+  Key(VK_END, kmShift);
+  ASSERT_EQ(Owned->GetSelEnd(), 5);
+  Integer Step = 0;
+  ChooseBasicColour(8, Step);  // red
+  Key('G', kmControl);
+  SetModalHook(nullptr);
+  EXPECT_GE(Step, 2);
+  for (Integer I = 0; I < 5; ++I) EXPECT_EQ(Owned->FormatList[Owned->FormatIndex[I]].BackColor, clRed) << I;
+  // Unselected, the characters stand on the chosen colour.
+  Key(VK_HOME);
+  EXPECT_GT(RedUnderText(), 5 * CharW * 16 / 3);
+
+  // With one format for the whole text the dialog is refused.
+  Owned->SetUniformFormat(true);
+  Step = 0;
+  ChooseBasicColour(16, Step);
+  Key('G', kmControl);
+  SetModalHook(nullptr);
+  EXPECT_EQ(Step, 0);
 }
 
 TEST_F(TextControlWindowTest, MouseDragSelectsAndReportsTheCaret) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/proc/zezudidproc.h"
 #include "imaging/view/ievect.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
@@ -186,6 +187,26 @@ TEST_F(VectMouse, AutomaticUndoKeepsOnlyChangingGestures) {
   Vect->SetObjUndoLimit(0);
   Vect->SaveObjUndo();
   EXPECT_EQ(Vect->ObjUndoCount(), 0);
+}
+
+TEST_F(VectMouse, SharedUndoKeepsChangingGesturesInTheProcessingComponent) {
+  const Integer H = AddBox(TRect{20, 20, 60, 50});
+  Vect->SetVectorInteract(TIEVInteract{ivSelectObjects});
+  Vect->SetObjAutoUndo(true);
+  Vect->SetObjUndoMode(ieumShared);
+  TZezudIdProc* Proc = Vect->GetProc();
+  Proc->SetUndoLimit(3);
+  Click(150, 120);  // changes nothing: its entry is withdrawn
+  EXPECT_EQ(Proc->UndoCount(), 0);
+  Drag(30, 20, 40, 30);
+  ASSERT_EQ(Proc->UndoCount(), 1);
+  EXPECT_EQ(Proc->GetUndoSource(0), ieuObject);
+  EXPECT_EQ(Vect->ObjUndoCount(), 0);
+  EXPECT_EQ(Vect->GetObjRect(H), (TRect{30, 30, 70, 60}));
+  Proc->Undo(true);
+  EXPECT_EQ(Vect->GetObjRect(Vect->GetObj(0)), (TRect{20, 20, 60, 50}));
+  Proc->Redo();
+  EXPECT_EQ(Vect->GetObjRect(Vect->GetObj(0)), (TRect{30, 30, 70, 60}));
 }
 
 TEST_F(VectMouse, SelectedObjectsTravelThroughTheClipboard) {

@@ -1,4 +1,5 @@
-// Message boxes, message dialogs and the font dialog, answered through the modal hook.
+// Message boxes, message dialogs, the font dialog and the colour dialog, answered through the
+// modal hook.
 #include <functional>
 
 #include "StdCtrlsTestSupport.h"
@@ -335,4 +336,63 @@ TEST_F(TDialogsTest, FontDialogReturnsTheChosenFont) {
   EXPECT_FALSE(Dialog.Execute());
   EXPECT_EQ(Refusal, "Size must be between 8 and 12 points.");
   EXPECT_EQ(Dialog.GetFont()->GetSize(), 14);
+}
+
+TEST_F(TDialogsTest, ColorDialogChoosesASwatchOrDefinesAColour) {
+  TColorDialog Dialog(nullptr);
+  Dialog.SetColor(clRed);
+  // The centre of swatch Index of the grid named Grid.
+  auto ClickSwatch = [](const char* Grid, Integer Index) {
+    auto* C = Part<TControl>(Grid);
+    const TPoint P = C->ClientToScreen({Index % 8 * 26 + 13, Index / 8 * 22 + 11});
+    ScriptClick(P.X, P.Y);
+  };
+  std::string Red;
+  Integer ClosedWidth = 0, OpenWidth = 0;
+  Answer({[&] {
+            Red = Part<TEdit>("RedEdit")->GetText();
+            ClosedWidth = Modal()->GetClientWidth();
+            ClickSwatch("BasicColors", 12);  // 0xFFFF00: cyan
+            return true;
+          },
+          [&] {
+            ClickOn(Part<TButton>("DefineButton"));
+            return true;
+          },
+          [&] {
+            OpenWidth = Modal()->GetClientWidth();
+            Part<TEdit>("GreenEdit")->SetText("128");
+            ClickOn(Part<TButton>("AddButton"));
+            return true;
+          },
+          [&] {
+            ClickOn(Part<TButton>("OkButton"));
+            return true;
+          }});
+  EXPECT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Red, "255");
+  EXPECT_EQ(ClosedWidth, 224);
+  EXPECT_EQ(OpenWidth, 448);
+  EXPECT_EQ(Dialog.GetColor(), 0xFF8000);
+  EXPECT_EQ(Dialog.GetCustomColor(0), 0xFF8000);
+  EXPECT_EQ(Dialog.GetCustomColor(1), clWhite);
+
+  // A custom colour is offered again; Cancel keeps the colour chosen before.
+  TColor Offered = 0;
+  bool DefineOffered = true;
+  Dialog.SetOptions(TColorDialogOptions{cdPreventFullOpen});
+  Answer({[&] {
+            DefineOffered = Part<TButton>("DefineButton")->GetEnabled();
+            ClickSwatch("CustomColors", 0);
+            return true;
+          },
+          [&] {
+            Offered = static_cast<TColor>(std::stoi(Part<TEdit>("BlueEdit")->GetText()) << 16);
+            ClickOn(Part<TButton>("CancelButton"));
+            return true;
+          }});
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_FALSE(DefineOffered);
+  EXPECT_EQ(Offered, 0xFF0000);
+  EXPECT_EQ(Dialog.GetColor(), 0xFF8000);
 }
