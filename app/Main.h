@@ -241,6 +241,10 @@ class TForm1 : public TForm, public TPatternHost {
   bool StartDownload(TObject* Sender);
   // The update window's cancel button: the offer or the transfer ends, the window hides.
   void CancelUpdate(TObject* Sender);
+  // The offered product, file name and versions in the update window.
+  void ShowOfferedInfo();
+  // A found update that still waits for its download, shown in the window last built.
+  void ShowWaitingOffer();
 
   // Finds every white region of a black-on-white drawing, one seed per region in scan order,
   // and with pattern colours floods each with its colour.

@@ -83,6 +83,11 @@ void TForm1::ShowGrid() {
   NodeY.Reset(NodeCount);
   MeshCentreX.Reset(NodeCount);
   MeshCentreY.Reset(NodeCount);
+  // Entry 0 is a seed only where the generator makes it one (the centre of circles and twirls):
+  // what an earlier pattern left there would paint a cell of this one with its own colour.
+  EnsureCellCapacity(0);
+  CellCentreX[0] = CellCentreY[0] = -1;
+  CellRadius[0] = 0;
   const bool Generated = RunGenerator(PatternType);
   // The square's marks and the mesh are not needed again: the crop and the colour fill would
   // hold them beside two pictures. The cell tables keep only this pattern's cells.

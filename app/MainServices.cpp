@@ -152,6 +152,12 @@ void TForm1::ShowWebUpdate(TObject*) {
   SetUpdateCallback([](TForm1* Form) { Form->StartDownload(Form); }, this);
   SetUpdateStatus("", UpdateCaptions[18] + "...");
   PumpMessages();
+  if (mxWebUpdate->GetBusy()) {
+    // The component takes no second check while one runs or an offer waits. A running
+    // transfer reports into this window as it goes on; a waiting offer is shown again.
+    if (!mxWebUpdate->GetTransferring() && !mxWebUpdate->GetDownloading()) ShowWaitingOffer();
+    return;
+  }
   FUpdatePageRead = false;
   mxWebUpdate->LookForUpdate();
   if (!FUpdatePageRead) return;
@@ -173,6 +179,10 @@ void TForm1::AfterGetInfo(TObject*) {
   }
   SetUpdateStatus(UpdateCaptions[19], UpdateCaptions[20]);
   UpdateDownloadButton->SetEnabled(false);
+  ShowOfferedInfo();
+}
+
+void TForm1::ShowOfferedInfo() {
   SetUpdateInfo(mxWebUpdate->GetOfferedProduct(), mxWebUpdate->GetOfferedFileName(),
                 mxWebUpdate->GetProductInfo()->GetVersion(), mxWebUpdate->GetOfferedVersion());
 }
@@ -181,6 +191,13 @@ void TForm1::UpdateAvailable(TObject*, std::string, std::string, bool&) {
   if (UpdateWindow == nullptr) return;
   SetUpdateStatus(UpdateCaptions[21], UpdateCaptions[14]);
   UpdateDownloadButton->SetEnabled(true);
+}
+
+void TForm1::ShowWaitingOffer() {
+  ShowOfferedInfo();
+  bool CanUpdate = true;
+  UpdateAvailable(mxWebUpdate, mxWebUpdate->GetProductInfo()->GetVersion(), mxWebUpdate->GetOfferedVersion(),
+                  CanUpdate);
 }
 
 bool TForm1::StartDownload(TObject*) {

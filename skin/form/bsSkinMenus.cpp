@@ -390,6 +390,12 @@ void TbsSkinMainMenuBar::Dispatch(TMessage& Message) {
       TbsSkinControl::Dispatch(Message);
       ReleaseSysMenuButton();
       return;
+    case WM_CANCELMODE:
+      // Capture taken away (a dialog shown from the press): no release follows, so the next
+      // press must not wait for the item pressed before.
+      TbsSkinControl::Dispatch(Message);
+      FCaptureIndex = -1;
+      return;
     case WM_ERASEBKGND:
       // The paint composes the whole bar in one bitmap.
       Message.Result = 1;

@@ -58,6 +58,16 @@ class TDrawingTest : public TMosaicTest {
         if (ShownAt(X, Y) != PixelAt(B, X, Y)) return false;
     return true;
   }
+  static std::unique_ptr<TBitmap> CopyOf(TBitmap* B) {
+    return MakeBitmap(B->GetWidth(), B->GetHeight(), [B](Integer X, Integer Y) { return PixelAt(B, X, Y); });
+  }
+  // Pixels where A and B, of one size, differ.
+  static Integer CountDifferent(TBitmap* A, TBitmap* B) {
+    Integer N = 0;
+    for (Integer Y = 0; Y < A->GetHeight(); ++Y)
+      for (Integer X = 0; X < A->GetWidth(); ++X) N += PixelAt(A, X, Y) != PixelAt(B, X, Y);
+    return N;
+  }
   static Integer CountNot(TBitmap* B, TColor C) {
     Integer N = 0;
     for (Integer Y = 0; Y < B->GetHeight(); ++Y)
@@ -312,6 +322,30 @@ TEST_F(TDrawingTest, WithASourceSubmitLeavesTheRegionsWhiteAndUpdateBuildsTheMos
   EXPECT_EQ(PixelAt(ResultBitmap.get(), 155, 155), Right);
   // The drawing's canvases are shown so that strokes stay in sight; the mosaic as any result.
   EXPECT_EQ(Form->Image1->GetBitmap()->GetResamplerClassName(), "TNearestResampler");
+}
+
+// The colour fill takes entry 0 of the seed tables as a seed; the spirograph leaves a point of
+// its curve there. A region of a later drawing whose own seed the crop cut away stays as it is
+// built afresh, instead of taking the colour found at that point.
+TEST_F(TDrawingTest, ASeedAnEarlierPatternLeftPaintsNoRegionOfTheDrawing) {
+  Form->NoRim->SetChecked(false);
+  // Nine cells by eight: the crop to the picture's shape cuts the square's top rows, where the
+  // one region of a blank drawing has its seed.
+  LoadUniform(200, 180, Rgb(200, 40, 40));
+  auto BuildDrawing = [&] {
+    UseDrawing(ptKaleidoscope);
+    Form->UpdateBtn->Click();
+    return CopyOf(ResultBitmap.get());
+  };
+  const auto Fresh = BuildDrawing();
+  Form->PatternBox->SetItemIndex(ptSpirograph);
+  Form->SelectType(Form->PatternBox);
+  Form->CreateMosaic(Form->UpdateBtn);
+  ASSERT_EQ(PatternType, ptSpirograph);
+  const auto Again = BuildDrawing();
+  ASSERT_EQ(Again->GetWidth(), Fresh->GetWidth());
+  ASSERT_EQ(Again->GetHeight(), Fresh->GetHeight());
+  EXPECT_EQ(CountDifferent(Again.get(), Fresh.get()), 0);
 }
 
 TEST_F(TDrawingTest, ThePictureAreaFrameAndItsToggleClearTheDrawingInsideOnly) {

@@ -319,6 +319,33 @@ TEST_F(UpdateCommandTest, DecliningOrCancellingEndsTheOffer) {
   EXPECT_FALSE(UpdateWindow->GetVisible());
 }
 
+// The component refuses a second check while an offer waits; the new window shows that offer
+// instead of waiting for a check that never starts.
+TEST_F(UpdateCommandTest, ASecondCheckWhileAnOfferWaitsShowsTheOffer) {
+  ServePage("2.0");
+  CheckNow();
+  ASSERT_TRUE(Form->mxWebUpdate->GetBusy());
+  EXPECT_FALSE(Form->mxWebUpdate->LookForUpdate());
+  const std::size_t Requests = Server.Requests().size();
+  CheckNow();
+  ASSERT_EQ(Windows.size(), 2u);
+  EXPECT_NE(Windows[0], Windows[1]);
+  EXPECT_EQ(Server.Requests().size(), Requests);  // no second fetch
+  EXPECT_EQ(UpdateStatus1->GetCaption(), "U21");
+  EXPECT_EQ(UpdateStatus2->GetCaption(), "U14");
+  EXPECT_TRUE(UpdateDownloadButton->GetEnabled());
+  EXPECT_EQ(UpdateInfoValues[0]->GetCaption(), "Tilvarok");
+  EXPECT_EQ(UpdateInfoValues[1]->GetCaption(), "Setup.bin");
+  EXPECT_EQ(UpdateInfoValues[3]->GetCaption(), "2.0");
+  // The offer shown again is the one that downloads.
+  TDialogAnswers Answers;
+  Answers.FileName = Folder + "/Setup.bin";
+  UpdateDownloadButton->Click();
+  RunUntilIdle();
+  EXPECT_TRUE(FileExists(Folder + "/Setup.bin"));
+  EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
+}
+
 TEST_F(UpdateCommandTest, ADownloadThatCannotBeSavedIsNotReportedComplete) {
   ServePage("2.0");
   CheckNow();

@@ -20,6 +20,15 @@ using namespace SkinTesting;
 class TMenusBarTest : public TSkinTest {
  public:
   void Clicked(TObject* Sender) { Log.push_back("click " + TEventLog::NameOf(Sender)); }
+  // A dialog shown from the bar, closed as soon as its loop waits.
+  void ShowDialog(TObject*) {
+    TForm Dialog(nullptr);
+    Dialog.SetBounds(150, 150, 200, 100);
+    SetModalHook([&Dialog] { Dialog.SetModalResult(mrOk); });
+    Dialog.ShowModal();
+    SetModalHook(nullptr);
+    Log.push_back("dialog closed");
+  }
 
  protected:
   void SetUp() override {
@@ -126,6 +135,22 @@ TEST_F(TMenusBarTest, MovingOverTheBarWhileASubmenuIsOpenSwitchesIt) {
   ScriptMoveTo(1000, 700);
   Wait(100);
   EXPECT_TRUE(Item(2)->Active);
+}
+
+// A leaf runs its dialog from the press, which takes the capture away: the bar never sees that
+// click's release, and the next press on the bar must still open its menu.
+TEST_F(TMenusBarTest, AfterALeafsDialogTheNextClickOpensAMenu) {
+  TMenuItem* Leaf = Add(nullptr, "&Save");
+  Leaf->OnClick = TNotifyEvent(this, &TMenusBarTest::ShowDialog);
+  Bar->RebuildItems();
+  Bar->Repaint();
+  Pump();
+  const TPoint Save = ItemCentre(4);
+  ClickAt(Bar, Save.X, Save.Y);
+  ASSERT_EQ(Log, TLines{"dialog closed"});
+  const TPoint File = ItemCentre(0);
+  ClickAt(Bar, File.X, File.Y);
+  EXPECT_EQ(OpenMenu(), "Item of &File");
 }
 
 TEST_F(TMenusBarTest, MenuKeysWalkTheBarAndWrap) {
