@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (!Valid || !std::isfinite(Parsed)) std::abort();
   const double V = CheckSpinValue(Parsed, MinValue, MaxValue);
   (void)SpinNeedsRewrite(V, Parsed, MinValue, MaxValue);
-  // What the editor would show reads back as a number of the same type (fixed notation holds up
-  // to 15 digits).
+  // What the editor would show reads back as a number of the same type: fixed notation holds 15
+  // digits, so a value that rounds to 16 (999999999999999.5 on) is shown with an exponent.
   double Back = 0;
   const std::string Shown = FormatSpinValue(V, Type, Decimal);
-  if (std::fabs(V) < 1e15 && !ParseSpinText(Shown, Type, Back)) std::abort();
+  if (std::fabs(V) < 999999999999999.5 && !ParseSpinText(Shown, Type, Back)) std::abort();
   return 0;
 }
