@@ -607,7 +607,8 @@ class TGIFPainter : public TThread {
   const TRect& GetRect() const { return FRect; }
   TGIFPaintFlags GetFlags() const { return FFlags; }
   bool IsThreaded() const { return (FFlags & gpThreaded) != 0; }
-  // The exception that ended the loop, handed over once.
+  // The exception that ended the loop of a painter that is not threaded, handed over once; a
+  // threaded painter's is raised on the main thread from its queue of synchronised calls.
   std::exception_ptr TakeKeptException() { return std::exchange(FKeptException, nullptr); }
 
   TNotifyEvent OnPainterStart;
