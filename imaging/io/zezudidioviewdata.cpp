@@ -1,4 +1,5 @@
-// Layer and vector-object files, read into the attached view of the right kind.
+// Layer and vector-object files, read into the attached view of the right kind; objects and
+// combined files are written from it too.
 #include "imaging/io/ieview.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
@@ -13,6 +14,12 @@ bool ViewTakes(TIEView* View, TIEFileType FileType) {
   if (FileType == ioIEV || FileType == ioALL)
     return P.TakesObjects && P.TakesObjects(View) && P.LoadObjectsFromFile && P.LoadObjectsFromStream;
   return false;
+}
+
+bool ViewSavesObjects(TIEView* View, TIEFileType FileType) {
+  const TIEViewDataProcs& P = IEViewDataProcs;
+  return View && (FileType == ioIEV || FileType == ioALL) && P.TakesObjects && P.TakesObjects(View) &&
+         P.SaveObjectsToStream;
 }
 
 }  // namespace
@@ -41,4 +48,23 @@ void TZezudIdIO::LoadViewDataFromStream(TStream* Stream, TIEFileType FileType) {
     SetAborting(!IEViewDataProcs.LoadLayersFromStream(FAttachedZezudId, Stream));
   else
     SetAborting(!IEViewDataProcs.LoadObjectsFromStream(FAttachedZezudId, Stream, FileType == ioALL));
+}
+
+bool TZezudIdIO::SavesViewData(TIEFileType FileType) {
+  return FileType == ioIEV || FileType == ioALL;
+}
+
+void TZezudIdIO::SaveViewDataToFile(const std::u16string& FileName, TIEFileType FileType) {
+  if (!ViewSavesObjects(FAttachedZezudId, FileType)) {
+    SetAborting(true);  // no file rather than an empty one under a success
+    return;
+  }
+  WriteReplacingFile(FileName, [&](TStream* Stream) { SaveViewDataToStream(Stream, FileType); });
+  FParams->FileName = FileName;
+}
+
+void TZezudIdIO::SaveViewDataToStream(TStream* Stream, TIEFileType FileType) {
+  SetAborting(!ViewSavesObjects(FAttachedZezudId, FileType) ||
+              !IEViewDataProcs.SaveObjectsToStream(FAttachedZezudId, Stream, FileType == ioALL));
+  if (!GetAborting()) FParams->FileType = FileType;
 }
