@@ -3,6 +3,7 @@
 #include "imaging/io/ieview.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -60,11 +61,19 @@ void TZezudIdIO::SaveViewDataToFile(const std::u16string& FileName, TIEFileType 
     return;
   }
   WriteReplacingFile(FileName, [&](TStream* Stream) { SaveViewDataToStream(Stream, FileType); });
-  FParams->FileName = FileName;
+  if (!GetAborting()) FParams->FileName = FileName;
 }
 
+// A stream that takes less than it is given fails the save like any writer's: the flag says it,
+// and a file save keeps the old file.
 void TZezudIdIO::SaveViewDataToStream(TStream* Stream, TIEFileType FileType) {
-  SetAborting(!ViewSavesObjects(FAttachedZezudId, FileType) ||
-              !IEViewDataProcs.SaveObjectsToStream(FAttachedZezudId, Stream, FileType == ioALL));
-  if (!GetAborting()) FParams->FileType = FileType;
+  bool Saved = false;
+  try {
+    Saved = ViewSavesObjects(FAttachedZezudId, FileType) &&
+            IEViewDataProcs.SaveObjectsToStream(FAttachedZezudId, Stream, FileType == ioALL);
+  } catch (const Exception&) {
+    Saved = false;
+  }
+  SetAborting(!Saved);
+  if (Saved) FParams->FileType = FileType;
 }

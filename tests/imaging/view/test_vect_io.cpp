@@ -9,6 +9,7 @@
 #include "imaging/view/ievect.h"
 #include "platform/system/Files.h"
 #include "platform/system/Strings.h"
+#include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/view/VectTestSupport.h"
 #include "tests/imaging/view/ViewCoreTestSupport.h"
 
@@ -109,6 +110,10 @@ TEST(VectIO, ObjectsAndCombinedFilesRoundTripByNameAndContent) {
     FromStream.GetIO()->LoadFromStream(&Stream);
     EXPECT_FALSE(FromStream.GetIO()->GetAborting());
     EXPECT_EQ(FromStream.ObjectsCount(), 2);
+
+    TLimitedStream Short(10);
+    Source.GetIO()->SaveToStream(&Short, FileType);
+    EXPECT_TRUE(Source.GetIO()->GetAborting());
 
     TZezudIdView Plain(nullptr);
     const std::u16string Refused = Folder.Path(FileType == ioIEV ? "plain.iev" : "plain.all");
