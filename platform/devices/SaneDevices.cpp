@@ -85,16 +85,21 @@ void TakeRow(const Byte* Row, const SANE_Parameters& Format, Integer Channels, B
   }
 }
 
+// Grey of 1, 8 or 16 bits or colour of 8 or 16 in one frame; colours sent as three frames of one
+// channel each are not taken.
+bool TakenFormat(const SANE_Parameters& Format) {
+  const bool Grey = Format.format == SANE_FRAME_GRAY, Colour = Format.format == SANE_FRAME_RGB;
+  return (Grey || Colour) && Format.last_frame &&
+         (Format.depth == 8 || Format.depth == 16 || (Grey && Format.depth == 1));
+}
+
 bool ReadPicture(SANE_Handle Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
                  TWiaPicture& Picture) {
-  if (sane_start(Device) != SANE_STATUS_GOOD) return false;
+  // The device's estimate refuses a format before the scan starts; the exact one follows it.
   SANE_Parameters Format{};
-  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD) return false;
-  // Colours sent as three frames of one channel each are not taken.
-  if (Format.format != SANE_FRAME_GRAY && Format.format != SANE_FRAME_RGB) return false;
-  if (!Format.last_frame) return false;
-  if (Format.depth != 1 && Format.depth != 8 && Format.depth != 16) return false;
-  if (Format.format == SANE_FRAME_RGB && Format.depth == 1) return false;
+  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
+  if (sane_start(Device) != SANE_STATUS_GOOD) return false;
+  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
   const Integer Channels = Format.format == SANE_FRAME_RGB ? 3 : 1;
   const Int64 RowBytes = static_cast<Int64>(Format.pixels_per_line) * Channels;
   const Int64 SentRowBytes = (static_cast<Int64>(Format.pixels_per_line) * Channels * Format.depth + 7) / 8;
