@@ -15,6 +15,7 @@
 #include "platform/classes/Forms.h"
 #include "platform/system/Types.h"
 
+struct TIEFileFormatInfo;
 class TBitmap;
 class TJPEGImage;
 class TIniFile;
@@ -188,7 +189,10 @@ std::string IncompletePictureText(const std::string& FileName);
 // The name SaveResult writes under: FileName when its extension is one of jpg, jpeg, bmp, gif,
 // emf, wmf or png (any case), else FileName + "." + the extension of the dialog's filter.
 std::string ResultSaveName(const std::string& FileName, Integer FilterIndex);
-// The open dialog's filter: every format the imaging library reads, all of them first.
+// Whether the program offers a registry row's files as pictures: the library reads them, and
+// into an image view (vector-object and combined files need a view that keeps objects).
+bool OffersPictureFormat(const TIEFileFormatInfo& Info);
+// The open dialog's filter: every format offered as pictures, all of them first.
 std::string OpenPictureFilter();
 // Picture controls (the picture dialog's preview among them) read every format the imaging
 // library reads: the extensions the class library has no reader for go to the library. Called

@@ -47,6 +47,10 @@ std::string IncompletePictureText(const std::string& FileName) {
   return Format("The picture \"%s\" is incomplete.", {ExtractFileName(FileName)});
 }
 
+bool OffersPictureFormat(const TIEFileFormatInfo& Info) {
+  return Info.ReadFunction != nullptr && Info.FileType != ioIEV && Info.FileType != ioALL;
+}
+
 namespace {
 
 struct TReadableFormat {
@@ -54,13 +58,13 @@ struct TReadableFormat {
   std::vector<std::string> Extensions;  // lower case, without the dot
 };
 
-// The formats the imaging library reads, in its registry's order.
+// The formats offered as pictures, in the library's registry order.
 std::vector<TReadableFormat> ReadableFormats() {
   std::vector<TReadableFormat> Formats;
   for (Integer I = 0; I < FileFormatCount(); ++I) {
     const TIEFileFormatInfo* Info = FileFormatAt(I);
     const Integer Count = FileFormatExtensionCount(Info->FileType);
-    if (Info->ReadFunction == nullptr || Count == 0) continue;
+    if (!OffersPictureFormat(*Info) || Count == 0) continue;
     TReadableFormat& F = Formats.emplace_back(TReadableFormat{Info->FullName, {}});
     for (Integer E = 0; E < Count; ++E)
       F.Extensions.push_back(LowerCase(FileFormatExtension(Info->FileType, E)));

@@ -252,17 +252,19 @@ Byte TWeightedDitherer::DitherPixel(Byte Red, Byte Green, Byte Blue, Byte& R, By
   const Byte Index = TDitherEngine::DitherPixel(static_cast<Byte>(V[0]), static_cast<Byte>(V[1]),
                                                 static_cast<Byte>(V[2]), R, G, B);
   const Integer Out[3] = {R, G, B};
-  for (Integer C = 0; C < 3; ++C) {
-    const Integer E = V[C] - Out[C];
-    if (E == 0) continue;
-    for (const TWeight& W : FKernel) {
-      const Integer At = FPos + W.Offset * StepDirection;
-      if (At >= 0 && At < Span)
-        FRows[C][static_cast<std::size_t>(W.Row)][static_cast<std::size_t>(At)] += E * W.Weight;
-    }
-  }
+  for (Integer C = 0; C < 3; ++C)
+    if (V[C] != Out[C]) SpreadError(C, V[C] - Out[C]);
   FPos += StepDirection;
   return Index;
+}
+
+void TWeightedDitherer::SpreadError(Integer Channel, Integer Error) {
+  const Integer Span = LineWidth + 2 * FMargin;
+  for (const TWeight& W : FKernel) {
+    const Integer At = FPos + W.Offset * StepDirection;
+    if (At >= 0 && At < Span)
+      FRows[Channel][static_cast<std::size_t>(W.Row)][static_cast<std::size_t>(At)] += Error * W.Weight;
+  }
 }
 
 void TWeightedDitherer::StartNextRow() {

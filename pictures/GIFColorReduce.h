@@ -132,6 +132,9 @@ class TWeightedDitherer : public TDitherEngine {
   void StartNextRow() override;
 
  protected:
+  // Shares Error of one channel at the current position out over the error rows by the kernel.
+  void SpreadError(Integer Channel, Integer Error);
+
   Integer FDivisor;
 
  private:

@@ -75,7 +75,7 @@ TGIFImage::TGIFImage()
       BackdropColor(clNone) {
   QueryScreen();
   FFrames = std::make_unique<TGIFImageList>(this);
-  FHeader = std::make_unique<TGIFHeader>(this);
+  FScreenHeader = std::make_unique<TGIFHeader>(this);
   FPainterList = std::make_unique<TThreadList>();
   Reset();
 }
@@ -92,17 +92,17 @@ TGIFImage::~TGIFImage() {
   FScreenPalette = nullptr;
   FPainterList.reset();
   FFrames.reset();
-  FHeader.reset();
+  FScreenHeader.reset();
 }
 
 void TGIFImage::Reset() {
   HaltAllPainters();
   DropBackBitmap();
   FFrames->Clear();
-  FHeader->ColorMap()->Reset();
-  FHeader->Screen.Width = 0;
-  FHeader->Screen.Height = 0;
-  FHeader->PackFlags();
+  FScreenHeader->ColorMap()->Reset();
+  FScreenHeader->Screen.Width = 0;
+  FScreenHeader->Screen.Height = 0;
+  FScreenHeader->PackFlags();
   SetPalette(nullptr);
 }
 
@@ -120,7 +120,7 @@ void TGIFImage::LoadFromStream(TStream* Stream) {
   Reset();
   const Int64 Start = Stream->GetPosition();
   try {
-    FHeader->LoadFromStream(Stream);
+    FScreenHeader->LoadFromStream(Stream);
     FFrames->ReadItems(Stream, this);
     FitScreenToFrames();
     TGIFTrailer Trailer(this);
@@ -136,7 +136,7 @@ void TGIFImage::LoadFromStream(TStream* Stream) {
 void TGIFImage::SaveToStream(TStream* Stream) {
   Progress(this, psStarting, 0, false, "Saving...");
   try {
-    FHeader->SaveToStream(Stream);
+    FScreenHeader->SaveToStream(Stream);
     for (Integer I = 0; I < FFrames->Count(); ++I) {
       FFrames->SubImage(I)->SaveToStream(Stream);
       Progress(this, psRunning, static_cast<Byte>((I + 1) * 100 / FFrames->Count()), false, "Saving...");
@@ -168,8 +168,8 @@ HPALETTE TGIFImage::GetPalette() {
     FScreenPalette = CreateWebPalette();
     return FScreenPalette;
   }
-  if (FHeader->ColorMap()->Count() > 0) {
-    FScreenPalette = FHeader->ColorMap()->ToPalette();
+  if (FScreenHeader->ColorMap()->Count() > 0) {
+    FScreenPalette = FScreenHeader->ColorMap()->ToPalette();
     return FScreenPalette;
   }
   if (FFrames->Count() > 0) return FFrames->SubImage(0)->ResolvePalette();
@@ -193,7 +193,7 @@ void TGIFImage::SetWidth(Integer Value) {
     if (F->GetLeft() + F->GetWidth() > Value) RaiseGIFError("Image width too small for contained frames");
   }
   if (Value == GetWidth()) return;
-  FHeader->Screen.Width = static_cast<Word>(std::clamp<Integer>(Value, 0, 0xFFFF));
+  FScreenHeader->Screen.Width = static_cast<Word>(std::clamp<Integer>(Value, 0, 0xFFFF));
   DropBackBitmap();
   Changed(this);
 }
@@ -204,7 +204,7 @@ void TGIFImage::SetHeight(Integer Value) {
     if (F->GetTop() + F->GetHeight() > Value) RaiseGIFError("Image height too small for contained frames");
   }
   if (Value == GetHeight()) return;
-  FHeader->Screen.Height = static_cast<Word>(std::clamp<Integer>(Value, 0, 0xFFFF));
+  FScreenHeader->Screen.Height = static_cast<Word>(std::clamp<Integer>(Value, 0, 0xFFFF));
   DropBackBitmap();
   Changed(this);
 }
@@ -230,8 +230,10 @@ void TGIFImage::FitScreenToFrames() {
   for (Integer I = 0; I < FFrames->Count(); ++I) {
     TGIFSubImage* F = FFrames->SubImage(I);
     const Integer Right = F->GetLeft() + F->GetWidth(), Bottom = F->GetTop() + F->GetHeight();
-    if (Right > FHeader->Screen.Width) FHeader->Screen.Width = static_cast<Word>(std::min(Right, 0xFFFF));
-    if (Bottom > FHeader->Screen.Height) FHeader->Screen.Height = static_cast<Word>(std::min(Bottom, 0xFFFF));
+    if (Right > FScreenHeader->Screen.Width)
+      FScreenHeader->Screen.Width = static_cast<Word>(std::min(Right, 0xFFFF));
+    if (Bottom > FScreenHeader->Screen.Height)
+      FScreenHeader->Screen.Height = static_cast<Word>(std::min(Bottom, 0xFFFF));
   }
 }
 
@@ -243,7 +245,7 @@ Integer TGIFImage::FileVersion() {
 }
 
 Integer TGIFImage::MaxBitsPerPixel() {
-  Integer Bits = FHeader->ColorMap()->Depth();
+  Integer Bits = FScreenHeader->ColorMap()->Depth();
   for (Integer I = 0; I < FFrames->Count(); ++I)
     Bits = std::max(Bits, FFrames->SubImage(I)->LocalColors()->Depth());
   return Bits;
@@ -254,7 +256,7 @@ Integer TGIFImage::MaxColorResolution() {
 }
 
 TColor TGIFImage::ScreenBackground() {
-  return FHeader->ColorMap()->ColorAt(FHeader->Screen.BackgroundIndex);
+  return FScreenHeader->ColorMap()->ColorAt(FScreenHeader->Screen.BackgroundIndex);
 }
 
 bool TGIFImage::DitherActive() const {
@@ -424,7 +426,7 @@ void TGIFImage::Assign(TPersistent* Source) {
     });
     Progress(this, psStarting, 0, false, "Copying...");
     try {
-      FHeader->Assign(Src->FHeader.get());
+      FScreenHeader->Assign(Src->FScreenHeader.get());
       PainterPriority = Src->PainterPriority;
       BackdropColor = Src->BackdropColor;
       PaintFlags = Src->PaintFlags;

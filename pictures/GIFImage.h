@@ -364,6 +364,10 @@ class TGIFApplicationExtension : public TGIFExtension {
   TGIFApplicationRec Ident{};
 };
 
+// One data sub-block of an application extension kept as it was read: its bytes, whose count is
+// the sub-block's size (1 to 255).
+using TGIFBlock = std::vector<Byte>;
+
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {
  public:
   static const TGIFExtensionClassRec ClassInfo;
@@ -371,7 +375,7 @@ class TGIFUnknownAppExtension : public TGIFApplicationExtension {
   TGIFExtensionClass ClassRef() const override { return &ClassInfo; }
   void SavePayload(TStream* Stream) override;
   void LoadPayload(TStream* Stream) override;
-  std::vector<std::vector<Byte>> RawBlocks;
+  std::vector<TGIFBlock> RawBlocks;
 };
 
 // The looping block ("NETSCAPE2.0" or "ANIMEXTS1.0").
@@ -505,8 +509,8 @@ class TGIFImage : public TGraphic {
   void LoadFromClipboardFormat(UINT AFormat, HANDLE AData, HPALETTE APalette) override;
   void SaveToClipboardFormat(UINT& AFormat, HANDLE& AData, HPALETTE& APalette) override;
   bool Equals(TGraphic* Graphic) override { return Graphic == this; }
-  Integer GetWidth() override { return FHeader->Screen.Width; }
-  Integer GetHeight() override { return FHeader->Screen.Height; }
+  Integer GetWidth() override { return FScreenHeader->Screen.Width; }
+  Integer GetHeight() override { return FScreenHeader->Screen.Height; }
   void SetWidth(Integer Value) override;
   void SetHeight(Integer Value) override;
   HPALETTE GetPalette() override;
@@ -519,7 +523,7 @@ class TGIFImage : public TGraphic {
   Integer MaxColorResolution();
   Integer MaxBitsPerPixel();
   TColor ScreenBackground();
-  TGIFColorMap* ScreenColors() const { return FHeader->ColorMap(); }
+  TGIFColorMap* ScreenColors() const { return FScreenHeader->ColorMap(); }
   bool DitherActive() const;
   TBitmap* StillBitmap();
   TBitmap* MakeBackBitmap();
@@ -537,7 +541,7 @@ class TGIFImage : public TGraphic {
   void NotifyChanged(TObject* Sender) { Changed(Sender); }
 
   TGIFImageList* Frames() const { return FFrames.get(); }
-  TGIFHeader* Header() const { return FHeader.get(); }
+  TGIFHeader* ScreenHeader() const { return FScreenHeader.get(); }
   TThreadList* PainterList() const { return FPainterList.get(); }
   TBitmap* GetBackBitmap() const { return FBackBitmap.get(); }
   TGIFPainter* GetActivePainter() const { return FActivePainter; }
@@ -574,7 +578,7 @@ class TGIFImage : public TGraphic {
   bool FInDraw = false;
   bool FInPaletteQuery = false;
   std::unique_ptr<TGIFImageList> FFrames;
-  std::unique_ptr<TGIFHeader> FHeader;
+  std::unique_ptr<TGIFHeader> FScreenHeader;
   HPALETTE FScreenPalette = nullptr;
   std::unique_ptr<TThreadList> FPainterList;
   std::unique_ptr<TBitmap> FBackBitmap;
@@ -607,7 +611,8 @@ class TGIFPainter : public TThread {
   const TRect& GetRect() const { return FRect; }
   TGIFPaintFlags GetFlags() const { return FFlags; }
   bool IsThreaded() const { return (FFlags & gpThreaded) != 0; }
-  // The exception that ended the loop, handed over once.
+  // The exception that ended the loop of a painter that is not threaded, handed over once; a
+  // threaded painter's is raised on the main thread from its queue of synchronised calls.
   std::exception_ptr TakeKeptException() { return std::exchange(FKeptException, nullptr); }
 
   TNotifyEvent OnPainterStart;

@@ -149,7 +149,7 @@ void TGIFImage::Compact(TGIFCompactFlags Flags, Byte Method, Byte DitherMode, In
   Progress(this, psStarting, 0, false, "Optimizing...");
   try {
     if (Flags & cfColorMaps) {
-      if (FHeader->ColorMap()->Count() > 0) FHeader->ColorMap()->SortByUse();
+      if (FScreenHeader->ColorMap()->Count() > 0) FScreenHeader->ColorMap()->SortByUse();
       for (Integer I = 0; I < FFrames->Count(); ++I) {
         if (FFrames->SubImage(I)->LocalColors()->Count() > 0)
           FFrames->SubImage(I)->LocalColors()->SortByUse();

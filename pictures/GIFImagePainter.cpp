@@ -62,7 +62,6 @@ TGIFPainter::TGIFPainter(TGIFImage* AImage, TGIFPaintFlags AFlags, const TRect& 
 
 TGIFPainter::~TGIFPainter() {
   if (!IsThreaded()) Detach();
-  // A threaded painter's kept exception has nobody left to go to once the thread frees itself.
 }
 
 void TGIFPainter::Launch() {
@@ -325,5 +324,8 @@ void TGIFPainter::Execute() {
   } catch (Exception&) {
     Terminate();
     FKeptException = std::current_exception();
+    // A threaded painter frees itself with nobody to hear it: its error is raised on the main
+    // thread, which started it, at its next synchronised calls.
+    if (IsThreaded()) TThread::Queue(nullptr, [Kept = TakeKeptException()] { std::rethrow_exception(Kept); });
   }
 }

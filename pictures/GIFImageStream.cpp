@@ -22,10 +22,11 @@ void SkipBytes(TStream* Stream, Integer Count) {
   if (Count > 0) Stream->Seek(std::min<Int64>(Count, Stream->GetSize() - Stream->GetPosition()), soCurrent);
 }
 
-struct TRegistries {
-  std::vector<std::pair<Byte, TGIFExtensionClass>> Extensions;
-  std::vector<std::pair<TGIFApplicationRec, TGIFExtensionClass>> AppExtensions;
-};
+// The extension classes by label and the application extension classes by identifier, in
+// registration order; lookups go from the last pair to the first, so a later registration of a
+// key wins.
+using TExtensionList = std::vector<std::pair<Byte, TGIFExtensionClass>>;
+using TAppExtensionList = std::vector<std::pair<TGIFApplicationRec, TGIFExtensionClass>>;
 
 TGIFApplicationRec MakeIdent(const char* Text) {
   TGIFApplicationRec R{};
@@ -33,32 +34,33 @@ TGIFApplicationRec MakeIdent(const char* Text) {
   return R;
 }
 
-TRegistries& Registries() {
-  static TRegistries R = [] {
-    TRegistries N;
-    N.Extensions = {{0x01, &TGIFTextExtension::ClassInfo},
-                    {0xF9, &TGIFGraphicControlExtension::ClassInfo},
-                    {0xFE, &TGIFCommentExtension::ClassInfo},
-                    {0xFF, &TGIFApplicationExtension::ClassInfo}};
-    N.AppExtensions = {{MakeIdent("NETSCAPE2.0"), &TGIFAppExtNSLoop::ClassInfo},
-                       {MakeIdent("ANIMEXTS1.0"), &TGIFAppExtNSLoop::ClassInfo}};
-    return N;
-  }();
-  return R;
+TExtensionList& ExtensionRegistry() {
+  static TExtensionList List = {{0x01, &TGIFTextExtension::ClassInfo},
+                                {0xF9, &TGIFGraphicControlExtension::ClassInfo},
+                                {0xFE, &TGIFCommentExtension::ClassInfo},
+                                {0xFF, &TGIFApplicationExtension::ClassInfo}};
+  return List;
+}
+
+TAppExtensionList& AppExtensionRegistry() {
+  static TAppExtensionList List = {{MakeIdent("NETSCAPE2.0"), &TGIFAppExtNSLoop::ClassInfo},
+                                   {MakeIdent("ANIMEXTS1.0"), &TGIFAppExtNSLoop::ClassInfo}};
+  return List;
+}
+
+template <class TList, class TKey>
+TGIFExtensionClass FindLast(const TList& List, const TKey& Key) {
+  for (auto I = List.rbegin(); I != List.rend(); ++I)
+    if (I->first == Key) return I->second;
+  return nullptr;
 }
 
 TGIFExtensionClass FindExtension(Byte Label) {
-  auto& List = Registries().Extensions;
-  for (auto I = List.rbegin(); I != List.rend(); ++I)
-    if (I->first == Label) return I->second;
-  return nullptr;
+  return FindLast(ExtensionRegistry(), Label);
 }
 
 TGIFExtensionClass FindAppExtension(const TGIFApplicationRec& Ident) {
-  auto& List = Registries().AppExtensions;
-  for (auto I = List.rbegin(); I != List.rend(); ++I)
-    if (I->first == Ident) return I->second;
-  return nullptr;
+  return FindLast(AppExtensionRegistry(), Ident);
 }
 
 TGIFExtensionClass ResolveSelf(TStream*) {
@@ -106,11 +108,11 @@ const TGIFExtensionClassRec TGIFAppExtNSLoop::ClassInfo{"TGIFAppExtNSLoop",
                                                         &CreateExtension<TGIFAppExtNSLoop>, &ResolveSelf};
 
 void RegisterExtension(Byte Label, TGIFExtensionClass AClass) {
-  Registries().Extensions.emplace_back(Label, AClass);
+  ExtensionRegistry().emplace_back(Label, AClass);
 }
 
 void RegisterAppExtension(const TGIFApplicationRec& Ident, TGIFExtensionClass AClass) {
-  Registries().AppExtensions.emplace_back(Ident, AClass);
+  AppExtensionRegistry().emplace_back(Ident, AClass);
 }
 
 // Items and lists.
@@ -417,7 +419,7 @@ void TGIFUnknownAppExtension::LoadPayload(TStream* Stream) {
   RawBlocks.clear();
   Byte Size;
   while (ReadByte(Stream, Size) && Size != 0) {
-    std::vector<Byte> Block(Size, 0);
+    TGIFBlock Block(Size, 0);
     ReadExact(Stream, Block.data(), Size);
     RawBlocks.push_back(std::move(Block));
   }
@@ -497,8 +499,8 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
   TGIFFrameRecord Rec;
   ReadExact(Stream, &Rec, sizeof(Rec));
   if (Rec.Width == 0 || Rec.Height == 0) {
-    Rec.Height = FImage->Header()->Screen.Height;
-    Rec.Width = FImage->Header()->Screen.Width;
+    Rec.Height = FImage->ScreenHeader()->Screen.Height;
+    Rec.Width = FImage->ScreenHeader()->Screen.Width;
     Warn(1, "Image exceeds Logical Screen size");
   }
   Descriptor = Rec;

@@ -22,10 +22,6 @@ struct TPngUnit {
   ~TPngUnit() { PngImageShutdown(); }
 } PngUnit;
 
-Cardinal GetBE32(const Byte* P) {
-  return Cardinal{P[0]} << 24 | Cardinal{P[1]} << 16 | Cardinal{P[2]} << 8 | P[3];
-}
-
 // Reads and drops Count bytes, or up to the end of the stream.
 void SkipBytes(TStream* Stream, Int64 Count) {
   Byte Buffer[4096];
@@ -284,14 +280,7 @@ void TPNGObject::CopyFromPng(TPNGObject* Source) {
   }
 }
 
-void TPNGObject::AssignBitmapHandle(HBITMAP Handle, bool Transparent, COLORREF Key) {
-  BITMAP Info;
-  const bool Valid = Handle && GetObject(Handle, sizeof(Info), &Info) != 0;
-  ClearChunks();
-  // An empty bitmap gives an empty picture.
-  if (!Valid || Info.bmWidth <= 0 || Info.bmHeight == 0) return;
-  auto* Header = new TChunkIHDR(this);
-  ChunkList->Add(Header);
+void TPNGObject::HeaderFromBitmap(TChunkIHDR* Header, HBITMAP Handle, const BITMAP& Info) {
   Header->Width = static_cast<Cardinal>(Info.bmWidth);
   Header->Height = static_cast<Cardinal>(std::abs(Info.bmHeight));
   const Integer Bpp = Info.bmBitsPixel * Info.bmPlanes;
@@ -308,6 +297,17 @@ void TPNGObject::AssignBitmapHandle(HBITMAP Handle, bool Transparent, COLORREF K
   HDC DC = CreateCompatibleDC(nullptr);
   GetDIBits(DC, Handle, 0, Header->Height, Header->Bits, &Header->DibInfo, DIB_RGB_COLORS);
   DeleteDC(DC);
+}
+
+void TPNGObject::AssignBitmapHandle(HBITMAP Handle, bool Transparent, COLORREF Key) {
+  BITMAP Info;
+  const bool Valid = Handle && GetObject(Handle, sizeof(Info), &Info) != 0;
+  ClearChunks();
+  // An empty bitmap gives an empty picture.
+  if (!Valid || Info.bmWidth <= 0 || Info.bmHeight == 0) return;
+  auto* Header = new TChunkIHDR(this);
+  ChunkList->Add(Header);
+  HeaderFromBitmap(Header, Handle, Info);
   if (Header->PaletteBacked) ChunkList->Add(new TChunkPLTE(this));
   TChunktRNS* Trns = nullptr;
   if (Transparent) ChunkList->Add(Trns = new TChunktRNS(this));

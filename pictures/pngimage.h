@@ -4,6 +4,8 @@
 // per pixel, bottom-up rows padded to 4 bytes), an alpha plane (colour types 4 and 6, top row
 // first) and a plane of the low bytes of 16-bit samples (laid out as the DIB rows).
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,29 @@ class TChunkIHDR;
 template <class E>
 [[noreturn]] void RaisePngError(const char* Message) {
   throw E(Message);
+}
+
+// Between the file's big-endian order and the host's.
+constexpr Cardinal SwapBytes32(Cardinal Value) {
+  return std::endian::native == std::endian::big ? Value : __builtin_bswap32(Value);
+}
+constexpr Word SwapBytes16(Word Value) {
+  return std::endian::native == std::endian::big ? Value : __builtin_bswap16(Value);
+}
+// Big-endian values at P in the file's bytes.
+inline Cardinal GetBE32(const Byte* P) {
+  Cardinal Value;
+  std::memcpy(&Value, P, 4);
+  return SwapBytes32(Value);
+}
+inline Word GetBE16(const Byte* P) {
+  Word Value;
+  std::memcpy(&Value, P, 2);
+  return SwapBytes16(Value);
+}
+inline void PutBE32(Byte* P, Cardinal Value) {
+  Value = SwapBytes32(Value);
+  std::memcpy(P, &Value, 4);
 }
 
 // CRC-32 of the PNG standard; a chunk's CRC is not Crc32Update(Crc32Update(0xFFFFFFFF, name), data).
@@ -164,6 +189,8 @@ class TChunkIHDR : public TChunk {
   void FreeDib();
   // Copies up to 256 palette entries into the colour table and its used count.
   void LoadColorTable(HPALETTE Palette);
+  // Resizes this DIB's palette to Source's entry count (at most 256) and copies the entries.
+  void CopyPaletteEntries(HPALETTE Source);
   Integer BitsPerPixel() const { return DibInfo.bmiHeader.biBitCount; }
   Byte* PixelRow(Integer Y) const { return Bits + static_cast<std::size_t>(RowStride) * (Height - 1 - Y); }
   Byte* LowByteRow(Integer Y) const {
@@ -357,6 +384,9 @@ class TPNGObject : public TGraphic {
   void ReplacePalette(HPALETTE Palette, bool CopyEntries);
   void CopyFromPng(TPNGObject* Source);
   void AssignBitmapHandle(HBITMAP Handle, bool Transparent, COLORREF KeyColor);
+  // Header's values from the bitmap (palette below 16 bits per pixel, else 8-bit RGB), its DIB
+  // built and filled with the bitmap's rows and colour table.
+  static void HeaderFromBitmap(TChunkIHDR* Header, HBITMAP Handle, const BITMAP& Info);
   void SetIdatLimit(Integer Value) { IdatLimit = Value < 65535 ? 65535 : Value; }
   Integer GetIdatLimit() const { return IdatLimit; }
   TPNGList* GetChunks() const { return ChunkList.get(); }

@@ -14,18 +14,6 @@
 #include "platform/gdi/Palettes.h"
 
 namespace {
-Cardinal GetBE32(const Byte* P) {
-  return Cardinal{P[0]} << 24 | Cardinal{P[1]} << 16 | Cardinal{P[2]} << 8 | P[3];
-}
-void PutBE32(Byte* P, Cardinal V) {
-  P[0] = static_cast<Byte>(V >> 24);
-  P[1] = static_cast<Byte>(V >> 16);
-  P[2] = static_cast<Byte>(V >> 8);
-  P[3] = static_cast<Byte>(V);
-}
-Word GetBE16(const Byte* P) {
-  return static_cast<Word>(P[0] << 8 | P[1]);
-}
 
 std::unique_ptr<TPNGPointerList>& ChunkClassRegistry() {
   static std::unique_ptr<TPNGPointerList> Registry;
@@ -413,17 +401,20 @@ void TChunkIHDR::Assign(TChunk* Source) {
   if (!AlphaPlane.empty() && S->AlphaPlane.size() == AlphaPlane.size())
     std::memcpy(AlphaPlane.data(), S->AlphaPlane.data(), AlphaPlane.size());
   std::memcpy(DibInfo.bmiColors, S->DibInfo.bmiColors, sizeof(DibInfo.bmiColors));
-  if (DibPalette && S->DibPalette) {
-    PALETTEENTRY Entries[256];
-    WORD Count = 0;
-    GetObject(S->DibPalette, sizeof(Count), &Count);
-    Count = std::min<WORD>(Count, 256);
-    ResizePalette(DibPalette, Count);
-    GetPaletteEntries(S->DibPalette, 0, Count, Entries);
-    SetPaletteEntries(DibPalette, 0, Count, Entries);
-  }
+  if (S->DibPalette) CopyPaletteEntries(S->DibPalette);
   // The section keeps its colours in step with the table the picture draws from.
   if (PaletteBacked) SetDIBColorTable(DibDC, 0, 256, DibInfo.bmiColors);
+}
+
+void TChunkIHDR::CopyPaletteEntries(HPALETTE Source) {
+  if (!DibPalette) return;
+  PALETTEENTRY Entries[256];
+  WORD Count = 0;
+  GetObject(Source, sizeof(Count), &Count);
+  Count = std::min<WORD>(Count, 256);
+  ResizePalette(DibPalette, Count);
+  GetPaletteEntries(Source, 0, Count, Entries);
+  SetPaletteEntries(DibPalette, 0, Count, Entries);
 }
 
 // --- pHYs ---

@@ -19,16 +19,6 @@ struct TAdam7Pass {
 constexpr TAdam7Pass Adam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
                                  {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
 
-Cardinal GetBE32(const Byte* P) {
-  return Cardinal{P[0]} << 24 | Cardinal{P[1]} << 16 | Cardinal{P[2]} << 8 | P[3];
-}
-void PutBE32(Byte* P, Cardinal V) {
-  P[0] = static_cast<Byte>(V >> 24);
-  P[1] = static_cast<Byte>(V >> 16);
-  P[2] = static_cast<Byte>(V >> 8);
-  P[3] = static_cast<Byte>(V);
-}
-
 [[noreturn]] void RaiseZlibError(Integer Result) {
   throw EPNGZLIBError(std::string(EPNGZLIBErrorText) + "\r\n Description: " + ZlibResultText(Result));
 }
@@ -49,25 +39,22 @@ inline void PutPackedSample(Byte* Row, Integer K, Integer Depth, Byte V) {
 // follow it directly, checking each chunk's CRC.
 class TIdatReader {
  public:
-  TIdatReader(TStream* AStream, const std::string& Name, Cardinal Size) : FStream(AStream), FRemaining(Size) {
+  TIdatReader(TStream* AStream, const std::string& Name, Cardinal Size)
+      : FStream(AStream), FChunkEnd(AStream->GetPosition() + Size) {
     FCrc = Crc32Update(0xFFFFFFFF, Name.data(), 4);
-    FInput.resize(ReadBufferSize);
-    if (inflateInit(&FZ) != Z_OK) RaiseZlibError(Z_MEM_ERROR);
+    OpenInflate();
   }
-  ~TIdatReader() { inflateEnd(&FZ); }
+  ~TIdatReader() { CloseInflate(); }
 
   // Count bytes, or fewer when the image data ends first.
   Integer ReadRowBytes(Byte* Buffer, Integer Count) {
     FZ.next_out = Buffer;
     FZ.avail_out = static_cast<uInt>(Count);
     while (FZ.avail_out > 0 && !FFinished) {
-      if (FZ.avail_in == 0 && FRemaining == 0) NextChunk();
+      if (FZ.avail_in == 0 && ChunkLeft() == 0) NextChunk();
       if (FZ.avail_in == 0) {
-        const Integer Want = static_cast<Integer>(std::min<Cardinal>(FRemaining, ReadBufferSize));
-        const Integer Got = Want > 0 ? FStream->Read(FInput.data(), Want) : 0;
+        const Integer Got = ReadChunkData();
         if (Got <= 0) break;
-        FRemaining -= static_cast<Cardinal>(Got);
-        FCrc = Crc32Update(FCrc, FInput.data(), static_cast<std::size_t>(Got));
         FZ.next_in = FInput.data();
         FZ.avail_in = static_cast<uInt>(Got);
       }
@@ -83,17 +70,28 @@ class TIdatReader {
 
   // The rest of the current chunk and its CRC.
   void Finish() {
-    while (FRemaining > 0) {
-      const Integer Want = static_cast<Integer>(std::min<Cardinal>(FRemaining, ReadBufferSize));
-      const Integer Got = FStream->Read(FInput.data(), Want);
-      if (Got <= 0) break;
-      FRemaining -= static_cast<Cardinal>(Got);
-      FCrc = Crc32Update(FCrc, FInput.data(), static_cast<std::size_t>(Got));
+    while (ChunkLeft() > 0 && ReadChunkData() > 0) {
     }
     CheckCrc();
   }
 
  private:
+  void OpenInflate() {
+    FInput.resize(ReadBufferSize);
+    if (inflateInit(&FZ) != Z_OK) RaiseZlibError(Z_MEM_ERROR);
+  }
+  void CloseInflate() {
+    inflateEnd(&FZ);
+    FInput = {};
+  }
+  Int64 ChunkLeft() { return std::max<Int64>(FChunkEnd - FStream->GetPosition(), 0); }
+  // Up to a buffer of the chunk's data, never beyond its end, added to the running CRC.
+  Integer ReadChunkData() {
+    const Integer Want = static_cast<Integer>(std::min<Int64>(ChunkLeft(), ReadBufferSize));
+    const Integer Got = Want > 0 ? FStream->Read(FInput.data(), Want) : 0;
+    if (Got > 0) FCrc = Crc32Update(FCrc, FInput.data(), static_cast<std::size_t>(Got));
+    return Got;
+  }
   void CheckCrc() {
     Byte Stored[4] = {};
     if (FStream->Read(Stored, 4) != 4 || GetBE32(Stored) != ~FCrc)
@@ -106,11 +104,11 @@ class TIdatReader {
     if (Got != 8 || std::memcmp(Head + 4, "IDAT", 4) != 0)
       RaisePngError<EPNGMissingMultipleIDAT>(EPNGMissingMultipleIDATText);
     FCrc = Crc32Update(0xFFFFFFFF, Head + 4, 4);
-    FRemaining = GetBE32(Head);
+    FChunkEnd = FStream->GetPosition() + GetBE32(Head);
   }
 
   TStream* FStream;
-  Cardinal FRemaining;
+  Int64 FChunkEnd;  // stream position where the data of the chunk being read ends
   Cardinal FCrc;
   std::vector<Byte> FInput;
   z_stream FZ{};
@@ -121,44 +119,52 @@ class TIdatReader {
 class TIdatWriter {
  public:
   TIdatWriter(TStream* AStream, Integer Level, Integer Limit) : FStream(AStream) {
-    FOutput.resize(static_cast<std::size_t>(Limit));
-    if (deflateInit(&FZ, std::clamp(Level, 0, 9)) != Z_OK) RaiseZlibError(Z_MEM_ERROR);
-    Restart();
+    OpenDeflate(Level, Limit);
   }
-  ~TIdatWriter() { deflateEnd(&FZ); }
+  ~TIdatWriter() { CloseDeflate(); }
 
-  void Feed(const Byte* Buffer, Integer Length) {
+  void FeedDeflate(const Byte* Buffer, Integer Length) {
     FZ.next_in = const_cast<Bytef*>(Buffer);
     FZ.avail_in = static_cast<uInt>(Length);
     while (FZ.avail_in > 0) {
       const int R = deflate(&FZ, Z_NO_FLUSH);
       if (R < 0 && R != Z_BUF_ERROR) RaiseZlibError(R);
       if (FZ.avail_out == 0) {
-        WriteChunk(FOutput.size());
+        WriteIdatChunk(FOutput.size());
         Restart();
       }
     }
   }
 
-  void Flush() {
+  void FlushDeflate() {
     FZ.next_in = nullptr;
     FZ.avail_in = 0;
     for (;;) {
       const int R = deflate(&FZ, Z_FINISH);
       if (R < 0 && R != Z_BUF_ERROR) RaiseZlibError(R);
       if (R == Z_STREAM_END) break;
-      WriteChunk(FOutput.size() - FZ.avail_out);
+      WriteIdatChunk(FOutput.size() - FZ.avail_out);
       Restart();
     }
-    if (FOutput.size() - FZ.avail_out > 0) WriteChunk(FOutput.size() - FZ.avail_out);
+    if (FOutput.size() - FZ.avail_out > 0) WriteIdatChunk(FOutput.size() - FZ.avail_out);
   }
 
  private:
+  void OpenDeflate(Integer Level, Integer BufferSize) {
+    FOutput.resize(static_cast<std::size_t>(BufferSize));
+    if (deflateInit(&FZ, std::clamp(Level, 0, 9)) != Z_OK) RaiseZlibError(Z_MEM_ERROR);
+    Restart();
+  }
+  void CloseDeflate() {
+    deflateEnd(&FZ);
+    FOutput = {};
+  }
   void Restart() {
     FZ.next_out = FOutput.data();
     FZ.avail_out = static_cast<uInt>(FOutput.size());
   }
-  void WriteChunk(std::size_t Length) {
+  // The first Length bytes of the output buffer as one IDAT chunk.
+  void WriteIdatChunk(std::size_t Length) {
     Byte Head[8];
     PutBE32(Head, static_cast<Cardinal>(Length));
     std::memcpy(Head + 4, "IDAT", 4);
@@ -437,6 +443,91 @@ std::string ZlibResultText(Integer Result) {
   return Texts[Result + 6];
 }
 
+namespace {
+
+// What decoding and encoding the rows of one image share.
+struct TIdatImage {
+  TChunkIHDR* Ihdr;
+  const std::array<Byte, 256>& Gamma;
+  Integer Cols, Rows;
+  Integer RowLength;
+  Cardinal FilterDistance;
+};
+
+// Two row buffers used in turn: the current row and the previous one, each with its filter type
+// byte first; the first previous row is all zero.
+struct TReadRows {
+  std::vector<Byte> Rows[2];
+  Integer CurrentRow = 1;
+  explicit TReadRows(Integer RowLength) {
+    for (std::vector<Byte>& Row : Rows) Row.assign(static_cast<std::size_t>(RowLength) + 1, 0);
+  }
+  Byte* Current() { return Rows[CurrentRow].data(); }
+  Byte* Previous() { return Rows[1 - CurrentRow].data(); }
+  void ClearPrevious() { std::fill(Rows[1 - CurrentRow].begin(), Rows[1 - CurrentRow].end(), 0); }
+  void Switch() { CurrentRow = 1 - CurrentRow; }
+};
+
+// A row that the data ends before stops the image: the rows still missing stay as they are.
+void DecodePlain(const TIdatImage& Image, TIdatReader& Reader, TReadRows& Rows) {
+  for (Integer Y = 0; Y < Image.Rows; ++Y) {
+    if (Reader.ReadRowBytes(Rows.Current(), Image.RowLength + 1) == 0) break;
+    UnfilterRow(Rows.Current(), Rows.Previous(), Image.RowLength, Image.FilterDistance);
+    StoreRow({Image.Ihdr, Image.Gamma, Y, 0, 1, Image.Cols}, Rows.Current() + 1, Image.RowLength);
+    Rows.Switch();
+  }
+}
+
+// A pass that the data ends before stops that pass; the next one is still tried.
+void DecodeInterlaced(const TIdatImage& Image, TIdatReader& Reader, TReadRows& Rows) {
+  for (const TAdam7Pass& Pass : Adam7) {
+    const Integer PassWidth = (Image.Cols + Pass.ColStep - Pass.StartCol - 1) / Pass.ColStep;
+    const Integer PassLength = RowBytesFor(PassWidth, Image.Ihdr->ColorType, Image.Ihdr->BitDepth);
+    Rows.ClearPrevious();
+    if (PassLength <= 0) continue;
+    for (Integer Y = Pass.StartRow; Y < Image.Rows; Y += Pass.RowStep) {
+      if (Reader.ReadRowBytes(Rows.Current(), PassLength + 1) == 0) break;
+      UnfilterRow(Rows.Current(), Rows.Previous(), PassLength, Image.FilterDistance);
+      StoreRow({Image.Ihdr, Image.Gamma, Y, Pass.StartCol, Pass.ColStep, PassWidth}, Rows.Current() + 1,
+               PassLength);
+      Rows.Switch();
+    }
+  }
+}
+
+// Filters the raw row of Length bytes in W.Rows[5] and deflates its type byte and output.
+void DeflateRow(TWriteRows& W, TIdatWriter& Writer, Integer Length) {
+  const Integer Full = W.RowLength;
+  W.RowLength = Length;
+  const Byte Filter = W.ChooseFilter();
+  W.RowLength = Full;
+  Writer.FeedDeflate(&Filter, 1);
+  Writer.FeedDeflate(W.Rows[Filter].data(), Length);
+}
+
+void EncodePlain(const TIdatImage& Image, TWriteRows& W, TIdatWriter& Writer) {
+  for (Integer Y = 0; Y < Image.Rows; ++Y) {
+    EncodeRow({Image.Ihdr, Image.Gamma, Y, 0, 1, Image.Cols}, W.Rows[5].data(), W.RowLength);
+    DeflateRow(W, Writer, W.RowLength);
+  }
+}
+
+void EncodeInterlaced(const TIdatImage& Image, TWriteRows& W, TIdatWriter& Writer) {
+  for (const TAdam7Pass& Pass : Adam7) {
+    const Integer PassWidth = (Image.Cols + Pass.ColStep - Pass.StartCol - 1) / Pass.ColStep;
+    const Integer PassLength = RowBytesFor(PassWidth, Image.Ihdr->ColorType, Image.Ihdr->BitDepth);
+    std::fill(W.Rows[0].begin(), W.Rows[0].end(), 0);
+    if (PassLength <= 0) continue;
+    for (Integer Y = Pass.StartRow; Y < Image.Rows; Y += Pass.RowStep) {
+      EncodeRow({Image.Ihdr, Image.Gamma, Y, Pass.StartCol, Pass.ColStep, PassWidth}, W.Rows[5].data(),
+                PassLength);
+      DeflateRow(W, Writer, PassLength);
+    }
+  }
+}
+
+}  // namespace
+
 bool TChunkIDAT::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
   TChunkIHDR* Ihdr = OwnerHeader();
   if (Ihdr->PaletteBacked && (Ihdr->ColorType == 0 || Ihdr->ColorType == 4)) {
@@ -451,75 +542,32 @@ bool TChunkIDAT::LoadFromStream(TStream* Stream, const std::string& Name, Cardin
     Owner->SetPalette(Palette);
     DeleteObject(Palette);
   }
-  const Integer Cols = static_cast<Integer>(Ihdr->Width), Rows = static_cast<Integer>(Ihdr->Height);
-  Integer RowLength = 0;
-  Cardinal FilterDistance = 1;
-  Owner->RowLayout(RowLength, FilterDistance);
+  TIdatImage Image{
+      Ihdr, Owner->DecodeGamma, static_cast<Integer>(Ihdr->Width), static_cast<Integer>(Ihdr->Height), 0, 1};
+  Owner->RowLayout(Image.RowLength, Image.FilterDistance);
   TIdatReader Reader(Stream, Name, Size);
-  std::vector<Byte> ReadRows[2] = {std::vector<Byte>(static_cast<std::size_t>(RowLength) + 1, 0),
-                                   std::vector<Byte>(static_cast<std::size_t>(RowLength) + 1, 0)};
-  Integer CurrentRow = 1;
-  if (Owner->InterlaceKind == 0) {
-    for (Integer Y = 0; Y < Rows; ++Y) {
-      if (Reader.ReadRowBytes(ReadRows[CurrentRow].data(), RowLength + 1) == 0) break;
-      UnfilterRow(ReadRows[CurrentRow].data(), ReadRows[1 - CurrentRow].data(), RowLength, FilterDistance);
-      StoreRow({Ihdr, Owner->DecodeGamma, Y, 0, 1, Cols}, ReadRows[CurrentRow].data() + 1, RowLength);
-      CurrentRow = 1 - CurrentRow;
-    }
-  } else {
-    for (const TAdam7Pass& Pass : Adam7) {
-      const Integer PassWidth = (Cols + Pass.ColStep - Pass.StartCol - 1) / Pass.ColStep;
-      const Integer PassLength = RowBytesFor(PassWidth, Ihdr->ColorType, Ihdr->BitDepth);
-      std::fill(ReadRows[1 - CurrentRow].begin(), ReadRows[1 - CurrentRow].end(), 0);
-      if (PassLength <= 0) continue;
-      for (Integer Y = Pass.StartRow; Y < Rows; Y += Pass.RowStep) {
-        if (Reader.ReadRowBytes(ReadRows[CurrentRow].data(), PassLength + 1) == 0) break;
-        UnfilterRow(ReadRows[CurrentRow].data(), ReadRows[1 - CurrentRow].data(), PassLength, FilterDistance);
-        StoreRow({Ihdr, Owner->DecodeGamma, Y, Pass.StartCol, Pass.ColStep, PassWidth},
-                 ReadRows[CurrentRow].data() + 1, PassLength);
-        CurrentRow = 1 - CurrentRow;
-      }
-    }
-  }
+  TReadRows Rows(Image.RowLength);
+  if (Owner->InterlaceKind == 0)
+    DecodePlain(Image, Reader, Rows);
+  else
+    DecodeInterlaced(Image, Reader, Rows);
   Reader.Finish();
-  (void)Cols;
   return true;
 }
 
 bool TChunkIDAT::SaveToStream(TStream* Stream) {
   TChunkIHDR* Ihdr = OwnerHeader();
-  const Integer Cols = static_cast<Integer>(Ihdr->Width), Rows = static_cast<Integer>(Ihdr->Height);
+  TIdatImage Image{
+      Ihdr, Owner->EncodeGamma, static_cast<Integer>(Ihdr->Width), static_cast<Integer>(Ihdr->Height), 0, 1};
   TWriteRows W;
   Owner->RowLayout(W.RowLength, W.Distance);
   W.FilterSet = Owner->FilterSet;
   for (Integer I = 0; I < 6; ++I) W.Rows[I].assign(static_cast<std::size_t>(W.RowLength) + 1, 0);
   TIdatWriter Writer(Stream, Owner->DeflateLevel, Owner->IdatLimit);
-  auto Emit = [&](Integer Length) {
-    const Integer Full = W.RowLength;
-    W.RowLength = Length;
-    const Byte F = W.ChooseFilter();
-    W.RowLength = Full;
-    Writer.Feed(&F, 1);
-    Writer.Feed(W.Rows[F].data(), Length);
-  };
-  if (Owner->InterlaceKind == 0) {
-    for (Integer Y = 0; Y < Rows; ++Y) {
-      EncodeRow({Ihdr, Owner->EncodeGamma, Y, 0, 1, Cols}, W.Rows[5].data(), W.RowLength);
-      Emit(W.RowLength);
-    }
-  } else {
-    for (const TAdam7Pass& Pass : Adam7) {
-      const Integer PassWidth = (Cols + Pass.ColStep - Pass.StartCol - 1) / Pass.ColStep;
-      const Integer PassLength = RowBytesFor(PassWidth, Ihdr->ColorType, Ihdr->BitDepth);
-      std::fill(W.Rows[0].begin(), W.Rows[0].end(), 0);
-      if (PassLength <= 0) continue;
-      for (Integer Y = Pass.StartRow; Y < Rows; Y += Pass.RowStep) {
-        EncodeRow({Ihdr, Owner->EncodeGamma, Y, Pass.StartCol, Pass.ColStep, PassWidth}, W.Rows[5].data(),
-                  PassLength);
-        Emit(PassLength);
-      }
-    }
-  }
-  Writer.Flush();
+  if (Owner->InterlaceKind == 0)
+    EncodePlain(Image, W, Writer);
+  else
+    EncodeInterlaced(Image, W, Writer);
+  Writer.FlushDeflate();
   return true;
 }

@@ -15,11 +15,13 @@ constexpr Int64 ChunkMinSize = 0xA00000;
 constexpr uintptr_t PixelBaseAlignment = 64;
 constexpr Int64 BlockSlack = 128;
 
+// From the installed memory, not what is free at the moment: the same picture always lands in
+// the same storage, whatever else runs.
 Int64 DefaultMinFileSize() {
   if (IEMinFileSizeOverride != -1) return IEMinFileSizeOverride;
-  const Int64 Available = IEGetMemorySize(true);
-  if (Available == 0) return MinFileSizeWithoutMemoryFigure;
-  return static_cast<Int64>(static_cast<Double>(Available) / 1.3);
+  const Int64 Installed = IEGetMemorySize(false);
+  if (Installed == 0) return MinFileSizeWithoutMemoryFigure;
+  return static_cast<Int64>(static_cast<Double>(Installed) / 1.3);
 }
 
 }  // namespace

@@ -224,17 +224,6 @@ constexpr std::array<TIEBlendProc, 256> MakeBlendProcs() {
 }
 constexpr std::array<TIEBlendProc, 256> BlendProcs = MakeBlendProcs();
 
-double HueToRGB(double M1, double M2, double Hue) {
-  if (Hue < 0)
-    Hue += 1;
-  else if (Hue > 1)
-    Hue -= 1;
-  if (6 * Hue < 1) return M1 + (M2 - M1) * Hue * 6;
-  if (2 * Hue < 1) return M2;
-  if (3 * Hue < 2) return M1 + (M2 - M1) * (2.0 / 3 - Hue) * 6;
-  return M1;
-}
-
 Byte ChannelOf(double V) {
   return IEClampByte(static_cast<Integer>(std::nearbyint(V * 255)));
 }
@@ -276,6 +265,17 @@ void IERGBToHSL(double& H, double& S, double& L, Integer Colour) {
   if (H < 0) H += 1;
 }
 
+double IEHueToRGB(double M1, double M2, double Hue) {
+  if (Hue < 0)
+    Hue += 1;
+  else if (Hue > 1)
+    Hue -= 1;
+  if (6 * Hue < 1) return M1 + (M2 - M1) * Hue * 6;
+  if (2 * Hue < 1) return M2;
+  if (3 * Hue < 2) return M1 + (M2 - M1) * (2.0 / 3 - Hue) * 6;
+  return M1;
+}
+
 void IEHSLToRGB(TIERGBTriple& Pixel, double H, double S, double L) {
   if (H < 0)
     H += 1;
@@ -287,9 +287,9 @@ void IEHSLToRGB(TIERGBTriple& Pixel, double H, double S, double L) {
   if (S != 0) {
     const double M2 = L <= 0.5 ? L * (1 + S) : L + S - L * S;
     const double M1 = 2 * L - M2;
-    R = HueToRGB(M1, M2, H + 1.0 / 3);
-    G = HueToRGB(M1, M2, H);
-    B = HueToRGB(M1, M2, H - 1.0 / 3);
+    R = IEHueToRGB(M1, M2, H + 1.0 / 3);
+    G = IEHueToRGB(M1, M2, H);
+    B = IEHueToRGB(M1, M2, H - 1.0 / 3);
   }
   Pixel.rgbtRed = ChannelOf(R);
   Pixel.rgbtGreen = ChannelOf(G);

@@ -38,3 +38,5 @@ void IERGBToHSL(double& H, double& S, double& L, Integer Colour);
 // H wrapped once into 0..1, S and L clamped to 0..1; each channel rounded (halves to even)
 // and clamped to 0..255.
 void IEHSLToRGB(TIERGBTriple& Pixel, double H, double S, double L);
+// One channel, 0..1, of the hue Hue (wrapped once into 0..1) between the levels M1 and M2.
+double IEHueToRGB(double M1, double M2, double Hue);

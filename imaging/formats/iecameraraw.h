@@ -117,11 +117,21 @@ struct TCameraRawContext {
 // restores the stream position and raises nothing for bad data.
 bool CameraRawIsFile(TStream* Stream);
 
-// Reads the camera raw picture from the stream's start. Preview fills the parameters only.
-// Failure (not a raw file, data that ends early) sets the abort flag and leaves Bitmap as it
-// was; exceptions of the decoder (out of memory, table overflow) pass through.
+// Reads the camera raw picture from the stream's start: 24-bit, or 48-bit with the parameters'
+// CameraRawDeepOutput; with RawThumbnailOption and an EXIF thumbnail its channels are
+// stretched to the thumbnail's. Preview fills the parameters only. Failure (not a raw file,
+// data that ends early, an exception of the decoder) sets the abort flag and leaves Bitmap as
+// it was.
 void CameraRawReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                          bool Preview);
+
+// The processing library's channel stretch (each channel of Target given the distribution of
+// the same channel of the 24-bit Reference), handed over by its start-up; nil before, and the
+// reader then leaves the picture as developed.
+struct TIECameraRawProcs {
+  void (*StretchChannels)(TIEBitmap* Reference, TIEBitmap* Target) = nullptr;
+};
+extern TIECameraRawProcs IECameraRawProcs;
 
 // Prepares a context over Input: every field zero, InputSize taken from the stream.
 void RawPrepareContext(TCameraRawContext& Context, TStream* Input);

@@ -139,7 +139,17 @@ bool ReadPreferredThumbnail(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& I
   return false;
 }
 
+// Brightness was halved for this in LoadOptions.
+void StretchToThumbnail(TIEBitmap* Bitmap, TIOParamsVals& IOParams) {
+  TIEBitmap* Thumbnail = IOParams.GetExifThumbnail();
+  if (!IOParams.RawThumbnailOption || !Thumbnail || Thumbnail->IsEmpty() || !IECameraRawProcs.StretchChannels)
+    return;
+  IECameraRawProcs.StretchChannels(Thumbnail, Bitmap);
+}
+
 }  // namespace
+
+TIECameraRawProcs IECameraRawProcs;
 
 void RawPrepareContext(TCameraRawContext& Context, TStream* Input) {
   Context = TCameraRawContext{};
@@ -191,13 +201,13 @@ void ReadCameraRaw(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   std::vector<Double> ScaleTable(RawScaleTableSize);
-  // The parameters hold no switch for 16-bit output; pictures come out at 24 bits.
-  const TRawOptions Options{IOParams.RawHalfSize, false};
+  const TRawOptions Options{IOParams.RawHalfSize, IOParams.CameraRawDeepOutput};
   WriteParams(C, IOParams, Options.Deep);
   if (!Preview && !DecodePicture(C, Bitmap, Options, IOParams, ScaleTable)) {
     IESetAborting(Progress);
     return;
   }
+  if (!Preview) StretchToThumbnail(Bitmap, IOParams);
   RawProgressReport(C, 100);
 }
 

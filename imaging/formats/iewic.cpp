@@ -225,6 +225,16 @@ TIEConfinedBounds DecodingBounds(Int64 Pixels) {
   return {static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
 }
 
+// A frame's thumbnail is its lowest band, one pixel for each macroblock of 16 x 16: frames of no
+// more than one macroblock either way have none worth the name, and are read whole.
+constexpr I32 MacroblockSide = 16;
+bool HasThumbnail(I32 Width, I32 Height) {
+  return Width > MacroblockSide && Height > MacroblockSide;
+}
+I32 ThumbnailSide(I32 Side) {
+  return (Side + MacroblockSide - 1) / MacroblockSide;
+}
+
 // What the codec tells of the file and one of its frames; shared with the child, so plain data.
 struct TFrameFacts {
   U32 Frames;
@@ -286,10 +296,18 @@ bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
 }
 
 // In the child: the whole of frame Index in the codec's format Requested (converted by the codec
-// when it differs from the file's) into Target, rows Stride bytes apart.
+// when it differs from the file's) into Target, rows Stride bytes apart. With Thumbnail only the
+// frame's lowest band is decoded, one pixel a macroblock, and Whole is that picture's size.
 bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Requested, const PKRect& Whole,
-                 Byte* Target, U32 Stride) {
+                 bool Thumbnail, Byte* Target, U32 Stride) {
   PKImageDecode* Decode = OpenFrame(Data, Index);
+  if (Decode && Thumbnail) {
+    for (CWMImageInfo* Info : {&Decode->WMP.wmiI, &Decode->WMP.wmiI_Alpha}) {
+      Info->cThumbnailWidth = static_cast<size_t>(Whole.Width);
+      Info->cThumbnailHeight = static_cast<size_t>(Whole.Height);
+      Info->bSkipFlexbits = TRUE;
+    }
+  }
   PKFormatConverter* Converter = nullptr;
   static char NoExtension[] = "";
   return Decode && !Failed(PKCodecFactory_CreateFormatConverter(&Converter)) && Converter &&
@@ -326,12 +344,14 @@ struct TIEWICReader::TDecoder {
     return true;
   }
 
-  // Frame Index into Bitmap in the format of Pair (24-bit without one), decoded by the codec in
-  // the confined child; false when it cannot.
-  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, TIEBitmap& Bitmap) {
+  // Frame Index (or its thumbnail) into Bitmap in the format of Pair (24-bit without one),
+  // decoded by the codec in the confined child; false when it cannot.
+  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail,
+              TIEBitmap& Bitmap) {
     const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
     const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
-    const I32 Width = Facts.Width, Height = Facts.Height;
+    const I32 Width = Thumbnail ? ThumbnailSide(Facts.Width) : Facts.Width;
+    const I32 Height = Thumbnail ? ThumbnailSide(Facts.Height) : Facts.Height;
     // The codec decodes in the file's format and converts in place, in whole macroblocks.
     const Int64 Rows = (Int64{Height} + 15) / 16 * 16, Side = Int64{Width} + 15;
     const Int64 Stride =
@@ -343,7 +363,7 @@ struct TIEWICReader::TDecoder {
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
     const PKRect Whole{0, 0, Width, Height};
     const auto Body = [&] {
-      return DecodeFrame(Data, Index, Requested, Whole, Pixels.Data(), static_cast<U32>(Stride));
+      return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride));
     };
     if (!Pixels.Data() || !IERunConfined(Body, DecodingBounds(Int64{Width} * Height))) return false;
     try {
@@ -415,8 +435,8 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   if (IEClaimExceedsData(Blocks, 1, static_cast<Int64>(FDecoder->Data.size()), 8)) return SetFlag(AbortFlag);
   const bool Native = !Params || Params->NativePixelFormat;
 
-  // HD Photo frames carry no separate thumbnail: the frame itself is read either way.
-  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), *Bitmap))
+  const bool Thumbnail = Params && Params->GetThumbnail && HasThumbnail(Width, Height);
+  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), Thumbnail, *Bitmap))
     return SetFlag(AbortFlag);
   const TIEPixelFormat Decoded = Bitmap->GetPixelFormat();
   if (!Native && Decoded != ie1g && Decoded != ie24RGB) Bitmap->ConvertToPixelFormat(ie24RGB);

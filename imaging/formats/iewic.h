@@ -71,7 +71,10 @@ class TIEWICReader {
   // 29 (HD Photo). False when no decoder came back.
   bool OpenStream(TStream* Stream, Integer FileType);
   // Frame Index into Bitmap. Params, when given, chooses the native formats and receives the
-  // file's size, resolution, sample layout and EXIF tags. A failure sets *AbortFlag (when given).
+  // file's size, resolution, sample layout and EXIF tags; with their thumbnail flag a frame
+  // larger than a macroblock (16 x 16) either way gives its thumbnail, the frame's lowest band at
+  // a sixteenth of its size each way (rounded up), while FileWidth and FileHeight keep the
+  // frame's size. A failure sets *AbortFlag (when given).
   void ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Params, bool* AbortFlag);
   // The size of the frame last read (0 before).
   Integer FrameWidth() const;

@@ -18,8 +18,7 @@ bool IEPlaceholderTest(TStream*, TIEFileType) {
 
 namespace {
 
-// One row of the built-in table. Built answers whether the format's filter is in the program;
-// nil for formats whose filters are not built yet.
+// One row of the built-in table. Built answers whether the format's filter is in the program.
 struct TIEBuiltInRow {
   TIEFileType FileType;
   const char* FullName;
@@ -40,6 +39,10 @@ bool MetafileReader() {
 // Layer files are read by the view library, which hands over its reader before the start-up.
 bool LayersReader() {
   return IEViewDataProcs.LoadLayersFromStream != nullptr;
+}
+// Objects and combined files likewise, by the vector layer, which reads and writes them.
+bool ObjectsFilter() {
+  return IEViewDataProcs.LoadObjectsFromStream && IEViewDataProcs.SaveObjectsToStream;
 }
 bool BmpFilter() {
   return IEFormatProcs.BmpReadStream && IEFormatProcs.BmpWriteStream;
@@ -113,9 +116,9 @@ constexpr TIEBuiltInRow BuiltInRows[] = {
     {ioRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", 0, true, false,
      CameraRawReader},
     {ioPSD, "Photoshop PSD", "PSD", 0, true, true, PsdFilter},
-    {ioIEV, "Vectorial objects", "IEV", 0, true, true, nullptr},
+    {ioIEV, "Vectorial objects", "IEV", 0, true, true, ObjectsFilter},
     {ioLYR, "Layers", "LYR", 0, true, true, LayersReader},
-    {ioALL, "Layers and objects", "ALL", 0, true, true, nullptr},
+    {ioALL, "Layers and objects", "ALL", 0, true, true, ObjectsFilter},
     {ioHDP, "Microsoft HD Photo", "WDP;HDP", 0, true, true, HdpFilter},
 };
 
@@ -158,7 +161,7 @@ void InitFileFormats() {
   IEFormatProcs = {};
   if (IEFormatsRegistration) IEFormatsRegistration();
   for (const TIEBuiltInRow& Row : BuiltInRows)
-    if (Row.Built && Row.Built()) RegisterFileFormat(MakeRow(Row));
+    if (Row.Built()) RegisterFileFormat(MakeRow(Row));
 }
 
 void FreeFileFormats() {

@@ -111,12 +111,14 @@ class TIEView : public TCustomControl {
 // for a view without layers). The vector layer adds: whether a view keeps vector objects, and
 // loading an objects file (the file variant also makes the picture the objects' size, white
 // and fully transparent) or a combined layers-and-objects stream (All) into it; false when the
-// data is refused. Nil until then.
+// data is refused; and writing its objects (or, with All, its layers and objects) to a stream,
+// false for a view without vector objects. Nil until then.
 struct TIEViewDataProcs {
   bool (*LoadLayersFromStream)(TIEView* View, TStream* Stream) = nullptr;
   bool (*TakesObjects)(TIEView* View) = nullptr;
   bool (*LoadObjectsFromFile)(TIEView* View, const std::u16string& FileName) = nullptr;
   bool (*LoadObjectsFromStream)(TIEView* View, TStream* Stream, bool All) = nullptr;
+  bool (*SaveObjectsToStream)(TIEView* View, TStream* Stream, bool All) = nullptr;
   void (*PsdLayersToView)(TIEView* View, const std::vector<TIEPsdLayer>& Layers, bool Replace, Integer Width,
                           Integer Height) = nullptr;
   bool (*PsdLayersFromView)(TIEView* View, TIEBitmap* Merged, std::vector<TIEPsdLayer>& Layers) = nullptr;

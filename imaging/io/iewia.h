@@ -1,8 +1,7 @@
 #pragma once
 // The scanner and camera object a TZezudIdIO makes on request: it connects to the platform's
-// device manager and hears its device events. The program acquires nothing from devices; an
-// acquisition would hand each picture to TZezudIdIO::AcquireBitmap and report progress through
-// the progress callback.
+// device manager, hears its device events and acquires pictures, handing each to
+// TZezudIdIO::AcquireBitmap and reporting progress through the progress callback.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -54,6 +53,12 @@ class TIEWia : public TObject {
   void SetOnDeviceEvent(TNotifyEvent Value) { FOnDeviceEvent = Value; }
   // Frees the device items (an acquisition's; none so far).
   void ClearItems();
+  // Takes one picture from the device (a device ID of the device manager's events) with its
+  // current settings and hands it to the component's AcquireBitmap: 24-bit colour or 8-bit
+  // grey, at the device's resolution (the library's default without one). False, with the
+  // component's Aborting set, when the device gives no picture, the picture is beyond the
+  // readers' limits or the progress callback stopped it.
+  bool Acquire(const std::u16string& DeviceID);
 
  private:
   friend class TWiaEventCallBack;

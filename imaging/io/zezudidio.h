@@ -69,6 +69,8 @@ using TIEPixelFormatSet = TSet<TIEPixelFormat, IEPixelFormatCount>;
 
 using TIEDoPreviewsEvent = TDelegate<void(TObject* Sender, bool& Handled)>;
 using TIEIOPreviewEvent = TDelegate<void(TObject* Sender, TForm* PreviewForm)>;
+// A picture acquired from a device; Handled true keeps it from becoming the component's.
+using TIEAcquireBitmapEvent = TDelegate<void(TObject* Sender, TIEBitmap* ABitmap, bool& Handled)>;
 
 // Shows the parameters dialog for DoPreviews; set by the library that has the dialog (the
 // view library). Returns true when the user confirmed.
@@ -168,6 +170,17 @@ class TZezudIdIO : public TComponent {
   void SetOnIOPreview(TIEIOPreviewEvent Value) { FOnIOPreview = Value; }
   TIEDoPreviewsEvent GetOnDoPreviews() const { return FOnDoPreviews; }
   void SetOnDoPreviews(TIEDoPreviewsEvent Value) { FOnDoPreviews = Value; }
+  TIEAcquireBitmapEvent GetOnAcquireBitmap() const { return FOnAcquireBitmap; }
+  void SetOnAcquireBitmap(TIEAcquireBitmapEvent Value) { FOnAcquireBitmap = Value; }
+
+  // ---- Acquisition -----------------------------------------------------------------------
+  // Hands a picture acquired from a device, with its parameters, to the component: unless
+  // DoAcquireBitmap says it was handled, the picture and parameters become the component's
+  // and the attached view shows them. The acquisition state counts the pictures handed in
+  // (up to 255) since ResetAcquireState, which every acquisition calls first.
+  virtual void AcquireBitmap(TIEBitmap* Bitmap, TIOParamsVals& Params);
+  virtual void ResetAcquireState() { FAcquireState = 0; }
+  Byte GetAcquireState() const { return FAcquireState; }
 
   // ---- Loading (the result is in GetIEBitmap(), GetParams() and GetAborting()) ------------
   // By extension.
@@ -283,6 +296,12 @@ class TZezudIdIO : public TComponent {
   // on the caller's thread, without progress or finish-work events.
   void LoadViewDataFromFile(const std::u16string& FileName, TIEFileType FileType);
   void LoadViewDataFromStream(TStream* Stream, TIEFileType FileType);
+  // Vector objects (25) or layers and objects (27) of an attached view that keeps objects; any
+  // other view, or no view, sets Aborting and writes nothing. On the caller's thread, without
+  // progress or finish-work events, as the loads.
+  static bool SavesViewData(TIEFileType FileType);
+  void SaveViewDataToFile(const std::u16string& FileName, TIEFileType FileType);
+  void SaveViewDataToStream(TStream* Stream, TIEFileType FileType);
   // The loads return the file's page count (-1 when handed to a background thread).
   Integer LoadFromFileTIFF(const std::u16string& FileName);
   Integer LoadFromStreamTIFF(TStream* Stream);
@@ -341,6 +360,8 @@ class TZezudIdIO : public TComponent {
   void CloseAVIFile();
 
   // ---- Other operations ------------------------------------------------------------------
+  // Fires OnAcquireBitmap; Handled stays false without a handler.
+  virtual void DoAcquireBitmap(TIEBitmap* ABitmap, bool& Handled);
   // The parameters dialog; true when confirmed (or when OnDoPreviews handled it).
   virtual bool DoPreviews(Word Pages);
   // Makes the horizontal and vertical resolution equal by resampling the picture.
@@ -540,6 +561,8 @@ class TZezudIdIO : public TComponent {
   TNotifyEvent FOnFinishWork;
   TIEIOPreviewEvent FOnIOPreview;
   TIEDoPreviewsEvent FOnDoPreviews;
+  TIEAcquireBitmapEvent FOnAcquireBitmap;
+  Byte FAcquireState = 0;
   std::u16string FProxyAddress, FProxyUser, FProxyPassword;
   std::unique_ptr<TIEWia> FWIAParams;
   std::unique_ptr<TIEDirectShow> FDShowParams;  // made by GetDShowParams

@@ -192,6 +192,7 @@ struct TIOParamsFields {
   std::string RawCamera;
   bool RawUseThumbnail = false;
   bool RawThumbnailOption = false;
+  bool CameraRawDeepOutput = false;  // the camera raw reader writes 48-bit pictures
   TIEHeaderlessRawOptions HeaderlessRawOptions;
   // Layout of headerless pixel data: bytes skipped first, file row alignment in bits, 0 red
   // first / 1 blue first, 0 interleaved / 1 one plane per channel, 0 bytes / 1 decimal / 2 hex.

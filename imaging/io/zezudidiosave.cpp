@@ -27,7 +27,7 @@ constexpr std::array<TOwnSaver, 17> OwnSavers = {{
     {".wbmp;", &TZezudIdIO::SaveToFileWBMP},
     {".ps;.eps;", &TZezudIdIO::SaveToFilePS},
     {".pdf;", &TZezudIdIO::SaveToFilePDF},
-    {".tga;.targa;.vda;.icb;.vst;.pix;", &TZezudIdIO::SaveToFileTGA},
+    {".tga;.targa;.vda;.icb;.vst;.win;.pix;", &TZezudIdIO::SaveToFileTGA},
     {".ico;", &TZezudIdIO::SaveToFileICO},
     {".psd;", &TZezudIdIO::SaveToFilePSD},
     {".jp2;", &TZezudIdIO::SaveToFileJP2},
@@ -62,6 +62,10 @@ void TZezudIdIO::SaveToFile(const std::u16string& FileName) {
     }
   }
   const TIEFileFormatInfo* Info = FindFileFormatInfoByExtension(Ext);
+  if (Info && SavesViewData(Info->FileType)) {
+    SaveViewDataToFile(FileName, Info->FileType);
+    return;
+  }
   if (!HasWriter(Info)) {
     SetAborting(true);
     return;
@@ -137,6 +141,10 @@ void TZezudIdIO::SaveToStream(TStream* Stream, TIEFileType FileType) {
       return;
     case ioGIF:
       SaveToStreamGIF(Stream);
+      return;
+    case ioIEV:
+    case ioALL:
+      SaveViewDataToStream(Stream, FileType);
       return;
     default:
       break;

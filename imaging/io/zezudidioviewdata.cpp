@@ -1,7 +1,9 @@
-// Layer and vector-object files, read into the attached view of the right kind.
+// Layer and vector-object files, read into the attached view of the right kind; objects and
+// combined files are written from it too.
 #include "imaging/io/ieview.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -13,6 +15,12 @@ bool ViewTakes(TIEView* View, TIEFileType FileType) {
   if (FileType == ioIEV || FileType == ioALL)
     return P.TakesObjects && P.TakesObjects(View) && P.LoadObjectsFromFile && P.LoadObjectsFromStream;
   return false;
+}
+
+bool ViewSavesObjects(TIEView* View, TIEFileType FileType) {
+  const TIEViewDataProcs& P = IEViewDataProcs;
+  return View && (FileType == ioIEV || FileType == ioALL) && P.TakesObjects && P.TakesObjects(View) &&
+         P.SaveObjectsToStream;
 }
 
 }  // namespace
@@ -41,4 +49,31 @@ void TZezudIdIO::LoadViewDataFromStream(TStream* Stream, TIEFileType FileType) {
     SetAborting(!IEViewDataProcs.LoadLayersFromStream(FAttachedZezudId, Stream));
   else
     SetAborting(!IEViewDataProcs.LoadObjectsFromStream(FAttachedZezudId, Stream, FileType == ioALL));
+}
+
+bool TZezudIdIO::SavesViewData(TIEFileType FileType) {
+  return FileType == ioIEV || FileType == ioALL;
+}
+
+void TZezudIdIO::SaveViewDataToFile(const std::u16string& FileName, TIEFileType FileType) {
+  if (!ViewSavesObjects(FAttachedZezudId, FileType)) {
+    SetAborting(true);  // no file rather than an empty one under a success
+    return;
+  }
+  WriteReplacingFile(FileName, [&](TStream* Stream) { SaveViewDataToStream(Stream, FileType); });
+  if (!GetAborting()) FParams->FileName = FileName;
+}
+
+// A stream that takes less than it is given fails the save like any writer's: the flag says it,
+// and a file save keeps the old file.
+void TZezudIdIO::SaveViewDataToStream(TStream* Stream, TIEFileType FileType) {
+  bool Saved = false;
+  try {
+    Saved = ViewSavesObjects(FAttachedZezudId, FileType) &&
+            IEViewDataProcs.SaveObjectsToStream(FAttachedZezudId, Stream, FileType == ioALL);
+  } catch (const Exception&) {
+    Saved = false;
+  }
+  SetAborting(!Saved);
+  if (Saved) FParams->FileType = FileType;
 }

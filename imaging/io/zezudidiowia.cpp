@@ -1,6 +1,8 @@
-// TZezudIdIO's scanner and camera object.
+// TZezudIdIO's scanner and camera object, and the entry by which acquired pictures reach it.
+#include "imaging/core/iebitmap.h"
 #include "imaging/io/iewia.h"
 #include "imaging/io/zezudidio.h"
+#include "imaging/io/zezudidioparams.h"
 
 TIEWia* TZezudIdIO::GetWIAParams() {
   if (!FWIAParams) {
@@ -13,4 +15,19 @@ TIEWia* TZezudIdIO::GetWIAParams() {
 bool TZezudIdIO::WiaProgress(Integer Percent) {
   DoProgress(this, Percent);
   return !GetAborting();
+}
+
+void TZezudIdIO::AcquireBitmap(TIEBitmap* Bitmap, TIOParamsVals& Params) {
+  if (FAcquireState < 255) ++FAcquireState;
+  bool Handled = false;
+  DoAcquireBitmap(Bitmap, Handled);
+  if (Handled || !FIEBitmap) return;
+  FIEBitmap->Assign(Bitmap);
+  FParams->Assign(Params);
+  UpdateViewDPI();
+  UpdateAttachedView();
+}
+
+void TZezudIdIO::DoAcquireBitmap(TIEBitmap* ABitmap, bool& Handled) {
+  if (FOnAcquireBitmap) FOnAcquireBitmap(this, ABitmap, Handled);
 }

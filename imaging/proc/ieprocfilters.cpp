@@ -3,7 +3,9 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/ieexif.h"
 #include "imaging/core/ieexiforient.h"
+#include "imaging/formats/iecameraraw.h"
 #include "imaging/formats/ieico.h"
+#include "imaging/proc/iefillchannels.h"
 #include "imaging/proc/ieprocgeometry.h"
 #include "imaging/proc/ieresamplebitmap.h"
 #include "platform/user/Clipboard.h"
@@ -70,11 +72,13 @@ void TZezudIdProcInitialize() {
   IEExifProcs.FlipBitmap = IEFlipBitmap;
   // The icon writer brings the picture to each icon size with this resampler.
   IEIcoProcs.ResampleBitmap = ResampleBitmap;
+  IECameraRawProcs.StretchChannels = IEAutoStretchChannels;
 }
 
 void TZezudIdProcFinalize() {
   IERemoveResampleHooks();
   IEIcoProcs = {};
+  IECameraRawProcs = {};
   IEExifProcs.FlipBitmap = IEExactFlipBitmap;
   IEFreePredefinedFilters();
 }

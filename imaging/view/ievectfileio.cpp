@@ -1,5 +1,5 @@
 // What the I/O component reaches of the vector layer: the content tests of objects and combined
-// files, and loading them into an attached view that keeps vector objects.
+// files, and loading and saving them through an attached view that keeps vector objects.
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/iefileformats.h"
@@ -43,6 +43,17 @@ bool LoadObjectsFromStream(TIEView* View, TStream* Stream, bool All) {
   return Refusable([&] { return All ? Vect->LoadFromStreamAll(Stream) : Vect->LoadFromStreamIEV(Stream); });
 }
 
+// Layers go into a combined file as PNG, which keeps their pixels exactly.
+bool SaveObjectsToStream(TIEView* View, TStream* Stream, bool All) {
+  auto* Vect = dynamic_cast<TZezudIdVect*>(View);
+  if (!Vect) return false;
+  if (All)
+    Vect->SaveToStreamAll(Stream, ioPNG);
+  else
+    Vect->SaveToStreamIEV(Stream);
+  return true;
+}
+
 }  // namespace
 
 void IERegisterVectDetection() {
@@ -54,6 +65,7 @@ void VectRegisterLibraryHooks() {
   IEViewDataProcs.TakesObjects = TakesObjects;
   IEViewDataProcs.LoadObjectsFromFile = LoadObjectsFromFile;
   IEViewDataProcs.LoadObjectsFromStream = LoadObjectsFromStream;
+  IEViewDataProcs.SaveObjectsToStream = SaveObjectsToStream;
   IERegisterLibraryHooks(iluVect, {IEVectInitialize, IEVectFinalize});
   IERegisterLibraryHooks(iluTextControl, {IETextControlInitialize, IETextControlFinalize});
 }

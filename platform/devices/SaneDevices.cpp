@@ -1,6 +1,10 @@
-// The device list from SANE.
+// The device list and picture transfer from SANE.
 #include <sane/sane.h>
+#include <sane/saneopts.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "platform/devices/WiaDevMgr.h"
@@ -11,19 +15,156 @@ namespace {
 // SANE itself is not safe across threads.
 std::mutex SaneLock;
 
+// SANE started for one call and stopped after it.
+class TSaneSession {
+ public:
+  TSaneSession() {
+    SANE_Int Version = 0;
+    FStarted = sane_init(&Version, nullptr) == SANE_STATUS_GOOD;
+  }
+  ~TSaneSession() {
+    if (FStarted) sane_exit();
+  }
+  TSaneSession(const TSaneSession&) = delete;
+  TSaneSession& operator=(const TSaneSession&) = delete;
+  bool Started() const { return FStarted; }
+
+ private:
+  bool FStarted = false;
+};
+
+// An open device; a started scan is cancelled (which also ends a finished one) before closing.
+class TSaneDevice {
+ public:
+  explicit TSaneDevice(const std::string& Name) {
+    if (sane_open(Name.c_str(), &FHandle) != SANE_STATUS_GOOD) FHandle = nullptr;
+  }
+  ~TSaneDevice() {
+    if (!FHandle) return;
+    sane_cancel(FHandle);
+    sane_close(FHandle);
+  }
+  TSaneDevice(const TSaneDevice&) = delete;
+  TSaneDevice& operator=(const TSaneDevice&) = delete;
+  SANE_Handle Handle() const { return FHandle; }
+
+ private:
+  SANE_Handle FHandle = nullptr;
+};
+
+Integer DeviceResolution(SANE_Handle Device) {
+  for (SANE_Int Option = 1;; ++Option) {
+    const SANE_Option_Descriptor* Descriptor = sane_get_option_descriptor(Device, Option);
+    if (!Descriptor) return 0;
+    if (!Descriptor->name || std::strcmp(Descriptor->name, SANE_NAME_SCAN_RESOLUTION) != 0) continue;
+    if (Descriptor->size != sizeof(SANE_Word) || !SANE_OPTION_IS_ACTIVE(Descriptor->cap)) return 0;
+    SANE_Word Value = 0;
+    if (sane_control_option(Device, Option, SANE_ACTION_GET_VALUE, &Value, nullptr) != SANE_STATUS_GOOD)
+      return 0;
+    return Descriptor->type == SANE_TYPE_FIXED ? static_cast<Integer>(SANE_UNFIX(Value) + 0.5)
+                                               : static_cast<Integer>(Value);
+  }
+}
+
+// One row as the device sends it into Width samples of Channels bytes.
+void TakeRow(const Byte* Row, const SANE_Parameters& Format, Integer Channels, Byte* Out) {
+  const Integer Samples = Format.pixels_per_line * Channels;
+  switch (Format.depth) {
+    case 1:
+      for (Integer I = 0; I < Samples; ++I) Out[I] = (Row[I >> 3] & (0x80 >> (I & 7))) ? 0 : 255;
+      break;
+    case 16:
+      for (Integer I = 0; I < Samples; ++I) {
+        uint16_t Sample;
+        std::memcpy(&Sample, Row + 2 * I, 2);  // host byte order
+        Out[I] = static_cast<Byte>(Sample >> 8);
+      }
+      break;
+    default:
+      std::memcpy(Out, Row, static_cast<size_t>(Samples));
+  }
+}
+
+// Grey of 1, 8 or 16 bits or colour of 8 or 16 in one frame; colours sent as three frames of one
+// channel each are not taken.
+bool TakenFormat(const SANE_Parameters& Format) {
+  const bool Grey = Format.format == SANE_FRAME_GRAY, Colour = Format.format == SANE_FRAME_RGB;
+  return (Grey || Colour) && Format.last_frame &&
+         (Format.depth == 8 || Format.depth == 16 || (Grey && Format.depth == 1));
+}
+
+bool ReadPicture(SANE_Handle Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
+                 TWiaPicture& Picture) {
+  // The device's estimate refuses a format before the scan starts; the exact one follows it.
+  SANE_Parameters Format{};
+  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
+  if (sane_start(Device) != SANE_STATUS_GOOD) return false;
+  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
+  const Integer Channels = Format.format == SANE_FRAME_RGB ? 3 : 1;
+  const Int64 RowBytes = static_cast<Int64>(Format.pixels_per_line) * Channels;
+  const Int64 SentRowBytes = (static_cast<Int64>(Format.pixels_per_line) * Channels * Format.depth + 7) / 8;
+  if (Format.pixels_per_line <= 0 || Format.bytes_per_line < SentRowBytes || RowBytes > MaxBytes)
+    return false;
+  if (Format.lines > 0 && RowBytes * Format.lines > MaxBytes) return false;
+  Picture.Width = Format.pixels_per_line;
+  Picture.Channels = Channels;
+
+  std::vector<Byte> Row(static_cast<size_t>(Format.bytes_per_line));
+  size_t Filled = 0;
+  Integer Reported = -1;
+  std::vector<Byte> Chunk(32768);
+  for (;;) {
+    SANE_Int Got = 0;
+    const SANE_Status Status = sane_read(Device, Chunk.data(), static_cast<SANE_Int>(Chunk.size()), &Got);
+    if (Status == SANE_STATUS_EOF) break;
+    if (Status != SANE_STATUS_GOOD) return false;
+    for (SANE_Int Used = 0; Used < Got;) {
+      const size_t Take = std::min(Row.size() - Filled, static_cast<size_t>(Got - Used));
+      std::memcpy(Row.data() + Filled, Chunk.data() + Used, Take);
+      Filled += Take;
+      Used += static_cast<SANE_Int>(Take);
+      if (Filled < Row.size()) continue;
+      Filled = 0;
+      if (static_cast<Int64>(Picture.Pixels.size()) + RowBytes > MaxBytes) return false;
+      Picture.Pixels.resize(Picture.Pixels.size() + static_cast<size_t>(RowBytes));
+      TakeRow(Row.data(), Format, Channels, Picture.Pixels.data() + Picture.Pixels.size() - RowBytes);
+      ++Picture.Height;
+    }
+    if (Format.lines > 0 && Progress) {
+      const Integer Percent =
+          static_cast<Integer>(std::min<Int64>(Picture.Height, Format.lines) * 100 / Format.lines);
+      if (Percent != Reported && !Progress(Reported = Percent)) return false;
+    }
+  }
+  return Picture.Height > 0 && (Format.lines <= 0 || Picture.Height >= Format.lines);
+}
+
 }  // namespace
 
 bool WiaSaneDevices(std::vector<std::u16string>& Devices) {
   // SANE is started and stopped around each list: a back end reads its configuration at the
   // start, so a device added to it since shows up.
   std::lock_guard Guard(SaneLock);
-  SANE_Int Version = 0;
-  if (sane_init(&Version, nullptr) != SANE_STATUS_GOOD) return false;
+  const TSaneSession Session;
+  if (!Session.Started()) return false;
   const SANE_Device** List = nullptr;
   const bool Listed = sane_get_devices(&List, SANE_TRUE) == SANE_STATUS_GOOD;
   Devices.clear();
   for (const SANE_Device** Device = List; Listed && Device && *Device; ++Device)
     Devices.push_back(Utf8ToUtf16((*Device)->name));
-  sane_exit();
   return Listed;
+}
+
+bool WiaTransferPicture(const std::u16string& DeviceID, Int64 MaxBytes, const TWiaTransferProgress& Progress,
+                        TWiaPicture& Picture) {
+  Picture = TWiaPicture();
+  std::lock_guard Guard(SaneLock);
+  TSaneSession Session;
+  if (!Session.Started()) return false;
+  const TSaneDevice Device(Utf16ToUtf8(DeviceID));
+  if (!Device.Handle()) return false;
+  Picture.Dpi = DeviceResolution(Device.Handle());
+  if (ReadPicture(Device.Handle(), MaxBytes, Progress, Picture)) return true;
+  Picture = TWiaPicture();
+  return false;
 }

@@ -8,6 +8,7 @@
 // thread every WiaRescanInterval milliseconds while a manager exists, and at once through
 // WiaRescanDevices (which any thread may call). Events are delivered on the rescanning
 // thread; once a registration is released no further event reaches its callback.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,22 @@ using TWiaDeviceLister = bool (*)(std::vector<std::u16string>& Devices);
 bool WiaSaneDevices(std::vector<std::u16string>& Devices);
 // nullptr restores SANE.
 void WiaSetDeviceLister(TWiaDeviceLister Lister);
+
+// One picture taken from a device: rows top-down, each Width samples of Channels bytes (1 grey,
+// 3 red, green, blue), without padding; a device's 16-bit samples keep their high byte and its
+// 1-bit ones (1 = black) become 0 and 255. Dpi: the device's resolution, 0 when it has none.
+struct TWiaPicture {
+  Integer Width = 0;
+  Integer Height = 0;
+  Integer Channels = 0;
+  Integer Dpi = 0;
+  std::vector<Byte> Pixels;
+};
+// Progress of a transfer in percent; false cancels it. A device that does not say how many
+// rows it sends reports none.
+using TWiaTransferProgress = std::function<bool(Integer Percent)>;
+// Takes one picture from the device SANE knows as DeviceID, with its current settings. False
+// when the device cannot be opened or started, sends a format other than grey or colour, sends
+// more than MaxBytes, ends early or is cancelled; Picture is then empty.
+bool WiaTransferPicture(const std::u16string& DeviceID, Int64 MaxBytes, const TWiaTransferProgress& Progress,
+                        TWiaPicture& Picture);

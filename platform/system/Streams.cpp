@@ -98,6 +98,13 @@ Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
 }
 
 void THandleStream::SetSize(Int64 NewSize) {
+  // Growing reserves the disk space, as the platform does: a full disk fails here, not at a
+  // later write into a sparse file.
+  const Int64 OldSize = Seek(0, soEnd);
+  if (OldSize >= 0 && NewSize > OldSize) {
+    const int Err = ::posix_fallocate(FHandle, OldSize, NewSize - OldSize);
+    if (Err != 0) throw EOSError(FileErrorText(Err, {}));
+  }
   Seek(NewSize, soBeginning);
   if (::ftruncate(FHandle, NewSize) != 0) throw EOSError(FileErrorText(errno, {}));
 }

@@ -46,7 +46,8 @@ class THandleStream : public TStream {
   Integer Read(void* Buffer, Integer Count) override;
   Integer Write(const void* Buffer, Integer Count) override;
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
-  // Raises EOSError when the file cannot change its length.
+  // Growing reserves the disk space. Raises EOSError when the file cannot change its length
+  // or the space is not there.
   void SetSize(Int64 NewSize) override;
 
  protected:

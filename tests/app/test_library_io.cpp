@@ -193,6 +193,10 @@ TEST_F(TLibraryIOTest, TheOpenDialogListsEveryFormatTheLibraryReads) {
         "|Windows Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle", "|Portable Network Graphics (*.png)|*.png",
         "|Multipage PCX (*.dcx)|*.dcx", "|Layers (*.lyr)|*.lyr"})
     EXPECT_NE(Filter.find(Part), std::string::npos) << Part << " in " << Filter;
+  // The library reads objects files, but only into a view that keeps objects.
+  ASSERT_NE(FindFileFormatInfo(ioIEV), nullptr);
+  EXPECT_EQ(Filter.find("*.iev"), std::string::npos) << Filter;
+  EXPECT_EQ(Filter.find("*.all"), std::string::npos) << Filter;
 }
 
 TEST_F(TLibraryIOTest, EveryFormatTheLibraryReadsOpensFromThePictureDialogBuildsAndPreviews) {
@@ -204,7 +208,7 @@ TEST_F(TLibraryIOTest, EveryFormatTheLibraryReadsOpensFromThePictureDialogBuilds
   Integer Opened = 0;
   for (Integer I = 0; I < FileFormatCount(); ++I) {
     const TIEFileFormatInfo* Info = FileFormatAt(I);
-    if (Info->ReadFunction == nullptr) continue;
+    if (!OffersPictureFormat(*Info)) continue;
     for (Integer E = 0; E < FileFormatExtensionCount(Info->FileType); ++E) {
       const std::string Ext = LowerCase(FileFormatExtension(Info->FileType, E));
       SCOPED_TRACE(Ext);

@@ -61,6 +61,42 @@ class GIFPainterTest : public ::testing::Test {
 
 constexpr TGIFPaintFlags Inline = gpTransparent | gpAnimate | gpRepeat | gpClearOnRestart;
 
+struct TFailingHandler {
+  void AfterFrame(TObject*) { throw Exception("The frame handler failed."); }
+};
+
+// A painter that is not threaded raises it out of the drawing call; a threaded one on the main
+// thread, from its synchronised calls, and goes all the same.
+TEST(GIFThreads, AnErrorInAPainterReachesTheMainThread) {
+  auto G = LoadGifBytes(FileBytes(GifData("anim.gif")));
+  TFailingHandler Failing;
+  G->OnAfterFrame = TNotifyEvent(&Failing, &TFailingHandler::AfterFrame);
+  TBitmap Target;
+  Target.SetWidth(6);
+  Target.SetHeight(4);
+  G->PaintFlags = gpAnimate;
+  EXPECT_THROW(G->DrawTo(Target.GetCanvas(), Rect(0, 0, 6, 4)), Exception);
+
+  G->PaintFlags = gpThreaded | gpAnimate;
+  G->DropBackBitmap();
+  std::string Message;
+  // The drawing call runs the main thread's calls until the first frame shows: it may meet the
+  // error itself.
+  for (Integer I = 0; I < 400 && Message.empty(); ++I) {
+    try {
+      if (I == 0)
+        G->DrawTo(Target.GetCanvas(), Rect(0, 0, 6, 4));
+      else
+        CheckSynchronize(10);
+    } catch (const Exception& E) {
+      Message = E.GetMessage();
+    }
+  }
+  EXPECT_EQ(Message, "The frame handler failed.");
+  for (Integer I = 0; I < 400 && G->GetActivePainter(); ++I) CheckSynchronize(10);
+  EXPECT_EQ(G->GetActivePainter(), nullptr);
+}
+
 }  // namespace
 
 TEST_F(GIFPainterTest, DelaysLoopsAndDisposalUnderTheFakeClock) {

@@ -1,14 +1,18 @@
 // The imaging bitmap's storage: row lengths, the choice between memory block, chunks and
-// temporary file, row addresses in each, moving between storages and failed allocations.
+// temporary file (its threshold, a disk without room), row addresses in each, moving between
+// storages and failed allocations.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <regex>
+#include <string>
 
 #include "BitmapTestSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -62,13 +66,22 @@ TEST(IEBitmapStorage, MemoryBlockIsBottomUpAndAligned) {
   EXPECT_EQ(B.GetScanline(0), B.GetScanline(0));
 }
 
-TEST(IEBitmapStorage, ThresholdIsAvailableMemoryUnlessOverridden) {
-  TIEBitmap Derived;
-  const Int64 Available = IEGetMemorySize(true);
-  ASSERT_GT(Available, 0);
-  // Available memory moves while the test runs: a tenth either way.
-  EXPECT_NEAR(static_cast<double>(Derived.GetMinFileSize()), Available / 1.3, Available / 13.0);
-  EXPECT_LE(Derived.GetMinFileSize(), static_cast<Int64>(IEGetMemorySize(false) / 1.3));
+// Installed memory as the system tells it, in bytes.
+Int64 InstalledMemory() {
+  std::ifstream Info("/proc/meminfo");
+  std::string Key;
+  Int64 KiB = 0;
+  while (Info >> Key >> KiB)
+    if (Key == "MemTotal:") return KiB * 1024;
+  return 0;
+}
+
+TEST(IEBitmapStorage, ThresholdIsInstalledMemoryUnlessOverridden) {
+  const Int64 Installed = InstalledMemory();
+  ASSERT_GT(Installed, 0);
+  EXPECT_EQ(IEGetMemorySize(false), Installed);
+  // Not what is free now: that moves with whatever else runs.
+  EXPECT_EQ(TIEBitmap().GetMinFileSize(), static_cast<Int64>(static_cast<Double>(Installed) / 1.3));
   TMinFileSizeGuard Override(12345);
   EXPECT_EQ(TIEBitmap().GetMinFileSize(), 12345);
 }
@@ -166,6 +179,30 @@ TEST(IEBitmapStorage, FailedMemoryFallsBackToTemporaryFile) {
   EXPECT_TRUE(B.GetFileBuffer()->IsAllocated());
   WritePattern(B);
   EXPECT_TRUE(HasPattern(B, B.GetRowLen()));
+}
+
+// A temporary file is given its space when made: a picture the disk has no room for stays in
+// memory, or fails when memory cannot hold it either, and leaves no file behind.
+TEST(IEBitmapStorage, TemporaryFileWithoutRoomStaysInMemoryOrFails) {
+  TTempFolderGuard Folder;
+  TMinFileSizeGuard Threshold(0);
+  TFileSizeLimit Room(1 << 20);
+  TIEBitmap InMemory;
+  ASSERT_TRUE(InMemory.Allocate(1000, 1000, ie24RGB));
+  EXPECT_EQ(InMemory.GetLocation(), ieMemory);
+
+  TAllocationFailureGuard Fail([](UInt64 Bytes) { return Bytes >= 1000; });
+  IEAllowChunks = false;
+  TIEBitmap Failed;
+  EXPECT_FALSE(Failed.Allocate(1000, 1000, ie24RGB));
+  EXPECT_TRUE(Failed.IsEmpty());
+  EXPECT_FALSE(Failed.GetFileBuffer()->IsAllocated());
+  EXPECT_TRUE(Folder.Files().empty());
+
+  // One that fits is in its file.
+  TIEBitmap Small;
+  ASSERT_TRUE(Small.Allocate(100, 100, ie24RGB));
+  EXPECT_EQ(Small.GetLocation(), ieFile);
 }
 
 TEST(IEBitmapStorage, FailedAllocationLeavesAnEmptyBitmap) {

@@ -131,6 +131,50 @@ TEST_F(HdpFilter, LosslessRoundTripKeepsEveryMappedFormatExactly) {
   }
 }
 
+// Each macroblock one colour: the thumbnail is one pixel a macroblock, of that colour.
+TEST_F(HdpFilter, ThumbnailFlagGivesTheLowestBandAndKeepsTheFrameSize) {
+  const auto BlockColour = [](Integer X, Integer Y) {
+    return TIERGBTriple{Byte(40 + X * 50), Byte(200 - Y * 60), Byte(90 + X * 10 + Y * 30)};
+  };
+  TIEBitmap Source;
+  ASSERT_TRUE(Source.Allocate(64, 48, ie24RGB));
+  for (Integer Y = 0; Y < 48; ++Y)
+    for (Integer X = 0; X < 64; ++X) Source.SetPixel24(X, Y, BlockColour(X / 16, Y / 16));
+  TIOParamsVals Params;
+  MakeLossless(Params);
+  const std::vector<Byte> File = Write(Source, Params);
+
+  TIEBitmap Thumbnail;
+  TIOParamsVals Got;
+  Got.GetThumbnail = true;
+  ASSERT_TRUE(Read(File, Thumbnail, Got));
+  ASSERT_EQ(Thumbnail.GetWidth(), 4);
+  ASSERT_EQ(Thumbnail.GetHeight(), 3);
+  EXPECT_EQ(Got.Width, 4);
+  EXPECT_EQ(Got.Height, 3);
+  EXPECT_EQ(Got.FileWidth, 64);
+  EXPECT_EQ(Got.FileHeight, 48);
+  for (Integer Y = 0; Y < 3; ++Y)
+    for (Integer X = 0; X < 4; ++X) {
+      const TIERGBTriple Want = BlockColour(X, Y), Have = Thumbnail.GetPixel24(X, Y);
+      EXPECT_NEAR(Have.rgbtRed, Want.rgbtRed, 2) << X << "," << Y;
+      EXPECT_NEAR(Have.rgbtGreen, Want.rgbtGreen, 2) << X << "," << Y;
+      EXPECT_NEAR(Have.rgbtBlue, Want.rgbtBlue, 2) << X << "," << Y;
+    }
+
+  // Without the flag the frame; a frame of one macroblock's height is read whole either way.
+  TIEBitmap Whole;
+  TIOParamsVals Plain;
+  ASSERT_TRUE(Read(File, Whole, Plain));
+  EXPECT_EQ(Whole.GetWidth(), 64);
+  TIEBitmap Flat;
+  ASSERT_TRUE(Flat.Allocate(40, 16, ie24RGB));
+  const std::vector<Byte> FlatFile = Write(Flat, Params);
+  ASSERT_TRUE(Read(FlatFile, Whole, Got));
+  EXPECT_EQ(Whole.GetWidth(), 40);
+  EXPECT_EQ(Whole.GetHeight(), 16);
+}
+
 TEST_F(HdpFilter, WithoutNativeFormatDeepPicturesReadAsTwentyFourBits) {
   struct TCase {
     TIEPixelFormat Format;

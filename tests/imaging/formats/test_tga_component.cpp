@@ -1,5 +1,5 @@
 // The component's TGA operations with the further-formats library joined: content detection,
-// a file round trip with the alpha channel, and a failed save that keeps the old file.
+// a file round trip with the alpha channel, the other names of TGA files, and a failed save.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +61,22 @@ TEST_F(TTgaComponentTest, ShortStreamSaveIsReported) {
   TLimitedStream Stream(30);
   IO.SaveToStreamTGA(&Stream);
   EXPECT_TRUE(IO.GetAborting());
+}
+
+// The component's own TGA savers know .win, which no registry row lists; .pix is the TGA row's.
+TEST_F(TTgaComponentTest, WinAndPixNamesAreWrittenAsTgaThatImageMagickReads) {
+  for (const char* Name : {"picture.win", "picture.pix"}) {
+    SCOPED_TRACE(Name);
+    TTempFile File(Name);
+    IO.SaveToFile(Utf8ToUtf16(File.Path()));
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_EQ(IO.GetParams()->FileType, ioTGA);
+    if (!ToolPresent("convert")) continue;
+    const std::string Out =
+        ShellOutput("convert 'tga:" + File.Path() + "' -format '%m %w %h %[pixel:p{3,1}]' info: 2>/dev/null");
+    EXPECT_EQ(Out.rfind("TGA 4 3 ", 0), 0u) << Out;
+    EXPECT_NE(Out.find("(17,90,180)"), std::string::npos) << Out;  // red, green, blue
+  }
 }
 
 }  // namespace

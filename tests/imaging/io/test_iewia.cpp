@@ -1,11 +1,16 @@
 // The component's scanner and camera object: made only on request, hearing device events
-// from the device manager (over SANE's test back end), and its progress callback.
+// from the device manager (over SANE's test back end), its progress callback, and pictures
+// acquired from the test back end's devices reaching the component.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "imaging/core/iebitmap.h"
 #include "imaging/io/iewia.h"
 #include "imaging/io/zezudidio.h"
+#include "imaging/io/zezudidioparams.h"
 #include "platform/devices/WiaDevMgr.h"
 #include "tests/platform/devices/SaneTestBackend.h"
 
@@ -115,6 +120,151 @@ TEST(WiaProgressTest, ReportsThroughTheComponentAndStopsWhenAborting) {
   IO.SetAborting(true);
   EXPECT_FALSE(Progress(60));
   EXPECT_EQ(Seen.Percents, (std::vector<Integer>{40, 60}));
+}
+
+// Every byte of every row of the picture equals Value.
+bool AllBytes(TIEBitmap& Bitmap, Byte Value) {
+  const Integer Bytes = Bitmap.GetWidth() * (Bitmap.GetPixelFormat() == ie24RGB ? 3 : 1);
+  for (Integer Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+    const auto* Row = static_cast<const Byte*>(Bitmap.GetScanline(Y));
+    for (Integer X = 0; X < Bytes; ++X)
+      if (Row[X] != Value) return false;
+  }
+  return true;
+}
+
+// The test back end ends a scan by stopping its reader thread, which loses its buffer when it
+// has not freed it yet. Each acquisition test therefore runs in a process of its own that ends
+// without the leak check, so that the back end's buffer is not taken for ours.
+template <class F>
+void InOwnProcess(F&& Body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+class TAcquireTest : public TIEWiaTest {
+ public:
+  void Progress(TObject*, Integer Percent) { Percents.push_back(Percent); }
+  void StopAt(TObject*, Integer Percent) {
+    if (Percent >= 50) IO.SetAborting(true);
+  }
+  void Keep(TObject* Sender, TIEBitmap* Bitmap, bool& Handled) {
+    EXPECT_EQ(Sender, &IO);
+    Kept.Assign(Bitmap);
+    Handled = true;
+  }
+  void PictureBecomesTheComponents();
+  void HandlerTakesThePicture();
+  void NoPictureKeepsThePicture();
+  TZezudIdIO IO{nullptr};
+  std::vector<Integer> Percents;
+  TIEBitmap Kept;
+};
+
+// 80 x 100 mm at the device's resolution; each setting as the device starts with it.
+void TAcquireTest::PictureBecomesTheComponents() {
+  struct TCase {
+    const char* Settings;
+    TIEPixelFormat Format;
+    Integer Dpi, Width, Height;
+    Byte Value;
+  };
+  const TCase Cases[] = {
+      {"resolution 25.0", ie8g, 25, 78, 98, 0},
+      {"mode Color\ntest-picture \"Solid white\"\nresolution 20.0", ie24RGB, 20, 62, 78, 255},
+      {"depth 16\ntest-picture \"Solid white\"\nresolution 25.0", ie8g, 25, 78, 98, 255},
+      {"depth 1\ntest-picture \"Solid white\"\nresolution 25.0", ie8g, 25, 78, 98, 255},
+      {"depth 1\nresolution 25.0", ie8g, 25, 78, 98, 0},
+  };
+  IO.SetOnProgress(TIEProgressEvent(this, &TAcquireTest::Progress));
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Settings);
+    UseSaneTestBackend(1, Case.Settings);
+    Percents.clear();
+    ASSERT_TRUE(IO.GetWIAParams()->Acquire(u"test:0"));
+    EXPECT_FALSE(IO.GetAborting());
+    EXPECT_EQ(IO.GetAcquireState(), 1);
+    TIEBitmap& Picture = *IO.GetIEBitmap();
+    EXPECT_EQ(Picture.GetPixelFormat(), Case.Format);
+    EXPECT_EQ(Picture.GetWidth(), Case.Width);
+    EXPECT_EQ(Picture.GetHeight(), Case.Height);
+    EXPECT_TRUE(AllBytes(Picture, Case.Value));
+    const TIOParamsVals& Params = *IO.GetParams();
+    EXPECT_EQ(Params.Width, Case.Width);
+    EXPECT_EQ(Params.SamplesPerPixel, Case.Format == ie24RGB ? 3 : 1);
+    EXPECT_EQ(Params.DpiX, Case.Dpi);
+    EXPECT_EQ(Params.DpiY, Case.Dpi);
+    ASSERT_FALSE(Percents.empty());
+    EXPECT_EQ(Percents.back(), 100);
+  }
+}
+
+void TAcquireTest::HandlerTakesThePicture() {
+  UseSaneTestBackend(1, "mode Color\ntest-picture \"Color pattern\"\nresolution 25.0");
+  IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
+  IO.SetOnAcquireBitmap(TIEAcquireBitmapEvent(this, &TAcquireTest::Keep));
+  ASSERT_TRUE(IO.GetWIAParams()->Acquire(u"test:0"));
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
+  EXPECT_EQ(IO.GetAcquireState(), 1);
+  ASSERT_EQ(Kept.GetPixelFormat(), ie24RGB);
+  EXPECT_EQ(Kept.GetWidth(), 78);
+  EXPECT_FALSE(AllBytes(Kept, 0));
+  // The pattern's colours: some pixel is neither black, white nor grey.
+  bool Coloured = false;
+  for (Integer X = 0; X < Kept.GetWidth() && !Coloured; ++X) {
+    const TIERGBTriple C = Kept.GetPixel24(X, Kept.GetHeight() / 2);
+    Coloured = C.rgbtRed != C.rgbtGreen || C.rgbtGreen != C.rgbtBlue;
+  }
+  EXPECT_TRUE(Coloured);
+  IO.ResetAcquireState();
+  EXPECT_EQ(IO.GetAcquireState(), 0);
+}
+
+// The picture stays as it was whenever no picture came.
+void TAcquireTest::NoPictureKeepsThePicture() {
+  struct TCase {
+    const char* Settings;
+    const char16_t* Device;
+  };
+  const TCase Cases[] = {
+      {"", u"test:7"},                                         // no such device
+      {"read-status-code \"SANE_STATUS_JAMMED\"", u"test:0"},  // the transfer fails
+      {"mode Color\nthree-pass true", u"test:0"},              // colours in separate frames
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Settings);
+    UseSaneTestBackend(1, Case.Settings);
+    TZezudIdIO Target(nullptr);
+    Target.GetIEBitmap()->Allocate(3, 2, ie24RGB);
+    EXPECT_FALSE(Target.GetWIAParams()->Acquire(Case.Device));
+    EXPECT_TRUE(Target.GetAborting());
+    EXPECT_EQ(Target.GetAcquireState(), 0);
+    EXPECT_EQ(Target.GetIEBitmap()->GetWidth(), 3);
+  }
+  // The progress listener stops it half-way.
+  UseSaneTestBackend(1, "resolution 25.0");
+  IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
+  IO.SetOnProgress(TIEProgressEvent(this, &TAcquireTest::StopAt));
+  EXPECT_FALSE(IO.GetWIAParams()->Acquire(u"test:0"));
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
+}
+
+TEST_F(TAcquireTest, APictureFromTheDeviceBecomesTheComponents) {
+  InOwnProcess([this] { PictureBecomesTheComponents(); });
+}
+
+TEST_F(TAcquireTest, AHandlerThatTakesThePictureLeavesTheComponentsAlone) {
+  InOwnProcess([this] { HandlerTakesThePicture(); });
+}
+
+TEST_F(TAcquireTest, NoPictureSetsAbortingAndKeepsThePicture) {
+  InOwnProcess([this] { NoPictureKeepsThePicture(); });
 }
 
 }  // namespace

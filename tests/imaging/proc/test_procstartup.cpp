@@ -8,6 +8,8 @@
 #include "imaging/core/ieexif.h"
 #include "imaging/core/ieexiforient.h"
 #include "imaging/core/ieresample.h"
+#include "imaging/formats/iecameraraw.h"
+#include "imaging/proc/iefillchannels.h"
 #include "imaging/proc/ieprocdialogparams.h"
 #include "imaging/proc/ieprocfilters.h"
 #include "imaging/proc/ieprocgeometry.h"
@@ -45,12 +47,14 @@ TEST(ProcStartup, HooksBuildAndFreeThePredefinedFilters) {
   EXPECT_NE(IEResampleHooks.Gray8, nullptr);
   EXPECT_NE(IEResampleHooks.OneBit, nullptr);
   EXPECT_EQ(IEExifProcs.FlipBitmap, &IEFlipBitmap);
+  EXPECT_EQ(IECameraRawProcs.StretchChannels, &IEAutoStretchChannels);
   EXPECT_EQ(IEAddPredefinedFilter(TIEFilterKernel{{0, 0, 0, 0, 2, 0, 0, 0, 0}, 2}, "Mine"), 9);
   Hooks.Finalize();
   EXPECT_TRUE(IEPredefinedFilters.empty());
   EXPECT_TRUE(IEPredefinedFilterNames.empty());
   EXPECT_EQ(IEResampleHooks.Filtered, nullptr);
   EXPECT_EQ(IEExifProcs.FlipBitmap, &IEExactFlipBitmap);
+  EXPECT_EQ(IECameraRawProcs.StretchChannels, nullptr);
 }
 
 TEST(ProcStartup, DialogParametersStartAtTheirDefaults) {

@@ -117,6 +117,27 @@ TEST(Streams, FileStreamAcceptsBackslashesAndResizes) {
   EXPECT_EQ(Contents(M), "helLO!");
 }
 
+// A grown file holds its blocks, so a disk without the room fails the resize itself rather
+// than a write into a sparse file much later.
+TEST(Streams, GrowingAFileReservesItsSpaceOrRaises) {
+  TTempFolder Tmp;
+  TFileStream F(Tmp / "grown.bin", fmCreate);
+  constexpr Int64 Size = 1 << 20;
+  F.SetSize(Size);
+  EXPECT_EQ(F.GetSize(), Size);
+  EXPECT_EQ(F.GetPosition(), Size);
+  struct stat St {};
+  ASSERT_EQ(::fstat(F.GetHandle(), &St), 0);
+  EXPECT_GE(static_cast<Int64>(St.st_blocks) * 512, Size);
+  {
+    TFileSizeLimit Limit(2 * Size);
+    EXPECT_THROW(F.SetSize(4 * Size), EOSError);
+  }
+  EXPECT_EQ(F.GetSize(), Size);
+  F.SetSize(10);
+  EXPECT_EQ(F.GetSize(), 10);
+}
+
 TEST(Streams, MemoryStreamGrowsInBlocksAndZeroFillsGaps) {
   TMemoryStream M;
   EXPECT_EQ(M.GetCapacity(), 0);
