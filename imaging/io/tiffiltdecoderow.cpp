@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
+
+#include <zlib.h>
 
 #include "imaging/core/ietiffbytes.h"
 #include "imaging/core/ieutilsbits.h"
-#include "imaging/io/iezlib.h"
 #include "imaging/io/tifccitt.h"
 #include "imaging/io/tiffiltdecode.h"
 #include "platform/system/Streams.h"
@@ -17,6 +19,11 @@ namespace {
 constexpr Integer PhotometricWhiteIsZero = 0;
 constexpr Integer PhotometricBlackIsZero = 1;
 constexpr Integer PhotometricYCbCr = 6;
+
+// Deflate turns one byte into at most 1032.
+Int64 MaxInflatedBytes(Integer DataLength) {
+  return static_cast<Int64>(std::max(DataLength, 0)) * 1032;
+}
 
 bool IsGrey(const TTIFFVars& Vars) {
   return Vars.Photometric == PhotometricWhiteIsZero || Vars.Photometric == PhotometricBlackIsZero;
@@ -97,26 +104,26 @@ TTiffRowResult LzwRow(TTiffStripState& State) {
   return TTiffRowResult::Decoded;
 }
 
-// The whole strip, inflated once on its first row. Output stops at the strip's rows and grows
-// with what the data really gives; a damaged stream keeps the rows inflated before the damage.
+// The whole strip, inflated once on its first row, in one pass straight from the data. Output
+// stops at the strip's rows and at what deflate can make of the data; a damaged stream keeps
+// the rows inflated before the damage.
 void InflateStrip(TTiffStripState& State) {
   State.Inflated = true;
-  TMemoryStream Compressed;
-  Compressed.Write(State.Data, State.DataLength);
-  Compressed.SetPosition(0);
-  TZDecompressionStream Inflater(&Compressed);
   std::vector<Byte>& Out = State.InflatedStrip;
-  size_t Done = 0;
-  try {
-    for (Integer Row = 0; Row < State.Rows; ++Row) {
-      Out.resize(Done + static_cast<size_t>(State.RowLength));
-      const Integer Got = std::max(Inflater.Read(Out.data() + Done, State.RowLength), 0);
-      Done += static_cast<size_t>(Got);
-      if (Got < State.RowLength) break;
-    }
-  } catch (const EZLibError&) {
+  const Int64 Wanted = static_cast<Int64>(State.Rows) * State.RowLength;
+  Out.resize(static_cast<size_t>(std::max<Int64>(std::min(Wanted, MaxInflatedBytes(State.DataLength)), 0)));
+  z_stream Z{};
+  if (Out.empty() || inflateInit(&Z) != Z_OK) {
+    Out.clear();
+    return;
   }
-  Out.resize(Done);
+  Z.next_in = State.Data;
+  Z.avail_in = static_cast<uInt>(std::max(State.DataLength, 0));
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  inflate(&Z, Z_FINISH);
+  Out.resize(Out.size() - Z.avail_out);
+  inflateEnd(&Z);
 }
 
 TTiffRowResult DeflateRow(Integer RowInStrip, TTiffStripState& State) {
