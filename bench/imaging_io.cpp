@@ -447,27 +447,46 @@ static void BM_GifLoadFilter(benchmark::State& State) {
 }
 BENCHMARK(BM_GifLoadFilter)->Unit(benchmark::kMillisecond);
 
-// The yardstick: giflib decoding the same data, its colour table laid out into B-G-R rows.
+// The yardstick: giflib decoding the same data row by row, its colour table laid out into B-G-R
+// rows. The records are walked one by one: giflib's whole-file read takes the writer's empty
+// comment extension for the end of the extension and stops at the next record.
 static void BM_GifLoadPlainCodec(benchmark::State& State) {
   const std::string& Gif = PhotoGif();
   std::vector<Byte> Pixels(static_cast<size_t>(Width) * Height * 3);
+  std::vector<GifPixelType> Indices(static_cast<size_t>(Width));
   for (auto _ : State) {
     TGifMemory Source{&Gif, 0};
     int Error = 0;
     GifFileType* File = DGifOpen(&Source, ReadGifMemory, &Error);
-    if (File == nullptr || DGifSlurp(File) != GIF_OK || File->ImageCount < 1) {
+    bool Read = false;
+    GifRecordType Record = UNDEFINED_RECORD_TYPE;
+    while (File != nullptr && !Read && DGifGetRecordType(File, &Record) == GIF_OK &&
+           Record != TERMINATE_RECORD_TYPE) {
+      if (Record == EXTENSION_RECORD_TYPE) {
+        int Code = 0;
+        GifByteType* Block = nullptr;
+        if (DGifGetExtension(File, &Code, &Block) != GIF_OK) break;
+        while (Block != nullptr)
+          if (DGifGetExtensionNext(File, &Block) != GIF_OK) break;
+      } else if (Record == IMAGE_DESC_RECORD_TYPE) {
+        if (DGifGetImageDesc(File) != GIF_OK) break;
+        const ColorMapObject* Map = File->Image.ColorMap ? File->Image.ColorMap : File->SColorMap;
+        for (Integer Y = 0; Y < File->Image.Height; ++Y) {
+          if (DGifGetLine(File, Indices.data(), File->Image.Width) != GIF_OK) break;
+          Byte* Out = Pixels.data() + static_cast<size_t>(Y) * Width * 3;
+          for (Integer X = 0; X < File->Image.Width; ++X, Out += 3) {
+            const GifColorType& C = Map->Colors[Indices[X]];
+            Out[0] = C.Blue, Out[1] = C.Green, Out[2] = C.Red;
+          }
+        }
+        Read = true;
+      }
+    }
+    if (File != nullptr) DGifCloseFile(File, &Error);
+    if (!Read) {
       State.SkipWithError("giflib could not read the GIF");
       break;
     }
-    const SavedImage& Image = File->SavedImages[0];
-    const ColorMapObject* Map = Image.ImageDesc.ColorMap ? Image.ImageDesc.ColorMap : File->SColorMap;
-    const size_t Count = static_cast<size_t>(Image.ImageDesc.Width) * Image.ImageDesc.Height;
-    Byte* Out = Pixels.data();
-    for (size_t I = 0; I < Count; ++I, Out += 3) {
-      const GifColorType& C = Map->Colors[Image.RasterBits[I]];
-      Out[0] = C.Blue, Out[1] = C.Green, Out[2] = C.Red;
-    }
-    DGifCloseFile(File, &Error);
     benchmark::DoNotOptimize(Pixels.data());
   }
   State.SetItemsProcessed(State.iterations() * Width * Height);
