@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -19,11 +20,6 @@ namespace {
 constexpr Integer PhotometricWhiteIsZero = 0;
 constexpr Integer PhotometricBlackIsZero = 1;
 constexpr Integer PhotometricYCbCr = 6;
-
-// Deflate turns one byte into at most 1032.
-Int64 MaxInflatedBytes(Integer DataLength) {
-  return static_cast<Int64>(std::max(DataLength, 0)) * 1032;
-}
 
 bool IsGrey(const TTIFFVars& Vars) {
   return Vars.Photometric == PhotometricWhiteIsZero || Vars.Photometric == PhotometricBlackIsZero;
@@ -104,39 +100,55 @@ TTiffRowResult LzwRow(TTiffStripState& State) {
   return TTiffRowResult::Decoded;
 }
 
-// The whole strip, inflated once on its first row, in one pass straight from the data. Output
-// stops at the strip's rows and at what deflate can make of the data; a damaged stream keeps
-// the rows inflated before the damage.
-void InflateStrip(TTiffStripState& State) {
-  State.Inflated = true;
-  std::vector<Byte>& Out = State.InflatedStrip;
-  const Int64 Wanted = static_cast<Int64>(State.Rows) * State.RowLength;
-  Out.resize(static_cast<size_t>(std::max<Int64>(std::min(Wanted, MaxInflatedBytes(State.DataLength)), 0)));
+}  // namespace
+
+// Deflate's stream through one strip, kept from row to row: the strip is inflated a row at a
+// time straight from its data, with no copy of the whole strip between.
+struct TTiffInflater {
   z_stream Z{};
-  if (Out.empty() || inflateInit(&Z) != Z_OK) {
-    Out.clear();
-    return;
-  }
-  Z.next_in = State.Data;
-  Z.avail_in = static_cast<uInt>(std::max(State.DataLength, 0));
-  Z.next_out = Out.data();
-  Z.avail_out = static_cast<uInt>(Out.size());
-  inflate(&Z, Z_FINISH);
-  Out.resize(Out.size() - Z.avail_out);
-  inflateEnd(&Z);
+  Integer NextRow = 0;
+  bool Ended = false;  // the data gives no more: its end, damage or the bytes used up
+};
+
+void TTiffInflaterEnd::operator()(TTiffInflater* Inflater) const {
+  inflateEnd(&Inflater->Z);
+  delete Inflater;
+}
+
+namespace {
+
+std::unique_ptr<TTiffInflater, TTiffInflaterEnd> StartInflater(const TTiffStripState& State) {
+  auto Inflater = std::make_unique<TTiffInflater>();
+  if (inflateInit(&Inflater->Z) != Z_OK) return nullptr;
+  Inflater->Z.next_in = State.Data;
+  Inflater->Z.avail_in = static_cast<uInt>(std::max(State.DataLength, 0));
+  return std::unique_ptr<TTiffInflater, TTiffInflaterEnd>(Inflater.release());
+}
+
+// The next row into Out; false when the data ends or breaks before the row is whole (the rows
+// before stay as inflated).
+bool InflateRow(TTiffInflater& Inflater, Byte* Out, Integer RowLength) {
+  if (Inflater.Ended) return false;
+  z_stream& Z = Inflater.Z;
+  Z.next_out = Out;
+  Z.avail_out = static_cast<uInt>(RowLength);
+  while (Z.avail_out > 0)
+    if (inflate(&Z, Z_NO_FLUSH) != Z_OK) {
+      Inflater.Ended = true;
+      break;
+    }
+  ++Inflater.NextRow;
+  return Z.avail_out == 0;
 }
 
 TTiffRowResult DeflateRow(Integer RowInStrip, TTiffStripState& State) {
-  if (!State.Inflated) InflateStrip(State);
-  const size_t Start = static_cast<size_t>(RowInStrip) * State.RowLength;
-  if (Start + State.RowLength > State.InflatedStrip.size()) return TTiffRowResult::DataEnded;
-  Byte* Source = State.InflatedStrip.data() + Start;
-  if (State.Vars.BitsPerSample < 8) {
-    std::memcpy(State.RowBuffer.data(), Source, static_cast<size_t>(State.RowLength));
-    State.Row = State.RowBuffer.data();
-  } else {
-    State.Row = Source;
-  }
+  // A row asked for again starts the strip over.
+  if (!State.Inflater || RowInStrip < State.Inflater->NextRow) State.Inflater = StartInflater(State);
+  if (!State.Inflater) return TTiffRowResult::DataEnded;
+  Byte* Out = State.RowBuffer.data();
+  while (State.Inflater->NextRow <= RowInStrip)
+    if (!InflateRow(*State.Inflater, Out, State.RowLength)) return TTiffRowResult::DataEnded;
+  State.Row = Out;
   return TTiffRowResult::Decoded;
 }
 
