@@ -7,6 +7,7 @@
 
 #include "imaging/core/hyiedefs.h"
 #include "imaging/io/tiffilt.h"
+#include "platform/system/HugePages.h"
 #include "platform/system/Types.h"
 
 class TIEBitmap;
@@ -96,9 +97,11 @@ void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool Sin
 // FirstRow.., starting at column Column.
 void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Byte* Data,
                      Integer DataLength, Integer Column);
+// A strip or tile as read from the file.
+using TTiffPiece = std::vector<Byte, THugePageAllocator<Byte>>;
 // The same for planar configuration 2: one buffer per sample plane.
 void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                           std::vector<std::vector<Byte>>& Planes);
+                           std::vector<TTiffPiece>& Planes);
 // A JPEG (compression 7) strip or tile.
 void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                          Integer DataLength, Integer Column);
