@@ -142,17 +142,30 @@ bool TForm1::LoadSource(TObject* Sender) {
   return true;
 }
 
-void TForm1::SetSourcePicture(TBitmap* Picture, Integer Width, Integer Height) {
-  TBitmap Rimmed;
-  Rimmed.SetPixelFormat(pf24bit);
-  Rimmed.SetSize(Picture->GetWidth() + Rim, Picture->GetHeight() + Rim);
-  TCanvas* C = Rimmed.GetCanvas();
+namespace {
+// Picture in the middle of Target, on white.
+void PutOnRim(TBitmap* Target, TBitmap* Picture, Integer Rim) {
+  TCanvas* C = Target->GetCanvas();
   C->GetBrush()->SetColor(clWhite);
-  C->FillRect(TRect{0, 0, Rimmed.GetWidth(), Rimmed.GetHeight()});
+  C->FillRect(TRect{0, 0, Target->GetWidth(), Target->GetHeight()});
   C->Draw(Rim / 2, Rim / 2, Picture);
+}
+}  // namespace
+
+void TForm1::SetSourcePicture(TBitmap* Picture, Integer Width, Integer Height) {
+  const Integer RimmedWidth = Picture->GetWidth() + Rim, RimmedHeight = Picture->GetHeight() + Rim;
   SourceBitmap->SetPixelFormat(pf24bit);
   SourceBitmap->SetSize(Width, Height);
-  SourceBitmap->GetCanvas()->StretchDraw(TRect{0, 0, Width, Height}, &Rimmed);
+  if (Width == RimmedWidth && Height == RimmedHeight) {
+    // Without a multiplier the rimmed picture is the source itself: no full-size copy between.
+    PutOnRim(SourceBitmap.get(), Picture, Rim);
+  } else {
+    TBitmap Rimmed;
+    Rimmed.SetPixelFormat(pf24bit);
+    Rimmed.SetSize(RimmedWidth, RimmedHeight);
+    PutOnRim(&Rimmed, Picture, Rim);
+    SourceBitmap->GetCanvas()->StretchDraw(TRect{0, 0, Width, Height}, &Rimmed);
+  }
   CellsX = CellsFor(Width);
   CellsY = CellsFor(Height);
   ShowSourceSize();

@@ -37,8 +37,9 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
                {ExtractFileName(FileName), Params.Width, Params.Height, MaxSourcePixels / 1'000'000}));
   IO->LoadFromFile(Name);
   // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
-  // it gave up part of the way, or whose file ended early, leaves what was read.
-  Bitmap->Assign(Loader.GetTBitmap());
+  // it gave up part of the way, or whose file ended early, leaves what was read. The view is
+  // thrown away, so its pixels move instead of being copied.
+  Bitmap->TakeOver(Loader.GetTBitmap());
   Bitmap->SetPixelFormat(pf24bit);
   return !IO->GetAborting() && !IO->GetPartialLoad();
 }

@@ -27,6 +27,14 @@ Integer VideoWidth = 0, VideoHeight = 0;
 std::vector<std::string> FourCCList;
 
 namespace {
+// The frame is made again with every source and movie size: a scratch file, put in place without
+// waiting for the disk.
+void SaveVideoSourceFrame(TBitmap* Frame) {
+  TReplacingFileStream Stream(ResultsDir + "/VideoSource.bmp", false);
+  Frame->SaveToStream(&Stream);
+  Stream.Commit();
+}
+
 // A script is a few lines; a larger file is read no further than this.
 constexpr Int64 MaxScriptBytes = 1 << 20;
 // The preview of the source frame is at most this high.
@@ -106,7 +114,7 @@ void TForm1::PrepareVideoFrameSize() {
   Blank.SetSize(VideoWidth, VideoHeight);
   Blank.GetCanvas()->GetBrush()->SetColor(clWhite);
   Blank.GetCanvas()->FillRect(TRect{0, 0, VideoWidth, VideoHeight});
-  Blank.SaveToFile(ResultsDir + "/VideoSource.bmp");
+  SaveVideoSourceFrame(&Blank);
 }
 
 void TForm1::MakeVideoSourceFrame(TBitmap* Picture) {
@@ -136,7 +144,7 @@ void TForm1::MakeVideoSourceFrame(TBitmap* Picture) {
   Frame.SetPixelFormat(pf24bit);
   Frame.SetSize(VideoWidth, VideoHeight);
   Frame.GetCanvas()->StretchDraw(TRect{0, 0, VideoWidth, VideoHeight}, &Crop);
-  Frame.SaveToFile(ResultsDir + "/VideoSource.bmp");
+  SaveVideoSourceFrame(&Frame);
 }
 
 void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
@@ -144,9 +152,10 @@ void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
   Target->SetPixelFormat(pf24bit);
   Target->SetSize(A.Width, A.Height);
   if (A.Width < 1 || A.Height < 1) return;
+  // A 24-bit picture gives its rows as they are; another is made one first.
   TBitmap Copy;
-  CopyBitmap(Source, &Copy);
-  const TBitmapRows From(&Copy), To(Target);
+  if (Source->GetPixelFormat() != pf24bit) CopyBitmap(Source, &Copy);
+  const TBitmapRows From(Source->GetPixelFormat() == pf24bit ? Source : &Copy), To(Target);
   for (Integer Y = 0; Y < A.Height; ++Y)
     std::memcpy(To[Y], From[A.Top + Y] + 3 * A.Left, 3 * static_cast<std::size_t>(A.Width));
 }

@@ -7,25 +7,22 @@
 
 void ShowFitted(TImage32* Image, TBitmap* Picture) {
   TBitmap32* Shown = Image->GetBitmap();
-  Shown->Assign(Picture);
-  const TRect R = Image->CalcBitmapRect();
+  const TRect R = Image->CalcBitmapRectFor(Picture->GetWidth(), Picture->GetHeight());
   if (R.Width() <= 0 || R.Height() <= 0 ||
-      (R.Width() == Shown->GetWidth() && R.Height() == Shown->GetHeight()))
-    return;
-  TBitmap32 Fitted;
-  Shown->CopySettingsTo(&Fitted);
-  Fitted.SetSize(R.Width(), R.Height());
-  Shown->DrawInto(&Fitted, TRect{0, 0, R.Width(), R.Height()});
-  Shown->Assign(&Fitted);
+      (R.Width() == Picture->GetWidth() && R.Height() == Picture->GetHeight()))
+    Shown->Assign(Picture);
+  else
+    Shown->AssignScaled(Picture, R.Width(), R.Height());
 }
 
 void ShowFitted(TImage* Image, TBitmap* Picture) {
   TPicture* Shown = Image->GetPicture();
-  Shown->Assign(Picture);
-  const TRect R = Image->DestRect();
+  const TRect R = Image->DestRectFor(Picture->GetWidth(), Picture->GetHeight());
   if (R.Width() <= 0 || R.Height() <= 0 ||
-      (R.Width() >= Picture->GetWidth() && R.Height() >= Picture->GetHeight()))
+      (R.Width() >= Picture->GetWidth() && R.Height() >= Picture->GetHeight())) {
+    Shown->Assign(Picture);
     return;
+  }
   TBitmap Fitted;
   Fitted.SetPixelFormat(Picture->GetPixelFormat());
   Fitted.SetSize(R.Width(), R.Height());

@@ -3,7 +3,10 @@
 // type's own parameters), with and without the grid removal and the background blend, and at
 // grid 5 against grid 20; the heap a build holds at its peak per source pixel; the generator
 // stage alone, through a host without the window; and the hot paths they are made of.
-// TILVAROK_BENCH_PICTURE names a picture file to build instead of the made one.
+// TILVAROK_BENCH_PICTURE names a picture file to build instead of the made one. Beside the builds,
+// the load of a 12-megapixel JPEG as the user makes it (the file chosen in the open dialog, the
+// source with its rim shown, its thumbnail and the movie's source frame made) against the plain
+// codec's decode of the same file.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Functions.h"
 #include "app/Main.h"
@@ -24,10 +28,13 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/zezudidio.h"
 #include "imaging/proc/ieprocfilters.h"
 #include "imaging/view/zezudidview.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Menus.h"
+#include "platform/classes/Screen.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Environment.h"
@@ -36,6 +43,10 @@
 #include "raster/RS32_Startup.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/dialogs/bsSkinShellCtrls.h"
+
+// After the platform headers: libjpeg defines TRUE and FALSE.
+#include <jpeglib.h>
 
 namespace {
 // Smooth light and colour with edges and grain, as a photograph has.
@@ -271,3 +282,91 @@ static void BM_ProcessMessagesIdle(benchmark::State& State) {
   for (auto _ : State) Application->ProcessMessages();
 }
 BENCHMARK(BM_ProcessMessagesIdle)->Unit(benchmark::kNanosecond);
+
+namespace {
+// The photograph as a JPEG file in the run's folder, written once.
+const std::string& PhotoJpegFile() {
+  static const std::string Name = [] {
+    Window();
+    const std::string Path = ResultsDir + "/photo.jpg";
+    TBitmap Photo;
+    FillPhoto(Photo, 4000, 3000);
+    TZezudIdIO IO(nullptr);
+    IO.SetAttachedBitmap(&Photo);
+    IO.SaveToFile(Utf8ToUtf16(Path));
+    return Path;
+  }();
+  return Name;
+}
+
+std::string FileBytes(const std::string& Path) {
+  std::FILE* F = std::fopen(Path.c_str(), "rb");
+  std::string Bytes;
+  char Piece[1 << 16];
+  for (size_t Got; F != nullptr && (Got = std::fread(Piece, 1, sizeof Piece, F)) > 0;)
+    Bytes.append(Piece, Got);
+  if (F != nullptr) std::fclose(F);
+  return Bytes;
+}
+}  // namespace
+
+// From the file chosen in the open dialog (its name entered) to the source on show: the file
+// read and checked, the rim added, the thumbnail and the movie's source frame made, the dialog
+// gone and the window painted. The source picture menu item loads without building.
+static void BM_LoadSourceJpeg12MP(benchmark::State& State) {
+  TForm1* F = Window();
+  const std::string& Path = PhotoJpegFile();
+  bool Timing = true;
+  SetModalHook([&] {
+    auto* Files = dynamic_cast<TbsOpenDlgForm*>(Screen->GetActiveForm());
+    if (Files == nullptr) return;
+    if (Files->GetTag() == 0) {
+      Files->SetTag(1);
+      Files->FileNameEdit->SetText(Path);
+      Files->FileNameEdit->SetFocus();
+      State.ResumeTiming();
+      Timing = true;
+      Headless().KeyPress(VK_RETURN);
+    } else if (Files->GetModalResult() == mrNone) {
+      Files->SetModalResult(mrCancel);
+    }
+  });
+  for (auto _ : State) {
+    State.PauseTiming();
+    Timing = false;
+    F->Sourcebitmap1->Click();
+    Application->ProcessMessages();
+    if (!Timing) {
+      State.ResumeTiming();
+      State.SkipWithError("the open dialog was not answered");
+      break;
+    }
+  }
+  SetModalHook(nullptr);
+  if (SourceFileName != Path) State.SkipWithError("the source was not loaded");
+}
+BENCHMARK(BM_LoadSourceJpeg12MP)->Unit(benchmark::kMillisecond);
+
+// The yardstick: plain libjpeg decoding the same file from memory into one B-G-R buffer.
+static void BM_DecodeJpeg12MPPlainCodec(benchmark::State& State) {
+  const std::string Jpeg = FileBytes(PhotoJpegFile());
+  std::vector<Byte> Pixels(static_cast<size_t>(4000) * 3000 * 3);
+  for (auto _ : State) {
+    jpeg_decompress_struct Info{};
+    jpeg_error_mgr Errors{};
+    Info.err = jpeg_std_error(&Errors);
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Jpeg.data()), Jpeg.size());
+    jpeg_read_header(&Info, TRUE);
+    Info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&Info);
+    while (Info.output_scanline < Info.output_height) {
+      JSAMPROW Row = Pixels.data() + static_cast<size_t>(Info.output_scanline) * Info.output_width * 3;
+      jpeg_read_scanlines(&Info, &Row, 1);
+    }
+    jpeg_finish_decompress(&Info);
+    jpeg_destroy_decompress(&Info);
+    benchmark::DoNotOptimize(Pixels.data());
+  }
+}
+BENCHMARK(BM_DecodeJpeg12MPPlainCodec)->Unit(benchmark::kMillisecond);

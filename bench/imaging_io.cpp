@@ -1,26 +1,41 @@
 // Loading and saving pictures through the format filters, each beside the plain codec library
-// doing the same work into or from one memory buffer: the yardstick the filters are held to.
+// doing the same work into or from one memory buffer: the yardstick the filters are held to. For
+// the formats with codecs of our own (TIFF LZW, GIF), libtiff and giflib decode the same data as
+// a yardstick only; the program never links them. BMP's yardstick is the rows copied out of the
+// file's memory, the least a reader can do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/iemask.h"
 #include "imaging/core/iestreams.h"
+#include "imaging/formats/giffilter.h"
+#include "imaging/formats/iebmp.h"
+#include "imaging/formats/ieformats.h"
 #include "imaging/formats/iepngwrite.h"
+#include "imaging/io/ieiolibrary.h"
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/pngfilt.h"
+#include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
 #include "platform/system/WinTypes.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE.
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
+#include <zlib.h>
 
 namespace {
 
@@ -223,3 +238,312 @@ static void BM_PngLoadPlainCodec(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Width * Height);
 }
 BENCHMARK(BM_PngLoadPlainCodec)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The imaging library started as the program starts it: the LZW codecs and the BMP reader
+// come with it.
+void StartLibrary() {
+  static const bool Started = [] {
+    IEFormatsInstall();
+    IORegisterLibraryHooks();
+    LibraryInitialize();
+    return true;
+  }();
+  (void)Started;
+}
+
+// The photograph as a TIFF of one page in the library's Compression code (5 LZW with the
+// horizontal predictor, 9 deflate).
+std::string PhotoTiff(Integer Compression) {
+  StartLibrary();
+  TStringStream Stream;
+  TIOParamsVals Params;
+  Params.TiffCompression = Compression;
+  TIELocalProgress Local;
+  TIEIOProgress& Progress = Local.Progress;
+  TiffWriteStream(&Stream, false, &Photo(), Params, Progress);
+  return Stream.GetDataString();
+}
+
+const std::string& PhotoTiffLzw() {
+  static const std::string Tiff = PhotoTiff(5);
+  return Tiff;
+}
+
+const std::string& PhotoTiffDeflate() {
+  static const std::string Tiff = PhotoTiff(9);
+  return Tiff;
+}
+
+void TiffLoadFilter(benchmark::State& State, const std::string& Tiff) {
+  TIEMemStream Stream(Tiff.data(), static_cast<Int64>(Tiff.size()));
+  TIEBitmap Bitmap;
+  for (auto _ : State) {
+    Stream.SetPosition(0);
+    TIOParamsVals Params;
+    TIELocalProgress Local;
+    TIEIOProgress& Progress = Local.Progress;
+    Integer Pages = 0;
+    std::unique_ptr<TIEMask> Alpha;
+    TiffReadStream(&Bitmap, &Stream, Pages, Params, Progress, false, Alpha, false, false, false);
+    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
+  }
+  if (Bitmap.GetWidth() != Width) State.SkipWithError("the TIFF was not read");
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+
+// libtiff's client procedures over one string in memory.
+struct TTiffMemory {
+  const std::string* Data;
+  toff_t Pos;
+};
+
+tmsize_t ReadTiffMemory(thandle_t Handle, void* Out, tmsize_t Size) {
+  auto* M = static_cast<TTiffMemory*>(Handle);
+  const auto Count =
+      static_cast<tmsize_t>(M->Data->copy(static_cast<char*>(Out), static_cast<size_t>(Size), M->Pos));
+  M->Pos += static_cast<toff_t>(Count);
+  return Count;
+}
+
+tmsize_t WriteTiffMemory(thandle_t, void*, tmsize_t) {
+  return 0;
+}
+
+toff_t SeekTiffMemory(thandle_t Handle, toff_t Offset, int Whence) {
+  auto* M = static_cast<TTiffMemory*>(Handle);
+  if (Whence == SEEK_CUR) Offset += M->Pos;
+  if (Whence == SEEK_END) Offset += M->Data->size();
+  return M->Pos = Offset;
+}
+
+int CloseTiffMemory(thandle_t) {
+  return 0;
+}
+
+toff_t TiffMemorySize(thandle_t Handle) {
+  return static_cast<TTiffMemory*>(Handle)->Data->size();
+}
+
+// The yardstick: libtiff decoding every strip of the same data into one buffer.
+void TiffLoadPlainCodec(benchmark::State& State, const std::string& Tiff) {
+  std::vector<Byte> Pixels(static_cast<size_t>(Width) * Height * 3);
+  for (auto _ : State) {
+    TTiffMemory Source{&Tiff, 0};
+    TIFF* File = TIFFClientOpen("photo", "rm", &Source, ReadTiffMemory, WriteTiffMemory, SeekTiffMemory,
+                                CloseTiffMemory, TiffMemorySize, nullptr, nullptr);
+    const tmsize_t StripBytes = TIFFStripSize(File);
+    const uint32_t Strips = TIFFNumberOfStrips(File);
+    tmsize_t At = 0;
+    for (uint32_t Strip = 0; Strip < Strips; ++Strip) {
+      const tmsize_t Got =
+          TIFFReadEncodedStrip(File, Strip, Pixels.data() + At,
+                               std::min<tmsize_t>(StripBytes, static_cast<tmsize_t>(Pixels.size()) - At));
+      if (Got > 0) At += Got;
+    }
+    TIFFClose(File);
+    benchmark::DoNotOptimize(Pixels.data());
+  }
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+
+}  // namespace
+
+static void BM_TiffLzwLoadFilter(benchmark::State& State) {
+  TiffLoadFilter(State, PhotoTiffLzw());
+}
+BENCHMARK(BM_TiffLzwLoadFilter)->Unit(benchmark::kMillisecond);
+
+static void BM_TiffLzwLoadPlainCodec(benchmark::State& State) {
+  TiffLoadPlainCodec(State, PhotoTiffLzw());
+}
+BENCHMARK(BM_TiffLzwLoadPlainCodec)->Unit(benchmark::kMillisecond);
+
+static void BM_TiffDeflateLoadFilter(benchmark::State& State) {
+  TiffLoadFilter(State, PhotoTiffDeflate());
+}
+BENCHMARK(BM_TiffDeflateLoadFilter)->Unit(benchmark::kMillisecond);
+
+// The yardstick of deflate is its codec, zlib, inflating each strip of the same data into one
+// buffer (the strips found by libtiff beforehand).
+static void BM_TiffDeflateLoadPlainCodec(benchmark::State& State) {
+  const std::string& Tiff = PhotoTiffDeflate();
+  TTiffMemory Source{&Tiff, 0};
+  TIFF* File = TIFFClientOpen("photo", "rm", &Source, ReadTiffMemory, WriteTiffMemory, SeekTiffMemory,
+                              CloseTiffMemory, TiffMemorySize, nullptr, nullptr);
+  const uint32_t Strips = TIFFNumberOfStrips(File);
+  const uLongf StripBytes = static_cast<uLongf>(TIFFStripSize(File));
+  uint64_t* Offsets = nullptr;
+  uint64_t* Counts = nullptr;
+  TIFFGetField(File, TIFFTAG_STRIPOFFSETS, &Offsets);
+  TIFFGetField(File, TIFFTAG_STRIPBYTECOUNTS, &Counts);
+  const std::vector<uint64_t> At(Offsets, Offsets + Strips), Length(Counts, Counts + Strips);
+  TIFFClose(File);
+  std::vector<Byte> Pixels(static_cast<size_t>(Width) * Height * 3);
+  for (auto _ : State) {
+    size_t Done = 0;
+    for (uint32_t Strip = 0; Strip < Strips; ++Strip) {
+      uLongf Got = std::min<uLongf>(StripBytes, static_cast<uLongf>(Pixels.size() - Done));
+      uncompress(Pixels.data() + Done, &Got, reinterpret_cast<const Bytef*>(Tiff.data() + At[Strip]),
+                 static_cast<uLong>(Length[Strip]));
+      Done += Got;
+    }
+    benchmark::DoNotOptimize(Pixels.data());
+  }
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+BENCHMARK(BM_TiffDeflateLoadPlainCodec)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The photograph as a GIF of 256 colours, as the writer quantizes it.
+const std::string& PhotoGif() {
+  static const std::string Gif = [] {
+    StartLibrary();
+    TStringStream Stream;
+    TIOParamsVals Params;
+    Params.BitsPerSample = 8;
+    TIELocalProgress Local;
+    TIEIOProgress& Progress = Local.Progress;
+    GifWriteStream(&Stream, &Photo(), Params, Progress);
+    return Stream.GetDataString();
+  }();
+  return Gif;
+}
+
+struct TGifMemory {
+  const std::string* Data;
+  size_t Pos;
+};
+
+int ReadGifMemory(GifFileType* File, GifByteType* Out, int Length) {
+  auto* Source = static_cast<TGifMemory*>(File->UserData);
+  const size_t Count =
+      Source->Data->copy(reinterpret_cast<char*>(Out), static_cast<size_t>(Length), Source->Pos);
+  Source->Pos += Count;
+  return static_cast<int>(Count);
+}
+
+}  // namespace
+
+// The filter: the GIF from a memory stream into a 24-bit TIEBitmap, as the program loads it.
+static void BM_GifLoadFilter(benchmark::State& State) {
+  const std::string& Gif = PhotoGif();
+  TIEMemStream Stream(Gif.data(), static_cast<Int64>(Gif.size()));
+  TIEBitmap Bitmap;
+  for (auto _ : State) {
+    Stream.SetPosition(0);
+    TIOParamsVals Params;
+    TIELocalProgress Local;
+    TIEIOProgress& Progress = Local.Progress;
+    Integer Frames = 0;
+    std::unique_ptr<TIEMask> Alpha;
+    GifReadStream(&Stream, &Bitmap, Frames, Params, Progress, false, Alpha, false);
+    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
+  }
+  if (Bitmap.GetWidth() != Width) State.SkipWithError("the GIF was not read");
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+BENCHMARK(BM_GifLoadFilter)->Unit(benchmark::kMillisecond);
+
+// The yardstick: giflib decoding the same data row by row, its colour table laid out into B-G-R
+// rows. The records are walked one by one: giflib's whole-file read takes the writer's empty
+// comment extension for the end of the extension and stops at the next record.
+static void BM_GifLoadPlainCodec(benchmark::State& State) {
+  const std::string& Gif = PhotoGif();
+  std::vector<Byte> Pixels(static_cast<size_t>(Width) * Height * 3);
+  std::vector<GifPixelType> Indices(static_cast<size_t>(Width));
+  for (auto _ : State) {
+    TGifMemory Source{&Gif, 0};
+    int Error = 0;
+    GifFileType* File = DGifOpen(&Source, ReadGifMemory, &Error);
+    bool Read = false;
+    GifRecordType Record = UNDEFINED_RECORD_TYPE;
+    while (File != nullptr && !Read && DGifGetRecordType(File, &Record) == GIF_OK &&
+           Record != TERMINATE_RECORD_TYPE) {
+      if (Record == EXTENSION_RECORD_TYPE) {
+        int Code = 0;
+        GifByteType* Block = nullptr;
+        if (DGifGetExtension(File, &Code, &Block) != GIF_OK) break;
+        while (Block != nullptr)
+          if (DGifGetExtensionNext(File, &Block) != GIF_OK) break;
+      } else if (Record == IMAGE_DESC_RECORD_TYPE) {
+        if (DGifGetImageDesc(File) != GIF_OK) break;
+        const ColorMapObject* Map = File->Image.ColorMap ? File->Image.ColorMap : File->SColorMap;
+        for (Integer Y = 0; Y < File->Image.Height; ++Y) {
+          if (DGifGetLine(File, Indices.data(), File->Image.Width) != GIF_OK) break;
+          Byte* Out = Pixels.data() + static_cast<size_t>(Y) * Width * 3;
+          for (Integer X = 0; X < File->Image.Width; ++X, Out += 3) {
+            const GifColorType& C = Map->Colors[Indices[X]];
+            Out[0] = C.Blue, Out[1] = C.Green, Out[2] = C.Red;
+          }
+        }
+        Read = true;
+      }
+    }
+    if (File != nullptr) DGifCloseFile(File, &Error);
+    if (!Read) {
+      State.SkipWithError("giflib could not read the GIF");
+      break;
+    }
+    benchmark::DoNotOptimize(Pixels.data());
+  }
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+BENCHMARK(BM_GifLoadPlainCodec)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The photograph as a 24-bit BMP.
+const std::string& PhotoBmp() {
+  static const std::string Bmp = [] {
+    StartLibrary();
+    TStringStream Stream;
+    TIOParamsVals Params;
+    TIELocalProgress Local;
+    TIEIOProgress& Progress = Local.Progress;
+    BmpWriteStream(&Stream, &Photo(), Params, Progress, false);
+    return Stream.GetDataString();
+  }();
+  return Bmp;
+}
+
+}  // namespace
+
+// The filter: the BMP from a memory stream into a TIEBitmap.
+static void BM_BmpLoadFilter(benchmark::State& State) {
+  const std::string& Bmp = PhotoBmp();
+  TIEMemStream Stream(Bmp.data(), static_cast<Int64>(Bmp.size()));
+  TIEBitmap Bitmap;
+  for (auto _ : State) {
+    Stream.SetPosition(0);
+    TIOParamsVals Params;
+    TIELocalProgress Local;
+    TIEIOProgress& Progress = Local.Progress;
+    std::unique_ptr<TIEMask> Alpha;
+    BmpReadStream(&Stream, &Bitmap, static_cast<Int64>(Bmp.size()), Params, Progress, false, false, Alpha,
+                  false);
+    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
+  }
+  if (Bitmap.GetWidth() != Width) State.SkipWithError("the BMP was not read");
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+BENCHMARK(BM_BmpLoadFilter)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the file's rows copied out of its memory into one buffer.
+static void BM_BmpLoadPlainRows(benchmark::State& State) {
+  const std::string& Bmp = PhotoBmp();
+  const size_t RowBytes = (static_cast<size_t>(Width) * 3 + 3) & ~size_t{3};
+  uint32_t PixelsAt = 0;
+  std::memcpy(&PixelsAt, Bmp.data() + 10, 4);
+  std::vector<Byte> Pixels(static_cast<size_t>(Width) * Height * 3);
+  for (auto _ : State) {
+    for (Integer Y = 0; Y < Height; ++Y)
+      std::memcpy(Pixels.data() + static_cast<size_t>(Y) * Width * 3, Bmp.data() + PixelsAt + Y * RowBytes,
+                  static_cast<size_t>(Width) * 3);
+    benchmark::DoNotOptimize(Pixels.data());
+  }
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+BENCHMARK(BM_BmpLoadPlainRows)->Unit(benchmark::kMillisecond);

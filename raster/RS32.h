@@ -95,6 +95,11 @@ class TBitmap32 : public TCustomMap {
   // alpha 255 unless it is a 32-bit one), a TPicture or any other TGraphic (drawn). Anything
   // else raises the platform's conversion error.
   void Assign(TPersistent* Source) override;
+  // As Assign(B), then drawing it with this bitmap's settings into a new Width x Height bitmap
+  // and assigning that: a picture shown smaller is held at the size it is shown. A 24-bit
+  // bitmap the nearest resampler scales is sampled straight from its rows, without the
+  // full-size copy.
+  void AssignScaled(TBitmap* B, Integer Width, Integer Height);
   void Changed() override;
   bool Empty() const override;
 

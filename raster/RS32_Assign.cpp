@@ -13,6 +13,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/system/ScopeExit.h"
 #include "raster/RS32.h"
+#include "raster/RS32_Resamplers.h"
 
 namespace {
 // Four pixels from three 32-bit loads.
@@ -129,6 +130,33 @@ void TBitmap32::AssignFromPlatformBitmap(TBitmap* B) {
       if ((P[I] & 0x00FFFFFF) == Key) P[I] = Key;
   }
   GetFont()->Assign(B->GetCanvas()->GetFont());
+}
+
+void TBitmap32::AssignScaled(TBitmap* B, Integer Width, Integer Height) {
+  TBitmap32 Scaled;
+  CopySettingsTo(&Scaled);
+  const bool Sampled = B->GetPixelFormat() == pf24bit && !B->GetTransparent() && FDrawMode == dmOpaque &&
+                       dynamic_cast<TNearestResampler*>(FResampler.get()) != nullptr && !B->Empty();
+  if (!Sampled) {
+    Assign(B);
+    Scaled.SetSize(Width, Height);
+    DrawInto(&Scaled, Scaled.BoundsRect());
+    Assign(&Scaled);
+    return;
+  }
+  Scaled.SetSize(Width, Height);
+  if (!Scaled.Empty()) {
+    const std::vector<Integer> Columns = NearestSourceIndices(0, B->GetWidth(), 0, Width, 0, Width);
+    const std::vector<Integer> Rows = NearestSourceIndices(0, B->GetHeight(), 0, Height, 0, Height);
+    for (Integer Y = 0; Y < Height; ++Y) {
+      const auto* Source = static_cast<const Byte*>(B->GetScanLine(Rows[Y]));
+      TColor32* Target = Scaled.RowAddress(Y);
+      for (Integer X = 0; X < Width; ++X)
+        Target[X] = Convert1(Source + 3 * static_cast<NativeInt>(Columns[X]));
+    }
+  }
+  Scaled.GetFont()->Assign(B->GetCanvas()->GetFont());
+  Assign(&Scaled);
 }
 
 void TBitmap32::DrawGraphic(TGraphic* Graphic, const TRect& Rect) {

@@ -181,6 +181,9 @@ class TCustomImage32 : public TCustomPaintBox32 {
   // bitmap.
   virtual TRect CalcBitmapRect();
   virtual TSize CalcBitmapSize();
+  // Where a bitmap of Width x Height would lie, by the image's own rules (not a subclass's):
+  // a caller can size a picture to its place before handing it over.
+  TRect CalcBitmapRectFor(Integer Width, Integer Height);
   // Bitmap coordinates to control coordinates with the cached 16.16 transform; the product
   // is taken in 64 bits and the result saturates, so large bitmaps at high zoom map soundly.
   TPoint BitmapPointToControl(const TPoint& P);
@@ -241,6 +244,9 @@ class TCustomImage32 : public TCustomPaintBox32 {
   void MapBitmapArea(const TRect& Area, std::vector<TRect>& Out);
   // The transform for the bitmap shown in R.
   void SetTransform(const TRect& R);
+  // The shown size and place of a bitmap of BW x BH.
+  TSize CalcBitmapSizeFor(Integer BW, Integer BH);
+  TRect PlaceBitmapRect(const TSize& Size);
   // The stage tables for design or run time.
   void BuildStageTables(bool Designing);
   void RunStages(TBitmap32* Dest);

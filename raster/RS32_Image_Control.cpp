@@ -182,10 +182,14 @@ void TCustomImage32::DropPlacement() {
 }
 
 TSize TCustomImage32::CalcBitmapSize() {
-  if (FBitmap->Empty() || GetWidth() == 0 || GetHeight() == 0) return TSize();
+  if (FBitmap->Empty()) return TSize();
+  return CalcBitmapSizeFor(FBitmap->GetWidth(), FBitmap->GetHeight());
+}
+
+TSize TCustomImage32::CalcBitmapSizeFor(Integer BW, Integer BH) {
+  if (BW <= 0 || BH <= 0 || GetWidth() == 0 || GetHeight() == 0) return TSize();
   const TRect V = ViewportRect();
   const Integer VW = V.Width(), VH = V.Height();
-  const Integer BW = FBitmap->GetWidth(), BH = FBitmap->GetHeight();
   const Single S = FScaleX;
   auto Scaled = [S](Integer Extent) { return SizeFromExtended(static_cast<Extended>(Extent) * S); };
 
@@ -223,7 +227,15 @@ TSize TCustomImage32::CalcBitmapSize() {
 
 TRect TCustomImage32::CalcBitmapRect() {
   if (FBitmap->Empty()) return TRect();
-  const TSize Size = CalcBitmapSize();
+  return PlaceBitmapRect(CalcBitmapSize());
+}
+
+TRect TCustomImage32::CalcBitmapRectFor(Integer Width, Integer Height) {
+  if (Width <= 0 || Height <= 0) return TRect();
+  return PlaceBitmapRect(CalcBitmapSizeFor(Width, Height));
+}
+
+TRect TCustomImage32::PlaceBitmapRect(const TSize& Size) {
   TRect R = MakeRect(0, 0, Size.cx, Size.cy);
   if (FBitmapAlign == baCenter) {
     RectOffset(R, (GetWidth() - Size.cx) / 2, (GetHeight() - Size.cy) / 2);

@@ -49,6 +49,11 @@ void RowTransfer(TBitmap32* Dst, const TRect& DstRect, TBitmap32* Src, Integer S
                  TDrawMode Mode, const TPixelCombineEvent& Callback);
 void NearestScale(TBitmap32* Dst, const TRect& DstRect, const TRect& DstClip, TBitmap32* Src,
                   const TRect& SrcRect, TDrawMode Mode, const TPixelCombineEvent& Callback);
+// The source column (or row) NearestScale reads for each of Count destination pixels from
+// ClipLo on, when it scales the source span SrcLo..SrcHi (exclusive) to DstExtent pixels from
+// DstLo.
+std::vector<Integer> NearestSourceIndices(Integer SrcLo, Integer SrcHi, Integer DstLo, Integer DstExtent,
+                                          Integer ClipLo, Integer Count);
 void LinearScale(TBitmap32* Dst, const TRect& DstRect, const TRect& DstClip, TBitmap32* Src,
                  const TRect& SrcRect, TDrawMode Mode, const TPixelCombineEvent& Callback);
 TMappingTable BuildWeightTable(Integer DstLo, Integer DstHi, Integer ClipLo, Integer ClipHi, Integer SrcLo,

@@ -142,6 +142,19 @@ void RowTransfer(TBitmap32* Dst, const TRect& DstRect, TBitmap32* Src, Integer S
   }
 }
 
+std::vector<Integer> NearestSourceIndices(Integer SrcLo, Integer SrcHi, Integer DstLo, Integer DstExtent,
+                                          Integer ClipLo, Integer Count) {
+  std::vector<Integer> Indices(Count);
+  if (DstExtent <= 1) {
+    for (Integer& I : Indices) I = (SrcLo + SrcHi - 1) / 2;
+    return Indices;
+  }
+  const Single Scale = static_cast<Single>(static_cast<Extended>(SrcHi - SrcLo) / DstExtent);
+  for (Integer I = 0; I < Count; ++I)
+    Indices[I] = static_cast<Integer>(Trunc(static_cast<Extended>(ClipLo + I - DstLo) * Scale + SrcLo));
+  return Indices;
+}
+
 void NearestScale(TBitmap32* Dst, const TRect& DstRect, const TRect& DstClip, TBitmap32* Src,
                   const TRect& SrcRect, TDrawMode Mode, const TPixelCombineEvent& Callback) {
   if (!SrcRectInside(Src, SrcRect)) throw Exception("Invalid SrcRect");
@@ -157,27 +170,12 @@ void NearestScale(TBitmap32* Dst, const TRect& DstRect, const TRect& DstClip, TB
 
   const Integer ClipW = Clip.Width();
   const Integer ClipH = Clip.Height();
-  std::vector<Integer> Columns(ClipW);
-  if (DstRect.Width() <= 1) {
-    for (Integer& C : Columns) C = (SrcRect.Left + SrcRect.Right - 1) / 2;
-  } else {
-    const Single ScaleX = static_cast<Single>(static_cast<Extended>(SrcRect.Width()) / DstRect.Width());
-    for (Integer I = 0; I < ClipW; ++I)
-      Columns[I] = static_cast<Integer>(
-          Trunc(static_cast<Extended>(Clip.Left + I - DstRect.Left) * ScaleX + SrcRect.Left));
-  }
+  const std::vector<Integer> Columns =
+      NearestSourceIndices(SrcRect.Left, SrcRect.Right, DstRect.Left, DstRect.Width(), Clip.Left, ClipW);
   if (Columns.front() < SrcRect.Left) AssertionFailure(1236);
   if (Columns.back() >= SrcRect.Right) AssertionFailure(1237);
-
-  std::vector<Integer> Rows(ClipH);
-  if (DstRect.Height() <= 1) {
-    for (Integer& R : Rows) R = (SrcRect.Top + SrcRect.Bottom - 1) / 2;
-  } else {
-    const Single ScaleY = static_cast<Single>(static_cast<Extended>(SrcRect.Height()) / DstRect.Height());
-    for (Integer J = 0; J < ClipH; ++J)
-      Rows[J] = static_cast<Integer>(
-          Trunc(static_cast<Extended>(Clip.Top + J - DstRect.Top) * ScaleY + SrcRect.Top));
-  }
+  const std::vector<Integer> Rows =
+      NearestSourceIndices(SrcRect.Top, SrcRect.Bottom, DstRect.Top, DstRect.Height(), Clip.Top, ClipH);
   if (Rows.front() < SrcRect.Top || Rows.back() >= SrcRect.Bottom) AssertionFailure(0);
 
   const Integer* Map = Columns.data();

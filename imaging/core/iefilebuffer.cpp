@@ -10,6 +10,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/FileHandles.h"
 #include "platform/system/Files.h"
+#include "platform/system/HugePages.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 
@@ -33,7 +34,9 @@ bool InjectedFailure(UInt64 Size) {
 
 void* HeapAlloc(UInt64 Size) {
   if (InjectedFailure(Size)) return nullptr;
-  return std::malloc(Size == 0 ? 1 : Size);
+  void* Block = std::malloc(Size == 0 ? 1 : Size);
+  PreferHugePages(Block, Size);
+  return Block;
 }
 
 // Reads Count bytes at the stream's position; what the stream does not hold reads as zeros.
@@ -70,7 +73,9 @@ Cardinal NextNameNumber() {
 
 void* IEGlobalAlloc(UInt64 Size) {
   if (InjectedFailure(Size)) return nullptr;
-  return std::calloc(1, Size == 0 ? 1 : Size);
+  void* Block = std::calloc(1, Size == 0 ? 1 : Size);
+  PreferHugePages(Block, Size);
+  return Block;
 }
 
 void IEGlobalFree(void*& Block) {

@@ -16,24 +16,17 @@ constexpr Integer EndCode = 257;
 constexpr Integer FirstFreeCode = 258;
 constexpr Integer MinCodeWidth = 9;
 constexpr Integer TableEntries = 4097;
-constexpr Integer InlineStringSize = 32;
-constexpr Integer BufferGrowth = 1024;
 
 // ---- Decoder ----------------------------------------------------------------------------
 
-struct TLzwString {
-  Byte* Bytes = nullptr;  // Inline, or the entry's own block for longer strings
-  Integer Length = 0;
-  Byte Inline[InlineStringSize];
-  std::unique_ptr<Byte[]> Block;  // kept across clears and reused, so long strings rarely allocate
-  Integer BlockSize = 0;
-};
-
+// Each entry is its prefix's string followed by one byte: strings are spelled from their last
+// byte back along the prefixes, straight into the output.
 struct TLzwDecoder {
   std::vector<Byte> Buffer;
   Integer Count = 0;  // bytes in Buffer
   const Byte* Data = nullptr;
   Int64 DataBits = 0;
+  Int64 DataBytes = 0;
   Integer RowLength = 0;
   Int64 BitPos = 0;
   Integer Width = MinCodeWidth;
@@ -41,7 +34,10 @@ struct TLzwDecoder {
   Integer Next = FirstFreeCode;
   bool Overflow = false;
   bool ReverseBits = false;
-  std::array<TLzwString, TableEntries> Table;
+  std::array<Word, TableEntries> Prefix;
+  std::array<Byte, TableEntries> Suffix;
+  std::array<Byte, TableEntries> FirstByte;
+  std::array<Word, TableEntries> Length;
 };
 
 const std::array<Byte, 256>& ReversedBytes() {
@@ -60,48 +56,51 @@ const std::array<Byte, 256>& ReversedBytes() {
 std::unique_ptr<TLzwDecoder> MakeDecoder(const Byte* Data, Integer DataLength, Integer RowLength,
                                          Integer FillOrder) {
   auto D = std::make_unique<TLzwDecoder>();
-  D->Buffer.assign(static_cast<size_t>(RowLength) + 1, 0);
+  D->Buffer.assign(static_cast<size_t>(RowLength) + TableEntries, 0);
   D->Data = Data;
-  D->DataBits = static_cast<Int64>(std::max(DataLength, 0)) * 8;
+  D->DataBytes = std::max(DataLength, 0);
+  D->DataBits = D->DataBytes * 8;
   D->RowLength = RowLength;
   D->ReverseBits = FillOrder == 2;
   for (Integer I = 0; I < 256; ++I) {
-    TLzwString& S = D->Table[I];
-    S.Inline[0] = static_cast<Byte>(I);
-    S.Bytes = S.Inline;
-    S.Length = 1;
+    D->Suffix[I] = D->FirstByte[I] = static_cast<Byte>(I);
+    D->Length[I] = 1;
   }
   return D;
 }
 
-// The next code, or -1 when the data holds no whole code any more.
-Integer ReadCode(TLzwDecoder& D) {
+// The next code, or -1 when the data holds no whole code any more. Bytes past the data read
+// as 0.
+[[gnu::always_inline]] inline Integer ReadCode(TLzwDecoder& D) {
   if (D.BitPos + D.Width > D.DataBits) return -1;
   const Int64 First = D.BitPos >> 3;
-  const Int64 Last = std::min<Int64>(First + 4, D.DataBits >> 3);
-  Cardinal Word32 = 0;
-  for (Int64 I = First; I < First + 4; ++I) {
-    Byte B = I < Last ? D.Data[I] : 0;
-    if (D.ReverseBits) B = ReversedBytes()[B];
-    Word32 = (Word32 << 8) | B;
+  UInt64 Bits = 0;
+  if (First + 8 <= D.DataBytes && !D.ReverseBits) {
+    std::memcpy(&Bits, D.Data + First, 8);
+    Bits = __builtin_bswap64(Bits);
+  } else {
+    for (Int64 I = First; I < First + 8; ++I) {
+      Byte B = I < D.DataBytes ? D.Data[I] : 0;
+      if (D.ReverseBits) B = ReversedBytes()[B];
+      Bits = (Bits << 8) | B;
+    }
   }
-  const Integer Code = static_cast<Integer>((Word32 << (D.BitPos & 7)) >> (32 - D.Width));
+  const auto Code = static_cast<Integer>((Bits << (D.BitPos & 7)) >> (64 - D.Width));
   D.BitPos += D.Width;
   return Code;
 }
 
-void Append(TLzwDecoder& D, const TLzwString& S) {
-  if (D.Count + S.Length > static_cast<Integer>(D.Buffer.size())) {
-    const Integer Needed = D.Count + S.Length - static_cast<Integer>(D.Buffer.size());
-    D.Buffer.resize(D.Buffer.size() + ((Needed + BufferGrowth - 1) / BufferGrowth) * BufferGrowth, 0);
-  }
+// The buffer holds a row and the longest string beyond it, so a string started inside the row
+// always fits.
+[[gnu::always_inline]] inline void Append(TLzwDecoder& D, Integer Code) {
+  const Integer Length = D.Length[Code];
   Byte* Out = D.Buffer.data() + D.Count;
-  if (S.Length <= 4) {
-    for (Integer I = 0; I < S.Length; ++I) Out[I] = S.Bytes[I];
-  } else {
-    std::memcpy(Out, S.Bytes, static_cast<size_t>(S.Length));
+  D.Count += Length;
+  if (Length == 1) {
+    *Out = D.Suffix[Code];
+    return;
   }
-  D.Count += S.Length;
+  for (Byte* P = Out + Length; P != Out; Code = D.Prefix[Code]) *--P = D.Suffix[Code];
 }
 
 // A code that stands for a string: a single byte or an entry made since the last clear.
@@ -110,25 +109,14 @@ bool HasString(const TLzwDecoder& D, Integer Code) {
 }
 
 // The string of the previous code followed by LastByte; false when the table is full.
-bool AddEntry(TLzwDecoder& D, Byte LastByte) {
+[[gnu::always_inline]] inline bool AddEntry(TLzwDecoder& D, Byte LastByte) {
   if (D.Overflow) return false;
   // Damaged data may leave no previous string; the entry is then skipped.
   if (!HasString(D, D.Previous)) return true;
-  const TLzwString& Prefix = D.Table[D.Previous];
-  TLzwString& Entry = D.Table[D.Next];
-  const Integer Length = Prefix.Length + 1;
-  if (Length <= InlineStringSize) {
-    Entry.Bytes = Entry.Inline;
-  } else {
-    if (Entry.BlockSize < Length) {
-      Entry.BlockSize = std::max(Length, 2 * InlineStringSize);
-      Entry.Block = std::make_unique<Byte[]>(static_cast<size_t>(Entry.BlockSize));
-    }
-    Entry.Bytes = Entry.Block.get();
-  }
-  std::memcpy(Entry.Bytes, Prefix.Bytes, static_cast<size_t>(Prefix.Length));
-  Entry.Bytes[Prefix.Length] = LastByte;
-  Entry.Length = Length;
+  D.Prefix[D.Next] = static_cast<Word>(D.Previous);
+  D.Suffix[D.Next] = LastByte;
+  D.FirstByte[D.Next] = D.FirstByte[D.Previous];
+  D.Length[D.Next] = static_cast<Word>(D.Length[D.Previous] + 1);
   ++D.Next;
   // One code earlier than plain LZW, as TIFF writers switch.
   if (D.Next == 511) D.Width = 10;
@@ -161,18 +149,18 @@ bool DecodeRow(TLzwDecoder& D) {
         D.Overflow = true;
         return false;
       }
-      Append(D, D.Table[Code]);
+      Append(D, Code);
       D.Previous = Code;
     } else if (Code == EndCode) {
       break;
     } else if (Code < D.Next) {
-      Append(D, D.Table[Code]);
-      if (!AddEntry(D, D.Table[Code].Bytes[0])) return false;
+      Append(D, Code);
+      if (!AddEntry(D, D.FirstByte[Code])) return false;
       D.Previous = Code;
     } else if (Code == D.Next) {
       if (!HasString(D, D.Previous)) return false;
-      if (!AddEntry(D, D.Table[D.Previous].Bytes[0])) return false;
-      Append(D, D.Table[Code]);
+      if (!AddEntry(D, D.FirstByte[D.Previous])) return false;
+      Append(D, Code);
       D.Previous = Code;
     } else {
       break;

@@ -59,8 +59,8 @@ size_t PiecesFor(Integer Height, Integer Size) {
   return static_cast<size_t>((static_cast<Int64>(Height) + Size - 1) / Size);
 }
 
-std::vector<Byte> ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
-  std::vector<Byte> Data(static_cast<size_t>(Span.Length));
+TTiffPiece ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
+  TTiffPiece Data(static_cast<size_t>(Span.Length));
   if (Span.Length == 0) return Data;
   Job.Dir.Stream->SetPosition(Span.Position);
   Data.resize(static_cast<size_t>(std::max(Job.Dir.Stream->Read(Data.data(), Span.Length), 0)));
@@ -101,7 +101,7 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
       if (Uncompressed && RowsPerStrip == Vars.Height && Vars.BitsPerSample == 8) {
         ReadRowByRow(Job, Span);
       } else {
-        std::vector<Byte> Data = ReadPiece(Job, Span);
+        TTiffPiece Data = ReadPiece(Job, Span);
         TiffDecodeStrip(Job, FirstRow, std::min(RowsPerStrip, Vars.Height - FirstRow), Vars.Width,
                         Data.data(), static_cast<Integer>(Data.size()), 0);
       }
@@ -129,7 +129,7 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
       break;
   Integer FirstRow = 0;
   for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
-    std::vector<std::vector<Byte>> Planes;
+    std::vector<TTiffPiece> Planes;
     for (Integer P = 0; P < Samples; ++P)
       Planes.push_back(ReadPiece(
           Job, LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane + S, MinLength)));
@@ -185,7 +185,7 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     // A tile past the end of a cut file has nothing to decode: its rows stay cleared.
     const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
     if (Span.Length > 0) {
-      std::vector<Byte> Data = ReadPiece(Job, Span);
+      TTiffPiece Data = ReadPiece(Job, Span);
       TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Data.data(), static_cast<Integer>(Data.size()),
                       X);
     }

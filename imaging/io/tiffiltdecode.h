@@ -2,10 +2,12 @@
 // What the strip and tile decoders of the TIFF filter share between their files
 // (tiffiltdecode*.cpp): the per-strip decoding state, the row decompression, the predictor and
 // the strip decoders. Every read of strip data stays inside the buffer the state was given.
+#include <memory>
 #include <vector>
 
 #include "imaging/core/hyiedefs.h"
 #include "imaging/io/tiffilt.h"
+#include "platform/system/HugePages.h"
 #include "platform/system/Types.h"
 
 class TIEBitmap;
@@ -43,6 +45,11 @@ struct TTiffDecodeJob {
 // sample (configuration 2) per pixel. 0 when no layout can use the page's rows.
 Integer TiffRowLength(const TTIFFVars& Vars, Integer Width, bool OnePlane);
 
+struct TTiffInflater;
+struct TTiffInflaterEnd {
+  void operator()(TTiffInflater* Inflater) const;
+};
+
 // The decoding state of one strip, tile or plane, released with it.
 class TTiffStripState {
  public:
@@ -65,9 +72,8 @@ class TTiffStripState {
   // The fax decoders' reference row, white at the start of the strip.
   std::vector<Byte> RefRow;
   void* LzwState = nullptr;
-  // The whole strip inflated on its first row (deflate).
-  std::vector<Byte> InflatedStrip;
-  bool Inflated = false;
+  // Deflate's stream through the strip, made on its first row.
+  std::unique_ptr<TTiffInflater, TTiffInflaterEnd> Inflater;
   // Room for the decoded row unpacked to one byte per sample.
   std::vector<Byte> RowBuffer;
   // The packed row while samples of odd bit counts are spread out.
@@ -91,9 +97,11 @@ void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool Sin
 // FirstRow.., starting at column Column.
 void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Byte* Data,
                      Integer DataLength, Integer Column);
+// A strip or tile as read from the file.
+using TTiffPiece = std::vector<Byte, THugePageAllocator<Byte>>;
 // The same for planar configuration 2: one buffer per sample plane.
 void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                           std::vector<std::vector<Byte>>& Planes);
+                           std::vector<TTiffPiece>& Planes);
 // A JPEG (compression 7) strip or tile.
 void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                          Integer DataLength, Integer Column);

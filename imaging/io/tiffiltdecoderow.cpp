@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include <zlib.h>
 
 #include "imaging/core/ietiffbytes.h"
 #include "imaging/core/ieutilsbits.h"
-#include "imaging/io/iezlib.h"
 #include "imaging/io/tifccitt.h"
 #include "imaging/io/tiffiltdecode.h"
 #include "platform/system/Streams.h"
@@ -97,39 +100,55 @@ TTiffRowResult LzwRow(TTiffStripState& State) {
   return TTiffRowResult::Decoded;
 }
 
-// The whole strip, inflated once on its first row. Output stops at the strip's rows and grows
-// with what the data really gives; a damaged stream keeps the rows inflated before the damage.
-void InflateStrip(TTiffStripState& State) {
-  State.Inflated = true;
-  TMemoryStream Compressed;
-  Compressed.Write(State.Data, State.DataLength);
-  Compressed.SetPosition(0);
-  TZDecompressionStream Inflater(&Compressed);
-  std::vector<Byte>& Out = State.InflatedStrip;
-  size_t Done = 0;
-  try {
-    for (Integer Row = 0; Row < State.Rows; ++Row) {
-      Out.resize(Done + static_cast<size_t>(State.RowLength));
-      const Integer Got = std::max(Inflater.Read(Out.data() + Done, State.RowLength), 0);
-      Done += static_cast<size_t>(Got);
-      if (Got < State.RowLength) break;
+}  // namespace
+
+// Deflate's stream through one strip, kept from row to row: the strip is inflated a row at a
+// time straight from its data, with no copy of the whole strip between.
+struct TTiffInflater {
+  z_stream Z{};
+  Integer NextRow = 0;
+  bool Ended = false;  // the data gives no more: its end, damage or the bytes used up
+};
+
+void TTiffInflaterEnd::operator()(TTiffInflater* Inflater) const {
+  inflateEnd(&Inflater->Z);
+  delete Inflater;
+}
+
+namespace {
+
+std::unique_ptr<TTiffInflater, TTiffInflaterEnd> StartInflater(const TTiffStripState& State) {
+  auto Inflater = std::make_unique<TTiffInflater>();
+  if (inflateInit(&Inflater->Z) != Z_OK) return nullptr;
+  Inflater->Z.next_in = State.Data;
+  Inflater->Z.avail_in = static_cast<uInt>(std::max(State.DataLength, 0));
+  return std::unique_ptr<TTiffInflater, TTiffInflaterEnd>(Inflater.release());
+}
+
+// The next row into Out; false when the data ends or breaks before the row is whole (the rows
+// before stay as inflated).
+bool InflateRow(TTiffInflater& Inflater, Byte* Out, Integer RowLength) {
+  if (Inflater.Ended) return false;
+  z_stream& Z = Inflater.Z;
+  Z.next_out = Out;
+  Z.avail_out = static_cast<uInt>(RowLength);
+  while (Z.avail_out > 0)
+    if (inflate(&Z, Z_NO_FLUSH) != Z_OK) {
+      Inflater.Ended = true;
+      break;
     }
-  } catch (const EZLibError&) {
-  }
-  Out.resize(Done);
+  ++Inflater.NextRow;
+  return Z.avail_out == 0;
 }
 
 TTiffRowResult DeflateRow(Integer RowInStrip, TTiffStripState& State) {
-  if (!State.Inflated) InflateStrip(State);
-  const size_t Start = static_cast<size_t>(RowInStrip) * State.RowLength;
-  if (Start + State.RowLength > State.InflatedStrip.size()) return TTiffRowResult::DataEnded;
-  Byte* Source = State.InflatedStrip.data() + Start;
-  if (State.Vars.BitsPerSample < 8) {
-    std::memcpy(State.RowBuffer.data(), Source, static_cast<size_t>(State.RowLength));
-    State.Row = State.RowBuffer.data();
-  } else {
-    State.Row = Source;
-  }
+  // A row asked for again starts the strip over.
+  if (!State.Inflater || RowInStrip < State.Inflater->NextRow) State.Inflater = StartInflater(State);
+  if (!State.Inflater) return TTiffRowResult::DataEnded;
+  Byte* Out = State.RowBuffer.data();
+  while (State.Inflater->NextRow <= RowInStrip)
+    if (!InflateRow(*State.Inflater, Out, State.RowLength)) return TTiffRowResult::DataEnded;
+  State.Row = Out;
   return TTiffRowResult::Decoded;
 }
 

@@ -88,7 +88,7 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
 }
 
 void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                           std::vector<std::vector<Byte>>& Planes) {
+                           std::vector<TTiffPiece>& Planes) {
   TTIFFVars& Vars = Job.Vars;
   const Integer Samples = Vars.SamplesPerPixel;
   const Integer RowLength = TiffRowLength(Vars, Width, true);

@@ -579,8 +579,18 @@ void TBitmap::Assign(TPersistent* Source) {
     return;
   }
   if (B == this) return;
-  HBITMAP New = B->FHandle ? CopyBitmapHandle(B->FHandle) : nullptr;
-  ReplaceHandle(New);
+  TakeFrom(B, B->FHandle ? CopyBitmapHandle(B->FHandle) : nullptr);
+}
+
+void TBitmap::TakeOver(TBitmap* Source) {
+  if (Source == this) return;
+  TakeFrom(Source, Source->ReleaseHandle());
+  Source->ReplaceHandle(nullptr);
+  Source->Changed(Source);
+}
+
+void TBitmap::TakeFrom(TBitmap* B, HBITMAP Handle) {
+  ReplaceHandle(Handle);
   FFormat = B->FFormat;
   FreePalette();
   if (B->FPalette && B->FFormat.BitCount > 8) FPalette = CopyPalette(B->FPalette);

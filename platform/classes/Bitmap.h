@@ -59,6 +59,8 @@ class TBitmap : public TGraphic {
   // that graphic's AssignTo makes of it (drawn onto a bitmap of its size unless it knows
   // better). Null empties the bitmap and makes it a device bitmap again.
   void Assign(TPersistent* Source) override;
+  // As Assign(Source), but the pixels move instead of being copied: Source is left empty.
+  void TakeOver(TBitmap* Source);
   // An empty stream (at its end) gives an empty bitmap; anything but a valid BMP raises
   // EInvalidGraphic "Bitmap image is not valid" and leaves the bitmap as it was.
   void LoadFromStream(TStream* Stream) override;
@@ -136,6 +138,8 @@ class TBitmap : public TGraphic {
   void WriteData(TStream* Stream) override;
 
  private:
+  // Becomes B with Handle as its pixels.
+  void TakeFrom(TBitmap* B, HBITMAP Handle);
   // The format new handles get: bits per pixel, masks for 16 bits, colours for 8 and less.
   struct TFormat {
     Integer BitCount = 32;

@@ -159,6 +159,8 @@ class TImage : public TGraphicControl {
   void SetIncrementalDisplay(bool Value) { FIncrementalDisplay = Value; }
   // Where the picture is drawn in the client area.
   TRect DestRect();
+  // Where a picture of W x H would be drawn.
+  TRect DestRectFor(Integer W, Integer H);
 
  protected:
   void Paint() override;

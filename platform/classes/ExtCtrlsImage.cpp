@@ -19,7 +19,10 @@ TImage::~TImage() {
 }
 
 TRect TImage::DestRect() {
-  Integer W = FPicture->GetWidth(), H = FPicture->GetHeight();
+  return DestRectFor(FPicture->GetWidth(), FPicture->GetHeight());
+}
+
+TRect TImage::DestRectFor(Integer W, Integer H) {
   const Integer CW = GetClientWidth(), CH = GetClientHeight();
   if (FStretch || (FProportional && (W > CW || H > CH))) {
     if (FProportional && W > 0 && H > 0) {

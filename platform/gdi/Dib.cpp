@@ -1,7 +1,5 @@
 #include "platform/gdi/Dib.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -12,10 +10,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/ImageCopy.h"
 #include "platform/gdi/Palettes.h"
-
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25  // Linux 6.1 on; older kernels refuse it and keep small pages
-#endif
+#include "platform/system/HugePages.h"
 
 namespace {
 
@@ -78,21 +73,6 @@ Integer ForEachScan(const TBitmapObject* B, const BITMAPINFOHEADER& H, UINT Star
     Fn(H.biHeight > 0 ? Height - 1 - static_cast<Integer>(Scan) : static_cast<Integer>(Scan), I);
   }
   return Count;
-}
-
-// Large pixel memory is asked to lie in huge pages: a build walks big pictures down their
-// columns, a row apart, and with small pages nearly every row is a miss of the address cache.
-// Pages the heap has touched before are gathered into huge ones now where the kernel can.
-void PreferHugePages(void* Block, std::size_t Bytes) {
-  constexpr std::size_t Enough = std::size_t{4} << 20;
-  constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
-  if (Bytes < Enough) return;
-  const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Block);
-  const std::uintptr_t First = (Start + Huge - 1) & ~(Huge - 1), End = (Start + Bytes) & ~(Huge - 1);
-  if (End <= First) return;
-  void* Aligned = reinterpret_cast<void*>(First);
-  madvise(Aligned, End - First, MADV_HUGEPAGE);
-  madvise(Aligned, End - First, MADV_COLLAPSE);
 }
 
 }  // namespace

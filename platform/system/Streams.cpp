@@ -158,8 +158,11 @@ std::string ResolvedTarget(const std::string& Native) {
 }
 }  // namespace
 
-TReplacingFileStream::TReplacingFileStream(std::string_view AFileName)
-    : THandleStream(-1), FFileName(AFileName), FTarget(ResolvedTarget(ToNativePath(AFileName))) {
+TReplacingFileStream::TReplacingFileStream(std::string_view AFileName, bool Durable)
+    : THandleStream(-1),
+      FFileName(AFileName),
+      FTarget(ResolvedTarget(ToNativePath(AFileName))),
+      FDurable(Durable) {
   const size_t Slash = FTarget.rfind('/');
   const std::string Folder = Slash == std::string::npos ? std::string() : FTarget.substr(0, Slash + 1);
   const std::string Name = Slash == std::string::npos ? FTarget : FTarget.substr(Slash + 1);
@@ -189,7 +192,7 @@ TReplacingFileStream::~TReplacingFileStream() {
 
 void TReplacingFileStream::Commit() {
   if (FTemporary.empty()) return;
-  const bool Written = ::fsync(FHandle) == 0;
+  const bool Written = !FDurable || ::fsync(FHandle) == 0;
   const bool Closed = ::close(FHandle) == 0;
   FHandle = -1;
   if (!Written || !Closed || ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)

@@ -81,10 +81,12 @@ class TFileStream : public THandleStream {
 // A file written whole or not at all: the bytes go to a new file beside FileName, and Commit
 // puts it in FileName's place in one step (the old file's permissions are kept). A stream
 // destroyed without Commit, because a write failed, removes its file and leaves FileName as it
-// was. Raises EFCreateError as TFileStream does when the folder takes no new file.
+// was. Raises EFCreateError as TFileStream does when the folder takes no new file. A scratch
+// file (Durable false), which the program makes again whenever it needs it, is put in place
+// without waiting for the disk to hold it.
 class TReplacingFileStream : public THandleStream {
  public:
-  explicit TReplacingFileStream(std::string_view AFileName);
+  explicit TReplacingFileStream(std::string_view AFileName, bool Durable = true);
   ~TReplacingFileStream() override;
   TReplacingFileStream(const TReplacingFileStream&) = delete;
   TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
@@ -95,6 +97,7 @@ class TReplacingFileStream : public THandleStream {
   std::string FFileName;  // as given, for messages
   std::string FTarget;    // the native file replaced (a link is followed to its file)
   std::string FTemporary;
+  bool FDurable;
 };
 
 // A stream over one block of memory. Reading past the end delivers what is there.

@@ -154,6 +154,26 @@ TEST(Bitmap, AssignCopiesAndNullEmpties) {
   EXPECT_EQ(B.GetPixelFormat(), pfDevice);
 }
 
+TEST(Bitmap, TakeOverMovesThePixelsAndLeavesTheSourceEmpty) {
+  TBitmap A;
+  A.SetPixelFormat(pf8bit);
+  A.SetSize(2, 2);
+  A.GetCanvas()->SetPixels(1, 1, clBlack);
+  A.SetTransparentColor(clBlack);
+  const HBITMAP Pixels = A.GetHandle();
+  TBitmap B;
+  B.SetSize(5, 5);
+  B.TakeOver(&A);
+  EXPECT_EQ(B.GetHandle(), Pixels);
+  EXPECT_EQ(B.GetWidth(), 2);
+  EXPECT_EQ(B.GetPixelFormat(), pf8bit);
+  EXPECT_EQ(B.GetTransparentMode(), tmFixed);
+  EXPECT_EQ(Picture(B), Rows({"..", ".#"}));
+  EXPECT_TRUE(A.Empty());
+  EXPECT_EQ(A.GetWidth(), 0);
+  EXPECT_EQ(A.GetHeight(), 0);
+}
+
 TEST(Bitmap, TransparentColorAndMask) {
   TBitmap B;
   B.SetPixelFormat(pf24bit);

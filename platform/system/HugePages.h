@@ -1,0 +1,37 @@
+#pragma once
+// Large pixel memory in huge pages: each first touch of a small page costs a fault, and a
+// picture of 12 megapixels has thousands of them; walking a picture down its columns, a row
+// apart, misses the address cache at nearly every row with small pages.
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// Asks the kernel to back the whole 2 MB pages inside Block with huge pages; blocks under 4 MB
+// are left alone. Pages the heap has touched before are gathered into huge ones now where the
+// kernel can. Never fails: a kernel that refuses keeps small pages.
+void PreferHugePages(void* Block, std::size_t Bytes);
+
+// Storage for large buffers filled at once (a strip of a picture file read whole): blocks of
+// 4 MB and more lie in huge pages, and new elements are left as they come (not zeroed first).
+template <class T>
+struct THugePageAllocator {
+  using value_type = T;
+  THugePageAllocator() = default;
+  template <class U>
+  THugePageAllocator(const THugePageAllocator<U>&) {}
+  T* allocate(std::size_t Count) {
+    void* Block = std::malloc(Count * sizeof(T));
+    if (Block == nullptr) throw std::bad_alloc();
+    PreferHugePages(Block, Count * sizeof(T));
+    return static_cast<T*>(Block);
+  }
+  void deallocate(T* Block, std::size_t) { std::free(Block); }
+  template <class U>
+  void construct(U* Element) {
+    ::new (static_cast<void*>(Element)) U;
+  }
+  template <class U>
+  bool operator==(const THugePageAllocator<U>&) const {
+    return true;
+  }
+};
