@@ -15,6 +15,23 @@ namespace {
 constexpr DWORD SeekSettleTimeoutMs = 10000;
 constexpr DWORD StateTimeoutMs = 100;
 
+// The graph's clock for a ReferenceClock setting other than 0. The audio renderer's clock is
+// the one of the filter named "Audio Renderer"; the window renderer draws by the platform's
+// clock; the capture filters of 3 and 5 do not exist in a file's graph; a missing filter, 1
+// and any other value leave the graph without a clock.
+TGraphClock ChosenClock(Byte ReferenceClock, bool HasAudioRenderer, bool HasVideoRenderer) {
+  switch (ReferenceClock) {
+    case 2:
+      return TGraphClock::System;
+    case 4:
+      return HasVideoRenderer ? TGraphClock::System : TGraphClock::None;
+    case 6:
+      return HasAudioRenderer ? TGraphClock::Audio : TGraphClock::None;
+    default:
+      return TGraphClock::None;
+  }
+}
+
 }  // namespace
 
 // ---- TIESampleGrabberCB ----
@@ -86,9 +103,8 @@ void TIEDirectShow::BuildGraph() {
   if (RenderAudio) FGraph->RenderAudio();
   if (FNotifyWindow.load())
     FGraph->SetNotifyWindow(FNotifyWindow.load(), FEventMessage.load(), reinterpret_cast<LONG_PTR>(this));
-  // The platform's clock is the system clock; 1 asks for none, and 3 to 6 name filters that
-  // are missing here, which leaves the graph without a clock too.
-  if (ReferenceClock != 0) FGraph->SetSyncSource(ReferenceClock == 2);
+  if (ReferenceClock != 0)
+    FGraph->SetSyncSource(ChosenClock(ReferenceClock, FGraph->HasAudioRenderer(), UseVideoMixingRenderer));
   VideoFormats.clear();
   CrossbarInputs.Clear();
 }
