@@ -1,13 +1,13 @@
 #pragma once
-// TIEDirectShow: the imaging library's wrapper of a playback graph. It renders a media file,
-// hands each decoded frame to the caller as a 24-bit TIEBitmap through a sample grabber,
-// announces new frames and graph events as posted window messages, and offers run, pause,
-// stop, seeking and the position. TIEMediaReader reads a video file's frame rate, length,
-// frame count and frame size. TIEVideoFormat holds one capability of a capture pin.
+// TIEDirectShow: the imaging library's wrapper of a playback graph. It renders a media file
+// with its sound, hands each decoded frame to the caller as a 24-bit TIEBitmap through a
+// sample grabber or lets a window renderer draw it on the notify window, announces new frames
+// and graph events as posted window messages, and offers run, pause, stop, seeking and the
+// position. TIEMediaReader reads a video file's frame rate, length, frame count and frame
+// size. TIEVideoFormat holds one capability of a capture pin.
 //
-// The platform has no capture devices, compressors, DVD navigator, video mixing renderer or
-// audio renderer: graphs that need them are built without them, so VideoFormats and
-// CrossbarInputs stay empty and the renderer's operations do nothing.
+// The platform has no capture devices, compressors or DVD navigator: graphs that need them are
+// built without them, so VideoFormats and CrossbarInputs stay empty.
 //
 // Threads: the sample grabber's callback runs on the graph's streaming thread and only posts
 // the new-frame message; everything else runs on the thread that owns the view.
@@ -27,6 +27,7 @@
 class TIEBitmap;
 class TIEDirectShow;
 class TMediaDet;
+class TVideoRenderer;
 
 // A filter the caller chooses (capture device or compressor). The platform offers none.
 class IBaseFilter : public IUnknown {};
@@ -75,7 +76,9 @@ class TIEDirectShow : public TObject {
   bool UseSampleGrabber = false;
   bool UseVideoMixingRenderer = false;
   bool RenderAudio = false;
-  // 0 the graph's clock, 1 none, 2 the system clock, 3..6 a filter's clock (none exists here).
+  // 0 the graph's clock (the audio renderer's when sound plays), 1 none, 2 the system clock,
+  // 3 and 5 the capture filters' (none exist here), 4 the window renderer's (it draws by the
+  // system clock), 6 the audio renderer's.
   Byte ReferenceClock = 0;
   Integer ClockErrorTolerance = -1;
   // Not empty: Connect builds a DVD graph ("default" keeps the navigator's choice).
@@ -106,15 +109,18 @@ class TIEDirectShow : public TObject {
   Int64 GetPosition();
   // Seeks, then waits until the graph has settled (at most 10,000 ms by the tick counter).
   void SetPosition(Int64 Position);
-  // The current frame into Bitmap as ie24RGB of the frame's size. ResampleToBitmapSize applies
-  // to the renderer's image, which this platform does not have.
+  // The current frame into Bitmap as ie24RGB of the frame's size: the window renderer's image,
+  // resampled back to the bitmap's size with ResampleToBitmapSize, then the grabber's frame
+  // over it when there is a grabber.
   void GetSample(TIEBitmap* Bitmap, bool ResampleToBitmapSize);
   // The oldest waiting graph event; false when none waits.
   bool GetEventCode(Integer& Code);
-  // The video mixing renderer's operations: nothing here (no renderer).
+  // The window renderer's operations (nothing without it): the part of the frame shown and
+  // where in the notify window's client area; the frame's size; drawing the current frame.
   void SetVideoPosition(const TRect& Source, const TRect& Destination);
   void GetNativeVideoSize(Integer& Width, Integer& Height);
   void RepaintVideo(HWND Window, HDC DC);
+  bool HasVideoRenderer() const { return FVideoRenderer != nullptr; }
   // Stores the window and the two message numbers; a connected graph announces its events
   // there at once.
   void SetNotifyWindow(HWND Window, UINT NewFrameMessage, UINT EventMessage);
@@ -125,12 +131,15 @@ class TIEDirectShow : public TObject {
  private:
   void BuildGraph();
   void BuildDVDGraph();
+  // The window renderer on the notify window, stretching without letterboxes.
+  void CreateVideoMixingRenderer();
   // Copies the grabber's buffered sample into Bitmap (Buffer: a sample the caller holds).
   void GrabSample(const Byte* Buffer, TIEBitmap* Bitmap);
 
   bool FOleInitialized = false;
   std::unique_ptr<TFilterGraph> FGraph;
   TSampleGrabber* FSampleGrabber = nullptr;  // owned by FGraph
+  TVideoRenderer* FVideoRenderer = nullptr;  // owned by FGraph
   TComPtr<TIESampleGrabberCB> FSampleGrabberCB;
   std::atomic<HWND> FNotifyWindow{nullptr};
   std::atomic<UINT> FNewFrameMessage{0};

@@ -7,6 +7,7 @@
 
 #include "platform/media/DShowAudioRenderer.h"
 #include "platform/media/DShowDecoder.h"
+#include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WindowMessages.h"
@@ -124,10 +125,16 @@ TSampleGrabber* TFilterGraph::AddSampleGrabber() {
   return FGrabber.get();
 }
 
+TVideoRenderer* TFilterGraph::AddVideoRenderer() {
+  if (!FRenderer) FRenderer = std::make_unique<TVideoRenderer>();
+  return FRenderer.get();
+}
+
 HRESULT TFilterGraph::RenderVideo() {
   if (!FSource) return VFW_E_NOT_CONNECTED;
   if (FThread.joinable()) return S_OK;
   if (FGrabber) FGrabber->Connect(FSource->GetWidth(), FSource->GetHeight(), FSource->GetFrameDuration());
+  if (FRenderer) FRenderer->Connect(FSource->GetWidth(), FSource->GetHeight());
   FThread = std::thread([this] { StreamingThread(); });
   return S_OK;
 }
@@ -350,12 +357,13 @@ void TFilterGraph::QueueEvent(LONG Code, LONG_PTR Param1, LONG_PTR Param2) {
 
 void TFilterGraph::DeliverFrame(std::unique_lock<std::mutex>& Lock) {
   FFramePending = false;
-  if (!FGrabber) return;
+  if (!FGrabber && !FRenderer) return;
   const Int64 Start = FPendingStart;
   FShownPosition = std::max(FShownPosition, Start);
   Lock.unlock();
   const Byte* Sample = FSource->ConvertToRGB24();
-  FGrabber->Deliver(static_cast<double>(Start) / 1e7, Sample, FSource->GetFrameBytes());
+  if (FRenderer) FRenderer->Deliver(Sample, FSource->GetFrameBytes());
+  if (FGrabber) FGrabber->Deliver(static_cast<double>(Start) / 1e7, Sample, FSource->GetFrameBytes());
   Lock.lock();
 }
 

@@ -25,6 +25,7 @@
 class TAudioRenderer;
 class TMediaDecoder;
 class TSampleGrabber;
+class TVideoRenderer;
 
 constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr HRESULT VFW_S_STATE_INTERMEDIATE = 0x00040237;
@@ -133,8 +134,11 @@ class TFilterGraph {
   HRESULT AddSourceFilter(const std::u16string& FileName);
   // The grabber (owned by the graph), made on the first call.
   TSampleGrabber* AddSampleGrabber();
-  // Connects the source's video to the grabber, or to a null renderer without one, and starts
-  // the streaming thread in the stopped state. VFW_E_NOT_CONNECTED without a source.
+  // The window renderer (owned by the graph), made on the first call.
+  TVideoRenderer* AddVideoRenderer();
+  // Connects the source's video to the grabber and the window renderer, or to a null renderer
+  // without either, and starts the streaming thread in the stopped state.
+  // VFW_E_NOT_CONNECTED without a source.
   HRESULT RenderVideo();
   // Plays the source's sound track on the default audio device and makes the audio clock the
   // reference. VFW_E_NOT_CONNECTED without a source, VFW_E_NOT_FOUND when it has no sound
@@ -204,6 +208,7 @@ class TFilterGraph {
   std::string FFileName;
   std::unique_ptr<TMediaDecoder> FSource;
   std::unique_ptr<TSampleGrabber> FGrabber;
+  std::unique_ptr<TVideoRenderer> FRenderer;
   std::unique_ptr<TAudioRenderer> FAudio;
   TMediaTimeFormat FTimeFormat = TIME_FORMAT_MEDIA_TIME;
 

@@ -12,7 +12,9 @@
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
+#include "platform/gdi/Painting.h"
 #include "platform/system/Clock.h"
+#include "platform/user/WindowPaint.h"
 #include "tests/imaging/io/FakeViewSupport.h"
 #include "tests/platform/media/MovieTestSupport.h"
 
@@ -233,6 +235,49 @@ TEST_F(DirectShowTest, GetSampleFillsAnyBitmap) {
     EXPECT_NE(Bitmap.GetLocation(), ieFile);
     ExpectPictureShowsFrame(Bitmap, 4, 10);
   }
+}
+
+// The window renderer: the frame's size, its image for GetSample (resampled back to the
+// bitmap's size when asked), and a source part stretched into the window.
+TEST_F(DirectShowTest, TheWindowRendererShowsTheFrameInTheWindow) {
+  DShow.SourceFileName = Movie.Path();
+  DShow.UseVideoMixingRenderer = true;
+  DShow.Connect();
+  ASSERT_TRUE(DShow.HasVideoRenderer());
+  Integer W = 0, H = 0;
+  DShow.GetNativeVideoSize(W, H);
+  EXPECT_EQ(W, Width);
+  EXPECT_EQ(H, Height);
+  DShow.Pause();
+  DShow.SetPosition(5 * FrameTime);
+
+  TIEBitmap Bitmap;
+  Bitmap.Allocate(20, 15, ie24RGB);
+  DShow.GetSample(&Bitmap, true);
+  ASSERT_EQ(Bitmap.GetWidth(), 20);
+  ASSERT_EQ(Bitmap.GetHeight(), 15);
+  EXPECT_TRUE(NearColour(static_cast<const Byte*>(Bitmap.GetScanline(1)) + 30, MovieFrameColour(5), 10));
+  EXPECT_TRUE(NearColour(static_cast<const Byte*>(Bitmap.GetScanline(13)) + 30,
+                         InverseColour(MovieFrameColour(5)), 10));
+  DShow.GetSample(&Bitmap, false);
+  ExpectPictureShowsFrame(Bitmap, 5, 10);
+
+  Window->SetBounds(0, 0, 200, 150);
+  Window->Show();
+  // The frame's top half only, over the whole destination.
+  DShow.SetVideoPosition(TRect{0, 0, Width, Height / 2}, TRect{10, 10, 90, 40});
+  const HWND Handle = Window->GetHandle();
+  HDC DC = GetDC(Handle);
+  DShow.RepaintVideo(Handle, DC);
+  auto PixelAt = [&](Integer X, Integer Y) {
+    const COLORREF C = GetPixel(DC, X, Y);
+    const Byte Bgr[3] = {GetBValue(C), GetGValue(C), GetRValue(C)};
+    return NearColour(Bgr, MovieFrameColour(5), 10);
+  };
+  EXPECT_TRUE(PixelAt(50, 11));
+  EXPECT_TRUE(PixelAt(50, 38)) << "the source counts its rows from the frame's top";
+  EXPECT_FALSE(PixelAt(50, 45)) << "nothing outside the destination";
+  ReleaseDC(Handle, DC);
 }
 
 TEST_F(DirectShowTest, AMovieThatCannotBeOpenedRendersNothing) {
