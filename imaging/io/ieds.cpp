@@ -116,6 +116,12 @@ void TIEDirectShow::BuildGraph() {
     }
   }
   if (UseVideoMixingRenderer) CreateVideoMixingRenderer();
+  // The capture filter's format list; the platform's own capture graphs are not built here.
+  if (VideoCaptureFilter) {
+    void* Config = nullptr;
+    if (SUCCEEDED(VideoCaptureFilter->QueryInterface(IID_IAMStreamConfig, &Config)))
+      FStreamConfig = TComPtr<IAMStreamConfig>::Attach(static_cast<IAMStreamConfig*>(Config));
+  }
   // Without the window renderer the null renderer is the target; the graph connects the
   // source's video to the grabber and the renderer or to it. Results are not looked at: a file
   // whose streams cannot be connected renders nothing.
@@ -125,8 +131,8 @@ void TIEDirectShow::BuildGraph() {
     FGraph->SetNotifyWindow(FNotifyWindow.load(), FEventMessage.load(), reinterpret_cast<LONG_PTR>(this));
   if (ReferenceClock != 0)
     FGraph->SetSyncSource(ChosenClock(ReferenceClock, FGraph->HasAudioRenderer(), UseVideoMixingRenderer));
-  VideoFormats.clear();
-  CrossbarInputs.Clear();
+  FillVideoFormats();
+  FillCrossbarInputs();
 }
 
 void TIEDirectShow::CreateVideoMixingRenderer() {
@@ -151,6 +157,7 @@ void TIEDirectShow::Disconnect() {
   FGraph.reset();
   FSampleGrabber = nullptr;
   FVideoRenderer = nullptr;
+  FStreamConfig.Reset();
   FSampleGrabberCB.Reset();
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/media/DShowFormats.h"
 #include "platform/media/DShowGraph.h"
 #include "platform/system/Object.h"
 #include "platform/system/StringList.h"
@@ -88,9 +89,9 @@ class TIEDirectShow : public TObject {
   std::atomic<Byte> NewFrameNotify{1};
 
   // ---- Results of a connection -----------------------------------------------------------
-  // One per capability of the capture pin (owned); none here.
+  // One per capability of the capture pin's stream configuration (owned); none without it.
   std::vector<std::unique_ptr<TIEVideoFormat>> VideoFormats;
-  // The crossbar's input pin names; none here.
+  // The crossbar's input pin names; the platform has no crossbars, so none.
   TStringList CrossbarInputs;
 
   // ---- Operations ------------------------------------------------------------------------
@@ -133,6 +134,9 @@ class TIEDirectShow : public TObject {
   void BuildDVDGraph();
   // The window renderer on the notify window, stretching without letterboxes.
   void CreateVideoMixingRenderer();
+  // VideoFormats from the stream configuration's capabilities.
+  void FillVideoFormats();
+  void FillCrossbarInputs();
   // Copies the grabber's buffered sample into Bitmap (Buffer: a sample the caller holds).
   void GrabSample(const Byte* Buffer, TIEBitmap* Bitmap);
 
@@ -140,6 +144,8 @@ class TIEDirectShow : public TObject {
   std::unique_ptr<TFilterGraph> FGraph;
   TSampleGrabber* FSampleGrabber = nullptr;  // owned by FGraph
   TVideoRenderer* FVideoRenderer = nullptr;  // owned by FGraph
+  // The capture pin's formats; a file's graph has none.
+  TComPtr<IAMStreamConfig> FStreamConfig;
   TComPtr<TIESampleGrabberCB> FSampleGrabberCB;
   std::atomic<HWND> FNotifyWindow{nullptr};
   std::atomic<UINT> FNewFrameMessage{0};

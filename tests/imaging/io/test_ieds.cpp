@@ -280,6 +280,61 @@ TEST_F(DirectShowTest, TheWindowRendererShowsTheFrameInTheWindow) {
   ReleaseDC(Handle, DC);
 }
 
+// A capture filter the caller hands over, with the format list of its pin.
+class TTestCaptureFilter : public TInterfacedObject<IBaseFilter>, public IAMStreamConfig {
+ public:
+  HRESULT QueryInterface(const GUID& Iid, void** Object) override {
+    if (!IsEqualGUID(Iid, IID_IAMStreamConfig))
+      return TInterfacedObject<IBaseFilter>::QueryInterface(Iid, Object);
+    AddRef();
+    *Object = static_cast<IAMStreamConfig*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return TInterfacedObject<IBaseFilter>::AddRef(); }
+  ULONG Release() override { return TInterfacedObject<IBaseFilter>::Release(); }
+  HRESULT GetNumberOfCapabilities(int& Count, int& Size) override {
+    Count = 2;
+    Size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+    return S_OK;
+  }
+  HRESULT GetStreamCaps(int Index, TCaptureMediaType& Type, VIDEO_STREAM_CONFIG_CAPS& Caps) override {
+    Type.Subtype = Index == 0 ? FourCCSubtype('Y', 'U', 'Y', '2') : FourCCSubtype('H', '2', '6', '4');
+    Type.HasFormat = Index == 0;
+    Type.VideoInfo.dwBitRate = 147456000;
+    Caps.VideoStandard = Index == 0 ? 0x10 | 0x1 : 0;
+    Caps.MinOutputSize = {160, 120};
+    Caps.MaxOutputSize = {640 + Index, 480};
+    Caps.OutputGranularityX = 8;
+    Caps.OutputGranularityY = 4;
+    return S_OK;
+  }
+};
+
+TEST_F(DirectShowTest, TheCaptureFiltersFormatsAreListed) {
+  DShow.VideoCaptureFilter = TComPtr<IBaseFilter>(new TTestCaptureFilter());
+  DShow.Connect();
+  ASSERT_EQ(DShow.VideoFormats.size(), 2u);
+  const TIEVideoFormat& First = *DShow.VideoFormats[0];
+  EXPECT_EQ(First.SubtypeName, "YUY2");
+  EXPECT_EQ(First.BitsPerSecond, 147456000);
+  EXPECT_EQ(First.VideoStandards, "NTSC_M PAL_B");
+  EXPECT_EQ(First.MinOutputWidth, 160);
+  EXPECT_EQ(First.MinOutputHeight, 120);
+  EXPECT_EQ(First.MaxOutputWidth, 640);
+  EXPECT_EQ(First.MaxOutputHeight, 480);
+  EXPECT_EQ(First.OutputGranularityX, 8);
+  EXPECT_EQ(First.OutputGranularityY, 4);
+  const TIEVideoFormat& Second = *DShow.VideoFormats[1];
+  EXPECT_EQ(Second.SubtypeName, "") << "not in the table";
+  EXPECT_EQ(Second.BitsPerSecond, 0) << "no format block";
+  EXPECT_EQ(Second.VideoStandards, "");
+  EXPECT_EQ(Second.MaxOutputWidth, 641);
+  EXPECT_EQ(DShow.CrossbarInputs.GetCount(), 0);
+  DShow.Disconnect();
+  DShow.Connect();
+  EXPECT_EQ(DShow.VideoFormats.size(), 2u) << "filled again, not appended";
+}
+
 TEST_F(DirectShowTest, AMovieThatCannotBeOpenedRendersNothing) {
   DShow.SourceFileName = "/nonexistent/movie.avi";
   DShow.UseSampleGrabber = true;
