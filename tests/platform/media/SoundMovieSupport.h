@@ -51,8 +51,11 @@ class TDiskAudio {
     setenv("SDL_DISKAUDIOFILE", FPath.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", std::to_string(DelayMs).c_str(), 1);
   }
+  // Later tests of the program get the default device again.
   ~TDiskAudio() {
     std::filesystem::remove(FPath);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
   }
   const std::string& Path() const { return FPath; }
