@@ -62,7 +62,13 @@ void TAudioRenderer::FillCallback(void* Renderer, Byte* Stream, int Length) {
 
 void TAudioRenderer::Fill(Byte* Stream, int Length) {
   const Integer Frames = Length / FFrameBytes;
-  const Integer Read = FDecoder->Read(reinterpret_cast<int16_t*>(Stream), Frames);
+  Integer Read = 0;
+  try {
+    Read = FDecoder->Read(reinterpret_cast<int16_t*>(Stream), Frames);
+  } catch (...) {
+    // Nothing may leave into SDL's audio thread: a track that cannot be decoded goes silent.
+    Read = 0;
+  }
   // Past the end of the track: silence, while the clock goes on.
   std::memset(Stream + static_cast<size_t>(Read) * FFrameBytes, 0,
               static_cast<size_t>(Length - Read * FFrameBytes));
