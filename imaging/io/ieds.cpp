@@ -6,6 +6,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieresample.h"
+#include "platform/media/DShowDvdNavigator.h"
 #include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
@@ -147,8 +148,13 @@ void TIEDirectShow::CreateVideoMixingRenderer() {
 }
 
 void TIEDirectShow::BuildDVDGraph() {
-  // The DVD navigator cannot be created: the graph stays empty.
   FGraph = std::make_unique<TFilterGraph>();
+  FDvdNavigator = FGraph->AddDvdNavigator();
+  UseVideoMixingRenderer = true;
+  CreateVideoMixingRenderer();
+  if (FNotifyWindow.load())
+    FGraph->SetNotifyWindow(FNotifyWindow.load(), FEventMessage.load(), reinterpret_cast<LONG_PTR>(this));
+  if (LowerCase(Utf16ToUtf8(DVDPath)) != "default") FDvdNavigator->SetDVDDirectory(DVDPath);
 }
 
 void TIEDirectShow::Disconnect() {
@@ -157,6 +163,7 @@ void TIEDirectShow::Disconnect() {
   FGraph.reset();
   FSampleGrabber = nullptr;
   FVideoRenderer = nullptr;
+  FDvdNavigator = nullptr;
   FStreamConfig.Reset();
   FSampleGrabberCB.Reset();
 }

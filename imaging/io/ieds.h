@@ -6,8 +6,9 @@
 // position. TIEMediaReader reads a video file's frame rate, length, frame count and frame
 // size. TIEVideoFormat holds one capability of a capture pin.
 //
-// The platform has no capture devices, compressors or DVD navigator: graphs that need them are
-// built without them, so VideoFormats and CrossbarInputs stay empty.
+// The platform has no capture devices or compressors: graphs that need them are built without
+// them, so VideoFormats and CrossbarInputs stay empty. A DVD graph navigates the disc's titles
+// and chapters but does not show its pictures yet.
 //
 // Threads: the sample grabber's callback runs on the graph's streaming thread and only posts
 // the new-frame message; everything else runs on the thread that owns the view.
@@ -27,6 +28,7 @@
 
 class TIEBitmap;
 class TIEDirectShow;
+class TDvdNavigator;
 class TMediaDet;
 class TVideoRenderer;
 
@@ -122,6 +124,8 @@ class TIEDirectShow : public TObject {
   void GetNativeVideoSize(Integer& Width, Integer& Height);
   void RepaintVideo(HWND Window, HDC DC);
   bool HasVideoRenderer() const { return FVideoRenderer != nullptr; }
+  // A DVD graph's navigator (its control and information interfaces); nil in other graphs.
+  TDvdNavigator* GetDvdNavigator() const { return FDvdNavigator; }
   // Stores the window and the two message numbers; a connected graph announces its events
   // there at once.
   void SetNotifyWindow(HWND Window, UINT NewFrameMessage, UINT EventMessage);
@@ -144,6 +148,7 @@ class TIEDirectShow : public TObject {
   std::unique_ptr<TFilterGraph> FGraph;
   TSampleGrabber* FSampleGrabber = nullptr;  // owned by FGraph
   TVideoRenderer* FVideoRenderer = nullptr;  // owned by FGraph
+  TDvdNavigator* FDvdNavigator = nullptr;    // owned by FGraph
   // The capture pin's formats; a file's graph has none.
   TComPtr<IAMStreamConfig> FStreamConfig;
   TComPtr<TIESampleGrabberCB> FSampleGrabberCB;

@@ -7,6 +7,7 @@
 
 #include "platform/media/DShowAudioRenderer.h"
 #include "platform/media/DShowDecoder.h"
+#include "platform/media/DShowDvdNavigator.h"
 #include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
@@ -128,6 +129,11 @@ TSampleGrabber* TFilterGraph::AddSampleGrabber() {
 TVideoRenderer* TFilterGraph::AddVideoRenderer() {
   if (!FRenderer) FRenderer = std::make_unique<TVideoRenderer>();
   return FRenderer.get();
+}
+
+TDvdNavigator* TFilterGraph::AddDvdNavigator() {
+  if (!FDvd) FDvd = std::make_unique<TDvdNavigator>();
+  return FDvd.get();
 }
 
 HRESULT TFilterGraph::RenderVideo() {

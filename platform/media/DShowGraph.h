@@ -23,6 +23,7 @@
 #include "platform/user/WinUser.h"
 
 class TAudioRenderer;
+class TDvdNavigator;
 class TMediaDecoder;
 class TSampleGrabber;
 class TVideoRenderer;
@@ -136,6 +137,9 @@ class TFilterGraph {
   TSampleGrabber* AddSampleGrabber();
   // The window renderer (owned by the graph), made on the first call.
   TVideoRenderer* AddVideoRenderer();
+  // The DVD navigator (owned by the graph), made on the first call. Its programme stream is
+  // not decoded into the graph: a DVD graph navigates but shows nothing.
+  TDvdNavigator* AddDvdNavigator();
   // Connects the source's video to the grabber and the window renderer, or to a null renderer
   // without either, and starts the streaming thread in the stopped state.
   // VFW_E_NOT_CONNECTED without a source.
@@ -210,6 +214,7 @@ class TFilterGraph {
   std::unique_ptr<TSampleGrabber> FGrabber;
   std::unique_ptr<TVideoRenderer> FRenderer;
   std::unique_ptr<TAudioRenderer> FAudio;
+  std::unique_ptr<TDvdNavigator> FDvd;
   TMediaTimeFormat FTimeFormat = TIME_FORMAT_MEDIA_TIME;
 
   mutable std::mutex FLock;

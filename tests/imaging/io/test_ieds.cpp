@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Painting.h"
+#include "platform/media/DShowDvdNavigator.h"
 #include "platform/system/Clock.h"
 #include "platform/user/WindowPaint.h"
 #include "tests/imaging/io/FakeViewSupport.h"
+#include "tests/platform/media/DvdTestSupport.h"
 #include "tests/platform/media/MovieTestSupport.h"
 
 namespace {
@@ -348,13 +351,33 @@ TEST_F(DirectShowTest, AMovieThatCannotBeOpenedRendersNothing) {
   EXPECT_EQ(Bitmap.GetWidth(), 2);
 }
 
-TEST_F(DirectShowTest, ADVDPathBuildsAnEmptyGraph) {
-  DShow.DVDPath = u"default";
-  DShow.Connect();
-  EXPECT_TRUE(DShow.Connected());
-  EXPECT_EQ(DShow.GetState(), 0);
-  EXPECT_TRUE(DShow.VideoFormats.empty());
-  EXPECT_EQ(DShow.CrossbarInputs.GetCount(), 0);
+// A DVD graph: the navigator on the folder named, or on the system's drive for "default"
+// (these machines have none), and the window renderer; no capture results.
+TEST_F(DirectShowTest, ADVDPathBuildsTheNavigatorOnTheDisc) {
+  TTestDisc Disc;
+  ASSERT_TRUE(Disc.Made());
+  struct TCase {
+    std::u16string Path;
+    HRESULT Info;
+    ULONG Titles;
+  } Cases[] = {{Disc.Path(), S_OK, 2}, {u"DEFAULT", VFW_E_NOT_FOUND, 0}};
+  for (const TCase& Case : Cases) {
+    DShow.DVDPath = Case.Path;
+    DShow.Connect();
+    EXPECT_TRUE(DShow.Connected());
+    EXPECT_EQ(DShow.GetState(), 0);
+    EXPECT_TRUE(DShow.UseVideoMixingRenderer);
+    EXPECT_TRUE(DShow.HasVideoRenderer());
+    ASSERT_NE(DShow.GetDvdNavigator(), nullptr);
+    ULONG Volumes = 0, Volume = 0, Side = 0, Titles = 0;
+    if (Case.Info == VFW_E_NOT_FOUND && std::filesystem::exists("/dev/dvd")) continue;
+    EXPECT_EQ(DShow.GetDvdNavigator()->GetDVDVolumeInfo(Volumes, Volume, Side, Titles), Case.Info);
+    EXPECT_EQ(Titles, Case.Titles);
+    EXPECT_TRUE(DShow.VideoFormats.empty());
+    EXPECT_EQ(DShow.CrossbarInputs.GetCount(), 0);
+    DShow.Disconnect();
+    EXPECT_EQ(DShow.GetDvdNavigator(), nullptr);
+  }
 }
 
 TEST(IEMediaReader, ReadsTheMoviesNumbers) {
