@@ -297,4 +297,6 @@ void TIEDirectShow::SetNotifyWindow(HWND Window, UINT NewFrameMessage, UINT Even
   FNewFrameMessage.store(NewFrameMessage);
   FEventMessage.store(EventMessage);
   if (FGraph) FGraph->SetNotifyWindow(Window, EventMessage, reinterpret_cast<LONG_PTR>(this));
+  // A recreated window gets the new frames' repaints too.
+  if (FVideoRenderer) FVideoRenderer->SetVideoClippingWindow(Window);
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The driver writes a chunk each 10 ms that lasts 21.3 ms: the sound runs ahead of real time.
-constexpr Integer DiskDelayMs = 10;
+// The driver writes a chunk each 15 ms that lasts 21.3 ms: the sound runs ahead of real time.
+constexpr Integer DiskDelayMs = 15;
 constexpr Int64 ChunkFrames = 1024;
 constexpr Int64 WriteBufferFrames = 8192 / SoundFrameBytes;
 

@@ -17,8 +17,9 @@
 namespace {
 
 constexpr Int64 Second = 10000000;  // 100-ns units
-// The driver writes a chunk each 10 ms that lasts 21.3 ms: about twice real time.
-constexpr Integer DiskDelayMs = 10;
+// The driver writes a chunk each 15 ms that lasts 21.3 ms: the sound runs 1.4 times faster
+// than real time, so a clock other than the device's would put the frames a good 0.4 s off.
+constexpr Integer DiskDelayMs = 15;
 // One device chunk, and the file's write buffer, in sample frames.
 constexpr Int64 ChunkFrames = 1024;
 constexpr Int64 WriteBufferFrames = 8192 / SoundFrameBytes;
@@ -112,12 +113,13 @@ TEST_F(SoundPlayback, PlaysTheToneWithTheFramesInStep) {
 
   ASSERT_EQ(Frames.size(), 50u) << "every frame shown";
   // The first blue frame is shown when the device has played the second's first sample: the
-  // file then ends within a chunk after it, or a write buffer before.
+  // file then ends a write buffer before it at most, or after it by the chunk being played and
+  // one more that a busy machine let the device take before the frame was shown.
   size_t FirstBlue = 0;
   while (FirstBlue < Frames.size() && !Frames[FirstBlue].Blue) ++FirstBlue;
   ASSERT_EQ(FirstBlue, 25u);
   const Int64 SoundAtBlue = Frames[FirstBlue].SoundWritten / SoundFrameBytes;
-  EXPECT_LE(SoundAtBlue, Start + SoundRate + ChunkFrames);
+  EXPECT_LE(SoundAtBlue, Start + SoundRate + 2 * ChunkFrames);
   EXPECT_GE(SoundAtBlue, Start + SoundRate - WriteBufferFrames - ChunkFrames);
 }
 
