@@ -4,6 +4,7 @@
 #include <dvdnav/dvdnav.h>
 
 #include <cstdarg>
+#include <filesystem>
 
 #include "platform/media/DShowGraph.h"
 #include "platform/system/Strings.h"
@@ -27,8 +28,12 @@ TDvdNavigator::~TDvdNavigator() {
 }
 
 HRESULT TDvdNavigator::SetDVDDirectory(const std::u16string& Path) {
+  const std::string Name = Utf16ToUtf8(Path);
+  // The reader library loses memory when asked for a path that does not exist.
+  std::error_code Error;
+  if (!std::filesystem::exists(Name, Error)) return E_FAIL;
   dvdnav_t* Nav = nullptr;
-  if (dvdnav_open2(&Nav, nullptr, &QuietLogger, Utf16ToUtf8(Path).c_str()) != DVDNAV_STATUS_OK) {
+  if (dvdnav_open2(&Nav, nullptr, &QuietLogger, Name.c_str()) != DVDNAV_STATUS_OK) {
     if (Nav) dvdnav_close(Nav);
     return E_FAIL;
   }
