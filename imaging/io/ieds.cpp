@@ -5,15 +5,52 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresample.h"
+#include "platform/media/DShowDvdNavigator.h"
+#include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WindowMessages.h"
+#include "platform/user/WindowPaint.h"
 
 namespace {
 
 // How long SetPosition waits for a seek to settle.
 constexpr DWORD SeekSettleTimeoutMs = 10000;
 constexpr DWORD StateTimeoutMs = 100;
+
+// The graph's clock for a ReferenceClock setting other than 0. The audio renderer's clock is
+// the one of the filter named "Audio Renderer"; the window renderer draws by the platform's
+// clock; the capture filters of 3 and 5 do not exist in a file's graph; a missing filter, 1
+// and any other value leave the graph without a clock.
+TGraphClock ChosenClock(Byte ReferenceClock, bool HasAudioRenderer, bool HasVideoRenderer) {
+  switch (ReferenceClock) {
+    case 2:
+      return TGraphClock::System;
+    case 4:
+      return HasVideoRenderer ? TGraphClock::System : TGraphClock::None;
+    case 6:
+      return HasAudioRenderer ? TGraphClock::Audio : TGraphClock::None;
+    default:
+      return TGraphClock::None;
+  }
+}
+
+// Copies Height bottom-up RGB24 rows (Width x 3 bytes padded to 4) into an ie24RGB Bitmap of
+// that size: the first row is the picture's last.
+void CopyBottomUpRows(const Byte* Source, Integer Width, Integer Height, TIEBitmap* Bitmap) {
+  const Integer RowBytes = (Width * 3 + 3) & ~3;
+  for (Integer Row = 0; Row < Height; ++Row)
+    std::memcpy(Bitmap->GetScanline(Height - 1 - Row), Source + static_cast<Int64>(Row) * RowBytes,
+                static_cast<size_t>(Width) * 3);
+}
+
+// Makes Bitmap an ie24RGB picture of Width x Height in memory, keeping it when it is one.
+void PrepareFrameBitmap(TIEBitmap* Bitmap, Integer Width, Integer Height) {
+  if (Bitmap->GetLocation() == ieFile) Bitmap->SetLocation(ieMemory);
+  if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->GetWidth() != Width || Bitmap->GetHeight() != Height)
+    Bitmap->Allocate(Width, Height, ie24RGB);
+}
 
 }  // namespace
 
@@ -79,23 +116,45 @@ void TIEDirectShow::BuildGraph() {
       FSampleGrabber->SetCallback(FSampleGrabberCB.Get(), 1);
     }
   }
-  // Without the video mixing renderer the null renderer is the target; the graph connects
-  // the source's video to the grabber or to it. Results are not looked at: a file whose
-  // streams cannot be connected renders nothing.
+  if (UseVideoMixingRenderer) CreateVideoMixingRenderer();
+  // The capture filter's format list; the platform's own capture graphs are not built here.
+  if (VideoCaptureFilter) {
+    void* Config = nullptr;
+    if (SUCCEEDED(VideoCaptureFilter->QueryInterface(IID_IAMStreamConfig, &Config)))
+      FStreamConfig = TComPtr<IAMStreamConfig>::Attach(static_cast<IAMStreamConfig*>(Config));
+  }
+  // Without the window renderer the null renderer is the target; the graph connects the
+  // source's video to the grabber and the renderer or to it. Results are not looked at: a file
+  // whose streams cannot be connected renders nothing.
   FGraph->RenderVideo();
   if (RenderAudio) FGraph->RenderAudio();
   if (FNotifyWindow.load())
     FGraph->SetNotifyWindow(FNotifyWindow.load(), FEventMessage.load(), reinterpret_cast<LONG_PTR>(this));
-  // The platform's clock is the system clock; 1 asks for none, and 3 to 6 name filters that
-  // are missing here, which leaves the graph without a clock too.
-  if (ReferenceClock != 0) FGraph->SetSyncSource(ReferenceClock == 2);
-  VideoFormats.clear();
-  CrossbarInputs.Clear();
+  if (ReferenceClock != 0)
+    FGraph->SetSyncSource(ChosenClock(ReferenceClock, FGraph->HasAudioRenderer(), UseVideoMixingRenderer));
+  FillVideoFormats();
+  FillCrossbarInputs();
+}
+
+void TIEDirectShow::CreateVideoMixingRenderer() {
+  // The graph holds one window renderer: a second call sets it up again.
+  FVideoRenderer = FGraph->AddVideoRenderer();
+  FVideoRenderer->SetNumberOfStreams(1);
+  FVideoRenderer->SetRenderingMode(VMRMode_Windowless);
+  const HWND Window = FNotifyWindow.load();
+  FVideoRenderer->SetVideoClippingWindow(Window);
+  FVideoRenderer->SetAspectRatioMode(VMR_ARMODE_NONE);
+  if (Window) InvalidateRect(Window, nullptr, FALSE);
 }
 
 void TIEDirectShow::BuildDVDGraph() {
-  // The DVD navigator cannot be created: the graph stays empty.
   FGraph = std::make_unique<TFilterGraph>();
+  FDvdNavigator = FGraph->AddDvdNavigator();
+  UseVideoMixingRenderer = true;
+  CreateVideoMixingRenderer();
+  if (FNotifyWindow.load())
+    FGraph->SetNotifyWindow(FNotifyWindow.load(), FEventMessage.load(), reinterpret_cast<LONG_PTR>(this));
+  if (LowerCase(Utf16ToUtf8(DVDPath)) != "default") FDvdNavigator->SetDVDDirectory(DVDPath);
 }
 
 void TIEDirectShow::Disconnect() {
@@ -103,6 +162,9 @@ void TIEDirectShow::Disconnect() {
   // The graph's streaming thread ends before the grabber and its callback go.
   FGraph.reset();
   FSampleGrabber = nullptr;
+  FVideoRenderer = nullptr;
+  FDvdNavigator = nullptr;
+  FStreamConfig.Reset();
   FSampleGrabberCB.Reset();
 }
 
@@ -153,8 +215,24 @@ void TIEDirectShow::SetPosition(Int64 Position) {
   }
 }
 
-void TIEDirectShow::GetSample(TIEBitmap* Bitmap, bool /*ResampleToBitmapSize*/) {
-  // There is no video mixing renderer to take an image from; the grabber gives the frame.
+void TIEDirectShow::GetSample(TIEBitmap* Bitmap, bool ResampleToBitmapSize) {
+  if (FVideoRenderer) {
+    const Integer Width = Bitmap->GetWidth(), Height = Bitmap->GetHeight();
+    BITMAPINFOHEADER Header;
+    std::vector<Byte> Bits;
+    if (SUCCEEDED(FVideoRenderer->GetCurrentImage(Header, Bits))) {
+      PrepareFrameBitmap(Bitmap, Header.biWidth, Header.biHeight);
+      CopyBottomUpRows(Bits.data(), Header.biWidth, Header.biHeight, Bitmap);
+      if (ResampleToBitmapSize && Width > 0 && Height > 0 &&
+          (Width != Header.biWidth || Height != Header.biHeight)) {
+        TIEBitmap Resized;
+        Resized.Allocate(Width, Height, ie24RGB);
+        IEResampleFiltered(Bitmap, &Resized, rfNone);
+        Bitmap->Assign(&Resized);
+      }
+    }
+  }
+  // The grabber's frame, when there is one, overwrites the renderer's.
   if (FSampleGrabber) GrabSample(nullptr, Bitmap);
 }
 
@@ -163,9 +241,7 @@ void TIEDirectShow::GrabSample(const Byte* Buffer, TIEBitmap* Bitmap) {
   if (!SUCCEEDED(FSampleGrabber->GetConnectedMediaType(Type)) || Type.formattype != FORMAT_VideoInfo) return;
   const Integer Width = Type.VideoInfo.bmiHeader.biWidth;
   const Integer Height = Type.VideoInfo.bmiHeader.biHeight;
-  if (Bitmap->GetLocation() == ieFile) Bitmap->SetLocation(ieMemory);
-  if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->GetWidth() != Width || Bitmap->GetHeight() != Height)
-    Bitmap->Allocate(Width, Height, ie24RGB);
+  PrepareFrameBitmap(Bitmap, Width, Height);
   if (Width <= 0 || Height <= 0) return;
   const Integer RowBytes = (Width * 3 + 3) & ~3;
   std::vector<Byte> Temporary;
@@ -187,10 +263,7 @@ void TIEDirectShow::GrabSample(const Byte* Buffer, TIEBitmap* Bitmap) {
     if (static_cast<Int64>(RowBytes) * Height > Size) return;
     Source = Temporary.data();
   }
-  // The first sample row is the picture's last.
-  for (Integer Row = 0; Row < Height; ++Row)
-    std::memcpy(Bitmap->GetScanline(Height - 1 - Row), Source + static_cast<Int64>(Row) * RowBytes,
-                static_cast<size_t>(Width) * 3);
+  CopyBottomUpRows(Source, Width, Height, Bitmap);
 }
 
 bool TIEDirectShow::GetEventCode(Integer& Code) {
@@ -203,15 +276,27 @@ bool TIEDirectShow::GetEventCode(Integer& Code) {
   return true;
 }
 
-void TIEDirectShow::SetVideoPosition(const TRect&, const TRect&) {}
+void TIEDirectShow::SetVideoPosition(const TRect& Source, const TRect& Destination) {
+  if (FVideoRenderer) FVideoRenderer->SetVideoPosition(&Source, &Destination);
+}
 
-void TIEDirectShow::GetNativeVideoSize(Integer&, Integer&) {}
+void TIEDirectShow::GetNativeVideoSize(Integer& Width, Integer& Height) {
+  LONG W = 0, H = 0;
+  if (FVideoRenderer && SUCCEEDED(FVideoRenderer->GetNativeVideoSize(W, H))) {
+    Width = W;
+    Height = H;
+  }
+}
 
-void TIEDirectShow::RepaintVideo(HWND, HDC) {}
+void TIEDirectShow::RepaintVideo(HWND Window, HDC DC) {
+  if (FVideoRenderer) FVideoRenderer->RepaintVideo(Window, DC);
+}
 
 void TIEDirectShow::SetNotifyWindow(HWND Window, UINT NewFrameMessage, UINT EventMessage) {
   FNotifyWindow.store(Window);
   FNewFrameMessage.store(NewFrameMessage);
   FEventMessage.store(EventMessage);
   if (FGraph) FGraph->SetNotifyWindow(Window, EventMessage, reinterpret_cast<LONG_PTR>(this));
+  // A recreated window gets the new frames' repaints too.
+  if (FVideoRenderer) FVideoRenderer->SetVideoClippingWindow(Window);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// TIEDirectShow: the imaging library's wrapper of a playback graph. It renders a media file,
-// hands each decoded frame to the caller as a 24-bit TIEBitmap through a sample grabber,
-// announces new frames and graph events as posted window messages, and offers run, pause,
-// stop, seeking and the position. TIEMediaReader reads a video file's frame rate, length,
-// frame count and frame size. TIEVideoFormat holds one capability of a capture pin.
+// TIEDirectShow: the imaging library's wrapper of a playback graph. It renders a media file
+// with its sound, hands each decoded frame to the caller as a 24-bit TIEBitmap through a
+// sample grabber or lets a window renderer draw it on the notify window, announces new frames
+// and graph events as posted window messages, and offers run, pause, stop, seeking and the
+// position. TIEMediaReader reads a video file's frame rate, length, frame count and frame
+// size. TIEVideoFormat holds one capability of a capture pin.
 //
-// The platform has no capture devices, compressors, DVD navigator, video mixing renderer or
-// audio renderer: graphs that need them are built without them, so VideoFormats and
-// CrossbarInputs stay empty and the renderer's operations do nothing.
+// The platform has no capture devices or compressors: graphs that need them are built without
+// them, so VideoFormats and CrossbarInputs stay empty. A DVD graph navigates the disc's titles
+// and chapters but does not show its pictures yet.
 //
 // Threads: the sample grabber's callback runs on the graph's streaming thread and only posts
 // the new-frame message; everything else runs on the thread that owns the view.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/media/DShowFormats.h"
 #include "platform/media/DShowGraph.h"
 #include "platform/system/Object.h"
 #include "platform/system/StringList.h"
@@ -26,7 +28,9 @@
 
 class TIEBitmap;
 class TIEDirectShow;
+class TDvdNavigator;
 class TMediaDet;
+class TVideoRenderer;
 
 // A filter the caller chooses (capture device or compressor). The platform offers none.
 class IBaseFilter : public IUnknown {};
@@ -75,7 +79,9 @@ class TIEDirectShow : public TObject {
   bool UseSampleGrabber = false;
   bool UseVideoMixingRenderer = false;
   bool RenderAudio = false;
-  // 0 the graph's clock, 1 none, 2 the system clock, 3..6 a filter's clock (none exists here).
+  // 0 the graph's clock (the audio renderer's when sound plays), 1 none, 2 the system clock,
+  // 3 and 5 the capture filters' (none exist here), 4 the window renderer's (it draws by the
+  // system clock), 6 the audio renderer's.
   Byte ReferenceClock = 0;
   Integer ClockErrorTolerance = -1;
   // Not empty: Connect builds a DVD graph ("default" keeps the navigator's choice).
@@ -85,9 +91,9 @@ class TIEDirectShow : public TObject {
   std::atomic<Byte> NewFrameNotify{1};
 
   // ---- Results of a connection -----------------------------------------------------------
-  // One per capability of the capture pin (owned); none here.
+  // One per capability of the capture pin's stream configuration (owned); none without it.
   std::vector<std::unique_ptr<TIEVideoFormat>> VideoFormats;
-  // The crossbar's input pin names; none here.
+  // The crossbar's input pin names; the platform has no crossbars, so none.
   TStringList CrossbarInputs;
 
   // ---- Operations ------------------------------------------------------------------------
@@ -106,15 +112,20 @@ class TIEDirectShow : public TObject {
   Int64 GetPosition();
   // Seeks, then waits until the graph has settled (at most 10,000 ms by the tick counter).
   void SetPosition(Int64 Position);
-  // The current frame into Bitmap as ie24RGB of the frame's size. ResampleToBitmapSize applies
-  // to the renderer's image, which this platform does not have.
+  // The current frame into Bitmap as ie24RGB of the frame's size: the window renderer's image,
+  // resampled back to the bitmap's size with ResampleToBitmapSize, then the grabber's frame
+  // over it when there is a grabber.
   void GetSample(TIEBitmap* Bitmap, bool ResampleToBitmapSize);
   // The oldest waiting graph event; false when none waits.
   bool GetEventCode(Integer& Code);
-  // The video mixing renderer's operations: nothing here (no renderer).
+  // The window renderer's operations (nothing without it): the part of the frame shown and
+  // where in the notify window's client area; the frame's size; drawing the current frame.
   void SetVideoPosition(const TRect& Source, const TRect& Destination);
   void GetNativeVideoSize(Integer& Width, Integer& Height);
   void RepaintVideo(HWND Window, HDC DC);
+  bool HasVideoRenderer() const { return FVideoRenderer != nullptr; }
+  // A DVD graph's navigator (its control and information interfaces); nil in other graphs.
+  TDvdNavigator* GetDvdNavigator() const { return FDvdNavigator; }
   // Stores the window and the two message numbers; a connected graph announces its events
   // there at once.
   void SetNotifyWindow(HWND Window, UINT NewFrameMessage, UINT EventMessage);
@@ -125,12 +136,21 @@ class TIEDirectShow : public TObject {
  private:
   void BuildGraph();
   void BuildDVDGraph();
+  // The window renderer on the notify window, stretching without letterboxes.
+  void CreateVideoMixingRenderer();
+  // VideoFormats from the stream configuration's capabilities.
+  void FillVideoFormats();
+  void FillCrossbarInputs();
   // Copies the grabber's buffered sample into Bitmap (Buffer: a sample the caller holds).
   void GrabSample(const Byte* Buffer, TIEBitmap* Bitmap);
 
   bool FOleInitialized = false;
   std::unique_ptr<TFilterGraph> FGraph;
   TSampleGrabber* FSampleGrabber = nullptr;  // owned by FGraph
+  TVideoRenderer* FVideoRenderer = nullptr;  // owned by FGraph
+  TDvdNavigator* FDvdNavigator = nullptr;    // owned by FGraph
+  // The capture pin's formats; a file's graph has none.
+  TComPtr<IAMStreamConfig> FStreamConfig;
   TComPtr<TIESampleGrabberCB> FSampleGrabberCB;
   std::atomic<HWND> FNotifyWindow{nullptr};
   std::atomic<UINT> FNewFrameMessage{0};

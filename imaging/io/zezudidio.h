@@ -389,6 +389,9 @@ class TZezudIdIO : public TComponent {
   virtual TIEDirectShow* GetDShowParams();
   // Gives the playback object the attached view's current window when that has changed.
   void UpdateDShowNotifyWindow();
+  // The playback object while it draws video on a window and is not stopped; nil otherwise
+  // (none is made).
+  TIEDirectShow* GetDShowWindowRenderer();
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

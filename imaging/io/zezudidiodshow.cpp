@@ -17,3 +17,8 @@ void TZezudIdIO::UpdateDShowNotifyWindow() {
   if (Window != FDShowParams->GetNotifyWindow())
     FDShowParams->SetNotifyWindow(Window, IEM_NEWFRAME, IEM_EVENT);
 }
+
+TIEDirectShow* TZezudIdIO::GetDShowWindowRenderer() {
+  if (!FDShowParams || !FDShowParams->Connected() || !FDShowParams->HasVideoRenderer()) return nullptr;
+  return FDShowParams->GetState() != 0 ? FDShowParams.get() : nullptr;
+}

@@ -322,6 +322,9 @@ void TZezudIdView::Dispatch(TMessage& Message) {
     case IEM_EVENT:
       IEMEvent(Message);
       break;
+    case WM_PAINT:
+      WMPaint(Message);
+      break;
     case IEM_PROGRESS:
       IEMProgress(Message);
       break;

@@ -32,6 +32,7 @@
 class TBitmap;
 class TCanvas;
 class TIECanvas;
+class TIEDirectShow;
 class TMemoryStream;
 class TPen;
 class TPicture;
@@ -324,7 +325,12 @@ class TZezudIdView : public TIEView {
   void IEMFinishWork(TMessage& Message);
   void IEMNewFrame(TMessage& Message);
   void IEMEvent(TMessage& Message);
+  void WMPaint(TMessage& Message);
   void CMWantSpecialKey(TMessage& Message);
+  // The playback object while it draws video on this window and is not stopped; nil otherwise.
+  TIEDirectShow* VideoOverlay();
+  // Shows the video over the current layer's drawn area, scaled as the layer's picture is.
+  void PositionVideoOverlay(TIEDirectShow* DShow);
   void KeyNotification(TMessage& Message);
 
   // Picture and layers.

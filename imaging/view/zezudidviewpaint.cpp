@@ -6,6 +6,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iedrawutils.h"
 #include "imaging/core/iehintbox.h"
+#include "imaging/io/ieds.h"
 #include "imaging/view/zezudidviewpaint.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
@@ -54,6 +55,7 @@ void TZezudIdView::Paint() {
     Integer X = FHintX, Y = FHintY;
     IEDrawHintBoxTranslucent(Canvas, X, Y, FHintText, FHintTemplate);
   }
+  if (TIEDirectShow* DShow = VideoOverlay()) PositionVideoOverlay(DShow);
   if (FHasOwner && FCursorPending) {
     SetCursor(GetCursor());
     FCursorPending = false;
@@ -79,6 +81,14 @@ void TZezudIdView::PaintToCanvas(TRect R) {
     // The window takes the whole buffer again: moving its pixels costs more than copying them.
     FBackBufferScrolled = false;
     RepaintScrolledBackBuffer();
+  }
+  if (VideoOverlay()) {
+    // The video is drawn by its renderer: the back buffer must not cover it.
+    if (const TIELayer* Layer = GetCurrentLayer()) {
+      const TIELayerDrawGeometry& G = Layer->DrawGeometry;
+      ExcludeClipRect(GetCanvas()->GetHandle(), G.DestX, G.DestY, G.DestX + G.DestWidth,
+                      G.DestY + G.DestHeight);
+    }
   }
   TransferBackBuffer(R);
   DrawRubberLine();

@@ -1,6 +1,8 @@
 // The playback graph's source and decoder over libavformat, libavcodec and libswscale.
 #include "platform/media/DShowDecoder.h"
 
+#include "platform/media/DShowStream.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -12,8 +14,6 @@ extern "C" {
 
 namespace {
 
-constexpr AVRational HundredNanoseconds{1, 10000000};
-
 // Frames per second of a stream; 25 when the file does not say.
 AVRational StreamFrameRate(const AVStream* Stream) {
   if (Stream->avg_frame_rate.num > 0 && Stream->avg_frame_rate.den > 0) return Stream->avg_frame_rate;
@@ -24,23 +24,10 @@ AVRational StreamFrameRate(const AVStream* Stream) {
 }  // namespace
 
 std::unique_ptr<TMediaDecoder> TMediaDecoder::Open(const std::string& FileName) {
-  // The libraries' notes (deprecated pixel formats, emulated markers) are not errors.
-  static const bool Quiet = [] {
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
-    return true;
-  }();
-  (void)Quiet;
   std::unique_ptr<TMediaDecoder> Decoder(new TMediaDecoder());
-  if (avformat_open_input(&Decoder->FFormat, FileName.c_str(), nullptr, nullptr) < 0) return nullptr;
-  if (avformat_find_stream_info(Decoder->FFormat, nullptr) < 0) return nullptr;
-  const AVCodec* Codec = nullptr;
-  Decoder->FStream = av_find_best_stream(Decoder->FFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &Codec, 0);
-  if (Decoder->FStream < 0 || !Codec) return nullptr;
-  const AVStream* Stream = Decoder->FFormat->streams[Decoder->FStream];
-  Decoder->FCodec = avcodec_alloc_context3(Codec);
-  if (!Decoder->FCodec || avcodec_parameters_to_context(Decoder->FCodec, Stream->codecpar) < 0 ||
-      avcodec_open2(Decoder->FCodec, Codec, nullptr) < 0)
+  if (!OpenMediaStream(FileName, AVMEDIA_TYPE_VIDEO, Decoder->FFormat, Decoder->FCodec, Decoder->FStream))
     return nullptr;
+  const AVStream* Stream = Decoder->FFormat->streams[Decoder->FStream];
   Decoder->FWidth = Decoder->FCodec->width;
   Decoder->FHeight = Decoder->FCodec->height;
   if (Decoder->FWidth <= 0 || Decoder->FHeight <= 0 ||
@@ -97,28 +84,6 @@ bool TMediaDecoder::SeekTo(Int64 Position) {
   return true;
 }
 
-// Feeds the decoder one more packet of the video stream (or the end); false at the end.
-bool TMediaDecoder::ReadFrame() {
-  if (FDraining) return false;
-  for (;;) {
-    const int Read = av_read_frame(FFormat, FPacket);
-    if (Read < 0) {
-      FDraining = true;
-      avcodec_send_packet(FCodec, nullptr);
-      return true;
-    }
-    const bool Ours = FPacket->stream_index == FStream;
-    if (Ours) {
-      const int Sent = avcodec_send_packet(FCodec, FPacket);
-      av_packet_unref(FPacket);
-      // A damaged packet is skipped; the next one may decode.
-      if (Sent >= 0 || Sent == AVERROR_INVALIDDATA) return true;
-      return Sent == AVERROR(EAGAIN);
-    }
-    av_packet_unref(FPacket);
-  }
-}
-
 bool TMediaDecoder::DecodeNext(Int64& StartTime) {
   for (;;) {
     const int Received = avcodec_receive_frame(FCodec, FFrame);
@@ -132,7 +97,7 @@ bool TMediaDecoder::DecodeNext(Int64& StartTime) {
     }
     if (Received == AVERROR_EOF) return false;
     if (Received != AVERROR(EAGAIN) && Received != AVERROR_INVALIDDATA) return false;
-    if (!ReadFrame()) return false;
+    if (!FeedMediaStream(FFormat, FCodec, FPacket, FStream, FDraining)) return false;
   }
 }
 

@@ -43,7 +43,6 @@ class TMediaDecoder {
 
  private:
   TMediaDecoder() = default;
-  bool ReadFrame();
   Int64 FrameStart() const;
 
   AVFormatContext* FFormat = nullptr;

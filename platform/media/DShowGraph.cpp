@@ -5,7 +5,10 @@
 #include <chrono>
 #include <limits>
 
+#include "platform/media/DShowAudioRenderer.h"
 #include "platform/media/DShowDecoder.h"
+#include "platform/media/DShowDvdNavigator.h"
+#include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WindowMessages.h"
@@ -113,7 +116,8 @@ TFilterGraph::~TFilterGraph() {
 
 HRESULT TFilterGraph::AddSourceFilter(const std::u16string& FileName) {
   if (FSource) return VFW_E_WRONG_STATE;
-  FSource = TMediaDecoder::Open(Utf16ToUtf8(FileName));
+  FFileName = Utf16ToUtf8(FileName);
+  FSource = TMediaDecoder::Open(FFileName);
   return FSource ? S_OK : VFW_E_NOT_FOUND;
 }
 
@@ -122,22 +126,58 @@ TSampleGrabber* TFilterGraph::AddSampleGrabber() {
   return FGrabber.get();
 }
 
+TVideoRenderer* TFilterGraph::AddVideoRenderer() {
+  if (!FRenderer) FRenderer = std::make_unique<TVideoRenderer>();
+  return FRenderer.get();
+}
+
+TDvdNavigator* TFilterGraph::AddDvdNavigator() {
+  if (!FDvd) FDvd = std::make_unique<TDvdNavigator>();
+  return FDvd.get();
+}
+
 HRESULT TFilterGraph::RenderVideo() {
   if (!FSource) return VFW_E_NOT_CONNECTED;
   if (FThread.joinable()) return S_OK;
   if (FGrabber) FGrabber->Connect(FSource->GetWidth(), FSource->GetHeight(), FSource->GetFrameDuration());
+  if (FRenderer) FRenderer->Connect(FSource->GetWidth(), FSource->GetHeight());
   FThread = std::thread([this] { StreamingThread(); });
   return S_OK;
 }
 
-HRESULT TFilterGraph::SetSyncSource(bool UsePlatformClock) {
+HRESULT TFilterGraph::SetSyncSource(TGraphClock Clock) {
+  if (Clock == TGraphClock::Audio && !FAudio) return E_INVALIDARG;
   std::lock_guard Guard(FLock);
-  FSynchronised = UsePlatformClock;
+  if (FState == State_Running) {
+    // The new clock takes over from the position the old one reached.
+    FRunStartPosition = FShownPosition = RunningPosition();
+    FRunStartClock = GetClockSource().MonotonicNanoseconds();
+    if (FAudio) FAudio->SeekTo(FRunStartPosition);
+  }
+  FClock = Clock;
   return S_OK;
 }
 
 HRESULT TFilterGraph::RenderAudio() {
-  return VFW_E_NO_AUDIO_HARDWARE;
+  if (!FSource) return VFW_E_NOT_CONNECTED;
+  if (FAudio) return S_OK;
+  HRESULT Result = S_OK;
+  auto Audio = TAudioRenderer::Open(FFileName, Result);
+  if (!Audio) return Result;
+  std::lock_guard Guard(FLock);
+  FAudio = std::move(Audio);
+  FClock = TGraphClock::Audio;
+  return S_OK;
+}
+
+void TFilterGraph::StartAudio() {
+  if (!FAudio) return;
+  FAudio->SeekTo(FRunStartPosition);
+  FAudio->Start();
+}
+
+void TFilterGraph::HaltAudio() {
+  if (FAudio) FAudio->Halt();
 }
 
 // ---- Media control ----
@@ -153,6 +193,7 @@ HRESULT TFilterGraph::Run() {
     FState = State_Running;
     FRunStartPosition = FShownPosition = FPosition;
     FRunStartClock = GetClockSource().MonotonicNanoseconds();
+    StartAudio();
   }
   FWake.notify_all();
   return S_OK;
@@ -165,6 +206,7 @@ HRESULT TFilterGraph::Pause() {
     std::lock_guard Guard(FLock);
     if (FState == State_Running) {
       FPosition = RunningPosition();
+      HaltAudio();
     } else if (FState == State_Stopped) {
       FCuePending = true;
       FFramePending = false;
@@ -181,6 +223,7 @@ HRESULT TFilterGraph::Stop() {
   {
     std::lock_guard Guard(FLock);
     if (FState == State_Running) FPosition = RunningPosition();
+    HaltAudio();
     FState = State_Stopped;
     FCuePending = false;
     FStopAfterCue = false;
@@ -196,6 +239,7 @@ HRESULT TFilterGraph::StopWhenReady() {
     std::unique_lock Lock(FLock);
     if (FState == State_Stopped) return S_OK;
     if (FState == State_Running) FPosition = RunningPosition();
+    HaltAudio();
     if (FCuePending) {
       FState = State_Paused;
       FStopAfterCue = true;
@@ -249,7 +293,8 @@ HRESULT TFilterGraph::GetDuration(Int64& Duration) {
 }
 
 Int64 TFilterGraph::RunningPosition() const {
-  if (!FSynchronised) return FShownPosition;
+  if (FClock == TGraphClock::None) return FShownPosition;
+  if (FClock == TGraphClock::Audio) return std::min(FSource->GetDuration(), FAudio->GetPosition());
   const Int64 Elapsed = (GetClockSource().MonotonicNanoseconds() - FRunStartClock) / 100;
   return std::min(FSource->GetDuration(), FRunStartPosition + std::max<Int64>(0, Elapsed));
 }
@@ -276,6 +321,7 @@ HRESULT TFilterGraph::SetPositions(Int64 Current, DWORD CurrentFlags, DWORD) {
     if (FState == State_Running) {
       FRunStartPosition = FShownPosition = Target;
       FRunStartClock = GetClockSource().MonotonicNanoseconds();
+      if (FAudio) FAudio->SeekTo(Target);
     }
   }
   FWake.notify_all();
@@ -317,12 +363,13 @@ void TFilterGraph::QueueEvent(LONG Code, LONG_PTR Param1, LONG_PTR Param2) {
 
 void TFilterGraph::DeliverFrame(std::unique_lock<std::mutex>& Lock) {
   FFramePending = false;
-  if (!FGrabber) return;
+  if (!FGrabber && !FRenderer) return;
   const Int64 Start = FPendingStart;
   FShownPosition = std::max(FShownPosition, Start);
   Lock.unlock();
   const Byte* Sample = FSource->ConvertToRGB24();
-  FGrabber->Deliver(static_cast<double>(Start) / 1e7, Sample, FSource->GetFrameBytes());
+  if (FRenderer) FRenderer->Deliver(Sample, FSource->GetFrameBytes());
+  if (FGrabber) FGrabber->Deliver(static_cast<double>(Start) / 1e7, Sample, FSource->GetFrameBytes());
   Lock.lock();
 }
 
@@ -364,7 +411,7 @@ void TFilterGraph::PlayNextFrame(std::unique_lock<std::mutex>& Lock) {
   // reaches the end of the stream.
   const Int64 Due = FFramePending ? FPendingStart : FSource->GetDuration();
   // Without a clock every frame is shown as soon as it is decoded.
-  const Int64 Now = FSynchronised ? RunningPosition() : Due;
+  const Int64 Now = FClock != TGraphClock::None ? RunningPosition() : Due;
   if (Now >= Due) {
     if (FFramePending) {
       DeliverFrame(Lock);

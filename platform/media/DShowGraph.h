@@ -1,10 +1,9 @@
 #pragma once
 // The playback graph: a media file's video stream decoded on a streaming thread of its own,
-// paced by the platform's clock, handed as RGB24 samples to a sample grabber and otherwise to
-// a null renderer. It offers the media control (run, pause, stop, state), the seeking (time
-// formats, duration, position) and the event queue with its notify window. Capture devices,
-// DVD navigators, compressors, the video mixing renderer and an audio renderer are not
-// present here: asking for them reports that none exists.
+// paced by the reference clock, handed as RGB24 samples to a sample grabber and otherwise to
+// a null renderer; its sound track played by an audio renderer whose clock is then the
+// reference. It offers the media control (run, pause, stop, state), the seeking (time
+// formats, duration, position) and the event queue with its notify window.
 //
 // Threads: every method may be called from the thread that owns the graph; the sample
 // grabber's callback runs on the streaming thread and must only post messages. Positions and
@@ -23,8 +22,11 @@
 #include "platform/system/WinTypes.h"
 #include "platform/user/WinUser.h"
 
+class TAudioRenderer;
+class TDvdNavigator;
 class TMediaDecoder;
 class TSampleGrabber;
+class TVideoRenderer;
 
 constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr HRESULT VFW_S_STATE_INTERMEDIATE = 0x00040237;
@@ -40,6 +42,9 @@ constexpr LONG EC_COMPLETE = 0x01;    // every stream reached its end while runn
 constexpr LONG EC_ERRORABORT = 0x03;  // playback stopped on an error (param 1 the result)
 
 enum FILTER_STATE : Byte { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
+
+// The clock frames are shown by: none (each at once), the platform's, or the audio renderer's.
+enum class TGraphClock : Byte { None, System, Audio };
 
 // The seeking's time formats, numbered as the imaging library's enumeration.
 enum TMediaTimeFormat : Byte {
@@ -130,14 +135,24 @@ class TFilterGraph {
   HRESULT AddSourceFilter(const std::u16string& FileName);
   // The grabber (owned by the graph), made on the first call.
   TSampleGrabber* AddSampleGrabber();
-  // Connects the source's video to the grabber, or to a null renderer without one, and starts
-  // the streaming thread in the stopped state. VFW_E_NOT_CONNECTED without a source.
+  // The window renderer (owned by the graph), made on the first call.
+  TVideoRenderer* AddVideoRenderer();
+  // The DVD navigator (owned by the graph), made on the first call. Its programme stream is
+  // not decoded into the graph: a DVD graph navigates but shows nothing.
+  TDvdNavigator* AddDvdNavigator();
+  // Connects the source's video to the grabber and the window renderer, or to a null renderer
+  // without either, and starts the streaming thread in the stopped state.
+  // VFW_E_NOT_CONNECTED without a source.
   HRESULT RenderVideo();
-  // There is no audio renderer: VFW_E_NO_AUDIO_HARDWARE.
+  // Plays the source's sound track on the default audio device and makes the audio clock the
+  // reference. VFW_E_NOT_CONNECTED without a source, VFW_E_NOT_FOUND when it has no sound
+  // track, VFW_E_NO_AUDIO_HARDWARE when no device opens; the graph then stays silent.
   HRESULT RenderAudio();
-  // True (the default): frames are shown when the platform's clock reaches them. False: no
-  // clock; frames are shown as soon as they are decoded and the position is the last frame's.
-  HRESULT SetSyncSource(bool UsePlatformClock);
+  bool HasAudioRenderer() const { return static_cast<bool>(FAudio); }
+  // The default is the audio clock when sound is rendered, else the platform's. With no clock
+  // frames are shown as soon as they are decoded and the position is the last frame's.
+  // E_INVALIDARG for the audio clock without an audio renderer.
+  HRESULT SetSyncSource(TGraphClock Clock);
   bool HasSource() const { return static_cast<bool>(FSource); }
 
   // ---- Media control ---------------------------------------------------------------------
@@ -190,8 +205,16 @@ class TFilterGraph {
   Int64 ToMediaTime(Int64 Value) const;
   Int64 FromMediaTime(Int64 Value) const;
 
+  // Lock held: moves the audio to the running graph's position and starts or halts it.
+  void StartAudio();
+  void HaltAudio();
+
+  std::string FFileName;
   std::unique_ptr<TMediaDecoder> FSource;
   std::unique_ptr<TSampleGrabber> FGrabber;
+  std::unique_ptr<TVideoRenderer> FRenderer;
+  std::unique_ptr<TAudioRenderer> FAudio;
+  std::unique_ptr<TDvdNavigator> FDvd;
   TMediaTimeFormat FTimeFormat = TIME_FORMAT_MEDIA_TIME;
 
   mutable std::mutex FLock;
@@ -205,7 +228,7 @@ class TFilterGraph {
   Int64 FPosition = 0;          // stream position while not running (100 ns)
   Int64 FRunStartPosition = 0;  // stream position at FRunStartClock
   Int64 FRunStartClock = 0;     // clock nanoseconds when running began
-  bool FSynchronised = true;
+  TGraphClock FClock = TGraphClock::System;
   Int64 FShownPosition = 0;    // without a clock: the start of the last frame shown
   bool FFramePending = false;  // a decoded frame waits for its presentation time
   Int64 FPendingStart = 0;

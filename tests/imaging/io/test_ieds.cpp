@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,8 +13,12 @@
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
+#include "platform/gdi/Painting.h"
+#include "platform/media/DShowDvdNavigator.h"
 #include "platform/system/Clock.h"
+#include "platform/user/WindowPaint.h"
 #include "tests/imaging/io/FakeViewSupport.h"
+#include "tests/platform/media/DvdTestSupport.h"
 #include "tests/platform/media/MovieTestSupport.h"
 
 namespace {
@@ -235,6 +240,104 @@ TEST_F(DirectShowTest, GetSampleFillsAnyBitmap) {
   }
 }
 
+// The window renderer: the frame's size, its image for GetSample (resampled back to the
+// bitmap's size when asked), and a source part stretched into the window.
+TEST_F(DirectShowTest, TheWindowRendererShowsTheFrameInTheWindow) {
+  DShow.SourceFileName = Movie.Path();
+  DShow.UseVideoMixingRenderer = true;
+  DShow.Connect();
+  ASSERT_TRUE(DShow.HasVideoRenderer());
+  Integer W = 0, H = 0;
+  DShow.GetNativeVideoSize(W, H);
+  EXPECT_EQ(W, Width);
+  EXPECT_EQ(H, Height);
+  DShow.Pause();
+  DShow.SetPosition(5 * FrameTime);
+
+  TIEBitmap Bitmap;
+  Bitmap.Allocate(20, 15, ie24RGB);
+  DShow.GetSample(&Bitmap, true);
+  ASSERT_EQ(Bitmap.GetWidth(), 20);
+  ASSERT_EQ(Bitmap.GetHeight(), 15);
+  EXPECT_TRUE(NearColour(static_cast<const Byte*>(Bitmap.GetScanline(1)) + 30, MovieFrameColour(5), 10));
+  EXPECT_TRUE(NearColour(static_cast<const Byte*>(Bitmap.GetScanline(13)) + 30,
+                         InverseColour(MovieFrameColour(5)), 10));
+  DShow.GetSample(&Bitmap, false);
+  ExpectPictureShowsFrame(Bitmap, 5, 10);
+
+  Window->SetBounds(0, 0, 200, 150);
+  Window->Show();
+  // The frame's top half only, over the whole destination.
+  DShow.SetVideoPosition(TRect{0, 0, Width, Height / 2}, TRect{10, 10, 90, 40});
+  const HWND Handle = Window->GetHandle();
+  HDC DC = GetDC(Handle);
+  DShow.RepaintVideo(Handle, DC);
+  auto PixelAt = [&](Integer X, Integer Y) {
+    const COLORREF C = GetPixel(DC, X, Y);
+    const Byte Bgr[3] = {GetBValue(C), GetGValue(C), GetRValue(C)};
+    return NearColour(Bgr, MovieFrameColour(5), 10);
+  };
+  EXPECT_TRUE(PixelAt(50, 11));
+  EXPECT_TRUE(PixelAt(50, 38)) << "the source counts its rows from the frame's top";
+  EXPECT_FALSE(PixelAt(50, 45)) << "nothing outside the destination";
+  ReleaseDC(Handle, DC);
+}
+
+// A capture filter the caller hands over, with the format list of its pin.
+class TTestCaptureFilter : public TInterfacedObject<IBaseFilter>, public IAMStreamConfig {
+ public:
+  HRESULT QueryInterface(const GUID& Iid, void** Object) override {
+    if (!IsEqualGUID(Iid, IID_IAMStreamConfig))
+      return TInterfacedObject<IBaseFilter>::QueryInterface(Iid, Object);
+    AddRef();
+    *Object = static_cast<IAMStreamConfig*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return TInterfacedObject<IBaseFilter>::AddRef(); }
+  ULONG Release() override { return TInterfacedObject<IBaseFilter>::Release(); }
+  HRESULT GetNumberOfCapabilities(int& Count, int& Size) override {
+    Count = 2;
+    Size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+    return S_OK;
+  }
+  HRESULT GetStreamCaps(int Index, TCaptureMediaType& Type, VIDEO_STREAM_CONFIG_CAPS& Caps) override {
+    Type.Subtype = Index == 0 ? FourCCSubtype('Y', 'U', 'Y', '2') : FourCCSubtype('H', '2', '6', '4');
+    Type.HasFormat = Index == 0;
+    Type.VideoInfo.dwBitRate = 147456000;
+    Caps.VideoStandard = Index == 0 ? 0x10 | 0x1 : 0;
+    Caps.MinOutputSize = {160, 120};
+    Caps.MaxOutputSize = {640 + Index, 480};
+    Caps.OutputGranularityX = 8;
+    Caps.OutputGranularityY = 4;
+    return S_OK;
+  }
+};
+
+TEST_F(DirectShowTest, TheCaptureFiltersFormatsAreListed) {
+  DShow.VideoCaptureFilter = TComPtr<IBaseFilter>(new TTestCaptureFilter());
+  DShow.Connect();
+  ASSERT_EQ(DShow.VideoFormats.size(), 2u);
+  const TIEVideoFormat& First = *DShow.VideoFormats[0];
+  EXPECT_EQ(First.SubtypeName, "YUY2");
+  EXPECT_EQ(First.BitsPerSecond, 147456000);
+  EXPECT_EQ(First.VideoStandards, "NTSC_M PAL_B");
+  EXPECT_EQ(First.MinOutputWidth, 160);
+  EXPECT_EQ(First.MinOutputHeight, 120);
+  EXPECT_EQ(First.MaxOutputWidth, 640);
+  EXPECT_EQ(First.MaxOutputHeight, 480);
+  EXPECT_EQ(First.OutputGranularityX, 8);
+  EXPECT_EQ(First.OutputGranularityY, 4);
+  const TIEVideoFormat& Second = *DShow.VideoFormats[1];
+  EXPECT_EQ(Second.SubtypeName, "") << "not in the table";
+  EXPECT_EQ(Second.BitsPerSecond, 0) << "no format block";
+  EXPECT_EQ(Second.VideoStandards, "");
+  EXPECT_EQ(Second.MaxOutputWidth, 641);
+  EXPECT_EQ(DShow.CrossbarInputs.GetCount(), 0);
+  DShow.Disconnect();
+  DShow.Connect();
+  EXPECT_EQ(DShow.VideoFormats.size(), 2u) << "filled again, not appended";
+}
+
 TEST_F(DirectShowTest, AMovieThatCannotBeOpenedRendersNothing) {
   DShow.SourceFileName = "/nonexistent/movie.avi";
   DShow.UseSampleGrabber = true;
@@ -248,13 +351,33 @@ TEST_F(DirectShowTest, AMovieThatCannotBeOpenedRendersNothing) {
   EXPECT_EQ(Bitmap.GetWidth(), 2);
 }
 
-TEST_F(DirectShowTest, ADVDPathBuildsAnEmptyGraph) {
-  DShow.DVDPath = u"default";
-  DShow.Connect();
-  EXPECT_TRUE(DShow.Connected());
-  EXPECT_EQ(DShow.GetState(), 0);
-  EXPECT_TRUE(DShow.VideoFormats.empty());
-  EXPECT_EQ(DShow.CrossbarInputs.GetCount(), 0);
+// A DVD graph: the navigator on the folder named, or on the system's drive for "default"
+// (these machines have none), and the window renderer; no capture results.
+TEST_F(DirectShowTest, ADVDPathBuildsTheNavigatorOnTheDisc) {
+  TTestDisc Disc;
+  ASSERT_TRUE(Disc.Made());
+  struct TCase {
+    std::u16string Path;
+    HRESULT Info;
+    ULONG Titles;
+  } Cases[] = {{Disc.Path(), S_OK, 2}, {u"DEFAULT", VFW_E_NOT_FOUND, 0}};
+  for (const TCase& Case : Cases) {
+    DShow.DVDPath = Case.Path;
+    DShow.Connect();
+    EXPECT_TRUE(DShow.Connected());
+    EXPECT_EQ(DShow.GetState(), 0);
+    EXPECT_TRUE(DShow.UseVideoMixingRenderer);
+    EXPECT_TRUE(DShow.HasVideoRenderer());
+    ASSERT_NE(DShow.GetDvdNavigator(), nullptr);
+    ULONG Volumes = 0, Volume = 0, Side = 0, Titles = 0;
+    if (Case.Info == VFW_E_NOT_FOUND && std::filesystem::exists("/dev/dvd")) continue;
+    EXPECT_EQ(DShow.GetDvdNavigator()->GetDVDVolumeInfo(Volumes, Volume, Side, Titles), Case.Info);
+    EXPECT_EQ(Titles, Case.Titles);
+    EXPECT_TRUE(DShow.VideoFormats.empty());
+    EXPECT_EQ(DShow.CrossbarInputs.GetCount(), 0);
+    DShow.Disconnect();
+    EXPECT_EQ(DShow.GetDvdNavigator(), nullptr);
+  }
 }
 
 TEST(IEMediaReader, ReadsTheMoviesNumbers) {

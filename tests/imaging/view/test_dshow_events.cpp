@@ -1,14 +1,20 @@
 // The view's playback events: the frame message fires OnDShowNewFrame with the frame flag off
 // meanwhile, the event message OnDShowEvent, neither once the graph is gone. The handlers do
-// what the movie player does: copy the frame into the view's picture, answer the end.
+// what the movie player does: copy the frame into the view's picture, answer the end. A window
+// renderer's video plays over the current layer's drawn area, scaled as the layer's picture is,
+// kept clear of the back buffer while playing and gone once the graph stops.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "imaging/io/ieds.h"
 #include "imaging/io/zezudidio.h"
+#include "platform/classes/Application.h"
+#include "platform/gdi/Painting.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Threads.h"
 #include "platform/user/WindowMessages.h"
+#include "platform/user/WindowPaint.h"
 #include "tests/imaging/view/ViewCoreTestSupport.h"
 #include "tests/platform/media/MovieTestSupport.h"
 
@@ -117,6 +123,67 @@ TEST_F(ViewPlayback, MessagesOfADisconnectedObjectFireNothing) {
   EXPECT_TRUE(FlagsDuringFrames.empty());
   EXPECT_TRUE(Codes.empty());
   EXPECT_EQ(DShow->NewFrameNotify.load(), 1);
+}
+
+class ViewVideoOverlay : public ::testing::Test {
+ protected:
+  ViewVideoOverlay() : Movie("view-overlay.avi", TMovieCodec::Uncompressed, Width, Height, Frames, 25) {
+    SetClockSource(&Clock);
+    View = Shown.View;
+    View->SetBorderStyle(bsNone);
+    View->SetScrollBars(ssNone);
+    // The picture at twice the video's size: the video is scaled as the picture is shown.
+    View->GetIEBitmap()->Allocate(2 * Width, 2 * Height, ie24RGB);
+    View->GetIEBitmap()->Fill(0);
+    View->Update();
+    DShow = View->GetIO()->GetDShowParams();
+    DShow->SourceFileName = Movie.Path();
+    DShow->UseVideoMixingRenderer = true;
+    DShow->Connect();
+  }
+  ~ViewVideoOverlay() override { DShow->Disconnect(); }
+
+  // Runs the window's painting, and the repaints the renderer hands the main thread.
+  void Repaint() {
+    CheckSynchronize();
+    View->Invalidate();
+    Application->ProcessMessages();
+  }
+  bool ShowsFrame(Integer X, Integer Y, TMovieColour Colour) {
+    HDC DC = GetDC(View->GetHandle());
+    const COLORREF C = GetPixel(DC, X, Y);
+    ReleaseDC(View->GetHandle(), DC);
+    const Byte Bgr[3] = {GetBValue(C), GetGValue(C), GetRValue(C)};
+    return NearColour(Bgr, Colour, 2);
+  }
+  const TIELayerDrawGeometry& Drawn() { return View->GetCurrentLayer()->DrawGeometry; }
+
+  TFakeClock Clock;
+  TTestMovie Movie;
+  TViewOnForm<> Shown;
+  TCountingView* View = nullptr;
+  TIEDirectShow* DShow = nullptr;
+};
+
+TEST_F(ViewVideoOverlay, PlaysOverTheLayersDrawnAreaUntilStopped) {
+  DShow->Pause();
+  DShow->SetPosition(3 * FrameTime);
+  Repaint();
+  Repaint();
+  const TIELayerDrawGeometry G = Drawn();
+  ASSERT_EQ(G.DestWidth, 2 * Width);
+  const Integer Left = G.DestX, Top = G.DestY, Right = G.DestX + G.DestWidth - 1,
+                Bottom = G.DestY + G.DestHeight - 1;
+  const TMovieColour Colour = MovieFrameColour(3);
+  EXPECT_TRUE(ShowsFrame(Left, Top, Colour));
+  EXPECT_TRUE(ShowsFrame(Right, Top + G.DestHeight / 2 - 2, Colour)) << "the video fills the picture's area";
+  EXPECT_TRUE(ShowsFrame(Right, Bottom, InverseColour(Colour)));
+  EXPECT_FALSE(ShowsFrame(Left - 1, Top, Colour)) << "the background around it stays";
+
+  DShow->Stop();
+  ASSERT_EQ(DShow->GetState(), 0);
+  Repaint();
+  EXPECT_FALSE(ShowsFrame(Left, Top, Colour)) << "a stopped graph leaves the picture to the view";
 }
 
 }  // namespace

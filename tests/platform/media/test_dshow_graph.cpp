@@ -254,7 +254,7 @@ TEST_P(PlaybackGraph, SeekingWhileRunningContinuesFromThere) {
 }
 
 TEST_P(PlaybackGraph, WithoutAClockEveryFrameIsShownAtOnce) {
-  Graph.SetSyncSource(false);
+  Graph.SetSyncSource(TGraphClock::None);
   Graph.Run();
   ASSERT_TRUE(Recorder->WaitFor(Frames));
   LONG Code = 0;
@@ -276,7 +276,7 @@ TEST(PlaybackGraphErrors, MissingSourcesAndStatesAreReported) {
   EXPECT_EQ(Graph.AddSourceFilter(u"/nonexistent/movie.avi"), VFW_E_NOT_FOUND);
   EXPECT_EQ(Graph.RenderVideo(), VFW_E_NOT_CONNECTED);
   EXPECT_EQ(Graph.Run(), VFW_E_NOT_CONNECTED);
-  EXPECT_EQ(Graph.RenderAudio(), VFW_E_NO_AUDIO_HARDWARE);
+  EXPECT_EQ(Graph.RenderAudio(), VFW_E_NOT_CONNECTED);
   Int64 Value = 5;
   EXPECT_EQ(Graph.GetDuration(Value), VFW_E_NOT_CONNECTED);
   FILTER_STATE State;
@@ -304,7 +304,7 @@ TEST(PlaybackGraphErrors, DamagedAndEmptyMoviesPlayWhatTheyHold) {
       Graph.Pause();
       EXPECT_EQ(Graph.GetState(20000, State), S_OK);
     }
-    Graph.SetSyncSource(false);
+    Graph.SetSyncSource(TGraphClock::None);
     Graph.Run();
     LONG Code = 0;
     LONG_PTR P1 = 0, P2 = 0;

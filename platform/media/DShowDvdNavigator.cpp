@@ -1,0 +1,127 @@
+// The DVD navigator over libdvdnav.
+#include "platform/media/DShowDvdNavigator.h"
+
+#include <dvdnav/dvdnav.h>
+
+#include <cstdarg>
+#include <filesystem>
+
+#include "platform/media/DShowGraph.h"
+#include "platform/system/Strings.h"
+
+namespace {
+
+// The drive the navigator looks at when it is given no disc.
+constexpr const char* SystemDrive = "/dev/dvd";
+// Navigation events (cell changes, menus' stills, waits) allowed between two blocks: a disc
+// whose commands loop without ever giving a block ends there.
+constexpr Integer EventsPerBlockLimit = 10000;
+
+// The libraries' notes (no drive, no decryption) are answered by our results instead.
+void DropLogMessage(void*, dvdnav_logger_level_t, const char*, va_list) {}
+const dvdnav_logger_cb QuietLogger{&DropLogMessage};
+
+}  // namespace
+
+TDvdNavigator::~TDvdNavigator() {
+  if (FNav) dvdnav_close(FNav);
+}
+
+HRESULT TDvdNavigator::SetDVDDirectory(const std::u16string& Path) {
+  const std::string Name = Utf16ToUtf8(Path);
+  // The reader library loses memory when asked for a path that does not exist.
+  std::error_code Error;
+  if (!std::filesystem::exists(Name, Error)) return E_FAIL;
+  dvdnav_t* Nav = nullptr;
+  if (dvdnav_open2(&Nav, nullptr, &QuietLogger, Name.c_str()) != DVDNAV_STATUS_OK) {
+    if (Nav) dvdnav_close(Nav);
+    return E_FAIL;
+  }
+  if (FNav) dvdnav_close(FNav);
+  FNav = Nav;
+  // Positions count in the programme chain, so that chapters and times are the title's.
+  dvdnav_set_PGC_positioning_flag(FNav, 1);
+  return S_OK;
+}
+
+bool TDvdNavigator::HasDisc() {
+  if (!FNav && !FTriedDrive) {
+    FTriedDrive = true;
+    SetDVDDirectory(Utf8ToUtf16(SystemDrive));
+  }
+  return FNav != nullptr;
+}
+
+HRESULT TDvdNavigator::GetDVDVolumeInfo(ULONG& Volumes, ULONG& Volume, ULONG& Side, ULONG& Titles) {
+  if (!HasDisc()) return VFW_E_NOT_FOUND;
+  int32_t Count = 0;
+  if (dvdnav_get_number_of_titles(FNav, &Count) != DVDNAV_STATUS_OK) return E_FAIL;
+  Volumes = Volume = Side = 1;
+  Titles = static_cast<ULONG>(Count);
+  return S_OK;
+}
+
+HRESULT TDvdNavigator::GetNumberOfChapters(ULONG Title, ULONG& Chapters) {
+  if (!HasDisc()) return VFW_E_NOT_FOUND;
+  int32_t Count = 0;
+  if (dvdnav_get_number_of_parts(FNav, static_cast<int32_t>(Title), &Count) != DVDNAV_STATUS_OK)
+    return E_INVALIDARG;
+  Chapters = static_cast<ULONG>(Count);
+  return S_OK;
+}
+
+HRESULT TDvdNavigator::PlayTitle(ULONG Title) {
+  return PlayChapterInTitle(Title, 1);
+}
+
+HRESULT TDvdNavigator::PlayChapterInTitle(ULONG Title, ULONG Chapter) {
+  ULONG Chapters = 0;
+  const HRESULT Known = GetNumberOfChapters(Title, Chapters);
+  if (FAILED(Known)) return Known;
+  if (Chapter < 1 || Chapter > Chapters) return E_INVALIDARG;
+  return dvdnav_part_play(FNav, static_cast<int32_t>(Title), static_cast<int32_t>(Chapter)) ==
+                 DVDNAV_STATUS_OK
+             ? S_OK
+             : E_FAIL;
+}
+
+HRESULT TDvdNavigator::GetCurrentLocation(DVD_PLAYBACK_LOCATION2& Location) {
+  if (!HasDisc()) return VFW_E_NOT_FOUND;
+  int32_t Title = 0, Part = 0;
+  if (dvdnav_current_title_info(FNav, &Title, &Part) != DVDNAV_STATUS_OK) Title = Part = 0;
+  Location = DVD_PLAYBACK_LOCATION2{};
+  Location.TitleNum = static_cast<ULONG>(Title > 0 ? Title : 0);
+  Location.ChapterNum = static_cast<ULONG>(Title > 0 ? Part : 0);
+  // The time comes in 90 kHz units; frames are counted at 25 per second.
+  const int64_t Time = Title > 0 ? dvdnav_get_current_time(FNav) : 0;
+  const int64_t Seconds = Time / 90000;
+  Location.TimeCode.bHours = static_cast<Byte>(Seconds / 3600);
+  Location.TimeCode.bMinutes = static_cast<Byte>(Seconds / 60 % 60);
+  Location.TimeCode.bSeconds = static_cast<Byte>(Seconds % 60);
+  Location.TimeCode.bFrames = static_cast<Byte>(Time % 90000 * 25 / 90000);
+  return S_OK;
+}
+
+bool TDvdNavigator::ReadBlock(Byte* Block) {
+  if (!HasDisc()) return false;
+  for (Integer Event = 0; Event < EventsPerBlockLimit; ++Event) {
+    int32_t Kind = 0, Length = 0;
+    if (dvdnav_get_next_block(FNav, Block, &Kind, &Length) != DVDNAV_STATUS_OK) return false;
+    switch (Kind) {
+      case DVDNAV_BLOCK_OK:
+        if (Length == DVD_VIDEO_LB_LEN) return true;
+        break;
+      case DVDNAV_STILL_FRAME:
+        dvdnav_still_skip(FNav);
+        break;
+      case DVDNAV_WAIT:
+        dvdnav_wait_skip(FNav);
+        break;
+      case DVDNAV_STOP:
+        return false;
+      default:
+        break;
+    }
+  }
+  return false;
+}
