@@ -164,7 +164,14 @@ void TForm1::ReadSettings() {
 void TForm1::SelectSkin(TObject* Sender) {
   const Integer Index = ItemIndex(Sender);
   if (Index < 0 || Index > 7) return;
-  bsSkinData1->SetSkinIndex(Index);
+  try {
+    bsSkinData1->SetSkinIndex(Index);
+  } catch (const Exception& E) {
+    // The skin was not changed: the look, the checked item and the setting stay.
+    ShowWarning(Format("The skin \"%s\" could not be loaded: %s",
+                       {StripHotkey(SkinItems[Index]->GetCaption()), E.GetMessage()}));
+    return;
+  }
   ApplySkinColors(this);
   WriteSetting(this, "Settings", "Skin", IntToStr(Index), true);
   SkinItems[Index]->SetChecked(true);

@@ -9,6 +9,7 @@
 #include "platform/classes/Canvas.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/data/bsSkinData.h"
+#include "skin/data/bszlibcompress.h"
 
 namespace {
 // What binding tells of one control: its skin data and whether a part of the skin is bound.
@@ -90,6 +91,49 @@ TEST_F(TMosaicTest, TheWindowsControlsDrawFromTheSkinAndFollowAChangeOfSkin) {
   ASSERT_EQ(Form->bsSkinData1->SkinName, "VisionEx");
   EXPECT_EQ(Unbound(Form.get()), std::vector<std::string>{});
   EXPECT_NE(SkinImage(Form->LoadPicBtn), Before);
+}
+
+// A damaged stored skin chosen from the skin menu: the window keeps its look, the checked item
+// and the setting, and the user is told which skin could not be loaded.
+TEST_F(TMosaicTest, ADamagedSkinFromTheMenuKeepsTheLookAndSaysSo) {
+  TbsSkinData* Data = Form->bsSkinData1;
+  const Integer Current = Data->GetSkinIndex();
+  const std::string Name = Data->SkinName;
+  const std::string Setting = SettingsFile->ReadString("Settings", "Skin", "");
+  const std::vector<Byte> Before = SkinImage(Form->LoadPicBtn);
+  const Integer Target = (Current + 1) % 8;
+  TMemoryStream* Stored = Data->GetSkinList()->GetSkins()->GetItem(Target)->GetSkin()->CompressedStream.get();
+
+  TStringStream Version4(std::string("\x04\x00\x00\x00\x01\x01\x01\x00\x00\x00\x00", 11) + "[VERSION]\r\n");
+  TStringStream Compressed;
+  CompressStream(&Version4, &Compressed);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Reason;
+  };
+  const std::vector<TCase> Cases{
+      {"cut short", std::string(static_cast<const char*>(Stored->GetMemory()), 200), "compression error"},
+      {"version 4", Compressed.GetDataString(), "Unsupported skin version 4"},
+  };
+  for (const TCase& C : Cases) {
+    Stored->Clear();
+    Stored->WriteBuffer(C.Bytes.data(), static_cast<Integer>(C.Bytes.size()));
+    TDialogAnswers Answers;
+    Form->SkinItems[Target]->Click();
+    RunUntilIdle();
+    EXPECT_EQ(Answers.Messages,
+              std::vector<std::string>{"The skin \"" + StripHotkey(Form->SkinItems[Target]->GetCaption()) +
+                                       "\" could not be loaded: " + C.Reason})
+        << C.Name;
+    EXPECT_EQ(Data->GetSkinIndex(), Current) << C.Name;
+    EXPECT_EQ(Data->SkinName, Name) << C.Name;
+    EXPECT_FALSE(Data->Empty) << C.Name;
+    EXPECT_TRUE(Form->SkinItems[Current]->GetChecked()) << C.Name;
+    EXPECT_FALSE(Form->SkinItems[Target]->GetChecked()) << C.Name;
+    EXPECT_EQ(SettingsFile->ReadString("Settings", "Skin", ""), Setting) << C.Name;
+    EXPECT_EQ(SkinImage(Form->LoadPicBtn), Before) << C.Name;
+  }
 }
 
 TEST_F(TMosaicTest, TheSkinnedStatusFieldsShowTheirText) {
