@@ -66,6 +66,28 @@ TEST_F(TMessagesTest, AnsweredByMouse) {
   EXPECT_EQ(OpenBox(), nullptr);
 }
 
+// The show-position event is the form's to set; the box places itself and never asks it.
+TEST_F(TMessagesTest, TheShowPositionEventIsKeptButNotFired) {
+  struct TProbe {
+    Integer Calls = 0;
+    void SetShowPos(Integer& X, Integer& Y, Integer, Integer) {
+      ++Calls;
+      X = Y = 0;
+    }
+  } Probe;
+  TbsSkinMessage Message(nullptr);
+  EXPECT_FALSE(Message.OnSetShowPos);
+  Message.OnSetShowPos = TbsSetShowPosEvent(&Probe, &TProbe::SetShowPos);
+  TPoint Shown{-1, -1};
+  AnswerWith([&Shown](TbsMessageForm* Box) {
+    Shown = {Box->GetLeft(), Box->GetTop()};
+    Box->SetModalResult(mrOk);
+  });
+  Message.MessageDlg("Done.", mtInformation, TMsgDlgButtons{mbOK}, 0);
+  EXPECT_EQ(Probe.Calls, 0);
+  EXPECT_TRUE(Shown.X > 0 && Shown.Y > 0);
+}
+
 TEST_F(TMessagesTest, EnterPressesTheDefaultAndEscapeTheCancelButton) {
   TbsSkinMessage Message(nullptr);
   struct TCase {
