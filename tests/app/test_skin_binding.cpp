@@ -7,6 +7,7 @@
 
 #include "SettingsTestSupport.h"
 #include "platform/classes/Canvas.h"
+#include "platform/user/WindowMessages.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bszlibcompress.h"
@@ -91,6 +92,35 @@ TEST_F(TMosaicTest, TheWindowsControlsDrawFromTheSkinAndFollowAChangeOfSkin) {
   ASSERT_EQ(Form->bsSkinData1->SkinName, "VisionEx");
   EXPECT_EQ(Unbound(Form.get()), std::vector<std::string>{});
   EXPECT_NE(SkinImage(Form->LoadPicBtn), Before);
+}
+
+// A form that writes down the skin each completed skin change brought.
+class TSkinChangeProbe : public TForm {
+ public:
+  TSkinChangeProbe() : TForm(nullptr) {}
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_CHANGESKINDATA)
+      Loaded.push_back(reinterpret_cast<TbsSkinData*>(Message.WParam)->SkinName);
+    TForm::Dispatch(Message);
+  }
+  std::vector<std::string> Loaded;
+};
+
+// The main window is made as its form is read: the skin list, named, is attached to the skin
+// data while the index is still 0, so its first skin loads; the settings' skin follows.
+TEST(MainWindowSkinStartTest, TheListIsAttachedBeforeTheSettingsChooseTheSkin) {
+  TSkinChangeProbe Probe;
+  Probe.HandleNeeded();
+  auto Form = std::make_unique<TForm1>(nullptr);
+  RunUntilIdle();
+  TbsSkinData* Data = Form->bsSkinData1;
+  EXPECT_EQ(Form->FindComponent("bsCompressedSkinList1"), Data->GetSkinList());
+  ASSERT_FALSE(Probe.Loaded.empty());
+  EXPECT_EQ(Probe.Loaded.front(), "Bionix");
+  EXPECT_EQ(Probe.Loaded.back(), Data->SkinName);
+  EXPECT_EQ(Probe.Loaded.size(), Data->GetSkinIndex() == 0 ? 1u : 2u);
+  Form.reset();
+  RunUntilIdle();
 }
 
 // A damaged stored skin chosen from the skin menu: the window keeps its look, the checked item
