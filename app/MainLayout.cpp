@@ -322,6 +322,11 @@ void TForm1::CreateDialogs() {
   bsSkinMessage1 = new TbsSkinMessage(this);
   bsSkinMessage1->SetName("bsSkinMessage1");
   bsSkinMessage1->SetSkinData(bsSkinData1);
+  // Kept with the window's look, though nothing shows an input box.
+  auto* InputDialog = new TbsSkinInputDialog(this);
+  InputDialog->SetName("bsSkinInputDialog1");
+  InputDialog->SetSkinData(bsSkinData1);
+  InputDialog->SetCtrlSkinData(bsSkinData1);
 }
 
 void TForm1::BindHandlers() {

@@ -115,6 +115,11 @@ TEST(MainWindowSkinStartTest, TheListIsAttachedBeforeTheSettingsChooseTheSkin) {
   RunUntilIdle();
   TbsSkinData* Data = Form->bsSkinData1;
   EXPECT_EQ(Form->FindComponent("bsCompressedSkinList1"), Data->GetSkinList());
+  // The input box's settings go with the window's skin.
+  auto* Input = dynamic_cast<TbsSkinInputDialog*>(Form->FindComponent("bsSkinInputDialog1"));
+  ASSERT_NE(Input, nullptr);
+  EXPECT_EQ(Input->GetSkinData(), Data);
+  EXPECT_EQ(Input->GetCtrlSkinData(), Data);
   ASSERT_FALSE(Probe.Loaded.empty());
   EXPECT_EQ(Probe.Loaded.front(), "Bionix");
   EXPECT_EQ(Probe.Loaded.back(), Data->SkinName);
