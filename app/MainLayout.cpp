@@ -12,6 +12,7 @@
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/data/bsSkinDataProgramSkins.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
 #include "skin/form/SkinForm.h"
@@ -86,6 +87,9 @@ void TForm1::CreateComponents() {
   SetDefaultTexts();
   bsSkinData1 = new TbsSkinData(this);
   bsSkinData1->SetName("bsSkinData1");
+  auto* SkinList = new TbsCompressedSkinList(this);
+  SkinList->SetName("bsCompressedSkinList1");
+  AddProgramSkins(SkinList);
   bsSkinForm1 = new TbsSkinForm(this);
   bsSkinForm1->SetName("bsSkinForm1");
   bsSkinForm1->SetSkinData(bsSkinData1);
@@ -112,6 +116,9 @@ void TForm1::CreateComponents() {
   CreateServices();
   // Captions first: the controls are sized to them.
   ApplyInterfaceTexts(this);
+  // As the end of reading the form resolves the reference: the list's skin at index 0 loads
+  // now, the settings' skin once they are read.
+  bsSkinData1->SetSkinList(SkinList);
 }
 
 void TForm1::CreateMenus() {
@@ -315,6 +322,11 @@ void TForm1::CreateDialogs() {
   bsSkinMessage1 = new TbsSkinMessage(this);
   bsSkinMessage1->SetName("bsSkinMessage1");
   bsSkinMessage1->SetSkinData(bsSkinData1);
+  // Kept with the window's look, though nothing shows an input box.
+  auto* InputDialog = new TbsSkinInputDialog(this);
+  InputDialog->SetName("bsSkinInputDialog1");
+  InputDialog->SetSkinData(bsSkinData1);
+  InputDialog->SetCtrlSkinData(bsSkinData1);
 }
 
 void TForm1::BindHandlers() {

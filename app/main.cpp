@@ -15,6 +15,7 @@
 #include "platform/classes/Application.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "raster/RS32_Startup.h"
+#include "skin/data/bspngimage.h"
 #include "skin/form/bsSkinEditMenus.h"
 
 int main() {
@@ -31,6 +32,7 @@ int main() {
   // The picture classes register GIF and PNG with the class library's pictures.
   GIFImageStartup();
   PngImageStartup();
+  StartPngLayerRegistry();
   RegisterLibraryPictures();
   Application->Initialize();
   // The program file is named in lower case, as desktop programs are; the title its message
@@ -43,6 +45,7 @@ int main() {
   Application->CreateForm(Form4);
   Application->CreateForm(Form5);
   Application->Run();
+  StopPngLayerRegistry();
   LibraryFinalize();
   return 0;
 }

@@ -320,6 +320,10 @@ class TChunktEXt : public TChunk {
 
  protected:
   TChunktEXt(TPNGObject* AOwner, const char* AName) : TChunk(AOwner, AName) {}
+  // The compressed text's coding, once the chunk's data is read or before it is written; the
+  // encoder gives false (nothing written) when the text cannot be compressed.
+  void DecodeCompressedText();
+  bool WriteCompressedText(TStream* Stream);
 };
 
 class TChunkzTXt : public TChunktEXt {

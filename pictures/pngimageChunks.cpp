@@ -714,6 +714,15 @@ bool TChunktEXt::SaveToStream(TStream* Stream) {
 
 bool TChunkzTXt::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
   TChunktEXt::LoadFromStream(Stream, Name, Size);
+  DecodeCompressedText();
+  return true;
+}
+
+bool TChunkzTXt::SaveToStream(TStream* Stream) {
+  return WriteCompressedText(Stream);
+}
+
+void TChunktEXt::DecodeCompressedText() {
   if (DataSize >= 4) {
     const char* P = reinterpret_cast<const char*>(Data.data());
     const std::size_t Zero = std::find(P, P + DataSize, '\0') - P;
@@ -726,10 +735,9 @@ bool TChunkzTXt::LoadFromStream(TStream* Stream, const std::string& Name, Cardin
         Text.assign(Out.begin(), Out.end());
     }
   }
-  return true;
 }
 
-bool TChunkzTXt::SaveToStream(TStream* Stream) {
+bool TChunktEXt::WriteCompressedText(TStream* Stream) {
   if (Text.empty()) Text = " ";
   std::vector<Byte> Packed;
   std::string Error;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/system/DateTime.h"
 #include "platform/system/Environment.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/Files.h"
@@ -383,12 +384,15 @@ std::string ModifiedText(Int64 Seconds) {
   if (Seconds < 0) return {};
   const time_t T = static_cast<time_t>(Seconds);
   struct tm Local;
-  if (::localtime_r(&T, &Local) == nullptr) return {};
-  char Text[64];
-  // Always with the time, so that the column's texts carry the time separator.
-  std::snprintf(Text, sizeof(Text), "%02d/%02d/%04d %02d:%02d", Local.tm_mday, Local.tm_mon + 1,
-                Local.tm_year + 1900, Local.tm_hour, Local.tm_min);
-  return Text;
+  if (::localtime_r(&T, &Local) == nullptr || Local.tm_year + 1900 < 1) return {};
+  TDateTime Day;
+  if (!TryEncodeDate(static_cast<Word>(Local.tm_year + 1900), static_cast<Word>(Local.tm_mon + 1),
+                     static_cast<Word>(Local.tm_mday), Day))
+    return {};
+  // The platform's short date and short time, the time always given, so that the column's
+  // texts carry the time separator.
+  return FormatDateTime(
+      "ddddd t", Day + EncodeTime(static_cast<Word>(Local.tm_hour), static_cast<Word>(Local.tm_min), 0, 0));
 }
 
 }  // namespace

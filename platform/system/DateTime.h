@@ -17,6 +17,7 @@ inline constexpr Integer DateDelta = 693594;
 inline constexpr Integer UnixDateDelta = 25569;
 
 struct TFormatSettings {
+  static constexpr char DecimalSeparator = '.';
   static constexpr char DateSeparator = '/';
   static constexpr char TimeSeparator = ':';
   static constexpr const char* ShortDateFormat = "m/d/yyyy";

@@ -89,6 +89,21 @@ class TbsSkinCustomListBox : public TbsSkinCustomControl {
   void SetListBoxTabStop(bool Value) { ListBox->SetTabStop(Value); }
   TPopupMenu* GetListBoxPopupMenu() const { return ListBox->GetPopupMenu(); }
   void SetListBoxPopupMenu(TPopupMenu* Value) { ListBox->SetPopupMenu(Value); }
+  TDragMode GetListBoxDragMode() const { return ListBox->GetDragMode(); }
+  void SetListBoxDragMode(TDragMode Value) { ListBox->SetDragMode(Value); }
+  TDragKind GetListBoxDragKind() const { return ListBox->GetDragKind(); }
+  void SetListBoxDragKind(TDragKind Value) { ListBox->SetDragKind(Value); }
+  TCursor GetListBoxDragCursor() const { return ListBox->GetDragCursor(); }
+  void SetListBoxDragCursor(TCursor Value) { ListBox->SetDragCursor(Value); }
+  // The inner list's own drag events (Sender: the inner list).
+  TDragDropEvent GetOnListBoxDragDrop() const { return ListBox->OnDragDrop; }
+  void SetOnListBoxDragDrop(TDragDropEvent Value) { ListBox->OnDragDrop = Value; }
+  TDragOverEvent GetOnListBoxDragOver() const { return ListBox->OnDragOver; }
+  void SetOnListBoxDragOver(TDragOverEvent Value) { ListBox->OnDragOver = Value; }
+  TStartDragEvent GetOnListBoxStartDrag() const { return ListBox->OnStartDrag; }
+  void SetOnListBoxStartDrag(TStartDragEvent Value) { ListBox->OnStartDrag = Value; }
+  TEndDragEvent GetOnListBoxEndDrag() const { return ListBox->OnEndDrag; }
+  void SetOnListBoxEndDrag(TEndDragEvent Value) { ListBox->OnEndDrag = Value; }
   void SetTopIndex(Integer Value) { ListBox->SetTopIndex(Value); }
   Integer ItemAtPos(TPoint Pos, bool Existing) const { return ListBox->ItemAtPos(Pos, Existing); }
   Integer GetRowCount() const { return FRowCount; }

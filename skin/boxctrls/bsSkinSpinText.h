@@ -3,12 +3,13 @@
 // clamp and show, and when a typed number is rewritten.
 #include <string>
 
+#include "platform/system/DateTime.h"
 #include "platform/system/Types.h"
 
 enum TbsValueType { vtInteger, vtFloat };
 
-// The platform's decimal separator (always '.' here).
-constexpr char SpinDecimalSeparator = '.';
+// The platform's decimal separator, from its format settings.
+constexpr char SpinDecimalSeparator = FormatSettings.DecimalSeparator;
 
 // Digits with at most a leading '-' (not alone) and, for vtFloat, one separator that is not
 // the first character.

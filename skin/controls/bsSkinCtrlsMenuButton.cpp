@@ -126,7 +126,8 @@ void TbsSkinMenuButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 void TbsSkinMenuButton::WndProc(TMessage& Message) {
-  if (GetCanFocused() && HasMenus()) {
+  // The keys open the popup menu only; with an images menu alone the button keeps its keys.
+  if (GetCanFocused() && FSkinPopupMenu != nullptr) {
     if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_SPACE && !FTrackButtonMode) {
       OpenMenuFromKey();
       return;

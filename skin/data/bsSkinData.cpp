@@ -55,8 +55,16 @@ void TbsSkinData::SetSkinIndex(Integer Value) {
     return;
   }
   if (Value < 0 || Value >= FSkinList->GetSkins()->GetCount()) return;
+  const Integer Old = FSkinIndex;
   FSkinIndex = Value;
-  if (!Designing()) LoadStoredSkin(FSkinList->GetSkins()->GetItem(Value)->GetSkin());
+  if (Designing()) return;
+  try {
+    LoadStoredSkin(FSkinList->GetSkins()->GetItem(Value)->GetSkin());
+  } catch (...) {
+    // The skin that could not be read was never shown: the index names the one still loaded.
+    FSkinIndex = Old;
+    throw;
+  }
 }
 
 void TbsSkinData::SetCompressedStoredSkin(TbsCompressedStoredSkin* Value) {

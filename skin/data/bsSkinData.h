@@ -57,7 +57,7 @@ class TbsSkinData : public TComponent {
   void SetSkinList(TbsCompressedSkinList* Value);
   Integer GetSkinIndex() const { return FSkinIndex; }
   // Without a list the value is only stored; with one, a value outside the list is ignored
-  // and any other loads that item.
+  // and any other loads that item; when that load raises, the index stays as it was.
   void SetSkinIndex(Integer Value);
   TbsCompressedStoredSkin* GetCompressedStoredSkin() const { return FCompressedStoredSkin; }
   void SetCompressedStoredSkin(TbsCompressedStoredSkin* Value);
@@ -98,9 +98,9 @@ class TbsSkinData : public TComponent {
   void ClearSkinLists();
   // ClearSkinLists and the form pictures; Empty afterwards.
   void ClearSkin();
-  // An empty stored skin changes nothing. A load that fails (a damaged stored skin, a version
-  // above 3, a rectangle without digits) leaves no skin and still tells the forms that the
-  // change is over (1226, 1227) before the exception leaves.
+  // An empty stored skin changes nothing. A stored skin that cannot be read (damaged
+  // compressed data or pictures, a version above 3, a rectangle without digits) raises before
+  // anything changes: the loaded skin stays and the forms hear nothing.
   void LoadStoredSkin(TbsCompressedStoredSkin* AStoredSkin);
   // Sends Msg to the forms (the owner form first when it has no layered border).
   void BroadcastSkinMessage(UINT Msg);
@@ -155,6 +155,8 @@ class TbsSkinData : public TComponent {
   bool Designing() const { return GetComponentState().Contains(csDesigning); }
   // True outside design time and outside reading from the form.
   bool Live() const;
+  // Steps 4 to 13 of a load: the payload's pictures and skin text into this skin data.
+  void ReadPayload(TStream* Payload);
 
   TbsCompressedSkinList* FSkinList = nullptr;
   Integer FSkinIndex = 0;

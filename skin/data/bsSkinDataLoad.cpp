@@ -200,53 +200,60 @@ void TbsSkinData::ReadFormInfo(TMemIniFile* Ini) {
   }
 }
 
+void TbsSkinData::ReadPayload(TStream* Payload) {
+  Payload->SetPosition(0);
+  const Integer Version = ReadSkinInt32(Payload);
+  if (Version > StoredSkinVersion) throw EReadError("Unsupported skin version " + IntToStr(Version));
+  ReadFlaggedPicture(Payload, Picture.get());
+  ReadFlaggedPicture(Payload, InActivePicture.get());
+  ReadFlaggedPicture(Payload, Mask.get());
+  if (Version == 2) {
+    TBitmap Dropped;
+    ReadFlaggedPicture(Payload, &Dropped);
+    ReadFlaggedPicture(Payload, &Dropped);
+  }
+  const Integer Count = ReadSkinInt32(Payload);
+  for (Integer I = 0; I < Count; ++I) {
+    auto B = std::make_unique<TBitmap>();
+    ReadPicture(Payload, B.get());
+    ActivePictures.push_back(std::move(B));
+  }
+
+  TStringList Lines;
+  Lines.LoadFromStream(Payload);
+  TMemIniFile Ini("");
+  Ini.SetStrings(&Lines);
+  SkinName = Ini.ReadString("VERSION", "skinname", "");
+  SkinAuthor = Ini.ReadString("VERSION", "skinauthor", "");
+  AuthorEmail = Ini.ReadString("VERSION", "authoremail", "");
+  AuthorURL = Ini.ReadString("VERSION", "authorurl", "");
+  SkinComments = Ini.ReadString("VERSION", "skincomments", "");
+  PictureName = Ini.ReadString("PICTURES", "picture", "");
+  InActivePictureName = Ini.ReadString("PICTURES", "inactivepicture", "");
+  MaskName = Ini.ReadString("PICTURES", "mask", "");
+  ReadIniStringList(&Ini, "PICTURES", "activepictures", ActivePictureNames.get());
+  ReadFormInfo(&Ini);
+  PopupWindow->LoadFromIni(&Ini);
+  LayerFrame->LoadFromIni(&Ini);
+  HintWindow->LoadFromIni(&Ini);
+  SkinColors->LoadFromIni(&Ini);
+  ReadSkinObjectList(&Ini);
+  ReadSkinControlList(&Ini);
+}
+
 void TbsSkinData::LoadStoredSkin(TbsCompressedStoredSkin* AStoredSkin) {
   if (AStoredSkin == nullptr || AStoredSkin->IsEmpty()) return;
+  TMemoryStream Payload;
+  AStoredSkin->DecompressToStream(&Payload);
+  // A damaged skin is read to its end apart first and raises before the forms hear of a
+  // change: the current skin and every form's look stay as they were.
+  TbsSkinData(nullptr).ReadPayload(&Payload);
   Empty = true;
   SkinLoading = true;
   BroadcastSkinMessage(WM_BEFORECHANGESKINDATA);
   ClearSkin();
   try {
-    TMemoryStream Payload;
-    AStoredSkin->DecompressToStream(&Payload);
-    Payload.SetPosition(0);
-    const Integer Version = ReadSkinInt32(&Payload);
-    if (Version > StoredSkinVersion) throw EReadError("Unsupported skin version " + IntToStr(Version));
-    ReadFlaggedPicture(&Payload, Picture.get());
-    ReadFlaggedPicture(&Payload, InActivePicture.get());
-    ReadFlaggedPicture(&Payload, Mask.get());
-    if (Version == 2) {
-      TBitmap Dropped;
-      ReadFlaggedPicture(&Payload, &Dropped);
-      ReadFlaggedPicture(&Payload, &Dropped);
-    }
-    const Integer Count = ReadSkinInt32(&Payload);
-    for (Integer I = 0; I < Count; ++I) {
-      auto B = std::make_unique<TBitmap>();
-      ReadPicture(&Payload, B.get());
-      ActivePictures.push_back(std::move(B));
-    }
-
-    TStringList Lines;
-    Lines.LoadFromStream(&Payload);
-    TMemIniFile Ini("");
-    Ini.SetStrings(&Lines);
-    SkinName = Ini.ReadString("VERSION", "skinname", "");
-    SkinAuthor = Ini.ReadString("VERSION", "skinauthor", "");
-    AuthorEmail = Ini.ReadString("VERSION", "authoremail", "");
-    AuthorURL = Ini.ReadString("VERSION", "authorurl", "");
-    SkinComments = Ini.ReadString("VERSION", "skincomments", "");
-    PictureName = Ini.ReadString("PICTURES", "picture", "");
-    InActivePictureName = Ini.ReadString("PICTURES", "inactivepicture", "");
-    MaskName = Ini.ReadString("PICTURES", "mask", "");
-    ReadIniStringList(&Ini, "PICTURES", "activepictures", ActivePictureNames.get());
-    ReadFormInfo(&Ini);
-    PopupWindow->LoadFromIni(&Ini);
-    LayerFrame->LoadFromIni(&Ini);
-    HintWindow->LoadFromIni(&Ini);
-    SkinColors->LoadFromIni(&Ini);
-    ReadSkinObjectList(&Ini);
-    ReadSkinControlList(&Ini);
+    ReadPayload(&Payload);
   } catch (...) {
     // The forms heard that a change began: they hear that it ended, with no skin.
     ClearSkin();

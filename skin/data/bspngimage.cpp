@@ -3,7 +3,7 @@
 namespace {
 
 struct TRegistry {
-  std::vector<std::string> Classes;
+  std::vector<TChunkClass> Classes;
   int StartCount = 0;
 };
 
@@ -14,20 +14,51 @@ TRegistry& Registry() {
 
 }  // namespace
 
+bool TbsPngLayerzTXt::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
+  if (!TbsPngLayertEXt::LoadFromStream(Stream, Name, Size)) return false;
+  DecodeCompressedText();
+  return true;
+}
+
+bool TbsPngLayerzTXt::SaveToStream(TStream* Stream) {
+  try {
+    return WriteCompressedText(Stream);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+TbsPngImage::TbsPngImage() {
+  ImageCanvas.reset();
+}
+
+TbsPngLayerIHDR* TbsPngImage::HeaderLayer() const {
+  return ChunkList->GetCount() > 0 ? dynamic_cast<TbsPngLayerIHDR*>(ChunkList->Item(0)) : nullptr;
+}
+
+Byte* TbsPngImage::AlphaRow(Integer Y) const {
+  TbsPngLayerIHDR* Header = HeaderLayer();
+  if (Header == nullptr || (Header->ColorType != 4 && Header->ColorType != 6)) return nullptr;
+  return Header->AlphaRow(Y);
+}
+
 std::string ChunkNameOfLayerClass(const std::string& ClassName) {
   constexpr std::size_t PrefixLength = 11;  // "TbsPngLayer"
   return ClassName.size() > PrefixLength ? ClassName.substr(PrefixLength) : std::string();
 }
 
-const std::vector<std::string>& RegisteredPngLayerClasses() {
+const std::vector<TChunkClass>& RegisteredPngLayerClasses() {
   return Registry().Classes;
 }
 
 void StartPngLayerRegistry() {
   TRegistry& R = Registry();
   if (R.StartCount++ != 0) return;
-  R.Classes = {"TbsPngLayerIEND", "TbsPngLayerIHDR", "TbsPngLayerIDAT", "TbsPngLayerPLTE", "TbsPngLayergAMA",
-               "TbsPngLayertRNS", "TbsPngLayerpHYs", "TbsPngLayertIME", "TbsPngLayertEXt", "TbsPngLayerzTXt"};
+  R.Classes = {ChunkClassOf<TbsPngLayerIEND>(), ChunkClassOf<TbsPngLayerIHDR>(),
+               ChunkClassOf<TbsPngLayerIDAT>(), ChunkClassOf<TbsPngLayerPLTE>(),
+               ChunkClassOf<TbsPngLayergAMA>(), ChunkClassOf<TbsPngLayertRNS>(),
+               ChunkClassOf<TbsPngLayerpHYs>(), ChunkClassOf<TbsPngLayertIME>(),
+               ChunkClassOf<TbsPngLayertEXt>(), ChunkClassOf<TbsPngLayerzTXt>()};
 }
 
 void StopPngLayerRegistry() {

@@ -34,6 +34,9 @@ class TbsMessageForm : public TForm {
   void HelpClick(TObject* Sender);
 };
 
+// Where a box would be placed (X, Y changed by the handler) for its size.
+using TbsSetShowPosEvent = TDelegate<void(Integer& AX, Integer& AY, Integer AWidth, Integer AHeight)>;
+
 class TbsSkinMessage : public TComponent {
  public:
   explicit TbsSkinMessage(TComponent* AOwner);
@@ -67,6 +70,9 @@ class TbsSkinMessage : public TComponent {
   // True: keep showing the message; updated after every box with the check box.
   bool GetShowAgainFlagValue() const { return FShowAgainFlagValue; }
   void SetShowAgainFlagValue(bool Value) { FShowAgainFlagValue = Value; }
+
+  // Published for forms that set it; the box never calls it.
+  TbsSetShowPosEvent OnSetShowPos;
 
   // Builds the box for a message (not shown); the caller owns it.
   TbsMessageForm* CreateSkinMessageForm(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,

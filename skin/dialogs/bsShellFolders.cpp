@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "platform/shell/ShellFileInfo.h"
+#include "platform/system/DateTime.h"
 #include "platform/system/ErrorMessages.h"
 #include "platform/system/Format.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
+#include "platform/system/SystemVersion.h"
 #include "platform/user/Menus.h"
 #include "platform/user/WindowPos.h"
 
@@ -53,6 +56,11 @@ std::vector<Byte> ElementBytes(LPCITEMIDLIST P) {
 }
 
 IContextMenu2* GTrackedMenu = nullptr;
+
+DWORD SystemMajorVersion() {
+  OSVERSIONINFO Info;
+  return GetVersionEx(&Info) ? Info.dwMajorVersion : 0;
+}
 std::unique_ptr<TbsShellFolder> GDesktopObject;
 
 }  // namespace
@@ -194,6 +202,26 @@ TComPtr<T> BindThreeWays(IShellFolder* Folder, LPCITEMIDLIST ID, HWND Owner, con
 
 TComPtr<IShellFolder> BindShellFolder(IShellFolder* Parent, LPCITEMIDLIST Relative, HWND Owner) {
   return BindThreeWays<IShellFolder>(Parent, Relative, Owner, IID_IShellFolder);
+}
+
+TComPtr<IShellDetails> BindShellDetails(IShellFolder* Folder, LPCITEMIDLIST Absolute, HWND Owner) {
+  return BindThreeWays<IShellDetails>(Folder, Absolute, Owner, IID_IShellDetails);
+}
+
+TComPtr<IShellFolder2> BindShellFolder2(IShellFolder* Folder, LPCITEMIDLIST Absolute, HWND Owner) {
+  if (SystemMajorVersion() < 5) return {};
+  void* Object = nullptr;
+  if (SUCCEEDED(DesktopShellFolder()->BindToObject(Absolute, nullptr, IID_IShellFolder2, &Object)) &&
+      Object != nullptr)
+    return TComPtr<IShellFolder2>::Attach(static_cast<IShellFolder2*>(Object));
+  if (Folder == nullptr) return {};
+  LPCITEMIDLIST IDs[] = {Absolute};
+  if (SUCCEEDED(Folder->GetUIObjectOf(Owner, 1, IDs, IID_IShellFolder2, nullptr, &Object)) &&
+      Object != nullptr)
+    return TComPtr<IShellFolder2>::Attach(static_cast<IShellFolder2*>(Object));
+  if (SUCCEEDED(Folder->BindToObject(Absolute, nullptr, IID_IShellFolder2, &Object)) && Object != nullptr)
+    return TComPtr<IShellFolder2>::Attach(static_cast<IShellFolder2*>(Object));
+  return {};
 }
 
 // ---- Names ----------------------------------------------------------------------------------
@@ -347,12 +375,13 @@ bool TbsShellFolder::RenameTo(const std::u16string& NewName) {
 void TbsShellFolder::ResolveDetailSources() {
   if (FResolved || !FolderInterface) return;
   FResolved = true;
+  FDetails = BindShellDetails(FolderInterface.Get(), FullID, OwnerWindow);
+  if (FDetails || SystemMajorVersion() <= 4) return;
+  FFolder2 = BindShellFolder2(FolderInterface.Get(), FullID, OwnerWindow);
+  if (FFolder2) return;
   void* Object = nullptr;
-  if (SUCCEEDED(FolderInterface->QueryInterface(IID_IShellFolder2, &Object)) && Object != nullptr) {
+  if (SUCCEEDED(FolderInterface->QueryInterface(IID_IShellFolder2, &Object)) && Object != nullptr)
     FFolder2 = TComPtr<IShellFolder2>::Attach(static_cast<IShellFolder2*>(Object));
-    return;
-  }
-  FDetails = BindThreeWays<IShellDetails>(FolderInterface.Get(), FullID, OwnerWindow, IID_IShellDetails);
 }
 
 IShellDetails* TbsShellFolder::DetailsSource() {
@@ -384,28 +413,13 @@ void TbsShellFolder::LoadColumnDetails(TbsShellFolder* Parent, HWND Owner, Integ
     AddFrom(D);
   } else if (Parent->ItemFlags() & 0x10) {
     const TWin32FindData Data = FolderFindData();
-    for (Integer C = 1; C <= Count; ++C) {
-      switch (C) {
-        case 1:
-          FDetailTexts->Add(IntToStr(FindDataSize(Data)));
-          break;
-        case 2:
-          FDetailTexts->Add(ExtractFileExt(Data.cFileName));
-          break;
-        case 3:
-          FDetailTexts->Add(IntToStr(FindDataModified(Data)));
-          break;
-        case 4:
-          FDetailTexts->Add(IntToStr(static_cast<Int64>(Data.dwFileAttributes)));
-          break;
-        default:
-          FDetailTexts->Add("");
-      }
-    }
+    for (Integer C = 1; C <= Count; ++C) FDetailTexts->Add(FindDataColumnText(Data, C));
   }
 }
 
 std::string TbsShellFolder::DetailText(Integer Column) const {
+  if (FDetailTexts->GetCount() == 0)
+    throw Exception(Format("%s: Missing call to LoadColumnDetails", {DisplayText()}));
   if (Column < 1 || Column > FDetailTexts->GetCount()) return {};
   return FDetailTexts->GetStrings(Column - 1);
 }
@@ -426,12 +440,37 @@ Int64 FindDataSize(const TWin32FindData& Data) {
   return (static_cast<Int64>(Data.nFileSizeHigh) << 32) + Data.nFileSizeLow;
 }
 
-Int64 FindDataModified(const TWin32FindData& Data) {
+TDateTime FindDataModified(const TWin32FindData& Data) {
   if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
   const Int64 Ticks =
       (static_cast<Int64>(Data.ftLastWriteTime.dwHighDateTime) << 32) + Data.ftLastWriteTime.dwLowDateTime;
-  // 100-ns intervals since 1601 to seconds since 1970.
-  return Ticks / 10000000 - 11644473600LL;
+  // 100-ns intervals since 1601 (UTC) to the local calendar.
+  const time_t Seconds = static_cast<time_t>(Ticks / 10000000 - 11644473600LL);
+  struct tm Local;
+  if (::localtime_r(&Seconds, &Local) == nullptr || Local.tm_year + 1900 < 1) return -1;
+  TDateTime Result;
+  if (!TryEncodeDate(static_cast<Word>(Local.tm_year + 1900), static_cast<Word>(Local.tm_mon + 1),
+                     static_cast<Word>(Local.tm_mday), Result))
+    return -1;
+  return Result + EncodeTime(static_cast<Word>(Local.tm_hour), static_cast<Word>(Local.tm_min),
+                             static_cast<Word>(Local.tm_sec), 0);
+}
+
+std::string FindDataColumnText(const TWin32FindData& Data, Integer Column) {
+  switch (Column) {
+    case 1:
+      return IntToStr(FindDataSize(Data));
+    case 2:
+      return ExtractFileExt(Data.cFileName);
+    case 3: {
+      const TDateTime Modified = FindDataModified(Data);
+      return Modified == -1 ? std::string() : DateTimeToStr(Modified);
+    }
+    case 4:
+      return IntToStr(static_cast<Int64>(Data.dwFileAttributes));
+    default:
+      return {};
+  }
 }
 
 // ---- Process-wide state ------------------------------------------------------------------------

@@ -85,6 +85,10 @@ TComPtr<IShellFolder> DesktopShellFolder();
 Integer SystemIconIndex(LPCITEMIDLIST Absolute, bool Large, bool Open);
 
 TComPtr<IShellFolder> BindShellFolder(IShellFolder* Parent, LPCITEMIDLIST Relative, HWND Owner);
+// A folder's detail interfaces, bound for its absolute ID. BindShellFolder2 gives none on a
+// system older than major version 5.
+TComPtr<IShellDetails> BindShellDetails(IShellFolder* Folder, LPCITEMIDLIST Absolute, HWND Owner);
+TComPtr<IShellFolder2> BindShellFolder2(IShellFolder* Folder, LPCITEMIDLIST Absolute, HWND Owner);
 
 // ---- TbsShellFolder ---------------------------------------------------------------------------
 class TbsShellFolder {
@@ -115,7 +119,7 @@ class TbsShellFolder {
   IShellDetails* DetailsSource();
   IShellFolder2* Folder2Source();
   void LoadColumnDetails(TbsShellFolder* Parent, HWND Owner, Integer Count);
-  // Empty for a column without a text (also before LoadColumnDetails).
+  // Empty for a column without a text; raises when no details were loaded.
   std::string DetailText(Integer Column) const;
   Integer DetailCount() const { return FDetailTexts->GetCount(); }
   TWin32FindData FolderFindData() const;
@@ -131,8 +135,11 @@ class TbsShellFolder {
 
 // Size of a found file, -1 for folders.
 Int64 FindDataSize(const TWin32FindData& Data);
-// The last-write time in seconds since 1970, -1 for folders.
-Int64 FindDataModified(const TWin32FindData& Data);
+// The local last-write time, -1 for folders and times the calendar cannot hold.
+TDateTime FindDataModified(const TWin32FindData& Data);
+// Column 1 the size, 2 the extension, 3 the last write in the platform's date and time format
+// (empty for folders), 4 the attributes; other columns are empty.
+std::string FindDataColumnText(const TWin32FindData& Data, Integer Column);
 
 // The process-wide desktop folder object (made on first use).
 TbsShellFolder* DesktopFolderObject();

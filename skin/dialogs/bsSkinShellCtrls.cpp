@@ -1,6 +1,7 @@
 #include "skin/dialogs/bsSkinShellCtrls.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "platform/classes/Application.h"
@@ -10,6 +11,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
+#include "platform/user/WindowMessages.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/controls/bsSkinCtrlsBars.h"
@@ -25,6 +27,9 @@
 #include "skin/form/bsSkinPopupMenus.h"
 
 namespace {
+
+// Posted to a picture dialog form to load the preview of the dialog's starting file.
+constexpr UINT WM_LOADPENDINGPREVIEW = WM_APP + 1;
 
 bool HasSeparator(const std::string& S) {
   return S.find_first_of("/\\") != std::string::npos;
@@ -495,13 +500,31 @@ void TbsOpenPictureDlgForm::FitImage() {
 }
 
 void TbsOpenPictureDlgForm::LoadPreview(const std::string& Path) {
+  std::exception_ptr Error;
   try {
     PreviewImage->GetPicture()->LoadFromFile(Path);
-  } catch (const Exception&) {
-    // Nothing readable: an empty preview rather than the last picture.
-    PreviewImage->GetPicture()->Assign(nullptr);
+  } catch (...) {
+    Error = std::current_exception();
   }
   FitImage();
+  // Raised out of the list's change, the error reaches the application's message box and the
+  // dialog stays open.
+  if (Error) std::rethrow_exception(Error);
+}
+
+void TbsOpenPictureDlgForm::LoadPreviewWhenShown(const std::string& Path) {
+  FPendingPreview = Path;
+  PostMessage(GetHandle(), WM_LOADPENDINGPREVIEW, 0, 0);
+}
+
+void TbsOpenPictureDlgForm::Dispatch(TMessage& Message) {
+  if (Message.Msg != WM_LOADPENDINGPREVIEW) {
+    TbsOpenDlgForm::Dispatch(Message);
+    return;
+  }
+  const std::string Path = std::move(FPendingPreview);
+  FPendingPreview.clear();
+  if (!Path.empty()) LoadPreview(Path);
 }
 
 void TbsOpenPictureDlgForm::SelectionChanged() {
@@ -622,7 +645,10 @@ bool TbsCustomFileDialog::Execute() {
   BSF->SetAlphaBlend(FAlphaBlend);
   BSF->SetAlphaBlendAnimation(FAlphaBlendAnimation);
   BSF->SetAlphaBlendValue(FAlphaBlendValue);
-  // The control settings are the drop-down lists' of both combo boxes.
+  BSF->SetMenusAlphaBlend(FCtrlAlphaBlend);
+  BSF->SetMenusAlphaBlendValue(FCtrlAlphaBlendValue);
+  BSF->SetMenusAlphaBlendAnimation(FCtrlAlphaBlendAnimation);
+  // The control settings are also the drop-down lists' of both combo boxes.
   for (TbsSkinCustomComboBox* Box :
        std::initializer_list<TbsSkinCustomComboBox*>{Form->FolderBox, Form->FilterComboBox}) {
     Box->SetAlphaBlend(FCtrlAlphaBlend);
@@ -691,8 +717,9 @@ bool TbsCustomFileDialog::Execute() {
   List->HandleNeeded();
   Form->FileNameEdit->SetText(ExtractFileName(SlashedPath(FFileName)));
   Form->FolderShown(List);
+  // An unreadable picture is told over the open dialog, which stays usable.
   if (FPicture && FileExists(SlashedPath(FFileName)))
-    static_cast<TbsOpenPictureDlgForm*>(Form)->LoadPreview(SlashedPath(FFileName));
+    static_cast<TbsOpenPictureDlgForm*>(Form)->LoadPreviewWhenShown(SlashedPath(FFileName));
 
   const bool Accepted = Form->ShowModal() == mrOk;
   FFilterIndex = Form->FilterComboBox->GetItemIndex() + 1;

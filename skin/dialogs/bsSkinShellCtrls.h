@@ -137,8 +137,11 @@ class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
                         TbsSkinData* ACtrlSkinData, bool ASaveMode);
 
   void StretchClick(TObject* Sender);
-  // Loads a file into the preview; an unreadable file empties it.
+  // Loads a file into the preview. An unreadable file keeps the picture shown and raises its
+  // error once the image is sized.
   void LoadPreview(const std::string& Path);
+  // LoadPreview once the form runs its modal loop, so that an error shows over the open dialog.
+  void LoadPreviewWhenShown(const std::string& Path);
 
   TbsSkinPanel* PreviewPanel = nullptr;
   TbsSkinSplitter* Splitter = nullptr;
@@ -151,9 +154,11 @@ class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
 
  protected:
   void SelectionChanged() override;
+  void Dispatch(TMessage& Message) override;
 
  private:
   void FitImage();
+  std::string FPendingPreview;
 };
 
 // What the file and picture dialog components share: their settings, the skins they draw

@@ -97,6 +97,7 @@ TbsSkinForm::TbsSkinForm(TComponent* AOwner) : TComponent(AOwner) {
   FTrayMenu->SetComponentForm(FForm);
   BuildTrayMenu();
   FSkinMenu = new TbsSkinMenu(this, FForm);
+  FSkinMenu->AlphaBlendValue = FMenusAlphaBlendValue;
   FForm->SetBorderIcons({});
   FOldFormShortCut = FForm->OnShortCut;
   FForm->OnShortCut = TShortCutEvent(this, &TbsSkinForm::FormShortCut);
@@ -273,6 +274,53 @@ void TbsSkinForm::SetMaxMenuItemsInWindow(Integer Value) {
   if (Value < 0) return;
   FMaxMenuItemsInWindow = Value;
   FSkinMenu->MaxMenuItemsInWindow = Value;
+}
+
+void TbsSkinForm::SetMenusAlphaBlend(bool Value) {
+  FMenusAlphaBlend = Value;
+  FSkinMenu->AlphaBlend = Value;
+}
+
+void TbsSkinForm::SetMenusAlphaBlendAnimation(bool Value) {
+  FMenusAlphaBlendAnimation = Value;
+  FSkinMenu->AlphaBlendAnimation = Value;
+}
+
+void TbsSkinForm::SetMenusAlphaBlendValue(Byte Value) {
+  FMenusAlphaBlendValue = Value;
+  FSkinMenu->AlphaBlendValue = Value;
+}
+
+bool TbsSkinForm::GetUseSkinFontInMenu() const {
+  return FSkinMenu->UseSkinFont;
+}
+
+void TbsSkinForm::SetUseSkinFontInMenu(bool Value) {
+  FSkinMenu->UseSkinFont = Value;
+}
+
+Integer TbsSkinForm::GetDefMenuItemHeight() const {
+  return FSkinMenu->DefaultMenuItemHeight;
+}
+
+void TbsSkinForm::SetDefMenuItemHeight(Integer Value) {
+  if (Value > 0) FSkinMenu->DefaultMenuItemHeight = Value;
+}
+
+TFont* TbsSkinForm::GetDefMenuItemFont() const {
+  return FSkinMenu->DefaultMenuItemFont.get();
+}
+
+void TbsSkinForm::SetDefMenuItemFont(TFont* Value) {
+  FSkinMenu->DefaultMenuItemFont->Assign(Value);
+}
+
+void TbsSkinForm::SetLogoBitMap(TBitmap* Value) {
+  FLogoBitMap->Assign(Value);
+}
+
+void TbsSkinForm::SetQuickButtons(TbsQuickButtonItems* Value) {
+  FQuickButtons->Assign(Value);
 }
 
 // ---- Size limits and predicates ------------------------------------------------------------

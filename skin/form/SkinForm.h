@@ -121,12 +121,31 @@ class TbsSkinForm : public TComponent {
   TCustomImageList* GetQuickImageList() const { return FQuickImageList; }
   void SetQuickImageList(TCustomImageList* Value);
   TbsQuickButtonItems* GetQuickButtons() const { return FQuickButtons.get(); }
+  // Copies the buttons of Value.
+  void SetQuickButtons(TbsQuickButtonItems* Value);
   // The user's size limits (0: none); GetMinWidth and the like give the limits in force.
   Integer GetUserMinWidth() const { return FMinWidth; }
+  Integer GetUserMinHeight() const { return FMinHeight; }
+  Integer GetUserMaxWidth() const { return FMaxWidth; }
+  Integer GetUserMaxHeight() const { return FMaxHeight; }
   void SetMinWidth(Integer Value) { FMinWidth = Value; }
   void SetMinHeight(Integer Value) { FMinHeight = Value; }
   void SetMaxWidth(Integer Value) { FMaxWidth = Value; }
   void SetMaxHeight(Integer Value) { FMaxHeight = Value; }
+  // The form's popup menus: kept here and passed at once to the component's menu.
+  bool GetMenusAlphaBlend() const { return FMenusAlphaBlend; }
+  void SetMenusAlphaBlend(bool Value);
+  bool GetMenusAlphaBlendAnimation() const { return FMenusAlphaBlendAnimation; }
+  void SetMenusAlphaBlendAnimation(bool Value);
+  Byte GetMenusAlphaBlendValue() const { return FMenusAlphaBlendValue; }
+  void SetMenusAlphaBlendValue(Byte Value);
+  // Read and written through the component's menu; a height <= 0 is ignored, a font is copied.
+  bool GetUseSkinFontInMenu() const;
+  void SetUseSkinFontInMenu(bool Value);
+  Integer GetDefMenuItemHeight() const;
+  void SetDefMenuItemHeight(Integer Value);
+  TFont* GetDefMenuItemFont() const;
+  void SetDefMenuItemFont(TFont* Value);
   bool GetAlphaBlend() const { return FAlphaBlend; }
   void SetAlphaBlend(bool Value);
   bool GetAlphaBlendAnimation() const { return FAlphaBlendAnimation; }
@@ -140,6 +159,8 @@ class TbsSkinForm : public TComponent {
   TFont* GetDefInActiveCaptionFont() const { return FDefInActiveCaptionFont.get(); }
   void SetDefInActiveCaptionFont(TFont* Value);
   TBitmap* GetLogoBitMap() const { return FLogoBitMap.get(); }
+  // Copies the picture of Value.
+  void SetLogoBitMap(TBitmap* Value);
   Integer GetMaxMenuItemsInWindow() const { return FMaxMenuItemsInWindow; }
   void SetMaxMenuItemsInWindow(Integer Value);
   TbsSkinMenu* GetSkinMenu() const { return FSkinMenu; }
@@ -504,6 +525,9 @@ class TbsSkinForm : public TComponent {
   bool FHasRegion = false;                  // the window owns the region itself
   std::unique_ptr<TBitmap> FMaskStrips[4];  // top, bottom, left, right
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+  bool FMenusAlphaBlend = false;
+  bool FMenusAlphaBlendAnimation = false;
+  Byte FMenusAlphaBlendValue = 200;
   Integer FMaxMenuItemsInWindow = 0;
   bool FAlphaBlend = false;
   bool FAlphaBlendAnimation = false;

@@ -56,7 +56,8 @@ void TbsSkinForm::ApplySkin() {
   } else {
     Repaint();
   }
-  SetCaptionActive(true);
+  // A maximized MDI child shows its caption in the frame's: it changes without animation.
+  SetCaptionActive(!(FForm->GetFormStyle() == fsMDIChild && FWindowState == wsMaximized));
   StartHoverTimer();
   if (OnChangeSkinData) OnChangeSkinData(this);
   if (!FRolledUp) {
@@ -73,9 +74,11 @@ void TbsSkinForm::ApplySkin() {
 
 void TbsSkinForm::SetSkinnable(bool Value) {
   FActive = IsFormActive();
-  if (Designing()) return;
+  const bool MDIFrame = FForm->GetFormStyle() == fsMDIForm;
+  // The children of an MDI frame hang on its frame: it keeps its look while it has any.
+  if ((MDIFrame && FForm->GetMDIChildCount() > 0) || Designing()) return;
   bool RememberMaximize = false;
-  const bool Visible = FForm->GetVisible();
+  const bool Visible = FForm->GetVisible() && !MDIFrame;
   if (FWindowState == wsMaximized && FSkinnable) {
     if (Visible) FForm->Hide();
     SetWindowState(wsNormal);
@@ -94,9 +97,16 @@ void TbsSkinForm::SetSkinnable(bool Value) {
   ApplySkin();
   ApplySkinChangeControls(nullptr, FForm);
   FForm->WindowProc = TWndMethod(this, &TbsSkinForm::FormWindowProc);
-  if (FForm->HandleAllocated())
+  if (MDIFrame) {
+    // The client window takes the replacement procedure, or takes it again once the frame's
+    // window is made anew.
+    if (FMDIClient.Wnd != nullptr && FForm->HandleAllocated()) FForm->RecreateWnd();
+    HookMDIClient();
+    NudgeWidth();
+  } else if (FForm->HandleAllocated()) {
     SetWindowPos(FForm->GetHandle(), nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (RememberMaximize) {
     if (!FSkinnable)
       FForm->SetWindowState(wsMaximized);

@@ -254,6 +254,8 @@ void TbsSkinForm::DrawSmallIcon(TCanvas* Canvas, Integer X, Integer Y) {
     Icon = FForm->GetIcon()->GetHandle();
   else if (Application->GetIcon() != nullptr && !Application->GetIcon()->Empty())
     Icon = Application->GetIcon()->GetHandle();
+  else
+    Icon = LoadIcon(nullptr, IDI_APPLICATION);  // shared: never destroyed here
   if (Icon == nullptr) return;
   const TSize S = GetSmallIconSize();
   DrawIconEx(Canvas->GetHandle(), X, Y, Icon, S.cx, S.cy, 0, nullptr, DI_NORMAL);

@@ -12,6 +12,7 @@
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
 #include "platform/classes/Screen.h"
@@ -60,20 +61,27 @@ struct TDialogAnswers {
   std::string FileName;
   std::string FontSize;
   std::vector<std::string> Messages;
+  // Messages a file dialog shows over itself (a preview that cannot be read), apart from the
+  // program's.
+  std::vector<std::string> DialogMessages;
   Integer FileDialogs = 0;
   Integer Overwrites = 0;
   TDialogAnswers() {
     SetModalHook([this] {
       TForm* Active = Screen->GetActiveForm();
-      if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
+      auto* Text = Active != nullptr ? dynamic_cast<TLabel*>(Active->FindComponent("Message")) : nullptr;
+      if (Text != nullptr && dynamic_cast<TbsMessageForm*>(Active) == nullptr &&
+          OpenFileDialog() != nullptr) {
+        DialogMessages.push_back(Text->GetCaption());
+        Active->SetModalResult(mrOk);
+      } else if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
         // The save dialogs' overwrite question is counted apart from the program's messages.
         if (Box->Message->GetCaption() == "Do you want to overwrite old file?")
           ++Overwrites;
         else
           Messages.push_back(Box->Message->GetCaption());
         Box->SetModalResult(mrOk);
-      } else if (auto* Text =
-                     Active != nullptr ? dynamic_cast<TLabel*>(Active->FindComponent("Message")) : nullptr) {
+      } else if (Text != nullptr) {
         // The platform's own message dialog.
         Messages.push_back(Text->GetCaption());
         Active->SetModalResult(mrOk);
@@ -98,6 +106,11 @@ struct TDialogAnswers {
     });
   }
   ~TDialogAnswers() { SetModalHook(nullptr); }
+  static TbsOpenDlgForm* OpenFileDialog() {
+    for (Integer I = 0; I < Application->GetComponentCount(); ++I)
+      if (auto* F = dynamic_cast<TbsOpenDlgForm*>(Application->GetComponent(I))) return F;
+    return nullptr;
+  }
   TDialogAnswers(const TDialogAnswers&) = delete;
   TDialogAnswers& operator=(const TDialogAnswers&) = delete;
 };

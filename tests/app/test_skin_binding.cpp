@@ -7,8 +7,10 @@
 
 #include "SettingsTestSupport.h"
 #include "platform/classes/Canvas.h"
+#include "platform/user/WindowMessages.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/data/bsSkinData.h"
+#include "skin/data/bszlibcompress.h"
 
 namespace {
 // What binding tells of one control: its skin data and whether a part of the skin is bound.
@@ -90,6 +92,83 @@ TEST_F(TMosaicTest, TheWindowsControlsDrawFromTheSkinAndFollowAChangeOfSkin) {
   ASSERT_EQ(Form->bsSkinData1->SkinName, "VisionEx");
   EXPECT_EQ(Unbound(Form.get()), std::vector<std::string>{});
   EXPECT_NE(SkinImage(Form->LoadPicBtn), Before);
+}
+
+// A form that writes down the skin each completed skin change brought.
+class TSkinChangeProbe : public TForm {
+ public:
+  TSkinChangeProbe() : TForm(nullptr) {}
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_CHANGESKINDATA)
+      Loaded.push_back(reinterpret_cast<TbsSkinData*>(Message.WParam)->SkinName);
+    TForm::Dispatch(Message);
+  }
+  std::vector<std::string> Loaded;
+};
+
+// The main window is made as its form is read: the skin list, named, is attached to the skin
+// data while the index is still 0, so its first skin loads; the settings' skin follows.
+TEST(MainWindowSkinStartTest, TheListIsAttachedBeforeTheSettingsChooseTheSkin) {
+  TSkinChangeProbe Probe;
+  Probe.HandleNeeded();
+  auto Form = std::make_unique<TForm1>(nullptr);
+  RunUntilIdle();
+  TbsSkinData* Data = Form->bsSkinData1;
+  EXPECT_EQ(Form->FindComponent("bsCompressedSkinList1"), Data->GetSkinList());
+  // The input box's settings go with the window's skin.
+  auto* Input = dynamic_cast<TbsSkinInputDialog*>(Form->FindComponent("bsSkinInputDialog1"));
+  ASSERT_NE(Input, nullptr);
+  EXPECT_EQ(Input->GetSkinData(), Data);
+  EXPECT_EQ(Input->GetCtrlSkinData(), Data);
+  ASSERT_FALSE(Probe.Loaded.empty());
+  EXPECT_EQ(Probe.Loaded.front(), "Bionix");
+  EXPECT_EQ(Probe.Loaded.back(), Data->SkinName);
+  EXPECT_EQ(Probe.Loaded.size(), Data->GetSkinIndex() == 0 ? 1u : 2u);
+  Form.reset();
+  RunUntilIdle();
+}
+
+// A damaged stored skin chosen from the skin menu: the window keeps its look, the checked item
+// and the setting, and the user is told which skin could not be loaded.
+TEST_F(TMosaicTest, ADamagedSkinFromTheMenuKeepsTheLookAndSaysSo) {
+  TbsSkinData* Data = Form->bsSkinData1;
+  const Integer Current = Data->GetSkinIndex();
+  const std::string Name = Data->SkinName;
+  const std::string Setting = SettingsFile->ReadString("Settings", "Skin", "");
+  const std::vector<Byte> Before = SkinImage(Form->LoadPicBtn);
+  const Integer Target = (Current + 1) % 8;
+  TMemoryStream* Stored = Data->GetSkinList()->GetSkins()->GetItem(Target)->GetSkin()->CompressedStream.get();
+
+  TStringStream Version4(std::string("\x04\x00\x00\x00\x01\x01\x01\x00\x00\x00\x00", 11) + "[VERSION]\r\n");
+  TStringStream Compressed;
+  CompressStream(&Version4, &Compressed);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Reason;
+  };
+  const std::vector<TCase> Cases{
+      {"cut short", std::string(static_cast<const char*>(Stored->GetMemory()), 200), "compression error"},
+      {"version 4", Compressed.GetDataString(), "Unsupported skin version 4"},
+  };
+  for (const TCase& C : Cases) {
+    Stored->Clear();
+    Stored->WriteBuffer(C.Bytes.data(), static_cast<Integer>(C.Bytes.size()));
+    TDialogAnswers Answers;
+    Form->SkinItems[Target]->Click();
+    RunUntilIdle();
+    EXPECT_EQ(Answers.Messages,
+              std::vector<std::string>{"The skin \"" + StripHotkey(Form->SkinItems[Target]->GetCaption()) +
+                                       "\" could not be loaded: " + C.Reason})
+        << C.Name;
+    EXPECT_EQ(Data->GetSkinIndex(), Current) << C.Name;
+    EXPECT_EQ(Data->SkinName, Name) << C.Name;
+    EXPECT_FALSE(Data->Empty) << C.Name;
+    EXPECT_TRUE(Form->SkinItems[Current]->GetChecked()) << C.Name;
+    EXPECT_FALSE(Form->SkinItems[Target]->GetChecked()) << C.Name;
+    EXPECT_EQ(SettingsFile->ReadString("Settings", "Skin", ""), Setting) << C.Name;
+    EXPECT_EQ(SkinImage(Form->LoadPicBtn), Before) << C.Name;
+  }
 }
 
 TEST_F(TMosaicTest, TheSkinnedStatusFieldsShowTheirText) {

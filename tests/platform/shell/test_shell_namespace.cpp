@@ -266,7 +266,8 @@ TEST_F(TNamespaceTest, DetailsAreNameSizeTypeAndModified) {
   THeldID A{Child(Plain.P, "a.jpg")};
   SHELLDETAILS Modified;
   ASSERT_EQ(Folder->GetDetailsOf(A.P, 3, &Modified), S_OK);
-  EXPECT_EQ(StrRetToString(&Modified.str, A.P), "05/03/2024 14:07");
+  // The platform's short date (month first) and short time.
+  EXPECT_EQ(StrRetToString(&Modified.str, A.P), "3/5/2024 14:07");
 }
 
 TEST_F(TNamespaceTest, FileInfoGivesTheSystemIconsAndTypeNames) {

@@ -83,6 +83,36 @@ class TListBoxTest : public TSkinTest {
   TbsSkinData Skin{nullptr};
 };
 
+// The drag settings and events of the skinned list box are the inner list's own.
+TEST_F(TListBoxTest, DragSettingsAndEventsPassToTheInnerList) {
+  List->SetListBoxDragMode(dmAutomatic);
+  List->SetListBoxDragKind(dkDock);
+  List->SetListBoxDragCursor(crHandPoint);
+  EXPECT_EQ(Inner()->GetDragMode(), dmAutomatic);
+  EXPECT_EQ(Inner()->GetDragKind(), dkDock);
+  EXPECT_EQ(Inner()->GetDragCursor(), crHandPoint);
+  EXPECT_EQ(List->GetListBoxDragMode(), dmAutomatic);
+  EXPECT_EQ(List->GetDragMode(), dmManual);
+  List->SetListBoxDragKind(dkDrag);
+
+  struct TLog {
+    std::vector<std::string> Lines;
+    void Start(TObject* Sender, TDragObject*&) { Lines.push_back("start " + Name(Sender)); }
+    void End(TObject* Sender, TObject*, Integer, Integer) { Lines.push_back("end " + Name(Sender)); }
+    static std::string Name(TObject* Sender) { return static_cast<TComponent*>(Sender)->GetName(); }
+  } Log;
+  Inner()->SetName("Inner");
+  List->SetOnListBoxStartDrag(TStartDragEvent(&Log, &TLog::Start));
+  List->SetOnListBoxEndDrag(TEndDragEvent(&Log, &TLog::End));
+  EXPECT_TRUE(List->GetOnListBoxStartDrag() == Inner()->OnStartDrag);
+  EXPECT_FALSE(List->OnStartDrag);
+  Inner()->BeginDrag(true);
+  Inner()->EndDrag(false);
+  EXPECT_EQ(Log.Lines, (std::vector<std::string>{"start Inner", "end Inner"}));
+  List->SetOnListBoxEndDrag(TEndDragEvent());
+  EXPECT_FALSE(Inner()->OnEndDrag);
+}
+
 TEST_F(TListBoxTest, TheBarComesAndGoesWithTheItemCount) {
   // Six rows fit; the seventh item needs the bar, deleting it frees the bar again.
   for (Integer I = 0; I < 7; ++I) {

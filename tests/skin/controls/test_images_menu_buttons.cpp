@@ -118,6 +118,25 @@ TEST_F(TImagesMenuButtonTest, AMenuButtonDropsItsImagesMenuAndComesUpWhenItClose
   EXPECT_EQ(Log.Take(), TLines{"Change Button"});
 }
 
+// The menu keys belong to the popup menu: with an images menu alone, the keys are the plain
+// button's (a menu button clicks on the release of space only) and drop nothing.
+TEST_F(TImagesMenuButtonTest, KeysOfAMenuButtonWithOnlyAnImagesMenuClickIt) {
+  auto* B = NewControl<TbsSkinMenuButton>(Form, "Button", 20, 20);
+  B->SetSkinImagesMenu(Menu);
+  B->OnClick = TNotifyEvent(&Log, &TEventLog::Click);
+  B->SetFocus();
+  Pump();
+  B->Perform(WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(Menu->Popups.empty());
+  EXPECT_FALSE(B->MenuPartActive);
+  B->Perform(WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(Log.Take(), TLines{"Click Button"});
+  B->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  B->Perform(WM_KEYUP, VK_RETURN, 0);
+  EXPECT_TRUE(Log.Take().empty());
+  EXPECT_TRUE(Menu->Popups.empty());
+}
+
 TEST_F(TImagesMenuButtonTest, WithBothMenusASpeedButtonShowsBothAndAnnouncesEach) {
   auto* Menus = new TPopupMenu(Form);
   auto* B = NewControl<TbsSkinMenuSpeedButton>(Form, "Speed", 20, 20);

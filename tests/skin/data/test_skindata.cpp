@@ -227,7 +227,7 @@ class TSkinLoadTest : public TSkinDataTest {
 };
 
 const std::vector<std::string> LoadedMessages{"A 1225", "A 1226", "A 1227"};
-const std::vector<std::string> FailedMessages{"A 1225", "A 1226", "A 1227", "raised"};
+const std::vector<std::string> FailedMessages{"raised"};
 
 TEST_F(TSkinLoadTest, TheMinimalSkinLoads) {
   bool SeenLoading = false;
@@ -268,7 +268,7 @@ TEST_F(TSkinLoadTest, VersionsUpToThreeReadAlikeAndTwoSkipsItsExtraPictures) {
   EXPECT_EQ(Data.ActivePictures[0]->GetCanvas()->GetPixels(0, 0), clRed);
 }
 
-TEST_F(TSkinLoadTest, EveryFailureEndsTheChangeWithNoSkin) {
+TEST_F(TSkinLoadTest, EveryFailureRaisesAndKeepsTheLoadedSkin) {
   const std::string Good = Payload(3, {BmpImage(2, 2, clRed)}, MinimalSkinText());
   std::string BadBmp = Payload(3, {}, "");
   BadBmp[BadBmp.size() - 4] = 1;  // one list picture, which is no BMP
@@ -295,10 +295,28 @@ TEST_F(TSkinLoadTest, EveryFailureEndsTheChangeWithNoSkin) {
     ASSERT_EQ(Load(Good), LoadedMessages);
     ASSERT_FALSE(Data.ActivePictures.empty());
     EXPECT_EQ(LoadCompressed(C.Compressed), FailedMessages) << C.Name;
-    EXPECT_TRUE(Data.Empty) << C.Name;
+    EXPECT_FALSE(Data.Empty) << C.Name;
     EXPECT_FALSE(Data.SkinLoading) << C.Name;
-    EXPECT_TRUE(Data.ActivePictures.empty()) << C.Name;
+    EXPECT_EQ(Data.SkinName, "minimal") << C.Name;
+    ASSERT_EQ(Data.ActivePictures.size(), 1u) << C.Name;
+    EXPECT_EQ(Data.ActivePictures[0]->GetCanvas()->GetPixels(1, 1), clRed) << C.Name;
   }
+}
+
+TEST_F(TSkinLoadTest, AnUnreadableItemLeavesTheSkinIndexOnTheLoadedSkin) {
+  TbsCompressedSkinList List(nullptr);
+  const std::string Whole = Compressed(Payload(3, {}, MinimalSkinText()));
+  Fill(*List.GetSkins()->Add()->GetSkin(), Whole);
+  // The second item is cut short inside its zlib stream.
+  Fill(*List.GetSkins()->Add()->GetSkin(), Whole.substr(0, Whole.size() - 6));
+  Data.SetSkinList(&List);
+  ASSERT_FALSE(Data.Empty);
+  Heard.clear();
+  EXPECT_THROW(Data.SetSkinIndex(1), EDecompressionError);
+  EXPECT_EQ(Data.GetSkinIndex(), 0);
+  EXPECT_TRUE(Heard.empty());
+  EXPECT_FALSE(Data.Empty);
+  Data.SetSkinList(nullptr);
 }
 
 TEST_F(TSkinLoadTest, PartListsTakeKnownTypeWordsOnly) {

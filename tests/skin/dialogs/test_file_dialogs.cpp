@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Screen.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/system/Streams.h"
 #include "platform/user/Input.h"
+#include "platform/user/WindowMessages.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/controls/bsSkinCtrlsBars.h"
@@ -324,13 +327,15 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
   Dialog.SetCtrlAlphaBlend(true);
   Dialog.SetCtrlAlphaBlendValue(180);
   Integer FirstWidth = 0, FirstPreview = 0;
-  bool FirstStretch = true, DropDownsBlend = false, DetailsChecked = false;
+  bool FirstStretch = true, DropDownsBlend = false, MenusBlend = false, DetailsChecked = false;
   Answer([&](TbsOpenDlgForm* Form) {
     auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(Form);
     ASSERT_NE(F, nullptr);
-    // The control blending is the drop-down lists'.
+    // The control blending is the drop-down lists' and the menus' (the view menu's).
     DropDownsBlend = F->FolderBox->GetAlphaBlend() && F->FolderBox->GetAlphaBlendValue() == 180 &&
                      F->FilterComboBox->GetAlphaBlend() && F->FilterComboBox->GetAlphaBlendValue() == 180;
+    MenusBlend = F->BSF->GetMenusAlphaBlend() && F->BSF->GetSkinMenu()->AlphaBlend &&
+                 F->BSF->GetSkinMenu()->AlphaBlendValue == 180;
     FirstWidth = F->GetClientWidth();
     FirstPreview = F->PreviewPanel->GetWidth();
     FirstStretch = F->StretchButton->GetDown();
@@ -350,6 +355,7 @@ TEST_F(TFileDialogsTest, KeptBetweenRuns) {
   EXPECT_EQ(FirstPreview, 190);
   EXPECT_FALSE(FirstStretch);
   EXPECT_TRUE(DropDownsBlend);
+  EXPECT_TRUE(MenusBlend);
   EXPECT_TRUE(DetailsChecked);
   EXPECT_EQ(Dialog.GetDialogWidth(), 640);
   EXPECT_EQ(Dialog.GetFilterIndex(), 2);
@@ -471,30 +477,68 @@ TEST_F(TFileDialogsTest, LargePicturesScrollUnlessStretched) {
   EXPECT_FALSE(Small.H || Small.V);
 }
 
-TEST_F(TFileDialogsTest, PreviewFollowsTheSelectionAndSurvivesBadFiles) {
+// An unreadable picture, as the starting name and chosen in the list with the keyboard: each
+// time the error is told in a message box over the open dialog, the preview keeps the picture
+// it had, and the dialog goes on working.
+TEST_F(TFileDialogsTest, PreviewFollowsTheSelectionAndToldOfBadFiles) {
   std::ofstream(Folder / "broken.bmp") << "not a bitmap";
   TbsSkinOpenPictureDialog Dialog(nullptr);
   Dialog.SetFilter("Bitmaps|*.bmp");
-  // An unreadable preset name opens the dialog with an empty preview.
   Dialog.SetFileName(Folder / "broken.bmp");
-  Integer StartWidth = -1, PictureWidth = -1, AfterBroken = -1, AfterFolder = -1;
-  std::string EditAfterFolder = "?";
-  Answer([&](TbsOpenDlgForm* Form) {
-    auto* F = static_cast<TbsOpenPictureDlgForm*>(Form);
-    StartWidth = F->PreviewImage->GetPicture()->GetWidth();
-    F->FileList->SelectIndex(RowOf(F, "cat.bmp"));
-    PictureWidth = F->PreviewImage->GetWidth();
-    F->FileList->SelectIndex(RowOf(F, "broken.bmp"));
-    AfterBroken = F->PreviewImage->GetPicture()->GetWidth();
-    F->FileList->SelectIndex(RowOf(F, "sub"));
-    AfterFolder = F->PreviewImage->GetWidth();
-    EditAfterFolder = F->FileNameEdit->GetText();
-    F->CancelButton->Click();
+  std::vector<std::string> Messages;
+  bool DialogShownUnderMessages = true;
+  Integer PictureWidth = -1, AfterBroken = -1, AfterFolder = -1;
+  std::string EditAfterBroken, EditAfterFolder = "?";
+  std::vector<std::function<void(TbsOpenPictureDlgForm*)>> Steps{
+      [&](TbsOpenPictureDlgForm* F) {
+        EXPECT_EQ(F->PreviewImage->GetPicture()->GetWidth(), 0);
+        F->FileList->SelectIndex(RowOf(F, "cat.bmp"));
+        PictureWidth = F->PreviewImage->GetWidth();
+        // The user's click on broken.bmp, read in the dialog's own loop.
+        TRect R{};
+        R.Left = LVIR_BOUNDS;
+        F->FileList->Perform(LVM_GETITEMRECT, static_cast<WPARAM>(RowOf(F, "broken.bmp")),
+                             reinterpret_cast<LPARAM>(&R));
+        const TPoint P = F->FileList->ClientToScreen(TPoint{R.Left + 5, (R.Top + R.Bottom) / 2});
+        ScriptClick(P.X, P.Y);
+      },
+      [&](TbsOpenPictureDlgForm* F) {
+        AfterBroken = F->PreviewImage->GetPicture()->GetWidth();
+        EditAfterBroken = F->FileNameEdit->GetText();
+        F->FileList->SelectIndex(RowOf(F, "sub"));
+        AfterFolder = F->PreviewImage->GetWidth();
+        EditAfterFolder = F->FileNameEdit->GetText();
+        F->CancelButton->Click();
+      },
+  };
+  std::size_t Next = 0;
+  Integer Calls = 0;
+  SetModalHook([&] {
+    auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(OpenForm());
+    TForm* Active = Screen->GetActiveForm();
+    if (++Calls > 100 || F == nullptr) {
+      if (Active != nullptr) Active->SetModalResult(mrAbort);
+      return;
+    }
+    if (auto* Text = Active != F ? dynamic_cast<TLabel*>(Active->FindComponent("Message")) : nullptr) {
+      Messages.push_back(Text->GetCaption());
+      DialogShownUnderMessages = DialogShownUnderMessages && F->GetVisible();
+      Active->SetModalResult(mrOk);
+      return;
+    }
+    // The next step once the message the last one brought is answered.
+    if (Active == F && Next < Steps.size() && Messages.size() == Next + 1) Steps[Next++](F);
   });
   EXPECT_FALSE(Dialog.Execute());
-  EXPECT_EQ(StartWidth, 0);
+  SetModalHook(nullptr);
+  EXPECT_EQ(Next, Steps.size());
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[0], Messages[1]);
+  EXPECT_FALSE(Messages[0].empty());
+  EXPECT_TRUE(DialogShownUnderMessages);
   EXPECT_EQ(PictureWidth, 40);
-  EXPECT_EQ(AfterBroken, 0);
+  EXPECT_EQ(AfterBroken, 40);
+  EXPECT_EQ(EditAfterBroken, "broken.bmp");
   EXPECT_EQ(AfterFolder, 0);
   EXPECT_EQ(EditAfterFolder, "");
 }

@@ -66,6 +66,68 @@ TEST_F(TMessagesTest, AnsweredByMouse) {
   EXPECT_EQ(OpenBox(), nullptr);
 }
 
+// The show-position event is the form's to set; the box places itself and never asks it.
+TEST_F(TMessagesTest, TheShowPositionEventIsKeptButNotFired) {
+  struct TProbe {
+    Integer Calls = 0;
+    void SetShowPos(Integer& X, Integer& Y, Integer, Integer) {
+      ++Calls;
+      X = Y = 0;
+    }
+  } Probe;
+  TbsSkinMessage Message(nullptr);
+  EXPECT_FALSE(Message.OnSetShowPos);
+  Message.OnSetShowPos = TbsSetShowPosEvent(&Probe, &TProbe::SetShowPos);
+  TPoint Shown{-1, -1};
+  AnswerWith([&Shown](TbsMessageForm* Box) {
+    Shown = {Box->GetLeft(), Box->GetTop()};
+    Box->SetModalResult(mrOk);
+  });
+  Message.MessageDlg("Done.", mtInformation, TMsgDlgButtons{mbOK}, 0);
+  EXPECT_EQ(Probe.Calls, 0);
+  EXPECT_TRUE(Shown.X > 0 && Shown.Y > 0);
+}
+
+// The input box's settings: its defaults, fonts held as copies, skins forgotten when they go.
+TEST(SkinInputDialogTest, DefaultsCopiedFontsAndRemovedSkins) {
+  TComponent Owner(nullptr);
+  auto* Input = new TbsSkinInputDialog(&Owner);
+  EXPECT_EQ(Input->GetSkinData(), nullptr);
+  EXPECT_EQ(Input->GetCtrlSkinData(), nullptr);
+  EXPECT_EQ(Input->GetButtonSkinDataName(), "button");
+  EXPECT_EQ(Input->GetEditSkinDataName(), "edit");
+  EXPECT_EQ(Input->GetLabelSkinDataName(), "stdlabel");
+  for (TFont* F :
+       {Input->GetDefaultLabelFont(), Input->GetDefaultEditFont(), Input->GetDefaultButtonFont()}) {
+    EXPECT_EQ(F->GetName(), "Arial");
+    EXPECT_EQ(F->GetHeight(), 14);
+    EXPECT_TRUE(F->GetStyle().IsEmpty());
+  }
+  EXPECT_FALSE(Input->GetAlphaBlend());
+  EXPECT_EQ(Input->GetAlphaBlendValue(), 200);
+  EXPECT_FALSE(Input->GetAlphaBlendAnimation());
+  EXPECT_TRUE(Input->GetUseSkinFont());
+
+  TFont Source;
+  Source.SetName("Liberation Serif");
+  Source.SetHeight(20);
+  Input->SetDefaultEditFont(&Source);
+  Source.SetHeight(30);
+  EXPECT_EQ(Input->GetDefaultEditFont()->GetName(), "Liberation Serif");
+  EXPECT_EQ(Input->GetDefaultEditFont()->GetHeight(), 20);
+  EXPECT_EQ(Input->GetDefaultLabelFont()->GetHeight(), 14);
+
+  auto* Skin = new TbsSkinData(&Owner);
+  auto* CtrlSkin = new TbsSkinData(&Owner);
+  Input->SetSkinData(Skin);
+  Input->SetCtrlSkinData(CtrlSkin);
+  delete Skin;
+  EXPECT_EQ(Input->GetSkinData(), nullptr);
+  EXPECT_EQ(Input->GetCtrlSkinData(), CtrlSkin);
+  delete CtrlSkin;
+  EXPECT_EQ(Input->GetCtrlSkinData(), nullptr);
+}
+
 TEST_F(TMessagesTest, EnterPressesTheDefaultAndEscapeTheCancelButton) {
   TbsSkinMessage Message(nullptr);
   struct TCase {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/Icon.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
@@ -33,6 +34,29 @@ class TFormPaintTest : public TSkinTest {
   TbsSkinData Data{nullptr};
   TbsCompressedStoredSkin Stored{nullptr};
 };
+
+// Without an icon of the form or of the application, the caption shows the system's
+// application icon.
+TEST_F(TFormPaintTest, TheSmallIconFallsBackToTheSystemIcon) {
+  TForm* Form = NewForm("NoIcon");
+  auto* SF = new TbsSkinForm(Form);
+  TIcon Kept;
+  Kept.Assign(Application->GetIcon());
+  Application->GetIcon()->Assign(nullptr);
+  ASSERT_TRUE(Form->GetIcon() == nullptr || Form->GetIcon()->Empty());
+  const TSize S = SF->GetSmallIconSize();
+  TBitmap B;
+  B.SetPixelFormat(pf24bit);
+  B.SetSize(S.cx, S.cy);
+  B.GetCanvas()->GetBrush()->SetColor(clFuchsia);
+  B.GetCanvas()->FillRect(Rect(0, 0, S.cx, S.cy));
+  SF->DrawSmallIcon(B.GetCanvas(), 0, 0);
+  Application->GetIcon()->Assign(&Kept);
+  Integer Drawn = 0;
+  for (Integer Y = 0; Y < S.cy; ++Y)
+    for (Integer X = 0; X < S.cx; ++X) Drawn += B.GetCanvas()->GetPixels(X, Y) != clFuchsia ? 1 : 0;
+  EXPECT_GT(Drawn, S.cx * S.cy / 4);
+}
 
 TEST_F(TFormPaintTest, TheSkinlessFrameWithItsTitle) {
   TForm* Form = NewSkinForm("Plain", nullptr);

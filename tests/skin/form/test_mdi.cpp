@@ -113,6 +113,28 @@ TEST_F(TMDIFormTest, TheClientWindowIsPaintedWithoutABorderOfItsOwn) {
   EXPECT_EQ(PixelAt(Frame, Area.Right - 1, Area.Bottom - 1), ScreenColor(clAppWorkSpace));
 }
 
+// An MDI frame keeps its look while it has children; without them it switches, and its client
+// window keeps the frame's procedure and its borderless fill either way.
+TEST_F(TMDIFormTest, AFrameWithChildrenKeepsItsSkinnableState) {
+  TForm* A = NewChild("Child1");
+  TbsSkinForm* Main = Frame->SkinForm;
+  ASSERT_TRUE(Main->GetSkinnable());
+  Main->SetSkinnable(false);
+  EXPECT_TRUE(Main->GetSkinnable());
+  Children.clear();
+  (void)A;
+  Pump();
+  ASSERT_EQ(Frame->GetMDIChildCount(), 0);
+  Main->SetSkinnable(false);
+  Pump();
+  EXPECT_FALSE(Main->GetSkinnable());
+  Main->SetSkinnable(true);
+  Pump();
+  EXPECT_TRUE(Main->GetSkinnable());
+  const TRect Area = GetMDIClientArea();
+  EXPECT_EQ(PixelAt(Frame, Area.Right - 1, Area.Bottom - 1), ScreenColor(clAppWorkSpace));
+}
+
 TEST_F(TMDIFormTest, MinimizedChildrenLineUpAlongTheBottomLeftToRight) {
   TForm* Kids[3] = {NewChild("Child1"), NewChild("Child2"), NewChild("Child3")};
   for (TForm* K : Kids) {

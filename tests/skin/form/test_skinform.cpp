@@ -8,6 +8,7 @@
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinMenus.h"
+#include "skin/form/bsSkinPopupMenus.h"
 #include "tests/skin/SkinTestSupport.h"
 
 namespace {
@@ -222,6 +223,72 @@ TEST_F(TSkinFormTest, SizeLimitsWithoutASkin) {
   EXPECT_GT(SkinForm->GetMaxHeight(), 0);
   Form->SetBorderStyle(bsToolWindow);
   EXPECT_EQ(SkinForm->GetDefaultCaptionHeight(), 15);
+}
+
+TEST_F(TSkinFormTest, MenuSettingsGoToTheFormsMenu) {
+  TForm* Form = NewForm("Form");
+  auto* SkinForm = new TbsSkinForm(Form);
+  TbsSkinMenu* Menu = SkinForm->GetSkinMenu();
+  EXPECT_FALSE(SkinForm->GetMenusAlphaBlend());
+  EXPECT_EQ(SkinForm->GetMenusAlphaBlendValue(), 200);
+  EXPECT_EQ(Menu->AlphaBlendValue, 200);
+  SkinForm->SetMenusAlphaBlend(true);
+  SkinForm->SetMenusAlphaBlendAnimation(true);
+  SkinForm->SetMenusAlphaBlendValue(90);
+  EXPECT_TRUE(Menu->AlphaBlend);
+  EXPECT_TRUE(Menu->AlphaBlendAnimation);
+  EXPECT_EQ(Menu->AlphaBlendValue, 90);
+
+  EXPECT_TRUE(SkinForm->GetUseSkinFontInMenu());
+  SkinForm->SetUseSkinFontInMenu(false);
+  EXPECT_FALSE(Menu->UseSkinFont);
+  Menu->UseSkinFont = true;
+  EXPECT_TRUE(SkinForm->GetUseSkinFontInMenu());
+
+  EXPECT_EQ(SkinForm->GetDefMenuItemHeight(), 20);
+  for (Integer Ignored : {0, -4}) SkinForm->SetDefMenuItemHeight(Ignored);
+  EXPECT_EQ(Menu->DefaultMenuItemHeight, 20);
+  SkinForm->SetDefMenuItemHeight(1);
+  EXPECT_EQ(Menu->DefaultMenuItemHeight, 1);
+
+  TFont Font;
+  Font.SetName("Liberation Serif");
+  Font.SetHeight(17);
+  SkinForm->SetDefMenuItemFont(&Font);
+  EXPECT_EQ(SkinForm->GetDefMenuItemFont(), Menu->DefaultMenuItemFont.get());
+  EXPECT_NE(SkinForm->GetDefMenuItemFont(), &Font);
+  EXPECT_EQ(Menu->DefaultMenuItemFont->GetName(), "Liberation Serif");
+  EXPECT_EQ(Menu->DefaultMenuItemFont->GetHeight(), 17);
+}
+
+TEST_F(TSkinFormTest, UserLimitsReadBackAndPicturesAndButtonsAreCopied) {
+  TForm* Form = NewForm("Form");
+  auto* SkinForm = new TbsSkinForm(Form);
+  SkinForm->SetMinHeight(11);
+  SkinForm->SetMaxWidth(700);
+  SkinForm->SetMaxHeight(500);
+  EXPECT_EQ(SkinForm->GetUserMinHeight(), 11);
+  EXPECT_EQ(SkinForm->GetUserMaxWidth(), 700);
+  EXPECT_EQ(SkinForm->GetUserMaxHeight(), 500);
+  // The limit in force is not the user's value when the frame needs more.
+  EXPECT_EQ(SkinForm->GetMinHeight(), 25);
+
+  TBitmap Logo;
+  Logo.SetSize(7, 5);
+  SkinForm->SetLogoBitMap(&Logo);
+  Logo.SetSize(1, 1);
+  EXPECT_EQ(SkinForm->GetLogoBitMap()->GetWidth(), 7);
+  EXPECT_EQ(SkinForm->GetLogoBitMap()->GetHeight(), 5);
+
+  TForm* Other = NewForm("Other");
+  auto* Source = new TbsSkinForm(Other);
+  Source->GetQuickButtons()->Add()->SetImageIndex(3);
+  Source->GetQuickButtons()->Add()->Hint = "Second";
+  SkinForm->SetQuickButtons(Source->GetQuickButtons());
+  ASSERT_EQ(SkinForm->GetQuickButtons()->GetCount(), 2);
+  EXPECT_EQ(SkinForm->GetQuickButtons()->GetItem(0)->GetImageIndex(), 3);
+  EXPECT_EQ(SkinForm->GetQuickButtons()->GetItem(1)->Hint, "Second");
+  EXPECT_NE(SkinForm->GetQuickButtons(), Source->GetQuickButtons());
 }
 
 // The caption bar as the screen shows it.
