@@ -58,6 +58,7 @@ void TSdlBackend::EndInput() {
   --OpenBackends;
   SDL_StopTextInput();
   FCursors.Clear();
+  FX11Clipboard.reset();
   FQueue.clear();
 }
 
@@ -105,6 +106,24 @@ std::string TSdlBackend::GetClipboardText() {
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   if (FOpen) SDL_SetClipboardText(Text.c_str());
+}
+
+TX11Clipboard* TSdlBackend::X11Clipboard() {
+  if (!FX11ClipboardTried && FOpen) {
+    FX11ClipboardTried = true;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver != nullptr && std::string(Driver) == "x11") FX11Clipboard = TX11Clipboard::Open();
+  }
+  return FOpen ? FX11Clipboard.get() : nullptr;
+}
+
+bool TSdlBackend::GetClipboardImage(TClipboardImage& Image) {
+  TX11Clipboard* C = X11Clipboard();
+  return C != nullptr && C->Read(Image);
+}
+
+void TSdlBackend::SetClipboardImage(const TClipboardImage& Image) {
+  if (TX11Clipboard* C = X11Clipboard()) C->Offer(Image);
 }
 
 void TSdlBackend::PushMouse(TInputEventKind Kind, TPoint At) {

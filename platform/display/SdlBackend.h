@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/display/SdlCursors.h"
+#include "platform/display/X11Clipboard.h"
 #include "platform/user/DisplayBackend.h"
 
 // Starts SDL's video with the hints of a desktop program. False when it cannot (the reason
@@ -29,6 +31,9 @@ class TSdlBackend : public TDisplayBackend {
   void SetCursorShape(const DWORD* Pixels, Integer Width, Integer Height, TPoint HotSpot) override;
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  // Pictures go over X (SDL has text only); none off X11.
+  bool GetClipboardImage(TClipboardImage& Image) override;
+  void SetClipboardImage(const TClipboardImage& Image) override;
 
  protected:
   TSdlBackend();
@@ -55,5 +60,8 @@ class TSdlBackend : public TDisplayBackend {
   std::atomic<bool> FWakePending{false};
   std::atomic<bool> FOpen{true};  // Wake may ask from another thread
   TSdlCursors FCursors;
+  TX11Clipboard* X11Clipboard();
+  std::unique_ptr<TX11Clipboard> FX11Clipboard;
+  bool FX11ClipboardTried = false;
   TPoint FMouse;
 };

@@ -50,6 +50,14 @@ struct TInputEvent {
   UINT SysCommand = 0;    // SC_* of WindowCommand
 };
 
+// A picture exchanged with the desktop's clipboard: 0xAARRGGBB pixels, straight alpha, top
+// row first.
+struct TClipboardImage {
+  Integer Width = 0;
+  Integer Height = 0;
+  std::vector<DWORD> Pixels;
+};
+
 // A top-level window as a back end with a desktop window per top-level window is told of it.
 enum class TTopLevelKind : Byte {
   Normal,  // a form or dialog: a desktop window of its own with a task-bar entry (owned ones
@@ -97,6 +105,14 @@ class TDisplayBackend {
   // The system clipboard as UTF-8 text.
   virtual std::string GetClipboardText() = 0;
   virtual void SetClipboardText(const std::string& Text) = 0;
+  // The picture on the system clipboard; false when it holds none. Back ends without pictures
+  // on their clipboard keep none.
+  virtual bool GetClipboardImage(TClipboardImage& Image) {
+    (void)Image;
+    return false;
+  }
+  // Offers Image as the system clipboard's content, in place of its text.
+  virtual void SetClipboardImage(const TClipboardImage& Image) { (void)Image; }
   // The title (UTF-8) of the desktop window that shows the screen: the window layer gives the
   // caption of the program's main window. Back ends without such a window ignore it.
   virtual void SetTitle(const std::string& Title) { (void)Title; }
