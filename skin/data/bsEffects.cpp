@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Clipbrd.h"
 #include "platform/classes/Graphic.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DeviceContext.h"
@@ -335,12 +336,22 @@ void TbsBitmap::Assign(TPersistent* Source) {
 }
 
 void TbsBitmap::AssignTo(TPersistent* Dest) {
+  if (auto* Board = dynamic_cast<TClipboard*>(Dest)) {
+    TBitmap Filled;
+    FillPlatformBitmap(&Filled);
+    Board->Assign(&Filled);
+    return;
+  }
   TBitmap* Bmp = dynamic_cast<TBitmap*>(Dest);
   if (auto* P = dynamic_cast<TPicture*>(Dest)) Bmp = P->GetBitmap();
   if (!Bmp) {
     TPersistent::AssignTo(Dest);
     return;
   }
+  FillPlatformBitmap(Bmp);
+}
+
+void TbsBitmap::FillPlatformBitmap(TBitmap* Bmp) {
   Bmp->SetPixelFormat(pf32bit);
   Bmp->SetSize(FWidth, FHeight);
   DrawToCanvas(Bmp->GetCanvas(), 0, 0);

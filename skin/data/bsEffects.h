@@ -98,9 +98,12 @@ class TbsBitmap : public TPersistent {
   void AssignGraphic(TGraphic* Graphic, const TRect& R);
 
  protected:
+  // A TPicture (its bitmap) or TBitmap becomes a 32-bit copy drawn with the drawing modes; the
+  // clipboard receives such a copy.
   void AssignTo(TPersistent* Dest) override;
 
  private:
+  void FillPlatformBitmap(TBitmap* Bmp);
   void FreeSection();
   void BlendToDC(HDC DC, const TRect& Dst, const TRect& Src);
 

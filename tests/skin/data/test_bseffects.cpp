@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Clipbrd.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/StringList.h"
 #include "skin/data/bsEffects.h"
 
 namespace {
@@ -194,6 +197,21 @@ TEST(BsBitmapTest, AssignCopiesPixelsAndModes) {
   Out.Assign(&Copy);  // TBitmap asks the skin bitmap to assign itself
   EXPECT_EQ(Out.GetWidth(), 3);
   EXPECT_EQ(Out.GetCanvas()->GetPixels(2, 1), TColor(0x400102));
+
+  // To the clipboard: a 32-bit bitmap drawn with the drawing modes (the colour key keeps
+  // its pixels out).
+  Copy.SetPixel(0, 0, bsTransparentPixel);
+  Copy.SetTransparent(true);
+  Clipboard()->Assign(&Copy);
+  TBitmap Pasted;
+  Pasted.Assign(Clipboard());
+  EXPECT_EQ(Pasted.GetPixelFormat(), pf32bit);
+  EXPECT_EQ(Pasted.GetWidth(), 3);
+  EXPECT_EQ(Pasted.GetCanvas()->GetPixels(2, 1), TColor(0x400102));
+  EXPECT_EQ(Pasted.GetCanvas()->GetPixels(0, 0), TColor(0xFFFFFF))
+      << "a key pixel is not drawn on the white bitmap";
+  TStringList NotAPicture;
+  EXPECT_THROW(NotAPicture.Assign(&Copy), EConvertError);
 }
 
 }  // namespace
