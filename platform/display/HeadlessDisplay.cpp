@@ -65,13 +65,13 @@ void THeadlessDisplay::SetClipboardText(const std::string& Text) {
   FClipboardImage = {};
 }
 
-bool THeadlessDisplay::GetClipboardImage(TClipboardImage& Image) {
+bool THeadlessDisplay::GetClipboardImage(TDesktopImage& Image) {
   std::lock_guard Guard(FLock);
   Image = FClipboardImage;
   return !Image.Pixels.empty();
 }
 
-void THeadlessDisplay::SetClipboardImage(const TClipboardImage& Image) {
+void THeadlessDisplay::SetClipboardImage(const TDesktopImage& Image) {
   std::lock_guard Guard(FLock);
   FClipboardImage = Image;
   FClipboard.clear();

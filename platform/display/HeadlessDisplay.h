@@ -40,8 +40,8 @@ class THeadlessDisplay final : public TDisplayBackend {
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
   // The clipboard holds text or a picture, whichever was set last.
-  bool GetClipboardImage(TClipboardImage& Image) override;
-  void SetClipboardImage(const TClipboardImage& Image) override;
+  bool GetClipboardImage(TDesktopImage& Image) override;
+  void SetClipboardImage(const TDesktopImage& Image) override;
   void SetTitle(const std::string& Title) override;
 
   // Changes the screen size; the window layer hears of it through a ScreenResize event.
@@ -86,7 +86,7 @@ class THeadlessDisplay final : public TDisplayBackend {
   TSize FSize;
   TPoint FMouse;
   std::string FClipboard;
-  TClipboardImage FClipboardImage;
+  TDesktopImage FClipboardImage;
   std::string FTitle;
   UInt64 FPresents = 0;
   std::vector<TRect> FLastDamage;

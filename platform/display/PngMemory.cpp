@@ -36,7 +36,7 @@ struct TPngState {
   std::vector<png_byte> Rows;
 };
 
-bool WriteAll(TPngState& S, const TClipboardImage& Image, std::string& Out) {
+bool WriteAll(TPngState& S, const TDesktopImage& Image, std::string& Out) {
   if (setjmp(png_jmpbuf(S.Png))) return false;
   png_set_write_fn(S.Png, &Out, WriteBytes, NoFlush);
   png_set_IHDR(S.Png, S.Info, static_cast<png_uint_32>(Image.Width), static_cast<png_uint_32>(Image.Height),
@@ -58,7 +58,7 @@ bool WriteAll(TPngState& S, const TClipboardImage& Image, std::string& Out) {
   return true;
 }
 
-bool ReadAll(TPngState& S, const std::string& Bytes, TClipboardImage& Image) {
+bool ReadAll(TPngState& S, const std::string& Bytes, TDesktopImage& Image) {
   TReadCursor Cursor{&Bytes};
   if (setjmp(png_jmpbuf(S.Png))) return false;
   png_set_read_fn(S.Png, &Cursor, ReadBytes);
@@ -90,7 +90,7 @@ bool ReadAll(TPngState& S, const std::string& Bytes, TClipboardImage& Image) {
 
 }  // namespace
 
-std::string EncodePng(const TClipboardImage& Image) {
+std::string EncodePng(const TDesktopImage& Image) {
   if (Image.Width <= 0 || Image.Height <= 0 ||
       Image.Pixels.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
     return {};
@@ -104,11 +104,11 @@ std::string EncodePng(const TClipboardImage& Image) {
   return Ok ? Out : std::string();
 }
 
-bool DecodePng(const std::string& Bytes, TClipboardImage& Image) {
+bool DecodePng(const std::string& Bytes, TDesktopImage& Image) {
   TPngState S;
   S.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   S.Info = S.Png != nullptr ? png_create_info_struct(S.Png) : nullptr;
-  TClipboardImage Read;
+  TDesktopImage Read;
   const bool Ok = S.Info != nullptr && ReadAll(S, Bytes, Read);
   png_destroy_read_struct(S.Png != nullptr ? &S.Png : nullptr, S.Info != nullptr ? &S.Info : nullptr,
                           nullptr);

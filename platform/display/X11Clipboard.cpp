@@ -71,7 +71,7 @@ bool TakeProperty(Display* Dpy, Window Win, Atom Property, std::string& Out, Ato
 struct TOffer {
   Display* Dpy = nullptr;
   Window Win = 0;
-  TClipboardImage Image;
+  TDesktopImage Image;
   std::string Png;
   int Pipe[2] = {-1, -1};
   std::thread Thread;
@@ -164,7 +164,7 @@ void TX11Clipboard::EndOffer() {
   FState->Offer.reset();
 }
 
-bool TX11Clipboard::Read(TClipboardImage& Image) {
+bool TX11Clipboard::Read(TDesktopImage& Image) {
   Display* Dpy = FState->Dpy;
   const Window Win = FState->Win;
   const TAtoms& A = *FState->Atoms;
@@ -204,7 +204,7 @@ bool TX11Clipboard::Read(TClipboardImage& Image) {
   return DecodePng(Png, Image);
 }
 
-void TX11Clipboard::Offer(const TClipboardImage& Image) {
+void TX11Clipboard::Offer(const TDesktopImage& Image) {
   EndOffer();
   auto O = std::make_unique<TOffer>();
   O->Png = EncodePng(Image);

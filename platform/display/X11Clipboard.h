@@ -16,9 +16,9 @@ class TX11Clipboard {
   TX11Clipboard& operator=(const TX11Clipboard&) = delete;
 
   // False when the clipboard holds no picture or its owner does not answer.
-  bool Read(TClipboardImage& Image);
+  bool Read(TDesktopImage& Image);
   // Offers Image until another program (or the program's own text) takes the clipboard.
-  void Offer(const TClipboardImage& Image);
+  void Offer(const TDesktopImage& Image);
 
  private:
   struct TState;

@@ -144,13 +144,13 @@ void SendUnlocked(TLock& L, HWND Wnd, UINT Msg, WPARAM WParam) {
 
 HANDLE DataOf(TClipboard& C, TLock& L, UINT Format);
 
-std::size_t Fingerprint(const TClipboardImage& Image) {
+std::size_t Fingerprint(const TDesktopImage& Image) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Image.Pixels.data()), Image.Pixels.size() * 4);
   return (std::hash<std::string_view>()(Bytes) ^ (static_cast<std::size_t>(Image.Width) << 20)) | 1;
 }
 
 // The desktop's picture when it holds no text; false when it holds none.
-bool DesktopPicture(TDisplayBackend* B, const std::string& Text, TClipboardImage& Image) {
+bool DesktopPicture(TDisplayBackend* B, const std::string& Text, TDesktopImage& Image) {
   return Text.empty() && B->GetClipboardImage(Image) && Image.Width > 0 && Image.Height > 0;
 }
 
@@ -160,7 +160,7 @@ void SyncWithDesktop(TClipboard& C, TLock& L) {
   TDisplayBackend* B = GetDisplayBackend();
   if (B == nullptr || !IsMainThread()) return;
   const std::string Text = B->GetClipboardText();
-  TClipboardImage Image;
+  TDesktopImage Image;
   const std::size_t Print = DesktopPicture(B, Text, Image) ? Fingerprint(Image) : 0;
   if (Text == C.Desktop && Print == C.DesktopImage) return;
   C.Desktop = Text;
@@ -183,7 +183,7 @@ void HandOut(TClipboard& C, TLock& L, TDisplayBackend* B) {
     Text = ClipboardText(DataOf(C, L, CF_UNICODETEXT), true);
   else if (Placed(C, CF_TEXT))
     Text = ClipboardText(DataOf(C, L, CF_TEXT), false);
-  TClipboardImage Image;
+  TDesktopImage Image;
   const bool Picture =
       Text.empty() && (Placed(C, CF_BITMAP) || CanMake(C, CF_BITMAP)) &&
       ImageFromBitmap(static_cast<HBITMAP>(static_cast<HGDIOBJ>(DataOf(C, L, CF_BITMAP))), Image);
@@ -192,7 +192,7 @@ void HandOut(TClipboard& C, TLock& L, TDisplayBackend* B) {
   else
     B->SetClipboardText(ToDesktop(Text));
   C.Desktop = B->GetClipboardText();
-  TClipboardImage Out;
+  TDesktopImage Out;
   C.DesktopImage = DesktopPicture(B, C.Desktop, Out) ? Fingerprint(Out) : 0;
 }
 

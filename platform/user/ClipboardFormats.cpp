@@ -201,7 +201,7 @@ HGLOBAL DibFromDibV5(HGLOBAL Mem) {
   return G;
 }
 
-HGLOBAL DibFromImage(const TClipboardImage& Image) {
+HGLOBAL DibFromImage(const TDesktopImage& Image) {
   if (Image.Width <= 0 || Image.Height <= 0 ||
       Image.Pixels.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
     return nullptr;
@@ -225,7 +225,7 @@ HGLOBAL DibFromImage(const TClipboardImage& Image) {
   return G;
 }
 
-bool ImageFromBitmap(HBITMAP Bitmap, TClipboardImage& Image) {
+bool ImageFromBitmap(HBITMAP Bitmap, TDesktopImage& Image) {
   if (Bitmap == nullptr) return false;
   BITMAPINFO Info;
   HDC DC = CreateCompatibleDC(nullptr);

@@ -20,7 +20,7 @@ HBITMAP BitmapFromDib(HGLOBAL Dib);
 HGLOBAL DibV5FromDib(HGLOBAL Dib);
 HGLOBAL DibFromDibV5(HGLOBAL Dib);
 // A 32-bit packed DIB of the picture, alpha kept in the fourth byte.
-HGLOBAL DibFromImage(const TClipboardImage& Image);
+HGLOBAL DibFromImage(const TDesktopImage& Image);
 // The bitmap's pixels as a picture; a bitmap whose fourth bytes are all 0 (it has no alpha)
 // comes out opaque. False for no bitmap.
-bool ImageFromBitmap(HBITMAP Bitmap, TClipboardImage& Image);
+bool ImageFromBitmap(HBITMAP Bitmap, TDesktopImage& Image);

@@ -31,7 +31,7 @@ TEST_F(ClipboardObject, BitmapInPictureAndBitmapOut) {
   Paint(Source);
   Clipboard()->Assign(&Source);
   EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
-  TClipboardImage Shared;
+  TDesktopImage Shared;
   ASSERT_TRUE(Display.GetClipboardImage(Shared)) << "the desktop's clipboard holds the picture";
   EXPECT_EQ(Shared.Pixels[5], 0xFF506407u);
 

@@ -282,7 +282,7 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
     ~TBackendScope() { SetDisplayBackend(nullptr); }
   } Scope(FDisplay.get());
   const std::vector<DWORD> Sent = {0xFF102030, 0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0xC0123456};
-  TClipboardImage Out{3, 2, Sent};
+  TDesktopImage Out{3, 2, Sent};
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   SetClipboardData(CF_DIB, DibFromImage(Out));

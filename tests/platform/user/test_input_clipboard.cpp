@@ -206,7 +206,7 @@ TEST_F(TClipboardTest, PicturesGoOutWithoutTextAndComeBackAsDib) {
   EmptyClipboard();
   SetClipboardData(CF_DIB, Block(Dib.data(), Dib.size()));
   CloseClipboard();
-  TClipboardImage Out;
+  TDesktopImage Out;
   ASSERT_TRUE(Display.GetClipboardImage(Out));
   EXPECT_EQ(Out.Width, 2);
   EXPECT_EQ(Out.Height, 1);
