@@ -280,6 +280,7 @@ class TCustomMaskEdit : public TCustomEdit {
   std::string FEditMask;
   TEditMask FMask;
   std::string FEnteredText;
+  bool FReEntering = false;
 };
 
 class TMaskEdit : public TCustomMaskEdit {

@@ -203,8 +203,17 @@ void TCustomMaskEdit::KeyPress(char& Key) {
 }
 
 void TCustomMaskEdit::DoEnter() {
-  FEnteredText = GetEditText();
+  if (!FReEntering) {
+    FEnteredText = GetEditText();
+    TCustomEdit::DoEnter();
+    return;
+  }
+  // Back after a refused exit: the caret stays at the blank the check found.
+  FReEntering = false;
+  const Integer Caret = GetSelStart();
   TCustomEdit::DoEnter();
+  SetSelStart(Caret);
+  SetSelLength(0);
 }
 
 void TCustomMaskEdit::DoExit() {
@@ -212,7 +221,10 @@ void TCustomMaskEdit::DoExit() {
     try {
       ValidateEdit();
     } catch (...) {
-      if (CanFocus()) SetFocus();
+      if (CanFocus()) {
+        FReEntering = true;
+        SetFocus();
+      }
       throw;
     }
   }
