@@ -106,6 +106,7 @@ set(TILVAROK_UNITY_ALONE
   tests/platform/display/test_native_views.cpp
   tests/platform/display/test_sdl_desktop_xvfb.cpp
   tests/platform/display/test_sdl_xvfb.cpp
+  tests/platform/shell/test_tray_xvfb.cpp
   tests/platform/gdi/test_text.cpp
   tests/platform/system/test_component.cpp
   tests/platform/user/test_imagelists.cpp

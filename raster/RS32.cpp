@@ -1,4 +1,6 @@
 #include "raster/RS32.h"
+
+#include "platform/classes/Clipbrd.h"
 #include "platform/system/ScopeExit.h"
 
 #include <bit>
@@ -9,6 +11,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
+#include "platform/classes/Clipbrd.h"
 #include "platform/classes/Graphic.h"
 #include "platform/classes/GraphicsObjects.h"
 #include "platform/gdi/Blit.h"
@@ -277,6 +280,11 @@ void TBitmap32::Assign(TPersistent* Source) {
     AssignFromGraphic(Graphic);
   } else if (auto* Picture = dynamic_cast<TPicture*>(Source)) {
     AssignFromPicture(Picture);
+  } else if (auto* Board = dynamic_cast<TClipboard*>(Source)) {
+    // Whatever picture the clipboard holds, drawn opaque.
+    TPicture Held;
+    Held.Assign(Board);
+    AssignFromGraphic(Held.GetGraphic());
   } else {
     TCustomMap::Assign(Source);
   }

@@ -24,6 +24,7 @@ class TFont;
 class TBitmap;
 class TGraphic;
 class TPicture;
+class TClipboard;
 class TCustomResampler;
 
 // Combines foreground F into background B under master alpha M (draw mode dmCustom).
@@ -92,8 +93,8 @@ class TBitmap32 : public TCustomMap {
   ~TBitmap32() override;
 
   // From nil (empties), a TBitmap32 (pixels and settings), a platform TBitmap (pixels, with
-  // alpha 255 unless it is a 32-bit one), a TPicture or any other TGraphic (drawn). Anything
-  // else raises the platform's conversion error.
+  // alpha 255 unless it is a 32-bit one), a TPicture, any other TGraphic or the clipboard
+  // (drawn). Anything else raises the platform's conversion error.
   void Assign(TPersistent* Source) override;
   // As Assign(B), then drawing it with this bitmap's settings into a new Width x Height bitmap
   // and assigning that: a picture shown smaller is held at the size it is shown. A 24-bit
@@ -211,7 +212,8 @@ class TBitmap32 : public TCustomMap {
  protected:
   void ResizeStorage(Integer& Width, Integer& Height, Integer NewWidth, Integer NewHeight) override;
   virtual void HandleChanged();
-  // To a TPicture (its bitmap) or a platform TBitmap, as a 32-bit DIB.
+  // To a TPicture (its bitmap) or a platform TBitmap, as a 32-bit DIB; to the clipboard as such
+  // a bitmap.
   void AssignTo(TPersistent* Dest) override;
 
  private:
@@ -223,6 +225,7 @@ class TBitmap32 : public TCustomMap {
   void AssignWithTransparency(TGraphic* Graphic);
   void DrawGraphic(TGraphic* Graphic, const TRect& Rect);
   void CopyToPlatformBitmap(TBitmap* B);
+  void CopyToClipboard(TClipboard* Board);
   void CanvasChanged(TObject* Sender);
   void FontChanged(TObject* Sender);
 

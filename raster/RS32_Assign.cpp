@@ -7,6 +7,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
+#include "platform/classes/Clipbrd.h"
 #include "platform/classes/Graphic.h"
 #include "platform/classes/Icon.h"
 #include "platform/classes/Metafile.h"
@@ -214,8 +215,16 @@ void TBitmap32::AssignTo(TPersistent* Dest) {
     CopyToPlatformBitmap(Picture->GetBitmap());
   else if (auto* Bitmap = dynamic_cast<TBitmap*>(Dest))
     CopyToPlatformBitmap(Bitmap);
+  else if (auto* Board = dynamic_cast<TClipboard*>(Dest))
+    CopyToClipboard(Board);
   else
     TCustomMap::AssignTo(Dest);
+}
+
+void TBitmap32::CopyToClipboard(TClipboard* Board) {
+  TBitmap Copy;
+  CopyToPlatformBitmap(&Copy);
+  Board->Assign(&Copy);
 }
 
 void TBitmap32::CopyToPlatformBitmap(TBitmap* B) {

@@ -1,17 +1,50 @@
 #include "raster/RS32_System.h"
 
+#include <optional>
+
+#include "platform/classes/UtilityWindow.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Math.h"
+#include "platform/system/Processors.h"
+#include "platform/user/WndProc.h"
 
 namespace {
-TCpuFeatures ReportedFeatures = 0;
+std::optional<TCpuFeatures> ReportedFeatures;
 bool ThemeLibraryLoaded = false;
 }  // namespace
 
+TCpuFeatures CpuFeaturesFromIdentification(Cardinal Leaf1Eax, Cardinal Leaf1Edx, Cardinal HighestExtendedLeaf,
+                                           Cardinal Extended1Edx) {
+  if (((Leaf1Eax >> 8) & 0xF) < 5) return 0;
+  if (HighestExtendedLeaf <= 0x80000000u) Extended1Edx = 0;
+  TCpuFeatures F = 0;
+  auto Set = [&F](Integer Index, bool Present) {
+    if (Present) F |= CpuFeatureBit(Index);
+  };
+  Set(ciMMX, (Leaf1Edx & 0x00800000u) != 0);
+  Set(ciEMMX, (Leaf1Edx & 0x02000000u) != 0 || (Extended1Edx & 0x00400000u) != 0);
+  Set(ciSSE, (Leaf1Edx & 0x02000000u) != 0);
+  Set(ciSSE2, (Leaf1Edx & 0x04000000u) != 0);
+  Set(ci3DNow, (Extended1Edx & 0x80000000u) != 0);
+  Set(ci3DNowExt, (Extended1Edx & 0x40000000u) != 0);
+  return F;
+}
+
+TCpuFeatures ProcessorCpuFeatures() {
+  static const TCpuFeatures Features = [] {
+    DWORD Leaf1[4], Highest[4] = {0, 0, 0, 0}, Extended1[4] = {0, 0, 0, 0};
+    if (!ProcessorIdentification(1, Leaf1)) return TCpuFeatures(0);
+    if (ProcessorIdentification(0x80000000u, Highest) && Highest[0] > 0x80000000u)
+      ProcessorIdentification(0x80000001u, Extended1);
+    return CpuFeaturesFromIdentification(Leaf1[0], Leaf1[3], Highest[0], Extended1[3]);
+  }();
+  return Features;
+}
+
 bool CpuHasFeature(Integer Index) {
   if (Index < 0 || Index > ci3DNowExt) return false;
-  return (ReportedFeatures & CpuFeatureBit(Index)) != 0;
+  return (GetCpuFeatures() & CpuFeatureBit(Index)) != 0;
 }
 bool CpuHasMmx() {
   return CpuHasFeature(ciMMX);
@@ -23,7 +56,7 @@ bool CpuHas3DNow() {
   return CpuHasFeature(ci3DNow);
 }
 TCpuFeatures GetCpuFeatures() {
-  return ReportedFeatures;
+  return ReportedFeatures ? *ReportedFeatures : ProcessorCpuFeatures();
 }
 void SetCpuFeatures(TCpuFeatures Features) {
   ReportedFeatures = Features;
@@ -93,11 +126,18 @@ bool ThemesUsable() {
 }
 
 TThemeNexus::TThemeNexus() {
+  FWindowHandle = AllocateHWnd(TDelegate<void(TMessage&)>(this, &TThemeNexus::WndProc));
   OpenVisualStyles();
 }
 
 TThemeNexus::~TThemeNexus() {
   CloseVisualStyles();
+  if (FWindowHandle != nullptr) DeallocateHWnd(FWindowHandle);
+}
+
+void TThemeNexus::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_THEMECHANGED) ThemeChanged();
+  Message.Result = DefWindowProc(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TThemeNexus::ThemeChanged() {

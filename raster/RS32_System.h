@@ -2,14 +2,14 @@
 // Processor feature tests, the high-resolution timer and the visual-theme state the range bars
 // draw with.
 //
-// The feature tests report what the library was told to use, not what the machine has: by
-// default every multimedia extension is reported absent, so the plain pixel routines run and
-// results never depend on the processor. Tests switch features on (SetCpuFeatures) and choose
-// the routines again to exercise the wide forms.
+// The feature tests report what the processor identification says, unless a test told the
+// library which features to report (SetCpuFeatures) and chose the routines again to exercise
+// one form or the other.
 #include "platform/gdi/GdiObject.h"
 #include "platform/system/Object.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
+#include "platform/user/Messages.h"
 
 // Feature indices of CpuHasFeature.
 constexpr Integer ciMMX = 0;
@@ -25,11 +25,19 @@ constexpr TCpuFeatures CpuFeatureBit(Integer Index) {
   return 1u << Index;
 }
 
+// The features of a processor from its identification: leaf 1 EAX and EDX, the highest
+// extended leaf (0 when it has none) and EDX of extended leaf 0x80000001.
+TCpuFeatures CpuFeaturesFromIdentification(Cardinal Leaf1Eax, Cardinal Leaf1Edx, Cardinal HighestExtendedLeaf,
+                                           Cardinal Extended1Edx);
+// What this processor has (asked once).
+TCpuFeatures ProcessorCpuFeatures();
+
 bool CpuHasFeature(Integer Index);
 bool CpuHasMmx();
 bool CpuHasExtendedMmx();
 bool CpuHas3DNow();
-// The reported features. Changing them affects only routine choices made afterwards.
+// The reported features: the processor's unless set. Changing them affects only routine
+// choices made afterwards.
 TCpuFeatures GetCpuFeatures();
 void SetCpuFeatures(TCpuFeatures Features);
 
@@ -92,8 +100,11 @@ class TThemeNexus : public TObject {
   ~TThemeNexus() override;
   // What the hidden window does with WM_THEMECHANGED.
   void ThemeChanged();
+  // The hidden window that hears of theme changes.
+  HWND GetWindowHandle() const { return FWindowHandle; }
 
  private:
+  void WndProc(TMessage& Message);
   void OpenVisualStyles();
   void CloseVisualStyles();
   HWND FWindowHandle = nullptr;

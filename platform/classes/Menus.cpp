@@ -238,6 +238,32 @@ void TMenuItem::SetVisible(bool Value) {
   MenuChanged(true);
 }
 
+bool TMenuItem::RethinkLines() {
+  bool Changed = false;
+  auto Show = [&Changed](TMenuItem* Line, bool Visible) {
+    if (Line->GetVisible() == Visible) return;
+    Line->SetVisible(Visible);
+    Changed = true;
+  };
+  // A line waits for a visible item after it; one more line while it waits is not needed.
+  TMenuItem* Waiting = nullptr;
+  bool ItemBefore = false;
+  for (TMenuItem* Item : FItems) {
+    if (Item->IsLine()) {
+      if (ItemBefore && Waiting == nullptr)
+        Waiting = Item;
+      else
+        Show(Item, false);
+    } else if (Item->GetVisible()) {
+      if (Waiting != nullptr) Show(Waiting, true);
+      Waiting = nullptr;
+      ItemBefore = true;
+    }
+  }
+  if (Waiting != nullptr) Show(Waiting, false);
+  return Changed;
+}
+
 void TMenuItem::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;

@@ -46,6 +46,8 @@ constexpr const char* cHotkeyPrefix = "&";
 constexpr const char* cLineCaption = "-";
 
 enum TFindItemKind { fkCommand, fkHandle, fkShortCut };
+// Whether separator lines nobody needs are hidden when the menu shows.
+enum TMenuAutoFlag { maAutomatic, maManual, maParent };
 
 class TMenuItem;
 using TMenuChangeEvent = TDelegate<void(TObject* Sender, TMenuItem* Source, bool Rebuild)>;
@@ -104,6 +106,10 @@ class TMenuItem : public TComponent {
   void SetVisible(bool Value);
   Integer GetImageIndex() const { return FImageIndex; }
   void SetImageIndex(Integer Value);
+  // Among the items under this one, hides every separator line that would show first, last
+  // or right after another shown line (items that are not visible do not count) and shows
+  // the other lines again; true when a line changed.
+  bool RethinkLines();
   const std::string& GetHint() const { return FHint; }
   void SetHint(const std::string& Value) { FHint = Value; }
   TShortCut GetShortCut() const { return FShortCut; }
@@ -170,6 +176,9 @@ class TMenu : public TComponent {
   ~TMenu() override;
 
   TMenuItem* GetItems() const { return FItems; }
+  // Default maAutomatic: the skinned popup windows hide the lines nobody needs.
+  TMenuAutoFlag GetAutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
   TCustomImageList* GetImages() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   // The item (the root included) with this command, native menu handle or short-cut.
@@ -199,6 +208,7 @@ class TMenu : public TComponent {
 
  private:
   TCustomImageList* FImages = nullptr;
+  TMenuAutoFlag FAutoLineReduction = maAutomatic;
 };
 
 class TMainMenu : public TMenu {

@@ -19,6 +19,7 @@
 #include "platform/classes/ControlTypes.h"
 #include "platform/classes/Controls.h"
 #include "platform/classes/Forms.h"
+#include "platform/classes/MaskUtils.h"
 #include "platform/system/StringList.h"
 
 // Registers the native control classes (edit, list and combo boxes, buttons, statics, scroll
@@ -232,22 +233,54 @@ class TMemo : public TCustomMemo {
   explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
 };
 
-// An edit with an edit mask. The mask is kept and reported; the text is taken as typed.
+TV_DECLARE_EXCEPTION(EDBEditError, Exception)
+
+// An edit with an edit mask (MaskUtils.h). While a mask is set the edit shows the mask's
+// positions: typing fills them in place (each character checked against its position, literal
+// positions skipped), Backspace and Delete leave blanks, pasted text goes in character by
+// character, Escape brings back the text the edit had when it was entered, and leaving the
+// edit after a change with a required position blank raises EDBEditError and keeps the focus.
 class TCustomMaskEdit : public TCustomEdit {
  public:
   explicit TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+  void Dispatch(TMessage& Message) override;
+
   const std::string& GetEditMask() const { return FEditMask; }
-  void SetEditMask(const std::string& Value) { FEditMask = Value; }
-  bool IsMasked() const { return !FEditMask.empty(); }
-  // The text (the mask's literals included, as shown).
-  std::string GetText() { return TCustomEdit::GetText(); }
-  void SetText(const std::string& Value) { TCustomEdit::SetText(Value); }
+  // Shows the current text through the new mask; an empty mask ends masking.
+  void SetEditMask(const std::string& Value);
+  bool IsMasked() const { return !FMask.Positions.empty(); }
+  // Masked: blanks as spaces, literals only when the mask saves them.
+  std::string GetText();
+  void SetText(const std::string& Value);
+  // As shown: literals and blank characters.
   std::string GetEditText() { return TCustomEdit::GetText(); }
-  void SetEditText(const std::string& Value) { TCustomEdit::SetText(Value); }
-  virtual void ValidateEdit() {}
+  void SetEditText(const std::string& Value);
+  // Raises EDBEditError "Invalid input value.  Use escape key to abandon changes" (the caret
+  // at the first blank required position) when the edit was changed and is incomplete.
+  virtual void ValidateEdit();
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void DoEnter() override;
+  void DoExit() override;
 
  private:
+  // Positions of the mask at or after From that take a character; -1 when none.
+  Integer NextEditable(Integer From) const;
+  void BlankRange(std::string& Edit, Integer From, Integer To) const;
+  // Types C at the caret into Edit; false when it fits nowhere there.
+  bool TypeInto(std::string& Edit, Integer& Caret, char C) const;
+  void ApplyEdit(const std::string& Edit, Integer Caret);
+  void TypeChar(char C);
+  void DeleteChars(bool Forward);
+  void PasteMasked();
+  void CutMasked();
+
   std::string FEditMask;
+  TEditMask FMask;
+  std::string FEnteredText;
+  bool FReEntering = false;
 };
 
 class TMaskEdit : public TCustomMaskEdit {

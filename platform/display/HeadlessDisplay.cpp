@@ -62,6 +62,19 @@ std::string THeadlessDisplay::GetClipboardText() {
 void THeadlessDisplay::SetClipboardText(const std::string& Text) {
   std::lock_guard Guard(FLock);
   FClipboard = Text;
+  FClipboardImage = {};
+}
+
+bool THeadlessDisplay::GetClipboardImage(TDesktopImage& Image) {
+  std::lock_guard Guard(FLock);
+  Image = FClipboardImage;
+  return !Image.Pixels.empty();
+}
+
+void THeadlessDisplay::SetClipboardImage(const TDesktopImage& Image) {
+  std::lock_guard Guard(FLock);
+  FClipboardImage = Image;
+  FClipboard.clear();
 }
 
 void THeadlessDisplay::SetTitle(const std::string& Title) {

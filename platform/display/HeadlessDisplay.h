@@ -39,6 +39,9 @@ class THeadlessDisplay final : public TDisplayBackend {
   void SetCursorShape(const DWORD* Pixels, Integer Width, Integer Height, TPoint HotSpot) override;
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  // The clipboard holds text or a picture, whichever was set last.
+  bool GetClipboardImage(TDesktopImage& Image) override;
+  void SetClipboardImage(const TDesktopImage& Image) override;
   void SetTitle(const std::string& Title) override;
 
   // Changes the screen size; the window layer hears of it through a ScreenResize event.
@@ -83,6 +86,7 @@ class THeadlessDisplay final : public TDisplayBackend {
   TSize FSize;
   TPoint FMouse;
   std::string FClipboard;
+  TDesktopImage FClipboardImage;
   std::string FTitle;
   UInt64 FPresents = 0;
   std::vector<TRect> FLastDamage;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "platform/display/SdlKeyMap.h"
 #include "platform/display/X11Desktop.h"
@@ -58,12 +59,14 @@ void TSdlBackend::EndInput() {
   --OpenBackends;
   SDL_StopTextInput();
   FCursors.Clear();
+  FX11Clipboard.reset();
+  FTray.reset();
   FQueue.clear();
 }
 
 bool TSdlBackend::PollInput(TInputEvent& Ev) {
   SDL_Event E;
-  while (FQueue.empty() && FOpen && SDL_PollEvent(&E)) Translate(E);
+  while (FQueue.empty() && FOpen && SDL_PollEvent(&E)) TakeEvent(E);
   if (FQueue.empty()) return false;
   Ev = std::move(FQueue.front());
   FQueue.pop_front();
@@ -80,7 +83,32 @@ void TSdlBackend::WaitInput(DWORD TimeoutMs) {
   if (E.type == FWakeEventType)
     FWakePending.store(false);
   else
+    TakeEvent(E);
+}
+
+void TSdlBackend::TakeEvent(const SDL_Event& E) {
+  if (E.type != SDL_SYSWMEVENT) {
     Translate(E);
+    return;
+  }
+  if (!FTray || E.syswm.msg == nullptr) return;
+  std::vector<TInputEvent> Events;
+  FTray->Handle(*E.syswm.msg, Events);
+  for (TInputEvent& Ev : Events) Push(std::move(Ev));
+}
+
+bool TSdlBackend::ShowTrayIcon(UInt64 Key, const TDesktopImage& Image) {
+  if (!FOpen) return false;
+  if (!FTrayTried) {
+    FTrayTried = true;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver != nullptr && std::string(Driver) == "x11") FTray = TX11Tray::Open();
+  }
+  return FTray && FTray->Show(Key, Image);
+}
+
+void TSdlBackend::RemoveTrayIcon(UInt64 Key) {
+  if (FTray) FTray->Remove(Key);
 }
 
 void TSdlBackend::Wake() {
@@ -105,6 +133,24 @@ std::string TSdlBackend::GetClipboardText() {
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   if (FOpen) SDL_SetClipboardText(Text.c_str());
+}
+
+TX11Clipboard* TSdlBackend::X11Clipboard() {
+  if (!FX11ClipboardTried && FOpen) {
+    FX11ClipboardTried = true;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver != nullptr && std::string(Driver) == "x11") FX11Clipboard = TX11Clipboard::Open();
+  }
+  return FOpen ? FX11Clipboard.get() : nullptr;
+}
+
+bool TSdlBackend::GetClipboardImage(TDesktopImage& Image) {
+  TX11Clipboard* C = X11Clipboard();
+  return C != nullptr && C->Read(Image);
+}
+
+void TSdlBackend::SetClipboardImage(const TDesktopImage& Image) {
+  if (TX11Clipboard* C = X11Clipboard()) C->Offer(Image);
 }
 
 void TSdlBackend::PushMouse(TInputEventKind Kind, TPoint At) {

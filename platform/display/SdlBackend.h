@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/display/SdlCursors.h"
+#include "platform/display/X11Clipboard.h"
+#include "platform/display/X11Tray.h"
 #include "platform/user/DisplayBackend.h"
 
 // Starts SDL's video with the hints of a desktop program. False when it cannot (the reason
@@ -29,6 +32,12 @@ class TSdlBackend : public TDisplayBackend {
   void SetCursorShape(const DWORD* Pixels, Integer Width, Integer Height, TPoint HotSpot) override;
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  // Pictures go over X (SDL has text only); none off X11.
+  bool GetClipboardImage(TDesktopImage& Image) override;
+  void SetClipboardImage(const TDesktopImage& Image) override;
+  // In the X desktop's system tray; false off X11 or without a tray.
+  bool ShowTrayIcon(UInt64 Key, const TDesktopImage& Image) override;
+  void RemoveTrayIcon(UInt64 Key) override;
 
  protected:
   TSdlBackend();
@@ -55,5 +64,12 @@ class TSdlBackend : public TDisplayBackend {
   std::atomic<bool> FWakePending{false};
   std::atomic<bool> FOpen{true};  // Wake may ask from another thread
   TSdlCursors FCursors;
+  // System window-manager events belong to the tray; every other event to Translate.
+  void TakeEvent(const SDL_Event& E);
+  TX11Clipboard* X11Clipboard();
+  std::unique_ptr<TX11Tray> FTray;
+  bool FTrayTried = false;
+  std::unique_ptr<TX11Clipboard> FX11Clipboard;
+  bool FX11ClipboardTried = false;
   TPoint FMouse;
 };

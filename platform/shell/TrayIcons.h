@@ -1,6 +1,8 @@
 #pragma once
-// The notification area's icons (Shell_NotifyIconA), kept in memory: tests read the area and
-// deliver the mouse messages a real one would send.
+// The notification area's icons (Shell_NotifyIconA), kept in memory and shown in the desktop's
+// notification area when the display back end has one (its mouse traffic comes back as the
+// icons' callback messages, and a desktop area that starts again is a RestartTaskbar): tests
+// read the area and deliver the mouse messages a real one would send.
 #include <string>
 #include <vector>
 
@@ -35,11 +37,10 @@ struct NOTIFYICONDATAA {
   DWORD dwInfoFlags = 0;
 };
 
-// Adds, changes or removes the icon of (hWnd, uID) in the notification area, which is kept
-// in memory and not shown. NIM_ADD fails for an icon that exists or a window that does not;
-// NIM_MODIFY and NIM_DELETE fail for an icon that does not exist. The area keeps its own copy
-// of the icon. cbSize must be at least 88, the platform's first form (tips of 63 characters);
-// from 488 on (its second form as 32-bit programs fill it) state and balloon fields count.
+// Adds, changes or removes the icon of (hWnd, uID) in the notification area. NIM_ADD fails for an icon that
+// exists or a window that does not; NIM_MODIFY and NIM_DELETE fail for an icon that does not exist. The area
+// keeps its own copy of the icon. cbSize must be at least 88, the platform's first form (tips of 63
+// characters); from 488 on (its second form as 32-bit programs fill it) state and balloon fields count.
 BOOL Shell_NotifyIconA(DWORD Message, NOTIFYICONDATAA* Data);
 
 // What the notification area holds, for tests. Icons of destroyed windows are dropped.
@@ -51,6 +52,7 @@ struct TTrayIcon {
   std::string Tip;
   bool Hidden = false;
   std::string BalloonTitle, BalloonText;
+  UInt64 Key = 0;  // the icon's name for the display back end
 };
 std::vector<TTrayIcon> GetTrayIcons();
 // The mouse over an icon: its window is sent the callback message with the icon's id and

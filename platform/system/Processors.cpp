@@ -96,3 +96,20 @@ BOOL IsProcessorFeaturePresent(DWORD ProcessorFeature) {
 #endif
   return FALSE;
 }
+
+bool ProcessorIdentification(DWORD Leaf, DWORD Registers[4]) {
+#if defined(__i386__) || defined(__x86_64__)
+  unsigned Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+  // __get_cpuid checks the leaf against the highest of its range first.
+  if (!__get_cpuid(Leaf, &Eax, &Ebx, &Ecx, &Edx)) return false;
+  Registers[0] = Eax;
+  Registers[1] = Ebx;
+  Registers[2] = Ecx;
+  Registers[3] = Edx;
+  return true;
+#else
+  (void)Leaf;
+  (void)Registers;
+  return false;
+#endif
+}

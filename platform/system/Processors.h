@@ -31,3 +31,8 @@ constexpr DWORD PF_MMX_INSTRUCTIONS_AVAILABLE = 3;
 // TRUE when the processor reports the feature (CPUID on x86); FALSE for any other processor
 // and for features this platform does not ask about.
 BOOL IsProcessorFeaturePresent(DWORD ProcessorFeature);
+
+// The registers EAX, EBX, ECX, EDX the processor identification instruction (CPUID) gives for
+// Leaf. False, registers untouched, on processors without the instruction or beyond the highest
+// basic (below 0x80000000) or extended leaf the processor reports.
+bool ProcessorIdentification(DWORD Leaf, DWORD Registers[4]);

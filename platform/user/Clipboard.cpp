@@ -1,10 +1,11 @@
 // The clipboard: its formats, ownership and opening, delayed rendering, the formats made from
-// others, and the text exchanged with the desktop through the display back end.
+// others, and the text and pictures exchanged with the desktop through the display back end.
 #include "platform/user/Clipboard.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,9 +32,10 @@ struct TClipboard {
   HWND OpenWnd = nullptr;
   HWND Owner = nullptr;
   std::vector<TEntry> Entries;
-  bool Changed = false;  // emptied or written since it was opened
-  std::string Desktop;   // the desktop's text as last seen or handed out
-  UINT Rendering = 0;    // the format WM_RENDERFORMAT is asked for
+  bool Changed = false;          // emptied or written since it was opened
+  std::string Desktop;           // the desktop's text as last seen or handed out
+  std::size_t DesktopImage = 0;  // fingerprint of the desktop's picture likewise; 0: none
+  UINT Rendering = 0;            // the format WM_RENDERFORMAT is asked for
   std::map<UINT, std::string> Names;
 };
 
@@ -140,23 +142,59 @@ void SendUnlocked(TLock& L, HWND Wnd, UINT Msg, WPARAM WParam) {
   L.lock();
 }
 
-// When another program put text on the desktop's clipboard since this one last looked, that
-// text is the content now: what this application placed is gone.
+HANDLE DataOf(TClipboard& C, TLock& L, UINT Format);
+
+std::size_t Fingerprint(const TDesktopImage& Image) {
+  const std::string_view Bytes(reinterpret_cast<const char*>(Image.Pixels.data()), Image.Pixels.size() * 4);
+  return (std::hash<std::string_view>()(Bytes) ^ (static_cast<std::size_t>(Image.Width) << 20)) | 1;
+}
+
+// The desktop's picture when it holds no text; false when it holds none.
+bool DesktopPicture(TDisplayBackend* B, const std::string& Text, TDesktopImage& Image) {
+  return Text.empty() && B->GetClipboardImage(Image) && Image.Width > 0 && Image.Height > 0;
+}
+
+// When another program put text or a picture on the desktop's clipboard since this one last
+// looked, that is the content now: what this application placed is gone.
 void SyncWithDesktop(TClipboard& C, TLock& L) {
   TDisplayBackend* B = GetDisplayBackend();
   if (B == nullptr || !IsMainThread()) return;
   const std::string Text = B->GetClipboardText();
-  if (Text == C.Desktop) return;
+  TDesktopImage Image;
+  const std::size_t Print = DesktopPicture(B, Text, Image) ? Fingerprint(Image) : 0;
+  if (Text == C.Desktop && Print == C.DesktopImage) return;
   C.Desktop = Text;
+  C.DesktopImage = Print;
   const HWND Old = C.Owner;
   FreeEntries(C);
   C.Owner = nullptr;
-  if (!Text.empty())
+  if (!Text.empty()) {
     if (HGLOBAL G = TextBlock(FromDesktop(Text), true)) C.Entries.push_back({CF_UNICODETEXT, G, false});
+  } else if (Print != 0) {
+    if (HGLOBAL G = DibFromImage(Image)) C.Entries.push_back({CF_DIB, G, false});
+  }
   if (Old != nullptr) SendUnlocked(L, Old, WM_DESTROYCLIPBOARD, 0);
 }
 
-HANDLE DataOf(TClipboard& C, TLock& L, UINT Format);
+// Text placed goes out as text; a picture placed without text goes out as a picture.
+void HandOut(TClipboard& C, TLock& L, TDisplayBackend* B) {
+  std::string Text;
+  if (Placed(C, CF_UNICODETEXT))
+    Text = ClipboardText(DataOf(C, L, CF_UNICODETEXT), true);
+  else if (Placed(C, CF_TEXT))
+    Text = ClipboardText(DataOf(C, L, CF_TEXT), false);
+  TDesktopImage Image;
+  const bool Picture =
+      Text.empty() && (Placed(C, CF_BITMAP) || CanMake(C, CF_BITMAP)) &&
+      ImageFromBitmap(static_cast<HBITMAP>(static_cast<HGDIOBJ>(DataOf(C, L, CF_BITMAP))), Image);
+  if (Picture)
+    B->SetClipboardImage(Image);
+  else
+    B->SetClipboardText(ToDesktop(Text));
+  C.Desktop = B->GetClipboardText();
+  TDesktopImage Out;
+  C.DesktopImage = DesktopPicture(B, C.Desktop, Out) ? Fingerprint(Out) : 0;
+}
 
 HANDLE Make(TClipboard& C, TLock& L, UINT Format) {
   auto Source = [&](UINT F) -> HGLOBAL { return Placed(C, F) ? DataOf(C, L, F) : nullptr; };
@@ -240,16 +278,7 @@ BOOL CloseClipboard() {
     return FALSE;
   }
   TDisplayBackend* B = GetDisplayBackend();
-  if (C.Changed && B != nullptr && IsMainThread()) {
-    // The text (or nothing) of what was placed goes out to the desktop.
-    std::string Text;
-    if (Placed(C, CF_UNICODETEXT))
-      Text = ClipboardText(DataOf(C, L, CF_UNICODETEXT), true);
-    else if (Placed(C, CF_TEXT))
-      Text = ClipboardText(DataOf(C, L, CF_TEXT), false);
-    B->SetClipboardText(ToDesktop(Text));
-    C.Desktop = B->GetClipboardText();
-  }
+  if (C.Changed && B != nullptr && IsMainThread()) HandOut(C, L, B);
   C.Open = false;
   C.OpenWnd = nullptr;
   C.Changed = false;

@@ -1,9 +1,10 @@
 #pragma once
 // The clipboard. The application's data lives here, placed by SetClipboardData in handles the
 // clipboard then owns (global memory blocks, GDI objects for CF_BITMAP and CF_PALETTE). Text
-// reaches the desktop's clipboard through the display back end: closing the clipboard after
-// EmptyClipboard hands the text out (LF line ends; CR LF here), and when another program has
-// put text there since, that text is the clipboard's content (CF_TEXT, CF_UNICODETEXT).
+// and pictures reach the desktop's clipboard through the display back end: closing the
+// clipboard after EmptyClipboard hands the text out (LF line ends; CR LF here), or the picture
+// when no text was placed; when another program has put text or a picture there since, that
+// is the clipboard's content (CF_TEXT, CF_UNICODETEXT; a 32-bit CF_DIB).
 // CF_TEXT holds UTF-8 (the 8-bit code page here), CF_UNICODETEXT UTF-16. Missing formats are
 // made from present ones: CF_TEXT <-> CF_UNICODETEXT, CF_DIB <-> CF_DIBV5 <-> CF_BITMAP.
 //

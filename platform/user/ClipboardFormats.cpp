@@ -1,5 +1,6 @@
 // Clipboard format conversions: text between UTF-8 and UTF-16, images between packed DIBs of
 // either header and bitmaps.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -198,4 +199,54 @@ HGLOBAL DibFromDibV5(HGLOBAL Mem) {
   std::memcpy(P + 40 + MaskBytes + 4 * D.Colors, L.Data + D.BitsAt, D.BitsSize);
   GlobalUnlock(G);
   return G;
+}
+
+HGLOBAL DibFromImage(const TDesktopImage& Image) {
+  if (Image.Width <= 0 || Image.Height <= 0 ||
+      Image.Pixels.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
+    return nullptr;
+  BITMAPINFOHEADER H{};
+  H.biSize = 40;
+  H.biWidth = Image.Width;
+  H.biHeight = Image.Height;
+  H.biPlanes = 1;
+  H.biBitCount = 32;
+  H.biCompression = BI_RGB;
+  H.biSizeImage = static_cast<DWORD>(Image.Pixels.size() * 4);
+  Byte* P = nullptr;
+  HGLOBAL G = NewBlock(40 + H.biSizeImage, &H, 40, &P);
+  if (G == nullptr) return nullptr;
+  // Bottom-up rows, as DIBs on the clipboard are usually laid out.
+  const std::size_t Row = static_cast<std::size_t>(Image.Width) * 4;
+  for (Integer Y = 0; Y < Image.Height; ++Y)
+    std::memcpy(P + 40 + Row * static_cast<std::size_t>(Image.Height - 1 - Y),
+                Image.Pixels.data() + Row / 4 * Y, Row);
+  GlobalUnlock(G);
+  return G;
+}
+
+bool ImageFromBitmap(HBITMAP Bitmap, TDesktopImage& Image) {
+  if (Bitmap == nullptr) return false;
+  BITMAPINFO Info;
+  HDC DC = CreateCompatibleDC(nullptr);
+  GetDIBits(DC, Bitmap, 0, 0, nullptr, &Info, DIB_RGB_COLORS);
+  const Integer Width = Info.bmiHeader.biWidth, Height = std::abs(Info.bmiHeader.biHeight);
+  const bool HadAlpha = Info.bmiHeader.biBitCount == 32;
+  Info.bmiHeader.biBitCount = 32;
+  Info.bmiHeader.biCompression = BI_RGB;
+  Info.bmiHeader.biHeight = -Height;
+  Info.bmiHeader.biClrUsed = 0;
+  Image.Width = Width;
+  Image.Height = Height;
+  Image.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+  const bool Read =
+      Width > 0 && Height > 0 &&
+      GetDIBits(DC, Bitmap, 0, static_cast<UINT>(Height), Image.Pixels.data(), &Info, DIB_RGB_COLORS) != 0;
+  DeleteDC(DC);
+  if (!Read) return false;
+  const bool AnyAlpha = HadAlpha && std::any_of(Image.Pixels.begin(), Image.Pixels.end(),
+                                                [](DWORD P) { return (P >> 24) != 0; });
+  if (!AnyAlpha)
+    for (DWORD& P : Image.Pixels) P |= 0xFF000000u;
+  return true;
 }

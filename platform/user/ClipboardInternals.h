@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/user/DisplayBackend.h"
 #include "platform/user/GlobalMemory.h"
 
 // The text of a CF_TEXT (UTF-8) or CF_UNICODETEXT (UTF-16) block, up to its terminating 0.
@@ -18,3 +19,8 @@ HBITMAP BitmapFromDib(HGLOBAL Dib);
 // The same image with a BITMAPV5HEADER (sRGB) / with a BITMAPINFOHEADER.
 HGLOBAL DibV5FromDib(HGLOBAL Dib);
 HGLOBAL DibFromDibV5(HGLOBAL Dib);
+// A 32-bit packed DIB of the picture, alpha kept in the fourth byte.
+HGLOBAL DibFromImage(const TDesktopImage& Image);
+// The bitmap's pixels as a picture; a bitmap whose fourth bytes are all 0 (it has no alpha)
+// comes out opaque. False for no bitmap.
+bool ImageFromBitmap(HBITMAP Bitmap, TDesktopImage& Image);

@@ -30,6 +30,9 @@ enum class TInputEventKind : Byte {
   WindowCommand,    // minimise, restore or close from the desktop: SysCommand (SC_*)
   WindowActivated,  // it got the desktop's keyboard focus
   AppDeactivated,   // none of the program's desktop windows has the focus any more
+  // Back ends that show notification icons on the desktop:
+  TrayMouse,      // the mouse on the icon TrayKey: TrayMessage (WM_LBUTTONDOWN, ...)
+  TrayRestarted,  // a notification area appeared (again): the icons shown before are gone
 };
 
 // Mouse buttons of ButtonDown/ButtonUp.
@@ -48,6 +51,16 @@ struct TInputEvent {
   std::string Text;
   HWND Window = nullptr;  // the top-level window of the Window* kinds
   UINT SysCommand = 0;    // SC_* of WindowCommand
+  UInt64 TrayKey = 0;     // the icon of TrayMouse
+  UINT TrayMessage = 0;
+};
+
+// A picture handed to the desktop (the clipboard's, a notification icon's): 0xAARRGGBB pixels,
+// straight alpha, top row first.
+struct TDesktopImage {
+  Integer Width = 0;
+  Integer Height = 0;
+  std::vector<DWORD> Pixels;
 };
 
 // A top-level window as a back end with a desktop window per top-level window is told of it.
@@ -97,6 +110,22 @@ class TDisplayBackend {
   // The system clipboard as UTF-8 text.
   virtual std::string GetClipboardText() = 0;
   virtual void SetClipboardText(const std::string& Text) = 0;
+  // The picture on the system clipboard; false when it holds none. Back ends without pictures
+  // on their clipboard keep none.
+  virtual bool GetClipboardImage(TDesktopImage& Image) {
+    (void)Image;
+    return false;
+  }
+  // Offers Image as the system clipboard's content, in place of its text.
+  virtual void SetClipboardImage(const TDesktopImage& Image) { (void)Image; }
+  // Shows (or changes) the notification icon Key in the desktop's notification area; false
+  // when the desktop has none to show it in. Mouse traffic on it comes as TrayMouse input.
+  virtual bool ShowTrayIcon(UInt64 Key, const TDesktopImage& Image) {
+    (void)Key;
+    (void)Image;
+    return false;
+  }
+  virtual void RemoveTrayIcon(UInt64 Key) { (void)Key; }
   // The title (UTF-8) of the desktop window that shows the screen: the window layer gives the
   // caption of the program's main window. Back ends without such a window ignore it.
   virtual void SetTitle(const std::string& Title) { (void)Title; }

@@ -94,6 +94,7 @@ void TbsCustomEdit::WndProc(TMessage& Message) {
       break;
     case WM_PASTE:
       if (FReadOnly) return;
+      if (IsMasked()) break;  // the mask takes what fits, line breaks never do
       PasteOneLine();
       if (TransparentActive()) Invalidate();
       return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Clipbrd.h"
 #include "platform/classes/Graphic.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DeviceContext.h"
@@ -12,6 +13,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rop3.h"
 #include "platform/system/Exceptions.h"
+#include "platform/user/WindowPaint.h"
+#include "skin/data/bsUtils.h"
 
 namespace {
 
@@ -50,7 +53,35 @@ TbsBitmap* FindBitmapByDC(HDC DC) {
   return nullptr;
 }
 
+TbsBitmap::TDrawToDCEntry TbsBitmap::ColorKeyEntry = &TbsBitmap::BlendToDC;
+
+// TransparentBlt is one of the drawing calls of the platform here; the system version decides.
+bool LoadTransparentBlt() {
+  Integer Major = 0, Minor = 0;
+  GetWindowsVersion(Major, Minor);
+  return Major >= 5;
+}
+
+void SelectDrawKernels(bool TransparentBltFound) {
+  HDC Screen = GetDC(nullptr);
+  const Integer Bits = GetDeviceCaps(Screen, BITSPIXEL) * GetDeviceCaps(Screen, PLANES);
+  ReleaseDC(nullptr, Screen);
+  // The row kernels over a copy of the target do the colour key the same way BlendToDC blends.
+  TbsBitmap::ColorKeyEntry =
+      TransparentBltFound && Bits >= 24 ? &TbsBitmap::TransparentBltToDC : &TbsBitmap::BlendToDC;
+}
+
+void StartEffectKernels() {
+  static const bool Started = [] {
+    SelectPixelKernels(HasMMX());
+    SelectDrawKernels(LoadTransparentBlt());
+    return true;
+  }();
+  (void)Started;
+}
+
 TbsBitmap::TbsBitmap() {
+  StartEffectKernels();
   FBitmapInfo.bmiHeader.biSize = 40;
   FBitmapInfo.bmiHeader.biPlanes = 1;
   FBitmapInfo.bmiHeader.biBitCount = 32;
@@ -204,6 +235,11 @@ void TbsBitmap::BlendToDC(HDC DC, const TRect& Dst, const TRect& Src) {
   BitBlt(DC, Dst.Left, Dst.Top, DW, DH, Temp.GetDC(), 0, 0, SRCCOPY);
 }
 
+void TbsBitmap::TransparentBltToDC(HDC DC, const TRect& Dst, const TRect& Src) {
+  TransparentBlt(DC, Dst.Left, Dst.Top, Dst.Right - Dst.Left, Dst.Bottom - Dst.Top, FDC, Src.Left, Src.Top,
+                 Src.Right - Src.Left, Src.Bottom - Src.Top, bsTransparentKey);
+}
+
 void TbsBitmap::DrawToDCRect(HDC DC, const TRect& Dst, const TRect& Src) {
   if (TbsBitmap* Target = FindBitmapByDC(DC)) {
     POINT Org{};
@@ -218,10 +254,7 @@ void TbsBitmap::DrawToDCRect(HDC DC, const TRect& Dst, const TRect& Src) {
   if (FAlphaBlend) {
     BlendToDC(DC, Dst, Src);
   } else if (FTransparent) {
-    if (GetDeviceCaps(DC, BITSPIXEL) * GetDeviceCaps(DC, PLANES) >= 24)
-      TransparentBlt(DC, Dst.Left, Dst.Top, DW, DH, FDC, Src.Left, Src.Top, SW, SH, bsTransparentKey);
-    else
-      BlendToDC(DC, Dst, Src);
+    (this->*ColorKeyEntry)(DC, Dst, Src);
   } else {
     SetStretchBltMode(DC, COLORONCOLOR);
     StretchBlt(DC, Dst.Left, Dst.Top, DW, DH, FDC, Src.Left, Src.Top, SW, SH, SRCCOPY);
@@ -335,12 +368,22 @@ void TbsBitmap::Assign(TPersistent* Source) {
 }
 
 void TbsBitmap::AssignTo(TPersistent* Dest) {
+  if (auto* Board = dynamic_cast<TClipboard*>(Dest)) {
+    TBitmap Filled;
+    FillPlatformBitmap(&Filled);
+    Board->Assign(&Filled);
+    return;
+  }
   TBitmap* Bmp = dynamic_cast<TBitmap*>(Dest);
   if (auto* P = dynamic_cast<TPicture*>(Dest)) Bmp = P->GetBitmap();
   if (!Bmp) {
     TPersistent::AssignTo(Dest);
     return;
   }
+  FillPlatformBitmap(Bmp);
+}
+
+void TbsBitmap::FillPlatformBitmap(TBitmap* Bmp) {
   Bmp->SetPixelFormat(pf32bit);
   Bmp->SetSize(FWidth, FHeight);
   DrawToCanvas(Bmp->GetCanvas(), 0, 0);

@@ -30,11 +30,32 @@ void FillLongwords(TbsPixel* Dst, Integer Count, TbsPixel Value);
 void FillRectLongwords(TbsPixel* Bits, Integer Width, Integer Height, Integer X1, Integer Y1, Integer X2,
                        Integer Y2, TbsPixel Value);
 void SetAlphaLine(TbsPixel* Dst, Integer Count, Byte Alpha);
-// Alpha 0 keeps the destination, 255 copies; otherwise every byte, alpha included, becomes
+// The line blend the start-up chose (SelectPixelKernels). Source alpha 0 keeps the
+// destination, 255 copies; otherwise the plain kernel makes blue, green and red
+// (s * a + d * (255 - a)) >> 8 and alpha 255, the MMX kernel makes every byte, alpha included,
 // (s * a + d * (256 - a)) >> 8.
-void BlendLine(const TbsPixel* Src, TbsPixel* Dst, Integer Count);
+using TbsLineKernel = void (*)(const TbsPixel* Src, TbsPixel* Dst, Integer Count);
+extern TbsLineKernel BlendLine;
+void BlendLinePlain(const TbsPixel* Src, TbsPixel* Dst, Integer Count);
+void BlendLineMMX(const TbsPixel* Src, TbsPixel* Dst, Integer Count);
 // Every source pixel that is not the colour key lands with alpha 255; key pixels are skipped.
 void ColorKeyLine(const TbsPixel* Src, TbsPixel* Dst, Integer Count);
+
+// ---- Start-up choices, made once before the first TbsBitmap --------------------------------
+// The processor has MMX (identification family 5 or later, feature bit 23).
+bool HasMMX();
+// Whether the colour key may go through TransparentBlt: the system is 5.0 or later and the
+// call is there.
+bool LoadTransparentBlt();
+// BlendLine: the MMX kernel when UseMMX, else the plain one.
+void SelectPixelKernels(bool UseMMX);
+// The colour-key entry of DrawToDCRect: TransparentBlt when TransparentBltFound and the screen
+// has 24 or more bits per pixel, else the row kernels over a copy of the target's pixels.
+void SelectDrawKernels(bool TransparentBltFound);
+// Runs the choices above once (HasMMX, LoadTransparentBlt); later calls do nothing.
+void StartEffectKernels();
+// The kernels keep no processor state between calls: nothing to clear after a transfer.
+void EmptyMMXState();
 
 // 0xFFRRGGBB of the resolved colour.
 TbsPixel ColorToPixel(TColor Color);
@@ -98,11 +119,19 @@ class TbsBitmap : public TPersistent {
   void AssignGraphic(TGraphic* Graphic, const TRect& R);
 
  protected:
+  // A TPicture (its bitmap) or TBitmap becomes a 32-bit copy drawn with the drawing modes; the
+  // clipboard receives such a copy.
   void AssignTo(TPersistent* Dest) override;
 
  private:
+  friend void SelectDrawKernels(bool TransparentBltFound);
+  using TDrawToDCEntry = void (TbsBitmap::*)(HDC DC, const TRect& Dst, const TRect& Src);
+  static TDrawToDCEntry ColorKeyEntry;
+
+  void FillPlatformBitmap(TBitmap* Bmp);
   void FreeSection();
   void BlendToDC(HDC DC, const TRect& Dst, const TRect& Src);
+  void TransparentBltToDC(HDC DC, const TRect& Dst, const TRect& Src);
 
   TbsPixel* FBits = nullptr;
   Integer FWidth = 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/Processors.h"
 #include "skin/data/bsEffects.h"
 
 void MoveLongwords(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
@@ -24,7 +25,25 @@ void SetAlphaLine(TbsPixel* Dst, Integer Count, Byte Alpha) {
   for (Integer I = 0; I < Count; ++I) Dst[I] = (Dst[I] & 0x00FFFFFF) | A;
 }
 
-void BlendLine(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
+void BlendLinePlain(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
+  for (Integer I = 0; I < Count; ++I) {
+    const TbsPixel S = Src[I];
+    const TbsPixel A = S >> 24;
+    if (A == 0) continue;
+    if (A == 255) {
+      Dst[I] = S;
+      continue;
+    }
+    const TbsPixel D = Dst[I];
+    const TbsPixel InvA = 255 - A;
+    // Red and blue in one lane, green alone; the alpha byte is opaque.
+    const TbsPixel RB = (((S & 0x00FF00FF) * A + (D & 0x00FF00FF) * InvA) >> 8) & 0x00FF00FF;
+    const TbsPixel G = (((S & 0x0000FF00) * A + (D & 0x0000FF00) * InvA) >> 8) & 0x0000FF00;
+    Dst[I] = 0xFF000000 | RB | G;
+  }
+}
+
+void BlendLineMMX(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
   for (Integer I = 0; I < Count; ++I) {
     const TbsPixel S = Src[I];
     const TbsPixel A = S >> 24;
@@ -41,6 +60,19 @@ void BlendLine(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
     Dst[I] = RB | AG;
   }
 }
+
+TbsLineKernel BlendLine = BlendLinePlain;
+
+bool HasMMX() {
+  DWORD Leaf1[4];
+  return ProcessorIdentification(1, Leaf1) && ((Leaf1[0] >> 8) & 0xF) >= 5 && (Leaf1[3] & 0x00800000u) != 0;
+}
+
+void SelectPixelKernels(bool UseMMX) {
+  BlendLine = UseMMX ? BlendLineMMX : BlendLinePlain;
+}
+
+void EmptyMMXState() {}
 
 void ColorKeyLine(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
   for (Integer I = 0; I < Count; ++I)

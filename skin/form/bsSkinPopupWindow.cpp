@@ -143,6 +143,8 @@ void TbsSkinPopupWindow::Build(TMenuItem* FirstItem, TMenuItem* SecondItem, Inte
   GetHandle();
   SetCanvasFont();
   TMenu* Menu = FirstItem->GetParentMenu();
+  // Separators with nothing to separate are hidden before the rows are made.
+  if (Menu != nullptr && Menu->GetAutoLineReduction() == maAutomatic) FirstItem->RethinkLines();
   Images = Menu != nullptr ? Menu->GetImages() : nullptr;
   AppendChildren(FirstItem, StartIndex);
   if (Merged) AppendChildren(SecondItem, IntMax(0, StartIndex - FirstItem->GetCount()));

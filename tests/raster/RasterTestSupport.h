@@ -6,7 +6,7 @@
 #include "raster/RS32_System.h"
 
 // Reports the given processor features and chooses the routines for them while it lives;
-// afterwards the plain forms are back.
+// afterwards the forms chosen before are back.
 class TCpuFeaturesScope {
  public:
   explicit TCpuFeaturesScope(TCpuFeatures Features) : FSaved(GetCpuFeatures()) {

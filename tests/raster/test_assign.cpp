@@ -6,12 +6,14 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
+#include "platform/classes/Clipbrd.h"
 #include "platform/classes/Graphic.h"
 #include "platform/classes/Icon.h"
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/user/Clipboard.h"
 #include "raster/RS32.h"
 
 namespace {
@@ -162,6 +164,32 @@ TEST(RasterAssign, ThirtyTwoBitKeepsTheFourthByteAndCopiesBack) {
   FromPicture.Assign(&Picture);
   EXPECT_EQ(FromPicture.GetWidth(), 3);
   EXPECT_EQ(FromPicture.Pixel(2, 1) & 0x00FFFFFF, 0xABCDEFu);
+}
+
+// Through the clipboard the picture arrives as a 32-bit bitmap and comes back drawn opaque.
+TEST(RasterAssign, ClipboardBothWays) {
+  TBitmap32 A;
+  A.SetSize(3, 2);
+  A.Clear(0xFF123456);
+  *A.PixelAddress(2, 1) = 0x40ABCDEF;
+  Clipboard()->Assign(&A);  // through TBitmap32::AssignTo
+  ASSERT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+  TBitmap Placed;
+  Placed.Assign(Clipboard());
+  EXPECT_EQ(Placed.GetPixelFormat(), pf32bit);
+  EXPECT_EQ(static_cast<const Cardinal*>(Placed.GetScanLine(1))[2], 0x40ABCDEFu);
+
+  TBitmap32 R;
+  R.SetSize(1, 1);
+  R.Clear(0xFF000000);
+  R.Assign(Clipboard());
+  ASSERT_EQ(R.GetWidth(), 3);
+  ASSERT_EQ(R.GetHeight(), 2);
+  EXPECT_EQ(R.Pixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(R.Pixel(2, 1), 0xFFABCDEFu) << "colour as the bitmap holds it, alpha 255";
+
+  Clipboard()->Clear();
+  EXPECT_THROW(R.Assign(Clipboard()), EInvalidGraphic);
 }
 
 // An icon is drawn over white and over red: pixels that differ are transparent.

@@ -315,6 +315,7 @@ TEST(RasterPixelRead, WrappedReadsOfAnEmptyClip) {
 }
 
 TEST(RasterPixelRead, Interpolated) {
+  TCpuFeaturesScope Plain(0);  // the plain mix's numbers
   TBitmap32 B;
   B.SetSize(2, 2);
   *B.PixelAddress(0, 0) = 0xFF000000;

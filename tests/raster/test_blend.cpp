@@ -185,6 +185,7 @@ TEST(RasterColorArithmetic, PerChannelTable) {
 }
 
 TEST(RasterBlendSelection, FormsFollowTheReportedFeatures) {
+  TCpuFeaturesScope Plain(0);
   EXPECT_EQ(MixColors, &MixColorsPlain);
   EXPECT_EQ(BlendRowByMode[cmBlend], &BlendRowPlainSse2);
   EXPECT_EQ(BlendRowByMode[cmMerge], &MergeRowPlain);

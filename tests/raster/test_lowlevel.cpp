@@ -5,21 +5,50 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/Exceptions.h"
+#include "platform/user/User.h"
 #include "raster/RS32_LowLevel.h"
 #include "raster/RS32_Math.h"
 #include "raster/RS32_RowLogic.h"
 #include "raster/RS32_System.h"
 #include "tests/raster/RasterTestSupport.h"
 
-TEST(RasterCpu, ReportsNoMultimediaExtensionsByDefault) {
-  for (Integer I = ciMMX; I <= ci3DNowExt; ++I) EXPECT_FALSE(CpuHasFeature(I)) << I;
-  EXPECT_FALSE(CpuHasMmx());
+TEST(RasterCpu, FeaturesFromTheIdentificationWords) {
+  constexpr Cardinal Family6 = 0x600, Family4 = 0x400;
+  constexpr Cardinal Mmx = 0x00800000, Sse = 0x02000000, Sse2 = 0x04000000;
+  constexpr Cardinal ExtMmx = 0x00400000, Ext3DNow = 0x80000000, Ext3DNowPlus = 0x40000000;
+  const struct {
+    Cardinal Eax, Edx, Highest, ExtEdx;
+    TCpuFeatures Expected;
+  } Cases[] = {
+      {Family6, Mmx | Sse | Sse2, 0x80000008, 0, 0x0F},  // SSE counts as extended MMX
+      {Family6, Mmx, 0x80000001, ExtMmx | Ext3DNow | Ext3DNowPlus, 0x33},
+      {Family6, Mmx, 0x80000000, ExtMmx | Ext3DNow, 0x01},   // no extended leaf beyond the first
+      {Family4, Mmx | Sse | Sse2, 0x80000008, Ext3DNow, 0},  // family below 5: nothing
+      {0x500, 0, 0, 0, 0},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(CpuFeaturesFromIdentification(C.Eax, C.Edx, C.Highest, C.ExtEdx), C.Expected)
+        << std::hex << C.Edx;
+}
+
+TEST(RasterCpu, ReportsTheProcessorUnlessTold) {
+#if defined(__x86_64__)
+  // Every 64-bit x86 processor has MMX, SSE and SSE2.
+  const TCpuFeatures Bits = CpuFeatureBit(ciMMX) | CpuFeatureBit(ciSSE) | CpuFeatureBit(ciSSE2);
+  EXPECT_EQ(ProcessorCpuFeatures() & Bits, Bits);
+  EXPECT_TRUE(CpuHasMmx());
+  EXPECT_TRUE(CpuHasExtendedMmx());
+#endif
+  EXPECT_EQ(GetCpuFeatures(), ProcessorCpuFeatures());
   EXPECT_FALSE(CpuHasFeature(-1));
   EXPECT_FALSE(CpuHasFeature(6));
-  TCpuFeaturesScope Scope(CpuFeatureBit(ciMMX) | CpuFeatureBit(ci3DNow));
-  EXPECT_TRUE(CpuHasMmx());
-  EXPECT_TRUE(CpuHas3DNow());
-  EXPECT_FALSE(CpuHasExtendedMmx());
+  {
+    TCpuFeaturesScope Scope(CpuFeatureBit(ciMMX) | CpuFeatureBit(ci3DNow));
+    EXPECT_TRUE(CpuHasMmx());
+    EXPECT_TRUE(CpuHas3DNow());
+    EXPECT_FALSE(CpuHasExtendedMmx());
+  }
+  EXPECT_EQ(GetCpuFeatures(), ProcessorCpuFeatures());
 }
 
 TEST(RasterCpu, PerfTimerCountsMicrosecondsOfTheInstalledClock) {
@@ -39,8 +68,19 @@ TEST(RasterThemes, WithoutThemeLibraryThemesStayOff) {
   EXPECT_EQ(ScrollBarTheme, nullptr);
   EXPECT_EQ(GlobalsTheme, nullptr);
   ASSERT_NE(ThemeNexus, nullptr);
-  ThemeNexus->ThemeChanged();
+  // A theme change reaches the nexus through its hidden window: it closes and reopens, which
+  // lets go of whatever entry points there were.
+  const HWND Window = ThemeNexus->GetWindowHandle();
+  ASSERT_TRUE(IsWindow(Window));
+  IsThemeActive = [] { return BOOL(TRUE); };
+  SendMessage(Window, WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(IsThemeActive, nullptr);
   EXPECT_FALSE(ThemesInUse);
+  auto* Own = new TThemeNexus;
+  const HWND OwnWindow = Own->GetWindowHandle();
+  EXPECT_TRUE(IsWindow(OwnWindow));
+  delete Own;
+  EXPECT_FALSE(IsWindow(OwnWindow));
 }
 
 struct TRangeCase {
@@ -107,6 +147,7 @@ TEST(RasterFill, BothFormsFillExactlyCountWords) {
         EXPECT_EQ(Buf[I], (I >= 1 && I <= Count) ? 0x01020304u : 0xDEADBEEFu)
             << "count " << Count << " at " << I;
     }
+  TCpuFeaturesScope Plain(0);
   {
     TCpuFeaturesScope Scope(CpuFeatureBit(ciMMX));
     EXPECT_EQ(FillDwords, &FillDwordsMmx);

@@ -109,6 +109,7 @@ TEST(RasterMicroTiles, WideUnionsGiveThePlainBytes) {
 
 // Chosen with the other pixel routines.
 TEST(RasterMicroTiles, RoutineChoiceFollowsExtendedMmx) {
+  TCpuFeaturesScope Plain(0);
   {
     TCpuFeaturesScope Scope(CpuFeatureBit(ciMMX) | CpuFeatureBit(ciEMMX));
     EXPECT_EQ(UniteTileBox, &UniteTileBoxMmx);

@@ -8,6 +8,7 @@
 #include "raster/RS32.h"
 #include "raster/RS32_Blend.h"
 #include "raster/RS32_Resamplers.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace {
 // Pixel (X, Y) = 0xFF000000 + Y * 256 + X: every pixel tells where it came from.
@@ -178,6 +179,7 @@ TEST(RasterTransfer, DrawModes) {
 }
 
 TEST(RasterTransfer, LinearEnlargementKeepsTheCorners) {
+  TCpuFeaturesScope Plain(0);  // the plain mix's numbers
   TBitmap32 Src, Dst;
   Src.SetSize(2, 2);
   *Src.PixelAddress(0, 0) = 0xFF000000;

@@ -142,6 +142,53 @@ TEST(MenuItems, TreeOperationsAndErrors) {
   EXPECT_NE(Root->GetCommand(), Open->GetCommand());
 }
 
+// Captions in order; "(x)" is an invisible item. The result lists what stays visible.
+TEST(MenuItems, RethinkLinesHidesTheLinesNobodyNeeds) {
+  const struct {
+    std::vector<std::string> Items;
+    std::string Shown;
+    bool Changed;
+  } Cases[] = {
+      {{"-", "A", "-", "-", "(x)", "B", "-"}, "A - B", true},
+      {{"A", "-", "(x)", "-", "B"}, "A - B", true},
+      {{"A", "-", "B", "-", "C"}, "A - B - C", false},
+      {{"-", "-"}, "", true},
+      {{"A", "-", "(x)"}, "A", true},
+      {{"(x)", "-", "A"}, "A", true},
+  };
+  for (const auto& C : Cases) {
+    TMenu Menu(nullptr);
+    for (const std::string& Caption : C.Items) {
+      auto* Item = new TMenuItem(&Menu);
+      Item->SetCaption(Caption == "(x)" ? "x" : Caption);
+      Item->SetVisible(Caption != "(x)");
+      Menu.GetItems()->Add(Item);
+    }
+    EXPECT_EQ(Menu.GetItems()->RethinkLines(), C.Changed) << C.Shown;
+    std::string Shown;
+    for (Integer I = 0; I < Menu.GetItems()->GetCount(); ++I) {
+      TMenuItem* Item = Menu.GetItems()->GetItem(I);
+      if (Item->GetVisible()) Shown += (Shown.empty() ? "" : " ") + Item->GetCaption();
+    }
+    EXPECT_EQ(Shown, C.Shown);
+    EXPECT_FALSE(Menu.GetItems()->RethinkLines()) << "a second pass changes nothing";
+  }
+  // A hidden line comes back once it separates again.
+  TMenu Menu(nullptr);
+  EXPECT_EQ(Menu.GetAutoLineReduction(), maAutomatic);
+  for (const char* Caption : {"A", "-", "B"}) {
+    auto* Item = new TMenuItem(&Menu);
+    Item->SetCaption(Caption);
+    Menu.GetItems()->Add(Item);
+  }
+  Menu.GetItems()->GetItem(2)->SetVisible(false);
+  Menu.GetItems()->RethinkLines();
+  EXPECT_FALSE(Menu.GetItems()->GetItem(1)->GetVisible());
+  Menu.GetItems()->GetItem(2)->SetVisible(true);
+  EXPECT_TRUE(Menu.GetItems()->RethinkLines());
+  EXPECT_TRUE(Menu.GetItems()->GetItem(1)->GetVisible());
+}
+
 TEST(MenuItems, NativeMenuFollowsTheItems) {
   auto Owner = std::make_unique<TComponent>(nullptr);
   auto* Menu = new TPopupMenu(Owner.get());

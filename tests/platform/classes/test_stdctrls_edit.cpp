@@ -223,3 +223,38 @@ TEST_F(TEditTest, MaskEditKeepsTheMaskAndGivesTheText) {
   TCustomMaskEdit* Base = Edit;
   EXPECT_EQ(Base->GetText(), "123");
 }
+
+// Escape brings back the text the edit had when it was entered; leaving it incomplete after a
+// change is refused and the focus stays.
+TEST_F(TEditTest, MaskEditEscapeAndLeavingIncomplete) {
+  auto* Edit = Add<TMaskEdit>("Mask", Bounds(10, 10, 100, 21));
+  auto* Next = Add<TButton>("Next", Bounds(10, 40, 75, 25));
+  Edit->SetEditMask("00-0;1;_");
+  Edit->SetText("12-3");
+  Edit->SetFocus();
+  Pump();
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(0);
+  Type("9");
+  EXPECT_EQ(Edit->GetEditText(), "92-3");
+  Press(VK_ESCAPE, "\x1b");
+  EXPECT_EQ(Edit->GetEditText(), "12-3");
+  EXPECT_FALSE(Edit->GetModified());
+
+  Edit->SetSelStart(3);
+  Edit->SetSelLength(0);
+  Press(VK_DELETE);
+  EXPECT_EQ(Edit->GetEditText(), "12-_");
+  // The refusal reaches the application's exception handling (a message box otherwise).
+  struct TCaught {
+    std::string Message;
+    void Caught(TObject*, const Exception& E) { Message = E.what(); }
+  } Caught;
+  Application->OnException = TExceptionEvent(&Caught, &TCaught::Caught);
+  Next->SetFocus();
+  Pump();
+  Application->OnException = {};
+  EXPECT_EQ(Caught.Message, "Invalid input value.  Use escape key to abandon changes");
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Edit->GetSelStart(), 3) << "the caret at the blank required position";
+}

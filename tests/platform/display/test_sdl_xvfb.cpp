@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/display/SdlDisplay.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Painting.h"
+#include "platform/user/ClipboardInternals.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"
 #include "tests/platform/display/XvfbTestUtil.h"
@@ -268,6 +270,64 @@ TEST_F(SdlXvfb, WakeEndsAWaitFromAnotherThread) {
 TEST_F(SdlXvfb, ClipboardTextRoundTrips) {
   FDisplay->SetClipboardText("Mosaik \xC3\xBC ok");
   EXPECT_EQ(FDisplay->GetClipboardText(), "Mosaik \xC3\xBC ok");
+}
+
+// A 32-bit picture placed on the clipboard reaches another X program as image/png, and a PNG
+// another program puts there comes back as a DIB. netpbm reads and writes the PNG files.
+TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
+  if (Shell("command -v xclip").empty() || Shell("command -v pngtopam").empty())
+    GTEST_SKIP() << "xclip or netpbm is not installed";
+  struct TBackendScope {
+    explicit TBackendScope(TDisplayBackend* B) { SetDisplayBackend(B); }
+    ~TBackendScope() { SetDisplayBackend(nullptr); }
+  } Scope(FDisplay.get());
+  const std::vector<DWORD> Sent = {0xFF102030, 0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0xC0123456};
+  TDesktopImage Out{3, 2, Sent};
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, DibFromImage(Out));
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_NE(Shell("xclip -selection clipboard -o -t TARGETS").find("image/png"), std::string::npos);
+
+  const std::string Dir = ::testing::TempDir();
+  const std::string Pasted =
+      Shell("xclip -selection clipboard -o -t image/png | pngtopam -alphapam | tail -c 24 | od -An -v -tx1");
+  std::string Expected;
+  for (DWORD P : Sent) {
+    char Hex[16];
+    std::snprintf(Hex, sizeof Hex, "%02x%02x%02x%02x", (P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF, P >> 24);
+    Expected += Hex;
+  }
+  std::string Got;
+  for (char C : Pasted)
+    if (std::isxdigit(static_cast<unsigned char>(C))) Got += C;
+  EXPECT_EQ(Got, Expected) << "red, green, blue, alpha of each pixel as the other program reads them";
+
+  // Back: another program's PNG (2 x 1, with alpha) becomes the clipboard's 32-bit DIB.
+  {
+    std::ofstream Pam(Dir + "in.pam", std::ios::binary);
+    Pam << "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    const unsigned char Bytes[] = {0x11, 0x22, 0x33, 0xFF, 0xAA, 0xBB, 0xCC, 0x40};
+    Pam.write(reinterpret_cast<const char*>(Bytes), sizeof Bytes);
+  }
+  Shell("pamtopng " + Dir + "in.pam > " + Dir + "in.png && xclip -selection clipboard -t image/png -i " +
+        Dir + "in.png >/dev/null 2>&1");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE Dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(Dib, nullptr);
+  const auto* Header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(Dib));
+  ASSERT_NE(Header, nullptr);
+  EXPECT_EQ(Header->biWidth, 2);
+  EXPECT_EQ(Header->biHeight, 1);
+  EXPECT_EQ(Header->biBitCount, 32);
+  const auto* Pixels = reinterpret_cast<const DWORD*>(reinterpret_cast<const Byte*>(Header) + Header->biSize);
+  EXPECT_EQ(Pixels[0], 0xFF112233u);
+  EXPECT_EQ(Pixels[1], 0x40AABBCCu);
+  GlobalUnlock(Dib);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  // Taking the clipboard back ends the other program's offer.
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 TEST_F(SdlXvfb, CursorShapesAreCachedAndNullHides) {

@@ -191,6 +191,63 @@ TEST_F(TClipboardTest, ImagesBetweenDibAndBitmap) {
   DeleteDC(DC);
 }
 
+TEST_F(TClipboardTest, PicturesGoOutWithoutTextAndComeBackAsDib) {
+  // The 24-bit DIB of a picture without alpha goes out opaque; text placed beside it wins.
+  std::vector<Byte> Dib(40 + 8);
+  BITMAPINFOHEADER H;
+  H.biWidth = 2;
+  H.biHeight = 1;
+  H.biBitCount = 24;
+  std::memcpy(Dib.data(), &H, 40);
+  const Byte Bits[8] = {0x30, 0x20, 0x10, 0xFF, 0x00, 0x80, 0, 0};
+  std::memcpy(Dib.data() + 40, Bits, 8);
+  HWND W = Popup({0, 0, 100, 100});
+  ASSERT_TRUE(OpenClipboard(W));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, Block(Dib.data(), Dib.size()));
+  CloseClipboard();
+  TDesktopImage Out;
+  ASSERT_TRUE(Display.GetClipboardImage(Out));
+  EXPECT_EQ(Out.Width, 2);
+  EXPECT_EQ(Out.Height, 1);
+  EXPECT_EQ(Out.Pixels, (std::vector<DWORD>{0xFF102030, 0xFF8000FF}));
+  EXPECT_EQ(GetClipboardOwner(), W) << "handing out its own picture keeps the owner";
+  ASSERT_TRUE(OpenClipboard(W));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, Block(Dib.data(), Dib.size()));
+  SetClipboardData(CF_TEXT, TextOf("caption"));
+  CloseClipboard();
+  EXPECT_FALSE(Display.GetClipboardImage(Out));
+  EXPECT_EQ(Display.GetClipboardText(), "caption");
+
+  // Another program's picture replaces everything, alpha kept, as a bottom-up 32-bit DIB.
+  Display.SetClipboardImage({1, 2, {0x80112233, 0xFF445566}});
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_EQ(GetClipboardOwner(), nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE In = GetClipboardData(CF_DIB);
+  ASSERT_NE(In, nullptr);
+  const auto* P = static_cast<const Byte*>(GlobalLock(In));
+  BITMAPINFOHEADER Got;
+  std::memcpy(&Got, P, 40);
+  EXPECT_EQ(Got.biBitCount, 32);
+  EXPECT_EQ(Got.biHeight, 2);
+  DWORD Rows[2];
+  std::memcpy(Rows, P + 40, 8);
+  EXPECT_EQ(Rows[0], 0xFF445566u);
+  EXPECT_EQ(Rows[1], 0x80112233u);
+  GlobalUnlock(In);
+  CloseClipboard();
+  // Seen once: opening again keeps what the program placed after it.
+  ASSERT_TRUE(OpenClipboard(W));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, TextOf("mine"));
+  CloseClipboard();
+  Display.SetClipboardImage({1, 2, {0x80112233, 0xFF445566}});
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << "the same picture again is new content";
+}
+
 TEST(GlobalMemory, Blocks) {
   HGLOBAL Moveable = GlobalAlloc(GHND, 10);
   ASSERT_NE(Moveable, nullptr);

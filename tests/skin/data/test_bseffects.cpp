@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Clipbrd.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/StringList.h"
 #include "skin/data/bsEffects.h"
 
 namespace {
@@ -82,19 +85,91 @@ TEST(BsBitmapTest, FillRectBlendsOnlyWithAlphaBlend) {
   EXPECT_EQ(B.GetPixel(1, 2), 0xFF102030u);  // bottom edge excluded
 }
 
-TEST(BsKernelTest, BlendLineWeighsTheDestinationBy256MinusAlpha) {
+// The same rows through both kernels: the MMX one weighs the destination by 256 - a and
+// blends alpha too, the plain one by 255 - a with an opaque result.
+TEST(BsKernelTest, BothBlendKernelsOnTheSameRows) {
   const std::vector<TbsPixel> Src{0x80C86400, 0x00FFFFFF, 0xFF123456, 0x40FFFFFF, 0x01FFFFFF};
-  std::vector<TbsPixel> Dst{0x00000000, 0xFF010203, 0x00000000, 0xFF000000, 0x00000000, 0xAABBCCDD};
-  BlendLine(Src.data(), Dst.data(), 5);
-  EXPECT_EQ(Dst[0], 0x40643200u);  // (200, 100, 0) at 128 over 0: (100, 50, 0), alpha 64
-  EXPECT_EQ(Dst[1], 0xFF010203u);  // alpha 0 leaves the destination
-  EXPECT_EQ(Dst[2], 0xFF123456u);  // alpha 255 copies
-  // 255 * 64 + 0 * 192 = 16320 >> 8 = 63; alpha 64 * 64 + 255 * 192 = 53056 >> 8 = 207.
-  EXPECT_EQ(Dst[3], 0xCF3F3F3Fu);
-  EXPECT_EQ(Dst[4], 0x00000000u);  // 255 * 1 >> 8 = 0
-  EXPECT_EQ(Dst[5], 0xAABBCCDDu);  // past the count
-  BlendLine(Src.data(), Dst.data(), 0);
-  BlendLine(Src.data(), Dst.data(), -3);
+  const std::vector<TbsPixel> Start{0x00000000, 0xFF010203, 0x00000000, 0xFF000000, 0x00000000, 0xAABBCCDD};
+  const struct {
+    TbsLineKernel Kernel;
+    std::vector<TbsPixel> Expected;
+  } Cases[] = {
+      // (200, 100, 0) at 128 over 0 gives (100, 50, 0) in both; alpha 64 or 255. 255 at 64 over
+      // 0: 16320 >> 8 = 63 either way; alpha 64 * 64 + 255 * 192 = 53056 >> 8 = 207. 255 at 1
+      // over 0: 0 either way.
+      {BlendLineMMX, {0x40643200, 0xFF010203, 0xFF123456, 0xCF3F3F3F, 0x00000000, 0xAABBCCDD}},
+      {BlendLinePlain, {0xFF643200, 0xFF010203, 0xFF123456, 0xFF3F3F3F, 0xFF000000, 0xAABBCCDD}},
+  };
+  for (const auto& C : Cases) {
+    std::vector<TbsPixel> Dst = Start;
+    C.Kernel(Src.data(), Dst.data(), 5);
+    EXPECT_EQ(Dst, C.Expected);
+    C.Kernel(Src.data(), Dst.data(), 0);
+    C.Kernel(Src.data(), Dst.data(), -3);
+    EXPECT_EQ(Dst, C.Expected);
+  }
+  // Destination weight 255 - a against 256 - a: white over white loses a step in the plain
+  // kernel only.
+  std::vector<TbsPixel> White{0xFFFFFFFF};
+  BlendLinePlain(&Src[3], White.data(), 1);  // (255 * 64 + 255 * 191) >> 8 = 254
+  EXPECT_EQ(White[0], 0xFFFEFEFEu);
+  White[0] = 0xFFFFFFFF;
+  BlendLineMMX(&Src[3], White.data(), 1);  // 255 * 256 >> 8 = 255; alpha 207 as above
+  EXPECT_EQ(White[0], 0xCFFFFFFFu);
+}
+
+// The processor decides the line blend at start-up; a processor without MMX gets the plain one.
+TEST(BsKernelTest, StartUpChoosesTheKernelByTheProcessor) {
+  StartEffectKernels();
+  EXPECT_EQ(BlendLine, HasMMX() ? &BlendLineMMX : &BlendLinePlain);
+#if defined(__x86_64__)
+  EXPECT_TRUE(HasMMX());
+#endif
+  EXPECT_TRUE(LoadTransparentBlt());
+  const TbsLineKernel Chosen = BlendLine;
+  SelectPixelKernels(false);
+  TbsBitmap Glow, Back;
+  Glow.SetSize(1, 1);
+  Glow.SetPixel(0, 0, 0x80C86400);
+  Glow.SetAlphaBlend(true);
+  Back.SetSize(1, 1);
+  Glow.DrawToBitmap(&Back, 0, 0);
+  EXPECT_EQ(Back.GetPixel(0, 0), 0xFF643200u);
+  SelectPixelKernels(true);
+  Back.SetPixel(0, 0, 0);
+  Glow.DrawToBitmap(&Back, 0, 0);
+  EXPECT_EQ(Back.GetPixel(0, 0), 0x40643200u);
+  BlendLine = Chosen;
+}
+
+// Both colour-key entries leave the key pixels of the target alone and copy the rest opaque.
+TEST(BsKernelTest, ColorKeyEntriesDrawTheSamePixels) {
+  TbsBitmap Keyed;
+  Keyed.SetSize(3, 2);
+  for (Integer Y = 0; Y < 2; ++Y)
+    for (Integer X = 0; X < 3; ++X) Keyed.SetPixel(X, Y, 0x00102030 + X * 0x10 + Y * 0x1000);
+  Keyed.SetPixel(1, 0, bsTransparentPixel);
+  Keyed.SetPixel(2, 1, 0xFF7F007F);
+  Keyed.SetTransparent(true);
+  std::vector<std::vector<COLORREF>> Results;
+  for (bool Blt : {true, false}) {
+    SelectDrawKernels(Blt);
+    TBitmap Target;
+    Target.SetPixelFormat(pf24bit);
+    Target.SetSize(5, 4);
+    Target.GetCanvas()->GetBrush()->SetColor(TColor(0x0000FF));
+    Target.GetCanvas()->FillRect(Rect(0, 0, 5, 4));
+    Keyed.DrawToDCRect(Target.GetCanvas()->GetHandle(), Rect(1, 1, 4, 3), Rect(0, 0, 3, 2));
+    std::vector<COLORREF> Pixels;
+    for (Integer Y = 0; Y < 4; ++Y)
+      for (Integer X = 0; X < 5; ++X) Pixels.push_back(Target.GetCanvas()->GetPixels(X, Y));
+    EXPECT_EQ(Pixels[1 * 5 + 2], COLORREF(0x0000FF)) << "key pixel";
+    EXPECT_EQ(Pixels[2 * 5 + 3], COLORREF(0x0000FF)) << "key pixel with alpha";
+    EXPECT_EQ(Pixels[1 * 5 + 1], COLORREF(0x302010));
+    Results.push_back(Pixels);
+  }
+  EXPECT_EQ(Results[0], Results[1]);
+  SelectDrawKernels(LoadTransparentBlt());
 }
 
 TEST(BsKernelTest, RowKernels) {
@@ -194,6 +269,21 @@ TEST(BsBitmapTest, AssignCopiesPixelsAndModes) {
   Out.Assign(&Copy);  // TBitmap asks the skin bitmap to assign itself
   EXPECT_EQ(Out.GetWidth(), 3);
   EXPECT_EQ(Out.GetCanvas()->GetPixels(2, 1), TColor(0x400102));
+
+  // To the clipboard: a 32-bit bitmap drawn with the drawing modes (the colour key keeps
+  // its pixels out).
+  Copy.SetPixel(0, 0, bsTransparentPixel);
+  Copy.SetTransparent(true);
+  Clipboard()->Assign(&Copy);
+  TBitmap Pasted;
+  Pasted.Assign(Clipboard());
+  EXPECT_EQ(Pasted.GetPixelFormat(), pf32bit);
+  EXPECT_EQ(Pasted.GetWidth(), 3);
+  EXPECT_EQ(Pasted.GetCanvas()->GetPixels(2, 1), TColor(0x400102));
+  EXPECT_EQ(Pasted.GetCanvas()->GetPixels(0, 0), TColor(0xFFFFFF))
+      << "a key pixel is not drawn on the white bitmap";
+  TStringList NotAPicture;
+  EXPECT_THROW(NotAPicture.Assign(&Copy), EConvertError);
 }
 
 }  // namespace

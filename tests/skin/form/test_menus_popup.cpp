@@ -305,6 +305,28 @@ TEST_F(TMenusPopupTest, DownKeepsTheHighlightWhenOnlyUnselectableItemsFollow) {
   EXPECT_EQ(Active(0), 1);
 }
 
+// Separators with nothing to separate get no rows, unless the menu keeps its lines as they are.
+TEST_F(TMenusPopupTest, RedundantSeparatorsGetNoRows) {
+  for (const char* Caption : {"-", "A", "-", "-", "Hidden", "B", "-"}) Add(nullptr, Caption);
+  Items->GetItems()->GetItem(4)->SetVisible(false);
+  auto Rows = [this] {
+    std::string Captions;
+    for (const auto& Row : Window(0)->ItemList)
+      Captions += (Captions.empty() ? "" : " ") + Row->MenuItem->GetCaption();
+    return Captions;
+  };
+  Items->SetAutoLineReduction(maManual);
+  PopupAt(nullptr, 200, 200);
+  EXPECT_EQ(Rows(), "- A - - B -");
+  Menu->CloseFrom(0);
+  Pump();
+  Items->SetAutoLineReduction(maAutomatic);
+  PopupAt(nullptr, 200, 200);
+  EXPECT_EQ(Rows(), "A - B");
+  const Integer LineHeight = 4;
+  EXPECT_EQ(Window(0)->GetHeight(), 2 * Menu->DefaultMenuItemHeight + LineHeight + 4);
+}
+
 TEST_F(TMenusPopupTest, AnAcceleratorRunsItsItemOrOpensItsSubmenu) {
   Add(nullptr, "&Save", "Save1");
   TMenuItem* Parent = Add(nullptr, "E&xport", "Export1");
@@ -532,6 +554,7 @@ TEST_F(TMenusPopupTest, WidthAndHeightOfTheDefaultLook) {
   TMenuItem* Open = Add(nullptr, "Open", "Open1");
   Open->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
   Add(nullptr, "-");
+  Items->SetAutoLineReduction(maManual);  // the trailing line keeps its row
   PopupAt(nullptr, 200, 200);
   TbsSkinPopupWindow* W = Window(0);
   TBitmap Probe;

@@ -1,0 +1,117 @@
+// PNG in memory through libpng; its error exits come back through setjmp.
+#include "platform/display/PngMemory.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr png_uint_32 MaxSide = 16384;
+
+struct TReadCursor {
+  const std::string* Bytes;
+  std::size_t At = 0;
+};
+
+void ReadBytes(png_structp Png, png_bytep Out, png_size_t Count) {
+  auto* C = static_cast<TReadCursor*>(png_get_io_ptr(Png));
+  if (Count > C->Bytes->size() - C->At) png_error(Png, "truncated");
+  std::memcpy(Out, C->Bytes->data() + C->At, Count);
+  C->At += Count;
+}
+
+void WriteBytes(png_structp Png, png_bytep Data, png_size_t Count) {
+  static_cast<std::string*>(png_get_io_ptr(Png))->append(reinterpret_cast<const char*>(Data), Count);
+}
+
+void NoFlush(png_structp) {}
+
+// Everything libpng may jump over lives outside the functions that call setjmp.
+struct TPngState {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  std::vector<png_byte> Rows;
+};
+
+bool WriteAll(TPngState& S, const TDesktopImage& Image, std::string& Out) {
+  if (setjmp(png_jmpbuf(S.Png))) return false;
+  png_set_write_fn(S.Png, &Out, WriteBytes, NoFlush);
+  png_set_IHDR(S.Png, S.Info, static_cast<png_uint_32>(Image.Width), static_cast<png_uint_32>(Image.Height),
+               8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(S.Png, S.Info);
+  for (Integer Y = 0; Y < Image.Height; ++Y) {
+    const DWORD* Src = Image.Pixels.data() + static_cast<std::size_t>(Y) * Image.Width;
+    for (Integer X = 0; X < Image.Width; ++X) {
+      png_byte* D = S.Rows.data() + static_cast<std::size_t>(X) * 4;
+      D[0] = static_cast<png_byte>(Src[X] >> 16);
+      D[1] = static_cast<png_byte>(Src[X] >> 8);
+      D[2] = static_cast<png_byte>(Src[X]);
+      D[3] = static_cast<png_byte>(Src[X] >> 24);
+    }
+    png_write_row(S.Png, S.Rows.data());
+  }
+  png_write_end(S.Png, nullptr);
+  return true;
+}
+
+bool ReadAll(TPngState& S, const std::string& Bytes, TDesktopImage& Image) {
+  TReadCursor Cursor{&Bytes};
+  if (setjmp(png_jmpbuf(S.Png))) return false;
+  png_set_read_fn(S.Png, &Cursor, ReadBytes);
+  png_set_user_limits(S.Png, MaxSide, MaxSide);
+  png_read_info(S.Png, S.Info);
+  png_set_expand(S.Png);
+  png_set_strip_16(S.Png);
+  png_set_gray_to_rgb(S.Png);
+  png_set_filler(S.Png, 0xFF, PNG_FILLER_AFTER);
+  const int Passes = png_set_interlace_handling(S.Png);
+  png_read_update_info(S.Png, S.Info);
+  const png_uint_32 W = png_get_image_width(S.Png, S.Info), H = png_get_image_height(S.Png, S.Info);
+  if (W == 0 || H == 0 || png_get_rowbytes(S.Png, S.Info) != static_cast<png_size_t>(W) * 4) return false;
+  S.Rows.resize(static_cast<std::size_t>(W) * H * 4);
+  for (int Pass = 0; Pass < Passes; ++Pass)
+    for (png_uint_32 Y = 0; Y < H; ++Y)
+      png_read_row(S.Png, S.Rows.data() + static_cast<std::size_t>(Y) * W * 4, nullptr);
+  png_read_end(S.Png, nullptr);
+  Image.Width = static_cast<Integer>(W);
+  Image.Height = static_cast<Integer>(H);
+  Image.Pixels.resize(static_cast<std::size_t>(W) * H);
+  for (std::size_t I = 0; I < Image.Pixels.size(); ++I) {
+    const png_byte* P = S.Rows.data() + I * 4;
+    Image.Pixels[I] = (static_cast<DWORD>(P[3]) << 24) | (static_cast<DWORD>(P[0]) << 16) |
+                      (static_cast<DWORD>(P[1]) << 8) | P[2];
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EncodePng(const TDesktopImage& Image) {
+  if (Image.Width <= 0 || Image.Height <= 0 ||
+      Image.Pixels.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
+    return {};
+  TPngState S;
+  S.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  S.Info = S.Png != nullptr ? png_create_info_struct(S.Png) : nullptr;
+  S.Rows.resize(static_cast<std::size_t>(Image.Width) * 4);
+  std::string Out;
+  const bool Ok = S.Info != nullptr && WriteAll(S, Image, Out);
+  png_destroy_write_struct(S.Png != nullptr ? &S.Png : nullptr, S.Info != nullptr ? &S.Info : nullptr);
+  return Ok ? Out : std::string();
+}
+
+bool DecodePng(const std::string& Bytes, TDesktopImage& Image) {
+  TPngState S;
+  S.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  S.Info = S.Png != nullptr ? png_create_info_struct(S.Png) : nullptr;
+  TDesktopImage Read;
+  const bool Ok = S.Info != nullptr && ReadAll(S, Bytes, Read);
+  png_destroy_read_struct(S.Png != nullptr ? &S.Png : nullptr, S.Info != nullptr ? &S.Info : nullptr,
+                          nullptr);
+  if (Ok) Image = std::move(Read);
+  return Ok;
+}
