@@ -46,7 +46,7 @@
 #include "skin/dialogs/bsSkinShellCtrls.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE.
-#include <jpeglib.h>
+#include "bench/PlainJpegDecode.h"
 
 namespace {
 // Smooth light and colour with edges and grain, as a photograph has.
@@ -352,20 +352,7 @@ static void BM_DecodeJpeg12MPPlainCodec(benchmark::State& State) {
   const std::string Jpeg = FileBytes(PhotoJpegFile());
   std::vector<Byte> Pixels(static_cast<size_t>(4000) * 3000 * 3);
   for (auto _ : State) {
-    jpeg_decompress_struct Info{};
-    jpeg_error_mgr Errors{};
-    Info.err = jpeg_std_error(&Errors);
-    jpeg_create_decompress(&Info);
-    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Jpeg.data()), Jpeg.size());
-    jpeg_read_header(&Info, TRUE);
-    Info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&Info);
-    while (Info.output_scanline < Info.output_height) {
-      JSAMPROW Row = Pixels.data() + static_cast<size_t>(Info.output_scanline) * Info.output_width * 3;
-      jpeg_read_scanlines(&Info, &Row, 1);
-    }
-    jpeg_finish_decompress(&Info);
-    jpeg_destroy_decompress(&Info);
+    DecodeJpegPlain(Jpeg, Pixels);
     benchmark::DoNotOptimize(Pixels.data());
   }
 }

@@ -37,6 +37,8 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include "bench/PlainJpegDecode.h"
+
 namespace {
 
 constexpr Integer Width = 4000;
@@ -66,16 +68,39 @@ TIEBitmap& Photo() {
   return *Picture;
 }
 
-const std::string& PhotoJpeg() {
-  static const std::string Jpeg = [] {
-    TStringStream Stream;
+// The photograph as Write (stream, parameters, progress) codes it into memory.
+template <typename TWrite>
+std::string EncodePhoto(TWrite Write) {
+  TStringStream Stream;
+  TIOParamsVals Params;
+  TIELocalProgress Local;
+  Write(&Stream, Params, Local.Progress);
+  return Stream.GetDataString();
+}
+
+// A filter's load of Data from a memory stream into one TIEBitmap, as Read (stream, bitmap,
+// parameters, progress) calls it.
+template <typename TRead>
+void TimeFilterLoad(benchmark::State& State, const std::string& Data, TRead Read) {
+  TIEMemStream Stream(Data.data(), static_cast<Int64>(Data.size()));
+  TIEBitmap Bitmap;
+  for (auto _ : State) {
+    Stream.SetPosition(0);
     TIOParamsVals Params;
-    Params.JpegQuality = Quality;
     TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    JpegWriteStream(&Stream, &Photo(), Params, Progress);
-    return Stream.GetDataString();
-  }();
+    Read(&Stream, &Bitmap, Params, Local.Progress);
+    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
+  }
+  if (Bitmap.GetWidth() != Width) State.SkipWithError("the picture was not read");
+  State.SetItemsProcessed(State.iterations() * Width * Height);
+}
+
+const std::string& PhotoJpeg() {
+  static const std::string Jpeg =
+      EncodePhoto([](TStream* Stream, TIOParamsVals& Params, TIEIOProgress& Progress) {
+        Params.JpegQuality = Quality;
+        JpegWriteStream(Stream, &Photo(), Params, Progress);
+      });
   return Jpeg;
 }
 
@@ -83,19 +108,11 @@ const std::string& PhotoJpeg() {
 
 // The filter: the file from a memory stream into a TIEBitmap, markers and metadata included.
 static void BM_JpegLoadFilter(benchmark::State& State) {
-  const std::string& Jpeg = PhotoJpeg();
-  TIEMemStream Stream(Jpeg.data(), static_cast<Int64>(Jpeg.size()));
-  TIEBitmap Bitmap;
-  for (auto _ : State) {
-    Stream.SetPosition(0);
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    JpegReadStream(&Stream, nullptr, &Bitmap, Params, Progress, false, false, true, false, true, true, -1,
-                   false);
-    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
-  }
-  State.SetItemsProcessed(State.iterations() * Width * Height);
+  TimeFilterLoad(State, PhotoJpeg(),
+                 [](TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress) {
+                   JpegReadStream(Stream, nullptr, Bitmap, Params, Progress, false, false, true, false, true,
+                                  true, -1, false);
+                 });
 }
 BENCHMARK(BM_JpegLoadFilter)->Unit(benchmark::kMillisecond);
 
@@ -104,20 +121,7 @@ static void BM_JpegLoadPlainCodec(benchmark::State& State) {
   const std::string& Jpeg = PhotoJpeg();
   std::vector<Byte> Pixels(static_cast<size_t>(Width) * Height * 3);
   for (auto _ : State) {
-    jpeg_decompress_struct Info{};
-    jpeg_error_mgr Errors{};
-    Info.err = jpeg_std_error(&Errors);
-    jpeg_create_decompress(&Info);
-    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Jpeg.data()), Jpeg.size());
-    jpeg_read_header(&Info, TRUE);
-    Info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&Info);
-    while (Info.output_scanline < Info.output_height) {
-      JSAMPROW Row = Pixels.data() + static_cast<size_t>(Info.output_scanline) * Width * 3;
-      jpeg_read_scanlines(&Info, &Row, 1);
-    }
-    jpeg_finish_decompress(&Info);
-    jpeg_destroy_decompress(&Info);
+    DecodeJpegPlain(Jpeg, Pixels);
     benchmark::DoNotOptimize(Pixels.data());
   }
   State.SetItemsProcessed(State.iterations() * Width * Height);
@@ -176,14 +180,10 @@ namespace {
 
 // The photograph as an RGB PNG at the writer's default compression.
 const std::string& PhotoPng() {
-  static const std::string Png = [] {
-    TStringStream Stream;
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    PngWriteStream(&Stream, &Photo(), Params, Progress, nullptr);
-    return Stream.GetDataString();
-  }();
+  static const std::string Png =
+      EncodePhoto([](TStream* Stream, TIOParamsVals& Params, TIEIOProgress& Progress) {
+        PngWriteStream(Stream, &Photo(), Params, Progress, nullptr);
+      });
   return Png;
 }
 
@@ -202,18 +202,10 @@ void ReadPngMemory(png_structp Png, png_bytep Out, size_t Length) {
 
 // The filter: the PNG from a memory stream into a TIEBitmap.
 static void BM_PngLoadFilter(benchmark::State& State) {
-  const std::string& Png = PhotoPng();
-  TIEMemStream Stream(Png.data(), static_cast<Int64>(Png.size()));
-  TIEBitmap Bitmap;
-  for (auto _ : State) {
-    Stream.SetPosition(0);
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    PngReadStream(&Stream, &Bitmap, Params, Progress, false);
-    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
-  }
-  State.SetItemsProcessed(State.iterations() * Width * Height);
+  TimeFilterLoad(State, PhotoPng(),
+                 [](TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress) {
+                   PngReadStream(Stream, Bitmap, Params, Progress, false);
+                 });
 }
 BENCHMARK(BM_PngLoadFilter)->Unit(benchmark::kMillisecond);
 
@@ -257,13 +249,10 @@ void StartLibrary() {
 // horizontal predictor, 9 deflate).
 std::string PhotoTiff(Integer Compression) {
   StartLibrary();
-  TStringStream Stream;
-  TIOParamsVals Params;
-  Params.TiffCompression = Compression;
-  TIELocalProgress Local;
-  TIEIOProgress& Progress = Local.Progress;
-  TiffWriteStream(&Stream, false, &Photo(), Params, Progress);
-  return Stream.GetDataString();
+  return EncodePhoto([Compression](TStream* Stream, TIOParamsVals& Params, TIEIOProgress& Progress) {
+    Params.TiffCompression = Compression;
+    TiffWriteStream(Stream, false, &Photo(), Params, Progress);
+  });
 }
 
 const std::string& PhotoTiffLzw() {
@@ -277,20 +266,12 @@ const std::string& PhotoTiffDeflate() {
 }
 
 void TiffLoadFilter(benchmark::State& State, const std::string& Tiff) {
-  TIEMemStream Stream(Tiff.data(), static_cast<Int64>(Tiff.size()));
-  TIEBitmap Bitmap;
-  for (auto _ : State) {
-    Stream.SetPosition(0);
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    Integer Pages = 0;
-    std::unique_ptr<TIEMask> Alpha;
-    TiffReadStream(&Bitmap, &Stream, Pages, Params, Progress, false, Alpha, false, false, false);
-    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
-  }
-  if (Bitmap.GetWidth() != Width) State.SkipWithError("the TIFF was not read");
-  State.SetItemsProcessed(State.iterations() * Width * Height);
+  TimeFilterLoad(State, Tiff,
+                 [](TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress) {
+                   Integer Pages = 0;
+                   std::unique_ptr<TIEMask> Alpha;
+                   TiffReadStream(Bitmap, Stream, Pages, Params, Progress, false, Alpha, false, false, false);
+                 });
 }
 
 // libtiff's client procedures over one string in memory.
@@ -401,13 +382,10 @@ namespace {
 const std::string& PhotoGif() {
   static const std::string Gif = [] {
     StartLibrary();
-    TStringStream Stream;
-    TIOParamsVals Params;
-    Params.BitsPerSample = 8;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    GifWriteStream(&Stream, &Photo(), Params, Progress);
-    return Stream.GetDataString();
+    return EncodePhoto([](TStream* Stream, TIOParamsVals& Params, TIEIOProgress& Progress) {
+      Params.BitsPerSample = 8;
+      GifWriteStream(Stream, &Photo(), Params, Progress);
+    });
   }();
   return Gif;
 }
@@ -429,21 +407,12 @@ int ReadGifMemory(GifFileType* File, GifByteType* Out, int Length) {
 
 // The filter: the GIF from a memory stream into a 24-bit TIEBitmap, as the program loads it.
 static void BM_GifLoadFilter(benchmark::State& State) {
-  const std::string& Gif = PhotoGif();
-  TIEMemStream Stream(Gif.data(), static_cast<Int64>(Gif.size()));
-  TIEBitmap Bitmap;
-  for (auto _ : State) {
-    Stream.SetPosition(0);
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    Integer Frames = 0;
-    std::unique_ptr<TIEMask> Alpha;
-    GifReadStream(&Stream, &Bitmap, Frames, Params, Progress, false, Alpha, false);
-    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
-  }
-  if (Bitmap.GetWidth() != Width) State.SkipWithError("the GIF was not read");
-  State.SetItemsProcessed(State.iterations() * Width * Height);
+  TimeFilterLoad(State, PhotoGif(),
+                 [](TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress) {
+                   Integer Frames = 0;
+                   std::unique_ptr<TIEMask> Alpha;
+                   GifReadStream(Stream, Bitmap, Frames, Params, Progress, false, Alpha, false);
+                 });
 }
 BENCHMARK(BM_GifLoadFilter)->Unit(benchmark::kMillisecond);
 
@@ -499,12 +468,9 @@ namespace {
 const std::string& PhotoBmp() {
   static const std::string Bmp = [] {
     StartLibrary();
-    TStringStream Stream;
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    BmpWriteStream(&Stream, &Photo(), Params, Progress, false);
-    return Stream.GetDataString();
+    return EncodePhoto([](TStream* Stream, TIOParamsVals& Params, TIEIOProgress& Progress) {
+      BmpWriteStream(Stream, &Photo(), Params, Progress, false);
+    });
   }();
   return Bmp;
 }
@@ -514,20 +480,12 @@ const std::string& PhotoBmp() {
 // The filter: the BMP from a memory stream into a TIEBitmap.
 static void BM_BmpLoadFilter(benchmark::State& State) {
   const std::string& Bmp = PhotoBmp();
-  TIEMemStream Stream(Bmp.data(), static_cast<Int64>(Bmp.size()));
-  TIEBitmap Bitmap;
-  for (auto _ : State) {
-    Stream.SetPosition(0);
-    TIOParamsVals Params;
-    TIELocalProgress Local;
-    TIEIOProgress& Progress = Local.Progress;
-    std::unique_ptr<TIEMask> Alpha;
-    BmpReadStream(&Stream, &Bitmap, static_cast<Int64>(Bmp.size()), Params, Progress, false, false, Alpha,
-                  false);
-    benchmark::DoNotOptimize(Bitmap.GetScanline(0));
-  }
-  if (Bitmap.GetWidth() != Width) State.SkipWithError("the BMP was not read");
-  State.SetItemsProcessed(State.iterations() * Width * Height);
+  TimeFilterLoad(State, Bmp,
+                 [&Bmp](TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress) {
+                   std::unique_ptr<TIEMask> Alpha;
+                   BmpReadStream(Stream, Bitmap, static_cast<Int64>(Bmp.size()), Params, Progress, false,
+                                 false, Alpha, false);
+                 });
 }
 BENCHMARK(BM_BmpLoadFilter)->Unit(benchmark::kMillisecond);
 
