@@ -1,26 +1,14 @@
 // A skinned edit with an edit mask: typing, deleting and pasting through the mask, and leaving
 // it incomplete.
-#include <cstring>
 #include <string>
 
-#include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/skin/boxctrls/ClipboardTextSupport.h"
 
 namespace {
 
 using namespace SkinTesting;
-
-void PutMaskClipboard(const std::string& Text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL Block = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
-  std::memcpy(GlobalLock(Block), Text.c_str(), Text.size() + 1);
-  GlobalUnlock(Block);
-  SetClipboardData(CF_TEXT, Block);
-  CloseClipboard();
-}
 
 class TEditMaskTest : public TSkinTest {
  protected:
@@ -76,7 +64,7 @@ TEST_F(TEditMaskTest, BackspaceAndDeleteLeaveBlanks) {
 }
 
 TEST_F(TEditMaskTest, PastedTextGoesInCharacterByCharacter) {
-  PutMaskClipboard("(555) 12-3\r\n45");
+  PutTextOnClipboard("(555) 12-3\r\n45");
   ScriptCtrlKeyPress('V');
   Pump();
   EXPECT_EQ(Edit->GetEditText(), "(555)123-45");

@@ -1,30 +1,18 @@
 // The skinned edit: its height and frame insets with and without a part, the part's pictures
 // for the frame and under the text, the button, a part of another kind, and pasting into the
 // one line.
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/boxctrls/BoxSkinSupport.h"
+#include "tests/skin/boxctrls/ClipboardTextSupport.h"
 
 namespace {
 
 using namespace SkinTesting;
 using BoxSkin::Screen;
-
-void PutOnClipboard(const std::string& Text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
-  std::memcpy(GlobalLock(Mem), Text.c_str(), Text.size() + 1);
-  GlobalUnlock(Mem);
-  SetClipboardData(CF_TEXT, Mem);
-  CloseClipboard();
-}
 
 // Part "edit" 60 x 24: a gray frame with a 4-pixel border around an aqua client piece; its hot
 // picture below (maroon frame, olive client); part "buttonedit" 60 x 24 with a red button.
@@ -156,7 +144,7 @@ TEST_F(TSkinEditTest, PastedLineBreaksAreDropped) {
   Edit->SetText("x");
   Edit->SetFocus();
   Edit->SetSelStart(1);
-  PutOnClipboard("one\r\ntwo\nthree");
+  PutTextOnClipboard("one\r\ntwo\nthree");
   Edit->PasteFromClipboard();
   EXPECT_EQ(Edit->GetText(), "xonetwothree");
   // Read-only: nothing is pasted.
