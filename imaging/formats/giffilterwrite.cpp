@@ -191,8 +191,10 @@ class TGifWriter {
   }
 
   // One sub-block per line, of its first (length mod 256) characters; an empty line would end
-  // the extension early and is left out.
+  // the extension early and is left out. Without a line to hold there is no extension: giflib's
+  // whole-file reader takes the record after an empty one for its data and fails the file.
   void PutComments(std::vector<Byte>& Out) {
+    const size_t Start = Out.size();
     Out.insert(Out.end(), {0x21, 0xFE});
     for (Integer I = 0; I < FParams.GifComments->GetCount(); ++I) {
       const std::string Line = FParams.GifComments->GetStrings(I);
@@ -201,7 +203,10 @@ class TGifWriter {
       Out.push_back(static_cast<Byte>(Length));
       Out.insert(Out.end(), Line.begin(), Line.begin() + static_cast<std::ptrdiff_t>(Length));
     }
-    Out.push_back(0);
+    if (Out.size() == Start + 2)
+      Out.resize(Start);
+    else
+      Out.push_back(0);
   }
 
   // A short write fails the file; writing goes on to the next check.

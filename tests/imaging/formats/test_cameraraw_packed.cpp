@@ -383,7 +383,9 @@ TEST(CameraRawPackedLoaders, BitPackedDataEndingWithTheFileIsCompleteAndOneByteL
     T.SetBytes(File);
     RawLoadPacked12(*T.C);
     EXPECT_EQ(T.C->InputEnded, Missing == 1);
-    if (!Missing) EXPECT_EQ(T.At(2, 7), Samples[2][7] << 2);
+    if (!Missing) {
+      EXPECT_EQ(T.At(2, 7), Samples[2][7] << 2);
+    }
   }
 }
 

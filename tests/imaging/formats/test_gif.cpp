@@ -252,8 +252,8 @@ TEST(GifWrite, AlphaGivesTheLastSlotOfAFullTable) {
   Params.BitsPerSample = 8;
   const std::vector<Byte> File = Write(Picture, Params);
   ASSERT_GT(File.size(), 13u + 768u + 3u + 8u);
-  EXPECT_EQ(File[10], 0xF7);            // 256-entry global table
-  const size_t Control = 13 + 768 + 3;  // after the empty comment block
+  EXPECT_EQ(File[10], 0xF7);        // 256-entry global table
+  const size_t Control = 13 + 768;  // no comment to hold: no comment block
   EXPECT_EQ(File[Control], 0x21);
   EXPECT_EQ(File[Control + 1], 0xF9);
   EXPECT_EQ(File[Control + 3] & 1, 1);
@@ -281,7 +281,7 @@ TEST(GifWrite, OneBitGivesCodeSizeTwoAndABlackWhiteTable) {
   EXPECT_EQ(File[10], 0x80);
   EXPECT_EQ(std::vector<Byte>(File.begin() + 13, File.begin() + 19),
             (std::vector<Byte>{0, 0, 0, 255, 255, 255}));
-  EXPECT_EQ(File[19 + 3 + 8 + 10], 2);  // after the comment, control block and descriptor
+  EXPECT_EQ(File[19 + 8 + 10], 2);  // after the control block and descriptor
   TGifRead R;
   Read(File, R);
   ASSERT_EQ(R.Bitmap.GetPixelFormat(), ie1g);
@@ -333,6 +333,28 @@ TEST(GifWrite, RoundTripKeepsFewColoursExactlyInEveryForm) {
   EXPECT_EQ(R.Params.ColorMap[3], (TIERGBTriple{3, 6, 99}));
 }
 
+// An empty comment extension is valid GIF, but giflib's whole-file reader fails on it: none is
+// written without a comment to hold. One bit: the frame's records start at byte 19.
+TEST(GifWrite, ACommentExtensionIsWrittenOnlyWithAComment) {
+  TIEBitmap Picture(8, 2, ie24RGB);
+  const struct {
+    std::vector<std::string> Comments;
+    Byte Label;
+  } Cases[] = {{{}, 0xF9}, {{"", ""}, 0xF9}, {{"", "kept"}, 0xFE}};
+  for (const auto& C : Cases) {
+    TIOParamsVals Params;
+    Params.BitsPerSample = 1;
+    for (const std::string& Line : C.Comments) Params.GifComments->Add(Line);
+    const std::vector<Byte> File = Write(Picture, Params);
+    ASSERT_GT(File.size(), 21u);
+    EXPECT_EQ(File[19], 0x21);
+    EXPECT_EQ(File[20], C.Label) << C.Comments.size();
+    TGifRead R;
+    Read(File, R);
+    EXPECT_FALSE(R.Aborted);
+  }
+}
+
 TEST(GifWrite, ShortWriteAndMissingCoderAreReported) {
   TIEBitmap Picture(64, 64, ie24RGB);
   TIOParamsVals Params;
@@ -351,7 +373,7 @@ TEST(GifWrite, ShortWriteAndMissingCoderAreReported) {
   GifWriteStream(&Stream, &Picture, Params, Local.Progress);
   IEGifLzwCompressProc = Library;
   EXPECT_TRUE(Local.Aborting);
-  EXPECT_EQ(Stream.GetSize(), 13 + 768 + 3 + 8 + 10);  // nothing after the image descriptor
+  EXPECT_EQ(Stream.GetSize(), 13 + 768 + 8 + 10);  // nothing after the image descriptor
 }
 
 }  // namespace
