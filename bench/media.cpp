@@ -93,6 +93,14 @@ bool PlayToTheEnd(TFilterGraph& Graph) {
   return false;
 }
 
+// The movie's pictures, counted by Counter, and its sound; false without an audio device.
+bool RenderWithSound(TFilterGraph& Graph, const std::string& Path, TFrameCounter* Counter) {
+  Graph.AddSourceFilter(Utf8ToUtf16(Path));
+  Graph.AddSampleGrabber()->SetCallback(Counter, 1);
+  Graph.RenderVideo();
+  return Graph.RenderAudio() == S_OK;
+}
+
 void BM_PlayMjpg1080pWithSound(benchmark::State& State) {
   static TBenchSoundMovie Movie("bench-1080p-sound.avi", "1920x1080", 4);
   TDiskAudio Audio("bench-1080p-sound.raw", 21);
@@ -104,10 +112,7 @@ void BM_PlayMjpg1080pWithSound(benchmark::State& State) {
   for (auto _ : State) {
     TFilterGraph Graph;
     TComPtr<TFrameCounter> Counter(new TFrameCounter(Graph));
-    Graph.AddSourceFilter(Utf8ToUtf16(Movie.Path()));
-    Graph.AddSampleGrabber()->SetCallback(Counter.Get(), 1);
-    Graph.RenderVideo();
-    if (Graph.RenderAudio() != S_OK) {
+    if (!RenderWithSound(Graph, Movie.Path(), Counter.Get())) {
       State.SkipWithError("no audio device");
       return;
     }
@@ -130,10 +135,7 @@ void BM_AudioVideoDriftOver60s(benchmark::State& State) {
   for (auto _ : State) {
     TFilterGraph Graph;
     TComPtr<TFrameCounter> Counter(new TFrameCounter(Graph));
-    Graph.AddSourceFilter(Utf8ToUtf16(Movie.Path()));
-    Graph.AddSampleGrabber()->SetCallback(Counter.Get(), 1);
-    Graph.RenderVideo();
-    if (Graph.RenderAudio() != S_OK) {
+    if (!RenderWithSound(Graph, Movie.Path(), Counter.Get())) {
       State.SkipWithError("no audio device");
       return;
     }

@@ -25,40 +25,40 @@ void SetAlphaLine(TbsPixel* Dst, Integer Count, Byte Alpha) {
   for (Integer I = 0; I < Count; ++I) Dst[I] = (Dst[I] & 0x00FFFFFF) | A;
 }
 
-void BlendLinePlain(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
+namespace {
+
+// Src over Dst where Src's alpha is neither 0 (Dst stays) nor 255 (Src is taken): Mix blends the
+// rest.
+template <typename TMix>
+void BlendLineWith(const TbsPixel* Src, TbsPixel* Dst, Integer Count, TMix Mix) {
   for (Integer I = 0; I < Count; ++I) {
     const TbsPixel S = Src[I];
     const TbsPixel A = S >> 24;
     if (A == 0) continue;
-    if (A == 255) {
-      Dst[I] = S;
-      continue;
-    }
-    const TbsPixel D = Dst[I];
+    Dst[I] = A == 255 ? S : Mix(S, Dst[I], A);
+  }
+}
+
+}  // namespace
+
+void BlendLinePlain(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
+  BlendLineWith(Src, Dst, Count, [](TbsPixel S, TbsPixel D, TbsPixel A) {
     const TbsPixel InvA = 255 - A;
     // Red and blue in one lane, green alone; the alpha byte is opaque.
     const TbsPixel RB = (((S & 0x00FF00FF) * A + (D & 0x00FF00FF) * InvA) >> 8) & 0x00FF00FF;
     const TbsPixel G = (((S & 0x0000FF00) * A + (D & 0x0000FF00) * InvA) >> 8) & 0x0000FF00;
-    Dst[I] = 0xFF000000 | RB | G;
-  }
+    return 0xFF000000 | RB | G;
+  });
 }
 
 void BlendLineMMX(const TbsPixel* Src, TbsPixel* Dst, Integer Count) {
-  for (Integer I = 0; I < Count; ++I) {
-    const TbsPixel S = Src[I];
-    const TbsPixel A = S >> 24;
-    if (A == 0) continue;
-    if (A == 255) {
-      Dst[I] = S;
-      continue;
-    }
-    const TbsPixel D = Dst[I];
+  BlendLineWith(Src, Dst, Count, [](TbsPixel S, TbsPixel D, TbsPixel A) {
     const TbsPixel InvA = 256 - A;
     // Red and blue, then alpha and green, two bytes per 32-bit lane.
     const TbsPixel RB = (((S & 0x00FF00FF) * A + (D & 0x00FF00FF) * InvA) >> 8) & 0x00FF00FF;
     const TbsPixel AG = ((((S >> 8) & 0x00FF00FF) * A + ((D >> 8) & 0x00FF00FF) * InvA)) & 0xFF00FF00;
-    Dst[I] = RB | AG;
-  }
+    return RB | AG;
+  });
 }
 
 TbsLineKernel BlendLine = BlendLinePlain;
