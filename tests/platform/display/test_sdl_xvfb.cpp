@@ -312,11 +312,22 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
   }
   Shell("pamtopng " + Dir + "in.pam > " + Dir + "in.png && xclip -selection clipboard -t image/png -i " +
         Dir + "in.png >/dev/null 2>&1");
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE Dib = GetClipboardData(CF_DIB);
-  ASSERT_NE(Dib, nullptr);
-  const auto* Header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(Dib));
-  ASSERT_NE(Header, nullptr);
+  // xclip takes the selection from a child it forks, possibly after the shell has returned: wait
+  // until the clipboard has passed to it.
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  HANDLE Dib = nullptr;
+  const BITMAPINFOHEADER* Header = nullptr;
+  for (;;) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    Dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(Dib, nullptr);
+    Header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(Dib));
+    ASSERT_NE(Header, nullptr);
+    if (Header->biWidth != 3 || std::chrono::steady_clock::now() > Deadline) break;
+    GlobalUnlock(Dib);
+    CloseClipboard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(Header->biWidth, 2);
   EXPECT_EQ(Header->biHeight, 1);
   EXPECT_EQ(Header->biBitCount, 32);
