@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display/PngMemory.h"
 
@@ -69,12 +71,22 @@ bool TakeProperty(Display* Dpy, Window Win, Atom Property, std::string& Out, Ato
 // The picture offered, served by its own thread until the clipboard goes to another owner or
 // the offer is withdrawn (a byte on the pipe).
 struct TOffer {
+  // A picture larger than one request goes in pieces (INCR): each time the requestor deletes
+  // the property, the next piece is written; an empty piece ends the transfer.
+  struct TTransfer {
+    Window Requestor;
+    Atom Property;
+    std::size_t Sent;
+  };
+  static constexpr std::size_t PieceBytes = 256u << 10;
+
   Display* Dpy = nullptr;
   Window Win = 0;
   TDesktopImage Image;
   std::string Png;
   int Pipe[2] = {-1, -1};
   std::thread Thread;
+  std::vector<TTransfer> Transfers;
 
   void Answer(const TAtoms& A, const XSelectionRequestEvent& R) {
     XSelectionEvent Reply{};
@@ -101,19 +113,53 @@ struct TOffer {
       XChangeProperty(Dpy, R.requestor, Property, A.Png, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(Png.data()), static_cast<int>(Png.size()));
       Reply.property = Property;
+    } else if (R.target == A.Png) {
+      // Destruction is watched too, so a requestor that goes away mid-transfer is forgotten.
+      XSelectInput(Dpy, R.requestor, PropertyChangeMask | StructureNotifyMask);
+      const long Size = static_cast<long>(Png.size());
+      XChangeProperty(Dpy, R.requestor, Property, A.Incr, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&Size), 1);
+      Transfers.push_back({R.requestor, Property, 0});
+      Reply.property = Property;
     }
     XSendEvent(Dpy, R.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&Reply));
     XFlush(Dpy);
   }
 
+  void SendNextPiece(const TAtoms& A, const XPropertyEvent& P) {
+    if (P.state != PropertyDelete) return;
+    for (auto It = Transfers.begin(); It != Transfers.end(); ++It) {
+      if (It->Requestor != P.window || It->Property != P.atom) continue;
+      const std::size_t Piece = std::min(PieceBytes, Png.size() - It->Sent);
+      XChangeProperty(Dpy, P.window, P.atom, A.Png, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(Png.data() + It->Sent), static_cast<int>(Piece));
+      It->Sent += Piece;
+      if (Piece == 0) {
+        XSelectInput(Dpy, P.window, NoEventMask);
+        Transfers.erase(It);
+      }
+      XFlush(Dpy);
+      return;
+    }
+  }
+
+  void Forget(Window Requestor) {
+    std::erase_if(Transfers, [Requestor](const TTransfer& T) { return T.Requestor == Requestor; });
+  }
+
   void Serve() {
     const TAtoms A(Dpy);
+    bool Cleared = false;
     for (;;) {
       while (XPending(Dpy) > 0) {
         XEvent E;
         XNextEvent(Dpy, &E);
-        if (E.type == SelectionClear) return;
+        // Transfers under way are finished after another owner took the clipboard.
+        if (E.type == SelectionClear) Cleared = true;
         if (E.type == SelectionRequest) Answer(A, E.xselectionrequest);
+        if (E.type == PropertyNotify) SendNextPiece(A, E.xproperty);
+        if (E.type == DestroyNotify) Forget(E.xdestroywindow.window);
+        if (Cleared && Transfers.empty()) return;
       }
       pollfd Fds[2] = {{ConnectionNumber(Dpy), POLLIN, 0}, {Pipe[0], POLLIN, 0}};
       if (poll(Fds, 2, -1) < 0) continue;

@@ -341,6 +341,42 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
   CloseClipboard();
 }
 
+// A picture whose PNG is larger than the X server takes in one request goes in pieces; the
+// other program receives every pixel.
+TEST_F(SdlXvfb, APictureLargerThanOneRequestCrossesInPieces) {
+  if (Shell("command -v xclip").empty() || Shell("command -v pngtopam").empty())
+    GTEST_SKIP() << "xclip or netpbm is not installed";
+  struct TBackendScope {
+    explicit TBackendScope(TDisplayBackend* B) { SetDisplayBackend(B); }
+    ~TBackendScope() { SetDisplayBackend(nullptr); }
+  } Scope(FDisplay.get());
+  // Noise hardly compresses: 2800 x 1900 pixels make a PNG of about 18 MB, over Xvfb's 16 MB.
+  const int Width = 2800, Height = 1900;
+  std::vector<DWORD> Noise(static_cast<std::size_t>(Width) * Height);
+  std::string Rgba;
+  Rgba.reserve(Noise.size() * 4);
+  std::uint32_t Seed = 12345;
+  for (DWORD& P : Noise) {
+    Seed = Seed * 1664525u + 1013904223u;
+    P = 0xFF000000u | (Seed >> 8);
+    Rgba += {static_cast<char>(P >> 16), static_cast<char>(P >> 8), static_cast<char>(P), '\xFF'};
+  }
+  const std::string Dir = ::testing::TempDir();
+  std::ofstream(Dir + "noise.rgba", std::ios::binary) << Rgba;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, DibFromImage(TDesktopImage{Width, Height, Noise}));
+  ASSERT_TRUE(CloseClipboard());
+  const std::string Size = Shell("xclip -selection clipboard -o -t image/png | wc -c");
+  EXPECT_GT(std::stoull(Size), 16u << 20) << "the picture must need more than one request";
+  EXPECT_EQ(Shell("xclip -selection clipboard -o -t image/png | pngtopam -alphapam | tail -c " +
+                  std::to_string(Rgba.size()) + " | cmp - " + Dir + "noise.rgba && echo same"),
+            "same");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 TEST_F(SdlXvfb, CursorShapesAreCachedAndNullHides) {
   std::vector<DWORD> Arrow(16 * 16, 0x80404040);  // half-transparent grey, premultiplied
   FDisplay->SetCursorShape(Arrow.data(), 16, 16, {0, 0});
