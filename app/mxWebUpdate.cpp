@@ -302,6 +302,16 @@ void TmxWebUpdate::FetchUrl(const std::string& URL, const std::string& UserName,
     std::string Unused;
     SplitURL(FProductInfo->GetURL(), Host, Unused);
   }
+  // An address naming its own port ("host:8080") is served there, not on the set port.
+  INTERNET_PORT Port = static_cast<INTERNET_PORT>(FHTTPPort & 0xFFFF);
+  if (const Integer Colon = Pos(":", Host); Colon > 0) {
+    Integer Named = 0;
+    if (TryStrToInt(Copy(Host, Colon + 1, static_cast<Integer>(Host.size())), Named) && Named > 0 &&
+        Named <= 0xFFFF) {
+      Port = static_cast<INTERNET_PORT>(Named);
+      Host = Copy(Host, 1, Colon - 1);
+    }
+  }
   // The download goes to a file beside the target and replaces it only when complete.
   const std::string PartName = ToFile ? FileName + ".part" : std::string();
   std::ofstream Out;
@@ -312,8 +322,7 @@ void TmxWebUpdate::FetchUrl(const std::string& URL, const std::string& UserName,
     Web.Root = InternetOpenA("TmxWebUpdate", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (Web.Root)
       Web.Connection =
-          InternetConnectA(Web.Root, Host.c_str(), static_cast<INTERNET_PORT>(FHTTPPort & 0xFFFF),
-                           UserName.empty() ? nullptr : UserName.c_str(),
+          InternetConnectA(Web.Root, Host.c_str(), Port, UserName.empty() ? nullptr : UserName.c_str(),
                            Password.empty() ? nullptr : Password.c_str(), INTERNET_SERVICE_HTTP, 0, 0);
     LPCSTR AcceptTypes[] = {"Accept: */*", nullptr};
     if (Web.Connection)

@@ -277,6 +277,16 @@ TEST_F(TWebUpdateServerTest, UpdateFoundIsDownloadedAndItsFolderOpened) {
   EXPECT_NE(Requests.back().find("TmxWebUpdate"), std::string::npos);
 }
 
+TEST_F(TWebUpdateServerTest, ADownloadAddressNamingItsPortIsFetchedThere) {
+  // The file lies only on a second server; the page stays on the set port.
+  TLoopbackHttpServer FileServer;
+  FileServer.Serve("/files/Setup.bin", {200, "OK", {}, FileBody});
+  ServePage("1.5.0.30", "http://127.0.0.1:" + std::to_string(FileServer.Port()) + "/files/Setup.bin");
+  ASSERT_TRUE(W.LookForUpdate());
+  ASSERT_TRUE(W.DownloadUpdate());
+  EXPECT_EQ(ReadAll(Target()), FileBody);
+}
+
 TEST_F(TWebUpdateServerTest, ExistingFileIsReplacedOnlyWhenAllowed) {
   ServePage("1.6", "Setup.bin");  // no host: the update page's host, with the text as path
   Server.Serve("/Setup.bin", {200, "OK", {}, FileBody});
