@@ -9,6 +9,7 @@
 #include "platform/media/DShowDvdNavigator.h"
 #include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Files.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPaint.h"
@@ -97,13 +98,16 @@ void TIEDirectShow::Connect() {
 
 void TIEDirectShow::BuildGraph() {
   FGraph = std::make_unique<TFilterGraph>();
-  // Capture filters and compressors: the platform has none, so the capture steps fall away
-  // and the colour converter stays the intermediate filter.
+  // The capture device is the graph's live source; audio capture filters have no device here.
+  // Results are not looked at: a device that does not open leaves a graph that renders nothing.
+  if (VideoCaptureFilter) FGraph->AddCaptureFilter(VideoCaptureFilter.Get());
   if (!SourceFileName.empty()) {
     std::u16string Wide = Utf8ToUtf16(SourceFileName);
     if (Wide.size() > 2048) Wide.resize(2048);
     FGraph->AddSourceFilter(Wide);
   }
+  if (LowerCase(ExtractFileExt(CaptureFileName)) == ".avi")
+    FGraph->SetOutputFileName(CaptureFileName, VideoCodecFilter.Get());
   if (UseSampleGrabber && !VideoCodecFilter) {
     FSampleGrabber = FGraph->AddSampleGrabber();
     FSampleGrabber->SetBufferSamples(true);

@@ -22,7 +22,9 @@
 #include "platform/system/WinTypes.h"
 #include "platform/user/WinUser.h"
 
+class IBaseFilter;
 class TAudioRenderer;
+class TCaptureStream;
 class TDvdNavigator;
 class TMediaDecoder;
 class TSampleGrabber;
@@ -140,6 +142,15 @@ class TFilterGraph {
   // The DVD navigator (owned by the graph), made on the first call. Its programme stream is
   // not decoded into the graph: a DVD graph navigates but shows nothing.
   TDvdNavigator* AddDvdNavigator();
+  // A capture filter's device as the graph's live source, in place of a file: VFW_E_NOT_FOUND
+  // when the filter is no capture device or its device does not open. The media control then
+  // drives the capture; a capture graph has no duration or position.
+  HRESULT AddCaptureFilter(IBaseFilter* Filter);
+  // The captured video is also written to FileName, an AVI file, through Compressor (one of
+  // the installed compressors; nil: uncompressed frames). VFW_E_NOT_CONNECTED without a
+  // capture source, VFW_E_NOT_FOUND when Compressor is no compressor.
+  HRESULT SetOutputFileName(const std::string& FileName, IBaseFilter* Compressor);
+  bool HasCaptureSource() const { return static_cast<bool>(FCapture); }
   // Connects the source's video to the grabber and the window renderer, or to a null renderer
   // without either, and starts the streaming thread in the stopped state.
   // VFW_E_NOT_CONNECTED without a source.
@@ -238,4 +249,6 @@ class TFilterGraph {
   HWND FNotifyWindow = nullptr;
   UINT FNotifyMsg = 0;
   LONG_PTR FNotifyInstance = 0;
+  // Last: its thread, which reaches the grabber, the renderer and the event queue, ends first.
+  std::unique_ptr<TCaptureStream> FCapture;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Movies written through the AVI file library in tests, and ffprobe as an independent reader.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,27 @@ class TAviTempFile {
 
  private:
   std::string FPath;
+};
+
+// Reads a movie back through the AVI file library: its first video stream and its frames.
+struct TAviTestReader {
+  PAVIFILE File = nullptr;
+  PAVISTREAM Stream = nullptr;
+  PGETFRAME Frames = nullptr;
+  AVISTREAMINFOW Info;
+  explicit TAviTestReader(const std::u16string& Name) {
+    EXPECT_EQ(AVIFileOpenW(&File, Name, OF_READ, nullptr), AVIERR_OK);
+    EXPECT_EQ(AVIFileGetStream(File, &Stream, streamtypeVIDEO, 0), AVIERR_OK);
+    EXPECT_EQ(AVIStreamInfoW(Stream, &Info, sizeof Info), AVIERR_OK);
+    Frames = AVIStreamGetFrameOpen(Stream, nullptr);
+    EXPECT_NE(Frames, nullptr);
+  }
+  const Byte* Frame(LONG Pos) { return static_cast<const Byte*>(AVIStreamGetFrame(Frames, Pos)); }
+  ~TAviTestReader() {
+    AVIStreamGetFrameClose(Frames);
+    AVIStreamRelease(Stream);
+    AVIFileRelease(File);
+  }
 };
 
 // A 40-byte header (with Palette's entries after it) of Width x Height at BitCount.
