@@ -83,7 +83,8 @@ HRESULT TCaptureStream::Pause() {
 HRESULT TCaptureStream::Stop() {
   std::lock_guard Guard(FLock);
   FState = State_Stopped;
-  FEnded = false;
+  // An input that ended plays its end again; a lost device stays lost.
+  if (!FLive) FEnded = false;
   return FWriter.IsOpen() ? FWriter.Close() : S_OK;
 }
 
@@ -96,7 +97,9 @@ HRESULT TCaptureStream::GetState(FILTER_STATE& State) {
 void TCaptureStream::StreamingThread() {
   std::unique_lock Lock(FLock);
   while (!FQuit) {
-    if (FState != State_Running || FEnded) {
+    // A live device is read on while the graph is not running, so that a run starts with its
+    // newest frame rather than with those that queued up meanwhile.
+    if ((FState != State_Running && !FLive) || FEnded) {
       FWake.wait(Lock);
       continue;
     }
@@ -107,17 +110,17 @@ void TCaptureStream::StreamingThread() {
     const Byte* Sample = Found ? FSource->ConvertToRGB24() : nullptr;
     const LONG Size = FSource->GetFrameBytes();
     Lock.lock();
-    // Frames that arrive after a pause or stop was asked for are dropped.
-    if (FQuit || FState != State_Running) continue;
     if (!Found) {
       FEnded = true;
       // A device never ends of itself: it was lost.
       if (FLive)
-        FEvents(EC_ERRORABORT, VFW_E_NOT_CONNECTED, 0);
-      else
+        FEvents(EC_ERRORABORT, E_FAIL, 0);
+      else if (FState == State_Running)
         FEvents(EC_COMPLETE, 0, 0);
       continue;
     }
+    // Frames that arrive while the graph does not run are dropped.
+    if (FQuit || FState != State_Running) continue;
     if (FWriter.IsOpen()) {
       const bool FirstError = FWriter.GetError() == AVIERR_OK;
       const HRESULT Written = FWriter.Write(Sample, Size);

@@ -3,7 +3,8 @@
 // thread of its own while the graph runs, each frame handed on as a bottom-up RGB24 sample
 // (to the preview and the sample grabber) and, with an output file, written to the AVI
 // capture writer. A live source cannot cue: pausing delivers nothing. The file is created
-// when the graph starts running from the stopped state and finished when it stops.
+// when the graph starts running from the stopped state and finished when it stops. A device
+// whose stream ends was lost (EC_ERRORABORT); another input's end is EC_COMPLETE.
 //
 // Threads: the control calls come from the graph's owner; the sinks are called on the
 // streaming thread, the sample sink without any lock held.
