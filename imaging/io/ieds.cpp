@@ -22,8 +22,8 @@ constexpr DWORD StateTimeoutMs = 100;
 
 // The graph's clock for a ReferenceClock setting other than 0. The audio renderer's clock is
 // the one of the filter named "Audio Renderer"; the window renderer draws by the platform's
-// clock; the capture filters of 3 and 5 do not exist in a file's graph; a missing filter, 1
-// and any other value leave the graph without a clock.
+// clock; the capture filters of 3 and 5 keep no clock (their frames are handed on as they
+// arrive); a missing filter, 1 and any other value leave the graph without a clock.
 TGraphClock ChosenClock(Byte ReferenceClock, bool HasAudioRenderer, bool HasVideoRenderer) {
   switch (ReferenceClock) {
     case 2:

@@ -80,8 +80,8 @@ class TIEDirectShow : public TObject {
   bool UseVideoMixingRenderer = false;
   bool RenderAudio = false;
   // 0 the graph's clock (the audio renderer's when sound plays), 1 none, 2 the system clock,
-  // 3 and 5 the capture filters' (none exist here), 4 the window renderer's (it draws by the
-  // system clock), 6 the audio renderer's.
+  // 3 and 5 the capture filters' (none: a capture graph hands frames on as the device gives
+  // them), 4 the window renderer's (it draws by the system clock), 6 the audio renderer's.
   Byte ReferenceClock = 0;
   Integer ClockErrorTolerance = -1;
   // Not empty: Connect builds a DVD graph ("default" keeps the navigator's choice).

@@ -13,12 +13,12 @@
 
 namespace {
 
-std::mutex FolderLock;
-std::optional<std::string> TestFolder;
+std::mutex DeviceFolderLock;
+std::optional<std::string> TestDeviceFolder;
 
 std::string DeviceFolder() {
-  std::lock_guard Guard(FolderLock);
-  return TestFolder.value_or("/dev");
+  std::lock_guard Guard(DeviceFolderLock);
+  return TestDeviceFolder.value_or("/dev");
 }
 
 // The number of a node named "video<digits>"; nullopt for any other name.
@@ -74,6 +74,6 @@ std::optional<TV4L2NodeInfo> QueryV4L2Node(int Fd) {
 }
 
 void SetVideoDeviceFolderForTesting(std::optional<std::string> Folder) {
-  std::lock_guard Guard(FolderLock);
-  TestFolder = std::move(Folder);
+  std::lock_guard Guard(DeviceFolderLock);
+  TestDeviceFolder = std::move(Folder);
 }

@@ -15,11 +15,7 @@ extern "C" {
 namespace {
 
 bool HasInputFormat(const std::string& Name) {
-  static const bool Registered = [] {
-    avdevice_register_all();
-    return true;
-  }();
-  (void)Registered;
+  avdevice_register_all();
   return av_find_input_format(Name.c_str()) != nullptr;
 }
 

@@ -5,19 +5,18 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
 // V4L2 codes whose frames the platform knows under another subtype, with their bits per
 // pixel (0 for compressed frames). Other codes keep their own four characters.
-struct TPixelFormatEntry {
+struct TV4L2PixelFormat {
   Cardinal V4L2;
   GUID Subtype;
   Integer BitsPerPixel;
 };
 
-const TPixelFormatEntry PixelFormats[] = {
+const TV4L2PixelFormat V4L2PixelFormatTable[] = {
     {V4L2_PIX_FMT_YUYV, FourCCSubtype('Y', 'U', 'Y', '2'), 16},
     {V4L2_PIX_FMT_YVYU, FourCCSubtype('Y', 'V', 'Y', 'U'), 16},
     {V4L2_PIX_FMT_UYVY, FourCCSubtype('U', 'Y', 'V', 'Y'), 16},
@@ -36,12 +35,12 @@ const TPixelFormatEntry PixelFormats[] = {
 };
 
 // V4L2 standard bits and the platform's analog video standard flags they stand for.
-struct TStandardEntry {
+struct TV4L2Standard {
   Int64 V4L2;
   ULONG Analog;
 };
 
-const TStandardEntry Standards[] = {
+const TV4L2Standard V4L2StandardTable[] = {
     {V4L2_STD_NTSC_M, 0x1},      {V4L2_STD_NTSC_M_JP, 0x2},    {V4L2_STD_NTSC_443, 0x4},
     {V4L2_STD_PAL_B, 0x10},      {V4L2_STD_PAL_B1, 0x10},      {V4L2_STD_PAL_D, 0x20},
     {V4L2_STD_PAL_D1, 0x20},     {V4L2_STD_PAL_H, 0x80},       {V4L2_STD_PAL_I, 0x100},
@@ -51,13 +50,13 @@ const TStandardEntry Standards[] = {
     {V4L2_STD_SECAM_L, 0x40000}, {V4L2_STD_SECAM_LC, 0x80000}, {V4L2_STD_PAL_Nc, 0x100000},
 };
 
-Int64 IntervalOf(const v4l2_fract& Fraction) {
+Int64 V4L2Interval(const v4l2_fract& Fraction) {
   return Fraction.denominator == 0 ? 0
                                    : static_cast<Int64>(Fraction.numerator) * 10000000 / Fraction.denominator;
 }
 
 // The intervals the node offers for one size of one format.
-void FrameIntervals(int Fd, Cardinal PixelFormat, Integer Width, Integer Height, TV4L2FrameSize& Size) {
+void QueryFrameIntervals(int Fd, Cardinal PixelFormat, Integer Width, Integer Height, TV4L2FrameSize& Size) {
   v4l2_frmivalenum Interval{};
   Interval.pixel_format = PixelFormat;
   Interval.width = static_cast<__u32>(Width);
@@ -67,10 +66,10 @@ void FrameIntervals(int Fd, Cardinal PixelFormat, Integer Width, Integer Height,
        ++Interval.index) {
     Int64 Fastest = 0, Slowest = 0;
     if (Interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
-      Fastest = Slowest = IntervalOf(Interval.discrete);
+      Fastest = Slowest = V4L2Interval(Interval.discrete);
     } else {
-      Fastest = IntervalOf(Interval.stepwise.min);
-      Slowest = IntervalOf(Interval.stepwise.max);
+      Fastest = V4L2Interval(Interval.stepwise.min);
+      Slowest = V4L2Interval(Interval.stepwise.max);
     }
     Size.MinFrameInterval = Size.MinFrameInterval == 0 ? Fastest : std::min(Size.MinFrameInterval, Fastest);
     Size.MaxFrameInterval = std::max(Size.MaxFrameInterval, Slowest);
@@ -94,14 +93,14 @@ TCaptureCapability MakeCaptureCapability(const TV4L2FrameSize& Size, Int64 V4L2S
   Integer BitsPerPixel = 0;
   const auto Character = [&](Integer Shift) { return static_cast<char>((Size.PixelFormat >> Shift) & 0xFF); };
   Result.Type.Subtype = FourCCSubtype(Character(0), Character(8), Character(16), Character(24));
-  for (const TPixelFormatEntry& Entry : PixelFormats)
+  for (const TV4L2PixelFormat& Entry : V4L2PixelFormatTable)
     if (Entry.V4L2 == Size.PixelFormat) {
       Result.Type.Subtype = Entry.Subtype;
       BitsPerPixel = Entry.BitsPerPixel;
     }
   VIDEO_STREAM_CONFIG_CAPS& Caps = Result.Caps;
   Caps.guid = Result.Type.Subtype;
-  for (const TStandardEntry& Entry : Standards)
+  for (const TV4L2Standard& Entry : V4L2StandardTable)
     if (V4L2Standards & Entry.V4L2) Caps.VideoStandard |= Entry.Analog;
   Caps.MinOutputSize = SIZE{Size.MinWidth, Size.MinHeight};
   Caps.MaxOutputSize = SIZE{Size.MaxWidth, Size.MaxHeight};
@@ -153,7 +152,7 @@ std::vector<TCaptureCapability> QueryCaptureCapabilities(int Fd) {
         Size.StepWidth = static_cast<Integer>(Frame.stepwise.step_width);
         Size.StepHeight = static_cast<Integer>(Frame.stepwise.step_height);
       }
-      FrameIntervals(Fd, Size.PixelFormat, Size.MaxWidth, Size.MaxHeight, Size);
+      QueryFrameIntervals(Fd, Size.PixelFormat, Size.MaxWidth, Size.MaxHeight, Size);
       Result.push_back(MakeCaptureCapability(Size, InputStandards));
       // A range is one entry; only fixed sizes are listed one by one.
       if (Frame.type != V4L2_FRMSIZE_TYPE_DISCRETE) break;

@@ -52,6 +52,7 @@ void TCaptureStream::Start(TSampleSink Samples, TEventSink Events) {
 }
 
 HRESULT TCaptureStream::Run() {
+  if (!FThread.joinable()) return VFW_E_NOT_CONNECTED;
   {
     std::lock_guard Guard(FLock);
     if (FState == State_Running) return S_OK;

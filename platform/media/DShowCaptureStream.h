@@ -41,8 +41,8 @@ class TCaptureStream {
 
   // Starts the streaming thread, stopped.
   void Start(TSampleSink Samples, TEventSink Events);
-  // From the stopped state the output file is created first; its error is returned and the
-  // graph stays stopped.
+  // From the stopped state the output file is created first; its error is returned (and
+  // queued as EC_ERRORABORT) and the graph stays stopped. VFW_E_NOT_CONNECTED before Start.
   HRESULT Run();
   // VFW_S_CANT_CUE: a live source has no frame to show while paused.
   HRESULT Pause();

@@ -144,7 +144,9 @@ class TFilterGraph {
   TDvdNavigator* AddDvdNavigator();
   // A capture filter's device as the graph's live source, in place of a file: VFW_E_NOT_FOUND
   // when the filter is no capture device or its device does not open. The media control then
-  // drives the capture; a capture graph has no duration or position.
+  // drives the capture: Run starts it (and the output file), Pause shows nothing
+  // (VFW_S_CANT_CUE, also from GetState), Stop and StopWhenReady finish the file. A capture
+  // graph has no duration or position.
   HRESULT AddCaptureFilter(IBaseFilter* Filter);
   // The captured video is also written to FileName, an AVI file, through Compressor (one of
   // the installed compressors; nil: uncompressed frames). VFW_E_NOT_CONNECTED without a
