@@ -95,11 +95,16 @@ TEST_F(DirectShowCaptureTest, TheCaptureIsWrittenWithTheChosenCompressor) {
   }
 }
 
-TEST_F(DirectShowCaptureTest, ThePreviewPostsFramesAndOnlyAviFilesAreWritten) {
+TEST_F(DirectShowCaptureTest, ThePreviewShowsAndPostsFramesAndOnlyAviFilesAreWritten) {
   TAviTempFile Movie("ieds-capture.asf");
   DShow.CaptureFileName = Movie.Path();
   DShow.UseSampleGrabber = true;
+  DShow.UseVideoMixingRenderer = true;
   DShow.Connect();
+  Integer NativeWidth = 0, NativeHeight = 0;
+  DShow.GetNativeVideoSize(NativeWidth, NativeHeight);
+  EXPECT_EQ(NativeWidth, CaptureWidth) << "the window renderer shows the capture";
+  EXPECT_EQ(NativeHeight, CaptureHeight);
   CaptureUntilComplete();
   Application->ProcessMessages();
   EXPECT_GE(Window->NewFrames, 1);
