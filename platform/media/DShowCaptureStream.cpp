@@ -113,10 +113,11 @@ void TCaptureStream::StreamingThread() {
     Lock.lock();
     if (!Found) {
       FEnded = true;
-      // A device never ends of itself: it was lost.
+      // A device never ends of itself: it was lost. Another input is read only while the
+      // graph runs, so its end was reached running.
       if (FLive)
         FEvents(EC_ERRORABORT, E_FAIL, 0);
-      else if (FState == State_Running)
+      else
         FEvents(EC_COMPLETE, 0, 0);
       continue;
     }

@@ -88,10 +88,8 @@ TEST_F(DirectShowCaptureTest, TheCaptureIsWrittenWithTheChosenCompressor) {
   EXPECT_EQ(Reader.Info.fccHandler, mmioFOURCC('M', 'J', 'P', 'G'));
   EXPECT_NE(Reader.Frame(CaptureFrames - 1), nullptr);
   if (HaveProbe()) {
-    EXPECT_EQ(ProbeField(Movie.Path(), "codec_name"), "mjpeg");
-    EXPECT_EQ(ProbeField(Movie.Path(), "nb_read_frames", true), std::to_string(CaptureFrames));
-    EXPECT_EQ(ProbeField(Movie.Path(), "width"), std::to_string(CaptureWidth));
-    EXPECT_EQ(ProbeField(Movie.Path(), "height"), std::to_string(CaptureHeight));
+    EXPECT_EQ(ProbeCodecSizeFrames(Movie.Path()),
+              CodecSizeFrames("mjpeg", CaptureWidth, CaptureHeight, CaptureFrames));
   }
 }
 

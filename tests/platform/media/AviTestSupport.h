@@ -104,6 +104,15 @@ inline std::string ProbeField(const std::string& Path, const std::string& Field,
   return Out;
 }
 
+// ffprobe's codec name, width, height and counted frames of the first video stream, one a
+// line, in one run ("" without ffprobe).
+inline std::string ProbeCodecSizeFrames(const std::string& Path) {
+  return ProbeField(Path, "codec_name,width,height,nb_read_frames", true);
+}
+inline std::string CodecSizeFrames(const std::string& Codec, Integer Width, Integer Height, Integer Frames) {
+  return Codec + "\n" + std::to_string(Width) + "\n" + std::to_string(Height) + "\n" + std::to_string(Frames);
+}
+
 inline bool HaveProbe() {
   return std::system("command -v ffprobe > /dev/null 2>&1") == 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/videodev2.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -165,10 +166,7 @@ TEST(CaptureWriter, FramesPushedThroughTheWriterReadBackEqual) {
     EXPECT_EQ(std::memcmp(Dib + 40, Expected.data(), Expected.size()), 0) << "frame " << I;
   }
   if (HaveProbe()) {
-    EXPECT_EQ(ProbeField(Movie.Path(), "nb_read_frames", true), std::to_string(Count));
-    EXPECT_EQ(ProbeField(Movie.Path(), "width"), std::to_string(W));
-    EXPECT_EQ(ProbeField(Movie.Path(), "height"), std::to_string(H));
-    EXPECT_EQ(ProbeField(Movie.Path(), "codec_name"), "rawvideo");
+    EXPECT_EQ(ProbeCodecSizeFrames(Movie.Path()), CodecSizeFrames("rawvideo", W, H, Count));
   }
 }
 
@@ -242,10 +240,8 @@ TEST(CaptureGraph, GeneratedPicturesAreCapturedToTheFileAndTheGrabber) {
           << "the file holds the frames the grabber saw";
     }
     if (HaveProbe()) {
-      EXPECT_EQ(ProbeField(Movie.Path(), "nb_read_frames", true), std::to_string(TestFrames));
-      EXPECT_EQ(ProbeField(Movie.Path(), "width"), std::to_string(TestWidth));
-      EXPECT_EQ(ProbeField(Movie.Path(), "height"), std::to_string(TestHeight));
-      EXPECT_EQ(ProbeField(Movie.Path(), "codec_name"), Case.Codec);
+      EXPECT_EQ(ProbeCodecSizeFrames(Movie.Path()),
+                CodecSizeFrames(Case.Codec, TestWidth, TestHeight, TestFrames));
     }
   }
 }
@@ -268,4 +264,48 @@ TEST(CaptureGraph, AnOutputFileThatCannotBeMadeIsReportedAndNothingRuns) {
   ASSERT_EQ(Graph.GetEvent(Event, Param1, Param2, 0), S_OK);
   EXPECT_EQ(Event, EC_ERRORABORT);
   EXPECT_EQ(static_cast<HRESULT>(Param1), AVIERR_FILEOPEN);
+}
+
+namespace {
+
+// Counts the grabber's samples on the streaming thread.
+class TSampleCounter : public TInterfacedObject<ISampleGrabberCB> {
+ public:
+  std::atomic<Integer> Count{0};
+  HRESULT SampleCB(double, void*) override { return 0; }
+  HRESULT BufferCB(double, const Byte*, LONG) override {
+    ++Count;
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(CaptureGraph, StoppingAnEndlessSourceFinishesTheFile) {
+  TAviTempFile Movie("capture-endless.avi");
+  TComPtr<IBaseFilter> Source;
+  ASSERT_EQ(CreateDeviceInputFilter("lavfi", "testsrc=size=32x24:rate=25", Source), S_OK);
+  TComPtr<TSampleCounter> Counter(new TSampleCounter());
+  {
+    TFilterGraph Graph;
+    ASSERT_EQ(Graph.AddCaptureFilter(Source.Get()), S_OK);
+    ASSERT_EQ(Graph.SetOutputFileName(Movie.Path(), nullptr), S_OK);
+    Graph.AddSampleGrabber()->SetCallback(Counter.Get(), 1);
+    ASSERT_EQ(Graph.RenderVideo(), S_OK);
+    ASSERT_EQ(Graph.Run(), S_OK);
+    for (Integer Tries = 0; Tries < 2000 && Counter->Count < 5; ++Tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(Counter->Count, 5);
+    EXPECT_EQ(Graph.Stop(), S_OK);
+    const Integer AtStop = Counter->Count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LE(Counter->Count, AtStop + 1) << "nothing is delivered once stopped";
+  }
+  TAviTestReader Reader(Movie.Wide());
+  EXPECT_GE(Reader.Info.dwLength, 5u);
+  EXPECT_EQ(Reader.Info.dwRate / Reader.Info.dwScale, 25u);
+  EXPECT_NE(Reader.Frame(static_cast<LONG>(Reader.Info.dwLength) - 1), nullptr);
+  if (HaveProbe()) {
+    EXPECT_EQ(ProbeField(Movie.Path(), "nb_read_frames", true), std::to_string(Reader.Info.dwLength));
+  }
 }
