@@ -3,7 +3,9 @@
 // paced by the reference clock, handed as RGB24 samples to a sample grabber and otherwise to
 // a null renderer; its sound track played by an audio renderer whose clock is then the
 // reference. It offers the media control (run, pause, stop, state), the seeking (time
-// formats, duration, position) and the event queue with its notify window.
+// formats, duration, position) and the event queue with its notify window. A capture graph
+// has a capture device as its live source instead, whose frames also go to an AVI capture
+// file (DShowCaptureStream.h).
 //
 // Threads: every method may be called from the thread that owns the graph; the sample
 // grabber's callback runs on the streaming thread and must only post messages. Positions and
