@@ -9,6 +9,7 @@
 #include "platform/media/DShowDvdNavigator.h"
 #include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Files.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPaint.h"
@@ -21,8 +22,8 @@ constexpr DWORD StateTimeoutMs = 100;
 
 // The graph's clock for a ReferenceClock setting other than 0. The audio renderer's clock is
 // the one of the filter named "Audio Renderer"; the window renderer draws by the platform's
-// clock; the capture filters of 3 and 5 do not exist in a file's graph; a missing filter, 1
-// and any other value leave the graph without a clock.
+// clock; the capture filters of 3 and 5 keep no clock (their frames are handed on as they
+// arrive); a missing filter, 1 and any other value leave the graph without a clock.
 TGraphClock ChosenClock(Byte ReferenceClock, bool HasAudioRenderer, bool HasVideoRenderer) {
   switch (ReferenceClock) {
     case 2:
@@ -97,13 +98,16 @@ void TIEDirectShow::Connect() {
 
 void TIEDirectShow::BuildGraph() {
   FGraph = std::make_unique<TFilterGraph>();
-  // Capture filters and compressors: the platform has none, so the capture steps fall away
-  // and the colour converter stays the intermediate filter.
+  // The capture device is the graph's live source; audio capture filters have no device here.
+  // Results are not looked at: a device that does not open leaves a graph that renders nothing.
+  if (VideoCaptureFilter) FGraph->AddCaptureFilter(VideoCaptureFilter.Get());
   if (!SourceFileName.empty()) {
     std::u16string Wide = Utf8ToUtf16(SourceFileName);
     if (Wide.size() > 2048) Wide.resize(2048);
     FGraph->AddSourceFilter(Wide);
   }
+  if (LowerCase(ExtractFileExt(CaptureFileName)) == ".avi")
+    FGraph->SetOutputFileName(CaptureFileName, VideoCodecFilter.Get());
   if (UseSampleGrabber && !VideoCodecFilter) {
     FSampleGrabber = FGraph->AddSampleGrabber();
     FSampleGrabber->SetBufferSamples(true);

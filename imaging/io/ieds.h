@@ -6,9 +6,10 @@
 // position. TIEMediaReader reads a video file's frame rate, length, frame count and frame
 // size. TIEVideoFormat holds one capability of a capture pin.
 //
-// The platform has no capture devices or compressors: graphs that need them are built without
-// them, so VideoFormats and CrossbarInputs stay empty. A DVD graph navigates the disc's titles
-// and chapters but does not show its pictures yet.
+// Capture graphs take the platform's V4L2 devices and the AVI file library's compressors
+// (platform/media/DShowCaptureFilters.h); they write ".avi" capture files only, and the
+// platform has no crossbars or tuners, so CrossbarInputs stays empty. A DVD graph navigates
+// the disc's titles and chapters but does not show its pictures yet.
 //
 // Threads: the sample grabber's callback runs on the graph's streaming thread and only posts
 // the new-frame message; everything else runs on the thread that owns the view.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/media/DShowCaptureFilters.h"
 #include "platform/media/DShowFormats.h"
 #include "platform/media/DShowGraph.h"
 #include "platform/system/Object.h"
@@ -31,9 +33,6 @@ class TIEDirectShow;
 class TDvdNavigator;
 class TMediaDet;
 class TVideoRenderer;
-
-// A filter the caller chooses (capture device or compressor). The platform offers none.
-class IBaseFilter : public IUnknown {};
 
 // The imaging library's time formats (the graph's, by number).
 using TIETimeFormat = TMediaTimeFormat;
@@ -74,14 +73,15 @@ class TIEDirectShow : public TObject {
   std::string SourceFileName;
   TComPtr<IBaseFilter> VideoCaptureFilter, AudioCaptureFilter;
   TComPtr<IBaseFilter> VideoCodecFilter, AudioCodecFilter;
-  // Only ".avi" and ".asf" would make a file writer; no capture graph can be built here.
+  // The output of a capture graph: ".avi" makes the AVI writer (the platform has no ASF
+  // writer); other extensions make none.
   std::string CaptureFileName;
   bool UseSampleGrabber = false;
   bool UseVideoMixingRenderer = false;
   bool RenderAudio = false;
   // 0 the graph's clock (the audio renderer's when sound plays), 1 none, 2 the system clock,
-  // 3 and 5 the capture filters' (none exist here), 4 the window renderer's (it draws by the
-  // system clock), 6 the audio renderer's.
+  // 3 and 5 the capture filters' (none: a capture graph hands frames on as the device gives
+  // them), 4 the window renderer's (it draws by the system clock), 6 the audio renderer's.
   Byte ReferenceClock = 0;
   Integer ClockErrorTolerance = -1;
   // Not empty: Connect builds a DVD graph ("default" keeps the navigator's choice).

@@ -23,9 +23,10 @@ AVRational StreamFrameRate(const AVStream* Stream) {
 
 }  // namespace
 
-std::unique_ptr<TMediaDecoder> TMediaDecoder::Open(const std::string& FileName) {
+std::unique_ptr<TMediaDecoder> TMediaDecoder::Open(const std::string& FileName, const char* InputFormat) {
   std::unique_ptr<TMediaDecoder> Decoder(new TMediaDecoder());
-  if (!OpenMediaStream(FileName, AVMEDIA_TYPE_VIDEO, Decoder->FFormat, Decoder->FCodec, Decoder->FStream))
+  if (!OpenMediaStream(FileName, AVMEDIA_TYPE_VIDEO, Decoder->FFormat, Decoder->FCodec, Decoder->FStream,
+                       InputFormat))
     return nullptr;
   const AVStream* Stream = Decoder->FFormat->streams[Decoder->FStream];
   Decoder->FWidth = Decoder->FCodec->width;

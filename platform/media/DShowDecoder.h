@@ -16,8 +16,9 @@ struct SwsContext;
 
 class TMediaDecoder {
  public:
-  // nullptr when the file cannot be opened or has no video stream a decoder takes.
-  static std::unique_ptr<TMediaDecoder> Open(const std::string& FileName);
+  // nullptr when the file cannot be opened or has no video stream a decoder takes. With
+  // InputFormat, FileName is what that libavdevice input opens (a capture device).
+  static std::unique_ptr<TMediaDecoder> Open(const std::string& FileName, const char* InputFormat = nullptr);
   ~TMediaDecoder();
   TMediaDecoder(const TMediaDecoder&) = delete;
   TMediaDecoder& operator=(const TMediaDecoder&) = delete;

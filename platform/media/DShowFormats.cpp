@@ -10,11 +10,6 @@ struct TSubtypeName {
   const char* Name;
 };
 
-// The uncompressed RGB subtypes have GUIDs of their own; the rest are four-character codes.
-constexpr GUID RGBSubtype(std::uint32_t Data1) {
-  return GUID{Data1, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
-}
-
 const TSubtypeName SubtypeNames[] = {
     {FourCCSubtype('C', 'L', 'P', 'L'), "CLPL"},
     {FourCCSubtype('Y', 'U', 'Y', 'V'), "YUYV"},
@@ -48,7 +43,7 @@ const TSubtypeName SubtypeNames[] = {
     {RGBSubtype(0xE436EB7E), "RGB32"},
     {GUID{0x297C55AF, 0xE209, 0x4CB3, {0xB7, 0x57, 0xC7, 0x6D, 0x6B, 0x9C, 0x88, 0xA8}}, "ARGB1555"},
     {GUID{0x6E6415E6, 0x5C24, 0x425F, {0x93, 0xCD, 0x80, 0x10, 0x2B, 0x3D, 0x1C, 0xCA}}, "ARGB4444"},
-    {GUID{0x773C9AC0, 0x3274, 0x11D0, {0xB7, 0x24, 0x00, 0xAA, 0x00, 0x6C, 0x1A, 0x01}}, "ARGB32"},
+    {MEDIASUBTYPE_ARGB32, "ARGB32"},
     {FourCCSubtype('A', 'Y', 'U', 'V'), "AYUV"},
     {FourCCSubtype('A', 'I', '4', '4'), "AI44"},
     {FourCCSubtype('I', 'A', '4', '4'), "IA44"},

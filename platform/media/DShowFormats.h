@@ -18,6 +18,13 @@ constexpr GUID FourCCSubtype(char A, char B, char C, char D) {
               {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 }
 
+// The uncompressed RGB subtypes have GUIDs of their own.
+constexpr GUID RGBSubtype(std::uint32_t Data1) {
+  return GUID{Data1, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+}
+constexpr GUID MEDIASUBTYPE_ARGB32{
+    0x773C9AC0, 0x3274, 0x11D0, {0xB7, 0x24, 0x00, 0xAA, 0x00, 0x6C, 0x1A, 0x01}};
+
 // One format's capability, as the platform lays it out (the fields the library reads).
 struct VIDEO_STREAM_CONFIG_CAPS {
   GUID guid{};

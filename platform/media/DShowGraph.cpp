@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/media/DShowAudioRenderer.h"
+#include "platform/media/DShowCaptureFilters.h"
+#include "platform/media/DShowCaptureStream.h"
 #include "platform/media/DShowDecoder.h"
 #include "platform/media/DShowDvdNavigator.h"
 #include "platform/media/DShowVideoRenderer.h"
@@ -136,7 +138,42 @@ TDvdNavigator* TFilterGraph::AddDvdNavigator() {
   return FDvd.get();
 }
 
+HRESULT TFilterGraph::AddCaptureFilter(IBaseFilter* Filter) {
+  if (FCapture) return VFW_E_WRONG_STATE;
+  const auto* Capture = dynamic_cast<const TVideoCaptureFilter*>(Filter);
+  if (!Capture) return VFW_E_NOT_FOUND;
+  FCapture = TCaptureStream::Open(*Capture);
+  return FCapture ? S_OK : VFW_E_NOT_FOUND;
+}
+
+HRESULT TFilterGraph::SetOutputFileName(const std::string& FileName, IBaseFilter* Compressor) {
+  if (!FCapture) return VFW_E_NOT_CONNECTED;
+  FOURCC Handler = comptypeDIB;
+  if (Compressor) {
+    const auto* Chosen = dynamic_cast<const TVideoCompressorFilter*>(Compressor);
+    if (!Chosen) return VFW_E_NOT_FOUND;
+    Handler = Chosen->GetHandler();
+  }
+  FCapture->SetOutputFile(FileName, Handler);
+  return S_OK;
+}
+
 HRESULT TFilterGraph::RenderVideo() {
+  if (FCapture) {
+    if (FGrabber)
+      FGrabber->Connect(FCapture->GetWidth(), FCapture->GetHeight(), FCapture->GetFrameDuration());
+    if (FRenderer) FRenderer->Connect(FCapture->GetWidth(), FCapture->GetHeight());
+    FCapture->Start(
+        [this](double SampleTime, const Byte* Sample, LONG SampleSize) {
+          if (FRenderer) FRenderer->Deliver(Sample, SampleSize);
+          if (FGrabber) FGrabber->Deliver(SampleTime, Sample, SampleSize);
+        },
+        [this](LONG Code, LONG_PTR Param1, LONG_PTR Param2) {
+          std::lock_guard Guard(FLock);
+          QueueEvent(Code, Param1, Param2);
+        });
+    return S_OK;
+  }
   if (!FSource) return VFW_E_NOT_CONNECTED;
   if (FThread.joinable()) return S_OK;
   if (FGrabber) FGrabber->Connect(FSource->GetWidth(), FSource->GetHeight(), FSource->GetFrameDuration());
@@ -183,6 +220,7 @@ void TFilterGraph::HaltAudio() {
 // ---- Media control ----
 
 HRESULT TFilterGraph::Run() {
+  if (FCapture) return FCapture->Run();
   if (!FThread.joinable()) return VFW_E_NOT_CONNECTED;
   {
     std::lock_guard Guard(FLock);
@@ -200,6 +238,7 @@ HRESULT TFilterGraph::Run() {
 }
 
 HRESULT TFilterGraph::Pause() {
+  if (FCapture) return FCapture->Pause();
   if (!FThread.joinable()) return VFW_E_NOT_CONNECTED;
   bool Cueing;
   {
@@ -220,6 +259,7 @@ HRESULT TFilterGraph::Pause() {
 }
 
 HRESULT TFilterGraph::Stop() {
+  if (FCapture) return FCapture->Stop();
   {
     std::lock_guard Guard(FLock);
     if (FState == State_Running) FPosition = RunningPosition();
@@ -235,6 +275,8 @@ HRESULT TFilterGraph::Stop() {
 }
 
 HRESULT TFilterGraph::StopWhenReady() {
+  // A live source has nothing to cue.
+  if (FCapture) return FCapture->Stop();
   {
     std::unique_lock Lock(FLock);
     if (FState == State_Stopped) return S_OK;
@@ -250,6 +292,7 @@ HRESULT TFilterGraph::StopWhenReady() {
 }
 
 HRESULT TFilterGraph::GetState(DWORD TimeoutMs, FILTER_STATE& State) {
+  if (FCapture) return FCapture->GetState(State);
   std::unique_lock Lock(FLock);
   // Waiting for the streaming thread, not for media time: a real wait whatever the clock.
   FSettled.wait_for(Lock, std::chrono::milliseconds(TimeoutMs), [this] { return !FCuePending; });

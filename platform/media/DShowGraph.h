@@ -3,7 +3,9 @@
 // paced by the reference clock, handed as RGB24 samples to a sample grabber and otherwise to
 // a null renderer; its sound track played by an audio renderer whose clock is then the
 // reference. It offers the media control (run, pause, stop, state), the seeking (time
-// formats, duration, position) and the event queue with its notify window.
+// formats, duration, position) and the event queue with its notify window. A capture graph
+// has a capture device as its live source instead, whose frames also go to an AVI capture
+// file (DShowCaptureStream.h).
 //
 // Threads: every method may be called from the thread that owns the graph; the sample
 // grabber's callback runs on the streaming thread and must only post messages. Positions and
@@ -22,7 +24,9 @@
 #include "platform/system/WinTypes.h"
 #include "platform/user/WinUser.h"
 
+class IBaseFilter;
 class TAudioRenderer;
+class TCaptureStream;
 class TDvdNavigator;
 class TMediaDecoder;
 class TSampleGrabber;
@@ -140,6 +144,17 @@ class TFilterGraph {
   // The DVD navigator (owned by the graph), made on the first call. Its programme stream is
   // not decoded into the graph: a DVD graph navigates but shows nothing.
   TDvdNavigator* AddDvdNavigator();
+  // A capture filter's device as the graph's live source, in place of a file: VFW_E_NOT_FOUND
+  // when the filter is no capture device or its device does not open. The media control then
+  // drives the capture: Run starts it (and the output file), Pause shows nothing
+  // (VFW_S_CANT_CUE, also from GetState), Stop and StopWhenReady finish the file. A capture
+  // graph has no duration or position.
+  HRESULT AddCaptureFilter(IBaseFilter* Filter);
+  // The captured video is also written to FileName, an AVI file, through Compressor (one of
+  // the installed compressors; nil: uncompressed frames). VFW_E_NOT_CONNECTED without a
+  // capture source, VFW_E_NOT_FOUND when Compressor is no compressor.
+  HRESULT SetOutputFileName(const std::string& FileName, IBaseFilter* Compressor);
+  bool HasCaptureSource() const { return static_cast<bool>(FCapture); }
   // Connects the source's video to the grabber and the window renderer, or to a null renderer
   // without either, and starts the streaming thread in the stopped state.
   // VFW_E_NOT_CONNECTED without a source.
@@ -238,4 +253,6 @@ class TFilterGraph {
   HWND FNotifyWindow = nullptr;
   UINT FNotifyMsg = 0;
   LONG_PTR FNotifyInstance = 0;
+  // Last: its thread, which reaches the grabber, the renderer and the event queue, ends first.
+  std::unique_ptr<TCaptureStream> FCapture;
 };

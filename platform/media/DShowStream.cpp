@@ -3,18 +3,25 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 }
 
 bool OpenMediaStream(const std::string& FileName, int MediaType, AVFormatContext*& Format,
-                     AVCodecContext*& Codec, Integer& Stream) {
+                     AVCodecContext*& Codec, Integer& Stream, const char* InputFormat) {
   // The libraries' notes (deprecated pixel formats, emulated markers) are not errors.
   static const bool Quiet = [] {
     if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     return true;
   }();
   (void)Quiet;
-  if (avformat_open_input(&Format, FileName.c_str(), nullptr, nullptr) < 0) return false;
+  const AVInputFormat* Input = nullptr;
+  if (InputFormat) {
+    avdevice_register_all();
+    Input = av_find_input_format(InputFormat);
+    if (!Input) return false;
+  }
+  if (avformat_open_input(&Format, FileName.c_str(), Input, nullptr) < 0) return false;
   if (avformat_find_stream_info(Format, nullptr) < 0) return false;
   const AVCodec* Decoder = nullptr;
   Stream = av_find_best_stream(Format, static_cast<AVMediaType>(MediaType), -1, -1, &Decoder, 0);

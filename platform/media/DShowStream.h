@@ -16,11 +16,12 @@ struct AVFormatContext;
 struct AVCodecContext;
 struct AVPacket;
 
-// Opens FileName and the best stream of MediaType (an AVMediaType) with a decoder for it.
+// Opens FileName and the best stream of MediaType (an AVMediaType) with a decoder for it;
+// with InputFormat, FileName is what that libavdevice input opens ("v4l2" and "/dev/video0").
 // False when either cannot be opened; whatever was made is left in Format and Codec for the
 // caller to free.
 bool OpenMediaStream(const std::string& FileName, int MediaType, AVFormatContext*& Format,
-                     AVCodecContext*& Codec, Integer& Stream);
+                     AVCodecContext*& Codec, Integer& Stream, const char* InputFormat = nullptr);
 
 // Feeds Codec one more packet of Stream, or the end of the file once it is reached (Draining is
 // then set); false when there is nothing more to feed.

@@ -1,5 +1,6 @@
 #pragma once
 // Movies written through the AVI file library in tests, and ffprobe as an independent reader.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,27 @@ class TAviTempFile {
 
  private:
   std::string FPath;
+};
+
+// Reads a movie back through the AVI file library: its first video stream and its frames.
+struct TAviTestReader {
+  PAVIFILE File = nullptr;
+  PAVISTREAM Stream = nullptr;
+  PGETFRAME Frames = nullptr;
+  AVISTREAMINFOW Info;
+  explicit TAviTestReader(const std::u16string& Name) {
+    EXPECT_EQ(AVIFileOpenW(&File, Name, OF_READ, nullptr), AVIERR_OK);
+    EXPECT_EQ(AVIFileGetStream(File, &Stream, streamtypeVIDEO, 0), AVIERR_OK);
+    EXPECT_EQ(AVIStreamInfoW(Stream, &Info, sizeof Info), AVIERR_OK);
+    Frames = AVIStreamGetFrameOpen(Stream, nullptr);
+    EXPECT_NE(Frames, nullptr);
+  }
+  const Byte* Frame(LONG Pos) { return static_cast<const Byte*>(AVIStreamGetFrame(Frames, Pos)); }
+  ~TAviTestReader() {
+    AVIStreamGetFrameClose(Frames);
+    AVIStreamRelease(Stream);
+    AVIFileRelease(File);
+  }
 };
 
 // A 40-byte header (with Palette's entries after it) of Width x Height at BitCount.
@@ -80,6 +102,15 @@ inline std::string ProbeField(const std::string& Path, const std::string& Field,
   pclose(Pipe);
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == '\r')) Out.pop_back();
   return Out;
+}
+
+// ffprobe's codec name, width, height and counted frames of the first video stream, one a
+// line, in one run ("" without ffprobe).
+inline std::string ProbeCodecSizeFrames(const std::string& Path) {
+  return ProbeField(Path, "codec_name,width,height,nb_read_frames", true);
+}
+inline std::string CodecSizeFrames(const std::string& Codec, Integer Width, Integer Height, Integer Frames) {
+  return Codec + "\n" + std::to_string(Width) + "\n" + std::to_string(Height) + "\n" + std::to_string(Frames);
 }
 
 inline bool HaveProbe() {

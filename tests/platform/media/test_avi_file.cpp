@@ -49,25 +49,7 @@ struct TWriter {
   ~TWriter() { Close(); }
 };
 
-struct TReader {
-  PAVIFILE File = nullptr;
-  PAVISTREAM Stream = nullptr;
-  PGETFRAME Frames = nullptr;
-  AVISTREAMINFOW Info;
-  explicit TReader(const std::u16string& Name) {
-    EXPECT_EQ(AVIFileOpenW(&File, Name, OF_READ, nullptr), AVIERR_OK);
-    EXPECT_EQ(AVIFileGetStream(File, &Stream, streamtypeVIDEO, 0), AVIERR_OK);
-    EXPECT_EQ(AVIStreamInfoW(Stream, &Info, sizeof Info), AVIERR_OK);
-    Frames = AVIStreamGetFrameOpen(Stream, nullptr);
-    EXPECT_NE(Frames, nullptr);
-  }
-  const Byte* Frame(LONG Pos) { return static_cast<const Byte*>(AVIStreamGetFrame(Frames, Pos)); }
-  ~TReader() {
-    AVIStreamGetFrameClose(Frames);
-    AVIStreamRelease(Stream);
-    AVIFileRelease(File);
-  }
-};
+using TReader = TAviTestReader;
 
 Integer HeaderBitCount(const Byte* Dib) {
   return Dib[14] | (Dib[15] << 8);
