@@ -659,7 +659,6 @@ class TWinControl : public TControl {
   void WMWindowPosChanged(TMessage& Message);
   void WMSetCursor(TMessage& Message);
   void WMNCDestroy(TMessage& Message);
-  void WMGetDlgCode(TMessage& Message) { Message.Result = 0; }
   void CNKeyDown(TMessage& Message);
   void CNKeyUp(TMessage& Message);
   void CNChar(TMessage& Message);

@@ -200,7 +200,8 @@ void TWinControl::Dispatch(TMessage& Message) {
       WMNCDestroy(Message);
       break;
     case WM_GETDLGCODE:
-      WMGetDlgCode(Message);
+      // The window's own answer: a native control says which keys it keeps from the dialog.
+      DefaultHandler(Message);
       break;
     case CN_KEYDOWN:
       CNKeyDown(Message);
