@@ -20,9 +20,6 @@ void TTrackBar::Dispatch(TMessage& Message) {
     case CN_VSCROLL:
       CNScroll(Message);
       break;
-    case WM_GETDLGCODE:
-      DefaultHandler(Message);
-      break;
     default:
       TWinControl::Dispatch(Message);
       break;

@@ -10,6 +10,7 @@
 #include "platform/classes/Menus.h"
 #include "platform/classes/UserBridge.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/TextLayout.h"
 #include "platform/system/Format.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPaint.h"
@@ -210,6 +211,12 @@ void TControl::Dispatch(TMessage& Message) {
       break;
     case CM_PARENTSHOWHINTCHANGED:
       CMParentShowHintChanged(Message);
+      break;
+    case CM_BIDIMODECHANGED:
+      CMBiDiModeChanged(Message);
+      break;
+    case CM_PARENTBIDIMODECHANGED:
+      CMParentBiDiModeChanged(Message);
       break;
     case CM_HITTEST:
       CMHitTest(Message);
@@ -524,6 +531,33 @@ void TControl::SetParentShowHint(bool Value) {
   if (FParent != nullptr && !GetComponentState().Contains(csReading)) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (FParent != nullptr && !GetComponentState().Contains(csReading)) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+UINT TControl::DrawTextBiDiModeFlags(UINT Flags) const {
+  if (UseRightToLeftAlignment()) {
+    if (Flags & DT_RIGHT)
+      Flags &= ~DT_RIGHT;
+    else if (!(Flags & DT_CENTER))
+      Flags |= DT_RIGHT;
+  }
+  return Flags | DrawTextBiDiModeFlagsReadingOnly();
+}
+
+UINT TControl::DrawTextBiDiModeFlagsReadingOnly() const {
+  return UseRightToLeftReading() ? DT_RTLREADING : 0;
+}
+
 void TControl::Changed() {
   Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this));
 }
@@ -563,6 +597,16 @@ void TControl::CMParentShowHintChanged(TMessage&) {
   if (!FParentShowHint || FParent == nullptr) return;
   SetShowHint(FParent->GetShowHint());
   FParentShowHint = true;
+}
+
+void TControl::CMBiDiModeChanged(TMessage&) {
+  Invalidate();
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+  if (!FParentBiDiMode || FParent == nullptr) return;
+  SetBiDiMode(FParent->GetBiDiMode());
+  FParentBiDiMode = true;
 }
 
 void TControl::CMHitTest(TMessage& Message) {

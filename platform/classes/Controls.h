@@ -41,6 +41,8 @@ using TAnchors = TSet<TAnchorKind, 4>;
 TAnchors AnchorAlign(TAlign Align);
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// Reading order and alignment of a control's text.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem, 8>;
 
@@ -272,6 +274,17 @@ class TControl : public TComponent {
   void SetShowHint(bool Value);
   bool GetParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool GetParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  // Every mode but bdLeftToRight reads right to left; only bdRightToLeft also aligns right.
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  // DrawText flags for this control's mode: right alignment swaps left and right (centred text
+  // stays centred), right-to-left reading adds DT_RTLREADING.
+  UINT DrawTextBiDiModeFlags(UINT Flags) const;
+  UINT DrawTextBiDiModeFlagsReadingOnly() const;
   // The menu a right click shows (WM_CONTEXTMENU); a window without one passes the message
   // on to its parent window.
   virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
@@ -417,6 +430,8 @@ class TControl : public TComponent {
   void CMParentFontChanged(TMessage& Message);
   void CMParentColorChanged(TMessage& Message);
   void CMParentShowHintChanged(TMessage& Message);
+  void CMBiDiModeChanged(TMessage& Message);
+  void CMParentBiDiModeChanged(TMessage& Message);
   void CMHitTest(TMessage& Message);
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
@@ -452,6 +467,8 @@ class TControl : public TComponent {
   std::string FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TPopupMenu* FPopupMenu = nullptr;
   Integer FWheelAccumulator = 0;
   std::unique_ptr<TControlActionLink> FActionLink;
@@ -659,7 +676,6 @@ class TWinControl : public TControl {
   void WMWindowPosChanged(TMessage& Message);
   void WMSetCursor(TMessage& Message);
   void WMNCDestroy(TMessage& Message);
-  void WMGetDlgCode(TMessage& Message) { Message.Result = 0; }
   void CNKeyDown(TMessage& Message);
   void CNKeyUp(TMessage& Message);
   void CNChar(TMessage& Message);
@@ -676,6 +692,7 @@ class TWinControl : public TControl {
   void CMColorChanged(TMessage& Message);
   void CMFontChanged(TMessage& Message);
   void CMShowHintChanged(TMessage& Message);
+  void CMBiDiModeChanged(TMessage& Message);
   void CMCursorChanged(TMessage& Message);
   void CMRecreateWnd(TMessage& Message);
   void CMInvalidate(TMessage& Message);

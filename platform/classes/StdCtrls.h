@@ -446,7 +446,6 @@ class TButtonControl : public TWinControl {
 
  public:
   explicit TButtonControl(TComponent* AOwner);
-  void Dispatch(TMessage& Message) override;
 
  protected:
   // The checked state an action sets on check boxes and radio buttons.

@@ -29,13 +29,6 @@ LRESULT ButtonCheck(TCheckBoxState State) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
-void TButtonControl::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_GETDLGCODE)
-    DefaultHandler(Message);
-  else
-    TWinControl::Dispatch(Message);
-}
-
 // ---- TButton ----------------------------------------------------------------------------------
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {

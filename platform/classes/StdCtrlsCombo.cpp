@@ -42,9 +42,6 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
     case CN_MEASUREITEM:
       CNMeasureItem(Message);
       break;
-    case WM_GETDLGCODE:
-      DefaultHandler(Message);
-      break;
     default:
       TWinControl::Dispatch(Message);
       break;

@@ -35,10 +35,6 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case CM_CTL3DCHANGED:
       CMCtl3DChanged(Message);
       break;
-    // The window's own answer: it wants characters and arrows.
-    case WM_GETDLGCODE:
-      DefaultHandler(Message);
-      break;
     default:
       TWinControl::Dispatch(Message);
       break;

@@ -43,9 +43,6 @@ void TCustomListBox::Dispatch(TMessage& Message) {
     case CN_MEASUREITEM:
       CNMeasureItem(Message);
       break;
-    case WM_GETDLGCODE:
-      DefaultHandler(Message);
-      break;
     case CM_CTL3DCHANGED:
       // The client edge is a creation style.
       TWinControl::Dispatch(Message);

@@ -25,9 +25,6 @@ void TScrollBar::Dispatch(TMessage& Message) {
     case CN_VSCROLL:
       DoScroll(Message);
       break;
-    case WM_GETDLGCODE:
-      DefaultHandler(Message);
-      break;
     default:
       TWinControl::Dispatch(Message);
       break;

@@ -200,7 +200,8 @@ void TWinControl::Dispatch(TMessage& Message) {
       WMNCDestroy(Message);
       break;
     case WM_GETDLGCODE:
-      WMGetDlgCode(Message);
+      // The window's own answer: a native control says which keys it keeps from the dialog.
+      DefaultHandler(Message);
       break;
     case CN_KEYDOWN:
       CNKeyDown(Message);
@@ -253,6 +254,9 @@ void TWinControl::Dispatch(TMessage& Message) {
       break;
     case CM_SHOWHINTCHANGED:
       CMShowHintChanged(Message);
+      break;
+    case CM_BIDIMODECHANGED:
+      CMBiDiModeChanged(Message);
       break;
     case CM_CURSORCHANGED:
       CMCursorChanged(Message);
@@ -574,6 +578,11 @@ void TWinControl::CMShowHintChanged(TMessage&) {
   NotifyControls(CM_PARENTSHOWHINTCHANGED);
 }
 
+void TWinControl::CMBiDiModeChanged(TMessage& Message) {
+  TControl::CMBiDiModeChanged(Message);
+  NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
+
 void TWinControl::CMCursorChanged(TMessage&) {
   // The cursor shown now follows when the mouse is over this window.
   if (FHandle == nullptr) return;
@@ -660,6 +669,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (auto* Win = dynamic_cast<TWinControl*>(AControl)) {
       AControl->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
       Win->UpdateControlState();

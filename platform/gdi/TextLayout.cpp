@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/TextBidi.h"
+
 namespace {
 
 constexpr std::u16string_view Ellipsis = u"...";
@@ -260,6 +262,10 @@ TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT For
       }
     }
   }
+
+  // Right-to-left reading changes the order of what a line shows, not its width.
+  if ((Format & DT_RTLREADING) && !Calc)
+    for (TLine& Line : Lines) Line.Text = RightToLeftVisualLine(Line.Text, Line.Prefix);
 
   const Integer LineH = L.LineHeight();
   const Integer TextH = LineH * static_cast<Integer>(Lines.size());

@@ -94,7 +94,9 @@ struct TTextLayout {
 //   '/' on and shortens what precedes it (a text without a separator is end-shortened);
 // - DT_CALCRECT keeps the rectangle's left and top: its right becomes left + the widest line
 //   (word-broken text included), its bottom top + the text height; empty text gives an empty
-//   rectangle and 0.
+//   rectangle and 0;
+// - DT_RTLREADING shows each line in right-to-left reading order (TextBidi.h); alignment
+//   stays as the flags give it.
 TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT Format,
                            const TTextLayoutMetrics& Metrics, const TTextMeasure& Measure,
                            const DRAWTEXTPARAMS* Params = nullptr);

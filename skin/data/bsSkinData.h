@@ -157,6 +157,9 @@ class TbsSkinData : public TComponent {
   bool Live() const;
   // Steps 4 to 13 of a load: the payload's pictures and skin text into this skin data.
   void ReadPayload(TStream* Payload);
+  // Takes over the skin that ReadPayload read into From; the section records stay the same
+  // objects, since windows hold pointers to them.
+  void TakeSkin(TbsSkinData& From);
 
   TbsCompressedSkinList* FSkinList = nullptr;
   Integer FSkinIndex = 0;

@@ -80,6 +80,12 @@ void WriteSkinKeys(TCustomIniFile* Ini, std::string_view Section, const TbsSkinK
   for (const TbsSkinKey<T>& K : Keys) WriteSkinKey(Ini, Section, K.Value, K.FieldOf(Record));
 }
 
+// Every field of the table from one record into another.
+template <class T>
+void CopySkinKeys(const TbsSkinKeys<T>& Keys, const T& From, T& To) {
+  for (const TbsSkinKey<T>& K : Keys) std::visit([&](auto M) { To.*M = From.*M; }, K.Member);
+}
+
 // A record class with a key table of its own: its LoadFromIni reads the parent's keys first,
 // then its own Keys(); SaveToIni writes them in the same order.
 template <class TSelf, class TBase>

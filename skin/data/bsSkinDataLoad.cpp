@@ -241,27 +241,43 @@ void TbsSkinData::ReadPayload(TStream* Payload) {
   ReadSkinControlList(&Ini);
 }
 
+void TbsSkinData::TakeSkin(TbsSkinData& From) {
+  // Swapped, so From is left with the emptied lists and pictures, as a cleared skin.
+  Picture.swap(From.Picture);
+  InActivePicture.swap(From.InActivePicture);
+  Mask.swap(From.Mask);
+  ActivePictures.swap(From.ActivePictures);
+  ActivePictureNames.swap(From.ActivePictureNames);
+  SkinObjects.swap(From.SkinObjects);
+  SkinControls.swap(From.SkinControls);
+  SkinName = std::move(From.SkinName);
+  SkinAuthor = std::move(From.SkinAuthor);
+  AuthorEmail = std::move(From.AuthorEmail);
+  AuthorURL = std::move(From.AuthorURL);
+  SkinComments = std::move(From.SkinComments);
+  PictureName = std::move(From.PictureName);
+  InActivePictureName = std::move(From.InActivePictureName);
+  MaskName = std::move(From.MaskName);
+  CopySkinKeys(FormInfoKeys(), From, *this);
+  CopySkinKeys(TbsDataSkinPopupWindow::Keys(), *From.PopupWindow, *PopupWindow);
+  CopySkinKeys(TbsDataSkinLayerFrame::Keys(), *From.LayerFrame, *LayerFrame);
+  CopySkinKeys(TbsDataSkinHintWindow::Keys(), *From.HintWindow, *HintWindow);
+  CopySkinKeys(TbsSkinColors::Keys(), *From.SkinColors, *SkinColors);
+}
+
 void TbsSkinData::LoadStoredSkin(TbsCompressedStoredSkin* AStoredSkin) {
   if (AStoredSkin == nullptr || AStoredSkin->IsEmpty()) return;
   TMemoryStream Payload;
   AStoredSkin->DecompressToStream(&Payload);
-  // A damaged skin is read to its end apart first and raises before the forms hear of a
-  // change: the current skin and every form's look stay as they were.
-  TbsSkinData(nullptr).ReadPayload(&Payload);
+  // The skin is read apart, once: a damaged one raises before the forms hear of a change, so
+  // the current skin and every form's look stay as they were.
+  TbsSkinData Loaded(nullptr);
+  Loaded.ReadPayload(&Payload);
   Empty = true;
   SkinLoading = true;
   BroadcastSkinMessage(WM_BEFORECHANGESKINDATA);
   ClearSkin();
-  try {
-    ReadPayload(&Payload);
-  } catch (...) {
-    // The forms heard that a change began: they hear that it ended, with no skin.
-    ClearSkin();
-    BroadcastSkinMessage(WM_CHANGESKINDATA);
-    SkinLoading = false;
-    BroadcastSkinMessage(WM_AFTERCHANGESKINDATA);
-    throw;
-  }
+  TakeSkin(Loaded);
   Empty = false;
   if (OnLoadData) OnLoadData(this);
   BroadcastSkinMessage(WM_CHANGESKINDATA);

@@ -156,7 +156,7 @@ void TbsSkinMainMenuBarItem::DrawDefaultItem(TCanvas* Cnvs) {
   const Integer Top = H / 2 - M.Height() / 2;
   TRect TR = Rect(0, Top, W, Top + M.Height());
   if (Down) TR = Rect(TR.Left + 1, TR.Top + 1, TR.Right + 1, TR.Bottom + 1);
-  DrawWideText(C, Caption, TR, DT_CENTER);
+  DrawWideText(C, Caption, TR, Parent->DrawTextBiDiModeFlags(DT_CENTER));
   Cnvs->Draw(ObjectRect.Left, ObjectRect.Top, &B);
 }
 
@@ -185,7 +185,7 @@ void TbsSkinMainMenuBarItem::BuildItemImage(TBitmap* B, TCanvas* Target, const T
   DrawWideText(C, Caption, M, DT_CALCRECT);
   TRect TR = Rect(Data->TextRect.Left, Data->TextRect.Top, Data->TextRect.Left + M.Width() + 2,
                   Data->TextRect.Top + M.Height());
-  DrawWideText(C, Caption, TR, DT_CENTER);
+  DrawWideText(C, Caption, TR, Parent->DrawTextBiDiModeFlags(DT_CENTER));
 }
 
 void TbsSkinMainMenuBarItem::DrawSkinItem(TCanvas* Cnvs) {

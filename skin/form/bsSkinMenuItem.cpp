@@ -228,6 +228,11 @@ TRect TbsSkinMenuItem::FrameRect(Integer Frame) const {
   return AnimationFrameRect(Data->AnimateSkinRect, Data->SkinRect, Data->FrameCount, Frame);
 }
 
+UINT TbsSkinMenuItem::CaptionFlags() const {
+  const TCustomForm* Form = Parent->ParentMenu->Form;
+  return Form != nullptr ? Form->DrawTextBiDiModeFlags(DT_CENTER | DT_VCENTER) : DT_CENTER | DT_VCENTER;
+}
+
 void TbsSkinMenuItem::Draw(TCanvas* Cnvs) {
   if (!Visible || ObjectRect.Width() <= 0 || ObjectRect.Height() <= 0) return;
   TBitmap B;
@@ -304,7 +309,7 @@ void TbsSkinMenuItem::DrawDefault(TBitmap* B) {
     C->GetBrush()->SetStyle(bsClear);
     C->GetFont()->SetColor(clBtnHighlight);
     TRect TR = R;
-    DrawWideText(C, HeaderText(MenuItem->GetCaption()), TR, DT_CENTER | DT_VCENTER);
+    DrawWideText(C, HeaderText(MenuItem->GetCaption()), TR, CaptionFlags());
     return;
   }
   C->GetFont()->SetColor(TextColor);
@@ -316,7 +321,7 @@ void TbsSkinMenuItem::DrawDefault(TBitmap* B) {
   CR.Top = R.Top + R.Height() / 2 - TextH / 2;
   CR.Bottom = CR.Top + TextH;
   CR.Right += 2;
-  DrawWideText(C, Caption, CR, DT_CENTER | DT_VCENTER);
+  DrawWideText(C, Caption, CR, CaptionFlags());
   if (MenuItem->GetShortCut() != scNone) {
     const std::u16string Short = Utf8ToUtf16(ShortCutToText(MenuItem->GetShortCut()));
     TRect SR = Rect(0, 0, 0, 0);
@@ -413,7 +418,7 @@ void TbsSkinMenuItem::DrawSkinLook(TBitmap* B, bool AActive, Integer Frame) {
   CR.Top = T.Top + T.Height() / 2 - TextH / 2 - (Odd ? 1 : 0);
   CR.Bottom = CR.Top + TextH;
   CR.Right += 2;
-  DrawWideText(C, Caption, CR, DT_CENTER | DT_VCENTER);
+  DrawWideText(C, Caption, CR, CaptionFlags());
   // 7: shortcut.
   if (MenuItem->GetShortCut() != scNone) {
     const std::u16string Short = Utf8ToUtf16(ShortCutToText(MenuItem->GetShortCut()));

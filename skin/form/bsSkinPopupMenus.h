@@ -84,6 +84,8 @@ class TbsSkinMenuItem : public TObject {
   void DrawSkinHeader(TBitmap* B);
   void DrawItemImage(TCanvas* C, Integer X, Integer Y, TCustomImageList* IL, bool Checked);
   TRect FrameRect(Integer Frame) const;
+  // Centred, in the reading order of the menu's form.
+  UINT CaptionFlags() const;
 };
 
 // ---- One window of the chain ----------------------------------------------------------------

@@ -233,6 +233,33 @@ TEST_F(TViewsTest, TreeViewNodesSurviveANewWindow) {
   EXPECT_EQ(E.Lines, (TLines{"Draw Locked"}));
 }
 
+TEST_F(TViewsTest, ArrowKeysMoveTheSelectionOfAFocusedViewNotTheFocus) {
+  // With another control to go to, the form would take the arrows as dialog keys unless the
+  // view says it keeps them.
+  auto* Other = Add<TEdit>("Other", Bounds(10, 260, 100, 24));
+  TViewEvents E;
+  TListView* V = ReportView(*this, E, Form);
+  V->SetMultiSelect(false);
+  auto* T = new TTreeView(Form);
+  T->SetBoundsRect(Bounds(320, 10, 150, 150));
+  T->SetParent(Form);
+  T->GetItems()->Add(nullptr, "A");
+  TTreeNode* B = T->GetItems()->Add(nullptr, "B");
+  Pump();
+  ClickAt(V, 40, V->GetItems()->GetItem(1)->DisplayRect(drLabel).Top + 3);
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_UP);
+  EXPECT_EQ(V->GetSelected(), V->GetItems()->GetItem(2));
+  EXPECT_TRUE(V->Focused());
+  const TRect R = T->GetItems()->GetFirstNode()->DisplayRect(true);
+  ClickAt(T, R.Left + 3, R.Top + 3);
+  Press(VK_DOWN);
+  EXPECT_EQ(T->GetSelected(), B);
+  EXPECT_TRUE(T->Focused());
+  EXPECT_FALSE(Other->Focused());
+}
+
 TEST_F(TViewsTest, HeaderControlSectionsClickAndResize) {
   TViewEvents E;
   auto* H = Add<THeaderControl>("Header", Bounds(0, 0, 300, 20));

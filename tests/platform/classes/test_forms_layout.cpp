@@ -1,6 +1,7 @@
-// Alignment, anchors, constraints, inherited font and colour, the replaceable window
-// procedure and the loading order of a form built in code.
+// Alignment, anchors, constraints, inherited font, colour and reading order, the replaceable
+// window procedure and the loading order of a form built in code.
 #include "FormsTestSupport.h"
+#include "platform/gdi/TextLayout.h"
 
 namespace {
 
@@ -204,6 +205,51 @@ TEST_F(TFormsTest, ChildrenTakeTheParentsFontAndColourUntilTheyGetTheirOwn) {
   EXPECT_EQ(B->GetColor(), clRed);
   B->SetParentColor(true);
   EXPECT_EQ(B->GetColor(), clWhite);
+}
+
+TEST_F(TFormsTest, ChildrenTakeTheParentsBiDiModeUntilTheyGetTheirOwn) {
+  TForm* Form = NewForm("Form");
+  auto* A = NewChild<TTestControl>(Form, "A", Bounds(0, 0, 50, 50));
+  auto* B = NewChild<TTestGraphic>(A, "B", Bounds(0, 0, 10, 10));
+  Form->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(A->GetBiDiMode(), bdRightToLeft);
+  EXPECT_EQ(B->GetBiDiMode(), bdRightToLeft);
+  EXPECT_TRUE(B->GetParentBiDiMode());
+  A->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_FALSE(A->GetParentBiDiMode());
+  EXPECT_EQ(B->GetBiDiMode(), bdRightToLeftReadingOnly);
+  Form->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(A->GetBiDiMode(), bdRightToLeftReadingOnly);
+  A->SetParentBiDiMode(true);
+  EXPECT_EQ(A->GetBiDiMode(), bdLeftToRight);
+  EXPECT_EQ(B->GetBiDiMode(), bdLeftToRight);
+  // A control placed on a right-to-left parent takes its mode.
+  Form->SetBiDiMode(bdRightToLeftNoAlign);
+  auto* C = NewChild<TTestGraphic>(Form, "C", Bounds(0, 0, 10, 10));
+  EXPECT_EQ(C->GetBiDiMode(), bdRightToLeftNoAlign);
+}
+
+TEST(TBiDiModeFlags, RightAlignmentSwapsSidesAndEveryRightToLeftModeReadsRightToLeft) {
+  struct TCase {
+    TBiDiMode Mode;
+    UINT Left, Right, Center;  // what DT_LEFT, DT_RIGHT and DT_CENTER | DT_VCENTER become
+  };
+  const TCase Cases[] = {
+      {bdLeftToRight, DT_LEFT, DT_RIGHT, DT_CENTER | DT_VCENTER},
+      {bdRightToLeft, DT_RIGHT | DT_RTLREADING, DT_LEFT | DT_RTLREADING,
+       DT_CENTER | DT_VCENTER | DT_RTLREADING},
+      {bdRightToLeftNoAlign, DT_LEFT | DT_RTLREADING, DT_RIGHT | DT_RTLREADING,
+       DT_CENTER | DT_VCENTER | DT_RTLREADING},
+      {bdRightToLeftReadingOnly, DT_LEFT | DT_RTLREADING, DT_RIGHT | DT_RTLREADING,
+       DT_CENTER | DT_VCENTER | DT_RTLREADING},
+  };
+  for (const TCase& C : Cases) {
+    TTestGraphic G(nullptr);
+    G.SetBiDiMode(C.Mode);
+    EXPECT_EQ(G.DrawTextBiDiModeFlags(DT_LEFT | DT_SINGLELINE), C.Left | DT_SINGLELINE) << C.Mode;
+    EXPECT_EQ(G.DrawTextBiDiModeFlags(DT_RIGHT), C.Right) << C.Mode;
+    EXPECT_EQ(G.DrawTextBiDiModeFlags(DT_CENTER | DT_VCENTER), C.Center) << C.Mode;
+  }
 }
 
 TEST_F(TFormsTest, WindowProcReplacementSeesEveryMessageFirstAndCanBeRestored) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/gdi/TextLayout.h"
@@ -192,6 +193,43 @@ TEST(TextLayout, EditControlHidesPartialLastLine) {
   const TTextLayout L = Layout(u"a\nb\nc", {0, 0, 100, 40}, DT_EDITCONTROL);
   EXPECT_EQ(Joined(L), u"a|b");
   EXPECT_EQ(Layout(u"a\nb\nc", {0, 0, 100, 40}, 0).Runs.size(), 3u);
+}
+
+TEST(TextLayout, RightToLeftReadingOrder) {
+  struct TCase {
+    std::u16string Text;
+    std::u16string Shown;
+  };
+  const TCase Cases[] = {
+      {u"Open...", u"...Open"},              // trailing neutrals go to the left
+      {u"Save As", u"Save As"},              // a space between letters reads with them
+      {u"Open (recent)", u"(Open (recent"},  // the closing bracket leaves, mirrored
+      {u"(recent)", u"(recent)"},
+      {u"Page 12", u"Page 12"},  // digits after letters read with them
+      {u"1. Open", u"Open .1"},  // leading digits stand right of the letters
+      {u"12.5%", u"12.5%"},      // one number with its separator and sign
+      {u"a-b", u"a-b"},
+      {u"\u05D0\u05D1 ab.", u".ab \u05D1\u05D0"},  // right-to-left letters read from the right
+      {u"a.\nb:", u".a|:b"},                       // each line on its own
+      {u"x\U0001F600!", u"!x\U0001F600"},          // a surrogate pair stays whole
+  };
+  for (const TCase& C : Cases) {
+    const TTextLayout L = Layout(C.Text, {0, 0, 300, 40}, DT_RTLREADING);
+    EXPECT_EQ(Joined(L), C.Shown);
+    // Left to right nothing moves.
+    std::u16string Plain = C.Text;
+    std::replace(Plain.begin(), Plain.end(), u'\n', u'|');
+    EXPECT_EQ(Joined(Layout(C.Text, {0, 0, 300, 40}, 0)), Plain);
+  }
+  // Placement follows the alignment flags; the prefix underline follows its letter.
+  const TTextLayout R = Layout(u"&Open...", {0, 0, 100, 20}, DT_RIGHT | DT_RTLREADING);
+  ASSERT_EQ(R.Runs.size(), 1u);
+  EXPECT_EQ(R.Runs[0].Text, u"...Open");
+  EXPECT_EQ(R.Runs[0].X, 100 - 49);
+  ASSERT_EQ(R.Underlines.size(), 1u);
+  EXPECT_EQ(R.Underlines[0].X0, 100 - 49 + 9);
+  // Measuring is not changed by the reading order.
+  EXPECT_EQ(Layout(u"Open...", {0, 0, 0, 0}, DT_CALCRECT | DT_RTLREADING).Rect.Right, 49);
 }
 
 }  // namespace

@@ -557,4 +557,40 @@ TEST_F(TFileDialogsTest, StartFolderFallsBackToTheProgramFolder) {
   EXPECT_EQ(Edit, "a.jpg");
 }
 
+TEST_F(TFileDialogsTest, ArrowKeysMoveTheListSelection) {
+  TbsSkinData Skin(nullptr);
+  LoadProgramSkin(Skin, ProgramSkins().front());
+  for (TbsSkinData* SD : {static_cast<TbsSkinData*>(nullptr), &Skin}) {
+    SCOPED_TRACE(SD == nullptr ? "default look" : "skinned");
+    TbsSkinOpenDialog Dialog(nullptr);
+    Dialog.SetSkinData(SD);
+    Dialog.SetCtrlSkinData(SD);
+    Dialog.SetInitialDir(Folder.Path());
+    Dialog.SetFilter("All files|*.*");
+    // One key per wait of the modal loop; the selection is read before the next key.
+    const std::vector<Word> Keys{VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_HOME};
+    std::vector<std::string> Selected;
+    Steps = 0;
+    SetModalHook([&] {
+      TbsOpenDlgForm* F = OpenForm();
+      ASSERT_NE(F, nullptr);
+      const std::size_t Step = static_cast<std::size_t>(Steps++);
+      if (Step == 0) {
+        F->FileList->SetFocus();
+        F->FileList->SelectIndex(0);
+      } else {
+        TbsShellFolder* Folder = F->FileList->SelectedFolder();
+        Selected.push_back(Folder != nullptr ? Folder->DisplayText() : "");
+      }
+      if (Step < Keys.size())
+        ScriptKeyPress(Keys[Step]);
+      else
+        F->CancelButton->Click();
+    });
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Selected,
+              (std::vector<std::string>{"Autumn.jpg", "beach.jpg", "Autumn.jpg", "notes.txt", "sub"}));
+  }
+}
+
 }  // namespace

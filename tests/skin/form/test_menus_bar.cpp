@@ -12,6 +12,7 @@
 #include "skin/form/bsSkinMenus.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/data/SkinPayload.h"
+#include "tests/skin/form/RightToLeftLook.h"
 
 namespace {
 
@@ -71,6 +72,15 @@ class TMenusBarTest : public TSkinTest {
     TBitmap B;
     B.GetCanvas()->GetFont()->Assign(Bar->GetDefItemFont());
     return B.GetCanvas()->TextWidth(Text);
+  }
+  // The bar of a right-to-left form reads the first caption right to left.
+  void ExpectFirstCaptionReadsRightToLeft() {
+    RightToLeftLook::ExpectCaptionReadsRightToLeft(Form, Menu->GetItems()->GetItem(0), "&File", [&] {
+      return RightToLeftLook::Drawn(Bar->GetWidth(), Bar->GetHeight(), [&](TCanvas* C) { Bar->PaintBar(C); });
+    });
+    // The bar follows its form's mode.
+    Form->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(Bar->GetBiDiMode(), bdRightToLeft);
   }
   TPoint ItemCentre(Integer I) {
     const TRect& R = Item(I)->ObjectRect;
@@ -240,6 +250,10 @@ TEST_F(TMenusBarTest, NarrowingHidesTheLastItemsBehindTheMarker) {
   EXPECT_FALSE(Item(3)->Enabled);
 }
 
+TEST_F(TMenusBarTest, ARightToLeftFormReadsTheCaptionsRightToLeftInTheDefaultLook) {
+  ExpectFirstCaptionReadsRightToLeft();
+}
+
 // ---- Skinned part ---------------------------------------------------------------------------
 
 class TMenusBarSkinTest : public TMenusBarTest {
@@ -342,6 +356,14 @@ TEST_F(TMenusBarSkinTest, ABarPartOfAnotherKindCountsAsNone) {
   Pump();
   EXPECT_FALSE(Item(0)->SkinSupport);
   EXPECT_EQ(PixelAt(Bar, 1, 1), ScreenColor(clBtnFace));
+  Bar->SetSkinData(nullptr);
+}
+
+TEST_F(TMenusBarSkinTest, ARightToLeftFormReadsTheSkinnedCaptionsRightToLeft) {
+  LoadSkin(EffectSkin(""));
+  Bar->SetSkinData(&Data);
+  ASSERT_TRUE(Bar->GetSkinSupport());
+  ExpectFirstCaptionReadsRightToLeft();
   Bar->SetSkinData(nullptr);
 }
 

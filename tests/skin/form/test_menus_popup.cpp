@@ -12,6 +12,7 @@
 #include "skin/form/bsSkinMenuDraw.h"
 #include "skin/form/bsSkinPopupMenus.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/skin/form/RightToLeftLook.h"
 
 namespace {
 
@@ -562,6 +563,21 @@ TEST_F(TMenusPopupTest, WidthAndHeightOfTheDefaultLook) {
   const Integer Text = Probe.GetCanvas()->TextWidth("Open  Ctrl+O");
   EXPECT_EQ(W->GetWidth(), Text + 2 + 19 + 19 + 10);
   EXPECT_EQ(W->GetHeight(), 20 + 4 + 4);
+}
+
+TEST_F(TMenusPopupTest, ARightToLeftFormReadsTheCaptionsRightToLeftInTheDefaultLook) {
+  TMenuItem* Open = Add(nullptr, "Open", "Open1");
+  // The shortcut stays right-aligned at the right whatever the reading order.
+  Open->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  Add(nullptr, "Close", "Close1");
+  PopupAt(nullptr, 200, 200);
+  TbsSkinPopupWindow* W = Window(0);
+  for (Integer I : {0, 1}) {
+    TbsSkinMenuItem* Item = W->ItemList.at(I).get();
+    RightToLeftLook::ExpectCaptionReadsRightToLeft(Form, Item->MenuItem, I == 0 ? "Open" : "Close", [&] {
+      return RightToLeftLook::Drawn(W->GetWidth(), W->GetHeight(), [&](TCanvas* C) { Item->Draw(C); });
+    });
+  }
 }
 
 }  // namespace

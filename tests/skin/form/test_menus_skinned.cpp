@@ -13,6 +13,7 @@
 #include "skin/form/bsSkinPopupMenus.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/data/SkinPayload.h"
+#include "tests/skin/form/RightToLeftLook.h"
 
 namespace {
 
@@ -234,6 +235,22 @@ TEST_F(TMenusSkinnedTest, WithoutAComponentOrSkinNothingShows) {
   Menu->Popup(150, 150);
   Pump();
   EXPECT_EQ(Chain()->PopupList.size(), 1u);
+}
+
+TEST_F(TMenusSkinnedTest, ARightToLeftFormReadsTheCaptionsRightToLeft) {
+  LoadSkin(0);
+  auto* Menu = new TPopupMenu(Form);
+  TMenuItem* Open = Add(Menu, "Open");
+  Open->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  Chain()->Popup(nullptr, &Data, false, Menu->GetItems(), Rect(150, 150, 150, 150), 0);
+  Pump();
+  ASSERT_EQ(Chain()->PopupList.size(), 1u);
+  TbsSkinPopupWindow* W = Chain()->PopupList[0];
+  ASSERT_NE(W->ItemPart, nullptr);
+  TbsSkinMenuItem* Item = W->ItemList.at(0).get();
+  RightToLeftLook::ExpectCaptionReadsRightToLeft(Form, Open, "Open", [&] {
+    return RightToLeftLook::Drawn(W->GetWidth(), W->GetHeight(), [&](TCanvas* C) { Item->Draw(C); });
+  });
 }
 
 }  // namespace
