@@ -54,7 +54,7 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
   const bool LayerShow = FSkinnable && UseLayerShowAnimation();
   if ((Fade || LayerShow) && FForm->HandleAllocated()) {
     if (FSkinnable && IsWindowsVistaOrLater() && !FDwmTransitionsOff) {
-      SetDwmTransitions(FForm->GetHandle(), 1);
+      SetDwmTransitions(FForm->GetHandle(), 0);
       FDwmTransitionsOff = true;
     }
     SetLayered(FForm->GetHandle(), true);

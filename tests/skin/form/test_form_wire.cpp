@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/Application.h"
+#include "platform/user/WindowInternals.h"
 #include "platform/user/Windows.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinAnimateObjects.h"
@@ -77,6 +78,8 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   ShowSkinned();
   ASSERT_TRUE(SF->UseLayeredBorder());
   ASSERT_TRUE(Border()->Shown);
+  // The compositor's own show transition stays off for a form with a layered border.
+  EXPECT_TRUE(PeekWindow(Form->GetHandle())->TransitionsForceDisabled);
   for (TbsFormLayerWindow* W :
        {Border()->LeftWindow, Border()->TopWindow, Border()->RightWindow, Border()->BottomWindow})
     EXPECT_TRUE(IsWindowVisible(W->GetHandle()));
@@ -103,11 +106,16 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   Pump();
   EXPECT_FALSE(Border()->Shown);
   EXPECT_EQ(Border()->TopWindow, nullptr);
-  // Shown again, the form is opaque at once (no compositor's transition to hide).
+  // Shown again under the compositor, the form comes back through the layered show: clear,
+  // with its border, until the show timer makes both opaque.
   Form->Show();
   Pump();
   EXPECT_TRUE(Border()->Shown);
+  EXPECT_NE(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(Border()->Alpha, 0);
+  Wait(20);
   EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(Border()->Alpha, 255);
 }
 
 TEST_F(TFormWireTest, AFullLayeredBorderIsTheWholeFrame) {
