@@ -8,27 +8,32 @@ namespace {
 
 constexpr Integer BoxWidth = 2 * ScreenBlurRadius + 1;
 
-inline DWORD AverageOf(Cardinal R, Cardinal G, Cardinal B) {
-  constexpr Cardinal Half = BoxWidth / 2;
-  return (((R + Half) / BoxWidth) << 16) | (((G + Half) / BoxWidth) << 8) | ((B + Half) / BoxWidth);
+inline Integer Channel(DWORD Pixel, Integer Shift) {
+  return static_cast<Integer>((Pixel >> Shift) & 0xFF);
+}
+
+inline DWORD AverageOf(Integer R, Integer G, Integer B) {
+  constexpr Integer Half = BoxWidth / 2;
+  return (static_cast<DWORD>((R + Half) / BoxWidth) << 16) |
+         (static_cast<DWORD>((G + Half) / BoxWidth) << 8) | static_cast<DWORD>((B + Half) / BoxWidth);
 }
 
 // One row across: Out[X] is the average of In[X - Radius .. X + Radius], edges repeated.
 void BoxAcross(const DWORD* In, DWORD* Out, Integer N) {
   auto At = [In, N](Integer I) { return In[std::clamp(I, 0, N - 1)]; };
-  Cardinal R = 0, G = 0, B = 0;
+  Integer R = 0, G = 0, B = 0;
   for (Integer I = -ScreenBlurRadius; I <= ScreenBlurRadius; ++I) {
     const DWORD P = At(I);
-    R += (P >> 16) & 0xFF;
-    G += (P >> 8) & 0xFF;
-    B += P & 0xFF;
+    R += Channel(P, 16);
+    G += Channel(P, 8);
+    B += Channel(P, 0);
   }
   for (Integer X = 0; X < N; ++X) {
     Out[X] = AverageOf(R, G, B);
     const DWORD Gone = At(X - ScreenBlurRadius), Next = At(X + ScreenBlurRadius + 1);
-    R += ((Next >> 16) & 0xFF) - ((Gone >> 16) & 0xFF);
-    G += ((Next >> 8) & 0xFF) - ((Gone >> 8) & 0xFF);
-    B += (Next & 0xFF) - (Gone & 0xFF);
+    R += Channel(Next, 16) - Channel(Gone, 16);
+    G += Channel(Next, 8) - Channel(Gone, 8);
+    B += Channel(Next, 0) - Channel(Gone, 0);
   }
 }
 
@@ -36,21 +41,20 @@ void BoxAcross(const DWORD* In, DWORD* Out, Integer N) {
 // average of rows Y - Radius .. Y + Radius of In.
 template <class TInRow, class TOutRow>
 void BoxDown(TInRow InRow, TOutRow OutRow, Integer W, Integer H) {
-  std::vector<Cardinal> Sums(static_cast<std::size_t>(W) * 3, 0);
+  std::vector<Integer> Sums(static_cast<std::size_t>(W) * 3, 0);
   auto AddRow = [&](Integer Y, Integer Sign) {
     const DWORD* Row = InRow(std::clamp(Y, 0, H - 1));
-    Cardinal* Sum = Sums.data();
+    Integer* Sum = Sums.data();
     for (Integer X = 0; X < W; ++X, Sum += 3) {
-      const DWORD P = Row[X];
-      Sum[0] += Sign * static_cast<Integer>((P >> 16) & 0xFF);
-      Sum[1] += Sign * static_cast<Integer>((P >> 8) & 0xFF);
-      Sum[2] += Sign * static_cast<Integer>(P & 0xFF);
+      Sum[0] += Sign * Channel(Row[X], 16);
+      Sum[1] += Sign * Channel(Row[X], 8);
+      Sum[2] += Sign * Channel(Row[X], 0);
     }
   };
   for (Integer I = -ScreenBlurRadius; I <= ScreenBlurRadius; ++I) AddRow(I, 1);
   for (Integer Y = 0; Y < H; ++Y) {
     DWORD* Out = OutRow(Y);
-    const Cardinal* Sum = Sums.data();
+    const Integer* Sum = Sums.data();
     for (Integer X = 0; X < W; ++X, Sum += 3) Out[X] = AverageOf(Sum[0], Sum[1], Sum[2]);
     AddRow(Y - ScreenBlurRadius, -1);
     AddRow(Y + ScreenBlurRadius + 1, 1);
