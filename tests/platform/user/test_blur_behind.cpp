@@ -1,6 +1,7 @@
 // Blur behind a window: the compositor blurs what lies beneath the blur region before it
 // blends the window there, and nowhere else; a back end with a desktop window per top-level
 // window composes no screen the user sees, and composition is off there.
+#include "PerWindowBackend.h"
 #include "WindowTestSupport.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/GdiObjects.h"
@@ -22,20 +23,6 @@ const char* SolidClass(const char* Name, Integer StockBrush) {
 HWND Solid(const char* Class, Integer X, Integer Y, Integer W, Integer H) {
   return CreateWindowEx(0, Class, "", WS_POPUP | WS_VISIBLE, X, Y, W, H, nullptr, nullptr, nullptr, nullptr);
 }
-
-// Shows each top-level window as its own desktop window: no screen is composed for the user.
-class TPerWindowBackend final : public TDisplayBackend {
- public:
-  TSize ScreenSize() override { return DefaultScreenSize; }
-  void Present(const TSurface&, const std::vector<TRect>&) override {}
-  bool PollInput(TInputEvent&) override { return false; }
-  void WaitInput(DWORD) override {}
-  void Wake() override {}
-  void SetCursorShape(const DWORD*, Integer, Integer, TPoint) override {}
-  std::string GetClipboardText() override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-  bool ShowsTopLevels() const override { return true; }
-};
 
 class TBlurBehindTest : public TWindowTest {
  protected:
@@ -130,17 +117,16 @@ TEST_F(TBlurBehindTest, AChangeBeneathReachesIntoTheBlurBeyondItsOwnArea) {
 }
 
 TEST_F(TBlurBehindTest, WithoutAComposedScreenCompositionIsOffAndNothingBlurs) {
-  TDisplayBackend* Before = GetDisplayBackend();
-  TPerWindowBackend PerWindow;
-  SetDisplayBackend(&PerWindow);
-  BOOL Composed = TRUE;
-  EXPECT_EQ(DwmIsCompositionEnabled(&Composed), S_OK);
-  EXPECT_FALSE(Composed);
-  // The setting is kept, but no blur is drawn.
-  EXPECT_EQ(BlurRegion(TRUE), S_OK);
-  EXPECT_TRUE(PeekWindow(Glass)->BlurBehind);
-  EXPECT_EQ(ScreenPixel(99, 50), 0u);
-  SetDisplayBackend(Before);
+  {
+    TPerWindowBackend PerWindow;
+    BOOL Composed = TRUE;
+    EXPECT_EQ(DwmIsCompositionEnabled(&Composed), S_OK);
+    EXPECT_FALSE(Composed);
+    // The setting is kept, but no blur is drawn.
+    EXPECT_EQ(BlurRegion(TRUE), S_OK);
+    EXPECT_TRUE(PeekWindow(Glass)->BlurBehind);
+    EXPECT_EQ(ScreenPixel(99, 50), 0u);
+  }
   RunUntilIdle();
   EXPECT_NE(ScreenPixel(99, 50), 0u);
 }

@@ -14,6 +14,7 @@
 #include "skin/form/bsSkinLayerFrame.h"
 #include "skin/form/bsSkinPopupMenus.h"
 #include "skin/form/bsTrayIcon.h"
+#include "tests/platform/user/PerWindowBackend.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/form/FormSkins.h"
 
@@ -116,6 +117,26 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   Wait(20);
   EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
   EXPECT_EQ(Border()->Alpha, 255);
+}
+
+TEST_F(TFormWireTest, WithoutCompositionTheFormAndItsBorderShowOpaqueAtOnce) {
+  TPerWindowBackend PerWindow;
+  LoadSkin(LayerFrame);
+  SF = new TbsSkinForm(Form);
+  Form->SetBounds(50, 40, 500, 400);
+  SF->SetSkinData(&Data);
+  Form->Show();
+  Pump();
+  ASSERT_TRUE(Border()->Shown);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(Border()->Alpha, 255);
+  EXPECT_FALSE(Border()->UseBlur);
+  Form->Hide();
+  Pump();
+  Form->Show();
+  Pump();
+  EXPECT_TRUE(Border()->Shown);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 }
 
 TEST_F(TFormWireTest, AFullLayeredBorderIsTheWholeFrame) {
