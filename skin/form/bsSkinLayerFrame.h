@@ -3,6 +3,7 @@
 // show the skin's LAYERFRAME picture with per-pixel alpha. They follow the form, switch
 // between the active and the inactive picture, fade in, and (with "hittestenable") move and
 // resize the form themselves. With "fullborder" the top window carries the caption objects.
+// Under desktop composition, a skin with a blur mask has what lies behind the border blurred.
 //
 // Ownership: the border is a component of its TbsSkinForm; it owns its images and its four
 // windows (components of the border, each owned on screen by the form so that it stays just
