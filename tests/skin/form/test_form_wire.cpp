@@ -119,6 +119,21 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   EXPECT_EQ(Border()->Alpha, 255);
 }
 
+TEST_F(TFormWireTest, AFormHiddenUnderItsBorderComesBackOpaqueWhenTheBorderWentMeanwhile) {
+  LoadSkin(LayerFrame);
+  ShowSkinned();
+  Form->Hide();
+  Pump();
+  ASSERT_NE(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  Data.SetShowLayeredBorders(false);
+  Form->Show();
+  Wait(20);
+  EXPECT_FALSE(Border()->Shown);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  // It is seen: the skin's frame colour (red) at its top-left corner.
+  EXPECT_EQ(ScreenPixel(Form->GetLeft() + 1, Form->GetTop() + 1), 0xFF0000u);
+}
+
 TEST_F(TFormWireTest, WithoutCompositionTheFormAndItsBorderShowOpaqueAtOnce) {
   TPerWindowBackend PerWindow;
   LoadSkin(LayerFrame);
