@@ -9,12 +9,11 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/system/Environment.h"  // HRESULT, S_OK, S_FALSE, E_FAIL
+#include "platform/system/Environment.h"  // HRESULT, S_OK, S_FALSE, E_FAIL, E_INVALIDARG
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
 
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);

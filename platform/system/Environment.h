@@ -17,6 +17,7 @@ using HRESULT = std::int32_t;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 // The value of a variable, empty when it is not set. "TEMP" and "TMP" (any letter case) name
 // the temporary folder: $TEMP, else $TMPDIR, else "/tmp".

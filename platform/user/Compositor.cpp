@@ -1,5 +1,6 @@
 // The screen: top-level surfaces composed bottom first through their window regions, layered
-// windows blended, only damaged areas recomposed, presents held to about 60 a second.
+// windows blended over what lies beneath (blurred first where a window asked for blur behind),
+// only damaged areas recomposed, presents held to about 60 a second.
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "platform/gdi/AlphaBlendRows.h"
+#include "platform/gdi/BlitRows.h"
 #include "platform/system/Clock.h"
+#include "platform/user/ScreenBlur.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/TopLevelViews.h"
 #include "platform/user/WindowInternals.h"
@@ -100,30 +103,71 @@ void CompositeRow(const TWindow* W, const DWORD* Src, DWORD* Dst, Integer Count)
   }
 }
 
-void ComposeRect(const TRect& R) {
-  TScreenState& S = State();
-  TSurface& Screen = S.Screen.Surface;
+// A layered window shows nothing until it has attributes or content.
+bool ShowsOnScreen(const TWindow* W) {
+  if (!(W->Style & WS_VISIBLE) || !W->Surface) return false;
+  return !(W->ExStyle & WS_EX_LAYERED) || W->LayeredFlags != 0 || W->LayeredUpdate;
+}
+
+// The part of the screen (screen coordinates) where the compositor blurs what lies beneath W;
+// empty when none.
+TRegionData BlurAreaOnScreen(const TWindow* W) {
+  if (!W->BlurBehind || !ScreenComposed()) return {};
+  const TSurface& Src = W->Surface->Surface;
+  TRegionData Area = W->BlurRegion ? *W->BlurRegion : TRegionData(Src.Bounds());
+  Area.IntersectRect(Src.Bounds());
+  if (W->WindowRgn) Area.Combine(Area, *W->WindowRgn, RGN_AND);
+  Area.Offset(W->Rect.Left, W->Rect.Top);
+  return Area;
+}
+
+TRect Inflated(const TRect& R, Integer By) {
+  return TRect{R.Left - By, R.Top - By, R.Right + By, R.Bottom + By};
+}
+
+void ComposeArea(TSurface& Target, TPoint Origin, const TRect& R, const TWindow* Stop);
+
+// The blur behind W within C (screen coordinates): what the windows below W show there,
+// composed anew with the margin the blur reaches into, blurred, and put into Target.
+void BlurBeneath(TSurface& Target, TPoint Origin, const TRect& C, const TWindow* W) {
+  TRegionData Area = BlurAreaOnScreen(W);
+  Area.IntersectRect(C);
+  if (Area.IsEmpty()) return;
+  const TRect Source = IntersectRects(Inflated(Area.Box(), ScreenBlurReach), State().Screen.Surface.Bounds());
+  TWindowSurface Beneath;
+  Beneath.Resize(Source.Width(), Source.Height());
+  ComposeArea(Beneath.Surface, Source.TopLeft(), Source, W);
+  BlurScreenPixels(Beneath.Surface);
+  for (const TRect& P : Area.Rects())
+    for (Integer Y = P.Top; Y < P.Bottom; ++Y)
+      std::memcpy(
+          reinterpret_cast<DWORD*>(Target.Row(Y - Origin.Y)) + (P.Left - Origin.X),
+          reinterpret_cast<const DWORD*>(Beneath.Surface.Row(Y - Source.Top)) + (P.Left - Source.Left),
+          static_cast<std::size_t>(P.Width()) * 4);
+}
+
+// Composes the screen rectangle R (inside the screen) into Target, whose pixel (0, 0) is the
+// screen point Origin: the desktop, then the top-level windows bottom first up to, not
+// including, Stop (null: all of them).
+void ComposeArea(TSurface& Target, TPoint Origin, const TRect& R, const TWindow* Stop) {
   const DWORD Background = DesktopPixel();
-  for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
-    DWORD* Row = reinterpret_cast<DWORD*>(Screen.Row(Y));
-    std::fill(Row + R.Left, Row + R.Right, Background);
-  }
+  auto TargetAt = [&](Integer X, Integer Y) {
+    return reinterpret_cast<DWORD*>(Target.Row(Y - Origin.Y)) + (X - Origin.X);
+  };
+  for (Integer Y = R.Top; Y < R.Bottom; ++Y) std::fill_n(TargetAt(R.Left, Y), R.Width(), Background);
   const auto& Tops = DesktopWindow()->Children;
-  for (auto It = Tops.rbegin(); It != Tops.rend(); ++It) {
+  for (auto It = Tops.rbegin(); It != Tops.rend() && *It != Stop; ++It) {
     const TWindow* W = *It;
-    if (!(W->Style & WS_VISIBLE) || !W->Surface) continue;
-    // A layered window shows nothing until it has attributes or content.
-    if ((W->ExStyle & WS_EX_LAYERED) && W->LayeredFlags == 0 && !W->LayeredUpdate) continue;
+    if (!ShowsOnScreen(W)) continue;
     const TSurface& Src = W->Surface->Surface;
     const TRect WR{W->Rect.Left, W->Rect.Top, W->Rect.Left + Src.Width, W->Rect.Top + Src.Height};
-    const TRect C{std::max(R.Left, WR.Left), std::max(R.Top, WR.Top), std::min(R.Right, WR.Right),
-                  std::min(R.Bottom, WR.Bottom)};
+    const TRect C = IntersectRects(R, WR);
     if (C.Left >= C.Right || C.Top >= C.Bottom) continue;
+    if (W->BlurBehind) BlurBeneath(Target, Origin, C, W);
     auto Blit = [&](const TRect& Part) {  // Part in screen coordinates
       for (Integer Y = Part.Top; Y < Part.Bottom; ++Y) {
         const DWORD* SrcRow = reinterpret_cast<const DWORD*>(Src.Row(Y - WR.Top)) + (Part.Left - WR.Left);
-        DWORD* DstRow = reinterpret_cast<DWORD*>(Screen.Row(Y)) + Part.Left;
-        CompositeRow(W, SrcRow, DstRow, Part.Right - Part.Left);
+        CompositeRow(W, SrcRow, TargetAt(Part.Left, Y), Part.Right - Part.Left);
       }
     };
     if (!W->WindowRgn) {
@@ -134,6 +178,23 @@ void ComposeRect(const TRect& R) {
         Blit(TRect{P.Left + WR.Left, P.Top + WR.Top, P.Right + WR.Left, P.Bottom + WR.Top});
       });
     }
+  }
+}
+
+void ComposeRect(const TRect& R) {
+  ComposeArea(State().Screen.Surface, TPoint{0, 0}, R, nullptr);
+}
+
+// A change beneath a blurred area shows up to the blur's reach inside it: such an area is
+// recomposed whole. Lower windows first, so that their blur, itself a change beneath the
+// windows above, is seen by those.
+void DamageBlurredAreas(TScreenState& S) {
+  if (S.Damage.IsEmpty()) return;
+  const auto& Tops = DesktopWindow()->Children;
+  for (auto It = Tops.rbegin(); It != Tops.rend(); ++It) {
+    if (!(*It)->BlurBehind || !ShowsOnScreen(*It)) continue;
+    const TRect Box = BlurAreaOnScreen(*It).Box();
+    if (Box.Left < Box.Right && S.Damage.IntersectsRect(Inflated(Box, ScreenBlurReach))) DamageScreen(Box);
   }
 }
 
@@ -215,6 +276,7 @@ DWORD FlushScreen(bool Force) {
   const UInt64 Now = GetTickCount64();
   if (!Force && S.Presented && Now - S.LastPresent < PresentIntervalMs)
     return static_cast<DWORD>(PresentIntervalMs - (Now - S.LastPresent));
+  DamageBlurredAreas(S);
   S.Rects = S.Damage.Rects();
   S.Damage.SetEmpty();
   for (const TRect& R : S.Rects) ComposeRect(R);

@@ -146,6 +146,11 @@ struct TWindow {
   COLORREF LayeredKey = 0;
   bool PerPixelAlpha = false;  // the surface holds premultiplied alpha
 
+  // The desktop window manager's settings (top-level windows).
+  bool BlurBehind = false;                // what lies beneath BlurRegion is blurred
+  std::optional<TRegionData> BlurRegion;  // window coordinates; none = the whole window
+  bool TransitionsForceDisabled = false;
+
   bool IsChild() const { return (Style & WS_CHILD) != 0; }
   bool IsVisibleFlag() const { return (Style & WS_VISIBLE) != 0; }
 };
@@ -334,6 +339,9 @@ const std::string* MainWindowCaption();
 // before destroying an installed back end.
 void SetDisplayBackend(TDisplayBackend* Backend);
 TDisplayBackend* GetDisplayBackend();
+// True when the compositor's screen is what the user sees: no back end, or one that shows the
+// whole screen (not a desktop window per top-level window).
+bool ScreenComposed();
 // The screen size when no back end is installed.
 inline constexpr TSize DefaultScreenSize{1024, 768};
 // Re-reads the back end's screen size (after a ScreenResize event): the desktop window, the

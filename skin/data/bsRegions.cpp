@@ -142,6 +142,16 @@ void TileAcross(TBitmap* Dst, TBitmap* Mask, const TRect& Piece, Integer Start, 
 
 }  // namespace
 
+HRGN CreateRegionFromMaskPiece(TBitmap* Mask, const TRect& From, Integer X, Integer Y) {
+  const TRect Cut = Rect(std::max(From.Left, 0), std::max(From.Top, 0),
+                         std::min(From.Right, Mask->GetWidth()), std::min(From.Bottom, Mask->GetHeight()));
+  if (IsEmptyRect(Cut)) return nullptr;
+  TBitmap Piece;
+  Piece.SetSize(Cut.Width(), Cut.Height());
+  CopyMask(&Piece, Mask, Rect(0, 0, Cut.Width(), Cut.Height()), Cut);
+  return StripRegion(&Piece, X + Cut.Left - From.Left, Y + Cut.Top - From.Top);
+}
+
 void CreateSkinMaskStrips(const TPoint& LT, const TPoint& RT, const TPoint& LB, const TPoint& RB,
                           const TRect& C, const TPoint& NLT, const TPoint& NRT, const TPoint& NLB,
                           const TPoint& NRB, const TRect& NC, TBitmap* Mask, TBitmap* TopMask,

@@ -38,6 +38,9 @@ class TbsFBitmap {
 Integer MaskToRegionData(TBitmap* Mask, Integer X, Integer Y, std::vector<Byte>& Data);
 // The black runs as a region at (0, 0); an empty mask gives none (null).
 void CreateRegionFromMask(HRGN& Region, TBitmap* Mask);
+// The black runs of the piece From of the mask (cut to the mask) as a region moved by (X, Y);
+// a piece without pixels gives none (null).
+HRGN CreateRegionFromMaskPiece(TBitmap* Mask, const TRect& From, Integer X, Integer Y);
 // The resized mask border as four strips; a strip is made only when both its sizes are positive.
 void CreateSkinMaskStrips(const TPoint& LT, const TPoint& RT, const TPoint& LB, const TPoint& RB,
                           const TRect& C, const TPoint& NLT, const TPoint& NRT, const TPoint& NLB,

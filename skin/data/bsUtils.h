@@ -163,7 +163,7 @@ void CreateSkinBorderImages(const TPoint& LT, const TPoint& RT, const TPoint& LB
 // ---- Platform queries -----------------------------------------------------------------------
 // The version this library answers with is fixed (6.1), so every predicate below agrees with
 // the others and with the facilities this platform has: layered windows, several monitors and
-// scroll-bar information, but no desktop compositor.
+// scroll-bar information. Desktop composition is on where the platform composes the screen.
 void GetWindowsVersion(Integer& Major, Integer& Minor);
 bool IsLayeredWindowAvailable();
 bool IsWindowsXPOrLater();
@@ -174,8 +174,11 @@ void GetScreenWorkArea(bool WorkArea, TRect& R);
 // The nearest monitor's work area or full rectangle; one monitor: GetScreenWorkArea.
 void GetMonitorRect(HWND Wnd, bool WorkArea, TRect& R);
 bool IsDwmCompositionEnabled();
-// Desktop-composition calls: nothing without a compositor.
+// Flag 1 lets the compositor's show and hide transitions run for the window; any other value
+// switches them off.
 void SetDwmTransitions(HWND Wnd, Integer Flag);
+// Blur behind the window within Region (client coordinates; null: the whole window). The
+// region stays the caller's.
 void EnableDwmBlurBehind(HWND Wnd, bool Enable, HRGN Region);
 Integer GetScrollBarInfoSafe(HWND Wnd, LONG ObjectId, SCROLLBARINFO& Info);
 

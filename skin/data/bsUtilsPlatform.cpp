@@ -1,5 +1,7 @@
-// Which optional facilities the platform offers, answered from one fixed version.
+// Which optional facilities the platform offers, answered from one fixed version; desktop
+// composition is the platform's own answer.
 #include "platform/classes/Screen.h"
+#include "platform/user/Dwm.h"
 #include "platform/user/ScrollInfo.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WinUser.h"
@@ -7,10 +9,9 @@
 
 namespace {
 
-// The one answer set: a 6.1 system with layered windows and no desktop compositor.
+// The one answer set: a 6.1 system with layered windows.
 constexpr Integer SkinMajorVersion = 6;
 constexpr Integer SkinMinorVersion = 1;
-constexpr bool HasCompositor = false;
 
 }  // namespace
 
@@ -69,9 +70,21 @@ Integer GetScrollBarInfoSafe(HWND Wnd, LONG ObjectId, SCROLLBARINFO& Info) {
 }
 
 bool IsDwmCompositionEnabled() {
-  return HasCompositor;
+  BOOL Enabled = FALSE;
+  return DwmIsCompositionEnabled(&Enabled) == S_OK && Enabled != FALSE;
 }
 
-void SetDwmTransitions(HWND /*Wnd*/, Integer /*Flag*/) {}
+// The flag says whether transitions are on; the attribute is "force-disabled".
+void SetDwmTransitions(HWND Wnd, Integer Flag) {
+  const BOOL ForceDisabled = Flag == 1 ? FALSE : -1;
+  DwmSetWindowAttribute(Wnd, DWMWA_TRANSITIONS_FORCEDISABLED, &ForceDisabled, sizeof(ForceDisabled));
+}
 
-void EnableDwmBlurBehind(HWND /*Wnd*/, bool /*Enable*/, HRGN /*Region*/) {}
+void EnableDwmBlurBehind(HWND Wnd, bool Enable, HRGN Region) {
+  DWM_BLURBEHIND BlurBehind;
+  BlurBehind.dwFlags = Region != nullptr ? DWM_BB_ENABLE | DWM_BB_BLURREGION : DWM_BB_ENABLE;
+  BlurBehind.fEnable = Enable ? -1 : FALSE;
+  BlurBehind.hRgnBlur = Region;
+  BlurBehind.fTransitionOnMaximized = FALSE;
+  DwmEnableBlurBehindWindow(Wnd, &BlurBehind);
+}

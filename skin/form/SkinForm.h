@@ -435,6 +435,8 @@ class TbsSkinForm : public TComponent {
   void WMNCCalcSize(TMessage& Message);
   void WMNCActivate(TMessage& Message);
   void WMShowWindowBefore(TMessage& Message);
+  // Makes the hiding window layered, so that it comes back through the layered show.
+  void LayerForShow();
   void WMTimerFade();
   void WMSizing(TMessage& Message);
   void WMMoving(TMessage& Message);
@@ -556,6 +558,8 @@ class TbsSkinForm : public TComponent {
   TbsClientInActivePanel* FClientInActivePanel = nullptr;  // owned component while shown
   bool FCreatingInActivePanel = false;
   bool FLayeredBorderSuspended = false, FDwmTransitionsOff = false;
+  // The window was made layered as it hid, to come back through the layered show.
+  bool FLayeredForShow = false;
   Integer FBorderLeft = 0, FBorderTop = 0;
   Integer FSavedBoundsKind = -1;  // -1 none, 0 the form's bounds, 1 the full border's outer bounds
   TRect FSavedBounds;

@@ -88,7 +88,7 @@ void TbsSkinForm::LayeredBordersSwitched() {
   SaveBounds();
   if (UseLayeredBorder() && FForm->GetVisible() && !LayeredBorderShown()) {
     if (IsWindowsVistaOrLater() && !FDwmTransitionsOff && FForm->HandleAllocated()) {
-      SetDwmTransitions(FForm->GetHandle(), 1);
+      SetDwmTransitions(FForm->GetHandle(), 0);
       FDwmTransitionsOff = true;
     }
     FLayerBorder->Active = FActive;
@@ -99,7 +99,7 @@ void TbsSkinForm::LayeredBordersSwitched() {
     FLayerBorder->HideBorder();
     RestoreSavedBounds();
     if (IsWindowsVistaOrLater() && FDwmTransitionsOff && FForm->HandleAllocated()) {
-      SetDwmTransitions(FForm->GetHandle(), 0);
+      SetDwmTransitions(FForm->GetHandle(), 1);
       FDwmTransitionsOff = false;
     }
   }

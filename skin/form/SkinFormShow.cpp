@@ -36,7 +36,7 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
     // Hidden under a shown border, the form comes back through its layered show.
     if (FSkinnable && LayeredBorderShown() && IsWindowsVistaOrLater() && IsDwmCompositionEnabled() &&
         FForm->HandleAllocated())
-      SetLayered(FForm->GetHandle(), true);
+      LayerForShow();
     return;
   }
   if (FSkinnable && Application->GetMainForm() == FForm && !Application->OnRestore)
@@ -54,7 +54,7 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
   const bool LayerShow = FSkinnable && UseLayerShowAnimation();
   if ((Fade || LayerShow) && FForm->HandleAllocated()) {
     if (FSkinnable && IsWindowsVistaOrLater() && !FDwmTransitionsOff) {
-      SetDwmTransitions(FForm->GetHandle(), 1);
+      SetDwmTransitions(FForm->GetHandle(), 0);
       FDwmTransitionsOff = true;
     }
     SetLayered(FForm->GetHandle(), true);
@@ -64,7 +64,12 @@ void TbsSkinForm::WMShowWindowBefore(TMessage& Message) {
       FLayerBorder->ShowBorder();
     }
     SetTimer(FForm->GetHandle(), FadeTimerId, 1, nullptr);
+  } else if (FLayeredForShow && FForm->HandleAllocated()) {
+    // The border went while the form was hidden: no layered show will make it opaque, and a
+    // layered window without content would never be seen.
+    SetLayered(FForm->GetHandle(), false);
   }
+  FLayeredForShow = false;
   if (FForm->GetFormStyle() == fsMDIForm) HookMDIClient();
   if (!FSkinnable) return;
   if (FForm->GetFormStyle() != fsMDIForm) NudgeWidth();
@@ -119,6 +124,11 @@ void TbsSkinForm::WMTimerFade() {
   }
 }
 
+void TbsSkinForm::LayerForShow() {
+  SetLayered(FForm->GetHandle(), true);
+  FLayeredForShow = true;
+}
+
 void TbsSkinForm::CenterInMonitor() {
   if (PositionInMonitor == bspDefault) return;
   const TPoint P =
@@ -139,7 +149,7 @@ void TbsSkinForm::WMWindowPosChanged(TMessage& Message) {
   if (WP == nullptr) return;
   if ((WP->flags & SWP_HIDEWINDOW) && LayeredBorderShown() && IsWindowsVistaOrLater() &&
       IsDwmCompositionEnabled() && FForm->HandleAllocated())
-    SetLayered(FForm->GetHandle(), true);
+    LayerForShow();
   FFrameLeft = WP->x;
   FFrameTop = WP->y;
   if (FLayerDragging && !FSizeMoveSized) {

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "platform/classes/Application.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Regions.h"
 #include "platform/system/Clock.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowPos.h"
 #include "platform/user/Windows.h"
 #include "skin/data/bsLayered.h"
+#include "skin/data/bsRegions.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinAnimateObjects.h"
@@ -76,7 +79,25 @@ bool HasRows(const std::unique_ptr<TbsBitmap>& B) {
   return B && B->GetWidth() > 0 && B->GetHeight() > 0;
 }
 
+// Rectangle R united with a copy of each corner region, the right one moved across by DX.
+TbsOwnedRegion BandBlurRegion(const TRect& R, const TbsOwnedRegion& LeftCorner,
+                              const TbsOwnedRegion& RightCorner, Integer DX) {
+  TbsOwnedRegion Band(CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom));
+  if (LeftCorner) CombineRgn(Band.get(), Band.get(), LeftCorner.get(), RGN_OR);
+  if (RightCorner) {
+    TbsOwnedRegion Moved(CreateRectRgn(0, 0, 0, 0));
+    CombineRgn(Moved.get(), RightCorner.get(), nullptr, RGN_COPY);
+    OffsetRgn(Moved.get(), DX, 0);
+    CombineRgn(Band.get(), Band.get(), Moved.get(), RGN_OR);
+  }
+  return Band;
+}
+
 }  // namespace
+
+void TbsRegionDeleter::operator()(HRGN Region) const {
+  DeleteObject(Region);
+}
 
 TRect LayerWindowBounds(TControl* Control) {
   return Control->GetBoundsRect();
@@ -109,6 +130,7 @@ void TbsFormLayerBorder::SetupFromSkin(TbsSkinData* ASkinData, TCustomForm* Form
   LayerFrame = nullptr;
   ActiveImage.reset();
   InActiveImage.reset();
+  BuildBlurCornerRegions();
   if (SkinData == nullptr || SkinData->Empty || !SkinData->LayerFrame ||
       SkinData->LayerFrame->PictureIndex < 0)
     return;
@@ -140,6 +162,49 @@ void TbsFormLayerBorder::SetupFromSkin(TbsSkinData* ASkinData, TCustomForm* Form
     SkinForm->StoreIconHasAlpha();
     PrevHotObject = HotObject = PressedObject = -1;
   }
+  BuildBlurCornerRegions();
+}
+
+TBitmap* TbsFormLayerBorder::BlurMask() const {
+  if (LayerFrame == nullptr || SkinData == nullptr) return nullptr;
+  const Integer Index = LayerFrame->BlurMaskPictureIndex;
+  if (Index < 0 || Index >= static_cast<Integer>(SkinData->ActivePictures.size())) return nullptr;
+  TBitmap* Mask = SkinData->ActivePictures[Index].get();
+  return Mask != nullptr && !Mask->Empty() ? Mask : nullptr;
+}
+
+void TbsFormLayerBorder::BuildBlurCornerRegions() {
+  for (TbsOwnedRegion* R :
+       {&TopLeftBlurRegion, &TopRightBlurRegion, &BottomLeftBlurRegion, &BottomRightBlurRegion,
+        &LeftBlurRegion, &TopBlurRegion, &RightBlurRegion, &BottomBlurRegion})
+    R->reset();
+  TBitmap* Mask = BlurMask();
+  if (Mask == nullptr) return;
+  const TbsDataSkinLayerFrame* LF = LayerFrame;
+  const TPoint LT = LF->LeftTopPoint, RT = LF->RightTopPoint, LB = LF->LeftBottomPoint,
+               RB = LF->RightBottomPoint;
+  const Integer MW = Mask->GetWidth(), MH = Mask->GetHeight();
+  TopLeftBlurRegion.reset(CreateRegionFromMaskPiece(Mask, Rect(0, 0, LT.X, LT.Y), 0, 0));
+  TopRightBlurRegion.reset(CreateRegionFromMaskPiece(Mask, Rect(RT.X, 0, MW, RT.Y), RT.X, 0));
+  BottomLeftBlurRegion.reset(CreateRegionFromMaskPiece(Mask, Rect(0, LB.Y, LB.X, MH), 0, 0));
+  BottomRightBlurRegion.reset(CreateRegionFromMaskPiece(Mask, Rect(RB.X, RB.Y, MW, MH), RB.X, 0));
+}
+
+void TbsFormLayerBorder::BuildBlurRegions() {
+  for (TbsOwnedRegion* R : {&LeftBlurRegion, &TopBlurRegion, &RightBlurRegion, &BottomBlurRegion}) R->reset();
+  if (BlurMask() == nullptr || !HasRows(TopImage)) return;
+  const TbsDataSkinLayerFrame* LF = LayerFrame;
+  const TRect &I = LF->IntersectBlurMaskRect, &E = LF->ExcludeBlurMaskRect, &CL = LF->ClientRect;
+  const TPoint LT = LF->LeftTopPoint, RT = LF->RightTopPoint, LB = LF->LeftBottomPoint,
+               RB = LF->RightBottomPoint;
+  const Integer DX = TopImage->GetWidth() - ActiveImage->GetWidth();
+  TopBlurRegion =
+      BandBlurRegion(Rect(LT.X, I.Top, RT.X + DX, E.Top), TopLeftBlurRegion, TopRightBlurRegion, DX);
+  BottomBlurRegion = BandBlurRegion(Rect(LB.X, E.Bottom - LB.Y, RB.X + DX, I.Bottom - LB.Y),
+                                    BottomLeftBlurRegion, BottomRightBlurRegion, DX);
+  if (HasRows(LeftImage)) LeftBlurRegion.reset(CreateRectRgn(I.Left, 0, E.Left, LeftImage->GetHeight()));
+  if (HasRows(RightImage))
+    RightBlurRegion.reset(CreateRectRgn(E.Right - CL.Right, 0, I.Right - CL.Right, RightImage->GetHeight()));
 }
 
 bool TbsFormLayerBorder::IsLayerCaptionOnly() {
@@ -193,6 +258,7 @@ void TbsFormLayerBorder::BuildImages(Integer W, Integer H) {
     B->DetectAlphaBlend();
     B->ClampColorsToAlpha();
   }
+  if (UseBlur && SkinData->GetAeroBlurEnabled()) BuildBlurRegions();
 }
 
 void TbsFormLayerBorder::ArrangeLayerObjects() {
@@ -257,12 +323,18 @@ void TbsFormLayerBorder::FreeWindows() {
   }
 }
 
+// Each image to its window, asking for blur behind the window's blur region where it has one.
 void TbsFormLayerBorder::PushImages() {
   const Byte A = CurrentAlpha();
-  if (TopWindow && TopImage->GetWidth() > 0) UpdateLayeredBitmap(TopImage.get(), A, TopWindow);
-  if (BottomWindow && BottomImage->GetWidth() > 0) UpdateLayeredBitmap(BottomImage.get(), A, BottomWindow);
-  if (LeftWindow && HasRows(LeftImage)) UpdateLayeredBitmap(LeftImage.get(), A, LeftWindow);
-  if (RightWindow && HasRows(RightImage)) UpdateLayeredBitmap(RightImage.get(), A, RightWindow);
+  const bool Blur = UseBlur && SkinData->GetAeroBlurEnabled();
+  auto Push = [A, Blur](TbsFormLayerWindow* W, TbsBitmap* Image, const TbsOwnedRegion& Region) {
+    UpdateLayeredBitmap(Image, A, W);
+    if (Blur && Region) EnableDwmBlurBehind(W->GetHandle(), true, Region.get());
+  };
+  if (TopWindow && TopImage->GetWidth() > 0) Push(TopWindow, TopImage.get(), TopBlurRegion);
+  if (BottomWindow && BottomImage->GetWidth() > 0) Push(BottomWindow, BottomImage.get(), BottomBlurRegion);
+  if (LeftWindow && HasRows(LeftImage)) Push(LeftWindow, LeftImage.get(), LeftBlurRegion);
+  if (RightWindow && HasRows(RightImage)) Push(RightWindow, RightImage.get(), RightBlurRegion);
 }
 
 // The windows at their places around the outer rectangle at (X, Y) of the stored size. A side

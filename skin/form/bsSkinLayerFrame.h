@@ -3,6 +3,7 @@
 // show the skin's LAYERFRAME picture with per-pixel alpha. They follow the form, switch
 // between the active and the inactive picture, fade in, and (with "hittestenable") move and
 // resize the form themselves. With "fullborder" the top window carries the caption objects.
+// Under desktop composition, a skin with a blur mask has what lies behind the border blurred.
 //
 // Ownership: the border is a component of its TbsSkinForm; it owns its images and its four
 // windows (components of the border, each owned on screen by the form so that it stays just
@@ -12,12 +13,19 @@
 #include "platform/classes/Controls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Timer.h"
+#include "platform/gdi/GdiObject.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataSections.h"
 
 class TbsSkinForm;
 class TbsFormLayerBorder;
+
+// A region the border owns, deleted with it.
+struct TbsRegionDeleter {
+  void operator()(HRGN Region) const;
+};
+using TbsOwnedRegion = std::unique_ptr<TRegionObject, TbsRegionDeleter>;
 
 // Hit codes of TbsFormLayerWindow::GetHitCode.
 enum TbsLayerHitCode : Byte {
@@ -89,6 +97,10 @@ class TbsFormLayerBorder : public TComponent {
   void HideBorder();
   // Hover tracking of the frame objects; X, Y in top-window coordinates.
   void TestActive(Integer X, Integer Y);
+  // The blur mask's four corners as regions (at setup).
+  void BuildBlurCornerRegions();
+  // The four windows' blur regions for the current images (after each build).
+  void BuildBlurRegions();
   // The outer rectangle (X, Y, W, H as Right/Bottom = X + W, Y + H) for form bounds.
   TRect OuterRect(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
   bool IsLayerCaptionOnly();
@@ -112,6 +124,10 @@ class TbsFormLayerBorder : public TComponent {
   Integer LeftBorderWidth = 0, TopBorderWidth = 0, RightBorderWidth = 0, BottomBorderWidth = 0;
   TSize TopLeftHit, TopRightHit, BottomLeftHit, BottomRightHit;
   Integer PrevHotObject = -1, HotObject = -1, PressedObject = -1;
+  // The blur mask's corners in picture coordinates (the right ones at their place in the
+  // picture), and the windows' blur regions in window coordinates; null where there is none.
+  TbsOwnedRegion TopLeftBlurRegion, TopRightBlurRegion, BottomLeftBlurRegion, BottomRightBlurRegion;
+  TbsOwnedRegion LeftBlurRegion, TopBlurRegion, RightBlurRegion, BottomBlurRegion;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -119,6 +135,7 @@ class TbsFormLayerBorder : public TComponent {
  private:
   void BuildImages(Integer W, Integer H);
   void ArrangeLayerObjects();
+  TBitmap* BlurMask() const;
   void PushImages();
   void PlaceWindows(Integer X, Integer Y, bool Show, bool KeepSizes);
   void FreeWindows();

@@ -1,10 +1,13 @@
-// Layer windows fading in on the fake clock, and the fixed platform answers behind them.
+// Layer windows fading in on the fake clock, and the platform answers behind them.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Timer.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Regions.h"
+#include "platform/user/WindowInternals.h"
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsUtils.h"
 #include "tests/skin/SkinTestSupport.h"
@@ -101,7 +104,29 @@ TEST(BsPlatformTest, OneFixedAnswerSet) {
   EXPECT_TRUE(IsWindowsXPOrLater());
   EXPECT_TRUE(IsWindowsVistaOrLater());
   EXPECT_TRUE(IsWindows7());
-  EXPECT_FALSE(IsDwmCompositionEnabled());
+}
+
+// The headless display is drawn by the platform's own compositor: composition is on, and the
+// compositor's calls reach the window.
+TEST_F(BsLayeredTest, TheCompositorCallsReachTheWindow) {
+  ASSERT_TRUE(IsDwmCompositionEnabled());
+  const HWND H = NewForm("Glass")->GetHandle();
+  const TWindow* W = PeekWindow(H);
+  SetDwmTransitions(H, 0);
+  EXPECT_TRUE(W->TransitionsForceDisabled);
+  SetDwmTransitions(H, 1);
+  EXPECT_FALSE(W->TransitionsForceDisabled);
+  HRGN Region = CreateRectRgn(1, 2, 3, 4);
+  EnableDwmBlurBehind(H, true, Region);
+  DeleteObject(Region);
+  EXPECT_TRUE(W->BlurBehind);
+  ASSERT_TRUE(W->BlurRegion.has_value());
+  const TRect Client = ClientInWindow(W);
+  EXPECT_EQ(W->BlurRegion->Box(), Rect(Client.Left + 1, Client.Top + 2, Client.Left + 3, Client.Top + 4));
+  // Switching off leaves the region as it was.
+  EnableDwmBlurBehind(H, false, nullptr);
+  EXPECT_FALSE(W->BlurBehind);
+  EXPECT_TRUE(W->BlurRegion.has_value());
 }
 
 }  // namespace

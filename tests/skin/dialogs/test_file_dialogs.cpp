@@ -411,6 +411,9 @@ TEST_F(TFileDialogsTest, UnderEachProgramSkinTheSizeStaysAndListAndPreviewTakeTh
       bool BarsLinked = false, MenuSkinned = false;
       Answer([&](TbsOpenDlgForm* Form) {
         auto* F = static_cast<TbsOpenPictureDlgForm*>(Form);
+        // Under the compositor a skin with a layered border shows the form through the layered
+        // show, clear until its timer.
+        Wait(20);
         W = F->GetClientWidth();
         H = F->GetClientHeight();
         ListColor = F->FileList->GetColor();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/Application.h"
+#include "platform/user/WindowInternals.h"
 #include "platform/user/Windows.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinAnimateObjects.h"
@@ -13,6 +14,7 @@
 #include "skin/form/bsSkinLayerFrame.h"
 #include "skin/form/bsSkinPopupMenus.h"
 #include "skin/form/bsTrayIcon.h"
+#include "tests/platform/user/PerWindowBackend.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/form/FormSkins.h"
 
@@ -77,6 +79,8 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   ShowSkinned();
   ASSERT_TRUE(SF->UseLayeredBorder());
   ASSERT_TRUE(Border()->Shown);
+  // The compositor's own show transition stays off for a form with a layered border.
+  EXPECT_TRUE(PeekWindow(Form->GetHandle())->TransitionsForceDisabled);
   for (TbsFormLayerWindow* W :
        {Border()->LeftWindow, Border()->TopWindow, Border()->RightWindow, Border()->BottomWindow})
     EXPECT_TRUE(IsWindowVisible(W->GetHandle()));
@@ -103,7 +107,47 @@ TEST_F(TFormWireTest, TheLayeredBorderFollowsTheFormAndHidesWithIt) {
   Pump();
   EXPECT_FALSE(Border()->Shown);
   EXPECT_EQ(Border()->TopWindow, nullptr);
-  // Shown again, the form is opaque at once (no compositor's transition to hide).
+  // Shown again under the compositor, the form comes back through the layered show: clear,
+  // with its border, until the show timer makes both opaque.
+  Form->Show();
+  Pump();
+  EXPECT_TRUE(Border()->Shown);
+  EXPECT_NE(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(Border()->Alpha, 0);
+  Wait(20);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(Border()->Alpha, 255);
+}
+
+TEST_F(TFormWireTest, AFormHiddenUnderItsBorderComesBackOpaqueWhenTheBorderWentMeanwhile) {
+  LoadSkin(LayerFrame);
+  ShowSkinned();
+  Form->Hide();
+  Pump();
+  ASSERT_NE(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  Data.SetShowLayeredBorders(false);
+  Form->Show();
+  Wait(20);
+  EXPECT_FALSE(Border()->Shown);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  // It is seen: the skin's frame colour (red) at its top-left corner.
+  EXPECT_EQ(ScreenPixel(Form->GetLeft() + 1, Form->GetTop() + 1), 0xFF0000u);
+}
+
+TEST_F(TFormWireTest, WithoutCompositionTheFormAndItsBorderShowOpaqueAtOnce) {
+  TPerWindowBackend PerWindow;
+  LoadSkin(LayerFrame);
+  SF = new TbsSkinForm(Form);
+  Form->SetBounds(50, 40, 500, 400);
+  SF->SetSkinData(&Data);
+  Form->Show();
+  Pump();
+  ASSERT_TRUE(Border()->Shown);
+  EXPECT_EQ(GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(Border()->Alpha, 255);
+  EXPECT_FALSE(Border()->UseBlur);
+  Form->Hide();
+  Pump();
   Form->Show();
   Pump();
   EXPECT_TRUE(Border()->Shown);

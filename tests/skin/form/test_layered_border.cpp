@@ -1,8 +1,10 @@
 // The layered border around a skinned form: its image sizes and places, the hit codes of its
-// windows, resizing through them, the alpha and the fade-in.
+// windows, resizing through them, the alpha, the fade-in and the blur behind it.
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/user/WindowInternals.h"
 #include "platform/user/Windows.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinLayerFrame.h"
@@ -31,12 +33,21 @@ class TLayeredBorderTest : public TSkinTest {
  protected:
   void LoadLayer(const std::string& Extra, bool WithMask = true,
                  const std::string& Objects = "[SKINOBJECTS]\r\ncount=0\r\n") {
+    std::vector<std::string> Pictures{LayerPicture()};
+    if (WithMask) Pictures.push_back(MaskPicture(clWhite));
+    LoadPictures(Extra, Pictures, Objects);
+  }
+  // Picture 0 the layer picture, 1 its mask (alpha from its brightness), then the others.
+  void LoadPictures(const std::string& Extra, const std::vector<std::string>& Pictures,
+                    const std::string& Objects = "[SKINOBJECTS]\r\ncount=0\r\n") {
     const TRect FormClient = Rect(10, 30, 290, 190);
-    std::vector<std::string> Pictures{FramePicture(100, 80, Rect(20, 30, 80, 60), clGreen, clYellow)};
-    if (WithMask) Pictures.push_back(FramePicture(100, 80, Rect(0, 0, 1, 1), clWhite, clWhite));
     Load(Data, Stored,
          FramePayload(FramePicture(300, 200, FormClient, clRed, clBlue), Pictures,
                       FrameText(300, 200, FormClient, LayerSection(Extra), Objects)));
+  }
+  static std::string LayerPicture() { return FramePicture(100, 80, Rect(20, 30, 80, 60), clGreen, clYellow); }
+  static std::string MaskPicture(TColor Color) {
+    return FramePicture(100, 80, Rect(0, 0, 1, 1), Color, Color);
   }
   // A shown sizeable 500 x 400 form at (50, 40) with its border set up (not shown).
   TbsFormLayerBorder* NewBorder(TFormBorderStyle Style = bsSizeable) {
@@ -232,6 +243,83 @@ TEST_F(TLayeredBorderTest, ShowAnimatedFadesInFifteenthsOnTheTickSource) {
   EXPECT_EQ(B->Alpha, 200);
   // 200 div 15 = 13: fifteen steps to 195 and a last one clamped to 200, each after 6 ms.
   EXPECT_EQ(GetTickCount() - Start, 16u * 6u);
+}
+
+// Picture 2, the blur mask: black (blur) in the ring between I = (5, 10, 95, 70) and
+// E = (15, 20, 85, 60), white elsewhere.
+const std::string BlurKeys =
+    "blurmaskpictureindex=2\r\nintersectblurmaskrect=5,10,95,70\r\nexcludeblurmaskrect=15,20,85,60\r\n";
+
+std::string BlurMaskPicture() {
+  return PiecesPicture(100, 80,
+                       {{Rect(0, 0, 100, 10), clWhite},
+                        {Rect(0, 70, 100, 80), clWhite},
+                        {Rect(0, 10, 5, 70), clWhite},
+                        {Rect(95, 10, 100, 70), clWhite},
+                        {Rect(15, 20, 85, 60), clWhite}});
+}
+
+TRegionData RegionOf(std::vector<TRect> Rects) {
+  return TRegionData::FromRects(std::move(Rects));
+}
+
+TEST_F(TLayeredBorderTest, BlurRegionsComeFromTheMaskCornersAndTheRectangles) {
+  LoadPictures(WithBorder + BlurKeys, {LayerPicture(), MaskPicture(clWhite), BlurMaskPicture()});
+  TbsFormLayerBorder* B = NewBorder();
+  ASSERT_TRUE(B->UseBlur);
+  // The corners' black pixels; the right ones at their place in the picture across.
+  EXPECT_EQ(B->TopLeftBlurRegion->Data, RegionOf({Rect(5, 10, 25, 20), Rect(5, 20, 15, 30)}));
+  EXPECT_EQ(B->TopRightBlurRegion->Data, RegionOf({Rect(75, 10, 95, 20), Rect(85, 20, 95, 30)}));
+  EXPECT_EQ(B->BottomLeftBlurRegion->Data, RegionOf({Rect(5, 0, 25, 10)}));
+  EXPECT_EQ(B->BottomRightBlurRegion->Data, RegionOf({Rect(75, 0, 95, 10)}));
+  EXPECT_EQ(B->TopBlurRegion, nullptr);
+  // The outer rectangle is 540 wide, 440 more than the picture: the ring stretches with it.
+  B->ShowBorder();
+  const TRegionData Top = RegionOf({Rect(5, 10, 535, 20), Rect(5, 20, 15, 30), Rect(525, 20, 535, 30)});
+  EXPECT_EQ(B->TopBlurRegion->Data, Top);
+  EXPECT_EQ(B->BottomBlurRegion->Data, RegionOf({Rect(5, 0, 535, 10)}));
+  EXPECT_EQ(B->LeftBlurRegion->Data, RegionOf({Rect(5, 0, 15, 400)}));
+  EXPECT_EQ(B->RightBlurRegion->Data, RegionOf({Rect(5, 0, 15, 400)}));
+  // Each window was asked for blur behind its region.
+  for (TbsFormLayerWindow* W : {B->LeftWindow, B->TopWindow, B->RightWindow, B->BottomWindow})
+    EXPECT_TRUE(PeekWindow(W->GetHandle())->BlurBehind);
+  EXPECT_EQ(*PeekWindow(B->TopWindow->GetHandle())->BlurRegion, Top);
+  // A wider form moves the right end along.
+  B->UpdateBorderAt(30, 10, 640, 450);
+  EXPECT_EQ(B->TopBlurRegion->Data.Box(), Rect(5, 10, 635, 30));
+  EXPECT_EQ(PeekWindow(B->TopWindow->GetHandle())->BlurRegion->Box(), Rect(5, 10, 635, 30));
+  // With blur switched off in the skin data, new windows are not asked for it.
+  Data.SetAeroBlurEnabled(false);
+  B->HideBorder();
+  B->ShowBorder();
+  EXPECT_FALSE(PeekWindow(B->TopWindow->GetHandle())->BlurBehind);
+}
+
+TEST_F(TLayeredBorderTest, TheScreenIsBlurredUnderTheBlurRegionsOnly) {
+  // Black left of x = 300, white from there, below everything else.
+  for (const auto& [Name, X, Color] : {std::tuple{"Black", 0, clBlack}, std::tuple{"White", 300, clWhite}}) {
+    TForm* Back = NewForm(Name);
+    Back->SetBorderStyle(bsNone);
+    Back->SetColor(Color);
+    Back->SetBounds(X, 0, 500, 700);
+    Back->Show();
+  }
+  // A clear border: what shows in it is what lies beneath, blurred within the ring.
+  LoadPictures(WithBorder + BlurKeys, {LayerPicture(), MaskPicture(clBlack), BlurMaskPicture()});
+  TbsFormLayerBorder* B = NewBorder();
+  B->ShowBorder();
+  Pump();
+  // The top window lies at (30, 10); the ring's top band is its rows 10 to 20.
+  const DWORD Left = ScreenPixel(299, 25), Right = ScreenPixel(300, 25);
+  EXPECT_NE(Left, 0u);
+  EXPECT_NE(Right, 0xFFFFFFu);
+  EXPECT_EQ((Left & 0xFF) + (Right & 0xFF), 255u);
+  EXPECT_NE(ScreenPixel(299, 445), 0u);  // the bottom window's band
+  // Above the band, in the top window and outside the border, the edge stays sharp.
+  EXPECT_EQ(ScreenPixel(299, 15), 0u);
+  EXPECT_EQ(ScreenPixel(300, 15), 0xFFFFFFu);
+  EXPECT_EQ(ScreenPixel(299, 5), 0u);
+  EXPECT_EQ(ScreenPixel(299, 455), 0u);
 }
 
 TEST_F(TLayeredBorderTest, ACaptionDoubleClickOnAFullBorderMaximizesRestoresOrRollsUp) {
