@@ -7,8 +7,8 @@
 // size. TIEVideoFormat holds one capability of a capture pin.
 //
 // The platform has no capture devices or compressors: graphs that need them are built without
-// them, so VideoFormats and CrossbarInputs stay empty. A DVD graph navigates the disc's titles
-// and chapters but does not show its pictures yet.
+// them, so VideoFormats and CrossbarInputs stay empty. A DVD graph shows the disc's pictures
+// through the window renderer; its sound is not played.
 //
 // Threads: the sample grabber's callback runs on the graph's streaming thread and only posts
 // the new-frame message; everything else runs on the thread that owns the view.

@@ -1,14 +1,22 @@
 // The DVD navigator on a disc folder made at test time by ffmpeg (MPEG-2) and dvdauthor: two
-// titles, the first of two one-second chapters (red, then blue), the second of one.
+// titles, the first of two one-second chapters (red, then blue), the second of one; and the
+// graph that shows what it plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/media/DShowDvdNavigator.h"
 #include "platform/media/DShowGraph.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/media/DvdTestSupport.h"
+#include "tests/platform/media/SampleRecorder.h"
 #include "tests/platform/media/SoundMovieSupport.h"
 
 namespace {
@@ -94,6 +102,114 @@ TEST(DvdNavigatorErrors, WithoutADiscNothingPlays) {
   EXPECT_EQ(Navigator.PlayTitle(1), VFW_E_NOT_FOUND);
   Byte Block[DVD_VIDEO_LB_LEN];
   EXPECT_FALSE(Navigator.ReadBlock(Block));
+}
+
+// ---- The graph on the disc ----
+
+constexpr Integer DiscWidth = 720, DiscHeight = 576;
+constexpr Int64 DiscSecond = 10000000;  // 100-ns units
+constexpr Int64 DiscFrameTime = DiscSecond / 25;
+
+enum class TDiscColour { Red, Blue, Other };
+
+// The colour of a sample's centre; MPEG-2 keeps a solid colour within a few steps.
+TDiscColour ColourOf(const TSample& Sample) {
+  const Integer RowBytes = (DiscWidth * 3 + 3) & ~3;
+  EXPECT_EQ(Sample.Pixels.size(), static_cast<size_t>(RowBytes) * DiscHeight);
+  if (Sample.Pixels.size() != static_cast<size_t>(RowBytes) * DiscHeight) return TDiscColour::Other;
+  const Byte* Bgr = &Sample.Pixels[static_cast<size_t>(RowBytes) * (DiscHeight / 2) + 3 * (DiscWidth / 2)];
+  auto Near = [&](Integer B, Integer G, Integer R) {
+    return std::abs(Bgr[0] - B) < 24 && std::abs(Bgr[1] - G) < 24 && std::abs(Bgr[2] - R) < 24;
+  };
+  if (Near(0, 0, 255)) return TDiscColour::Red;
+  if (Near(255, 0, 0)) return TDiscColour::Blue;
+  return TDiscColour::Other;
+}
+
+class DvdGraph : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Disc = new TTestDisc(); }
+  static void TearDownTestSuite() {
+    delete Disc;
+    Disc = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Disc->Made()) << "ffmpeg or dvdauthor failed";
+    SetClockSource(&Clock);
+    Navigator = Graph.AddDvdNavigator();
+    Grabber = Graph.AddSampleGrabber();
+    Grabber->SetBufferSamples(true);
+    Grabber->SetCallback(Recorder.Get(), 1);
+    ASSERT_EQ(Graph.RenderVideo(), S_OK);
+    ASSERT_EQ(Navigator->SetDVDDirectory(Disc->Path()), S_OK);
+  }
+  HRESULT Settle() {
+    FILTER_STATE State;
+    return Graph.GetState(20000, State);
+  }
+  Int64 Position() {
+    Int64 Value = -1;
+    Graph.GetCurrentPosition(Value);
+    return Value;
+  }
+  // Waits for one more sample than Seen and gives its colour.
+  TDiscColour Next(size_t& Seen) {
+    if (!Recorder->WaitFor(Seen + 1)) return TDiscColour::Other;
+    return ColourOf(Recorder->At(Seen++));
+  }
+
+  static TTestDisc* Disc;
+  TFakeClock Clock;
+  TComPtr<TSampleRecorder> Recorder{new TSampleRecorder()};
+  TFilterGraph Graph;
+  TDvdNavigator* Navigator = nullptr;
+  TSampleGrabber* Grabber = nullptr;
+};
+TTestDisc* DvdGraph::Disc = nullptr;
+
+// Pausing cues the first picture of what the disc plays first, its first title; the grabber
+// takes the disc's size once a picture came.
+TEST_F(DvdGraph, PauseCuesTheTitlesFirstPicture) {
+  AM_MEDIA_TYPE Type;
+  EXPECT_EQ(Grabber->GetConnectedMediaType(Type), VFW_E_NOT_CONNECTED);
+  Graph.Pause();
+  ASSERT_EQ(Settle(), S_OK);
+  ASSERT_EQ(Recorder->Count(), 1u);
+  EXPECT_EQ(ColourOf(Recorder->At(0)), TDiscColour::Red);
+  EXPECT_LT(Position(), DiscFrameTime);
+  ASSERT_EQ(Grabber->GetConnectedMediaType(Type), S_OK);
+  EXPECT_EQ(Type.VideoInfo.bmiHeader.biWidth, DiscWidth);
+  EXPECT_EQ(Type.VideoInfo.bmiHeader.biHeight, DiscHeight);
+  EXPECT_EQ(Type.VideoInfo.AvgTimePerFrame, DiscFrameTime);
+  Int64 Duration = 0;
+  ASSERT_EQ(Graph.GetDuration(Duration), S_OK);
+  EXPECT_NEAR(Duration, 2 * DiscSecond, DiscFrameTime);
+  EXPECT_EQ(Graph.SetTimeFormat(TIME_FORMAT_FRAME), VFW_E_NO_TIME_FORMAT);
+}
+
+// Without a clock every picture is shown as it is decoded: the whole title, red then blue, and
+// the completion at its end.
+TEST_F(DvdGraph, RunningPlaysTheTitleToItsEnd) {
+  ASSERT_EQ(Navigator->PlayTitle(1), S_OK);
+  Graph.SetSyncSource(TGraphClock::None);
+  Graph.Run();
+  LONG Code = 0;
+  LONG_PTR Param1, Param2;
+  for (Integer Wait = 0; Wait < 2000 && Graph.GetEvent(Code, Param1, Param2, 0) != S_OK; ++Wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Code, EC_COMPLETE);
+  const size_t Count = Recorder->Count();
+  EXPECT_GE(Count, 45u);
+  EXPECT_LE(Count, 50u);
+  std::vector<TDiscColour> Colours;
+  for (size_t Index = 0; Index < Count; ++Index) Colours.push_back(ColourOf(Recorder->At(Index)));
+  EXPECT_EQ(Colours.front(), TDiscColour::Red);
+  EXPECT_EQ(Colours.back(), TDiscColour::Blue);
+  // One change of colour, a second in.
+  const auto FirstBlue = std::find(Colours.begin(), Colours.end(), TDiscColour::Blue);
+  EXPECT_TRUE(std::all_of(Colours.begin(), FirstBlue, [](TDiscColour C) { return C == TDiscColour::Red; }));
+  EXPECT_TRUE(std::all_of(FirstBlue, Colours.end(), [](TDiscColour C) { return C == TDiscColour::Blue; }));
+  EXPECT_NEAR(Recorder->At(FirstBlue - Colours.begin()).Time, 1.0, 0.1);
 }
 
 }  // namespace
