@@ -191,6 +191,15 @@ bool TDvdNavigator::ReadBlock(Byte* Block, TDvdBlockInfo* Info) {
       case DVDNAV_VTS_CHANGE:
         FRunEnded = true;
         break;
+      // A video unit that does not start where the one before ended (another title or cell
+      // of the disc) starts afresh too.
+      case DVDNAV_NAV_PACKET:
+        if (const pci_t* Pci = dvdnav_get_current_nav_pci(FNav)) {
+          if (FVobuEndKnown && Pci->pci_gi.vobu_s_ptm != FVobuEnd) FRunEnded = true;
+          FVobuEndKnown = true;
+          FVobuEnd = Pci->pci_gi.vobu_e_ptm;
+        }
+        break;
       case DVDNAV_STILL_FRAME:
         dvdnav_still_skip(FNav);
         break;

@@ -88,6 +88,8 @@ class TDvdNavigator {
   bool FTriedDrive = false;
   ULONG FRun = 0;
   bool FRunEnded = false;  // the next block starts a new run
+  bool FVobuEndKnown = false;
+  uint32_t FVobuEnd = 0;  // presentation time (90 kHz) where the last video unit ended
   Integer FDurationTitle = 0;
   Int64 FDuration = 0;  // of FDurationTitle
   std::function<void()> FOnPlay;
