@@ -443,17 +443,24 @@ void TFilterGraph::CueCurrentFrame(std::unique_lock<std::mutex>& Lock) {
 
 void TFilterGraph::PlayNextFrame(std::unique_lock<std::mutex>& Lock) {
   if (!FFramePending && !FEndOfStream) {
-    const Int64 Position = FRunStartPosition;
+    const ULONG Serial = FCueSerial;
     Lock.unlock();
     Int64 Start = 0;
     const bool Found = FSource->DecodeNext(Start);
     Lock.lock();
-    if (FState != State_Running || FCuePending || FRunStartPosition != Position) return;
+    // A seek or a play meanwhile made the frame stale; a pause keeps it for the run that follows.
+    if (FCuePending || FCueSerial != Serial) return;
     FFramePending = Found;
     FPendingStart = Start;
     FEndOfStream = !Found;
     // A disc's stream broke off (another title set, a jump of its own): its time starts afresh.
-    if (Found && FDvdSource && FSource->StartsRun()) RestartClock(Start);
+    if (Found && FDvdSource && FSource->StartsRun()) {
+      if (FState == State_Running)
+        RestartClock(Start);
+      else
+        FPosition = Start;
+    }
+    if (FState != State_Running) return;
   }
   // A frame is shown when the clock reaches its start; the end is reported when the clock
   // reaches the end of the stream (of a disc: the end of its last frame).

@@ -265,8 +265,10 @@ TEST_F(DvdGraph, PauseAndStopHoldThePictures) {
   ASSERT_TRUE(Recorder->WaitFor(1));
   ASSERT_EQ(Settle(), S_OK);
   for (const bool Stopping : {false, true}) {
+    // Five frames come due; the next is a frame time away, so none is on its way.
+    const size_t Before = Recorder->Count();
     Clock.Advance(200);
-    ASSERT_TRUE(Recorder->WaitFor(Recorder->Count() + 1));
+    ASSERT_TRUE(Recorder->WaitFor(Before + 5));
     if (Stopping)
       Graph.Stop();
     else
