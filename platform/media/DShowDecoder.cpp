@@ -75,14 +75,22 @@ Int64 TMediaDecoder::FrameStart() {
     return av_rescale_q(Stamp, Stream->time_base, HundredNanoseconds);
   }
   // A DVD's timestamps hold within a run only: the run's first frame shows at the title time
-  // where the run began, the others as far after it as their stamps say.
-  const Int64 Time =
-      Stamp == AV_NOPTS_VALUE ? FRunOrigin : av_rescale_q(Stamp, Stream->time_base, HundredNanoseconds);
-  if (!FRunOriginKnown) {
-    FRunOriginKnown = true;
-    FRunOrigin = Time;
+  // where the run began, the others as far after it as their stamps say; a frame without a
+  // stamp follows the one before.
+  const Int64 RunTime = FDvd->GetRunTime();
+  const Int64 Following = FRunStarted ? FDvdFrameStart + FFrameDuration : RunTime;
+  if (Stamp == AV_NOPTS_VALUE) {
+    FDvdFrameStart = Following;
+  } else {
+    const Int64 Time = av_rescale_q(Stamp, Stream->time_base, HundredNanoseconds);
+    if (!FRunOriginKnown) {
+      FRunOriginKnown = true;
+      FRunOrigin = Time - (Following - RunTime);
+    }
+    FDvdFrameStart = RunTime + std::max<Int64>(0, Time - FRunOrigin);
   }
-  return FDvd->GetRunTime() + std::max<Int64>(0, Time - FRunOrigin);
+  FRunStarted = true;
+  return FDvdFrameStart;
 }
 
 bool TMediaDecoder::SeekTo(Int64 Position) {
@@ -112,7 +120,7 @@ bool TMediaDecoder::DecodeNext(Int64& StartTime) {
   for (;;) {
     const int Received = avcodec_receive_frame(FCodec, FFrame);
     if (Received == 0) {
-      const bool FirstOfRun = FDvd && !FRunOriginKnown;
+      const bool FirstOfRun = FDvd && !FRunStarted;
       const Int64 Start = FrameStart();
       // After a seek the frames before the target are decoded but not shown.
       if (FSkipBefore >= 0 && Start + FFrameDuration <= FSkipBefore) continue;

@@ -75,8 +75,11 @@ class TMediaDecoder {
   Int64 FSkipBefore = -1;  // after a seek: frames ending at or before this are dropped
   bool FDraining = false;
   std::unique_ptr<TDvdStream> FDvd;
+  // A DVD's run: whether a frame of it was given, and the stream time at the run's start.
+  bool FRunStarted = false;
   bool FRunOriginKnown = false;
-  Int64 FRunOrigin = 0;  // the stream time of the run's first frame
+  Int64 FRunOrigin = 0;
+  Int64 FDvdFrameStart = 0;  // of the last frame
   bool FStartsRun = false;
   // The converted frame; the converter may write a little past the last row, hence spare bytes.
   std::vector<Byte> FRGB;

@@ -34,10 +34,8 @@ bool TMediaDecoder::OpenDvdInput() {
   // A disc holds MPEG programme streams only.
   if (avformat_open_input(&FFormat, nullptr, av_find_input_format("mpeg"), nullptr) < 0) return false;
   if (avformat_find_stream_info(FFormat, nullptr) >= 0 &&
-      OpenStreamDecoder(FFormat, AVMEDIA_TYPE_VIDEO, FCodec, FStream) && SetUpVideo()) {
-    FRunOriginKnown = false;
+      OpenStreamDecoder(FFormat, AVMEDIA_TYPE_VIDEO, FCodec, FStream) && SetUpVideo())
     return true;
-  }
   // The next cue tries again from where the navigator then plays.
   avcodec_free_context(&FCodec);
   avformat_close_input(&FFormat);
@@ -48,5 +46,5 @@ void TMediaDecoder::RestartRun() {
   avformat_flush(FFormat);
   avcodec_flush_buffers(FCodec);
   FDraining = false;
-  FRunOriginKnown = false;
+  FRunStarted = FRunOriginKnown = false;
 }

@@ -113,7 +113,7 @@ HRESULT TDvdNavigator::PlayAtTime(Int64 Time) {
   if (!HasDisc()) return VFW_E_NOT_FOUND;
   int32_t Title = 0, Part = 0;
   if (dvdnav_current_title_info(FNav, &Title, &Part) != DVDNAV_STATUS_OK || Title <= 0) return E_FAIL;
-  const Int64 Ticks = std::max<Int64>(0, Time) * 9 / 1000;
+  const Int64 Ticks = std::clamp<Int64>(Time, 0, TitleDuration(Title)) * 9 / 1000;
   return Played(Lock, dvdnav_time_search(FNav, static_cast<uint64_t>(Ticks)) == DVDNAV_STATUS_OK);
 }
 
@@ -150,6 +150,10 @@ Int64 TDvdNavigator::GetTitleDuration() {
   if (!HasDisc()) return 0;
   int32_t Title = 0, Part = 0;
   if (dvdnav_current_title_info(FNav, &Title, &Part) != DVDNAV_STATUS_OK || Title <= 0) return 0;
+  return TitleDuration(Title);
+}
+
+Int64 TDvdNavigator::TitleDuration(Integer Title) {
   if (Title != FDurationTitle) {
     uint64_t* Times = nullptr;
     uint64_t Ticks = 0;

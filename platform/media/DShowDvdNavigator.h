@@ -80,6 +80,8 @@ class TDvdNavigator {
   bool HasDisc();
   HRESULT ChapterCount(ULONG Title, ULONG& Chapters);
   HRESULT OpenDisc(const std::string& Name);
+  // The length of Title (100 ns), kept for the title asked last.
+  Int64 TitleDuration(Integer Title);
   // After a play call: S_OK starts a new run and tells the graph.
   HRESULT Played(std::unique_lock<std::mutex>& Lock, bool Succeeded);
 
