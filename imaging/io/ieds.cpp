@@ -156,6 +156,8 @@ void TIEDirectShow::BuildDVDGraph() {
   FDvdNavigator = FGraph->AddDvdNavigator();
   UseVideoMixingRenderer = true;
   CreateVideoMixingRenderer();
+  // The navigator's video goes to the window renderer.
+  FGraph->RenderVideo();
   if (FNotifyWindow.load())
     FGraph->SetNotifyWindow(FNotifyWindow.load(), FEventMessage.load(), reinterpret_cast<LONG_PTR>(this));
   if (LowerCase(Utf16ToUtf8(DVDPath)) != "default") FDvdNavigator->SetDVDDirectory(DVDPath);

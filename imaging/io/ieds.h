@@ -8,8 +8,8 @@
 //
 // Capture graphs take the platform's V4L2 devices and the AVI file library's compressors
 // (platform/media/DShowCaptureFilters.h); they write ".avi" capture files only, and the
-// platform has no crossbars or tuners, so CrossbarInputs stays empty. A DVD graph navigates
-// the disc's titles and chapters but does not show its pictures yet.
+// platform has no crossbars or tuners, so CrossbarInputs stays empty. A DVD graph shows the
+// disc's pictures through the window renderer; its sound is not played.
 //
 // Threads: the sample grabber's callback runs on the graph's streaming thread and only posts
 // the new-frame message; everything else runs on the thread that owns the view.

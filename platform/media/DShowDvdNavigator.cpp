@@ -3,7 +3,9 @@
 
 #include <dvdnav/dvdnav.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/media/DShowGraph.h"
@@ -21,6 +23,11 @@ constexpr Integer EventsPerBlockLimit = 10000;
 void DropLogMessage(void*, dvdnav_logger_level_t, const char*, va_list) {}
 const dvdnav_logger_cb QuietLogger{&DropLogMessage};
 
+// The disc counts time in 90 kHz ticks.
+Int64 TicksToMediaTime(Int64 Ticks) {
+  return Ticks * 1000 / 9;
+}
+
 }  // namespace
 
 TDvdNavigator::~TDvdNavigator() {
@@ -28,7 +35,11 @@ TDvdNavigator::~TDvdNavigator() {
 }
 
 HRESULT TDvdNavigator::SetDVDDirectory(const std::u16string& Path) {
-  const std::string Name = Utf16ToUtf8(Path);
+  std::unique_lock Lock(FLock);
+  return OpenDisc(Utf16ToUtf8(Path));
+}
+
+HRESULT TDvdNavigator::OpenDisc(const std::string& Name) {
   // The reader library loses memory when asked for a path that does not exist.
   std::error_code Error;
   if (!std::filesystem::exists(Name, Error)) return E_FAIL;
@@ -41,18 +52,26 @@ HRESULT TDvdNavigator::SetDVDDirectory(const std::u16string& Path) {
   FNav = Nav;
   // Positions count in the programme chain, so that chapters and times are the title's.
   dvdnav_set_PGC_positioning_flag(FNav, 1);
+  FRunEnded = true;
+  FDurationTitle = 0;
   return S_OK;
+}
+
+void TDvdNavigator::SetOnPlay(std::function<void()> OnPlay) {
+  std::lock_guard Guard(FLock);
+  FOnPlay = std::move(OnPlay);
 }
 
 bool TDvdNavigator::HasDisc() {
   if (!FNav && !FTriedDrive) {
     FTriedDrive = true;
-    SetDVDDirectory(Utf8ToUtf16(SystemDrive));
+    OpenDisc(SystemDrive);
   }
   return FNav != nullptr;
 }
 
 HRESULT TDvdNavigator::GetDVDVolumeInfo(ULONG& Volumes, ULONG& Volume, ULONG& Side, ULONG& Titles) {
+  std::lock_guard Guard(FLock);
   if (!HasDisc()) return VFW_E_NOT_FOUND;
   int32_t Count = 0;
   if (dvdnav_get_number_of_titles(FNav, &Count) != DVDNAV_STATUS_OK) return E_FAIL;
@@ -62,6 +81,11 @@ HRESULT TDvdNavigator::GetDVDVolumeInfo(ULONG& Volumes, ULONG& Volume, ULONG& Si
 }
 
 HRESULT TDvdNavigator::GetNumberOfChapters(ULONG Title, ULONG& Chapters) {
+  std::lock_guard Guard(FLock);
+  return ChapterCount(Title, Chapters);
+}
+
+HRESULT TDvdNavigator::ChapterCount(ULONG Title, ULONG& Chapters) {
   if (!HasDisc()) return VFW_E_NOT_FOUND;
   int32_t Count = 0;
   if (dvdnav_get_number_of_parts(FNav, static_cast<int32_t>(Title), &Count) != DVDNAV_STATUS_OK)
@@ -75,17 +99,36 @@ HRESULT TDvdNavigator::PlayTitle(ULONG Title) {
 }
 
 HRESULT TDvdNavigator::PlayChapterInTitle(ULONG Title, ULONG Chapter) {
+  std::unique_lock Lock(FLock);
   ULONG Chapters = 0;
-  const HRESULT Known = GetNumberOfChapters(Title, Chapters);
+  const HRESULT Known = ChapterCount(Title, Chapters);
   if (FAILED(Known)) return Known;
   if (Chapter < 1 || Chapter > Chapters) return E_INVALIDARG;
-  return dvdnav_part_play(FNav, static_cast<int32_t>(Title), static_cast<int32_t>(Chapter)) ==
-                 DVDNAV_STATUS_OK
-             ? S_OK
-             : E_FAIL;
+  return Played(Lock, dvdnav_part_play(FNav, static_cast<int32_t>(Title), static_cast<int32_t>(Chapter)) ==
+                          DVDNAV_STATUS_OK);
+}
+
+HRESULT TDvdNavigator::PlayAtTime(Int64 Time) {
+  std::unique_lock Lock(FLock);
+  if (!HasDisc()) return VFW_E_NOT_FOUND;
+  int32_t Title = 0, Part = 0;
+  if (dvdnav_current_title_info(FNav, &Title, &Part) != DVDNAV_STATUS_OK || Title <= 0) return E_FAIL;
+  const Int64 Ticks = std::clamp<Int64>(Time, 0, TitleDuration(Title)) * 9 / 1000;
+  return Played(Lock, dvdnav_time_search(FNav, static_cast<uint64_t>(Ticks)) == DVDNAV_STATUS_OK);
+}
+
+HRESULT TDvdNavigator::Played(std::unique_lock<std::mutex>& Lock, bool Succeeded) {
+  if (!Succeeded) return E_FAIL;
+  FRunEnded = true;
+  const std::function<void()> OnPlay = FOnPlay;
+  // The graph takes its own lock and may ask us again.
+  Lock.unlock();
+  if (OnPlay) OnPlay();
+  return S_OK;
 }
 
 HRESULT TDvdNavigator::GetCurrentLocation(DVD_PLAYBACK_LOCATION2& Location) {
+  std::lock_guard Guard(FLock);
   if (!HasDisc()) return VFW_E_NOT_FOUND;
   int32_t Title = 0, Part = 0;
   if (dvdnav_current_title_info(FNav, &Title, &Part) != DVDNAV_STATUS_OK) Title = Part = 0;
@@ -102,14 +145,64 @@ HRESULT TDvdNavigator::GetCurrentLocation(DVD_PLAYBACK_LOCATION2& Location) {
   return S_OK;
 }
 
-bool TDvdNavigator::ReadBlock(Byte* Block) {
+Int64 TDvdNavigator::GetTitleDuration() {
+  std::lock_guard Guard(FLock);
+  if (!HasDisc()) return 0;
+  int32_t Title = 0, Part = 0;
+  if (dvdnav_current_title_info(FNav, &Title, &Part) != DVDNAV_STATUS_OK || Title <= 0) return 0;
+  return TitleDuration(Title);
+}
+
+Int64 TDvdNavigator::TitleDuration(Integer Title) {
+  if (Title != FDurationTitle) {
+    uint64_t* Times = nullptr;
+    uint64_t Ticks = 0;
+    dvdnav_describe_title_chapters(FNav, Title, &Times, &Ticks);
+    std::free(Times);
+    FDurationTitle = Title;
+    FDuration = TicksToMediaTime(static_cast<Int64>(Ticks));
+  }
+  return FDuration;
+}
+
+ULONG TDvdNavigator::GetPlayRun() {
+  std::lock_guard Guard(FLock);
+  HasDisc();
+  return FRunEnded ? FRun + 1 : FRun;
+}
+
+bool TDvdNavigator::ReadBlock(Byte* Block, TDvdBlockInfo* Info) {
+  std::lock_guard Guard(FLock);
   if (!HasDisc()) return false;
   for (Integer Event = 0; Event < EventsPerBlockLimit; ++Event) {
     int32_t Kind = 0, Length = 0;
     if (dvdnav_get_next_block(FNav, Block, &Kind, &Length) != DVDNAV_STATUS_OK) return false;
     switch (Kind) {
       case DVDNAV_BLOCK_OK:
-        if (Length == DVD_VIDEO_LB_LEN) return true;
+        if (Length != DVD_VIDEO_LB_LEN) break;
+        if (FRunEnded) {
+          ++FRun;
+          FRunEnded = false;
+        }
+        if (Info) {
+          Info->Run = FRun;
+          Info->TitleTime = TicksToMediaTime(dvdnav_get_current_time(FNav));
+        }
+        return true;
+      // The stream does not go on from the block before: what was read ahead is stale (a hop)
+      // or its timestamps start afresh (another title set).
+      case DVDNAV_HOP_CHANNEL:
+      case DVDNAV_VTS_CHANGE:
+        FRunEnded = true;
+        break;
+      // A video unit that does not start where the one before ended (another title or cell
+      // of the disc) starts afresh too.
+      case DVDNAV_NAV_PACKET:
+        if (const pci_t* Pci = dvdnav_get_current_nav_pci(FNav)) {
+          if (FVobuEndKnown && Pci->pci_gi.vobu_s_ptm != FVobuEnd) FRunEnded = true;
+          FVobuEndKnown = true;
+          FVobuEnd = Pci->pci_gi.vobu_e_ptm;
+        }
         break;
       case DVDNAV_STILL_FRAME:
         dvdnav_still_skip(FNav);

@@ -114,6 +114,8 @@ TFilterGraph::~TFilterGraph() {
   }
   FWake.notify_all();
   if (FThread.joinable()) FThread.join();
+  // The source reads the navigator's stream.
+  FSource.reset();
 }
 
 HRESULT TFilterGraph::AddSourceFilter(const std::u16string& FileName) {
@@ -174,12 +176,35 @@ HRESULT TFilterGraph::RenderVideo() {
         });
     return S_OK;
   }
-  if (!FSource) return VFW_E_NOT_CONNECTED;
   if (FThread.joinable()) return S_OK;
-  if (FGrabber) FGrabber->Connect(FSource->GetWidth(), FSource->GetHeight(), FSource->GetFrameDuration());
-  if (FRenderer) FRenderer->Connect(FSource->GetWidth(), FSource->GetHeight());
+  if (!FSource && FDvd) {
+    FSource = TMediaDecoder::OpenDvd(*FDvd);
+    FDvdSource = true;
+    FDvd->SetOnPlay([this] { DvdPlayed(); });
+  }
+  if (!FSource) return VFW_E_NOT_CONNECTED;
+  if (!FDvdSource) ConnectVideo();
   FThread = std::thread([this] { StreamingThread(); });
   return S_OK;
+}
+
+void TFilterGraph::ConnectVideo() {
+  FConnectedWidth = FSource->GetWidth();
+  FConnectedHeight = FSource->GetHeight();
+  if (FGrabber) FGrabber->Connect(FConnectedWidth, FConnectedHeight, FSource->GetFrameDuration());
+  if (FRenderer) FRenderer->Connect(FConnectedWidth, FConnectedHeight);
+}
+
+void TFilterGraph::DvdPlayed() {
+  {
+    std::lock_guard Guard(FLock);
+    ++FCueSerial;
+    FEndOfStream = false;
+    FCompleteSent = false;
+    FFramePending = false;
+    if (FState != State_Stopped) FCuePending = true;
+  }
+  FWake.notify_all();
 }
 
 HRESULT TFilterGraph::SetSyncSource(TGraphClock Clock) {
@@ -187,8 +212,7 @@ HRESULT TFilterGraph::SetSyncSource(TGraphClock Clock) {
   std::lock_guard Guard(FLock);
   if (FState == State_Running) {
     // The new clock takes over from the position the old one reached.
-    FRunStartPosition = FShownPosition = RunningPosition();
-    FRunStartClock = GetClockSource().MonotonicNanoseconds();
+    RestartClock(RunningPosition());
     if (FAudio) FAudio->SeekTo(FRunStartPosition);
   }
   FClock = Clock;
@@ -229,8 +253,7 @@ HRESULT TFilterGraph::Run() {
     if (FState == State_Stopped) FCuePending = true;
     FStopAfterCue = false;
     FState = State_Running;
-    FRunStartPosition = FShownPosition = FPosition;
-    FRunStartClock = GetClockSource().MonotonicNanoseconds();
+    RestartClock(FPosition);
     StartAudio();
   }
   FWake.notify_all();
@@ -309,6 +332,8 @@ HRESULT TFilterGraph::SetTimeFormat(TMediaTimeFormat Format) {
       FTimeFormat = TIME_FORMAT_MEDIA_TIME;
       return S_OK;
     case TIME_FORMAT_FRAME:
+      // A disc's frame rate is known only once it plays.
+      if (FDvdSource) return VFW_E_NO_TIME_FORMAT;
       FTimeFormat = TIME_FORMAT_FRAME;
       return S_OK;
     default:
@@ -331,15 +356,26 @@ Int64 TFilterGraph::FromMediaTime(Int64 Value) const {
 
 HRESULT TFilterGraph::GetDuration(Int64& Duration) {
   if (!FSource) return VFW_E_NOT_CONNECTED;
-  Duration = FTimeFormat == TIME_FORMAT_FRAME ? FSource->GetFrameCount() : FSource->GetDuration();
+  Duration = FTimeFormat == TIME_FORMAT_FRAME ? FSource->GetFrameCount() : StreamDuration();
   return S_OK;
+}
+
+Int64 TFilterGraph::StreamDuration() const {
+  return FDvdSource ? FDvd->GetTitleDuration() : FSource->GetDuration();
 }
 
 Int64 TFilterGraph::RunningPosition() const {
   if (FClock == TGraphClock::None) return FShownPosition;
   if (FClock == TGraphClock::Audio) return std::min(FSource->GetDuration(), FAudio->GetPosition());
   const Int64 Elapsed = (GetClockSource().MonotonicNanoseconds() - FRunStartClock) / 100;
-  return std::min(FSource->GetDuration(), FRunStartPosition + std::max<Int64>(0, Elapsed));
+  const Int64 Position = FRunStartPosition + std::max<Int64>(0, Elapsed);
+  // A disc's titles change under the clock: its position is what the frames say.
+  return FDvdSource ? Position : std::min(FSource->GetDuration(), Position);
+}
+
+void TFilterGraph::RestartClock(Int64 Position) {
+  FRunStartPosition = FShownPosition = Position;
+  FRunStartClock = GetClockSource().MonotonicNanoseconds();
 }
 
 HRESULT TFilterGraph::GetCurrentPosition(Int64& Position) {
@@ -353,17 +389,19 @@ HRESULT TFilterGraph::SetPositions(Int64 Current, DWORD CurrentFlags, DWORD) {
   if (!FSource) return VFW_E_NOT_CONNECTED;
   if ((CurrentFlags & AM_SEEKING_AbsolutePositioning) == 0) return S_OK;
   // Before the start is the start; past the end is the end.
-  const Int64 Target = std::clamp<Int64>(ToMediaTime(Current), 0, FSource->GetDuration());
+  const Int64 Target = std::clamp<Int64>(ToMediaTime(Current), 0, StreamDuration());
+  // The navigator plays from there and tells the graph to cue.
+  if (FDvdSource) return FDvd->PlayAtTime(Target);
   {
     std::lock_guard Guard(FLock);
+    ++FCueSerial;
     FPosition = Target;
     FEndOfStream = false;
     FCompleteSent = false;
     FFramePending = false;
     if (FState != State_Stopped) FCuePending = true;
     if (FState == State_Running) {
-      FRunStartPosition = FShownPosition = Target;
-      FRunStartClock = GetClockSource().MonotonicNanoseconds();
+      RestartClock(Target);
       if (FAudio) FAudio->SeekTo(Target);
     }
   }
@@ -411,6 +449,7 @@ void TFilterGraph::DeliverFrame(std::unique_lock<std::mutex>& Lock) {
   FShownPosition = std::max(FShownPosition, Start);
   Lock.unlock();
   const Byte* Sample = FSource->ConvertToRGB24();
+  if (FSource->GetWidth() != FConnectedWidth || FSource->GetHeight() != FConnectedHeight) ConnectVideo();
   if (FRenderer) FRenderer->Deliver(Sample, FSource->GetFrameBytes());
   if (FGrabber) FGrabber->Deliver(static_cast<double>(Start) / 1e7, Sample, FSource->GetFrameBytes());
   Lock.lock();
@@ -418,17 +457,24 @@ void TFilterGraph::DeliverFrame(std::unique_lock<std::mutex>& Lock) {
 
 void TFilterGraph::CueCurrentFrame(std::unique_lock<std::mutex>& Lock) {
   const Int64 Target = FPosition;
+  const ULONG Serial = FCueSerial;
   Lock.unlock();
   Int64 Start = 0;
   const bool Found = FSource->SeekTo(Target) && FSource->DecodeNext(Start);
   Lock.lock();
-  // A newer command (seek, stop) came meanwhile: it cues again.
-  if (!FCuePending || FPosition != Target) return;
+  // A newer command (seek, play, stop) came meanwhile: it cues again.
+  if (!FCuePending || FCueSerial != Serial) return;
   FFramePending = Found;
   FPendingStart = Start;
   FEndOfStream = !Found;
+  // A disc stands where its frame is; the clock takes up from there, so that the frames after
+  // a jump are not held back (or hurried) by the time before it.
+  if (FDvdSource && Found) {
+    FPosition = Start;
+    if (FState == State_Running) RestartClock(Start);
+  }
   if (Found) DeliverFrame(Lock);
-  if (!FCuePending || FPosition != Target) return;
+  if (!FCuePending || FCueSerial != Serial) return;
   FCuePending = false;
   if (FStopAfterCue) {
     FStopAfterCue = false;
@@ -440,19 +486,30 @@ void TFilterGraph::CueCurrentFrame(std::unique_lock<std::mutex>& Lock) {
 
 void TFilterGraph::PlayNextFrame(std::unique_lock<std::mutex>& Lock) {
   if (!FFramePending && !FEndOfStream) {
-    const Int64 Position = FRunStartPosition;
+    const ULONG Serial = FCueSerial;
     Lock.unlock();
     Int64 Start = 0;
     const bool Found = FSource->DecodeNext(Start);
     Lock.lock();
-    if (FState != State_Running || FCuePending || FRunStartPosition != Position) return;
+    // A seek or a play meanwhile made the frame stale; a pause keeps it for the run that follows.
+    if (FCuePending || FCueSerial != Serial) return;
     FFramePending = Found;
     FPendingStart = Start;
     FEndOfStream = !Found;
+    // A disc's stream broke off (another title set, a jump of its own): its time starts afresh.
+    if (Found && FDvdSource && FSource->StartsRun()) {
+      if (FState == State_Running)
+        RestartClock(Start);
+      else
+        FPosition = Start;
+    }
+    if (FState != State_Running) return;
   }
   // A frame is shown when the clock reaches its start; the end is reported when the clock
-  // reaches the end of the stream.
-  const Int64 Due = FFramePending ? FPendingStart : FSource->GetDuration();
+  // reaches the end of the stream (of a disc: the end of its last frame).
+  const Int64 Due = FFramePending ? FPendingStart
+                    : FDvdSource  ? FShownPosition + FSource->GetFrameDuration()
+                                  : FSource->GetDuration();
   // Without a clock every frame is shown as soon as it is decoded.
   const Int64 Now = FClock != TGraphClock::None ? RunningPosition() : Due;
   if (Now >= Due) {
@@ -460,7 +517,7 @@ void TFilterGraph::PlayNextFrame(std::unique_lock<std::mutex>& Lock) {
       DeliverFrame(Lock);
     } else if (!FCompleteSent) {
       FCompleteSent = true;
-      FShownPosition = FSource->GetDuration();
+      if (!FDvdSource) FShownPosition = FSource->GetDuration();
       QueueEvent(EC_COMPLETE, 0, 0);
     }
     return;

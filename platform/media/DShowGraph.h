@@ -1,11 +1,11 @@
 #pragma once
-// The playback graph: a media file's video stream decoded on a streaming thread of its own,
-// paced by the reference clock, handed as RGB24 samples to a sample grabber and otherwise to
-// a null renderer; its sound track played by an audio renderer whose clock is then the
-// reference. It offers the media control (run, pause, stop, state), the seeking (time
-// formats, duration, position) and the event queue with its notify window. A capture graph
-// has a capture device as its live source instead, whose frames also go to an AVI capture
-// file (DShowCaptureStream.h).
+// The playback graph: a media file's video stream, or the programme stream of a DVD navigator,
+// decoded on a streaming thread of its own, paced by the reference clock, handed as RGB24
+// samples to a sample grabber and otherwise to a null renderer; its sound track played by an
+// audio renderer whose clock is then the reference. It offers the media control (run, pause,
+// stop, state), the seeking (time formats, duration, position) and the event queue with its
+// notify window. A capture graph has a capture device as its live source instead, whose frames
+// also go to an AVI capture file (DShowCaptureStream.h).
 //
 // Threads: every method may be called from the thread that owns the graph; the sample
 // grabber's callback runs on the streaming thread and must only post messages. Positions and
@@ -141,8 +141,9 @@ class TFilterGraph {
   TSampleGrabber* AddSampleGrabber();
   // The window renderer (owned by the graph), made on the first call.
   TVideoRenderer* AddVideoRenderer();
-  // The DVD navigator (owned by the graph), made on the first call. Its programme stream is
-  // not decoded into the graph: a DVD graph navigates but shows nothing.
+  // The DVD navigator (owned by the graph), made on the first call. Without a source file its
+  // programme stream is the graph's source: what it plays from the cue on is shown, a play of
+  // a title, chapter or time cues again there, and the position is the title's time.
   TDvdNavigator* AddDvdNavigator();
   // A capture filter's device as the graph's live source, in place of a file: VFW_E_NOT_FOUND
   // when the filter is no capture device or its device does not open. The media control then
@@ -156,8 +157,8 @@ class TFilterGraph {
   HRESULT SetOutputFileName(const std::string& FileName, IBaseFilter* Compressor);
   bool HasCaptureSource() const { return static_cast<bool>(FCapture); }
   // Connects the source's video to the grabber and the window renderer, or to a null renderer
-  // without either, and starts the streaming thread in the stopped state.
-  // VFW_E_NOT_CONNECTED without a source.
+  // without either, and starts the streaming thread in the stopped state. A DVD's size is known
+  // from its first frame, when they are connected. VFW_E_NOT_CONNECTED without a source.
   HRESULT RenderVideo();
   // Plays the source's sound track on the default audio device and makes the audio clock the
   // reference. VFW_E_NOT_CONNECTED without a source, VFW_E_NOT_FOUND when it has no sound
@@ -183,7 +184,7 @@ class TFilterGraph {
   HRESULT GetState(DWORD TimeoutMs, FILTER_STATE& State);
 
   // ---- Seeking ---------------------------------------------------------------------------
-  // NONE and MEDIA_TIME give media time, FRAME frame numbers; the others
+  // NONE and MEDIA_TIME give media time, FRAME frame numbers (not on a DVD); the others
   // VFW_E_NO_TIME_FORMAT.
   HRESULT SetTimeFormat(TMediaTimeFormat Format);
   TMediaTimeFormat GetTimeFormat() const { return FTimeFormat; }
@@ -192,7 +193,7 @@ class TFilterGraph {
   // the position playback stands at.
   HRESULT GetCurrentPosition(Int64& Position);
   // Moves to Current (clamped to 0 .. duration); a paused graph cues the frame there, a
-  // running one continues from it.
+  // running one continues from it. A DVD plays its title from there.
   HRESULT SetPositions(Int64 Current, DWORD CurrentFlags, DWORD StopFlags);
 
   // ---- Events ----------------------------------------------------------------------------
@@ -217,6 +218,14 @@ class TFilterGraph {
   void QueueEvent(LONG Code, LONG_PTR Param1, LONG_PTR Param2);
   // Lock held: the stream time the clock has reached while running.
   Int64 RunningPosition() const;
+  // The source's length: a DVD's title's, 0 while none plays.
+  Int64 StreamDuration() const;
+  // Streaming thread: connects the grabber and the renderer to the source's size.
+  void ConnectVideo();
+  // The DVD navigator played something: it is cued like a seek.
+  void DvdPlayed();
+  // Lock held: the clock takes up from Position now.
+  void RestartClock(Int64 Position);
   Int64 ToMediaTime(Int64 Value) const;
   Int64 FromMediaTime(Int64 Value) const;
 
@@ -230,6 +239,8 @@ class TFilterGraph {
   std::unique_ptr<TVideoRenderer> FRenderer;
   std::unique_ptr<TAudioRenderer> FAudio;
   std::unique_ptr<TDvdNavigator> FDvd;
+  bool FDvdSource = false;  // the source is FDvd's stream
+  Integer FConnectedWidth = 0, FConnectedHeight = 0;
   TMediaTimeFormat FTimeFormat = TIME_FORMAT_MEDIA_TIME;
 
   mutable std::mutex FLock;
@@ -239,6 +250,7 @@ class TFilterGraph {
   bool FQuit = false;
   FILTER_STATE FState = State_Stopped;
   bool FCuePending = false;
+  ULONG FCueSerial = 0;  // counts seeks and plays, so that a cue they overtook is dropped
   bool FStopAfterCue = false;
   Int64 FPosition = 0;          // stream position while not running (100 ns)
   Int64 FRunStartPosition = 0;  // stream position at FRunStartClock

@@ -7,14 +7,17 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-bool OpenMediaStream(const std::string& FileName, int MediaType, AVFormatContext*& Format,
-                     AVCodecContext*& Codec, Integer& Stream, const char* InputFormat) {
-  // The libraries' notes (deprecated pixel formats, emulated markers) are not errors.
+void QuietMediaLibraries() {
   static const bool Quiet = [] {
     if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     return true;
   }();
   (void)Quiet;
+}
+
+bool OpenMediaStream(const std::string& FileName, int MediaType, AVFormatContext*& Format,
+                     AVCodecContext*& Codec, Integer& Stream, const char* InputFormat) {
+  QuietMediaLibraries();
   const AVInputFormat* Input = nullptr;
   if (InputFormat) {
     avdevice_register_all();
@@ -23,6 +26,10 @@ bool OpenMediaStream(const std::string& FileName, int MediaType, AVFormatContext
   }
   if (avformat_open_input(&Format, FileName.c_str(), Input, nullptr) < 0) return false;
   if (avformat_find_stream_info(Format, nullptr) < 0) return false;
+  return OpenStreamDecoder(Format, MediaType, Codec, Stream);
+}
+
+bool OpenStreamDecoder(AVFormatContext* Format, int MediaType, AVCodecContext*& Codec, Integer& Stream) {
   const AVCodec* Decoder = nullptr;
   Stream = av_find_best_stream(Format, static_cast<AVMediaType>(MediaType), -1, -1, &Decoder, 0);
   if (Stream < 0 || !Decoder) return false;

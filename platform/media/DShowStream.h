@@ -22,6 +22,11 @@ struct AVPacket;
 // caller to free.
 bool OpenMediaStream(const std::string& FileName, int MediaType, AVFormatContext*& Format,
                      AVCodecContext*& Codec, Integer& Stream, const char* InputFormat = nullptr);
+// The same for an input Format already opened.
+bool OpenStreamDecoder(AVFormatContext* Format, int MediaType, AVCodecContext*& Codec, Integer& Stream);
+// The libraries' notes (deprecated pixel formats, emulated markers) are not errors: only
+// errors are logged.
+void QuietMediaLibraries();
 
 // Feeds Codec one more packet of Stream, or the end of the file once it is reached (Draining is
 // then set); false when there is nothing more to feed.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/BitmapInfo.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
 #include "platform/user/WinUser.h"

@@ -351,16 +351,21 @@ TEST_F(DirectShowTest, AMovieThatCannotBeOpenedRendersNothing) {
   EXPECT_EQ(Bitmap.GetWidth(), 2);
 }
 
+// One disc for every test: making it takes a while.
+const TTestDisc& Disc() {
+  static const TTestDisc Made;
+  return Made;
+}
+
 // A DVD graph: the navigator on the folder named, or on the system's drive for "default"
 // (these machines have none), and the window renderer; no capture results.
 TEST_F(DirectShowTest, ADVDPathBuildsTheNavigatorOnTheDisc) {
-  TTestDisc Disc;
-  ASSERT_TRUE(Disc.Made());
+  ASSERT_TRUE(Disc().Made());
   struct TCase {
     std::u16string Path;
     HRESULT Info;
     ULONG Titles;
-  } Cases[] = {{Disc.Path(), S_OK, 2}, {u"DEFAULT", VFW_E_NOT_FOUND, 0}};
+  } Cases[] = {{Disc().Path(), S_OK, 2}, {u"DEFAULT", VFW_E_NOT_FOUND, 0}};
   for (const TCase& Case : Cases) {
     DShow.DVDPath = Case.Path;
     DShow.Connect();
@@ -378,6 +383,30 @@ TEST_F(DirectShowTest, ADVDPathBuildsTheNavigatorOnTheDisc) {
     DShow.Disconnect();
     EXPECT_EQ(DShow.GetDvdNavigator(), nullptr);
   }
+}
+
+// A DVD graph shows the disc's pictures through the window renderer: paused, the first
+// title's first (red); a chapter played, its own (blue) at once.
+TEST_F(DirectShowTest, ADVDGraphShowsTheDiscsPictures) {
+  ASSERT_TRUE(Disc().Made());
+  DShow.DVDPath = Disc().Path();
+  DShow.Connect();
+  DShow.Pause();
+  TIEBitmap Bitmap;
+  auto Shows = [&](TMovieColour Colour) {
+    DShow.GetSample(&Bitmap, false);
+    return Bitmap.GetWidth() == 720 && Bitmap.GetHeight() == 576 &&
+           NearColour(static_cast<const Byte*>(Bitmap.GetScanline(288)) + 3 * 360, Colour, 24);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return Shows(TMovieColour{255, 0, 0}); }));
+  Integer NativeWidth = 0, NativeHeight = 0;
+  DShow.GetNativeVideoSize(NativeWidth, NativeHeight);
+  EXPECT_EQ(NativeWidth, 720);
+  EXPECT_EQ(NativeHeight, 576);
+  ASSERT_EQ(DShow.GetDvdNavigator()->PlayChapterInTitle(1, 2), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return Shows(TMovieColour{0, 0, 255}); }));
+  DShow.Stop();
+  EXPECT_EQ(DShow.GetState(), 0);
 }
 
 TEST(IEMediaReader, ReadsTheMoviesNumbers) {

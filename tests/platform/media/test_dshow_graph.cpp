@@ -14,47 +14,12 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/media/MovieTestSupport.h"
+#include "tests/platform/media/SampleRecorder.h"
 
 namespace {
 
 constexpr Integer Width = 32, Height = 24, Frames = 10, Rate = 25;
 constexpr Int64 FrameTime = 400000;  // 100-ns units at 25 frames per second
-
-struct TSample {
-  double Time;
-  std::vector<Byte> Pixels;
-};
-
-// Records every sample the grabber hands over, on the streaming thread.
-class TSampleRecorder : public TInterfacedObject<ISampleGrabberCB> {
- public:
-  HRESULT SampleCB(double, void*) override { return 0; }
-  HRESULT BufferCB(double SampleTime, const Byte* Buffer, LONG BufferLen) override {
-    std::lock_guard Guard(FLock);
-    FSamples.push_back(TSample{SampleTime, std::vector<Byte>(Buffer, Buffer + BufferLen)});
-    FArrived.notify_all();
-    return 0;
-  }
-  // Waits for the streaming thread to have delivered Count samples (the limit only guards a
-  // hang; no outcome depends on it).
-  bool WaitFor(size_t Count) {
-    std::unique_lock Lock(FLock);
-    return FArrived.wait_for(Lock, std::chrono::seconds(20), [&] { return FSamples.size() >= Count; });
-  }
-  TSample At(size_t Index) {
-    std::lock_guard Guard(FLock);
-    return FSamples.at(Index);
-  }
-  size_t Count() {
-    std::lock_guard Guard(FLock);
-    return FSamples.size();
-  }
-
- private:
-  std::mutex FLock;
-  std::condition_variable FArrived;
-  std::vector<TSample> FSamples;
-};
 
 // The frame a bottom-up RGB24 sample shows: the top half is the frame's colour.
 void ExpectFrame(const std::vector<Byte>& Sample, Integer Frame, Integer Tolerance) {
