@@ -11,6 +11,7 @@
 #include "imaging/core/ieconvertcolorrow.h"
 #include "imaging/core/ieicc.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/iepixelkernels.h"
 #include "imaging/core/ietiffbytes.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/tiffilt.h"
@@ -387,7 +388,7 @@ void TiffStoreRowDirect(const TTIFFVars& Vars, const Byte* Row, TIEBitmap* Bitma
   if (Width <= 0 || RowIndex < 0 || RowIndex >= Bitmap->GetHeight()) return;
   Byte* Dest = static_cast<Byte*>(Bitmap->GetScanline(RowIndex)) + XOffset;
   if (!TiffPredictorApplies(Vars)) {
-    SwapToBGR(Row, 3, Dest, Width);
+    IEPixelKernels().SwapRgb24(Row, Dest, Width);
     return;
   }
   Byte Red = 0, Green = 0, Blue = 0;
