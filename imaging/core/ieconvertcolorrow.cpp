@@ -35,8 +35,8 @@ TIEICC* InputProfile(TIOParamsICC* IOParams) {
 
 bool ConvertByProfile(void* Source, Byte SourceLayout, void* Dest, Byte TargetLayout, Integer Count,
                       TIOParamsICC* IOParams) {
+  if (!IEConvertColorRowByProfile(IOParams)) return false;
   TIEICC* Input = InputProfile(IOParams);
-  if (!ColorManagementEnabled || !Input || !Input->IsValid() || Input->GetApplied()) return false;
   TIEICC* Output = IOParams->GetOutputICC();
   return Output->IsValid() && Input->Transform(Output, SourceLayout, TargetLayout, 0, 0, Source, Dest, Count);
 }
@@ -124,6 +124,11 @@ void ConvertToTriples(Byte* S, Byte SourceLayout, void* Dest, Integer Count) {
 }
 
 }  // namespace
+
+bool IEConvertColorRowByProfile(TIOParamsICC* IOParams) {
+  TIEICC* Input = InputProfile(IOParams);
+  return ColorManagementEnabled && Input && Input->IsValid() && !Input->GetApplied();
+}
 
 void IEConvertColorRow(void* Source, Byte SourceLayout, void* Dest, Byte TargetLayout, Integer Count,
                        TIOParamsICC* IOParams) {

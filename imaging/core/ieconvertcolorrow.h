@@ -30,3 +30,5 @@ class TIOParamsICC {
 // source bytes inverted.
 void IEConvertColorRow(void* Source, Byte SourceLayout, void* Dest, Byte TargetLayout, Integer Count,
                        TIOParamsICC* IOParams);
+// True when IEConvertColorRow tries the profiles of IOParams before the layout pair.
+bool IEConvertColorRowByProfile(TIOParamsICC* IOParams);

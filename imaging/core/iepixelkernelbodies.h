@@ -37,6 +37,14 @@ IE_KERNEL_BODY void Gray8To24(const Byte* Src, Byte* Dest, Integer Width) {
   }
 }
 
+IE_KERNEL_BODY void SwapRgb24(const Byte* Src, Byte* Dest, Integer Width) {
+  for (Integer X = 0; X < Width; ++X) {
+    Dest[3 * X] = Src[3 * X + 2];
+    Dest[3 * X + 1] = Src[3 * X + 1];
+    Dest[3 * X + 2] = Src[3 * X];
+  }
+}
+
 IE_KERNEL_BODY void SumRgb24(const Byte* Src, Integer Width, UInt64* Sums) {
   // Eight pixels are three 64-bit words; their even and odd bytes add up in 16-bit lanes, which
   // hold 255 blocks of sums before they are emptied. Byte p of a block is channel p mod 3.

@@ -17,6 +17,9 @@ void PlainRgb24To32(const Byte* Src, Byte* Dest, Integer Width) {
 void PlainGray8To24(const Byte* Src, Byte* Dest, Integer Width) {
   IEKernelBodies::Gray8To24(Src, Dest, Width);
 }
+void PlainSwapRgb24(const Byte* Src, Byte* Dest, Integer Width) {
+  IEKernelBodies::SwapRgb24(Src, Dest, Width);
+}
 void PlainSumRgb24(const Byte* Src, Integer Width, UInt64* Sums) {
   IEKernelBodies::SumRgb24(Src, Width, Sums);
 }
@@ -29,8 +32,9 @@ void PlainRgb24ToThreshold(const Byte* Src, Byte* Dest, Integer Width, Integer T
   IEKernelBodies::Rgb24ToThreshold(Src, Dest, Width, Threshold, Gray);
 }
 
-constexpr TIEPixelKernels PlainKernels = {PlainRgb24ToGray8, PlainRgb24To32,     PlainGray8To24,
-                                          PlainSumRgb24,     PlainRgb24ToDither, PlainRgb24ToThreshold};
+constexpr TIEPixelKernels PlainKernels = {PlainRgb24ToGray8,    PlainRgb24To32, PlainGray8To24,
+                                          PlainSwapRgb24,       PlainSumRgb24,  PlainRgb24ToDither,
+                                          PlainRgb24ToThreshold};
 
 constexpr UInt64 HighBits = 0x8080808080808080ull;
 constexpr UInt64 LowBits = 0x0101010101010101ull;

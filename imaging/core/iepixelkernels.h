@@ -1,7 +1,7 @@
 #pragma once
-// The row kernels of the hottest conversions (24-bit colour to grey, to 32 bits, grey to 24
-// bits, grey to 1 bit by dither or threshold), in a plain form and, where the processor has
-// AVX2, the same source compiled for it. The set is chosen once, at first use.
+// The row kernels of the hottest conversions (24-bit colour to grey, to 32 bits, to the other
+// byte order, grey to 24 bits, grey to 1 bit by dither or threshold), in a plain form and, where the
+// processor has AVX2, the same source compiled for it. The set is chosen once, at first use.
 #include "imaging/core/hyiedefs.h"
 #include "imaging/core/iecolorspace.h"
 
@@ -12,6 +12,8 @@ struct TIEPixelKernels {
   void (*Rgb24To32)(const Byte* Src, Byte* Dest, Integer Width);
   // V to V, V, V.
   void (*Gray8To24)(const Byte* Src, Byte* Dest, Integer Width);
+  // R, G, B to B, G, R: the first and third byte of each pixel exchanged (Src and Dest apart).
+  void (*SwapRgb24)(const Byte* Src, Byte* Dest, Integer Width);
   // The channel sums of a row of B, G, R pixels, added to Sums (red, green, blue).
   void (*SumRgb24)(const Byte* Src, Integer Width, UInt64* Sums);
   // Row Y of a 1-bit picture from B, G, R pixels by the ordered dither of their grey levels.

@@ -134,6 +134,24 @@ IE_AVX2 void Avx2Gray8To24(const Byte* Src, Byte* Dest, Integer Width) {
   IEKernelBodies::Gray8To24(Src, Dest, Width);
 }
 
+// Eight pixels: four in each lane exchange their first and third bytes by one shuffle; the
+// second lane is stored over the four spare bytes the first leaves.
+IE_AVX2 void Avx2SwapRgb24(const Byte* Src, Byte* Dest, Integer Width) {
+  const __m256i Order = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15,  //
+                                         2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  Integer X = 0;
+  // 28 bytes are read from pixel X and written from it: they must lie inside the rows.
+  for (; X + 10 <= Width; X += 8) {
+    const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + 3 * X));
+    const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + 3 * X + 12));
+    const __m256i Swapped =
+        _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(Low), High, 1), Order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + 3 * X), _mm256_castsi256_si128(Swapped));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + 3 * X + 12), _mm256_extracti128_si256(Swapped, 1));
+  }
+  IEKernelBodies::SwapRgb24(Src + 3 * X, Dest + 3 * X, Width - X);
+}
+
 // Thirty-two pixels are three plain 32-byte loads; byte j of load v is channel (32 v + j) mod
 // 3. Each channel's bytes are masked out and summed by the byte-difference sum against zero
 // into 64-bit lanes.
@@ -163,8 +181,9 @@ IE_AVX2 void Avx2SumRgb24(const Byte* Src, Integer Width, UInt64* Sums) {
   IEKernelBodies::SumRgb24(Src + 3 * X, Width - X, Sums);
 }
 
-constexpr TIEPixelKernels Avx2Kernels = {Avx2Rgb24ToGray8, Avx2Rgb24To32,     Avx2Gray8To24,
-                                         Avx2SumRgb24,     Avx2Rgb24ToDither, Avx2Rgb24ToThreshold};
+constexpr TIEPixelKernels Avx2Kernels = {Avx2Rgb24ToGray8,    Avx2Rgb24To32, Avx2Gray8To24,
+                                         Avx2SwapRgb24,       Avx2SumRgb24,  Avx2Rgb24ToDither,
+                                         Avx2Rgb24ToThreshold};
 
 }  // namespace
 

@@ -91,6 +91,15 @@ void TIEBufferedReadStream::FillBuffer() {
   FBufferIndex = 0;
 }
 
+void TIEBufferedReadStream::ReadPastBuffer(Byte* Out, Integer Count) {
+  FSource->SetPosition(FPosition);
+  const Integer Got = std::clamp(FSource->Read(Out, Count), 0, Count);
+  // A source that has shrunk since delivers zeros, as no byte of its former end is left.
+  std::fill(Out + Got, Out + Count, Byte(0));
+  FPosition += Count;
+  FillBuffer();
+}
+
 Integer TIEBufferedReadStream::Read(void* Buffer, Integer Count) {
   FEndReached = false;
   const Int64 Remaining = FSourceSize - FPosition;
@@ -117,6 +126,10 @@ Integer TIEBufferedReadStream::Read(void* Buffer, Integer Count) {
     FPosition += N;
     Left -= N;
     if (Left == 0) break;
+    if (Left >= FBufferSize) {
+      ReadPastBuffer(Out, Left);
+      break;
+    }
     FillBuffer();
   }
   return Count;

@@ -43,7 +43,8 @@ THandle IEFileCreateW(std::u16string_view FileName);
 THandle IEFileOpenW(std::u16string_view FileName, Word Mode);
 
 // A read-only window on a source stream (not owned) that reads the source a buffer at a time,
-// so readers taking one byte at a time do not call the source per byte. The source's size
+// so readers taking one byte at a time do not call the source per byte; a read longer than the
+// buffer takes its bytes straight from the source. The source's size
 // is taken once at creation. With RelativeOrigin the source position at creation is this
 // stream's position 0. Reading past the end delivers what remains and sets the end flag
 // instead of raising. Filling the buffer moves the source's own position.
@@ -64,6 +65,8 @@ class TIEBufferedReadStream : public TStream {
   bool GetEndReached() const { return FEndReached; }
 
  private:
+  // Count bytes from the position into Out, past the buffer; the buffer then starts after them.
+  void ReadPastBuffer(Byte* Out, Integer Count);
   TStream* FSource;
   Integer FBufferSize = 0;
   std::unique_ptr<Byte[]> FBuffer;

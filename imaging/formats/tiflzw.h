@@ -14,12 +14,14 @@ class TStream;
 
 // The next RowLength decoded bytes of a strip. The first call (Context nullptr) creates the
 // context and fixes Data, DataLength and RowLength for the whole strip; later calls only pass a
-// non-nil Data. The result points into the context's buffer and stays valid until the next call;
-// bytes decoded past a row are kept for the next one. A row that ends early (end code, or the
-// data used up) keeps the buffer's former bytes where nothing was decoded. nullptr: the strip is
-// damaged (a code beyond the table right after a clear, or a table grown past 4096 entries
-// without a clear); that context then answers nullptr to every later row. FillOrder 2 takes the
-// bits of each data byte in reverse order. No read goes past Data + DataLength.
+// non-nil Data. The result points into the context's buffer, which later strings are copied
+// from: it is only read, and stays valid until the next call; bytes decoded past a row are kept
+// for the next one. A row that ends early (end code, or the data used up) keeps the bytes of the
+// row before where nothing was decoded (zeros in the first). nullptr: the strip is damaged (a
+// code beyond the table right after a clear, the next entry's code with no string before it, or
+// a table grown past 4096 entries without a clear); that context then answers nullptr to every
+// later row. FillOrder 2 takes the bits of each data byte in reverse order. No read goes past
+// Data + DataLength.
 Byte* TiffLzwDecompress(const Byte* Data, Integer DataLength, Integer RowLength, void*& Context,
                         Integer FillOrder);
 

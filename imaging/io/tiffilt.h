@@ -179,6 +179,14 @@ void TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitma
 // starting at byte XOffset of that row (x x 3 for ieCMYK and ieRGB48, rescaled here).
 void TiffConvertRow(TTIFFVars& Vars, Byte* Row, TIEBitmap* Bitmap, Integer RowIndex, Integer XOffset,
                     Integer Width);
+// Whether the page's decoded rows go into Bitmap through TiffStoreRowDirect instead, read and
+// left as they are: 8-bit RGB of three samples into ie24RGB, with the library's own colour
+// conversion and no colour profile to apply.
+bool TiffRowsGoDirect(const TTIFFVars& Vars, TIEBitmap* Bitmap);
+// A decoded row (predictor not undone) as TiffConvertRow takes it: the differences of the
+// horizontal predictor summed and R-G-B turned to B-G-R on the way into the picture.
+void TiffStoreRowDirect(const TTIFFVars& Vars, const Byte* Row, TIEBitmap* Bitmap, Integer RowIndex,
+                        Integer XOffset, Integer Width);
 
 // ---------------------------------------------------------------------------------------------
 // Writing (tiffiltwrite*.cpp)

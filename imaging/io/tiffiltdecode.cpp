@@ -1,5 +1,6 @@
 // The strips and tiles of a TIFF page: each located through its offset and byte count, cut to
-// what the stream holds, read once and handed to the strip decoder.
+// what the stream holds, read once (or read in place from memory) and handed to the strip
+// decoder.
 #include <algorithm>
 #include <climits>
 
@@ -67,6 +68,27 @@ TTiffPiece ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
   return Data;
 }
 
+// A strip or tile's bytes: read where they lie when the stream is memory, else a copy.
+struct TPieceBytes {
+  TTiffPiece Copy;
+  const Byte* Data = nullptr;
+  Integer Length = 0;
+};
+
+TPieceBytes PieceBytes(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
+  TPieceBytes Piece;
+  const auto* Memory = dynamic_cast<const TCustomMemoryStream*>(Job.Dir.Stream);
+  if (Memory && Memory->GetMemory()) {
+    Piece.Data = static_cast<const Byte*>(Memory->GetMemory()) + Span.Position;
+    Piece.Length = Span.Length;
+  } else {
+    Piece.Copy = ReadPiece(Job, Span);
+    Piece.Data = Piece.Copy.data();
+    Piece.Length = static_cast<Integer>(Piece.Copy.size());
+  }
+  return Piece;
+}
+
 void StartProgress(TTiffDecodeJob& Job, Integer Height, Integer Pieces) {
   IEStartProgress(Job.Progress, Height);
   Job.Progress.Factor2 = Pieces > 0 ? 100.0 / Pieces : 0.0;
@@ -101,9 +123,9 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
       if (Uncompressed && RowsPerStrip == Vars.Height && Vars.BitsPerSample == 8) {
         ReadRowByRow(Job, Span);
       } else {
-        TTiffPiece Data = ReadPiece(Job, Span);
-        TiffDecodeStrip(Job, FirstRow, std::min(RowsPerStrip, Vars.Height - FirstRow), Vars.Width,
-                        Data.data(), static_cast<Integer>(Data.size()), 0);
+        const TPieceBytes Piece = PieceBytes(Job, Span);
+        TiffDecodeStrip(Job, FirstRow, std::min(RowsPerStrip, Vars.Height - FirstRow), Vars.Width, Piece.Data,
+                        Piece.Length, 0);
       }
     }
     if (IEIsAborting(Job.Progress)) return;
@@ -185,9 +207,8 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     // A tile past the end of a cut file has nothing to decode: its rows stay cleared.
     const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
     if (Span.Length > 0) {
-      TTiffPiece Data = ReadPiece(Job, Span);
-      TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Data.data(), static_cast<Integer>(Data.size()),
-                      X);
+      const TPieceBytes Piece = PieceBytes(Job, Span);
+      TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Piece.Data, Piece.Length, X);
     }
     X += Vars.TileWidth;
     if (X >= Vars.Width) {

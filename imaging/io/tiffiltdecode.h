@@ -54,14 +54,14 @@ struct TTiffInflaterEnd {
 class TTiffStripState {
  public:
   // Rows: the rows the strip holds. OnePlane: a plane of a planar page (one sample per pixel).
-  TTiffStripState(TTIFFVars& Vars, Byte* Data, Integer DataLength, Integer RowLength, Integer Width,
+  TTiffStripState(TTIFFVars& Vars, const Byte* Data, Integer DataLength, Integer RowLength, Integer Width,
                   Integer Rows, bool OnePlane);
   ~TTiffStripState();
   TTiffStripState(const TTiffStripState&) = delete;
   TTiffStripState& operator=(const TTiffStripState&) = delete;
 
   TTIFFVars& Vars;
-  Byte* Data;
+  const Byte* Data;
   Integer DataLength;
   Integer RowLength;
   Integer Width;
@@ -80,6 +80,8 @@ class TTiffStripState {
   std::vector<Byte> PackedRow;
   // The decoded row: RowBuffer, or the strip data itself for uncompressed whole-byte samples.
   Byte* Row;
+  // The rows are only read (TiffStoreRowDirect): a decoder may hand out its own memory.
+  bool RowsOnlyRead = false;
 };
 
 enum class TTiffRowResult { Decoded, DataEnded, Failed };
@@ -89,13 +91,16 @@ enum class TTiffRowResult { Decoded, DataEnded, Failed };
 // refused the strip.
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State);
 
+// Whether the page's rows hold differences of the horizontal predictor: predictor 2 on LZW or
+// deflate data.
+bool TiffPredictorApplies(const TTIFFVars& Vars);
 // Undoes the horizontal predictor over Width pixels of a decoded row (samples in file order).
 // SingleChannel: the row holds one sample per pixel whatever the page has.
 void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool SingleChannel);
 
 // Decodes Rows rows of Width pixels from a strip or tile in memory into the picture rows
 // FirstRow.., starting at column Column.
-void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Byte* Data,
+void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                      Integer DataLength, Integer Column);
 // A strip or tile as read from the file.
 using TTiffPiece = std::vector<Byte, THugePageAllocator<Byte>>;

@@ -43,19 +43,20 @@ void ReverseBits(Byte* Data, Integer Count) {
   for (Integer I = 0; I < Count; ++I) IEReverseBits8(Data[I]);
 }
 
-// Uncompressed: whole-byte samples are read where they lie, smaller ones copied so that they
-// can be unpacked.
+// Uncompressed: rows only read are read where they lie; the others are copied, since the data
+// may be a caller's memory and the row is changed on its way into the picture.
 TTiffRowResult UncompressedRow(TTiffStripState& State) {
   const TTIFFVars& Vars = State.Vars;
   if (State.DataLength - State.DataPos < State.RowLength) return TTiffRowResult::DataEnded;
-  Byte* Source = State.Data + State.DataPos;
-  if (Vars.BitsPerSample < 8) {
+  const Byte* Source = State.Data + State.DataPos;
+  const bool Reversed = Vars.FillOrder == 2 && Vars.BitsPerSample <= 8;
+  if (State.RowsOnlyRead && !Reversed) {
+    State.Row = const_cast<Byte*>(Source);
+  } else {
     std::memcpy(State.RowBuffer.data(), Source, static_cast<size_t>(State.RowLength));
     State.Row = State.RowBuffer.data();
-  } else {
-    State.Row = Source;
   }
-  if (Vars.FillOrder == 2 && Vars.BitsPerSample <= 8) ReverseBits(State.Row, State.RowLength);
+  if (Reversed) ReverseBits(State.Row, State.RowLength);
   State.DataPos += State.RowLength;
   return TTiffRowResult::Decoded;
 }
@@ -95,6 +96,10 @@ TTiffRowResult LzwRow(TTiffStripState& State) {
   const Byte* Decoded =
       Vars.LzwDecompress(State.Data, State.DataLength, State.RowLength, State.LzwState, Vars.FillOrder);
   if (!Decoded) return TTiffRowResult::Failed;
+  if (State.RowsOnlyRead) {
+    State.Row = const_cast<Byte*>(Decoded);
+    return TTiffRowResult::Decoded;
+  }
   std::memcpy(State.RowBuffer.data(), Decoded, static_cast<size_t>(State.RowLength));
   State.Row = State.RowBuffer.data();
   return TTiffRowResult::Decoded;
@@ -102,12 +107,16 @@ TTiffRowResult LzwRow(TTiffStripState& State) {
 
 }  // namespace
 
-// Deflate's stream through one strip, kept from row to row: the strip is inflated a row at a
-// time straight from its data, with no copy of the whole strip between.
+// Deflate's stream through one strip, kept from row to row: the strip is inflated straight from
+// its data a block of rows at a time, each call to zlib long enough that its copy of the
+// output into its window stays small.
 struct TTiffInflater {
   z_stream Z{};
-  Integer NextRow = 0;
-  bool Ended = false;  // the data gives no more: its end, damage or the bytes used up
+  std::vector<Byte> Block;
+  Integer FirstRow = 0;  // the strip row the block starts with
+  Integer Rows = 0;      // whole rows in the block
+  Integer NextRow = 0;   // the row after the one handed out last
+  bool Ended = false;    // the data gives no more: its end, damage or the bytes used up
 };
 
 void TTiffInflaterEnd::operator()(TTiffInflater* Inflater) const {
@@ -117,38 +126,46 @@ void TTiffInflaterEnd::operator()(TTiffInflater* Inflater) const {
 
 namespace {
 
+constexpr Integer InflateBlockBytes = 262144;
+
 std::unique_ptr<TTiffInflater, TTiffInflaterEnd> StartInflater(const TTiffStripState& State) {
   auto Inflater = std::make_unique<TTiffInflater>();
   if (inflateInit(&Inflater->Z) != Z_OK) return nullptr;
-  Inflater->Z.next_in = State.Data;
+  Inflater->Z.next_in = const_cast<Byte*>(State.Data);  // zlib only reads its input
   Inflater->Z.avail_in = static_cast<uInt>(std::max(State.DataLength, 0));
+  const Integer BlockRows = std::clamp(InflateBlockBytes / State.RowLength, 1, std::max(State.Rows, 1));
+  Inflater->Block.resize(static_cast<size_t>(BlockRows) * State.RowLength);
   return std::unique_ptr<TTiffInflater, TTiffInflaterEnd>(Inflater.release());
 }
 
-// The next row into Out; false when the data ends or breaks before the row is whole (the rows
-// before stay as inflated).
-bool InflateRow(TTiffInflater& Inflater, Byte* Out, Integer RowLength) {
+// The block after the current one; false when the data ends or breaks before a row of it is
+// whole (the rows before stay as inflated).
+bool InflateBlock(TTiffInflater& Inflater, Integer RowLength) {
+  Inflater.FirstRow += Inflater.Rows;
+  Inflater.Rows = 0;
   if (Inflater.Ended) return false;
   z_stream& Z = Inflater.Z;
-  Z.next_out = Out;
-  Z.avail_out = static_cast<uInt>(RowLength);
+  Z.next_out = Inflater.Block.data();
+  Z.avail_out = static_cast<uInt>(Inflater.Block.size());
   while (Z.avail_out > 0)
     if (inflate(&Z, Z_NO_FLUSH) != Z_OK) {
       Inflater.Ended = true;
       break;
     }
-  ++Inflater.NextRow;
-  return Z.avail_out == 0;
+  Inflater.Rows =
+      static_cast<Integer>((Inflater.Block.size() - Z.avail_out) / static_cast<size_t>(RowLength));
+  return Inflater.Rows > 0;
 }
 
 TTiffRowResult DeflateRow(Integer RowInStrip, TTiffStripState& State) {
   // A row asked for again starts the strip over.
   if (!State.Inflater || RowInStrip < State.Inflater->NextRow) State.Inflater = StartInflater(State);
   if (!State.Inflater) return TTiffRowResult::DataEnded;
-  Byte* Out = State.RowBuffer.data();
-  while (State.Inflater->NextRow <= RowInStrip)
-    if (!InflateRow(*State.Inflater, Out, State.RowLength)) return TTiffRowResult::DataEnded;
-  State.Row = Out;
+  TTiffInflater& Inflater = *State.Inflater;
+  while (RowInStrip >= Inflater.FirstRow + Inflater.Rows)
+    if (!InflateBlock(Inflater, State.RowLength)) return TTiffRowResult::DataEnded;
+  State.Row = Inflater.Block.data() + static_cast<size_t>(RowInStrip - Inflater.FirstRow) * State.RowLength;
+  Inflater.NextRow = RowInStrip + 1;
   return TTiffRowResult::Decoded;
 }
 
@@ -249,7 +266,7 @@ Integer TiffRowLength(const TTIFFVars& Vars, Integer Width, bool OnePlane) {
   return Length > INT_MAX / 4 ? 0 : static_cast<Integer>(Length);
 }
 
-TTiffStripState::TTiffStripState(TTIFFVars& AVars, Byte* AData, Integer ADataLength, Integer ARowLength,
+TTiffStripState::TTiffStripState(TTIFFVars& AVars, const Byte* AData, Integer ADataLength, Integer ARowLength,
                                  Integer AWidth, Integer ARows, bool AOnePlane)
     : Vars(AVars),
       Data(AData),
@@ -289,9 +306,12 @@ TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State) {
   return Result;
 }
 
+bool TiffPredictorApplies(const TTIFFVars& Vars) {
+  return Vars.Predictor == 2 && (Vars.Compression == TiffCompressionLzw || IsDeflate(Vars.Compression));
+}
+
 void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool SingleChannel) {
-  if (Vars.Predictor != 2) return;
-  if (Vars.Compression != TiffCompressionLzw && !IsDeflate(Vars.Compression)) return;
+  if (!TiffPredictorApplies(Vars)) return;
   const Integer Stride = SingleChannel ? 1 : Vars.SamplesPerPixel;
   const Integer Count = Width * Stride;
   if (Vars.BitsPerSample == 8) {

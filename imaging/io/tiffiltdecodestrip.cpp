@@ -60,7 +60,7 @@ Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column) {
   }
 }
 
-void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Byte* Data,
+void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                      Integer DataLength, Integer Column) {
   TTIFFVars& Vars = Job.Vars;
   if (Vars.Compression == TiffCompressionJpeg) {
@@ -71,6 +71,7 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
   const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
   if (RowLength == 0 || XOffset < 0) return;
   TTiffStripState State(Vars, Data, DataLength, RowLength, Width, Rows, false);
+  State.RowsOnlyRead = TiffRowsGoDirect(Vars, Job.Bitmap);
   const bool StopAtDataEnd = IsOneBitGrey(Vars);
   for (Integer R = 0; R < Rows; ++R) {
     const TTiffRowResult Result = TiffDecodeRow(R, State);
@@ -79,8 +80,12 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
       return;
     }
     if (Result == TTiffRowResult::DataEnded) return;
-    TiffUndoPredictor(Vars, State.Row, Width, false);
-    TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
+    if (State.RowsOnlyRead) {
+      TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
+    } else {
+      TiffUndoPredictor(Vars, State.Row, Width, false);
+      TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
+    }
     TiffCountRow(Job);
     if (IEIsAborting(Job.Progress)) return;
     if (StopAtDataEnd && State.DataPos >= State.DataLength) return;

@@ -3,6 +3,7 @@
 // than RGB go through the library's row colour conversion, alpha samples to the reader's mask.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -10,9 +11,11 @@
 #include "imaging/core/ieconvertcolorrow.h"
 #include "imaging/core/ieicc.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/iepixelkernels.h"
 #include "imaging/core/ietiffbytes.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/tiffilt.h"
+#include "imaging/io/tiffiltdecode.h"
 #include "platform/system/Math.h"
 
 namespace {
@@ -69,8 +72,17 @@ void StoreAlpha(TRowJob& Job, Integer Stride, Integer Index) {
   StoreAlpha(Job, Stride, Index, [](Byte A) { return A; });
 }
 
+// Each pixel but the last as one four-byte word: its byte order reversed and shifted down puts
+// B-G-R in the first three bytes, the fourth is overwritten by the next pixel.
 void SwapToBGR(const Byte* Source, Integer Stride, Byte* Dest, Integer Count) {
-  for (Integer X = 0; X < Count; ++X, Source += Stride, Dest += 3) {
+  for (Integer X = 0; X + 1 < Count; ++X, Source += Stride, Dest += 3) {
+    Cardinal Pixel;
+    std::memcpy(&Pixel, Source, 4);
+    Pixel = std::endian::native == std::endian::little ? __builtin_bswap32(Pixel) >> 8
+                                                       : __builtin_bswap32(Pixel) << 8;
+    std::memcpy(Dest, &Pixel, 4);
+  }
+  for (Integer X = std::max(Count - 1, 0); X < Count; ++X, Source += Stride, Dest += 3) {
     Dest[0] = Source[2];
     Dest[1] = Source[1];
     Dest[2] = Source[0];
@@ -364,6 +376,31 @@ Integer ColumnOf(TIEPixelFormat Format, Integer XOffset) {
 }
 
 }  // namespace
+
+bool TiffRowsGoDirect(const TTIFFVars& Vars, TIEBitmap* Bitmap) {
+  const bool OwnConversion = !IEConvertColorRowProc || IEConvertColorRowProc == IEConvertColorRow;
+  return Vars.SamplesPerPixel == 3 && ChooseConverter(Vars, Bitmap->GetPixelFormat()) == RGB8 &&
+         OwnConversion && !IEConvertColorRowByProfile(Vars.IOParams);
+}
+
+void TiffStoreRowDirect(const TTIFFVars& Vars, const Byte* Row, TIEBitmap* Bitmap, Integer RowIndex,
+                        Integer XOffset, Integer Width) {
+  if (Width <= 0 || RowIndex < 0 || RowIndex >= Bitmap->GetHeight()) return;
+  Byte* Dest = static_cast<Byte*>(Bitmap->GetScanline(RowIndex)) + XOffset;
+  if (!TiffPredictorApplies(Vars)) {
+    IEPixelKernels().SwapRgb24(Row, Dest, Width);
+    return;
+  }
+  Byte Red = 0, Green = 0, Blue = 0;
+  for (Integer X = 0; X < Width; ++X, Row += 3, Dest += 3) {
+    Red = static_cast<Byte>(Red + Row[0]);
+    Green = static_cast<Byte>(Green + Row[1]);
+    Blue = static_cast<Byte>(Blue + Row[2]);
+    Dest[0] = Blue;
+    Dest[1] = Green;
+    Dest[2] = Red;
+  }
+}
 
 void TiffConvertRow(TTIFFVars& Vars, Byte* Row, TIEBitmap* Bitmap, Integer RowIndex, Integer XOffset,
                     Integer Width) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -92,6 +93,29 @@ TEST(IEBufferedReadStream, MixedReadsAcrossBufferRefillsDeliverTheSourceInOrder)
     Got.insert(Got.end(), Chunk.begin(), Chunk.begin() + N);
   }
   EXPECT_EQ(Got, Bytes);
+}
+
+TEST(IEBufferedReadStream, ALongReadTakesItsBytesStraightFromTheSource) {
+  const std::vector<Byte> Bytes = Ramp(100000);
+  TCountingStream Source;
+  Fill(Source, Bytes);
+  TIEBufferedReadStream Stream(&Source, 16, false);
+  const Integer AfterFill = Source.Reads;
+  std::vector<Byte> Got(50003);
+  Stream.Read(Got.data(), 3);
+  Stream.Read(Got.data() + 3, 50000);
+  EXPECT_TRUE(std::equal(Got.begin(), Got.end(), Bytes.begin()));
+  EXPECT_LE(Source.Reads, AfterFill + 2);  // the long read and the buffer after it
+  EXPECT_EQ(Stream.GetPosition(), 50003);
+  Byte B = 0;
+  Stream.Read(&B, 1);
+  EXPECT_EQ(B, Bytes[50003]);
+  Stream.Seek(-2, soCurrent);  // back over the long read's end
+  Stream.Read(&B, 1);
+  EXPECT_EQ(B, Bytes[50002]);
+  std::vector<Byte> Rest(Bytes.size() - 50003);
+  EXPECT_EQ(Stream.Read(Rest.data(), static_cast<Integer>(Rest.size())), static_cast<Integer>(Rest.size()));
+  EXPECT_TRUE(std::equal(Rest.begin(), Rest.end(), Bytes.begin() + 50003));
 }
 
 TEST(IEBufferedReadStream, ReadingPastTheEndDeliversWhatRemainsAndSetsTheEndFlag) {

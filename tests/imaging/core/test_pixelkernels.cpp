@@ -42,6 +42,9 @@ TEST(PixelKernels, Avx2KernelsMatchThePlainOnes) {
     Plain.Gray8To24(Src.data(), A24.data(), Width);
     Avx2->Gray8To24(Src.data(), B24.data(), Width);
     EXPECT_EQ(A24, B24);
+    Plain.SwapRgb24(Src.data(), A24.data(), Width);
+    Avx2->SwapRgb24(Src.data(), B24.data(), Width);
+    EXPECT_EQ(A24, B24);
     for (Integer Y = 0; Y < 8; ++Y) {
       std::vector<Byte> BitsA((Width + 7) / 8), BitsB((Width + 7) / 8);
       Plain.Rgb24ToDither(Src.data(), BitsA.data(), Width, Y, Weights[0]);

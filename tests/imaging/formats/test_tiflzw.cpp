@@ -3,6 +3,7 @@
 // and its installation as the library's codec.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -131,6 +132,9 @@ TEST(TiffLzw, RoundTripsAcrossEveryWidthAndTableClear) {
       {"one value, strings over 32 bytes", std::vector<Byte>(50000, 9), 1000},
       {"ramp, one-byte rows", std::vector<Byte>(Ramp.begin(), Ramp.begin() + 3000), 1},
       {"ramp", Ramp, 333},
+      // Output moved down in its buffer many times, and strings kept since a clear megabytes ago.
+      {"many rows", RandomBytes(600000, 5, 7), 1000},
+      {"one value, megabytes without a clear", std::vector<Byte>(3000000, 4), 5000},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -207,6 +211,25 @@ TEST(TiffLzw, ATruncatedStripStopsAtItsEnd) {
   const auto Rows = DecodeRows(Strip, 100, 40);
   ASSERT_EQ(Rows.size(), 40u);  // rows past the data come back with what the buffer held
   EXPECT_EQ(std::vector<Byte>(Rows[0]), std::vector<Byte>(Data.begin(), Data.begin() + 100));
+}
+
+TEST(TiffLzw, RowsPastTheDataRepeatTheLastRowAfterMuchOutput) {
+  const Integer RowLength = 1000, Rows = 400;
+  const std::vector<Byte> Data = RandomBytes(static_cast<size_t>(RowLength) * Rows, 256, 8);
+  std::vector<Byte> Strip = Compress(Data, RowLength);
+  Strip.resize(Strip.size() / 2);
+  const auto Decoded = DecodeRows(Strip, RowLength, Rows);
+  ASSERT_EQ(Decoded.size(), static_cast<size_t>(Rows));
+  size_t Cut = 0;
+  while (Cut < Decoded.size() &&
+         std::equal(Decoded[Cut].begin(), Decoded[Cut].end(), Data.begin() + Cut * RowLength))
+    ++Cut;
+  ASSERT_GT(Cut, 100u);
+  ASSERT_LT(Cut, 300u);
+  // The cut row: what the data gave, then the row before it.
+  const std::vector<Byte>& Before = Decoded[Cut - 1];
+  EXPECT_TRUE(std::equal(Decoded[Cut].end() - 10, Decoded[Cut].end(), Before.end() - 10));
+  for (size_t Row = Cut + 1; Row < Decoded.size(); ++Row) EXPECT_EQ(Decoded[Row], Decoded[Cut]) << Row;
 }
 
 namespace {

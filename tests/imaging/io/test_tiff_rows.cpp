@@ -1,5 +1,5 @@
 // Decoded TIFF rows into the picture's pixel formats: the layout each page's samples pick, the
-// alpha they give the mask, and the layouts that write nothing.
+// alpha they give the mask, the layouts that write nothing, and plain RGB rows written straight.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieconvertcolorrow.h"
 #include "imaging/core/iemask.h"
+#include "imaging/io/ieiolibrary.h"
 #include "imaging/io/tiffilt.h"
+#include "imaging/io/tiffiltdecode.h"
 #include "imaging/io/zezudidioparams.h"
 
 namespace {
@@ -44,6 +47,7 @@ struct TRowCase {
     TiffConvertRow(Vars, Row.data(), &Bitmap, 0, 0, Vars.Width);
     return *this;
   }
+  bool Direct() { return TiffRowsGoDirect(Vars, &Bitmap); }
   std::vector<Integer> RGB(Integer X) {
     const TIERGBTriple P = Bitmap.GetPixel24(X, 0);
     return {P.rgbtRed, P.rgbtGreen, P.rgbtBlue};
@@ -224,3 +228,42 @@ TEST(TiffRows, LayoutsWithoutAConversionWriteNothing) {
 }
 
 }  // namespace
+
+TEST(TiffRows, DirectRowsMatchTheConversionWithAndWithoutThePredictor) {
+  const std::vector<Byte> Row = {200, 1, 7, 90, 255, 3, 17, 128, 64, 1, 2, 3, 250, 250, 250};
+  for (const Integer Predictor : {1, 2}) {
+    SCOPED_TRACE(Predictor);
+    TRowCase Direct(2, 3, 8, ie24RGB, 5), Converted(2, 3, 8, ie24RGB, 5);
+    for (TTIFFVars* Vars : {&Direct.Vars, &Converted.Vars}) {
+      Vars->Compression = 5;
+      Vars->Predictor = Predictor;
+    }
+    ASSERT_TRUE(TiffRowsGoDirect(Direct.Vars, &Direct.Bitmap));
+    const std::vector<Byte> Kept = Row;
+    TiffStoreRowDirect(Direct.Vars, Kept.data(), &Direct.Bitmap, 0, 0, 5);
+    EXPECT_EQ(Kept, Row);  // read, not changed
+    std::vector<Byte> Undone = Row;
+    TiffUndoPredictor(Converted.Vars, Undone.data(), 5, false);
+    Converted.Convert(Undone);
+    for (Integer X = 0; X < 5; ++X) EXPECT_EQ(Direct.RGB(X), Converted.RGB(X)) << X;
+  }
+}
+
+TEST(TiffRows, OnlyPlainRgbWithTheLibrarysOwnConversionGoesDirect) {
+  EXPECT_TRUE(TRowCase(2, 3, 8, ie24RGB).Direct());
+  EXPECT_FALSE(TRowCase(2, 4, 8, ie24RGB).Direct());
+  EXPECT_FALSE(TRowCase(2, 3, 16, ie24RGB).Direct());
+  EXPECT_FALSE(TRowCase(1, 3, 8, ie24RGB).Direct());
+  {
+    TRowCase Profiled(2, 3, 8, ie24RGB);
+    Profiled.Params.GetInputICC()->OpenSRGB();
+    EXPECT_TRUE(Profiled.Direct());  // colour management off
+    ColorManagementEnabled = true;
+    EXPECT_FALSE(Profiled.Direct());
+    ColorManagementEnabled = false;
+  }
+  const TIEConvertColorRowProc Own = IEConvertColorRowProc;
+  IEConvertColorRowProc = [](void*, Byte, void*, Byte, Integer, TIOParamsICC*) {};
+  EXPECT_FALSE(TRowCase(2, 3, 8, ie24RGB).Direct());
+  IEConvertColorRowProc = Own;
+}
