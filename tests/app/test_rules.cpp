@@ -251,7 +251,7 @@ TEST_F(TMosaicTest, TheBuiltMosaicIsShownInTheResultImage) {
       MakeBitmap(640, 480, [](Integer X, Integer Y) { return Rgb(X < 320 ? 200 : 40, Y * 255 / 480, 90); });
   LoadSource(Source.get());
   RunUntilIdle();
-  ASSERT_TRUE(SavePng("app-mosaic-screenshot.png", Form->GetHandle()));
+  ASSERT_TRUE(SavePng(::testing::TempDir() + "app-mosaic-screenshot.png", Form->GetHandle()));
   EXPECT_EQ(Form->Image1->GetBitmap()->GetWidth(), 639);
   const TScreenshot Shot = Screenshot();
   const TRect Shown = Form->Image1->CalcBitmapRect();
