@@ -97,14 +97,14 @@ void TSdlBackend::TakeEvent(const SDL_Event& E) {
   for (TInputEvent& Ev : Events) Push(std::move(Ev));
 }
 
-bool TSdlBackend::ShowTrayIcon(UInt64 Key, const TDesktopImage& Image) {
+bool TSdlBackend::ShowTrayIcon(UInt64 Key, const TDesktopImage& Image, const std::string& Tip) {
   if (!FOpen) return false;
   if (!FTrayTried) {
     FTrayTried = true;
     const char* Driver = SDL_GetCurrentVideoDriver();
     if (Driver != nullptr && std::string(Driver) == "x11") FTray = TX11Tray::Open();
   }
-  return FTray && FTray->Show(Key, Image);
+  return FTray && FTray->Show(Key, Image, Tip);
 }
 
 void TSdlBackend::RemoveTrayIcon(UInt64 Key) {

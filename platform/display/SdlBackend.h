@@ -36,7 +36,7 @@ class TSdlBackend : public TDisplayBackend {
   bool GetClipboardImage(TDesktopImage& Image) override;
   void SetClipboardImage(const TDesktopImage& Image) override;
   // In the X desktop's system tray; false off X11 or without a tray.
-  bool ShowTrayIcon(UInt64 Key, const TDesktopImage& Image) override;
+  bool ShowTrayIcon(UInt64 Key, const TDesktopImage& Image, const std::string& Tip) override;
   void RemoveTrayIcon(UInt64 Key) override;
 
  protected:

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@ constexpr unsigned long DoubleClickMs = 500;
 struct TIcon {
   Window Win = 0;
   TDesktopImage Image;
+  std::string Tip;
   Time LastPress = 0;
   unsigned LastButton = 0;
 };
@@ -47,6 +49,58 @@ struct TX11Tray::TState {
   Atom Selection = 0, Opcode = 0, Manager = 0, EmbedInfo = 0;
   Window TrayWindow = 0;
   std::map<UInt64, TIcon> Icons;
+  // The tip shown while the pointer is over an icon: one window for all icons.
+  Window TipWin = 0;
+  XFontStruct* TipFont = nullptr;
+  std::string TipText;
+
+  void ShowTip(const std::string& Text, int PointerX, int PointerY) {
+    HideTip();
+    if (Text.empty()) return;
+    if (TipFont == nullptr) TipFont = XLoadQueryFont(Dpy, "fixed");
+    if (TipFont == nullptr) return;
+    if (TipWin == 0) {
+      XSetWindowAttributes A{};
+      A.override_redirect = True;
+      A.background_pixel = 0xFFFFE1;  // the pale yellow of tips
+      A.border_pixel = 0;
+      A.event_mask = ExposureMask;
+      TipWin = XCreateWindow(Dpy, Root, 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
+                             CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &A);
+      XStoreName(Dpy, TipWin, "Tilvarok notification tip");
+    }
+    TipText = Text;
+    const int Width = XTextWidth(TipFont, TipText.data(), static_cast<int>(TipText.size())) + 8;
+    const int Height = TipFont->ascent + TipFont->descent + 6;
+    // Below the pointer, kept on the screen (trays often sit at its bottom edge).
+    const int ScreenWidth = DisplayWidth(Dpy, DefaultScreen(Dpy));
+    const int ScreenHeight = DisplayHeight(Dpy, DefaultScreen(Dpy));
+    int X = std::min(PointerX, ScreenWidth - Width - 2);
+    int Y = PointerY + 20;
+    if (Y + Height + 2 > ScreenHeight) Y = PointerY - Height - 6;
+    XMoveResizeWindow(Dpy, TipWin, std::max(X, 0), std::max(Y, 0), static_cast<unsigned>(Width),
+                      static_cast<unsigned>(Height));
+    XMapRaised(Dpy, TipWin);
+    XFlush(Dpy);
+  }
+
+  void DrawTip() {
+    if (TipWin == 0 || TipFont == nullptr) return;
+    GC Gc = XCreateGC(Dpy, TipWin, 0, nullptr);
+    XSetFont(Dpy, Gc, TipFont->fid);
+    XSetForeground(Dpy, Gc, 0);
+    XClearWindow(Dpy, TipWin);
+    XDrawString(Dpy, TipWin, Gc, 4, 3 + TipFont->ascent, TipText.data(), static_cast<int>(TipText.size()));
+    XFreeGC(Dpy, Gc);
+    XFlush(Dpy);
+  }
+
+  void HideTip() {
+    if (TipWin == 0 || TipText.empty()) return;
+    TipText.clear();
+    XUnmapWindow(Dpy, TipWin);
+    XFlush(Dpy);
+  }
 
   // The tray's window, watched so that its end is noticed; 0 without a tray.
   Window FindTray() {
@@ -107,6 +161,7 @@ struct TX11Tray::TState {
   }
 
   void DestroyIcons() {
+    HideTip();
     for (auto& [Key, Icon] : Icons) XDestroyWindow(Dpy, Icon.Win);
     Icons.clear();
     XFlush(Dpy);
@@ -142,23 +197,28 @@ std::unique_ptr<TX11Tray> TX11Tray::Open() {
 
 TX11Tray::~TX11Tray() {
   FState->DestroyIcons();
+  if (FState->TipWin != 0) XDestroyWindow(FState->Dpy, FState->TipWin);
+  if (FState->TipFont != nullptr) XFreeFont(FState->Dpy, FState->TipFont);
   SDL_DestroyWindow(FState->Anchor);
 }
 
-bool TX11Tray::Show(UInt64 Key, const TDesktopImage& Image) {
+bool TX11Tray::Show(UInt64 Key, const TDesktopImage& Image, const std::string& Tip) {
   TState& S = *FState;
   auto It = S.Icons.find(Key);
   if (It != S.Icons.end()) {
     It->second.Image = Image;
+    It->second.Tip = Tip;
     S.Draw(It->second);
     return true;
   }
   if (S.FindTray() == 0) return false;
   TIcon Icon;
   Icon.Image = Image;
+  Icon.Tip = Tip;
   XSetWindowAttributes A{};
   A.background_pixmap = ParentRelative;
-  A.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  A.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                 PointerMotionMask | EnterWindowMask | LeaveWindowMask;
   Icon.Win = XCreateWindow(S.Dpy, S.Root, 0, 0, static_cast<unsigned>(std::max(Image.Width, 1)),
                            static_cast<unsigned>(std::max(Image.Height, 1)), 0, CopyFromParent, InputOutput,
                            CopyFromParent, CWBackPixmap | CWEventMask, &A);
@@ -180,6 +240,7 @@ bool TX11Tray::Show(UInt64 Key, const TDesktopImage& Image) {
 void TX11Tray::Remove(UInt64 Key) {
   auto It = FState->Icons.find(Key);
   if (It == FState->Icons.end()) return;
+  FState->HideTip();
   XDestroyWindow(FState->Dpy, It->second.Win);
   XFlush(FState->Dpy);
   FState->Icons.erase(It);
@@ -204,6 +265,10 @@ void TX11Tray::Handle(const SDL_SysWMmsg& Message, std::vector<TInputEvent>& Out
     S.DestroyIcons();
     return;
   }
+  if (E.type == Expose && E.xany.window == S.TipWin && S.TipWin != 0) {
+    if (E.xexpose.count == 0) S.DrawTip();
+    return;
+  }
   for (auto& [Key, Icon] : S.Icons) {
     if (E.xany.window != Icon.Win) continue;
     TInputEvent Ev;
@@ -213,7 +278,14 @@ void TX11Tray::Handle(const SDL_SysWMmsg& Message, std::vector<TInputEvent>& Out
       case Expose:
         if (E.xexpose.count == 0) S.Draw(Icon);
         return;
+      case EnterNotify:
+        S.ShowTip(Icon.Tip, E.xcrossing.x_root, E.xcrossing.y_root);
+        return;
+      case LeaveNotify:
+        S.HideTip();
+        return;
       case ButtonPress: {
+        S.HideTip();
         const bool Double =
             Icon.LastButton == E.xbutton.button && E.xbutton.time - Icon.LastPress < DoubleClickMs;
         Icon.LastButton = Double ? 0 : E.xbutton.button;

@@ -3,11 +3,13 @@
 // icons embedded by XEmbed). Each icon is a small window of SDL's own connection, so its events
 // arrive with SDL's (as system window-manager events) and wake the same waits. Clicks become
 // TrayMouse input; a tray that starts (again) becomes TrayRestarted, and the icons shown in a
-// tray that went away are dropped.
+// tray that went away are dropped. An icon's tip shows in a small window below the pointer
+// while the pointer is over the icon.
 #include <SDL.h>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/user/DisplayBackend.h"
@@ -21,7 +23,7 @@ class TX11Tray {
   TX11Tray& operator=(const TX11Tray&) = delete;
 
   // False when no tray is running.
-  bool Show(UInt64 Key, const TDesktopImage& Image);
+  bool Show(UInt64 Key, const TDesktopImage& Image, const std::string& Tip);
   void Remove(UInt64 Key);
   // Takes the X event of an SDL_SYSWMEVENT; appends the input it means.
   void Handle(const SDL_SysWMmsg& Message, std::vector<TInputEvent>& Out);

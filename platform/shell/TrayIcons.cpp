@@ -57,7 +57,7 @@ void ShowOnDesktop(const TTrayIcon& Icon) {
     };
     P = (A << 24) | Channel(16) | Channel(8) | Channel(0);
   }
-  B->ShowTrayIcon(Icon.Key, Image);
+  B->ShowTrayIcon(Icon.Key, Image, Icon.Tip);
 }
 
 void HideOnDesktop(const TTrayIcon& Icon) {

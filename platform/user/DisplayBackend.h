@@ -118,11 +118,13 @@ class TDisplayBackend {
   }
   // Offers Image as the system clipboard's content, in place of its text.
   virtual void SetClipboardImage(const TDesktopImage& Image) { (void)Image; }
-  // Shows (or changes) the notification icon Key in the desktop's notification area; false
-  // when the desktop has none to show it in. Mouse traffic on it comes as TrayMouse input.
-  virtual bool ShowTrayIcon(UInt64 Key, const TDesktopImage& Image) {
+  // Shows (or changes) the notification icon Key with its Tip (empty: none) in the desktop's
+  // notification area; false when the desktop has none to show it in. Mouse traffic on it
+  // comes as TrayMouse input.
+  virtual bool ShowTrayIcon(UInt64 Key, const TDesktopImage& Image, const std::string& Tip) {
     (void)Key;
     (void)Image;
+    (void)Tip;
     return false;
   }
   virtual void RemoveTrayIcon(UInt64 Key) { (void)Key; }

@@ -1,9 +1,11 @@
-// Notification icons in a real X system tray (Debian's trayer) under Xvfb: the icon docks, a
-// click reaches its window, and after the tray restarts the icon comes back through
-// "TaskbarCreated". CTest runs these inside run-under-xvfb.sh (TrayUnderXvfb).
+// Notification icons in a real X system tray (Debian's trayer) under Xvfb: the icon docks, its
+// tip shows while the pointer is over it, a click reaches its window, and after the tray
+// restarts the icon comes back through "TaskbarCreated". CTest runs these inside run-under-xvfb.sh
+// (TrayUnderXvfb).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -36,9 +38,10 @@ class TTrayWindow {
     NOTIFYICONDATAA D;
     D.hWnd = Wnd;
     D.uID = 1;
-    D.uFlags = NIF_MESSAGE | NIF_ICON;
+    D.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     D.uCallbackMessage = TrayCallback;
     D.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    std::snprintf(D.szTip, sizeof D.szTip, "%s", Tip.c_str());
     return Shell_NotifyIconA(Message, &D);
   }
   void WndProc(TMessage& M) {
@@ -51,6 +54,7 @@ class TTrayWindow {
     M.Result = 0;
   }
   HWND Wnd;
+  std::string Tip = "Tilvarok builds mosaics";
   std::vector<UINT> Mouse;
   int TaskbarCreated = 0;
 };
@@ -118,12 +122,25 @@ class SdlDesktopXvfb : public ::testing::Test {
   std::string FTrayPid;
 };
 
-TEST_F(SdlDesktopXvfb, TrayIconDocksTakesClicksAndComesBackAfterTheTrayRestarts) {
+TEST_F(SdlDesktopXvfb, TrayIconDocksShowsItsTipTakesClicksAndComesBackAfterTheTrayRestarts) {
   StartTray();
   TTrayWindow Owner;
   ASSERT_TRUE(Owner.Notify(NIM_ADD));
   std::string Id;
   ASSERT_TRUE(PumpUntil([&] { return !(Id = DockedIcon()).empty(); })) << "the icon never docked";
+
+  // The tip shows while the pointer is over the icon, as wide as its text in the tip's font.
+  const auto VisibleTip = [] {
+    return Shell("xdotool search --onlyvisible --name '^Tilvarok notification tip$' 2>/dev/null | head -n 1");
+  };
+  Shell("xdotool mousemove --window " + Id + " 4 4");
+  std::string Tip;
+  ASSERT_TRUE(PumpUntil([&] { return !(Tip = VisibleTip()).empty(); })) << "no tip over the icon";
+  const std::string TipWidth = Shell("xwininfo -id " + Tip + " | sed -n 's/^ *Width: //p'");
+  EXPECT_EQ(std::atoi(TipWidth.c_str()), static_cast<int>(Owner.Tip.size()) * 6 + 8)
+      << "the fixed font is 6 wide";
+  Shell("xdotool mousemove 5 700");
+  EXPECT_TRUE(PumpUntil([&] { return VisibleTip().empty(); })) << "the tip stayed after the pointer left";
 
   Shell("xdotool mousemove --window " + Id + " 4 4 click 1");
   ASSERT_TRUE(PumpUntil([&] { return Owner.Mouse.size() >= 2; }));
