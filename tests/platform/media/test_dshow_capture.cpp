@@ -171,21 +171,24 @@ TEST(CaptureWriter, FramesPushedThroughTheWriterReadBackEqual) {
 }
 
 TEST(CaptureWriter, AFailedCaptureKeepsTheOldFile) {
-  TAviTempFile Movie("capture-kept.avi");
-  std::ofstream(Movie.Path()) << "the user's file";
+  // A folder of its own: other tests capture beside their movies in the shared temporary folder.
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-capture-kept");
+  std::filesystem::create_directories(Folder);
+  const std::string Movie = (Folder / "movie.avi").string();
+  std::ofstream(Movie) << "the user's file";
   TAviCaptureWriter Writer;
-  ASSERT_EQ(Writer.Open(Movie.Path(), 16, 16, 10, 1, 0), AVIERR_OK);
+  ASSERT_EQ(Writer.Open(Movie, 16, 16, 10, 1, 0), AVIERR_OK);
   EXPECT_EQ(Writer.Close(), AVIERR_NODATA) << "no frame captured";
-  std::ifstream Kept(Movie.Path());
+  std::ifstream Kept(Movie);
   std::string Text;
   std::getline(Kept, Text);
   EXPECT_EQ(Text, "the user's file");
-  const std::filesystem::path Folder = std::filesystem::path(Movie.Path()).parent_path();
   for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-    EXPECT_FALSE(Entry.path().filename().string().starts_with("cap") && Entry.path().extension() == ".tmp")
-        << "the temporary movie is removed";
-  EXPECT_EQ(Writer.Open(Movie.Path(), 16, 16, 10, 1, mmioFOURCC('Z', 'Z', 'Z', 'Z')), AVIERR_NOCOMPRESSOR);
+    EXPECT_EQ(Entry.path().filename(), "movie.avi") << "the temporary movie is removed";
+  EXPECT_EQ(Writer.Open(Movie, 16, 16, 10, 1, mmioFOURCC('Z', 'Z', 'Z', 'Z')), AVIERR_NOCOMPRESSOR);
   EXPECT_EQ(Writer.Open("/no/such/folder/x.avi", 16, 16, 10, 1, 0), AVIERR_FILEOPEN);
+  std::filesystem::remove_all(Folder);
 }
 
 TEST(CaptureGraph, GeneratedPicturesAreCapturedToTheFileAndTheGrabber) {
