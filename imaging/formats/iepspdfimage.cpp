@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/iepixelkernels.h"
 #include "imaging/formats/iewritework.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/tifccitt.h"
@@ -70,9 +71,5 @@ void IEFaxEncodeRows(TIEBitmap* Bitmap, bool G4, TStream* Stream, TIEIOProgress&
 }
 
 void IEBGRToRGB(const Byte* Row, Integer Width, Byte* RGB) {
-  for (Integer X = 0; X < Width; ++X, Row += 3, RGB += 3) {
-    RGB[0] = Row[2];
-    RGB[1] = Row[1];
-    RGB[2] = Row[0];
-  }
+  IEPixelKernels().SwapRgb24(Row, RGB, Width);
 }

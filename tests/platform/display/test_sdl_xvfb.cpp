@@ -267,6 +267,12 @@ TEST_F(SdlXvfb, WakeEndsAWaitFromAnotherThread) {
   EXPECT_FALSE(FDisplay->PollInput(Ev)) << "a wake is no input";
 }
 
+// The clipboard functions reach the X clipboard through the back end set for the process.
+struct TBackendScope {
+  explicit TBackendScope(TDisplayBackend* B) { SetDisplayBackend(B); }
+  ~TBackendScope() { SetDisplayBackend(nullptr); }
+};
+
 TEST_F(SdlXvfb, ClipboardTextRoundTrips) {
   FDisplay->SetClipboardText("Mosaik \xC3\xBC ok");
   EXPECT_EQ(FDisplay->GetClipboardText(), "Mosaik \xC3\xBC ok");
@@ -277,10 +283,7 @@ TEST_F(SdlXvfb, ClipboardTextRoundTrips) {
 TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
   if (Shell("command -v xclip").empty() || Shell("command -v pngtopam").empty())
     GTEST_SKIP() << "xclip or netpbm is not installed";
-  struct TBackendScope {
-    explicit TBackendScope(TDisplayBackend* B) { SetDisplayBackend(B); }
-    ~TBackendScope() { SetDisplayBackend(nullptr); }
-  } Scope(FDisplay.get());
+  const TBackendScope Scope(FDisplay.get());
   const std::vector<DWORD> Sent = {0xFF102030, 0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0xC0123456};
   TDesktopImage Out{3, 2, Sent};
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -346,10 +349,7 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
 TEST_F(SdlXvfb, APictureLargerThanOneRequestCrossesInPieces) {
   if (Shell("command -v xclip").empty() || Shell("command -v pngtopam").empty())
     GTEST_SKIP() << "xclip or netpbm is not installed";
-  struct TBackendScope {
-    explicit TBackendScope(TDisplayBackend* B) { SetDisplayBackend(B); }
-    ~TBackendScope() { SetDisplayBackend(nullptr); }
-  } Scope(FDisplay.get());
+  const TBackendScope Scope(FDisplay.get());
   // Noise hardly compresses: 2800 x 1900 pixels make a PNG of about 18 MB, over Xvfb's 16 MB.
   const int Width = 2800, Height = 1900;
   std::vector<DWORD> Noise(static_cast<std::size_t>(Width) * Height);
