@@ -23,6 +23,7 @@ class TMainMenu;
 class TMenuItem;
 class TImage32;
 class TbsSkinData;
+class TbsCompressedSkinList;
 class TbsSkinForm;
 class TbsSkinMainMenuBar;
 class TbsSkinButton;
@@ -364,7 +365,8 @@ class TForm1 : public TForm, public TPatternHost {
   void ShowSourceSize();
 
   // ---- Components, in streaming order ----
-  TbsSkinData* bsSkinData1 = nullptr;
+  TbsSkinData* bsSkinData = nullptr;
+  TbsCompressedSkinList* bsCompressedSkinList = nullptr;
   TbsSkinForm* bsSkinForm1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TbsSkinMainMenuBar* MainMenuBar1 = nullptr;

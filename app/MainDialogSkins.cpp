@@ -13,9 +13,9 @@ void TForm1::BindDialogSkins() {
       OpenPictureDialog, SavePictureDialog, OpenProjectDialog, SaveProjectDialog,
       OpenScriptDialog,  SaveVideoDialog,   UpdateSaveDialog};
   for (TbsCustomFileDialog* Dialog : FileDialogs) {
-    Dialog->SetSkinData(bsSkinData1);
-    Dialog->SetCtrlSkinData(bsSkinData1);
+    Dialog->SetSkinData(bsSkinData);
+    Dialog->SetCtrlSkinData(bsSkinData);
   }
-  bsSkinMessage1->SetSkinData(bsSkinData1);
-  bsSkinMessage1->SetCtrlSkinData(bsSkinData1);
+  bsSkinMessage1->SetSkinData(bsSkinData);
+  bsSkinMessage1->SetCtrlSkinData(bsSkinData);
 }

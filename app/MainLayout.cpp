@@ -85,14 +85,14 @@ TbsSkinStdLabel* MakeLabel(TForm1* Form, TWinControl* Parent, const char* Name,
 void TForm1::CreateComponents() {
   SetDefaultInterfaceTexts();
   SetDefaultTexts();
-  bsSkinData1 = new TbsSkinData(this);
-  bsSkinData1->SetName("bsSkinData1");
-  auto* SkinList = new TbsCompressedSkinList(this);
-  SkinList->SetName("bsCompressedSkinList1");
-  AddProgramSkins(SkinList);
+  bsSkinData = new TbsSkinData(this);
+  bsSkinData->SetName("bsSkinData");
+  bsCompressedSkinList = new TbsCompressedSkinList(this);
+  bsCompressedSkinList->SetName("bsCompressedSkinList");
+  AddProgramSkins(bsCompressedSkinList);
   bsSkinForm1 = new TbsSkinForm(this);
   bsSkinForm1->SetName("bsSkinForm1");
-  bsSkinForm1->SetSkinData(bsSkinData1);
+  bsSkinForm1->SetSkinData(bsSkinData);
 
   CreateMenus();
   SetClientWidth(ClientW);
@@ -118,7 +118,7 @@ void TForm1::CreateComponents() {
   ApplyInterfaceTexts(this);
   // As the end of reading the form resolves the reference: the list's skin at index 0 loads
   // now, the settings' skin once they are read.
-  bsSkinData1->SetSkinList(SkinList);
+  bsSkinData->SetSkinList(bsCompressedSkinList);
 }
 
 void TForm1::CreateMenus() {
@@ -148,7 +148,7 @@ void TForm1::CreateMenus() {
   MainMenuBar1->SetName("MainMenuBar1");
   MainMenuBar1->SetParent(this);
   MainMenuBar1->SetSkinForm(bsSkinForm1);
-  MainMenuBar1->SetSkinData(bsSkinData1);
+  MainMenuBar1->SetSkinData(bsSkinData);
   MainMenuBar1->SetMainMenu(MainMenu1);
   bsSkinForm1->SetMainMenuBar(MainMenuBar1);
 }
@@ -321,12 +321,12 @@ void TForm1::CreateDialogs() {
   SavePictureDialog->SetOverwritePromt(true);
   bsSkinMessage1 = new TbsSkinMessage(this);
   bsSkinMessage1->SetName("bsSkinMessage1");
-  bsSkinMessage1->SetSkinData(bsSkinData1);
+  bsSkinMessage1->SetSkinData(bsSkinData);
   // Kept with the window's look, though nothing shows an input box.
   auto* InputDialog = new TbsSkinInputDialog(this);
   InputDialog->SetName("bsSkinInputDialog1");
-  InputDialog->SetSkinData(bsSkinData1);
-  InputDialog->SetCtrlSkinData(bsSkinData1);
+  InputDialog->SetSkinData(bsSkinData);
+  InputDialog->SetCtrlSkinData(bsSkinData);
 }
 
 void TForm1::BindHandlers() {

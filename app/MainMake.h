@@ -10,7 +10,7 @@ T* Make(TForm1* Form, TWinControl* Parent, const char* Name) {
   T* C = new T(Form);
   C->SetName(Name);
   if constexpr (requires { C->SetUseSkinFont(false); }) C->SetUseSkinFont(false);
-  if constexpr (requires { C->SetSkinData(Form->bsSkinData1); }) C->SetSkinData(Form->bsSkinData1);
+  if constexpr (requires { C->SetSkinData(Form->bsSkinData); }) C->SetSkinData(Form->bsSkinData);
   C->SetParent(Parent);
   return C;
 }

@@ -147,7 +147,7 @@ void TForm1::Timer1Timer(TObject*) {
 // ---- Web update -----------------------------------------------------------------------------
 
 void TForm1::ShowWebUpdate(TObject*) {
-  ShowUpdateWindow(" Tilvarok web-update ", bsSkinData1);
+  ShowUpdateWindow(" Tilvarok web-update ", bsSkinData);
   UpdateCancelButton->OnClick = TNotifyEvent(this, &TForm1::CancelUpdate);
   SetUpdateCallback([](TForm1* Form) { Form->StartDownload(Form); }, this);
   SetUpdateStatus("", UpdateCaptions[18] + "...");

@@ -55,7 +55,7 @@ namespace {
 // The result and source views take the skin's button face; without a loaded skin the skinned
 // controls draw in the system colours, and so do the views.
 void ApplySkinColors(TForm1* Form) {
-  TbsSkinData* Data = Form->bsSkinData1;
+  TbsSkinData* Data = Form->bsSkinData;
   const TColor Face = Data->Empty ? clBtnFace : Data->SkinColors->CBtnFace;
   Form->Image1->SetColor(Face);
   Form->Image2->SetColor(Face);
@@ -122,7 +122,7 @@ void TForm1::ReadSettings() {
   Integer Skin = SettingsFile->ReadInteger("Settings", "Skin", DefaultSkin);
   if (Skin < 0 || Skin > 7) Skin = DefaultSkin;
   SkinItems[Skin]->SetChecked(true);
-  bsSkinData1->SetSkinIndex(Skin);
+  bsSkinData->SetSkinIndex(Skin);
   ApplySkinColors(this);
 
   const Integer Count =
@@ -152,7 +152,7 @@ void TForm1::SelectSkin(TObject* Sender) {
   const Integer Index = ItemIndex(Sender);
   if (Index < 0 || Index > 7) return;
   try {
-    bsSkinData1->SetSkinIndex(Index);
+    bsSkinData->SetSkinIndex(Index);
   } catch (const Exception& E) {
     // The skin was not changed: the look, the checked item and the setting stay.
     ShowWarning(Format("The skin \"%s\" could not be loaded: %s",

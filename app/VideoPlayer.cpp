@@ -86,7 +86,7 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {
   bsSkinForm1 = new TbsSkinForm(this);
   bsSkinForm1->SetName("bsSkinForm1");
   // The frame and every control follow the main window's skin.
-  TbsSkinData* Skin = Form1 != nullptr ? Form1->bsSkinData1 : nullptr;
+  TbsSkinData* Skin = Form1 != nullptr ? Form1->bsSkinData : nullptr;
   bsSkinForm1->SetSkinData(Skin);
 
   // Normal images 0..6, pressed images 7..13.

@@ -75,7 +75,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
   SetVisible(false);
   SetClientWidth(DesignClientW);
   SetClientHeight(DesignClientH);
-  CreateComponents(Form1 != nullptr ? Form1->bsSkinData1 : nullptr);
+  CreateComponents(Form1 != nullptr ? Form1->bsSkinData : nullptr);
   EndFormLoad();
 }
 

@@ -52,7 +52,7 @@ TForm1* Window() {
 
 // The window's skin data loads program skin Index (also when it is the current one).
 void LoadSkin(TForm1* F, Integer Index) {
-  F->bsSkinData1->LoadStoredSkin(F->bsSkinData1->GetSkinList()->GetSkins()->GetItem(Index)->GetSkin());
+  F->bsSkinData->LoadStoredSkin(F->bsSkinData->GetSkinList()->GetSkins()->GetItem(Index)->GetSkin());
   Application->ProcessMessages();
 }
 
@@ -77,10 +77,10 @@ Integer CountControls(TWinControl* W) {
 void Repaint(benchmark::State& State, Integer SkinIndex) {
   TForm1* F = Window();
   if (SkinIndex < 0) {
-    F->bsSkinData1->BroadcastSkinMessage(WM_BEFORECHANGESKINDATA);
-    F->bsSkinData1->ClearSkin();
-    F->bsSkinData1->BroadcastSkinMessage(WM_CHANGESKINDATA);
-    F->bsSkinData1->BroadcastSkinMessage(WM_AFTERCHANGESKINDATA);
+    F->bsSkinData->BroadcastSkinMessage(WM_BEFORECHANGESKINDATA);
+    F->bsSkinData->ClearSkin();
+    F->bsSkinData->BroadcastSkinMessage(WM_CHANGESKINDATA);
+    F->bsSkinData->BroadcastSkinMessage(WM_AFTERCHANGESKINDATA);
     Application->ProcessMessages();
   } else {
     LoadSkin(F, SkinIndex);

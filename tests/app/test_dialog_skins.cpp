@@ -22,7 +22,7 @@ class TDialogSkinTest : public TMosaicTest {
     TMosaicTest::SetUp();
     // "Bionix", chosen after the start's own skin.
     Form->SkinItems[0]->Click();
-    ASSERT_EQ(Form->bsSkinData1->SkinName, "Bionix");
+    ASSERT_EQ(Form->bsSkinData->SkinName, "Bionix");
   }
   void TearDown() override {
     TMosaicTest::TearDown();
@@ -39,7 +39,7 @@ struct TOpenDialogLook {
 };
 
 TEST_F(TDialogSkinTest, EveryFileDialogFramesAndDrawsItsControlsWithTheWindowsSkin) {
-  TbsSkinData* Skin = Form->bsSkinData1;
+  TbsSkinData* Skin = Form->bsSkinData;
   const std::vector<std::pair<std::string, TbsCustomFileDialog*>> Dialogs = {
       {"OpenPictureDialog", Form->OpenPictureDialog}, {"SavePictureDialog", Form->SavePictureDialog},
       {"OpenProjectDialog", Form->OpenProjectDialog}, {"SaveProjectDialog", Form->SaveProjectDialog},
@@ -70,7 +70,7 @@ TEST_F(TDialogSkinTest, EveryFileDialogFramesAndDrawsItsControlsWithTheWindowsSk
 }
 
 TEST_F(TDialogSkinTest, TheMessageBoxFramesAndDrawsItsTextAndButtonsWithTheWindowsSkin) {
-  TbsSkinData* Skin = Form->bsSkinData1;
+  TbsSkinData* Skin = Form->bsSkinData;
   TbsSkinData* Frame = nullptr;
   TbsSkinData* Text = nullptr;
   std::vector<Integer> ButtonParts;
@@ -95,7 +95,7 @@ TEST_F(TDialogSkinTest, TheMessageBoxFramesAndDrawsItsTextAndButtonsWithTheWindo
 }
 
 TEST_F(TDialogSkinTest, ThePlayerWindowFramesAndDrawsItsControlsWithTheWindowsSkin) {
-  TbsSkinData* Skin = Form->bsSkinData1;
+  TbsSkinData* Skin = Form->bsSkinData;
   auto Player = std::make_unique<TForm4>(nullptr);
   EXPECT_EQ(Player->bsSkinForm1->GetSkinData(), Skin);
   const std::vector<TbsSkinData*> Controls = {

@@ -49,10 +49,10 @@ TEST_F(TSettingsTest, TheUpdateIntervalAndTheSkinAreWrittenWhenChosenAndCheckedA
   EXPECT_EQ(Checked(Form->Update1), "0");
   EXPECT_EQ(UpdateDays, 0);
   EXPECT_EQ(Checked(Form->Skin1), "2");
-  EXPECT_EQ(Form->bsSkinData1->GetSkinIndex(), 2);
+  EXPECT_EQ(Form->bsSkinData->GetSkinIndex(), 2);
   // The default skin is loaded at start and the views take its button face.
-  EXPECT_EQ(Form->bsSkinData1->SkinName, "iMetal dark");
-  const TColor DarkFace = Form->bsSkinData1->SkinColors->CBtnFace;
+  EXPECT_EQ(Form->bsSkinData->SkinName, "iMetal dark");
+  const TColor DarkFace = Form->bsSkinData->SkinColors->CBtnFace;
   EXPECT_NE(DarkFace, clBtnFace);
   EXPECT_EQ(Form->Image1->GetColor(), DarkFace);
   EXPECT_EQ(Form->Image2->GetColor(), DarkFace);
@@ -64,17 +64,17 @@ TEST_F(TSettingsTest, TheUpdateIntervalAndTheSkinAreWrittenWhenChosenAndCheckedA
   Form->SkinItems[6]->Click();
   EXPECT_EQ(ReadSettingText("Settings", "Skin"), "6");
   EXPECT_EQ(Checked(Form->Skin1), "6");
-  EXPECT_EQ(Form->bsSkinData1->GetSkinIndex(), 6);
-  EXPECT_EQ(Form->bsSkinData1->SkinName, "VisionEx");
+  EXPECT_EQ(Form->bsSkinData->GetSkinIndex(), 6);
+  EXPECT_EQ(Form->bsSkinData->SkinName, "VisionEx");
   EXPECT_NE(Form->Image1->GetColor(), DarkFace);
-  EXPECT_EQ(Form->Image1->GetColor(), Form->bsSkinData1->SkinColors->CBtnFace);
+  EXPECT_EQ(Form->Image1->GetColor(), Form->bsSkinData->SkinColors->CBtnFace);
 
   Restart();
   EXPECT_EQ(Checked(Form->Update1), "2");
   EXPECT_EQ(UpdateDays, 30);
   EXPECT_EQ(Checked(Form->Skin1), "6");
-  EXPECT_EQ(Form->bsSkinData1->GetSkinIndex(), 6);
-  EXPECT_EQ(Form->bsSkinData1->SkinName, "VisionEx");
+  EXPECT_EQ(Form->bsSkinData->GetSkinIndex(), 6);
+  EXPECT_EQ(Form->bsSkinData->SkinName, "VisionEx");
   // A date already there stays.
   WriteSettings("[Settings]\nUpdated=17-05-2024\nUpdateInterval=1\n");
   Restart();
@@ -125,7 +125,7 @@ TEST_F(TSettingsTest, ValuesOutOfRangeStartWithTheDefaults) {
     Start(C.Settings);
     EXPECT_EQ(Ready, 1);
     EXPECT_EQ(Checked(Form->Skin1), "2");
-    EXPECT_EQ(Form->bsSkinData1->GetSkinIndex(), 2);
+    EXPECT_EQ(Form->bsSkinData->GetSkinIndex(), 2);
     EXPECT_EQ(Checked(Form->Update1), "0");
     EXPECT_EQ(CodecIndex, 0);
     EXPECT_EQ(Form->LanguageItems.size(), C.Languages);

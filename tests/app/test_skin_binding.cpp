@@ -57,7 +57,7 @@ std::vector<std::string> Unbound(TForm1* Form) {
   EXPECT_GT(Bindings.size(), 100u);
   std::vector<std::string> Names;
   for (const TBinding& B : Bindings)
-    if (B.SkinData != Form->bsSkinData1 || !B.HasPart) Names.push_back(B.Name);
+    if (B.SkinData != Form->bsSkinData || !B.HasPart) Names.push_back(B.Name);
   return Names;
 }
 
@@ -81,7 +81,7 @@ std::vector<Byte> SkinImage(T* Control) {
 }  // namespace
 
 TEST_F(TMosaicTest, TheWindowsControlsDrawFromTheSkinAndFollowAChangeOfSkin) {
-  ASSERT_FALSE(Form->bsSkinData1->Empty);
+  ASSERT_FALSE(Form->bsSkinData->Empty);
   EXPECT_EQ(Unbound(Form.get()), std::vector<std::string>{});
   // The column is laid out for the controls' own font, whatever a skin's parts carry.
   EXPECT_FALSE(Form->LoadPicBtn->GetUseSkinFont());
@@ -89,7 +89,7 @@ TEST_F(TMosaicTest, TheWindowsControlsDrawFromTheSkinAndFollowAChangeOfSkin) {
 
   Form->SkinItems[6]->Click();
   RunUntilIdle();
-  ASSERT_EQ(Form->bsSkinData1->SkinName, "VisionEx");
+  ASSERT_EQ(Form->bsSkinData->SkinName, "VisionEx");
   EXPECT_EQ(Unbound(Form.get()), std::vector<std::string>{});
   EXPECT_NE(SkinImage(Form->LoadPicBtn), Before);
 }
@@ -113,8 +113,8 @@ TEST(MainWindowSkinStartTest, TheListIsAttachedBeforeTheSettingsChooseTheSkin) {
   Probe.HandleNeeded();
   auto Form = std::make_unique<TForm1>(nullptr);
   RunUntilIdle();
-  TbsSkinData* Data = Form->bsSkinData1;
-  EXPECT_EQ(Form->FindComponent("bsCompressedSkinList1"), Data->GetSkinList());
+  TbsSkinData* Data = Form->bsSkinData;
+  EXPECT_EQ(Form->FindComponent("bsCompressedSkinList"), Data->GetSkinList());
   // The input box's settings go with the window's skin.
   auto* Input = dynamic_cast<TbsSkinInputDialog*>(Form->FindComponent("bsSkinInputDialog1"));
   ASSERT_NE(Input, nullptr);
@@ -131,7 +131,7 @@ TEST(MainWindowSkinStartTest, TheListIsAttachedBeforeTheSettingsChooseTheSkin) {
 // A damaged stored skin chosen from the skin menu: the window keeps its look, the checked item
 // and the setting, and the user is told which skin could not be loaded.
 TEST_F(TMosaicTest, ADamagedSkinFromTheMenuKeepsTheLookAndSaysSo) {
-  TbsSkinData* Data = Form->bsSkinData1;
+  TbsSkinData* Data = Form->bsSkinData;
   const Integer Current = Data->GetSkinIndex();
   const std::string Name = Data->SkinName;
   const std::string Setting = SettingsFile->ReadString("Settings", "Skin", "");
@@ -172,7 +172,7 @@ TEST_F(TMosaicTest, ADamagedSkinFromTheMenuKeepsTheLookAndSaysSo) {
 }
 
 TEST_F(TMosaicTest, TheSkinnedStatusFieldsShowTheirText) {
-  ASSERT_FALSE(Form->bsSkinData1->Empty);
+  ASSERT_FALSE(Form->bsSkinData->Empty);
   for (TbsSkinStatusPanel* Field : {Form->StatusPanel, Form->RAMPanel, Form->DatePanel}) {
     SCOPED_TRACE(Field->GetName());
     ASSERT_NE(Field->PartIndex, -1);

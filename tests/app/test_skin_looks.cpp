@@ -45,10 +45,10 @@ TEST_F(TSkinLooksTest, EachSkinAndThePlainLookDifferFromEveryOther) {
   std::vector<TScreenshot> Looks;
   for (Integer K = 0; K < 8; ++K) {
     Form->SkinItems[K]->Click();
-    Looks.push_back(Column(Form->bsSkinData1->SkinName));
+    Looks.push_back(Column(Form->bsSkinData->SkinName));
   }
   // Without a skin the controls fall back to their plain look.
-  TbsSkinData* Data = Form->bsSkinData1;
+  TbsSkinData* Data = Form->bsSkinData;
   Data->BroadcastSkinMessage(1225);
   Data->ClearSkin();
   Data->BroadcastSkinMessage(1226);
