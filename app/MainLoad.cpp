@@ -213,7 +213,7 @@ void TForm1::SaveResult(TObject*) {
 
 void TForm1::WriteResult(const std::string& FileName) {
   // The extension chooses the format; a save that fails leaves the old file and says so.
-  TZezudIdIO IO(nullptr);
+  TZezudIdIO IO(nullptr);  // the form's ImgIO, made per save so no writer's settings carry over
   IO.SetAttachedBitmap(ResultBitmap.get());
   IO.SaveToFile(Utf8ToUtf16(FileName));
   if (IO.GetAborting()) throw Exception(Format("The result could not be saved as \"%s\".", {FileName}));

@@ -137,7 +137,7 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {
     B->SetImageIndex(K);
     B->OnMouseDown = TMouseEvent(this, &TForm4::PlayerMouseDown);
     B->OnMouseUp = TMouseEvent(this, &TForm4::PlayerMouseUp);
-    Toolbutton[K] = B;
+    ToolbuttonAt(K + 1) = B;
   }
 
   VidPosBar = new TbsSkinTrackBar(this);
@@ -296,14 +296,20 @@ void TForm4::VidPosBarMouseUp(TObject*, TMouseButton, TShiftState, Integer, Inte
   PositionDragging = 0;
 }
 
+TbsSkinSpeedButton*& TForm4::ToolbuttonAt(Integer K) {
+  TbsSkinSpeedButton** const Buttons[ButtonCount] = {&Toolbutton1, &Toolbutton2, &Toolbutton3, &Toolbutton4,
+                                                     &Toolbutton5, &Toolbutton6, &Toolbutton7};
+  return *Buttons[K - 1];
+}
+
 void TForm4::ShowButtonImage(Integer Button, bool Pressed) {
-  Toolbutton[Button - 1]->SetImageIndex(Pressed ? ButtonCount + Button - 1 : Button - 1);
+  ToolbuttonAt(Button)->SetImageIndex(Pressed ? ButtonCount + Button - 1 : Button - 1);
 }
 
 void TForm4::PlayerMouseDown(TObject* Sender, TMouseButton, TShiftState, Integer, Integer) {
   Integer Button = 0;
   for (Integer K = 0; K < ButtonCount; ++K)
-    if (Sender == Toolbutton[K]) Button = K + 1;
+    if (Sender == ToolbuttonAt(K + 1)) Button = K + 1;
   if (Button == 0) return;
   TIEDirectShow* S = Source();
   // Frames stepped over, for buttons 4 to 7.
@@ -338,5 +344,5 @@ void TForm4::PlayerMouseDown(TObject* Sender, TMouseButton, TShiftState, Integer
 void TForm4::PlayerMouseUp(TObject* Sender, TMouseButton, TShiftState, Integer, Integer) {
   // Play, pause and stop keep showing which was pressed last.
   for (Integer K = 4; K <= ButtonCount; ++K)
-    if (Sender == Toolbutton[K - 1]) ShowButtonImage(K, false);
+    if (Sender == ToolbuttonAt(K)) ShowButtonImage(K, false);
 }

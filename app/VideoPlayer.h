@@ -55,10 +55,19 @@ class TForm4 : public TForm {
   TbsSkinStdLabel* LabelIndex = nullptr;
   TbsSkinStdLabel* LabelLength = nullptr;
   TbsSkinPanel* ToolBar1 = nullptr;
-  TbsSkinSpeedButton* Toolbutton[7] = {};
+  TbsSkinSpeedButton* Toolbutton1 = nullptr;
+  TbsSkinSpeedButton* Toolbutton2 = nullptr;
+  TbsSkinSpeedButton* Toolbutton3 = nullptr;
+  TbsSkinSpeedButton* Toolbutton4 = nullptr;
+  TbsSkinSpeedButton* Toolbutton5 = nullptr;
+  TbsSkinSpeedButton* Toolbutton6 = nullptr;
+  TbsSkinSpeedButton* Toolbutton7 = nullptr;
   TbsSkinTrackBar* VidPosBar = nullptr;
   TbsSkinPanel* Panel2 = nullptr;
   TZezudIdView* VidPlayer = nullptr;
+
+  // Toolbutton1 .. Toolbutton7 by their number k (1..7).
+  TbsSkinSpeedButton*& ToolbuttonAt(Integer K);
 
  private:
   // Button k (1..7) shows its pressed image or its normal one.

@@ -45,7 +45,8 @@ void TmxOneInstance::Loaded() {
   FOtherInstance = FMutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS;
   if (FOtherInstance) {
     if (OnInstanceExists) OnInstanceExists(this);
-    // The running copy's window is raised by the copy itself, on request.
+    // In place of FindWindowA by caption: another process's windows are out of reach here, so
+    // the running copy raises its own window on request.
     if (FSwitchToPrevious) SignalInstance(Name);
     if (FTerminate) Application->Terminate();
   } else {

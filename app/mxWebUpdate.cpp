@@ -247,7 +247,7 @@ void TmxWebUpdate::GetLocalFileName(std::string& Name) {
     Name = IncludeTrailingPathDelimiter(FTargetFolder) + FOfferedFileName;
     return;
   }
-  const std::string Temp = GetTempPath();
+  const std::string Temp = GetTempPath();  // the platform's GetTempPathA; ends in a delimiter
   Name = Temp.empty() ? std::string() : Temp + FOfferedFileName;
 }
 

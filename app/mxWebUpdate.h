@@ -22,6 +22,7 @@ using TmxUpdateOptions = TSet<TmxUpdateOption, 8>;
 enum TmxVersionFormat { vfStandard, vfString, vfNumber };
 
 using TDownloadEvent = TDelegate<void(TObject* Sender, Integer Total, Integer Downloaded)>;
+// The events' Boolean arguments are the language's bool.
 using TShowInfoEvent = TDelegate<void(TObject* Sender, bool& ShowInfo, bool& CheckForUpdate)>;
 using TAfterShowInfoEvent = TDelegate<void(TObject* Sender, bool CheckForUpdate)>;
 using TGetClientFileNameEvent = TDelegate<void(TObject* Sender, std::string& FileName)>;

@@ -196,6 +196,8 @@ class TBitmap32 : public TCustomMap {
   virtual void CopyPixelsTo(TBitmap32* Dst);
   virtual void CopySettingsTo(TBitmap32* Dst);
 
+  // The "Data" block that DefineProperties would register with a form filer; forms are built
+  // in code here, so callers stream it through these directly.
   // The "Data" block: Width and Height (int32, little-endian), then the pixels top row
   // first, 4 bytes each in the order blue, green, red, alpha.
   virtual void ReadData(TStream* Stream);

@@ -26,7 +26,8 @@ inline TColor32 MixPlain(TColor32 X, TColor32 Y, TColor32 W) {
 }
 
 // Multimedia: (Xc * W + Yc * (256 - W) + 128) shr 8 per channel, rounded once. The lane value
-// stays below 65536, so the 16-bit lanes of the wide form never saturate.
+// stays below 65536, so the 16-bit lanes of the wide form never saturate. W and PairBias take
+// the place of AlphaWeightTable[W] and AlphaBias, which only the MMX registers needed.
 inline TColor32 MixWide(TColor32 X, TColor32 Y, TColor32 W) {
   const TColor32 V = 256 - W;
   const TColor32 Lo = (((X & LowPair) * W + (Y & LowPair) * V + PairBias) >> 8) & LowPair;

@@ -255,6 +255,7 @@ void TCustomImgView32::PaintGrip() {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   TCanvas* C = GetCanvas();
   if (GripShown()) {
+    // Unthemed always: without a theme library the SBP_SIZEBOX part (SZB_RIGHTALIGN) never draws.
     DrawFrameControl(C->GetHandle(), &R, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   } else {
     C->GetBrush()->SetColor(clBtnFace);

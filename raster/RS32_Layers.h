@@ -68,6 +68,7 @@ class TLayerCollection : public TPersistent {
   void RemoveAll();
   // From another collection: a new layer of each of its layers' classes, assigned from it.
   // Anything else raises the platform's conversion error.
+  // Assign only: forms are built in code, so no filer ever asks for DefineProperties.
   void Assign(TPersistent* Source) override;
 
   // OnCollectionChanging when the nesting rises from 0, OnCollectionChanged when it returns to

@@ -312,6 +312,9 @@ void TArrowBar::Paint() {
   if (!Empty(Thumb)) DrawThumb(Thumb, IsHorizontal(), FHoverZone == zThumb, FPressedZone == zThumb);
 }
 
+// The platform look is the unthemed one: no theme library loads here, so the theme parts
+// SBP_ARROWBTN, SBP_LOWERTRACKHORZ, SBP_LOWERTRACKVERT, SBP_UPPERTRACKHORZ, SBP_UPPERTRACKVERT,
+// SBP_THUMBBTNHORZ, SBP_THUMBBTNVERT, SBP_GRIPPERHORZ and SBP_GRIPPERVERT are never drawn.
 void TArrowBar::DrawArrowButton(TRect R, TRBDirection Direction, bool, bool Enabled, bool Pressed) {
   if (Empty(R)) return;
   if (FStyle == rbsMac) {
@@ -344,7 +347,12 @@ void TArrowBar::DrawThumb(TRect R, bool Horizontal, bool, bool Pressed) {
     DrawEdge(C->GetHandle(), &R, EDGE_RAISED, BF_RECT | BF_MIDDLE);
     return;
   }
-  // The hand-drawn thumb: frame, bevel, fill and grip ridges across its middle.
+  DrawMacThumb(R, Horizontal, Pressed);
+}
+
+// The hand-drawn thumb: frame, bevel, fill and grip ridges across its middle.
+void TArrowBar::DrawMacThumb(TRect R, bool Horizontal, bool Pressed) {
+  TCanvas* C = GetCanvas();
   const TColor Light = LightenColor(FHandleColor, 24), Dark = LightenColor(FHandleColor, -24);
   DrawFrameSides(C, R, 15, FBorderColor);
   if (Pressed)

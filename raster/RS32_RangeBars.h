@@ -119,6 +119,7 @@ class TArrowBar : public TCustomControl {
   void TimerHandler(TObject* Sender);
   void DrawMacButton(TRect R, TRBDirection Direction, bool Enabled, bool Pressed);
   void DrawMacTrack(TRect R, TRBDirection Direction, bool Enabled, bool Pressed);
+  void DrawMacThumb(TRect R, bool Horizontal, bool Pressed);
   // Repaints when the value changed.
   template <class T>
   void Store(T& Field, T Value) {

@@ -81,17 +81,17 @@ TRect TCustomSampler::SampleBounds() {
 TBitmap32Resampler::TBitmap32Resampler() : FTransformerClassRef(&TTransformer::ClassRef()) {}
 
 void TBitmap32Resampler::Bind(TBitmap32* Bitmap) {
-  FBitmap = Bitmap;
+  FBoundBitmap = Bitmap;
   if (Bitmap != nullptr) Bitmap->SetResampler(this);
 }
 
 void TBitmap32Resampler::Changed() {
-  if (FBitmap != nullptr) FBitmap->Changed();
+  if (FBoundBitmap != nullptr) FBoundBitmap->Changed();
 }
 
 TBitmap32* TBitmap32Resampler::Bitmap() const {
-  if (FBitmap == nullptr) throw EBitmapException("Source bitmap is nil");
-  return FBitmap;
+  if (FBoundBitmap == nullptr) throw EBitmapException("Source bitmap is nil");
+  return FBoundBitmap;
 }
 
 void TBitmap32Resampler::BeginSampling() {
@@ -153,7 +153,7 @@ TColor32 TNearestResampler::ReadEdge(Integer X, Integer Y) const {
   if (!RectHasArea(FClipRect)) return 0;
   const Integer X1 = ClampToRange(X, FClipRect.Left, FClipRect.Right - 1);
   const Integer Y1 = ClampToRange(Y, FClipRect.Top, FClipRect.Bottom - 1);
-  const TColor32 C = FBitmap->Pixel(X1, Y1);
+  const TColor32 C = FBoundBitmap->Pixel(X1, Y1);
   return (X1 == X && Y1 == Y) ? C : WithAlphaCleared(C);
 }
 
@@ -161,15 +161,15 @@ TColor32 TNearestResampler::Read(Integer X, Integer Y) const {
   Bitmap();
   switch (FReader) {
     case pamUnsafe:
-      return FBitmap->Pixel(X, Y);
+      return FBoundBitmap->Pixel(X, Y);
     case pamSafe:
-      return FBitmap->PixelClipped(X, Y);
+      return FBoundBitmap->PixelClipped(X, Y);
     case pamWrap:
-      return FBitmap->WrappedPixel(X, Y);
+      return FBoundBitmap->WrappedPixel(X, Y);
     case pamTransparentEdge:
       return ReadEdge(X, Y);
   }
-  return FBitmap->PixelClipped(X, Y);
+  return FBoundBitmap->PixelClipped(X, Y);
 }
 
 TColor32 TNearestResampler::SampleInt(Integer X, Integer Y) {
@@ -209,15 +209,15 @@ TColor32 TLinearResampler::Read(TFixed16 X, TFixed16 Y) const {
   Bitmap();
   switch (FReader) {
     case pamUnsafe:
-      return FBitmap->InterpolatedPixelFixed(X, Y);
+      return FBoundBitmap->InterpolatedPixelFixed(X, Y);
     case pamSafe:
-      return FBitmap->InterpolatedPixelFixedClipped(X, Y);
+      return FBoundBitmap->InterpolatedPixelFixedClipped(X, Y);
     case pamWrap:
-      return FBitmap->WrappedInterpolatedPixel(X, Y);
+      return FBoundBitmap->WrappedInterpolatedPixel(X, Y);
     case pamTransparentEdge:
       return ReadEdge(X, Y);
   }
-  return FBitmap->InterpolatedPixelFixedClipped(X, Y);
+  return FBoundBitmap->InterpolatedPixelFixedClipped(X, Y);
 }
 
 TColor32 TLinearResampler::ReadEdge(TFixed16 X, TFixed16 Y) const {
@@ -226,14 +226,14 @@ TColor32 TLinearResampler::ReadEdge(TFixed16 X, TFixed16 Y) const {
   const Integer I = X >> 16;
   const Integer J = Y >> 16;
   if (I >= C.Left && I < C.Right - 1 && J >= C.Top && J < C.Bottom - 1)
-    return FBitmap->InterpolatedPixel256(X / 256, Y / 256);
+    return FBoundBitmap->InterpolatedPixel256(X / 256, Y / 256);
   if (I < C.Left - 1 || J < C.Top - 1 || I > C.Right - 1 || J > C.Bottom - 1) return 0;
   const Integer X1 = ClampToRange(I, 0, C.Right - 1);
   const Integer X2 = ClampToRange(I + Sign(X), 0, C.Right - 1);
   const Integer Y1 = ClampToRange(J, 0, C.Bottom - 1);
   const Integer Y2 = ClampToRange(J + Sign(Y), 0, C.Bottom - 1);
-  TColor32 UL = FBitmap->Pixel(X1, Y1), UR = FBitmap->Pixel(X2, Y1);
-  TColor32 LL = FBitmap->Pixel(X1, Y2), LR = FBitmap->Pixel(X2, Y2);
+  TColor32 UL = FBoundBitmap->Pixel(X1, Y1), UR = FBoundBitmap->Pixel(X2, Y1);
+  TColor32 LL = FBoundBitmap->Pixel(X1, Y2), LR = FBoundBitmap->Pixel(X2, Y2);
   if (static_cast<Int64>(X) <= static_cast<Int64>(C.Left) * 65536) {
     UL = WithAlphaCleared(UL);
     LL = WithAlphaCleared(LL);
@@ -343,7 +343,7 @@ void CorrectCentre(std::vector<Integer>& W, Integer R) {
 
 void TKernelResampler::BeginSampling() {
   TBitmap32Resampler::BeginSampling();
-  FOuterColor = FBitmap->GetOuterColor();
+  FOuterColor = FBoundBitmap->GetOuterColor();
   if (FKernelMode != kmTableNearest && FKernelMode != kmTableLinear) return;
   const Integer R = Ceil(FKernel->GetWidth());
   FKernelTable.reset();
@@ -423,7 +423,7 @@ TColor32 TKernelResampler::SampleFloat(Single X, Single Y) {
   auto Add = [&Sum](Int64 Weight, TColor32 Color, int Channels) {
     for (int Ch = 0; Ch < Channels; ++Ch) Sum[Ch] += Weight * ((Color >> (8 * Ch)) & 0xFF);
   };
-  const TWrapProc Wrap = GetWrapProc(FBitmap->GetWrapMode());
+  const TWrapProc Wrap = GetWrapProc(FBoundBitmap->GetWrapMode());
   for (Integer L = Y0; L <= Y1; ++L) {
     const Integer Vw = VW[L + R];
     if (Vw == 0) continue;
@@ -432,12 +432,12 @@ TColor32 TKernelResampler::SampleFloat(Single X, Single Y) {
     for (Integer K = X0; K <= X1; ++K) {
       Integer Col = Cx + K;
       if (Mode == pamWrap) Col = Wrap(Col, C.Left, C.Right - 1);
-      Add(static_cast<Int64>(HW[K + R]) * Vw, FBitmap->Pixel(Col, Row), 4);
+      Add(static_cast<Int64>(HW[K + R]) * Vw, FBoundBitmap->Pixel(Col, Row), 4);
     }
   }
   if (Partial) {
-    const Integer MaxX = FBitmap->GetWidth() - 1;
-    const Integer MaxY = FBitmap->GetHeight() - 1;
+    const Integer MaxX = FBoundBitmap->GetWidth() - 1;
+    const Integer MaxY = FBoundBitmap->GetHeight() - 1;
     for (Integer L = -R; L <= R; ++L)
       for (Integer K = -R; K <= R; ++K) {
         if (K >= X0 && K <= X1 && L >= Y0 && L <= Y1) continue;
@@ -445,7 +445,7 @@ TColor32 TKernelResampler::SampleFloat(Single X, Single Y) {
         if (Mode == pamSafe)
           Add(Weight, FOuterColor, 4);
         else
-          Add(Weight, FBitmap->Pixel(ClampToMax(Cx + K, MaxX), ClampToMax(Cy + L, MaxY)), 3);
+          Add(Weight, FBoundBitmap->Pixel(ClampToMax(Cx + K, MaxX), ClampToMax(Cy + L, MaxY)), 3);
       }
   }
   // Arithmetic shifts: an undershoot of the kernel's negative lobes stays negative and clamps

@@ -281,7 +281,7 @@ class TBitmap32Resampler : public TCustomResampler, public IPublishedProperties 
   // Stores Bitmap and, when it is not nil, installs this resampler as the bitmap's (which
   // frees the previous one). The bitmap then owns this resampler.
   void Bind(TBitmap32* Bitmap);
-  TBitmap32* GetBitmap() const { return FBitmap; }
+  TBitmap32* GetBitmap() const { return FBoundBitmap; }
 
   // The bound bitmap's Changed.
   void Changed() override;
@@ -303,7 +303,7 @@ class TBitmap32Resampler : public TCustomResampler, public IPublishedProperties 
   // The bound bitmap; raises EBitmapException when there is none.
   TBitmap32* Bitmap() const;
 
-  TBitmap32* FBitmap = nullptr;
+  TBitmap32* FBoundBitmap = nullptr;
   TRect FClipRect;
 
  private:

@@ -32,6 +32,18 @@ bool SrcRectInside(const TBitmap32* Src, const TRect& SrcRect) {
          SrcRect.Bottom <= Src->GetHeight();
 }
 
+void CheckTransferBitmaps(TBitmap32* Dst, TBitmap32* Src) {
+  if (Dst == nullptr) throw EBitmapException("Destination bitmap is nil");
+  if (Src == nullptr) throw EBitmapException("Source bitmap is nil");
+}
+
+// False for an empty rectangle (nothing to do); one reaching outside Src is an error.
+bool ValidateSourceRect(const TBitmap32* Src, const TRect& SrcRect) {
+  if (RectIsEmpty(SrcRect)) return false;
+  if (!SrcRectInside(Src, SrcRect)) throw ESrcInvalidException("Source rectangle is invalid");
+  return true;
+}
+
 // How one computed pixel joins the destination.
 class TPixelWriter {
  public:
@@ -104,11 +116,9 @@ TDrawMode EffectiveMode(TDrawMode Mode, const TPixelCombineEvent& Callback) {
 void ScaledTransfer(TBitmap32* Dst, const TRect& DstRect, const TRect& DstClip, TBitmap32* Src,
                     const TRect& SrcRect, TCustomResampler* Resampler, TDrawMode Mode,
                     const TPixelCombineEvent& Callback) {
-  if (Dst == nullptr) throw EBitmapException("Destination bitmap is nil");
-  if (Src == nullptr) throw EBitmapException("Source bitmap is nil");
+  CheckTransferBitmaps(Dst, Src);
   if (Src->Empty() || Dst->Empty() || (Mode == dmBlend && Src->GetMasterAlpha() == 0)) return;
-  if (RectIsEmpty(SrcRect)) return;
-  if (!SrcRectInside(Src, SrcRect)) throw ESrcInvalidException("Source rectangle is invalid");
+  if (!ValidateSourceRect(Src, SrcRect)) return;
 
   if (!Dst->GetMeasuring()) {
     TRect Clip;

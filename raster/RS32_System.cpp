@@ -96,8 +96,8 @@ TThemeNexus* ThemeNexus = nullptr;
 TPerfTimer* GlobalPerfTimer = nullptr;
 Integer ProcessorCount = 1;
 
-// There is no "uxtheme.dll" to load here: the library never loads and every entry point
-// stays unresolved.
+// No LoadLibraryA or GetProcAddress: there is no "uxtheme.dll" to load here, so the library
+// never loads and every entry point stays unresolved.
 bool ThemeLibraryLoad() {
   if (ThemeLibraryLoaded) return true;
   const bool Complete = OpenThemeData != nullptr && CloseThemeData != nullptr && IsThemeActive != nullptr &&
@@ -135,6 +135,7 @@ TThemeNexus::~TThemeNexus() {
   if (FWindowHandle != nullptr) DeallocateHWnd(FWindowHandle);
 }
 
+// DefWindowProc is the platform layer's DefWindowProcA.
 void TThemeNexus::WndProc(TMessage& Message) {
   if (Message.Msg == WM_THEMECHANGED) ThemeChanged();
   Message.Result = DefWindowProc(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);

@@ -22,7 +22,8 @@ inline constexpr TIEWandDirection IEWandDirections[8] = {{1, 0, 0},  {0, -1, 2},
 TPoint IEPointAdd(const TPoint& A, const TPoint& B);
 TPoint IEPointSub(const TPoint& A, const TPoint& B);
 
-// Each channel of Color within Tolerance of Seed's.
+// Each channel of Color within Tolerance of Seed's. It is IEMagicWandPolygonSimilar as well: the
+// polygon and the mask fill run one fill routine.
 bool IEMagicWandSimilar(const TIERGBTriple& Color, const TIERGBTriple& Seed, Integer Tolerance);
 
 // The outline of the 4-connected area around (X, Y) as vertices on pixel edges (a pixel x spans

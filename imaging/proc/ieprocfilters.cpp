@@ -65,6 +65,7 @@ void IEFreePredefinedFilters() {
 void TZezudIdProcInitialize() {
   IEBuild1BitExpandTable();
   IEBuildPredefinedFilters();
+  // The platform's RegisterClipboardFormat is RegisterClipboardFormatA.
   IERawClipboardFormat = RegisterClipboardFormat("ZEZUDID RAW FORMAT");
   // The core renders and converts through these resamplers, and turns EXIF orientation with
   // this flip (the alpha channel follows), from now on.

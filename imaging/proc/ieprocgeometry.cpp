@@ -68,7 +68,7 @@ void Remap(TIEBitmap* Source, TIEBitmap* Dest, Integer WidthOut, Integer HeightO
   }
 }
 
-void QuarterTurn(TIEBitmap* Source, TIEBitmap* Dest, bool CounterClockwise) {
+void IERotateQuarterTurn(TIEBitmap* Source, TIEBitmap* Dest, bool CounterClockwise) {
   const Integer W = Source->GetWidth(), H = Source->GetHeight();
   if (CounterClockwise)  // result (y, W - 1 - x) = source (x, y)
     Remap(Source, Dest, H, W, [W](Integer X, Integer Y) { return std::pair(W - 1 - Y, X); });
@@ -76,13 +76,13 @@ void QuarterTurn(TIEBitmap* Source, TIEBitmap* Dest, bool CounterClockwise) {
     Remap(Source, Dest, H, W, [H](Integer X, Integer Y) { return std::pair(Y, H - 1 - X); });
 }
 
-void HalfTurn(TIEBitmap* Source, TIEBitmap* Dest) {
+void IERotateHalfTurn(TIEBitmap* Source, TIEBitmap* Dest) {
   const Integer W = Source->GetWidth(), H = Source->GetHeight();
   Remap(Source, Dest, W, H, [W, H](Integer X, Integer Y) { return std::pair(W - 1 - X, H - 1 - Y); });
 }
 
 void QuarterTurnOfDepth(TIEBitmap* Source, TIEBitmap* Dest, Integer Bits, bool CounterClockwise) {
-  if (Source->GetBitCount() == Bits) QuarterTurn(Source, Dest, CounterClockwise);
+  if (Source->GetBitCount() == Bits) IERotateQuarterTurn(Source, Dest, CounterClockwise);
 }
 
 void ReverseBytePixels(Byte* Row, Integer Width, Integer Bytes) {
@@ -160,15 +160,15 @@ void IERotateBitmapTo(TIEBitmap* Source, TIEBitmap* Dest, TColor Background, TOb
     switch (static_cast<Integer>(Trunc(Angle)) % 360) {
       case 90:
       case -270:
-        QuarterTurn(Source, Dest, true);
+        IERotateQuarterTurn(Source, Dest, true);
         break;
       case 270:
       case -90:
-        QuarterTurn(Source, Dest, false);
+        IERotateQuarterTurn(Source, Dest, false);
         break;
       case 180:
       case -180:
-        HalfTurn(Source, Dest);
+        IERotateHalfTurn(Source, Dest);
         break;
       default:
         Dest->Assign(Source);

@@ -202,16 +202,19 @@ void NearestRotate(TIEBitmap* Bitmap, Integer Bytes, Byte Outside, TObject* Send
   Bitmap->AssignImage(&Result);
 }
 
-// Pixel (X, Y) of Plane, or the background outside it.
-inline const Byte* SampleAt(const TPlane& P, Integer X, Integer Y, const Byte* Background) {
+// Pixel (X, Y) of Plane, or the background outside it. IERotateSample24 and IERotateSample8 in
+// one, as the samplers below serve both depths by their channel count.
+inline const Byte* IERotateSample(const TPlane& P, Integer X, Integer Y, const Byte* Background) {
   return X >= 0 && Y >= 0 && X < P.Width && Y < P.Height ? P.At(X, Y) : Background;
 }
 
-void BilinearSample(const TPlane& P, Extended SX, Extended SY, const Byte* Background, Byte* Out) {
+// IEBilinearSample24 and IEBilinearSample8.
+void IEBilinearSample(const TPlane& P, Extended SX, Extended SY, const Byte* Background, Byte* Out) {
   const Integer I = static_cast<Integer>(Trunc(SX)), J = static_cast<Integer>(Trunc(SY));
   const Extended FX = SX - std::floor(SX), FY = SY - std::floor(SY);
-  const Byte *P00 = SampleAt(P, I, J, Background), *P10 = SampleAt(P, I + 1, J, Background);
-  const Byte *P01 = SampleAt(P, I, J + 1, Background), *P11 = SampleAt(P, I + 1, J + 1, Background);
+  const Byte *P00 = IERotateSample(P, I, J, Background), *P10 = IERotateSample(P, I + 1, J, Background);
+  const Byte *P01 = IERotateSample(P, I, J + 1, Background),
+             *P11 = IERotateSample(P, I + 1, J + 1, Background);
   for (Integer C = 0; C < P.N; ++C) {
     const Extended Top = (P10[C] - P00[C]) * FX + P00[C];
     const Extended Bottom = (P11[C] - P01[C]) * FX + P01[C];
@@ -227,7 +230,8 @@ void CubicWeights(Extended T, Extended (&W)[4]) {
   W[3] = T * T * (T - 1);
 }
 
-void BicubicSample(const TPlane& P, Extended SX, Extended SY, const Byte* Background, Byte* Out) {
+// IEBicubicSample24 and IEBicubicSample8.
+void IEBicubicSample(const TPlane& P, Extended SX, Extended SY, const Byte* Background, Byte* Out) {
   const Integer I = static_cast<Integer>(Trunc(SX)), J = static_cast<Integer>(Trunc(SY));
   Extended WX[4], WY[4];
   CubicWeights(SX - I, WX);
@@ -236,7 +240,7 @@ void BicubicSample(const TPlane& P, Extended SX, Extended SY, const Byte* Backgr
     Extended Sum = 0;
     for (Integer DY = 0; DY < 4; ++DY)
       for (Integer DX = 0; DX < 4; ++DX)
-        Sum += WY[DY] * WX[DX] * SampleAt(P, I + DX - 1, J + DY - 1, Background)[C];
+        Sum += WY[DY] * WX[DX] * IERotateSample(P, I + DX - 1, J + DY - 1, Background)[C];
     const Int64 V = std::llabs(static_cast<Int64>(Trunc(Sum)));
     Out[C] = static_cast<Byte>(V > 255 ? 255 : V);
   }
@@ -266,9 +270,9 @@ void InterpolatedRotate(TIEBitmap* Bitmap, Integer N, const Byte* Background, TI
         const Extended SY = (X - CDX) * SinT + (Y - CDY) * CosT + CSY;
         Byte* Out = Result.At(X - SampleFrame, Y - SampleFrame);
         if (Mode == raBicubic)
-          BicubicSample(Framed, SX, SY, Background, Out);
+          IEBicubicSample(Framed, SX, SY, Background, Out);
         else
-          BilinearSample(Framed, SX, SY, Background, Out);
+          IEBilinearSample(Framed, SX, SY, Background, Out);
       }
     Report(Sender, OnProgress, Y * 100.0L / H2);
   }

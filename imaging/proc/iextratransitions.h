@@ -1,8 +1,8 @@
 #pragma once
-// The extra transitions, numbers 31 to 214 of the transition table: one step procedure each,
-// drawing one frame on the canvas of the engine's current bitmap. They draw only what changes
-// and rely on the canvas keeping the previous frame. Each procedure's number is the row of the
-// table that points to it.
+// ieXtraTransitions: the extra transitions, numbers 31 to 214 of the transition table: one step procedure
+// each, drawing one frame on the canvas of the engine's current bitmap. They draw only what changes and rely
+// on the canvas keeping the previous frame. Each procedure's number is the row of the table that points to
+// it.
 #include <cstddef>
 #include <span>
 

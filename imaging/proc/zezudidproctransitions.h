@@ -62,7 +62,8 @@ class TIETransitionEffects : public TObject {
   // One frame of a table transition; step 0 restarts from PrevBitmap.
   void DrawExtraTransition(Integer Number, Integer Step);
 
-  // The start of a run sets these up (see the view's transition events).
+  // The start of a run (RunTransition) sets these up; nothing in this program starts one, so
+  // the caller that drives a run fills them (see the view's transition events).
   std::unique_ptr<TBitmap> PrevBitmap;
   std::unique_ptr<TBitmap> NextBitmap;
   std::unique_ptr<TBitmap> CurrentBitmap;

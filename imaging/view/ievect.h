@@ -212,13 +212,16 @@ struct TIEVObject : TIEVObjectFields {
   // control takes both over (moved) while it edits the box and hands them back.
   std::vector<Integer> MemoCharFormats;
   TIECharFormatList MemoFormats;
+  // Vectors in place of pointer, count and capacity: they own their points, grow on their own
+  // (PolyCapacity and PolyScreenCapacity are their capacity()) and copy with the record.
   std::vector<TPoint> PolyPoints;  // PolyCount = size
-  std::vector<TPoint> PolyScreen;  // view-coordinate cache filled at drawing
+  std::vector<TPoint> PolyScreen;  // view-coordinate cache filled at drawing; PolyScreenCount = size
   std::unique_ptr<TIEVSoftShadow> SoftShadow;
   TIEVExtensionPtr Extension;  // kind 12 only
 
   Integer CurveCount() const { return static_cast<Integer>(CurvePoints.size()); }
   Integer PolyCount() const { return static_cast<Integer>(PolyPoints.size()); }
+  Integer PolyScreenCount() const { return static_cast<Integer>(PolyScreen.size()); }
 };
 
 // An object of a pluggable class (kind 12). Classes are registered by name with

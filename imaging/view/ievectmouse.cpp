@@ -292,8 +292,8 @@ Integer TZezudIdVect::FindPolylineVertex(Integer X, Integer Y) {
 Integer TZezudIdVect::FindPolylineSegment(Integer X, Integer Y) {
   if (FSelected.size() != 1) return -1;
   const TIEVObject& R = *FObjects[FSelected[0]];
-  if (R.Kind != ievoPolyline || R.PolyScreen.size() < 2) return -1;
-  const auto N = static_cast<Integer>(R.PolyScreen.size());
+  const Integer N = R.PolyScreenCount();
+  if (R.Kind != ievoPolyline || N < 2) return -1;
   for (Integer I = 0; I + 1 < N; ++I)
     if (IEDistPointToSegment(X, Y, R.PolyScreen[I].X, R.PolyScreen[I].Y, R.PolyScreen[I + 1].X,
                              R.PolyScreen[I + 1].Y) < 1.5)

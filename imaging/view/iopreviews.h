@@ -101,7 +101,7 @@ struct TIEPreviewsState {
   TTiffLzwCompressProc TiffLzwCompressProc = nullptr;
   TTiffLzwDecompressProc TiffLzwDecompressProc = nullptr;
   // GIF: the colour list's index is BitsPerSample - 1.
-  Integer GifImageIndex = 0;
+  Integer GifImageIndex = 0;  // the parameters' GifFrameIndex under their own name
   Integer GifBits = 8;
   bool GifTransparent = false;
   TIERGBTriple GifTransparentColor{};
@@ -116,7 +116,8 @@ struct TIEPreviewsState {
   // PCX.
   Byte PcxCompression = 1;
   Integer PcxColors = 3;
-  // PNG.
+  // PNG, by the parameters' names (PngBackgroundColor, PngFilterChoice, PngInterlace and
+  // PngCompressionLevel in the dialog's own wording).
   Integer PngColors = 2;
   TIERGBTriple PngBackground{};
   Byte PngFilter = 0;
@@ -128,7 +129,7 @@ struct TIEPreviewsState {
   bool TgaCompressed = true;
   std::string TgaName;
   std::string TgaDescription;
-  // JPEG 2000.
+  // JPEG 2000, by the parameters' names (Jpeg2000Rate, Jpeg2000ColorSpace in the dialog's wording).
   Double J2000Rate = 1.0;
   Byte J2000ColorSpace = 1;
 };

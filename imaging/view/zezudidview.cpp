@@ -7,8 +7,11 @@
 #include "imaging/core/iegdiplus.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/proc/zezudidproc.h"
+#include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Canvas.h"
 #include "platform/classes/ControlMessages.h"
+#include "platform/classes/Forms.h"
 #include "platform/classes/Graphic.h"
 #include "platform/classes/GraphicsObjects.h"
 #include "platform/classes/Timer.h"
@@ -62,6 +65,10 @@ TZezudIdView::TZezudIdView(TComponent* Owner) : TIEView(Owner) {
 
   UnlockUpdate();
   FWallPaper = std::make_unique<TPicture>();
+  FGridPen = std::make_unique<TPen>();
+  FGridPen->SetStyle(psDot);
+  FGridPen->SetMode(pmNot);
+  FGridPen->SetWidth(1);
 }
 
 TZezudIdView::~TZezudIdView() {
@@ -91,6 +98,7 @@ TZezudIdView::~TZezudIdView() {
   FLegacyTBitmap = nullptr;
   FIEBitmap = nullptr;
   FSelectionStack.clear();
+  FGridPen.reset();
   FWallPaper.reset();
   FAntsBitmap.reset();
   FLinkedFrameBuffer.reset();
@@ -392,6 +400,13 @@ void TZezudIdView::WMSize(TMessage& Message) {
 
 void TZezudIdView::WMEraseBkgnd(TMessage& Message) {
   Message.Result = 0;
+}
+
+bool TZezudIdView::PaletteChanged(bool) {
+  TCustomForm* Main = Application->GetMainForm();
+  TCanvas* MainCanvas = Main != nullptr ? Main->GetCanvas() : nullptr;
+  if (MainCanvas == nullptr || DrawDibRealize(FDrawDib, MainCanvas->GetHandle(), FALSE) > 0) Invalidate();
+  return true;
 }
 
 void TZezudIdView::WMFocusChange(TMessage& Message) {

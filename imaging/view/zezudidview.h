@@ -278,6 +278,7 @@ class TZezudIdView : public TIEView {
   bool GetFlatScrollBars() const { return FFlatScrollBars; }
   void SetFlatScrollBars(bool Value);
   TColor GetGradientEndColor() const { return FGradientEndColor; }
+  TPen* GetGridPen() const { return FGridPen.get(); }
   void SetGradientEndColor(TColor Value) { FGradientEndColor = Value; }
   bool GetUseDrawDib() const { return FUseDrawDib; }
   void SetUseDrawDib(bool Value) { FUseDrawDib = Value; }
@@ -318,6 +319,10 @@ class TZezudIdView : public TIEView {
   void CreateWnd() override;
   void WMSize(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
+  // Realises the DrawDib palette against the main form's canvas and invalidates when that
+  // changed anything or there is no main form; answers true. A true-colour screen never
+  // changes its palette, so only a caller that asks runs it.
+  bool PaletteChanged(bool Foreground);
   void WMFocusChange(TMessage& Message);
   void WMLButtonDblClk(TMessage& Message);
   void IEMUpdate(TMessage& Message);
@@ -347,7 +352,8 @@ class TZezudIdView : public TIEView {
   TZezudIdProc* FProc = nullptr;   // owned as component
   std::vector<std::unique_ptr<TIELayer>> FLayers;
   Integer FCurrentLayer = 0;
-  Integer FBitmapWidth = 0;  // the layered size every geometry uses
+  // The layered size every geometry uses; LayeredWidth and LayeredHeight to the painter.
+  Integer FBitmapWidth = 0;
   Integer FBitmapHeight = 0;
   bool FLayersSync = false;
   bool FHasOwner = false;
@@ -375,7 +381,8 @@ class TZezudIdView : public TIEView {
   void StopTransition();
 
   // The navigator link: on the main view FLinkedView is its navigator; on the navigator
-  // FIsLinked is set and FLinkedFrameStyle holds the options it was linked with.
+  // FIsLinked is set and FLinkedFrameStyle holds the options it was linked with. Their state
+  // names: NavigatorView, NavigatorOptions, IsNavigator; FUpdatingLinked is NavigatorBusy.
   TZezudIdView* FLinkedView = nullptr;
   Byte FLinkedFrameStyle = 0;
   bool FUpdatingLinked = false;
@@ -473,7 +480,7 @@ class TZezudIdView : public TIEView {
   Double FMouseScrollRate = 1.0;
   Integer FFilterDelayTicks = 4;
   Integer FBorderDelayTicks = 2;
-  Integer FFilterDelay = 0;
+  Integer FFilterDelay = 0;  // the painter's DelayedFilterCount
   Integer FBorderDelay = 0;
   Integer FViewX = 0;
   Integer FViewY = 0;
@@ -486,7 +493,7 @@ class TZezudIdView : public TIEView {
   TScrollStyle FScrollBars = ssBoth;
   Integer FOffsetX = 0;
   Integer FOffsetY = 0;
-  Integer FExtentX = 0;
+  Integer FExtentX = 0;  // FExtentX/Y: DrawnWidth and DrawnHeight to the painter
   Integer FExtentY = 0;
   Integer FZoomedWidth = 0;
   Integer FZoomedHeight = 0;
@@ -501,6 +508,7 @@ class TZezudIdView : public TIEView {
   Integer FVisibleScreenWidth = 0;
   Integer FVisibleScreenHeight = 0;
   // Zoom tables and the key of their last build (zoom -1: never built).
+  // Vectors hold their lengths: FScrToBmpX.size() and FScrToBmpY.size() are LenX and LenY.
   std::vector<Integer> FScrToBmpX;
   std::vector<Integer> FScrToBmpY;
   std::vector<Integer> FBmpToScrX;
@@ -560,6 +568,7 @@ class TZezudIdView : public TIEView {
   Integer GetSelY2();
   TPoint* GetPolySelPoints();
   Integer GetPolySelCount();
+  // ShowSelectionOutline: switches the outline on and, with Repaint, draws it at once.
   void ShowSelection(bool Repaint);
   void HideSelection(bool Repaint);
   void ClearPolygon();
@@ -642,17 +651,19 @@ class TZezudIdView : public TIEView {
   Byte FWandMode = 0;  // 0 polygon, 1 fill, 2 global
   Integer FAntsPhase = 0;
   Double FSelectionAspectRatio = -1.0;  // -1 free, 0 fixed size, above 0 height / width
+  // FixedSelectionWidth and FixedSelectionHeight in the state.
   Integer FSelectionFixedWidth = 100;
   Integer FSelectionFixedHeight = 100;
   Integer FTimerAutoRate = -20;
   bool FZoomSelectionKeepsAspect = true;
   Integer FSelectionGridSize = 1;
+  // OutsideSelectionColor and OutsideSelectionOpacity in the state.
   TColor FMaskOuterColor = 0xFFFFFF;
   Integer FMaskOuterValue = -1;
   bool FSelectionActive = false;
   TIESelPolygon* FSelection = nullptr;  // the view's own record, first of FSelectionPolygons
   TIESelectionBase FSelectionBase = iesbClientArea;
-  TIESelectionBase FSelectionBaseSaved = iesbClientArea;
+  TIESelectionBase FSelectionBaseSaved = iesbClientArea;  // SecondSelectionBase in the state
   TIESelectionOptions FSelectionOptions{iesoAnimated, iesoSizeable, iesoMoveable, iesoCanScroll};
   std::unique_ptr<TIEMask> FSelectionMask;
   Integer FSelectionMaskBits = 1;
@@ -764,10 +775,10 @@ class TZezudIdView : public TIEView {
   bool GetShowAllLayerBoxes() const { return FShowAllLayerBoxes; }
   void SetShowAllLayerBoxes(bool Value) { FShowAllLayerBoxes = Value; }
   // 0 only the background, 1 layers outside it translucent, 2 grey dots, 3 brightened.
-  Byte GetOutsideLayersMode() const { return FOutsideLayersMode; }
-  void SetOutsideLayersMode(Byte Value) { FOutsideLayersMode = Value; }
-  Integer GetOutsideLayersValue() const { return FOutsideLayersValue; }
-  void SetOutsideLayersValue(Integer Value) { FOutsideLayersValue = Value; }
+  Byte GetOutsideLayersMode() const { return FLayerHighlightMode; }
+  void SetOutsideLayersMode(Byte Value) { FLayerHighlightMode = Value; }
+  Integer GetOutsideLayersValue() const { return FLayerHighlightAmount; }
+  void SetOutsideLayersValue(Integer Value) { FLayerHighlightAmount = Value; }
   Integer GetMinLayerSize() const { return FMinLayerSize; }
   void SetMinLayerSize(Integer Value) { FMinLayerSize = Value; }
   bool GetDisplayGrid() const { return FDisplayGrid; }
@@ -812,15 +823,20 @@ class TZezudIdView : public TIEView {
   TIEWallPaperStyle FWallPaperStyle = iewoNormal;
   std::unique_ptr<TBitmap> FAntsBitmap;  // 1 x 1, 24 bits: draws one ant pixel
   void* FAntsScanline = nullptr;
-  Byte FOutsideLayersMode = 0;
-  Integer FOutsideLayersValue = 60;  // the alpha of mode 1, the brightening of mode 3
+  // The painter's OutsideLayersMode and OutsideLayersValue.
+  Byte FLayerHighlightMode = 0;
+  Integer FLayerHighlightAmount = 60;  // the alpha of mode 1, the brightening of mode 3
   bool FEnableInteractionHints = true;
   std::unique_ptr<TIEBitmap> FBackBuffer;
   Integer FChessboardSize = 16;
   Byte FChessboardBrushStyle = 0;
   TColor FGradientEndColor = 0xFF0000;
+  // The view's own grid pen: dotted, inverting, width 1. The pixel grid is drawn with the
+  // library-wide pen (IEViewGlobals().GridPen), which is solid.
+  std::unique_ptr<TPen> FGridPen;
   std::unique_ptr<TIEBitmap> FLinkedFrameBuffer;
   TRect FLinkedFrameRect{};
+  // Pen, brush colour and style: GripPenColor, GripBrushColor, GripBrushStyle to the painter.
   TColor FLayerGripPenColor = 0;
   TColor FLayerGripBrushColor = 0xBAFFFF;
   Byte FLayerGripBrushStyle = 0;
@@ -895,13 +911,14 @@ class TZezudIdView : public TIEView {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
 
-  TCursor FDefaultCursor = IEViewDefaultCursor;
+  TCursor FDefaultCursor = IEViewDefaultCursor;  // RequestedCursor in the state
   Byte FLayerResizeAspect = 1;
   Double FLayerAspect = 0;
   Integer FLayerRotationStep = 45;
   bool FLayersCropBeforeRotate = true;
   TTimer* FMovingScrollTimer = nullptr;  // owned as component
-  Integer FMovingScrollSpeed = 8;        // divisor of each step; 0 jumps at once
+  // Speed and target are ScrollSmoothness and ScrollTarget in the state.
+  Integer FMovingScrollSpeed = 8;  // divisor of each step; 0 jumps at once
   Integer FMovingScrollTargetX = 0;
   Integer FMovingScrollTargetY = 0;
   TIEMouseInteract FMouseInteract{};

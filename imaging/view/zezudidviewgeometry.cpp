@@ -69,8 +69,8 @@ double IEFitAxisZoom(Integer Room, Integer Length) {
   return Room / (Length / 100.0);
 }
 
-double IEGetFitZoom(Integer Width, Integer Height, Integer AreaWidth, Integer AreaHeight, bool Shrink,
-                    bool Stretch, double OptimalZoom) {
+double GetFitZoom(Integer Width, Integer Height, Integer AreaWidth, Integer AreaHeight, bool Shrink,
+                  bool Stretch, double OptimalZoom) {
   if (Width == 0 || Height == 0 || AreaWidth == 0 || AreaHeight == 0) return 100;
   const bool WidthRules = static_cast<double>(Width) / AreaWidth > static_cast<double>(Height) / AreaHeight;
   const bool TooLarge = WidthRules ? AreaWidth < Width : AreaHeight < Height;

@@ -36,8 +36,8 @@ Integer IEBitmapToScreenArith(Integer B, Integer Snapped, double InvZoom, double
 
 // The automatic zoom: 100 when any size is 0; else, judged on the dominant axis, the optimal
 // zoom when the picture is too large and Shrink is allowed, or when it fits and Stretch is.
-double IEGetFitZoom(Integer Width, Integer Height, Integer AreaWidth, Integer AreaHeight, bool Shrink,
-                    bool Stretch, double OptimalZoom);
+double GetFitZoom(Integer Width, Integer Height, Integer AreaWidth, Integer AreaHeight, bool Shrink,
+                  bool Stretch, double OptimalZoom);
 // The zoom at which Length picture pixels fill Room client pixels, unrounded.
 double IEFitAxisZoom(Integer Room, Integer Length);
 

@@ -135,14 +135,14 @@ void TZezudIdView::DrawRotationCenterGrip(TIEBitmap* Dest, std::vector<Byte*>& R
 }
 
 void TZezudIdView::MarkOutsideLayers(TIEBitmap* Dest, std::vector<Byte*>&) {
-  if (FOutsideLayersMode != 2 && FOutsideLayersMode != 3) return;
+  if (FLayerHighlightMode != 2 && FLayerHighlightMode != 3) return;
   const TIELayerDrawGeometry& G = FLayers[0]->DrawGeometry;
   const Integer X2 = G.DestX + G.DestWidth, Y2 = G.DestY + G.DestHeight;
-  if (FOutsideLayersMode == 2) {
+  if (FLayerHighlightMode == 2) {
     ForEachEvenOutside(Dest, G.DestX, G.DestY, X2, Y2, [](Byte* P) { SetGrey(P, OutsideGrey); });
     return;
   }
-  const Integer Value = FOutsideLayersValue;
+  const Integer Value = FLayerHighlightAmount;
   ForEachOutside(Dest, G.DestX, G.DestY, X2, Y2, [Value](Byte* P) {
     for (Integer C = 0; C < 3; ++C) P[C] = static_cast<Byte>(std::clamp(P[C] + Value, 0, 255));
   });

@@ -79,7 +79,7 @@ TZezudIdView::TLayerMaskScope::TLayerMaskScope(TZezudIdView* View, Integer Index
   TIELayer* Mask = nullptr;
   if (Index < Count - 1 && Layers[Index + 1]->IsMask && !FLayer->IsMask && FLayer->Rotate == 0) {
     Mask = Layers[Index + 1].get();
-  } else if (Index > 0 && View->FOutsideLayersMode == 1) {
+  } else if (Index > 0 && View->FLayerHighlightMode == 1) {
     // A mask that lets everything through, placed exactly over the layer.
     auto Full = std::make_unique<TIEBitmap>(FLayer->Bitmap->GetWidth(), FLayer->Bitmap->GetHeight(), ie8g);
     Full->Fill(255);
@@ -97,8 +97,8 @@ TZezudIdView::TLayerMaskScope::TLayerMaskScope(TZezudIdView* View, Integer Index
     Combined = std::make_unique<TIEBitmap>();
     FLayer->MaskAlphaCache->MoveDataTo(Combined.get());
   } else {
-    Combined = CombinedAlpha(FLayer, Mask, Layers[0]->Bitmap, View->FOutsideLayersMode == 1,
-                             View->FOutsideLayersValue);
+    Combined = CombinedAlpha(FLayer, Mask, Layers[0]->Bitmap, View->FLayerHighlightMode == 1,
+                             View->FLayerHighlightAmount);
   }
   FHadAlpha = Bitmap->HasAlphaChannel();
   if (FHadAlpha) {

@@ -152,6 +152,8 @@ void TZezudIdView::ZoomAt(Integer X, Integer Y, Double Zoom, bool Center) {
     NewX = static_cast<Integer>(Trunc(F * PictureX - GetViewWidth() / 2));
     NewY = static_cast<Integer>(Trunc(PictureY * F - GetViewHeight() / 2));
   } else {
+    // From the zoom tables, not Trunc(f * px - x + f): that formula misses the pixel under the
+    // pointer at many zooms, where the tables' own rounding keeps it there.
     NewX = PointerViewPosition(FScrToBmpX, FBmpToScrX, PictureX, X - FOffsetX, F);
     NewY = PointerViewPosition(FScrToBmpY, FBmpToScrY, PictureY, Y - FOffsetY, FZoomY / 100);
   }
@@ -221,8 +223,8 @@ void TZezudIdView::ApplyAutoZoom() {
   Double Zoom = 100;
   if (FBitmapWidth > 1 || FBitmapHeight > 1)
     Zoom =
-        IEGetFitZoom(FBitmapWidth, FBitmapHeight, GetViewWidth() - 2 * BorderX, GetViewHeight() - 2 * BorderY,
-                     FAutoShrink || FAutoFit, FAutoStretch || FAutoFit, GetOptimalZoom());
+        GetFitZoom(FBitmapWidth, FBitmapHeight, GetViewWidth() - 2 * BorderX, GetViewHeight() - 2 * BorderY,
+                   FAutoShrink || FAutoFit, FAutoStretch || FAutoFit, GetOptimalZoom());
   Zoom = std::max(Zoom, 1.0);
   StoreZoomX(Zoom);
   StoreZoomY(Zoom);

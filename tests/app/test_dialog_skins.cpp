@@ -99,9 +99,9 @@ TEST_F(TDialogSkinTest, ThePlayerWindowFramesAndDrawsItsControlsWithTheWindowsSk
   auto Player = std::make_unique<TForm4>(nullptr);
   EXPECT_EQ(Player->bsSkinForm1->GetSkinData(), Skin);
   const std::vector<TbsSkinData*> Controls = {
-      Player->GroupBox1->GetSkinData(),     Player->LabelIndex->GetSkinData(),
-      Player->LabelLength->GetSkinData(),   Player->ToolBar1->GetSkinData(),
-      Player->VidPosBar->GetSkinData(),     Player->Panel2->GetSkinData(),
-      Player->Toolbutton[0]->GetSkinData(), Player->Toolbutton[6]->GetSkinData()};
+      Player->GroupBox1->GetSkinData(),   Player->LabelIndex->GetSkinData(),
+      Player->LabelLength->GetSkinData(), Player->ToolBar1->GetSkinData(),
+      Player->VidPosBar->GetSkinData(),   Player->Panel2->GetSkinData(),
+      Player->Toolbutton1->GetSkinData(), Player->Toolbutton7->GetSkinData()};
   EXPECT_EQ(Controls, std::vector<TbsSkinData*>(Controls.size(), Skin));
 }

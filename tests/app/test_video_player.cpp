@@ -32,8 +32,8 @@ class TVideoPlayerTest : public TVideoTest {
     return PumpUntil([&] { return FrameText() == Want && Player->VidPosBar->GetValue() == Frame; });
   }
   void Press(Integer Button) {
-    Player->PlayerMouseDown(Player->Toolbutton[Button - 1], mbLeft, TShiftState(), 5, 5);
-    Player->PlayerMouseUp(Player->Toolbutton[Button - 1], mbLeft, TShiftState(), 5, 5);
+    Player->PlayerMouseDown(Player->ToolbuttonAt(Button), mbLeft, TShiftState(), 5, 5);
+    Player->PlayerMouseUp(Player->ToolbuttonAt(Button), mbLeft, TShiftState(), 5, 5);
   }
   void Open() {
     Player->LoadVideoFile(Movie);
@@ -71,8 +71,8 @@ TEST_F(TVideoPlayerTest, PlayFollowsTheClockAndPauseHolds) {
   for (Integer I = 0; I < 50; ++I) Application->ProcessMessages();
   EXPECT_EQ(FrameText(), "Frame: 10/30");
   // Play and pause keep showing which was pressed last; the others show their normal images.
-  EXPECT_EQ(Player->Toolbutton[1]->GetImageIndex(), 7 + 1);
-  EXPECT_EQ(Player->Toolbutton[0]->GetImageIndex(), 0);
+  EXPECT_EQ(Player->Toolbutton2->GetImageIndex(), 7 + 1);
+  EXPECT_EQ(Player->Toolbutton1->GetImageIndex(), 0);
 }
 
 TEST_F(TVideoPlayerTest, StepsOfOneAndTenStayInsideTheMovie) {
@@ -101,10 +101,10 @@ TEST_F(TVideoPlayerTest, StepsOfOneAndTenStayInsideTheMovie) {
     EXPECT_LE(Player->Source()->GetPosition(), Player->Source()->GetDuration());
   }
   // A step button shows its pressed image only while it is held.
-  Player->PlayerMouseDown(Player->Toolbutton[4], mbLeft, TShiftState(), 5, 5);
-  EXPECT_EQ(Player->Toolbutton[4]->GetImageIndex(), 7 + 4);
-  Player->PlayerMouseUp(Player->Toolbutton[4], mbLeft, TShiftState(), 5, 5);
-  EXPECT_EQ(Player->Toolbutton[4]->GetImageIndex(), 4);
+  Player->PlayerMouseDown(Player->Toolbutton5, mbLeft, TShiftState(), 5, 5);
+  EXPECT_EQ(Player->Toolbutton5->GetImageIndex(), 7 + 4);
+  Player->PlayerMouseUp(Player->Toolbutton5, mbLeft, TShiftState(), 5, 5);
+  EXPECT_EQ(Player->Toolbutton5->GetImageIndex(), 4);
   // Back to the start.
   Press(3);
   EXPECT_TRUE(ShowsFrame(0)) << FrameText();

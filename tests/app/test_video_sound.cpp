@@ -29,8 +29,8 @@ TEST_F(TVideoSoundTest, PlaysTheSoundTrackWithThePictures) {
   Player->LoadVideoFile(Movie.Path());
   ASSERT_TRUE(PumpUntil([&] { return Player->LabelIndex->GetCaption() == "Frame: 0/50"; }));
   EXPECT_FALSE(ShowsBlue());
-  Player->PlayerMouseDown(Player->Toolbutton[0], mbLeft, TShiftState(), 5, 5);
-  Player->PlayerMouseUp(Player->Toolbutton[0], mbLeft, TShiftState(), 5, 5);
+  Player->PlayerMouseDown(Player->Toolbutton1, mbLeft, TShiftState(), 5, 5);
+  Player->PlayerMouseUp(Player->Toolbutton1, mbLeft, TShiftState(), 5, 5);
   ASSERT_EQ(Player->Source()->GetState(), 2);
   Int64 SoundAtBlue = -1;
   ASSERT_TRUE(PumpUntil([&] {

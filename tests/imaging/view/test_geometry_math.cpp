@@ -159,7 +159,7 @@ TEST(ViewFitZoom, ShrinkStretchAndEmpty) {
       {0, 50, 400, 400, true, true, 100},          {100, 50, 0, 400, true, true, 100},
   };
   for (const TCase& C : Cases)
-    EXPECT_EQ(IEGetFitZoom(C.W, C.H, C.AreaW, C.AreaH, C.Shrink, C.Stretch, Optimal), C.Expected)
+    EXPECT_EQ(GetFitZoom(C.W, C.H, C.AreaW, C.AreaH, C.Shrink, C.Stretch, Optimal), C.Expected)
         << C.W << "x" << C.H << " in " << C.AreaW << "x" << C.AreaH;
   // The limiting width of a 4000 pixel picture in 396 client pixels: just under 10 %.
   EXPECT_DOUBLE_EQ(IEFitAxisZoom(396, 4000), 9.9);

@@ -8,7 +8,9 @@
 #include "imaging/io/zezudidio.h"
 #include "imaging/proc/zezudidproc.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Canvas.h"
 #include "platform/classes/ControlMessages.h"
+#include "platform/classes/GraphicsObjects.h"
 #include "platform/user/WinUser.h"
 #include "platform/user/WindowMessages.h"
 
@@ -254,6 +256,76 @@ TEST(ViewCore, KeysReachTheSpecialAndVirtualKeyHandlers) {
   View.Perform(CN_KEYDOWN, 'A', 0);
   View.Perform(WM_SYSKEYUP, 'B', 0);
   EXPECT_EQ(Keys.Log, (std::vector<std::string>{"special 37", "special 37", "down 65", "up 66"}));
+}
+
+TEST(ViewCore, LayerHighlightStartsOffWithAmountSixty) {
+  TZezudIdView View(nullptr);
+  EXPECT_EQ(View.GetOutsideLayersMode(), 0);
+  EXPECT_EQ(View.GetOutsideLayersValue(), 60);
+}
+
+TEST(ViewCore, TheViewsGridPenIsDottedAndInvertsWhatItCrosses) {
+  TZezudIdView View(nullptr);
+  TPen* Pen = View.GetGridPen();
+  ASSERT_NE(Pen, nullptr);
+  EXPECT_EQ(Pen->GetStyle(), psDot);
+  EXPECT_EQ(Pen->GetMode(), pmNot);
+  EXPECT_EQ(Pen->GetWidth(), 1);
+  // Across a white half and a black half: the dots invert either colour, the gaps keep it.
+  TBitmap Bitmap;
+  Bitmap.SetPixelFormat(pf24bit);
+  Bitmap.SetSize(64, 1);
+  TCanvas* C = Bitmap.GetCanvas();
+  C->GetBrush()->SetColor(clWhite);
+  C->FillRect(TRect{0, 0, 32, 1});
+  C->GetBrush()->SetColor(clBlack);
+  C->FillRect(TRect{32, 0, 64, 1});
+  C->GetBrush()->SetStyle(bsClear);
+  C->SetPen(Pen);
+  C->MoveTo(0, 0);
+  C->LineTo(64, 0);
+  Integer Inverted[2] = {0, 0}, Kept[2] = {0, 0};
+  for (Integer X = 0; X < 64; ++X) {
+    const Integer Half = X < 32 ? 0 : 1;
+    const TColor Was = Half == 0 ? clWhite : clBlack;
+    const TColor Pixel = C->GetPixels(X, 0);
+    if (Pixel == Was)
+      ++Kept[Half];
+    else if (Pixel == (Was ^ 0xFFFFFF))
+      ++Inverted[Half];
+  }
+  for (Integer Half = 0; Half < 2; ++Half) {
+    EXPECT_GT(Inverted[Half], 0) << Half;
+    EXPECT_GT(Kept[Half], 0) << Half;
+    EXPECT_EQ(Inverted[Half] + Kept[Half], 32) << Half;
+  }
+}
+
+// Opens the palette handler and counts invalidations.
+class TPaletteView : public TZezudIdView {
+ public:
+  using TZezudIdView::PaletteChanged;
+  using TZezudIdView::TZezudIdView;
+  void Invalidate() override {
+    ++Invalidations;
+    TZezudIdView::Invalidate();
+  }
+  int Invalidations = 0;
+};
+
+TEST(ViewCore, APaletteChangeRepaintsOnlyWithoutAMainFormToRealiseOn) {
+  TPaletteView View(nullptr);
+  ASSERT_EQ(Application->GetMainForm(), nullptr);
+  EXPECT_TRUE(View.PaletteChanged(false));
+  EXPECT_EQ(View.Invalidations, 1);
+  // A true-colour screen realises nothing, so with a main form nothing is repainted.
+  TForm* Main = nullptr;
+  Application->CreateForm(Main);
+  ASSERT_EQ(Application->GetMainForm(), Main);
+  EXPECT_TRUE(View.PaletteChanged(true));
+  EXPECT_EQ(View.Invalidations, 1);
+  delete Main;
+  EXPECT_EQ(Application->GetMainForm(), nullptr);
 }
 
 }  // namespace
