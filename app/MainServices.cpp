@@ -160,6 +160,8 @@ void TForm1::ShowWebUpdate(TObject*) {
   }
   FUpdatePageRead = false;
   mxWebUpdate->LookForUpdate();
+  // "Updated" records a check that read the page; a failed or refused one keeps the last date,
+  // so the settings never claim a check that did not happen.
   if (!FUpdatePageRead) return;
   LastUpdateDate = FormatDateTime("dd-mm-yyyy", Date());
   WriteSetting(this, "Settings", "Updated", LastUpdateDate, false);
@@ -170,7 +172,8 @@ void TForm1::AfterGetInfo(TObject*) {
   if (UpdateWindow == nullptr) return;
   UpdateGauge->SetValue(0);
   if (!FUpdatePageRead) {
-    // No page, nothing to compare: the check ends here, naming the site it asked.
+    // No page, nothing to compare: the check ends here, naming the site it asked. The
+    // program's own text, as the captions for this step would report information received.
     std::string Host, Path;
     mxWebUpdate->SplitURL(mxWebUpdate->GetProductInfo()->GetURL(), Host, Path);
     SetUpdateStatus("The update page could not be reached.", Host);
@@ -207,7 +210,8 @@ bool TForm1::StartDownload(TObject*) {
     mxWebUpdate->Cancel();
     return false;
   }
-  // The file goes to the folder the user chose, under the offered name.
+  // The file goes to the folder the user chose, under the offered name: a save dialog whose
+  // folder were ignored would put the download where the user never looks.
   mxWebUpdate->SetTargetFolder(ExtractFilePath(UpdateSaveDialog->GetFileName()));
   return mxWebUpdate->DownloadUpdate();
 }

@@ -213,7 +213,8 @@ bool TmxWebUpdate::CompareVersions() {
   std::string Installed = FProductInfo->GetVersion(), Offered = FOfferedVersion;
   switch (FProductInfo->GetVersionFormat()) {
     case vfStandard:
-      // Missing parts count as 0 on either side, so 1.5 is older than 1.5.3 and 1.5.0 equals 1.5.
+      // Missing parts count as 0 on either side, so 1.5 is older than 1.5.3 and 1.5.0 equals 1.5:
+      // comparing the last numbers instead would offer 1.5 to a 1.5.3 user, an older version.
       // Each round drops at least one character, so the loop ends with the texts.
       while (!Installed.empty() || !Offered.empty()) {
         const Int64 I = VersionPart(Installed), O = VersionPart(Offered);
@@ -349,7 +350,8 @@ void TmxWebUpdate::FetchUrl(const std::string& URL, const std::string& UserName,
       if (FCancelRequested) {
         Silent = true;
       } else if (HasLength && !LengthOK) {
-        // Not a length we can hold: the answer is unusable.
+        // Not a length we can hold: the answer is unusable, and reported as a failed transfer
+        // rather than read as if no length had been announced.
       } else if (HasLength || !RequireLength) {
         if (HasLength) FTotalBytes = Length;
         if (ToFile) {
@@ -402,7 +404,8 @@ void TmxWebUpdate::FetchUrl(const std::string& URL, const std::string& UserName,
     FTransferOK = false;
   }
   if (Out.is_open()) Out.close();
-  // Whatever did not arrive complete is not left behind.
+  // Whatever did not arrive complete (short, or with no announced length to check) is not
+  // left behind, where it could be taken for the update.
   if (ToFile && !FTransferOK) std::remove(ToNativePath(PartName).c_str());
   FTransferring = false;
   if (!FTransferOK) {
