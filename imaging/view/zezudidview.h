@@ -651,19 +651,19 @@ class TZezudIdView : public TIEView {
   Byte FWandMode = 0;  // 0 polygon, 1 fill, 2 global
   Integer FAntsPhase = 0;
   Double FSelectionAspectRatio = -1.0;  // -1 free, 0 fixed size, above 0 height / width
-  // FixedSelectionWidth and FixedSelectionHeight in the state.
+  // FixedSelectionWidth and FixedSelectionHeight to the view's state operations.
   Integer FSelectionFixedWidth = 100;
   Integer FSelectionFixedHeight = 100;
   Integer FTimerAutoRate = -20;
   bool FZoomSelectionKeepsAspect = true;
   Integer FSelectionGridSize = 1;
-  // OutsideSelectionColor and OutsideSelectionOpacity in the state.
+  // OutsideSelectionColor and OutsideSelectionOpacity to the painter.
   TColor FMaskOuterColor = 0xFFFFFF;
   Integer FMaskOuterValue = -1;
   bool FSelectionActive = false;
   TIESelPolygon* FSelection = nullptr;  // the view's own record, first of FSelectionPolygons
   TIESelectionBase FSelectionBase = iesbClientArea;
-  TIESelectionBase FSelectionBaseSaved = iesbClientArea;  // SecondSelectionBase in the state
+  TIESelectionBase FSelectionBaseSaved = iesbClientArea;  // SecondSelectionBase to the state operations
   TIESelectionOptions FSelectionOptions{iesoAnimated, iesoSizeable, iesoMoveable, iesoCanScroll};
   std::unique_ptr<TIEMask> FSelectionMask;
   Integer FSelectionMaskBits = 1;
@@ -911,13 +911,13 @@ class TZezudIdView : public TIEView {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
 
-  TCursor FDefaultCursor = IEViewDefaultCursor;  // RequestedCursor in the state
+  TCursor FDefaultCursor = IEViewDefaultCursor;  // RequestedCursor to the state operations
   Byte FLayerResizeAspect = 1;
   Double FLayerAspect = 0;
   Integer FLayerRotationStep = 45;
   bool FLayersCropBeforeRotate = true;
   TTimer* FMovingScrollTimer = nullptr;  // owned as component
-  // Speed and target are ScrollSmoothness and ScrollTarget in the state.
+  // Speed and target are ScrollSmoothness and ScrollTarget to the state operations.
   Integer FMovingScrollSpeed = 8;  // divisor of each step; 0 jumps at once
   Integer FMovingScrollTargetX = 0;
   Integer FMovingScrollTargetY = 0;
