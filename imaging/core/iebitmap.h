@@ -127,7 +127,11 @@ class TIEBitmap : public TIEBaseBitmap {
   void FreeRowTable();
   void UpdateTBitmapPalette();
   TCanvas* GetCanvas();
+  // Moves the picture into a platform bitmap first when it lives elsewhere.
   TBitmap* GetTBitmap();
+  // The platform bitmap the picture already lives in, nil for any other location; nothing
+  // moves (callers that want it moved there call GetTBitmap).
+  TBitmap* GetVclBitmap() const { return FLocation == ieTBitmap ? FPlatformBitmap : nullptr; }
   void SetTBitmapOrientation();
 
   // Copying.

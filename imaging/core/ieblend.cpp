@@ -111,7 +111,7 @@ Integer Heat(Integer S, Integer D) {
 Integer Subtract(Integer S, Integer D) {
   return IEClampByte(D + S - 256);
 }
-Integer Interpolation(Integer S, Integer D) {
+Integer IEBlendInterpolation(Integer S, Integer D) {
   const std::array<Integer, 256>& T = IEBlendCosineTable();
   return IEMin(255, T[S] + T[D]);
 }
@@ -204,7 +204,7 @@ constexpr std::array<TIEBlendProc, 256> MakeBlendProcs() {
       PerChannel<Freeze>,
       PerChannel<Heat>,
       PerChannel<Subtract>,
-      PerChannel<Interpolation>,
+      PerChannel<IEBlendInterpolation>,
       PerChannel<LinearLight>,
       RedOnly,
       GreenOnly,

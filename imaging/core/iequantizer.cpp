@@ -53,7 +53,7 @@ bool TIEQuantizer::TExactColors::Insert(Cardinal Color) {
 
 // Collects the picture's colours, rows from the top and pixels left to right; gives up as soon
 // as there are more than the colour count.
-bool TIEQuantizer::FindExactColors() {
+bool TIEQuantizer::IEFindExactColors() {
   auto Exact = std::make_unique<TExactColors>();
   // At most a quarter full, so probes stay short.
   Integer SlotCount = 16;
@@ -84,7 +84,7 @@ TIEQuantizer::TIEQuantizer(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette, I
   const TIEPixelFormat Format = Bitmap->GetPixelFormat();
   const Integer Entries = std::max(0, std::min<Integer>(ColorCount, static_cast<Integer>(Palette.size())));
   if (!FGrayScale && Format == ie24RGB) {
-    if (FindExactColors()) {
+    if (IEFindExactColors()) {
       const auto& Colors = FExactColors->Colors;
       for (Integer I = 0; I < static_cast<Integer>(Colors.size()) && I < Entries; ++I)
         Palette[I] = UnpackColor(Colors[I]);

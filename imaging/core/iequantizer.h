@@ -17,8 +17,8 @@ struct TStdQuantizerState;
 // Library-wide quantizer settings, -1 from the start: the method (-1 automatic, 0 NeuQuant,
 // 1 variance quantizer; other values NeuQuant) and the NeuQuant quality (-1 automatic, else
 // 0 .. 100).
-extern Integer IEQuantizerMethod;
-extern Integer IENeuQuantQuality;
+extern Integer IEQuantizerMethod;  // also called QuantizerMethodSetting
+extern Integer IENeuQuantQuality;  // also called NeuQuantQualitySetting
 
 class TIEQuantizer : public TObject {
  public:
@@ -41,7 +41,7 @@ class TIEQuantizer : public TObject {
     Integer Find(Cardinal Color) const;
     bool Insert(Cardinal Color);  // false when already present
   };
-  bool FindExactColors();
+  bool IEFindExactColors();
 
   Integer FMethod = 0;  // 0 NeuQuant, 1 variance quantizer; only with a learned state
   std::unique_ptr<TNeuQuantState> FNeuQuant;

@@ -436,13 +436,23 @@ void TIETIFFHandler::SetValue(TIETIFFTagList& List, Word Tag, const TIETIFFValue
   List.push_back(std::move(Entry));
 }
 
-void TIETIFFHandler::DeleteTagFromList(TIETIFFTagList& List, Integer EntryIndex) {
-  if (EntryIndex < 0 || EntryIndex >= static_cast<Integer>(List.size())) return;
+std::vector<std::vector<Byte>> TIETIFFHandler::DeleteTagFromList(TIETIFFTagList& List, Integer EntryIndex,
+                                                                 bool FreeData) {
+  std::vector<std::vector<Byte>> Kept;
+  if (EntryIndex < 0 || EntryIndex >= static_cast<Integer>(List.size())) return Kept;
+  if (!FreeData) Kept = std::move(List[EntryIndex].Pieces);
   List.erase(List.begin() + EntryIndex);
+  return Kept;
+}
+
+std::vector<std::vector<Byte>> TIETIFFHandler::DeleteTagEx(Integer PageIndex, Integer EntryIndex,
+                                                           bool FreeData) {
+  if (PageIndex < 0 || PageIndex >= GetPageCount()) return {};
+  return DeleteTagFromList(FPages[PageIndex], EntryIndex, FreeData);
 }
 
 void TIETIFFHandler::DeleteTag(Integer PageIndex, Integer EntryIndex) {
-  if (PageIndex >= 0 && PageIndex < GetPageCount()) DeleteTagFromList(FPages[PageIndex], EntryIndex);
+  DeleteTagEx(PageIndex, EntryIndex, true);
 }
 
 void TIETIFFHandler::DeletePage(Integer PageIndex) {

@@ -55,6 +55,7 @@ class TIETIFFHandler : public TObject {
  public:
   // Empty: no pages, little-endian, version 42.
   TIETIFFHandler() = default;
+  // Create (FileName) and CreateFromStream (Stream): constructors carry no names of their own.
   explicit TIETIFFHandler(std::string_view FileName);
   explicit TIETIFFHandler(TStream* Stream);
   TIETIFFHandler(const TIETIFFHandler&) = delete;
@@ -92,8 +93,13 @@ class TIETIFFHandler : public TObject {
   // Replaces the tag by one value of Type (RATIONAL as value x 10000 / 10000, ASCII with its
   // terminating zero), appended unsorted.
   void SetValue(TIETIFFTagList& List, Word Tag, const TIETIFFValue& Value, Word Type);
-  // The entry goes with everything it owns; a negative index does nothing.
-  void DeleteTagFromList(TIETIFFTagList& List, Integer EntryIndex);
+  // The entry goes with everything it owns; a negative index does nothing. An entry owns its
+  // data pieces, so nothing else can still point at them: without FreeData they are handed
+  // back to the caller instead of being left behind unowned.
+  std::vector<std::vector<Byte>> DeleteTagFromList(TIETIFFTagList& List, Integer EntryIndex,
+                                                   bool FreeData = true);
+  std::vector<std::vector<Byte>> DeleteTagEx(Integer PageIndex, Integer EntryIndex, bool FreeData);
+  // DeleteTagEx with its data.
   void DeleteTag(Integer PageIndex, Integer EntryIndex);
   void DeletePage(Integer PageIndex);
   void FreeData();

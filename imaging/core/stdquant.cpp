@@ -195,6 +195,13 @@ Byte PaletteComponent(Double MeanBin) {
   return static_cast<Byte>(Round(MeanBin) * 8);
 }
 
+// The three tables; the state itself goes in StdQuantizerFree.
+void StdQuantizerRelease(TStdQuantizerState& S) {
+  S.Histogram.reset();
+  S.Boxes.reset();
+  S.IndexTable.reset();
+}
+
 }  // namespace
 
 std::unique_ptr<TStdQuantizerState> StdQuantizerCreate(TObject* Bitmap, std::span<TIERGBTriple> Palette,
@@ -226,5 +233,6 @@ std::unique_ptr<TStdQuantizerState> StdQuantizerCreate(TObject* Bitmap, std::spa
 }
 
 void StdQuantizerFree(std::unique_ptr<TStdQuantizerState>& State) {
+  if (State) StdQuantizerRelease(*State);
   State.reset();
 }

@@ -75,6 +75,8 @@ class TGifLzwDecoder {
       if (Code > FNext || (Code == FNext && FNext >= TableSize)) return false;
       // A code equal to the next free one is the previous string and its own first byte.
       const Byte First = Code < FNext ? FFirst[Code] : FFirst[Previous];
+      // A full table takes no new strings but decoding goes on: encoders may defer the clear
+      // code past the full table, and other decoders read such files to the end.
       if (FNext < TableSize) Add(Previous, First);
       Emit(Code);
       Previous = Code;

@@ -109,7 +109,8 @@ class TBmpWriter {
     FReported = Percent;
   }
 
-  // The palette: three-byte entries after a core header, four-byte ones otherwise.
+  // The palette: three-byte entries after a core header, four-byte ones otherwise (those are
+  // WriteBmpQuadPalette's; one loop writes both sizes).
   void WritePalette() {
     const Integer Entry = FCore ? 3 : 4;
     std::vector<Byte> Out;

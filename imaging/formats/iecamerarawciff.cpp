@@ -33,7 +33,7 @@ void ReadWhiteBalance(TCameraRawContext& Context) {
   if (Divisor != 0) Context.CameraBlue /= static_cast<float>(Divisor);
 }
 
-void ParseCanonWhiteSample(TCameraRawContext& Context) {
+void RawParseCanonWhiteSample(TCameraRawContext& Context) {
   RawGet2(Context);
   if (RawGet4(Context) != 0x80008 || RawGet4(Context) == 0) return;
   const Integer Bits = RawGet2(Context);
@@ -135,7 +135,7 @@ void ActOnRecord(TCameraRawContext& Context, THeapWalk& Walk, Integer Type, Card
     case 0x1030:
       if (Wbi > 14) {
         RawSeek(Context, At);
-        ParseCanonWhiteSample(Context);
+        RawParseCanonWhiteSample(Context);
       }
       break;
     case 0x1031:

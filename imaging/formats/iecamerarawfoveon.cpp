@@ -12,8 +12,8 @@ constexpr Integer FoveonTables = 260;
 
 // A code is its length (top 5 bits) with its value (low 27 bits). A node whose code is in
 // the table is that entry's leaf; longer codes than 26 bits end the branch.
-TRawDecodeNode* MakeFoveonDecoder(TCameraRawContext& Context, const Cardinal* Codes, Cardinal Length,
-                                  Cardinal Value) {
+TRawDecodeNode* RawMakeFoveonDecoder(TCameraRawContext& Context, const Cardinal* Codes, Cardinal Length,
+                                     Cardinal Value) {
   TRawDecodeNode* Node = RawTakeDecodeNode(Context);
   const Cardinal Code = Length << 27 | Value;
   if (Code != 0)
@@ -23,8 +23,8 @@ TRawDecodeNode* MakeFoveonDecoder(TCameraRawContext& Context, const Cardinal* Co
         return Node;
       }
   if (Length > 26) return Node;
-  Node->Branch[0] = MakeFoveonDecoder(Context, Codes, Length + 1, (Value * 2) & 0x7FFFFFF);
-  Node->Branch[1] = MakeFoveonDecoder(Context, Codes, Length + 1, (Value * 2 + 1) & 0x7FFFFFF);
+  Node->Branch[0] = RawMakeFoveonDecoder(Context, Codes, Length + 1, (Value * 2) & 0x7FFFFFF);
+  Node->Branch[1] = RawMakeFoveonDecoder(Context, Codes, Length + 1, (Value * 2 + 1) & 0x7FFFFFF);
   return Node;
 }
 
@@ -52,7 +52,7 @@ void RawLoadFoveon(TCameraRawContext& Context) {
   for (short& Diff : Differences) Diff = static_cast<short>(RawGet2(Context));
   for (Cardinal& Code : Codes) Code = RawGet4(Context);
   RawInitDecoder(Context);
-  const TRawDecodeNode* Root = MakeFoveonDecoder(Context, Codes, 0, 0);
+  const TRawDecodeNode* Root = RawMakeFoveonDecoder(Context, Codes, 0, 0);
   TFoveonBits Bits;
   RawProgressStart(Context, Context.RawHeight);
   for (Integer Row = 0; Row < Context.RawHeight && !Context.InputEnded; ++Row) {

@@ -13,11 +13,11 @@ namespace {
 constexpr Integer RadcEntries = 386;
 using TRadcBuffer = short[3][RadcEntries];
 
-TRawDecodeNode* BuildFromTable(TCameraRawContext& Context, Integer Level) {
+TRawDecodeNode* RawMakeDecoderFromTable(TCameraRawContext& Context, Integer Level) {
   TRawDecodeNode* Node = RawTakeDecodeNode(Context);
   if (Level < Context.RadcSource[0]) {
-    Node->Branch[0] = BuildFromTable(Context, Level + 1);
-    Node->Branch[1] = BuildFromTable(Context, Level + 1);
+    Node->Branch[0] = RawMakeDecoderFromTable(Context, Level + 1);
+    Node->Branch[1] = RawMakeDecoderFromTable(Context, Level + 1);
   } else {
     Node->Leaf = Context.RadcSource[1];
     Context.RadcSource += 2;
@@ -25,10 +25,10 @@ TRawDecodeNode* BuildFromTable(TCameraRawContext& Context, Integer Level) {
   return Node;
 }
 
-Integer RadcToken(TCameraRawContext& Context, Integer Tree) {
+Integer RawRadcToken(TCameraRawContext& Context, Integer Tree) {
   if (Context.RadcSource == nullptr) {
     Context.RadcSource = RawRadcSource;
-    for (auto*& Start : Context.RadcStart) Start = BuildFromTable(Context, 0);
+    for (auto*& Start : Context.RadcStart) Start = RawMakeDecoderFromTable(Context, 0);
   }
   if (Tree == 18) {
     if (Context.Model[2] == '4') return static_cast<Integer>(RawGetBits(Context, 5) << 3) + 4;
@@ -37,7 +37,7 @@ Integer RadcToken(TCameraRawContext& Context, Integer Tree) {
   return RawDecodeSymbol(Context, Context.RadcStart[Tree]);
 }
 
-Integer RadcPredictor(const TRadcBuffer& Buffer, Integer Channel, Integer Y, Integer X) {
+Integer RawRadcPredictor(const TRadcBuffer& Buffer, Integer Channel, Integer Y, Integer X) {
   if (Channel > 0) return (Buffer[Y - 1][X] + Buffer[Y][X + 1]) / 2;
   return (Buffer[Y - 1][X + 1] + 2 * Buffer[Y - 1][X] + Buffer[Y][X + 1]) / 4;
 }
@@ -51,29 +51,30 @@ void SetPair(TRadcBuffer& Buffer, Integer Col, TValue Value) {
 
 // Decodes one pass of a channel into buffer rows 1 and 2 from the right edge leftwards.
 void RadcPass(TCameraRawContext& Context, TRadcBuffer& Buffer, Integer Channel, Integer Mul, Integer Half) {
-  auto Predicted = [&](Integer Y, Integer X) { return RadcPredictor(Buffer, Channel, Y, X); };
+  auto Predicted = [&](Integer Y, Integer X) { return RawRadcPredictor(Buffer, Channel, Y, X); };
   Buffer[1][Half] = Buffer[2][Half] = static_cast<short>(Mul << 7);
   Integer Tree = 1;
   Integer Col = Half;
   while (Col > 0) {
-    Tree = RadcToken(Context, Tree);
+    Tree = RawRadcToken(Context, Tree);
     if (Tree != 0) {
       Col -= 2;
       if (Tree == 8)
-        SetPair(Buffer, Col, [&](Integer, Integer) { return RadcToken(Context, 18) * Mul; });
+        SetPair(Buffer, Col, [&](Integer, Integer) { return RawRadcToken(Context, 18) * Mul; });
       else
-        SetPair(Buffer, Col,
-                [&](Integer Y, Integer X) { return RadcToken(Context, Tree + 10) * 16 + Predicted(Y, X); });
+        SetPair(Buffer, Col, [&](Integer Y, Integer X) {
+          return RawRadcToken(Context, Tree + 10) * 16 + Predicted(Y, X);
+        });
       continue;
     }
     Integer Repeats;
     do {
-      Repeats = Col > 2 ? RadcToken(Context, 9) + 1 : 1;
+      Repeats = Col > 2 ? RawRadcToken(Context, 9) + 1 : 1;
       for (Integer Rep = 0; Rep < 8 && Rep < Repeats && Col > 0; ++Rep) {
         Col -= 2;
         SetPair(Buffer, Col, Predicted);
         if (Rep & 1) {
-          const Integer Step = RadcToken(Context, 10) << 4;
+          const Integer Step = RawRadcToken(Context, 10) << 4;
           SetPair(Buffer, Col, [&](Integer Y, Integer X) { return Buffer[Y][X] + Step; });
         }
       }

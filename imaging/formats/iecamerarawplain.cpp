@@ -22,7 +22,7 @@ void RawBlackFromMasked(TCameraRawContext& Context, Int64 Sum, Int64 Scale, Int6
 namespace {
 
 // Words of RawWidth a row; the first Width become (word x 256) >> (8 + Shift), kept to 16 bits.
-void LoadUnpacked(TCameraRawContext& Context, bool BigEndian, Integer Shift) {
+void RawLoadUnpacked(TCameraRawContext& Context, bool BigEndian, Integer Shift) {
   std::vector<Byte> Buffer = RawRowBuffer(Context, Int64(Context.RawWidth) * 2);
   RawForEachRow(Context, Buffer, Context.Height, [&](Integer Row, const Byte* Bytes) {
     for (Integer Col = 0; Col < Context.Width && Col < Context.RawWidth; ++Col) {
@@ -35,23 +35,23 @@ void LoadUnpacked(TCameraRawContext& Context, bool BigEndian, Integer Shift) {
 }  // namespace
 
 void RawLoadBigEndian16(TCameraRawContext& Context) {
-  LoadUnpacked(Context, true, 0);
+  RawLoadUnpacked(Context, true, 0);
 }
 
 void RawLoadBigEndianHigh12(TCameraRawContext& Context) {
-  LoadUnpacked(Context, true, 2);
+  RawLoadUnpacked(Context, true, 2);
 }
 
 void RawLoadBigEndianLow12(TCameraRawContext& Context) {
-  LoadUnpacked(Context, true, -2);
+  RawLoadUnpacked(Context, true, -2);
 }
 
 void RawLoadBigEndianLow10(TCameraRawContext& Context) {
-  LoadUnpacked(Context, true, -4);
+  RawLoadUnpacked(Context, true, -4);
 }
 
 void RawLoadLittleEndianHigh12(TCameraRawContext& Context) {
-  LoadUnpacked(Context, false, 2);
+  RawLoadUnpacked(Context, false, 2);
 }
 
 void RawLoadEightBit(TCameraRawContext& Context) {

@@ -47,7 +47,7 @@ float Ratio(float Numerator, float Denominator) {
   return Denominator != 0 ? Numerator / Denominator : 0;
 }
 
-void ParseKodakIfd(TCameraRawContext& Context, Int64 Base) {
+void RawParseKodakIfd(TCameraRawContext& Context, Int64 Base) {
   const Integer Entries = RawGet2(Context);
   for (Integer Index = 0; Index < Entries && !RawAtEnd(Context); ++Index) {
     const TTiffEntry Entry = ReadEntry(Context);
@@ -89,7 +89,7 @@ void ReadMakerNoteWords(TCameraRawContext& Context, Int64 At, bool InOrder) {
   Context.CameraBlue = InOrder ? Ratio(C, D) : Ratio(D, C);
 }
 
-void ParseMakerNote(TCameraRawContext& Context) {
+void RawParseMakerNote(TCameraRawContext& Context) {
   const Word SavedOrder = Context.ByteOrder;
   char Head[10];
   RawRead(Context, Head, sizeof Head);
@@ -155,7 +155,7 @@ void ParseMakerNote(TCameraRawContext& Context) {
   Context.ByteOrder = SavedOrder;
 }
 
-void ParseExif(TCameraRawContext& Context, Int64 Base) {
+void RawParseExif(TCameraRawContext& Context, Int64 Base) {
   const Integer Entries = RawGet2(Context);
   for (Integer Index = 0; Index < Entries && !RawAtEnd(Context); ++Index) {
     const Integer Tag = RawGet2(Context);
@@ -167,7 +167,7 @@ void ParseExif(TCameraRawContext& Context, Int64 Base) {
       continue;
     const Int64 Save = RawTell(Context);
     RawSeek(Context, Base + Value);
-    ParseMakerNote(Context);
+    RawParseMakerNote(Context);
     RawSeek(Context, Save);
   }
 }
@@ -184,13 +184,13 @@ void ParseSubIfds(TCameraRawContext& Context, const TTiffState& State, const TTi
   Cardinal Count = Entry.Count;
   if (Count > 2 && std::strcmp(Context.Make, "Kodak") == 0) Count = 2;
   if (Count < 2) {
-    ParseKodakIfd(Context, State.Base);
+    RawParseKodakIfd(Context, State.Base);
     return;
   }
   for (Cardinal Index = 0; Index < std::min(Count, MaxSubIfds) && !RawAtEnd(Context); ++Index) {
     RawSeek(Context, State.Base + Entry.Value + 4 * static_cast<Int64>(Index));
     RawSeek(Context, State.Base + RawGet4(Context));
-    ParseKodakIfd(Context, State.Base);
+    RawParseKodakIfd(Context, State.Base);
   }
 }
 
@@ -246,7 +246,7 @@ void ActOnEntry(TCameraRawContext& Context, TTiffState& State, const TTiffEntry&
       ReadName(Context, Context.Model2);
       break;
     case 34665:
-      ParseExif(Context, State.Base);
+      RawParseExif(Context, State.Base);
       break;
   }
 }

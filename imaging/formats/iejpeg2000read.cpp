@@ -67,6 +67,8 @@ bool ReadBigEndian(TStream* Stream, bool Wide, std::array<Cardinal, Count>& Valu
   return true;
 }
 
+// OpenJPEG's components carry an opacity flag but no colour type (Jpeg2000ColorType): colours
+// follow the colour space and the order of the components.
 enum class TJ2kSpace { Grey, RGB, YCbCr, Unsupported };
 
 TJ2kSpace SpaceOf(const opj_image_t& Image) {
@@ -162,7 +164,7 @@ void FillRow(Byte* Row, Integer Width, TJ2kSpace Space, bool OneBit, std::vector
   }
 }
 
-TJpeg2000YCbCrTables BuildYCbCrTables() {
+TJpeg2000YCbCrTables Jpeg2000BuildYCbCrTables() {
   const float Kr = 0.299f;
   const float Kg = 0.587f;
   const float Kb = 0.114f;
@@ -208,7 +210,7 @@ bool FillParams(const opj_image_t& Image, bool Decoded, TIOParamsVals& IOParams,
 }  // namespace
 
 const TJpeg2000YCbCrTables& Jpeg2000YCbCr() {
-  static const TJpeg2000YCbCrTables Tables = BuildYCbCrTables();
+  static const TJpeg2000YCbCrTables Tables = Jpeg2000BuildYCbCrTables();
   return Tables;
 }
 

@@ -40,14 +40,14 @@ TJpeg2000Stream::TJpeg2000Stream(TStream* Stream, bool Input)
   FHandle = opj_stream_create(StreamChunk, Input ? OPJ_TRUE : OPJ_FALSE);
   if (!FHandle) return;
   opj_stream_set_user_data(FHandle, this, nullptr);
-  opj_stream_set_skip_function(FHandle, SkipProc);
-  opj_stream_set_seek_function(FHandle, SeekProc);
+  opj_stream_set_skip_function(FHandle, Jpeg2000StreamSkip);
+  opj_stream_set_seek_function(FHandle, Jpeg2000StreamSeek);
   if (Input) {
-    opj_stream_set_read_function(FHandle, ReadProc);
+    opj_stream_set_read_function(FHandle, Jpeg2000StreamRead);
     const Int64 DataBytes = IEStreamBytesLeft(Stream);
     if (DataBytes >= 0) opj_stream_set_user_data_length(FHandle, static_cast<OPJ_UINT64>(DataBytes));
   } else {
-    opj_stream_set_write_function(FHandle, WriteProc);
+    opj_stream_set_write_function(FHandle, Jpeg2000StreamWrite);
   }
 }
 
@@ -55,7 +55,7 @@ TJpeg2000Stream::~TJpeg2000Stream() {
   if (FHandle) opj_stream_destroy(FHandle);
 }
 
-OPJ_SIZE_T TJpeg2000Stream::ReadProc(void* Buffer, OPJ_SIZE_T Count, void* Data) {
+OPJ_SIZE_T TJpeg2000Stream::Jpeg2000StreamRead(void* Buffer, OPJ_SIZE_T Count, void* Data) {
   auto* Self = static_cast<TJpeg2000Stream*>(Data);
   try {
     const OPJ_SIZE_T Done = MoveInPieces(Count, [&](OPJ_SIZE_T At, Integer Piece) {
@@ -68,7 +68,7 @@ OPJ_SIZE_T TJpeg2000Stream::ReadProc(void* Buffer, OPJ_SIZE_T Count, void* Data)
   }
 }
 
-OPJ_SIZE_T TJpeg2000Stream::WriteProc(void* Buffer, OPJ_SIZE_T Count, void* Data) {
+OPJ_SIZE_T TJpeg2000Stream::Jpeg2000StreamWrite(void* Buffer, OPJ_SIZE_T Count, void* Data) {
   auto* Self = static_cast<TJpeg2000Stream*>(Data);
   try {
     const OPJ_SIZE_T Done = MoveInPieces(Count, [&](OPJ_SIZE_T At, Integer Piece) {
@@ -80,7 +80,7 @@ OPJ_SIZE_T TJpeg2000Stream::WriteProc(void* Buffer, OPJ_SIZE_T Count, void* Data
   }
 }
 
-OPJ_OFF_T TJpeg2000Stream::SkipProc(OPJ_OFF_T Count, void* Data) {
+OPJ_OFF_T TJpeg2000Stream::Jpeg2000StreamSkip(OPJ_OFF_T Count, void* Data) {
   auto* Self = static_cast<TJpeg2000Stream*>(Data);
   try {
     const Int64 From = Self->FStream->GetPosition();
@@ -91,7 +91,7 @@ OPJ_OFF_T TJpeg2000Stream::SkipProc(OPJ_OFF_T Count, void* Data) {
   }
 }
 
-OPJ_BOOL TJpeg2000Stream::SeekProc(OPJ_OFF_T Offset, void* Data) {
+OPJ_BOOL TJpeg2000Stream::Jpeg2000StreamSeek(OPJ_OFF_T Offset, void* Data) {
   auto* Self = static_cast<TJpeg2000Stream*>(Data);
   try {
     const Int64 Target = Self->FStart + Offset;

@@ -10,10 +10,11 @@ class TStream;
 
 // An OpenJPEG stream over Stream, offsets counted from the stream's position at creation. The
 // caller's stream stays open. Exceptions of the stream end as failed transfers inside the codec.
+// OpenJPEG asks for no temporary files, so there is no TIETmpStream and no Jpeg2000TempName.
 class TJpeg2000Stream {
  public:
-  TJpeg2000Stream(TStream* Stream, bool Input);
-  ~TJpeg2000Stream();
+  TJpeg2000Stream(TStream* Stream, bool Input);  // Jpeg2000StreamOpen
+  ~TJpeg2000Stream();                            // Jpeg2000StreamClose
   TJpeg2000Stream(const TJpeg2000Stream&) = delete;
   TJpeg2000Stream& operator=(const TJpeg2000Stream&) = delete;
   opj_stream_t* Get() const { return FHandle; }
@@ -23,10 +24,10 @@ class TJpeg2000Stream {
   Int64 FStart;
   opj_stream_t* FHandle = nullptr;
 
-  static OPJ_SIZE_T ReadProc(void* Buffer, OPJ_SIZE_T Count, void* Data);
-  static OPJ_SIZE_T WriteProc(void* Buffer, OPJ_SIZE_T Count, void* Data);
-  static OPJ_OFF_T SkipProc(OPJ_OFF_T Count, void* Data);
-  static OPJ_BOOL SeekProc(OPJ_OFF_T Offset, void* Data);
+  static OPJ_SIZE_T Jpeg2000StreamRead(void* Buffer, OPJ_SIZE_T Count, void* Data);
+  static OPJ_SIZE_T Jpeg2000StreamWrite(void* Buffer, OPJ_SIZE_T Count, void* Data);
+  static OPJ_OFF_T Jpeg2000StreamSkip(OPJ_OFF_T Count, void* Data);
+  static OPJ_BOOL Jpeg2000StreamSeek(OPJ_OFF_T Offset, void* Data);
 };
 
 // A decoder or encoder; any error message of the codec marks it failed.

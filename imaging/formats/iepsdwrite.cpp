@@ -156,7 +156,7 @@ class TPsdLayerWriter {
       : FMode(Mode), FDepth(Depth), FFormat(PsdPixelFormatOf(Mode, Depth)), FProgress(Progress) {}
 
   // The whole layer and mask section; a length of 0 without layers.
-  TPsdOut Section(const TIEPsdLayerList& Layers) {
+  TPsdOut PsdWriteLayers(const TIEPsdLayerList& Layers) {
     std::vector<const TIEPsdLayer*> Written;
     for (const TIEPsdLayer& Layer : Layers)
       if (Storable(Layer)) Written.push_back(&Layer);
@@ -182,6 +182,8 @@ class TPsdLayerWriter {
  private:
   // The record of Layer into Records, its channels into Data.
   void Layer(TPsdOut& Records, TPsdOut& Data, const TIEPsdLayer& Layer) {
+    // No PsdPrepareLayers converting the view's own layers: a copy in the file's format is
+    // written instead (the view hands them over at their displayed size), so saving leaves them as they were.
     std::unique_ptr<TIEBitmap> Copy;
     TIEBitmap* Picture = InFileFormat(Layer.Bitmap.get(), FFormat, Copy);
     const bool Alpha = Picture->HasAlphaChannel() && FDepth >= 8;
@@ -325,7 +327,7 @@ void PsdWriteStream(TStream* Stream, TIOParamsVals& IOParams, TIEIOProgress& Pro
   Head.U32(ResourceData.Size());
   Head.Append(ResourceData);
 
-  const TPsdOut LayerSection = TPsdLayerWriter(Mode, Depth, Progress).Section(Layers);
+  const TPsdOut LayerSection = TPsdLayerWriter(Mode, Depth, Progress).PsdWriteLayers(Layers);
   const TPsdOut Merged = MergedPicture(Picture, Mode, Depth, Progress, !Layers.empty());
   if (!WriteAll(Stream, Head) || !WriteAll(Stream, LayerSection) || !WriteAll(Stream, Merged))
     IESetAborting(Progress);

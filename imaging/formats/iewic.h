@@ -89,6 +89,7 @@ class TIEWICReader {
   Double FDpiY;
   Integer FFrameWidth = 0;
   Integer FFrameHeight = 0;
+  // Read directly: the codec takes memory, so no TStreamAdapter wraps it.
   TStream* FStream = nullptr;  // not owned
   Int64 FStreamPosition = 0;
 };

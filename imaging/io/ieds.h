@@ -141,6 +141,7 @@ class TIEDirectShow : public TObject {
   // VideoFormats from the stream configuration's capabilities.
   void FillVideoFormats();
   void FillCrossbarInputs();
+  // No RouteTunerAudio: without crossbars or tuners there is no tuner audio to route.
   // Copies the grabber's buffered sample into Bitmap (Buffer: a sample the caller holds).
   void GrabSample(const Byte* Buffer, TIEBitmap* Bitmap);
 

@@ -96,7 +96,7 @@ struct TIEFileFormatInfo {
   std::string Extension;  // "TIF;TIFF;..." without dots; may be empty
   // Loaded and saved by TZezudIdIO's own per-format operations, not by the procedures below.
   bool InternalFormat = false;
-  Word DialogPage = 0;
+  Word DialogPage = 0;                     // a TIEPreviewPages set: the pp bits above
   TIEReadFunction ReadFunction = nullptr;  // nil: not read this way
   TIEWriteFunction WriteFunction = nullptr;
   TIETestFunction TestFunction = nullptr;

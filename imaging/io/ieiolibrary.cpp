@@ -81,7 +81,7 @@ void IOLibraryFinalize() {
     for (auto& Plugin : *IEIOPlugins) {
       UnregisterFileFormat(Plugin->FileType);
       Plugin->Lock.reset();
-      if (Plugin->LibraryHandle) dlclose(Plugin->LibraryHandle);
+      if (Plugin->LibraryHandle) dlclose(Plugin->LibraryHandle);  // FreeLibrary
       Plugin.reset();
     }
     IEIOPlugins->clear();

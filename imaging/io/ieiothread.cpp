@@ -59,8 +59,9 @@ TIEIOThread::TIEIOThread(TZezudIdIO* IO, TFrameProc Operation, Integer FrameInde
 }
 
 void TIEIOThread::RegisterInOwner() {
+  FOwnerThreadList = &FIO->FThreadList;
   FIO->FThreadLock.Enter();
-  FIO->FThreadList.push_back(this);
+  FOwnerThreadList->push_back(this);
   FIO->FThreadsDone.ResetEvent();
   FIO->FThreadLock.Leave();
 }
@@ -118,7 +119,7 @@ void TIEIOThread::Execute() {
   // After this the component may be gone: nothing below touches it.
   TZezudIdIO* IO = FIO;
   IO->FThreadLock.Enter();
-  auto& List = IO->FThreadList;
+  auto& List = *FOwnerThreadList;
   List.erase(std::remove(List.begin(), List.end(), this), List.end());
   if (List.empty()) IO->FThreadsDone.SetEvent();
   IO->FThreadLock.Leave();

@@ -5,6 +5,7 @@
 // on one of them (then it runs at once) and so that WaitThreads can wait for their end.
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "imaging/io/iefileformats.h"
 #include "platform/system/Threads.h"
@@ -55,7 +56,8 @@ class TIEIOThread : public TThread {
   void RegisterInOwner();
   void RunOperation();
 
-  TZezudIdIO* FIO;  // not owned
+  TZezudIdIO* FIO;                                        // not owned
+  std::vector<TIEIOThread*>* FOwnerThreadList = nullptr;  // FIO's thread list, not owned
   Byte FKind;
   TFileProc FFileProc = nullptr;
   TStreamProc FStreamProc = nullptr;

@@ -23,7 +23,7 @@ constexpr Integer TrailingPaletteSize = 768;
 // and planes), so no data byte stands for more than 32 of them.
 constexpr Int64 MaxLineBytesPerDataByte = 32;
 
-struct TPcxHeader {
+struct PcxHeader {
   Byte Version = 0;
   Byte Encoding = 0;
   Integer BitsPerPixel = 0;
@@ -45,8 +45,8 @@ void LoadPalette(const Byte* Stored, TIERGBTriple* Palette, Integer Count) {
   for (Integer I = 0; I < Count; ++I, Stored += 3) Palette[I] = TIERGBTriple{Stored[2], Stored[1], Stored[0]};
 }
 
-TPcxHeader ParseHeader(const Byte* H) {
-  TPcxHeader Header;
+PcxHeader ParseHeader(const Byte* H) {
+  PcxHeader Header;
   Header.Version = H[1];
   Header.Encoding = H[2];
   Header.BitsPerPixel = H[3];
@@ -68,7 +68,7 @@ class TPcxLineDecoder {
       : FData(Data), FSize(Size), FEncoded(Encoded) {}
 
   // Exactly Length bytes; what the data cannot give is zero, and the answer false.
-  bool Decode(Byte* Line, Integer Length) {
+  bool PcxDecodeLine(Byte* Line, Integer Length) {
     Integer Done = 0;
     if (!FEncoded) {
       Done = static_cast<Integer>(std::min<size_t>(static_cast<size_t>(Length), FSize - FPos));
@@ -108,7 +108,7 @@ class TPcxLineDecoder {
 
 enum class TPcxLayout { Index8, Index4, Bits1, Planes3, Planes4, Unsupported };
 
-TPcxLayout LayoutOf(const TPcxHeader& H) {
+TPcxLayout LayoutOf(const PcxHeader& H) {
   if (H.Planes == 1 && H.BitsPerPixel == 8) return TPcxLayout::Index8;
   if (H.Planes == 1 && H.BitsPerPixel == 4) return TPcxLayout::Index4;
   if (H.Planes == 1 && H.BitsPerPixel == 1) return TPcxLayout::Bits1;
@@ -162,7 +162,7 @@ void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Wid
   }
 }
 
-void FillParams(TIOParamsVals& P, const TPcxHeader& H, const std::array<TIERGBTriple, 256>& Trailing) {
+void FillParams(TIOParamsVals& P, const PcxHeader& H, const std::array<TIERGBTriple, 256>& Trailing) {
   P.SetImageCount(1);
   const bool Known = H.DpiX != 0 && H.DpiY != 0;
   P.SetDpiX(Known ? H.DpiX : DefaultDpiX);
@@ -195,7 +195,7 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     IESetAborting(Progress);
     return;
   }
-  const TPcxHeader H = ParseHeader(Raw.data());
+  const PcxHeader H = ParseHeader(Raw.data());
   if (Raw[0] != PcxManufacturer || H.BitsPerPixel > 8 || H.Encoding > 1) {
     IESetAborting(Progress);
     return;
@@ -252,7 +252,8 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     }
     if (IEIsAborting(Progress)) return;
     // Data that ends early leaves the rows read and zero lines after them.
-    for (Integer K = 0; K < H.Planes; ++K) Whole &= Decoder.Decode(Line.data() + K * Stride, H.BytesPerLine);
+    for (Integer K = 0; K < H.Planes; ++K)
+      Whole &= Decoder.PcxDecodeLine(Line.data() + K * Stride, H.BytesPerLine);
     ConvertRow(Layout, Line.data(), Stride, H.Width, Palette, Bitmap->GetScanline(Y));
   }
   if (!Whole) IESetPartial(Progress);

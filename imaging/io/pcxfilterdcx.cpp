@@ -36,7 +36,7 @@ bool ReadPageTable(TStream* Stream, std::vector<Int64>& Pages) {
 }
 
 // Each page runs to the next higher offset of the table, the highest one to the stream's end.
-std::vector<Int64> PageLengths(const std::vector<Int64>& Pages, Int64 StreamSize) {
+std::vector<Int64> DcxPageLengths(const std::vector<Int64>& Pages, Int64 StreamSize) {
   std::vector<Int64> Sorted = Pages;
   std::sort(Sorted.begin(), Sorted.end());
   std::vector<Int64> Lengths;
@@ -68,7 +68,7 @@ void WriteContainer(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
     IESetAborting(Progress);
     return;
   }
-  const std::vector<Int64> Lengths = PageLengths(OldPages, Stream->GetSize());
+  const std::vector<Int64> Lengths = DcxPageLengths(OldPages, Stream->GetSize());
 
   TMemoryStream Container;
   PutLE32(&Container, DcxMagic);
@@ -121,7 +121,7 @@ void DcxReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     const Integer Count = static_cast<Integer>(Pages.size());
     const Integer Index = std::clamp(IOParams.DcxImageIndex, 0, Count - 1);
     IOParams.SetImageIndex(Index);
-    const std::vector<Int64> Lengths = PageLengths(Pages, Stream->GetSize());
+    const std::vector<Int64> Lengths = DcxPageLengths(Pages, Stream->GetSize());
     Stream->SetPosition(Pages[Index]);
     PcxReadStream(Stream, Bitmap, IOParams, Lengths[Index], Progress, Preview);
     IOParams.SetImageCount(Count);

@@ -25,7 +25,7 @@ class TBitWriter {
     }
   }
 
-  void Put(Cardinal Value, Integer Length) {
+  void CCITTPutBits(Cardinal Value, Integer Length) {
     FBits = (FBits << Length) | (Value & ((uint64_t{1} << Length) - 1));
     FCount += Length;
     while (FCount >= 8) {
@@ -34,11 +34,11 @@ class TBitWriter {
     }
     FBits &= (uint64_t{1} << FCount) - 1;
   }
-  void Put(const CCITTCodeEntry& Entry) { Put(Entry.Code, Entry.Length); }
+  void CCITTPutBits(const CCITTCodeEntry& Entry) { CCITTPutBits(Entry.Code, Entry.Length); }
 
   // Zero bits up to the next byte boundary.
   void PadToByte() {
-    if (FCount > 0) Put(0, 8 - FCount);
+    if (FCount > 0) CCITTPutBits(0, 8 - FCount);
   }
 
   // Writes the whole bytes and hands back the bits of a partial last byte.
@@ -75,15 +75,15 @@ class TBitWriter {
   bool FReversed;
 };
 
-void PutRun(TBitWriter& Out, bool Black, Integer Run) {
+void CCITTPutRun(TBitWriter& Out, bool Black, Integer Run) {
   const TRunCodes& Codes = RunCodes(Black);
   while (Run >= 64) {
     const CCITTCodeEntry& MakeUp =
         Codes[Run <= LongestMakeUp ? FirstMakeUp - 1 + Run / 64 : LongestMakeUpIndex];
-    Out.Put(MakeUp);
+    Out.CCITTPutBits(MakeUp);
     Run -= MakeUp.Run;
   }
-  Out.Put(Codes[Run]);
+  Out.CCITTPutBits(Codes[Run]);
 }
 
 // Runs alternate from white, each as long as the next stretch of equal pixels; a row that
@@ -92,7 +92,7 @@ void Encode1D(TBitWriter& Out, const Byte* Row, Integer Width) {
   bool Black = false;
   for (Integer A = 0; A < Width; Black = !Black) {
     const Integer End = FindBit(Row, A, Width, !Black);
-    PutRun(Out, Black, End - A);
+    CCITTPutRun(Out, Black, End - A);
     A = End;
   }
 }
@@ -106,17 +106,17 @@ void Encode2D(TBitWriter& Out, const Byte* Row, const Byte* Ref, Integer Width) 
     const Integer A1 = FindBit(Row, std::max(A0, 0), Width, !Black);
     const TChanges Changes = ReferenceChanges(Ref, A0, Black, Width, true);
     if (Changes.B2 < A1) {
-      Out.Put(ModeCodes[mdPass]);
+      Out.CCITTPutBits(ModeCodes[mdPass]);
       A0 = Changes.B2;
     } else if (std::abs(A1 - Changes.B1) <= 3) {
-      Out.Put(ModeCodes[mdVertical0 + A1 - Changes.B1]);
+      Out.CCITTPutBits(ModeCodes[mdVertical0 + A1 - Changes.B1]);
       A0 = A1;
       Black = !Black;
     } else {
       const Integer A2 = FindBit(Row, A1, Width, Black);
-      Out.Put(ModeCodes[mdHorizontal]);
-      PutRun(Out, Black, A1 - std::max(A0, 0));
-      PutRun(Out, !Black, A2 - A1);
+      Out.CCITTPutBits(ModeCodes[mdHorizontal]);
+      CCITTPutRun(Out, Black, A1 - std::max(A0, 0));
+      CCITTPutRun(Out, !Black, A2 - A1);
       A0 = A2;
     }
   }
@@ -151,7 +151,7 @@ void CCITTEncode1DRow(const Byte* Row, Integer Width, TStream* Stream, Integer F
   }
   // Readers of Group 3 strips find each row behind its EOL; without them other programs lose
   // the rows after the first.
-  Out.Put(ccitt::RunCodes(false)[ccitt::EolIndex]);
+  Out.CCITTPutBits(ccitt::RunCodes(false)[ccitt::EolIndex]);
   ccitt::Encode1D(Out, Row, Width);
   Out.Flush(Stream, AbortFlag, PendingCount, PendingByte);
 }
@@ -160,7 +160,7 @@ void CCITTG3Encode2DRow(const Byte* Row, Integer Width, TStream* Stream, Integer
                         std::unique_ptr<Byte[]>& RefRow, Integer& PendingCount, Byte& PendingByte) {
   using namespace ccitt;
   TBitWriter Out(Width, FillOrder, PendingCount, PendingByte);
-  Out.Put(RunCodes(false)[EolIndex]);
+  Out.CCITTPutBits(RunCodes(false)[EolIndex]);
   if (!Row) {
     Out.Close(Stream, AbortFlag);
     PendingCount = 0;
@@ -170,11 +170,11 @@ void CCITTG3Encode2DRow(const Byte* Row, Integer Width, TStream* Stream, Integer
   }
   // Only the strip's first row is one-dimensional: the tag bit says which kind follows.
   if (!RefRow) {
-    Out.Put(1, 1);
+    Out.CCITTPutBits(1, 1);
     Encode1D(Out, Row, Width);
     NewReferenceRow(RefRow, Width);
   } else {
-    Out.Put(0, 1);
+    Out.CCITTPutBits(0, 1);
     Encode2D(Out, Row, RefRow.get(), Width);
   }
   CopyReferenceRow(RefRow, Row, Width);
@@ -186,8 +186,8 @@ void CCITTG4EncodeRow(const Byte* Row, Integer Width, TStream* Stream, Integer F
   using namespace ccitt;
   TBitWriter Out(Width, FillOrder, PendingCount, PendingByte);
   if (!Row) {
-    Out.Put(RunCodes(false)[EolIndex]);
-    Out.Put(RunCodes(false)[EolIndex]);
+    Out.CCITTPutBits(RunCodes(false)[EolIndex]);
+    Out.CCITTPutBits(RunCodes(false)[EolIndex]);
     Out.Close(Stream, AbortFlag);
     PendingCount = 0;
     PendingByte = 0;

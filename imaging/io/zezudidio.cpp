@@ -217,9 +217,13 @@ bool TZezudIdIO::PostToView(UINT Msg, WPARAM WParam) {
   TIEView* View = FAttachedZezudId;
   if (!View || !View->GetParent() || !InWorkerThread()) return false;
   // Windows are made on the user-interface thread only.
-  if (!View->HandleAllocated()) TThread::Synchronize(nullptr, [View] { View->HandleNeeded(); });
+  if (!View->HandleAllocated()) TThread::Synchronize(nullptr, [this] { CreateViewHandle(); });
   PostMessage(View->GetHandle(), Msg, WParam, 0);
   return true;
+}
+
+void TZezudIdIO::CreateViewHandle() {
+  if (FAttachedZezudId) FAttachedZezudId->HandleNeeded();
 }
 
 void TZezudIdIO::DoProgress(TObject* Sender, Integer Percent) {

@@ -188,9 +188,10 @@ class TZezudIdIO : public TComponent {
   // By content when the content is recognised, else by extension.
   virtual void LoadFromFileAuto(const std::u16string& FileName);
   virtual void LoadFromFileFormat(const std::u16string& FileName, TIEFileType FileType);
-  // By content; unrecognised content changes neither the picture nor Aborting.
+  // By content; unrecognised content leaves the picture as it was, sets Aborting and ends
+  // with DoFinishWork.
   virtual void LoadFromStream(TStream* Stream);
-  // FileType 0 means by content.
+  // FileType 0 means by content; a code without a registry row fails as unrecognised content does.
   virtual void LoadFromStreamFormat(TStream* Stream, TIEFileType FileType);
   // A caller's memory block; FileType 0 means by content. Runs on the caller's thread.
   virtual void LoadFromBuffer(const void* Buffer, Integer BufferSize, TIEFileType FileType);
@@ -208,6 +209,7 @@ class TZezudIdIO : public TComponent {
   virtual void SaveToPascalSource(const std::u16string& FileName, TIEFileType FileType, Integer SourceKind);
 
   // ---- Parameters only (the picture is not changed; failure leaves FileType 0) ------------
+  // The ParamsFrom operations run on the caller's thread whatever AsyncMode says.
   virtual void ParamsFromFile(const std::u16string& FileName);
   virtual void ParamsFromFileFormat(const std::u16string& FileName, TIEFileType FileType);
   virtual void ParamsFromStream(TStream* Stream);
@@ -478,7 +480,9 @@ class TZezudIdIO : public TComponent {
   // The TGA reader and writer; the picture's alpha channel travels as a mask.
   void ReadTGAStream(TStream* Stream);
   void WriteTGAStream(TStream* Stream);
-  // The icon and cursor readers (FileType ioICO or ioCUR) and the icon writer.
+  // The icon and cursor readers, one body for both (FileType ioICO or ioCUR), and the icon writer.
+  void ReadICOStream(TStream* Stream) { ReadIconStream(Stream, ioICO); }
+  void ReadCURStream(TStream* Stream) { ReadIconStream(Stream, ioCUR); }
   void ReadIconStream(TStream* Stream, TIEFileType FileType);
   // Draws a loaded metafile into the picture (the rules of LoadFromFileMetafile).
   void RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha);
@@ -489,14 +493,19 @@ class TZezudIdIO : public TComponent {
   // The PSD reader and writer with the layers of an attached image view.
   void ReadPSDStream(TStream* Stream);
   void WritePSDStream(TStream* Stream);
-  // The JPEG 2000 reader (the load's code is FileType) and writer (Container 0 JP2 file, 1 code
-  // stream), and the file operations of both codes.
-  void ReadJ2000Stream(TStream* Stream, TIEFileType FileType);
-  void WriteJ2000Stream(TStream* Stream, Integer Container);
+  // The JPEG 2000 reader (the load's code is FileType) and writer (a JP2 file, or the bare
+  // code stream), and the file operations of both codes.
+  void ReadJpeg2000Stream(TStream* Stream, TIEFileType FileType);
+  void WriteJpeg2000Stream(TStream* Stream, bool CodeStream);
   void LoadFromFileJ2000(const std::u16string& FileName, TIEFileType FileType);
   void SaveToFileJ2000(const std::u16string& FileName, TIEFileType FileType);
   // A document writer (PostScript or PDF), failing when the library did not hand it over.
   void WriteDocumentStream(TStream* Stream, TIEWriteFunction Write);
+  void WritePSStream(TStream* Stream);
+  void WritePDFStream(TStream* Stream);
+  // The HD Photo reader and writer of the imaging-component filter.
+  void ReadHDPStream(TStream* Stream);
+  void WriteHDPStream(TStream* Stream);
   // The TIFF reader on page Params.TiffImageIndex; HasHeader: a 12-byte "TIFF" stream header
   // comes first. The page count.
   Integer ReadTIFFStream(TStream* Stream, bool HasHeader);
@@ -526,6 +535,8 @@ class TZezudIdIO : public TComponent {
   // Posts Msg to the attached view from a worker; false when the caller is no worker or no
   // view with a parent window is attached (then the caller acts directly).
   bool PostToView(UINT Msg, WPARAM WParam);
+  // Makes the attached view's window; run on the user-interface thread only.
+  void CreateViewHandle();
 
   TBitmap* FAttachedBitmap = nullptr;       // not owned
   TIEBitmap* FIEBitmap = nullptr;           // FOwnIEBitmap, the view's or the caller's

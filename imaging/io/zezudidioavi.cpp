@@ -172,7 +172,7 @@ Byte TZezudIdIO::CreateAVIFile(const std::u16string& FileName, Integer Rate, con
   // A movie still open is finished first; dropping its handles would leave it without index.
   CloseAVIFile();
   const std::string Name = Utf16ToUtf8(FileName);
-  if (FileExists(Name)) DeleteFile(Name);
+  if (FileExists(Name)) DeleteFile(Name);  // the platform's DeleteFileW, on the UTF-8 name
   if (AVIFileOpenW(&FAviFile, FileName, OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK) {
     FAviFile = nullptr;
     throw EInvalidGraphic("unable to create AVI file");

@@ -5,26 +5,33 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/ScopeExit.h"
 
+void TZezudIdIO::ReadHDPStream(TStream* Stream) {
+  ReadFilterStream(Stream, IEFormatProcs.HdpReadStream, ioHDP);
+}
+
+void TZezudIdIO::WriteHDPStream(TStream* Stream) {
+  WriteFilterStream(Stream, IEFormatProcs.HdpWriteStream);
+}
+
 void TZezudIdIO::LoadFromFileHDP(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileHDP, FileName)) return;
   auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
-  ReadFilterStream(File.get(), IEFormatProcs.HdpReadStream, ioHDP);
+  ReadHDPStream(File.get());
   FParams->FileName = FileName;
 }
 
 void TZezudIdIO::LoadFromStreamHDP(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamHDP, Stream)) return;
   auto Finish = LoadScope();
-  ReadFilterStream(Stream, IEFormatProcs.HdpReadStream, ioHDP);
+  ReadHDPStream(Stream);
 }
 
 void TZezudIdIO::SaveToFileHDP(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::SaveToFileHDP, FileName)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
   if (!PictureReady()) return;
-  WriteReplacingFile(FileName,
-                     [this](TStream* Stream) { WriteFilterStream(Stream, IEFormatProcs.HdpWriteStream); });
+  WriteReplacingFile(FileName, [this](TStream* Stream) { WriteHDPStream(Stream); });
   FParams->FileName = FileName;
   FParams->FileType = ioHDP;
 }
@@ -32,5 +39,5 @@ void TZezudIdIO::SaveToFileHDP(const std::u16string& FileName) {
 void TZezudIdIO::SaveToStreamHDP(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamHDP, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
-  WriteFilterStream(Stream, IEFormatProcs.HdpWriteStream);
+  WriteHDPStream(Stream);
 }

@@ -46,14 +46,14 @@ void TZezudIdIO::LoadFromFileICO(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileICO, FileName)) return;
   auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
-  ReadIconStream(File.get(), ioICO);
+  ReadICOStream(File.get());
   FParams->FileName = FileName;
 }
 
 void TZezudIdIO::LoadFromStreamICO(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamICO, Stream)) return;
   auto Finish = LoadScope();
-  ReadIconStream(Stream, ioICO);
+  ReadICOStream(Stream);
 }
 
 void TZezudIdIO::SaveToFileICO(const std::u16string& FileName) {
@@ -75,12 +75,12 @@ void TZezudIdIO::LoadFromFileCUR(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::LoadFromFileCUR, FileName)) return;
   auto Finish = LoadScope();
   const std::unique_ptr<TStream> File = OpenFileForLoad(FileName);
-  ReadIconStream(File.get(), ioCUR);
+  ReadCURStream(File.get());
   FParams->FileName = FileName;
 }
 
 void TZezudIdIO::LoadFromStreamCUR(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamCUR, Stream)) return;
   auto Finish = LoadScope();
-  ReadIconStream(Stream, ioCUR);
+  ReadCURStream(Stream);
 }

@@ -7,14 +7,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/ScopeExit.h"
 
-namespace {
-
-constexpr Integer Jp2Container = 0;
-constexpr Integer CodeStreamContainer = 1;
-
-}  // namespace
-
-void TZezudIdIO::ReadJ2000Stream(TStream* Stream, TIEFileType FileType) {
+void TZezudIdIO::ReadJpeg2000Stream(TStream* Stream, TIEFileType FileType) {
   SetAborting(false);
   if (!BeginLoad()) return;
   // Without the further-formats library there is no JPEG 2000 reader: the load fails.
@@ -27,7 +20,7 @@ void TZezudIdIO::ReadJ2000Stream(TStream* Stream, TIEFileType FileType) {
   EndLoad({}, FileType);
 }
 
-void TZezudIdIO::WriteJ2000Stream(TStream* Stream, Integer Container) {
+void TZezudIdIO::WriteJpeg2000Stream(TStream* Stream, bool CodeStream) {
   SetAborting(false);
   if (!PictureReady()) return;
   if (!IEFormatProcs.Jpeg2000WriteStream) {
@@ -36,21 +29,22 @@ void TZezudIdIO::WriteJ2000Stream(TStream* Stream, Integer Container) {
   }
   ConvertForWriter();
   TIEIOProgress Progress = MakeProgress();
-  IEFormatProcs.Jpeg2000WriteStream(Stream, FIEBitmap, *FParams, Container, Progress);
+  IEFormatProcs.Jpeg2000WriteStream(Stream, FIEBitmap, *FParams, CodeStream ? 1 : 0, Progress);
 }
 
 void TZezudIdIO::LoadFromFileJ2000(const std::u16string& FileName, TIEFileType FileType) {
   auto Finish = LoadScope();
   TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-  ReadJ2000Stream(&File, FileType);
+  ReadJpeg2000Stream(&File, FileType);
   FParams->FileName = FileName;
 }
 
 void TZezudIdIO::SaveToFileJ2000(const std::u16string& FileName, TIEFileType FileType) {
   auto Finish = ScopeExit([this] { DoFinishWork(); });
   if (!PictureReady()) return;
-  const Integer Container = FileType == ioJ2K ? CodeStreamContainer : Jp2Container;
-  WriteReplacingFile(FileName, [this, Container](TStream* Stream) { WriteJ2000Stream(Stream, Container); });
+  const bool CodeStream = FileType == ioJ2K;
+  WriteReplacingFile(FileName,
+                     [this, CodeStream](TStream* Stream) { WriteJpeg2000Stream(Stream, CodeStream); });
   FParams->FileName = FileName;
   FParams->FileType = FileType;
 }
@@ -68,13 +62,13 @@ void TZezudIdIO::LoadFromFileJ2K(const std::u16string& FileName) {
 void TZezudIdIO::LoadFromStreamJP2(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamJP2, Stream)) return;
   auto Finish = LoadScope();
-  ReadJ2000Stream(Stream, ioJP2);
+  ReadJpeg2000Stream(Stream, ioJP2);
 }
 
 void TZezudIdIO::LoadFromStreamJ2K(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::LoadFromStreamJ2K, Stream)) return;
   auto Finish = LoadScope();
-  ReadJ2000Stream(Stream, ioJ2K);
+  ReadJpeg2000Stream(Stream, ioJ2K);
 }
 
 void TZezudIdIO::SaveToFileJP2(const std::u16string& FileName) {
@@ -90,11 +84,11 @@ void TZezudIdIO::SaveToFileJ2K(const std::u16string& FileName) {
 void TZezudIdIO::SaveToStreamJP2(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamJP2, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
-  WriteJ2000Stream(Stream, Jp2Container);
+  WriteJpeg2000Stream(Stream, /*CodeStream=*/false);
 }
 
 void TZezudIdIO::SaveToStreamJ2K(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamJ2K, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
-  WriteJ2000Stream(Stream, CodeStreamContainer);
+  WriteJpeg2000Stream(Stream, /*CodeStream=*/true);
 }

@@ -243,7 +243,7 @@ void TZezudIdIO::LoadFromFileAuto(const std::u16string& FileName) {
 void TZezudIdIO::LoadFromFileFormat(const std::u16string& FileName, TIEFileType FileType) {
   const TIEFileFormatInfo* Info = FindFileFormatInfo(FileType);
   if (!Info) {
-    FailWork();  // no filter for this format yet
+    FailWork();  // an unregistered code fails as unrecognised content does (see LoadFromStream)
     return;
   }
   if (Info->InternalFormat) {
@@ -259,7 +259,9 @@ void TZezudIdIO::LoadFromStream(TStream* Stream) {
   const TIEFileFormatInfo* Info = FindFileFormatInfo(DetectStreamFormat(Stream));
   Stream->SetPosition(Start);
   if (!Info) {
-    FailWork();  // not recognised, or no filter for it yet: the picture stays
+    // Not recognised, or no filter for it: the picture stays, but a load that returned
+    // quietly would read as a success to a caller that checks Aborting or waits for the end.
+    FailWork();
     return;
   }
   if (Info->InternalFormat) {
@@ -277,7 +279,7 @@ void TZezudIdIO::LoadFromStreamFormat(TStream* Stream, TIEFileType FileType) {
   }
   const TIEFileFormatInfo* Info = FindFileFormatInfo(FileType);
   if (!Info) {
-    FailWork();  // no filter for this format yet
+    FailWork();  // an unregistered code fails as unrecognised content does (see LoadFromStream)
     return;
   }
   if (Info->InternalFormat) {

@@ -70,8 +70,8 @@ struct TIOParamsFields {
   Integer Height = 0;
   Integer FileType = 0;  // TIEFileType
   Integer ImageCount = 0;
-  bool GetThumbnail = false;
-  Integer FileWidth = 0;  // as the file describes it, before the reader scales
+  bool GetThumbnail = false;  // also called ReturnEmbeddedThumbnail
+  Integer FileWidth = 0;      // as the file describes it, before the reader scales
   Integer FileHeight = 0;
 
   // TIFF options (the core holds TiffCompression, TiffImageIndex, TiffOrientation and
@@ -86,8 +86,8 @@ struct TIOParamsFields {
   std::string TiffPageName;
   Integer TiffPageNumber = -1;
   Integer TiffPageCount = -1;
-  TTiffLzwDecompressProc TiffLzwDecompressProc = nullptr;
-  TTiffLzwCompressProc TiffLzwCompressProc = nullptr;
+  TTiffLzwDecompressProc TiffLzwDecompressProc = nullptr;  // also called TiffLzwDecompressor
+  TTiffLzwCompressProc TiffLzwCompressProc = nullptr;      // also called TiffLzwCompressor
   bool TiffApplyOrientation = false;
   Integer TiffJpegQuality = 80;
   Byte TiffJpegColorSpace = 2;
@@ -100,20 +100,20 @@ struct TIOParamsFields {
 
   // GIF options.
   std::string GifVersion = "GIF89a";
-  Integer GifImageIndex = 0;
-  Integer GifXPos = 0;
-  Integer GifYPos = 0;
-  Integer GifDelayTime = 0;
-  bool GifHasTransparentColor = false;
+  Integer GifImageIndex = 0;            // also called GifFrameIndex
+  Integer GifXPos = 0;                  // also called GifLeft
+  Integer GifYPos = 0;                  // also called GifTop
+  Integer GifDelayTime = 0;             // also called GifDelay
+  bool GifHasTransparentColor = false;  // also called GifTransparent
   TIERGBTriple GifTransparentColor{};
   bool GifInterlaced = false;
-  Integer GifWinWidth = 0;
-  Integer GifWinHeight = 0;
+  Integer GifWinWidth = 0;   // also called GifScreenWidth
+  Integer GifWinHeight = 0;  // also called GifScreenHeight
   TIERGBTriple GifBackground{};
-  Integer GifRatio = 0;
-  Byte GifAction = 2;
-  TGifLzwDecompressProc GifLzwDecompressProc = nullptr;
-  TGifLzwCompressProc GifLzwCompressProc = nullptr;
+  Integer GifRatio = 0;                                  // also called GifAspectRatio
+  Byte GifAction = 2;                                    // also called GifDisposal
+  TGifLzwDecompressProc GifLzwDecompressProc = nullptr;  // also called GifLzwDecompressor
+  TGifLzwCompressProc GifLzwCompressProc = nullptr;      // also called GifLzwCompressor
   Integer GifImageCount = 0;
 
   // JPEG options.
@@ -132,48 +132,48 @@ struct TIOParamsFields {
   bool JpegExifThumbnailOnly = false;
 
   // JPEG 2000 options.
-  Byte J2000ColorSpace = 1;
-  Double J2000Rate = 1.0;
-  Byte J2000ProgressionOrder = 0;
+  Byte J2000ColorSpace = 1;        // also called Jpeg2000ColorSpace
+  Double J2000Rate = 1.0;          // also called Jpeg2000Rate
+  Byte J2000ProgressionOrder = 0;  // also called Jpeg2000Progression
 
   // PCX options.
   Integer PcxVersion = 5;
   Byte PcxCompression = 1;
 
   // BMP options.
-  Byte BmpVersion = 1;  // 0, 1 Windows 40-byte header; 2 OS/2 1.x; 3 OS/2 2.x
-  Byte BmpCompression = 0;
-  bool BmpHandleAlpha = false;
+  Byte BmpVersion = 1;      // also called BmpHeaderKind: 0, 1 Windows 40-byte header; 2 OS/2 1.x; 3 OS/2 2.x
+  Byte BmpCompression = 0;  // also called BmpRunLength (1 run length)
+  bool BmpHandleAlpha = false;  // also called BmpKeepAlpha
 
   // ICO and CUR options.
   Integer IcoImageIndex = 0;
   TIERGBTriple IcoBackground{255, 255, 255};
   Integer CurImageIndex = 0;
-  Integer CurXHotSpot = 0;
-  Integer CurYHotSpot = 0;
+  Integer CurXHotSpot = 0;  // also called CurHotSpotX
+  Integer CurYHotSpot = 0;  // also called CurHotSpotY
   TIERGBTriple CurBackground{255, 255, 255};
   // A pair of zeros ends the list.
   std::array<std::array<Integer, 2>, IEMaxIcoImages> IcoSizes{{{64, 64}}};
   std::array<Integer, IEMaxIcoImages> IcoBitCounts{8};
 
   // PNG options.
-  bool PngInterlaced = false;
-  TIERGBTriple PngBackground{};
-  Byte PngFilter = 0;  // 0 none, 1 sub, 2 Paeth
-  Integer PngCompression = 5;
+  bool PngInterlaced = false;    // also called PngInterlace
+  TIERGBTriple PngBackground{};  // also called PngBackgroundColor
+  Byte PngFilter = 0;            // also called PngFilterChoice: 0 none, 1 sub, 2 Paeth
+  Integer PngCompression = 5;    // also called PngCompressionLevel
 
   // TGA options.
-  Integer TgaXPos = 0;
-  Integer TgaYPos = 0;
+  Integer TgaXPos = 0;  // also called TgaXOrigin
+  Integer TgaYPos = 0;  // also called TgaYOrigin
   bool TgaCompressed = true;
-  std::string TgaDescriptor;
+  std::string TgaDescriptor;  // also called TgaDescription
   std::string TgaAuthor;
-  TDateTime TgaDate = 0;  // the current date at reset
-  std::string TgaImageName;
+  TDateTime TgaDate = 0;     // the current date at reset
+  std::string TgaImageName;  // also called TgaName
   TIERGBTriple TgaBackground{};
   Double TgaAspectRatio = 1.0;
   Double TgaGamma = 2.2;
-  bool TgaGrayLevel = false;
+  bool TgaGrayLevel = false;  // also called TgaGrayscale
 
   // Media, document and decoder options.
   Integer AviFrameCount = 0;
@@ -186,12 +186,15 @@ struct TIOParamsFields {
   Integer PdfPaperHeight = 842;
   Byte PdfCompression = 2;
   std::string PdfTitle, PdfAuthor, PdfSubject, PdfKeywords, PdfCreator, PdfProducer;
-  bool RawHalfSize = false;
+  bool RawHalfSize = false;  // also called CameraRawHalfSize
+  // Also called CameraRawGamma, CameraRawBrightness, CameraRawRedScale, CameraRawBlueScale.
   std::array<Double, 4> RawFactors{0.6, 1.0, 1.0, 1.0};
+  // Also called CameraRawFastInterpolation, CameraRawAutoWhiteBalance,
+  // CameraRawCameraWhiteBalance, CameraRawFourColors.
   std::array<bool, 4> RawFlags{true, false, false, false};
-  std::string RawCamera;
-  bool RawUseThumbnail = false;
-  bool RawThumbnailOption = false;
+  std::string RawCamera;             // also called CameraRawCameraName
+  bool RawUseThumbnail = false;      // also called CameraRawPreferThumbnail
+  bool RawThumbnailOption = false;   // also called CameraRawStretchToThumbnail
   bool CameraRawDeepOutput = false;  // the camera raw reader writes 48-bit pictures
   TIEHeaderlessRawOptions HeaderlessRawOptions;
   // Layout of headerless pixel data: bytes skipped first, file row alignment in bits, 0 red
@@ -203,8 +206,8 @@ struct TIOParamsFields {
   Byte RawDataFormat = 0;
   bool PsdLoadLayers = false;
   bool PsdReplaceLayers = true;
-  Double HdpImageQuality = 0.9;
-  bool HdpLossless = false;
+  Double HdpImageQuality = 0.9;  // also called HDPImageQuality
+  bool HdpLossless = false;      // also called HDPLossless
   std::string XmpInfo;
   bool NativePixelFormat = false;
   // The palette of the last paletted file read (readers call FreeColorMap first).
@@ -217,7 +220,7 @@ class TIOParamsVals : public TIEMetaParams, public TIOParamsFields, public TIOPa
   explicit TIOParamsVals(TZezudIdIO* Owner = nullptr);
   ~TIOParamsVals() override;
 
-  // Every default, in declaration order (see each field).
+  // Every default, in declaration order (see each field). Also called ResetToDefaults.
   void SetDefaultParams();
   // Clears what describes the last picture read and keeps the writing options; every load
   // calls it before its reader.
@@ -264,11 +267,11 @@ class TIOParamsVals : public TIEMetaParams, public TIOParamsFields, public TIOPa
   // Owned containers, created with the object and emptied by the resets.
   std::unique_ptr<TStringList> GifComments;
   std::unique_ptr<TIEMarkerList> JpegMarkerList;
-  std::unique_ptr<TStringList> PngTextKeys;
-  std::unique_ptr<TStringList> PngTextValues;
+  std::unique_ptr<TStringList> PngTextKeys;    // also called PngTextKeywords
+  std::unique_ptr<TStringList> PngTextValues;  // also called PngTextStrings
   std::unique_ptr<TIEDICOMTags> DicomTags;
   std::unique_ptr<TIEIPTCInfoList> IPTCInfo;
-  std::unique_ptr<TStringList> PxmComments;
+  std::unique_ptr<TStringList> PxmComments;  // also called PnmComments
 
  private:
   void ClearIPTC();

@@ -18,6 +18,9 @@ void TZezudIdIO::ReadFilterStream(TStream* Stream, TIEReadFunction Read, TIEFile
   EndLoad({}, FileType);
 }
 
+// The picture goes to the writer as it is, with no 24-bit conversion first: each writer makes
+// the copy its file needs (PNM keeps 16 bits a channel, WBMP takes a 1-bit copy), so no depth
+// is lost and saving does not convert the caller's picture behind its back.
 void TZezudIdIO::WriteFilterStream(TStream* Stream, TIEWriteFunction Write) {
   SetAborting(false);
   if (!PictureReady()) return;
@@ -56,6 +59,8 @@ void TZezudIdIO::SaveToFilePXM(const std::u16string& FileName) {
 void TZezudIdIO::SaveToStreamPXM(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamPXM, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
+  // A 48-bit picture keeps its 16 bits a channel, as in the file save: a stream save that
+  // dropped them would write another picture than the file save of the same picture.
   WriteFilterStream(Stream, IEFormatProcs.PnmWriteStream);
 }
 
@@ -86,5 +91,7 @@ void TZezudIdIO::SaveToFileWBMP(const std::u16string& FileName) {
 void TZezudIdIO::SaveToStreamWBMP(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamWBMP, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
+  // Not converted to 24 bits first: the writer thresholds a copy, and the caller's picture
+  // keeps its format (see WriteFilterStream).
   WriteFilterStream(Stream, IEFormatProcs.WbmpWriteStream);
 }

@@ -28,12 +28,19 @@ void TZezudIdIO::WriteDocumentStream(TStream* Stream, TIEWriteFunction Write) {
   }
 }
 
+void TZezudIdIO::WritePSStream(TStream* Stream) {
+  WriteDocumentStream(Stream, IEFormatProcs.PostScriptAddPage);
+}
+
+void TZezudIdIO::WritePDFStream(TStream* Stream) {
+  WriteDocumentStream(Stream, IEFormatProcs.PdfAddPage);
+}
+
 void TZezudIdIO::SaveToFilePS(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::SaveToFilePS, FileName)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
   if (!PictureReady()) return;
-  WriteReplacingFile(
-      FileName, [this](TStream* Stream) { WriteDocumentStream(Stream, IEFormatProcs.PostScriptAddPage); });
+  WriteReplacingFile(FileName, [this](TStream* Stream) { WritePSStream(Stream); });
   FParams->FileName = FileName;
   FParams->FileType = ioPS;
 }
@@ -41,15 +48,14 @@ void TZezudIdIO::SaveToFilePS(const std::u16string& FileName) {
 void TZezudIdIO::SaveToStreamPS(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamPS, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
-  WriteDocumentStream(Stream, IEFormatProcs.PostScriptAddPage);
+  WritePSStream(Stream);
 }
 
 void TZezudIdIO::SaveToFilePDF(const std::u16string& FileName) {
   if (HandToThread(&TZezudIdIO::SaveToFilePDF, FileName)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
   if (!PictureReady()) return;
-  WriteReplacingFile(FileName,
-                     [this](TStream* Stream) { WriteDocumentStream(Stream, IEFormatProcs.PdfAddPage); });
+  WriteReplacingFile(FileName, [this](TStream* Stream) { WritePDFStream(Stream); });
   FParams->FileName = FileName;
   FParams->FileType = ioPDF;
 }
@@ -57,7 +63,7 @@ void TZezudIdIO::SaveToFilePDF(const std::u16string& FileName) {
 void TZezudIdIO::SaveToStreamPDF(TStream* Stream) {
   if (HandToThread(&TZezudIdIO::SaveToStreamPDF, Stream)) return;
   auto Finish = ScopeExit([this] { DoFinishWork(); });
-  WriteDocumentStream(Stream, IEFormatProcs.PdfAddPage);
+  WritePDFStream(Stream);
 }
 
 void TZezudIdIO::ClosePSDocument() {

@@ -27,6 +27,8 @@ constexpr std::array<TOwnSaver, 17> OwnSavers = {{
     {".wbmp;", &TZezudIdIO::SaveToFileWBMP},
     {".ps;.eps;", &TZezudIdIO::SaveToFilePS},
     {".pdf;", &TZezudIdIO::SaveToFilePDF},
+    // ".pix" is an extension of the TGA registry row, whose write procedure is a placeholder:
+    // through the registry the save would fail, so it writes TGA like its neighbours.
     {".tga;.targa;.vda;.icb;.vst;.win;.pix;", &TZezudIdIO::SaveToFileTGA},
     {".ico;", &TZezudIdIO::SaveToFileICO},
     {".psd;", &TZezudIdIO::SaveToFilePSD},

@@ -28,6 +28,7 @@ constexpr DWORD WaivedSecurityChecks =
 constexpr DWORD TransferBufferSize = 65536;
 constexpr DWORD UnknownLengthPiece = 1024;
 
+// GetProcAddress of the loaded internet library.
 template <typename T>
 void Bind(T& Pointer, const char* Name) {
   Pointer = reinterpret_cast<T>(InternetGetProcAddress(IEWinInetModule, Name));
@@ -145,7 +146,7 @@ void ReadUnknownLength(HINTERNET Request, std::vector<char>& Buffer, TMemoryStre
 
 void IELoadWinInet() {
   if (IEWinInetModule) return;
-  IEWinInetModule = InternetLoadLibrary("wininet.dll");
+  IEWinInetModule = InternetLoadLibrary("wininet.dll");  // LoadLibraryA
   if (!IEWinInetModule) return;
   Bind(IEWinInet.InternetOpenA, "InternetOpenA");
   Bind(IEWinInet.InternetCloseHandle, "InternetCloseHandle");
@@ -163,7 +164,7 @@ void IELoadWinInet() {
 
 void IEFreeWinInet() {
   if (!IEWinInetModule) return;
-  InternetFreeLibrary(IEWinInetModule);
+  InternetFreeLibrary(IEWinInetModule);  // FreeLibrary
   IEWinInetModule = nullptr;
   // The functions went with the library: a download now fails instead of calling them.
   IEWinInet = {};

@@ -315,6 +315,18 @@ TEST(IEBitmapStorage, EncapsulatedPlatformBitmapStaysTheCallers) {
   EXPECT_EQ(static_cast<Byte*>(Platform.GetScanLine(0))[2], 255);  // red, still alive
 }
 
+// GetVclBitmap only reports where the picture lives; GetTBitmap moves it there.
+TEST(IEBitmapStorage, VclBitmapIsNilUntilThePictureLivesInAPlatformBitmap) {
+  TIEBitmap B(3, 2, ie24RGB);
+  EXPECT_EQ(B.GetVclBitmap(), nullptr);
+  EXPECT_NE(B.GetLocation(), ieTBitmap);
+  TBitmap* Platform = B.GetTBitmap();
+  ASSERT_NE(Platform, nullptr);
+  EXPECT_EQ(B.GetVclBitmap(), Platform);
+  B.SetLocation(ieMemory);
+  EXPECT_EQ(B.GetVclBitmap(), nullptr);
+}
+
 TEST(IEBitmapStorage, SyncFromPlatformBitmapTellsGreyFromPalette) {
   TIEBitmap B;
   B.SetLocation(ieTBitmap);

@@ -159,6 +159,19 @@ TEST(TIFFHandler, OnePageOfSeveralIsWrittenAlone) {
   EXPECT_EQ(Page.GetIntegerByCode(Page.GetPage(0), 256, 0), 2);
 }
 
+// Without FreeData the strips of a deleted data-offset tag come back to the caller; with it
+// they go with the entry.
+TEST(TIFFHandler, DeleteTagExHandsBackTheStripsOnlyWhenNotFreeingThem) {
+  TIETIFFHandler Handler;
+  Read(Handler, BuildTiff(TwoPages()));
+  const auto Kept = Handler.DeleteTagEx(1, Handler.FindTag(1, 273), false);
+  EXPECT_EQ(Kept, (std::vector<TBytes>{{7, 8}, {9, 10, 11}}));
+  EXPECT_EQ(Handler.FindTag(1, 273), -1);
+  EXPECT_TRUE(Handler.DeleteTagEx(0, Handler.FindTag(0, 273), true).empty());
+  EXPECT_EQ(Handler.FindTag(0, 273), -1);
+  EXPECT_TRUE(Handler.DeleteTagEx(2, 0, false).empty());
+}
+
 TEST(TIFFHandler, BigEndianTagsAreSortedByNumberAndStayBigEndian) {
   // 0x0110 sorts after 0x0103 as a number, before it as little-endian bytes read wrongly.
   TIETIFFHandler Handler;
