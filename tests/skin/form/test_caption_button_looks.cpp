@@ -18,7 +18,7 @@ namespace {
 
 using namespace SkinTesting;
 
-const char* const ButtonNames[] = {"closebutton", "maxbutton", "minbutton", "rollupbutton"};
+const char* const ButtonNames[] = {"closebutton", "maxbutton", "minbutton", "rollupbutton", "sysmenubutton"};
 // Around the buttons: wide enough for any glow a skin may put behind them.
 constexpr Integer Margin = 16;
 
@@ -98,7 +98,8 @@ class TCaptionButtonLooksTest : public TSkinTest {
     EXPECT_TRUE(ShowsAGlyph(Shot, R)) << Skin << " " << O->IDName << " " << Look;
     EXPECT_EQ(ChangedOutside(Before, Shot, R), 0) << Skin << " " << O->IDName << " " << Look;
   }
-  // Normal, under the mouse and held down, each checked against the mouse-away screen.
+  // Normal, under the mouse and held down, each checked against the mouse-away screen. The
+  // system menu button is not held: its menu would open.
   void HoverAndPress(TbsActiveSkinObject* O, const std::string& State) {
     Away();
     const TShot Before = Shoot(Around());
@@ -106,6 +107,7 @@ class TCaptionButtonLooksTest : public TSkinTest {
     Over(O);
     ASSERT_TRUE(O->MouseOver) << Skin << " " << O->IDName;
     Expect(Before, O, State + "hover");
+    if (O->IDName == "sysmenubutton") return;
     ScriptButton(true);
     Settle();
     Expect(Before, O, State + "down");
@@ -165,6 +167,11 @@ TEST_F(TCaptionButtonLooksTest, EveryLookOfEveryCaptionButtonShowsItsGlyphWithin
     const TShot Inactive = Shoot(Around());
     for (TbsActiveSkinObject* O : Buttons)
       EXPECT_TRUE(ShowsAGlyph(Inactive, OnScreen(O))) << Skin << " " << O->IDName << " inactive";
+    SF->SetWindowState(wsMaximized);
+    Settle();
+    ASSERT_FALSE(SF->GetNCActive()) << Skin;
+    TbsActiveSkinObject* Max = SF->FindObject("maxbutton");
+    EXPECT_TRUE(ShowsAGlyph(Shoot(Around()), OnScreen(Max))) << Skin << " maxbutton maximized inactive";
     Forms.clear();
     Pump();
   }
