@@ -8,6 +8,7 @@
 #include "app/CellFill.h"
 #include "app/ColorSet.h"
 #include "app/Main.h"
+#include "imaging/core/iefilebuffer.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
@@ -181,10 +182,11 @@ Int64 ProcessWorkingSetSize() {
 }
 
 std::string MemoryStatusText() {
-  MEMORYSTATUS Status;
-  GlobalMemoryStatus(&Status);
-  return IntToStr(ProcessWorkingSetSize() / 1024 / 1024) + " Mb / " +
-         IntToStr(Status.dwAvailPhys / 1024 / 1024) + " Mb";
+  return MemoryStatusText(ProcessWorkingSetSize(), IEGetMemorySize(true));
+}
+
+std::string MemoryStatusText(Int64 WorkingSet, Int64 FreeMemory) {
+  return IntToStr(WorkingSet / 1024 / 1024) + " Mb / " + IntToStr(FreeMemory / 1024 / 1024) + " Mb";
 }
 
 void FillCell(TBitmap* Bitmap, Integer X, Integer Y) {

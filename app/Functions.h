@@ -92,8 +92,11 @@ bool ParseFileVersion(const std::string& Text);
 // The parts of the program's own version.
 void ReadFileVersion();
 
-// "<working set> Mb / <free physical memory> Mb".
+// "<working set> Mb / <free physical memory> Mb". The free memory is the 64-bit figure: the
+// 32-bit memory record stops at 4095 Mb.
 std::string MemoryStatusText();
+// The same text of two figures in bytes.
+std::string MemoryStatusText(Int64 WorkingSet, Int64 FreeMemory);
 // The working set of the program in bytes; 0 when unknown.
 Int64 ProcessWorkingSetSize();
 

@@ -248,6 +248,10 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   // is never that many pixels wide.
   const Integer ProgressStride = Max<Integer>(3, 3 * (SeedCount / (3 * 4096)));
   Integer NextProgress = 0;
+  // Only a piece of the frame that holds a seed is filled. Where cells are narrower than a pixel
+  // (the middle of the circles, of a strong pinch) the lines leave white pieces that hold none,
+  // and some seeds fall on a line: those pieces stay white, and the background blend paints them
+  // from the lightened source. The fill keeps that: one cell a seed is the rule it follows.
   for (Integer K = 0; K <= SeedCount && AbortRequested != 1; ++K) {
     if (--UntilPump == 0) {
       PumpMessages();

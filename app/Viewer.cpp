@@ -32,8 +32,9 @@ struct TZoomButton {
   Integer Percent;  // 0: fit, -1: the maximum
 };
 constexpr TZoomButton ZoomButtonTable[7] = {
-    {"SpeedButton6", "Fit", 0},    {"SpeedButton1", "50%", 50},   {"SpeedButton2", "75%", 75},
-    {"SpeedButton3", "100%", 100}, {"SpeedButton4", "125%", 125}, {"SpeedButton5", "150%", 150},
+    {"SpeedButton6", "Fit", 0},    {"SpeedButton1", "50%", ViewerSmallestStep},
+    {"SpeedButton2", "75%", 75},   {"SpeedButton3", "100%", 100},
+    {"SpeedButton4", "125%", 125}, {"SpeedButton5", "150%", 150},
     {"SpeedButton7", "Max", -1},
 };
 
@@ -61,8 +62,7 @@ Single ViewerFitScale(Integer WorkWidth, Integer WorkHeight, Integer Dx, Integer
 }
 
 Integer ViewerMinimumZoom(Single Fit) {
-  const Integer Half = static_cast<Integer>(Trunc(Fit * 50));
-  return Half > ViewerMaxZoom ? 100 : Half;
+  return Min(static_cast<Integer>(Trunc(Fit * 50)), ViewerSmallestStep);
 }
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
@@ -198,8 +198,8 @@ void TForm2::FormInitiate(TObject*) {
   FitPercent = Fit * 100;
   GaugeBar1->SetMin(ViewerMinimumZoom(Fit));
   GaugeBar1->SetPosition(100);
-  // The slider may have moved to its new minimum without telling: the view follows it in any
-  // case, so that the zoom shown is the slider's.
+  // A slider already at 100 % does not tell: the view follows it in any case, so that the zoom
+  // shown is the slider's.
   ZoomInOut(GaugeBar1);
   RadioButton1->SetChecked(true);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -14,6 +15,7 @@
 #include "app/CellFill.h"
 #include "app/ColorSet.h"
 #include "app/Main.h"
+#include "imaging/core/iefilebuffer.h"
 #include "platform/system/Random.h"
 
 TEST(Functions, HsvToRgbSectors) {
@@ -87,6 +89,21 @@ TEST(Functions, NextPatternColorDrawsAgainForBlackOrWhite) {
   EXPECT_NE(NextPatternColor(3), clWhite);
   SetRandSeed(FindSeed(255, 0));
   EXPECT_NE(NextPatternColor(1), clBlack);
+}
+
+// The memory panel's text: whole megabytes, truncated, also beyond the 4095 Mb a 32-bit figure
+// can hold; and the live text shows the free memory the 64-bit query gives, uncapped.
+TEST(Functions, MemoryStatusTextShowsWholeMegabytesBeyondFourGigabytes) {
+  constexpr Int64 Mb = 1024 * 1024;
+  EXPECT_EQ(MemoryStatusText(83 * Mb + Mb - 1, 16 * 1024 * Mb), "83 Mb / 16384 Mb");
+  EXPECT_EQ(MemoryStatusText(0, 4096 * Mb + 1), "0 Mb / 4096 Mb");
+  EXPECT_EQ(MemoryStatusText(5000 * Mb, 0), "5000 Mb / 0 Mb");
+  const std::string Live = MemoryStatusText();
+  const Int64 Shown = std::stoll(Live.substr(Live.find(" / ") + 3));
+  const Int64 Free = IEGetMemorySize(true) / Mb;
+  // The free memory moves while the test runs: a tenth either way.
+  EXPECT_NEAR(static_cast<double>(Shown), static_cast<double>(Free), static_cast<double>(Free) / 10 + 16)
+      << Live;
 }
 
 TEST(Functions, TubeShadeFactor) {

@@ -4,6 +4,9 @@
 // dialog over the result that must not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "AppTestSupport.h"
 #include "app/CaptionMeter.h"
 #include "app/Viewer.h"
@@ -25,8 +28,10 @@ TEST(ViewerFit, LargeSmallAndMediumResults) {
     Integer Minimum;
   } Cases[] = {
       {2000, 1000, 78, 39},  // fit 0.7825
-      {600, 400, 228, 114},  // fit 2.2875; the slider clamps "Fit" to 200
-      {800, 600, 152, 76},   // fit 1.525
+      // Half the fit is above the smallest zoom step: the slider reaches down to 50 %.
+      {600, 400, 228, 50},   // fit 2.2875; the slider clamps "Fit" to 200
+      {800, 600, 152, 50},   // fit 1.525
+      {1000, 900, 101, 50},  // fit 1.0167: half of it is 50 %
   };
   for (const TCase& C : Cases) {
     const Single Fit = ViewerFitScale(1600, 1000, 35, 85, C.W, C.H);
@@ -36,10 +41,12 @@ TEST(ViewerFit, LargeSmallAndMediumResults) {
   EXPECT_FLOAT_EQ(ViewerFitScale(1600, 1000, 35, 85, 2000, 1000), 0.7825f);
 }
 
-TEST(ViewerFit, TinyResultKeepsARangeAndWideFramesDoNotWrap) {
-  // Half of a fit of 8 would be 400 %, above the slider's 200: the range starts at 100 %.
-  EXPECT_EQ(ViewerMinimumZoom(8.0f), 100);
-  EXPECT_EQ(ViewerMinimumZoom(4.0f), 200);
+TEST(ViewerFit, SmallResultsReachTheSmallestStepAndWideFramesDoNotWrap) {
+  // Half of a fit of 8 would be 400 %, above the slider's 200; half of 3.6 is 180 %.
+  EXPECT_EQ(ViewerMinimumZoom(8.0f), 50);
+  EXPECT_EQ(ViewerMinimumZoom(3.6f), 50);
+  EXPECT_EQ(ViewerMinimumZoom(1.02f), 50);
+  EXPECT_EQ(ViewerMinimumZoom(0.98f), 49);
   EXPECT_EQ(ViewerFrameRoom(1200, 900), 325);
   EXPECT_EQ(ViewerFrameRoom(859, 855), 29);
 }
@@ -81,32 +88,32 @@ TEST_F(ViewerWindow, OpensAtOneHundredPercentWithTheRangeFromHalfTheFit) {
   EXPECT_TRUE(Viewer->RadioButton1->GetChecked());
 }
 
-TEST_F(ViewerWindow, SmallResultStartsAtTheMinimumAndCanStillZoom) {
-  Open(20, 10);  // a fit far above 400 %
-  EXPECT_EQ(Viewer->GaugeBar1->GetMin(), 100);
-  EXPECT_EQ(Viewer->ImgViewer->GetScale(), 1.0f);
-  Press(6);  // "Max"
-  EXPECT_EQ(Viewer->ImgViewer->GetScale(), 2.0f);
-  EXPECT_EQ(Viewer->Label2->GetCaption(), "200%");
-}
-
-TEST_F(ViewerWindow, FixedZoomButtonsSetTheSliderAndTheCursor) {
-  Open(3000, 2000);
-  const Integer FitZoom = static_cast<Integer>(Trunc(FitPercent));
-  struct TCase {
-    Integer Button;
-    Integer Percent;
-    TCursor Cursor;
-  } Cases[] = {
-      {6, 200, crHandPoint}, {1, 50, crArrow},      {3, 100, crArrow},     {4, 125, crHandPoint},
-      {2, 75, crArrow},      {5, 150, crHandPoint}, {0, FitZoom, crArrow},
-  };
-  for (const TCase& C : Cases) {
-    Press(C.Button);
-    EXPECT_EQ(Viewer->GaugeBar1->GetPosition(), C.Percent) << C.Button;
-    EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), C.Percent / 100.0f) << C.Button;
-    EXPECT_EQ(Viewer->Label2->GetCaption(), std::to_string(C.Percent) + "%");
-    EXPECT_EQ(Viewer->ImgViewer->GetCursor(), C.Cursor) << C.Button;
+// A large result, a small movie frame (its half fit zoom far above 100 %) and a tiny one (a fit
+// above 400 %): each opens at 100 % and every button shows the zoom it names ("Fit" as far as
+// the slider's 200 % allows).
+TEST_F(ViewerWindow, FixedZoomButtonsSetTheSliderAndTheCursorWhateverTheResultsSize) {
+  for (const TPoint Size : {TPoint{3000, 2000}, TPoint{335, 251}, TPoint{20, 10}}) {
+    SCOPED_TRACE(std::to_string(Size.X) + " x " + std::to_string(Size.Y));
+    Open(Size.X, Size.Y);
+    EXPECT_EQ(Viewer->ImgViewer->GetScale(), 1.0f);
+    EXPECT_EQ(Viewer->Label2->GetCaption(), "100%");
+    const Integer FitZoom = std::min(static_cast<Integer>(Trunc(FitPercent)), 200);
+    const TCursor FitCursor = FitZoom > 100 ? crHandPoint : crArrow;
+    struct TCase {
+      Integer Button;
+      Integer Percent;
+      TCursor Cursor;
+    } Cases[] = {
+        {6, 200, crHandPoint}, {1, 50, crArrow},      {3, 100, crArrow},       {4, 125, crHandPoint},
+        {2, 75, crArrow},      {5, 150, crHandPoint}, {0, FitZoom, FitCursor}, {1, 50, crArrow},
+    };
+    for (const TCase& C : Cases) {
+      Press(C.Button);
+      EXPECT_EQ(Viewer->GaugeBar1->GetPosition(), C.Percent) << C.Button;
+      EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), C.Percent / 100.0f) << C.Button;
+      EXPECT_EQ(Viewer->Label2->GetCaption(), std::to_string(C.Percent) + "%");
+      EXPECT_EQ(Viewer->ImgViewer->GetCursor(), C.Cursor) << C.Button;
+    }
   }
 }
 

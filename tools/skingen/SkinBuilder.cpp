@@ -34,6 +34,8 @@ TSkinBuilder::TSkinBuilder(const TSkinStyle& Style)
   if (Style.ButtonGlow) {
     FGlowIndex = Next++;
     FGlowMaskIndex = Next++;
+    FCaptionGlowIndex = Next++;
+    FCaptionGlowMaskIndex = Next++;
   }
   FPictureCount = Next;
 }

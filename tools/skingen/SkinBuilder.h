@@ -15,6 +15,12 @@ class TbsDataSkinObject;
 class TbsDataSkinCustomControl;
 class TbsDataSkinStdButton;
 
+// The push button's own size, for which its glow picture is drawn (the glow stretches with it).
+constexpr Integer PushButtonWidth = 72, PushButtonHeight = 24;
+// A push button's glow reaches this far around it. A caption button's glow lies inside its
+// own rectangle, along its edge and this deep: its neighbours and the window's edge are close.
+constexpr Integer PushGlowReach = 6, CaptionGlowDepth = 3;
+
 // One picture of the skin's picture list, as it is written beside the skin text.
 struct TSkinPictureFile {
   std::string FileName;
@@ -103,6 +109,8 @@ class TSkinBuilder {
   void WriteHintWindow();
   void WriteLayerFrame();
   void WriteSkinColors();
+  // The glow pictures, drawn when the style has glows.
+  void DrawGlows();
   // Drops every key whose value is negative: the skin text has no minus signs, and the only
   // negative values are the "none" defaults the readers give missing keys.
   void DropNegativeValues();
@@ -117,11 +125,12 @@ class TSkinBuilder {
   TMemIniFile FIni, FWritten;
   TSkinPicture FParts;
   TSkinPacker FPacker;
-  std::unique_ptr<TSkinPicture> FFrame, FInactiveFrame, FPopup, FHint, FLayer, FGlow;
+  std::unique_ptr<TSkinPicture> FFrame, FInactiveFrame, FPopup, FHint, FLayer, FGlow, FCaptionGlow;
   Integer FControlCount = 0, FObjectCount = 0;
   // Picture list indexes; -1 where the style has no such picture.
   Integer FPartsIndex = 0, FAlphaIndex = -1, FPopupIndex = -1, FHintIndex = -1;
   Integer FLayerIndex = -1, FLayerMaskIndex = -1, FGlowIndex = -1, FGlowMaskIndex = -1;
+  Integer FCaptionGlowIndex = -1, FCaptionGlowMaskIndex = -1;
   Integer FPictureCount = 0;
 };
 

@@ -20,7 +20,7 @@ TRect Shifted(const TRect& R, Integer Dx, Integer Dy) {
 
 void TSkinBuilder::ButtonPart(const std::string& Name) {
   auto P = std::make_unique<TbsDataSkinButtonControl>(Name);
-  Integer W = 72, H = 24;
+  Integer W = PushButtonWidth, H = PushButtonHeight;
   if (Name == "editbutton" || Name == "combobutton")
     W = 17, H = 19;
   else if (Name == "resizebutton" || Name == "menuitembutton")
@@ -52,8 +52,9 @@ void TSkinBuilder::ButtonPart(const std::string& Name) {
   if (FStyle.ButtonGlow) {
     P->GlowLayerPictureIndex = FGlowIndex;
     P->GlowLayerMaskPictureIndex = FGlowMaskIndex;
-    P->GlowLayerOffsetLeft = P->GlowLayerOffsetTop = P->GlowLayerOffsetRight = P->GlowLayerOffsetBottom = 6;
-    P->GlowLayerShowOffsetX = P->GlowLayerShowOffsetY = 6;
+    P->GlowLayerOffsetLeft = P->GlowLayerOffsetTop = P->GlowLayerOffsetRight = P->GlowLayerOffsetBottom =
+        PushGlowReach;
+    P->GlowLayerShowOffsetX = P->GlowLayerShowOffsetY = PushGlowReach;
     P->GlowLayerAlphaBlendValue = 200;
   }
   Add(std::move(P), "button");

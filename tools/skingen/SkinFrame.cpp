@@ -269,10 +269,11 @@ void TSkinBuilder::StdButtonObject(const std::string& Name) {
   if (FAlphaIndex >= 0)
     P->AlphaMaskPictureIndex = P->AlphaMaskActivePictureIndex = P->AlphaMaskInActivePictureIndex =
         FAlphaIndex;
-  if (FGlowIndex >= 0) {
-    P->GlowLayerPictureIndex = FGlowIndex;
-    P->GlowLayerMaskPictureIndex = FGlowMaskIndex;
-    P->GlowLayerOffsetX = P->GlowLayerOffsetY = 6;
+  if (FCaptionGlowIndex >= 0) {
+    // The form shows a caption button's glow picture as it is, over the button's rectangle.
+    P->GlowLayerPictureIndex = FCaptionGlowIndex;
+    P->GlowLayerMaskPictureIndex = FCaptionGlowMaskIndex;
+    P->GlowLayerOffsetX = P->GlowLayerOffsetY = 0;
     P->GlowLayerAlphaBlendValue = 200;
   }
   Add(std::unique_ptr<TbsDataSkinObject>(std::move(P)), "stdbutton");
@@ -377,22 +378,33 @@ std::vector<TSkinPictureFile> TSkinBuilder::PictureList() {
   if (FGlowIndex >= 0) {
     L[FGlowIndex] = {"glow.bmp", FGlow->Image()};
     L[FGlowMaskIndex] = {"glowmask.bmp", FGlow->Alpha()};
+    L[FCaptionGlowIndex] = {"captionglow.bmp", FCaptionGlow->Image()};
+    L[FCaptionGlowMaskIndex] = {"captionglowmask.bmp", FCaptionGlow->Alpha()};
   }
   return L;
 }
 
-void TSkinBuilder::WritePictures() {
-  if (FGlowIndex >= 0) {
-    // A halo in the accent colour, strongest along the button's edge and fading outwards.
-    const Integer W = 84, H = 36, Reach = 6;
-    FGlow = std::make_unique<TSkinPicture>(W, H, FStyle.Accent);
+void TSkinBuilder::DrawGlows() {
+  // Halos in the accent colour, strongest along the button's edge. The glow is a window over
+  // the button: where the button lies it is clear, or it would hide the face and the glyph.
+  auto Halo = [&](Integer W, Integer H, auto Opacity) {
+    auto P = std::make_unique<TSkinPicture>(W, H, FStyle.Accent);
     for (Integer Y = 0; Y < H; ++Y)
-      for (Integer X = 0; X < W; ++X) {
-        const Integer D = std::min({X, Y, W - 1 - X, H - 1 - Y});
-        const Integer A = D >= Reach ? 255 : 255 * (D + 1) / (Reach + 1);
-        FGlow->Put(X, Y, FStyle.Accent, static_cast<Byte>(A));
-      }
-  }
+      for (Integer X = 0; X < W; ++X)
+        P->Put(X, Y, FStyle.Accent, static_cast<Byte>(Opacity(std::min({X, Y, W - 1 - X, H - 1 - Y}))));
+    return P;
+  };
+  // Around a push button, fading outwards; stretched with the button around its margins.
+  FGlow = Halo(PushButtonWidth + 2 * PushGlowReach, PushButtonHeight + 2 * PushGlowReach,
+               [](Integer D) { return D >= PushGlowReach ? 0 : 255 * (D + 1) / (PushGlowReach + 1); });
+  // Inside a caption button, fading inwards; shown as it is.
+  FCaptionGlow = Halo(CaptionButtonWidth, CaptionButtonHeight, [](Integer D) {
+    return D >= CaptionGlowDepth ? 0 : 255 * (CaptionGlowDepth - D) / (CaptionGlowDepth + 1);
+  });
+}
+
+void TSkinBuilder::WritePictures() {
+  if (FGlowIndex >= 0) DrawGlows();
   FIni.WriteString("PICTURES", "picture", FramePicture().FileName);
   FIni.WriteString("PICTURES", "inactivepicture", InactiveFramePicture().FileName);
   FIni.WriteString("PICTURES", "mask", FrameMask().FileName);

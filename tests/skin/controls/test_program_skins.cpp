@@ -129,4 +129,33 @@ TEST_F(TProgramSkinsTest, ScrollBarArrowsStepTowardsTheirOwnEndsInEachSkin) {
   }
 }
 
+// A hovered push button glows around its edge in the skins that have glows: its face and
+// caption show as they do with glows off, and the glow shows beside it.
+TEST_F(TProgramSkinsTest, AButtonsGlowSurroundsItAndCoversNothingOfIt) {
+  auto* Button = static_cast<TbsSkinButton*>(Form->FindComponent("Button"));
+  Button->SetCaption("Load");
+  const TPoint Origin = Button->ClientToScreen({0, 0});
+  const TRect Face = Rect(Origin.X, Origin.Y, Origin.X + Button->GetWidth(), Origin.Y + Button->GetHeight());
+  const TRect Around = Rect(Face.Left - 8, Face.Top - 8, Face.Right + 8, Face.Bottom + 8);
+  auto Hovered = [&](bool Glow, const TRect& Area) {
+    // The glow goes with the mouse while glows are available.
+    MoveAt(Form, 600, 300);
+    SetGlowFramesAvailable(Glow);
+    MoveAt(Button, Button->GetWidth() / 2, Button->GetHeight() / 2);
+    Wait(500, 25);
+    return ScreenPixels(Area);
+  };
+  Integer Glowing = 0;
+  for (const TbsProgramSkin& S : ProgramSkins()) {
+    Load(S);
+    const bool Glows = Button->GlowLayerPictureIndex != -1;
+    Glowing += Glows;
+    EXPECT_EQ(Hovered(true, Face), Hovered(false, Face)) << S.Name;
+    EXPECT_EQ(Hovered(true, Around) != Hovered(false, Around), Glows) << S.Name;
+  }
+  SetGlowFramesAvailable(true);
+  MoveAt(Form, 600, 300);
+  EXPECT_EQ(Glowing, 1);
+}
+
 }  // namespace
