@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const Byte Decimal = static_cast<Byte>((Data[0] >> 3) & 15);
   const std::string Text(fuzz::AsText(Data + 1, Size - 1));
   double Parsed = 0;
-  const bool Valid = IsValidSpinText(Text, Type);
+  const bool Valid = IsValidText(Text, Type);
   if (!ParseSpinText(Text, Type, Parsed)) return 0;
   // A number is always valid text and finite.
   if (!Valid || !std::isfinite(Parsed)) std::abort();
   const double V = CheckSpinValue(Parsed, MinValue, MaxValue);
-  (void)SpinNeedsRewrite(V, Parsed, MinValue, MaxValue);
+  (void)NeedsRewrite(V, Parsed, MinValue, MaxValue);
   // What the editor would show reads back as a number of the same type: fixed notation holds 15
   // digits, so a value that rounds to 16 (999999999999999.5 on) is shown with an exponent.
   double Back = 0;

@@ -495,6 +495,7 @@ class TGIFSubImage : public TGIFItem {
   TGIFGraphicControlExtension* FControlExt = nullptr;
 };
 
+// DefineProperties and GetNamePath stay the platform's: forms are built in code, not streamed.
 class TGIFImage : public TGraphic {
   friend class TGIFPainter;
   friend class TGIFSubImage;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pictures/GIFImage.h"
+#include "pictures/GIFImageWriter.h"
 
 namespace {
 
@@ -200,39 +201,6 @@ class TGIFDecoder {
   std::array<Byte, 2 + 255> FBuffer{};
   Integer FBitPos = 0, FValidBits = 0;
   bool FZeroBlock = false, FFinished = false, FFirstCall = true, FEndSeen = false;
-};
-
-// Packs bytes into data sub-blocks of up to 255 bytes.
-class TGIFWriter {
- public:
-  explicit TGIFWriter(TStream* Stream) : FStream(Stream) {}
-  ~TGIFWriter() {
-    try {
-      Flush();
-    } catch (...) {
-      // The stream refused the last block; the caller's own write reports it.
-    }
-  }
-  TGIFWriter(const TGIFWriter&) = delete;
-  TGIFWriter& operator=(const TGIFWriter&) = delete;
-  void WriteByte(Byte B) {
-    FOutputPending = true;
-    FBuffer[static_cast<std::size_t>(FCount++)] = B;
-    if (FCount == 256) Flush();
-  }
-  void Flush() {
-    if (FCount <= 1) return;
-    FBuffer[0] = static_cast<Byte>(FCount - 1);
-    const Integer N = FCount;
-    FCount = 1;
-    FStream->WriteBuffer(FBuffer.data(), N);
-  }
-
- private:
-  TStream* FStream;
-  std::array<Byte, 256> FBuffer{};
-  Integer FCount = 1;
-  bool FOutputPending = false;
 };
 
 class TGIFEncoder {
@@ -597,4 +565,38 @@ void TGIFSubImage::Encode(TStream* Stream) {
   else
     Encoder = std::make_unique<TLZWEncoder>();
   Encoder->Compress(Stream, Bits, GetWidth(), GetHeight(), GetInterlaced(), Data(), Colors);
+}
+
+Integer TGIFStream::Read(void*, Integer) {
+  throw Exception("Invalid stream operation");
+}
+
+Integer TGIFStream::Write(const void*, Integer) {
+  throw Exception("Invalid stream operation");
+}
+
+Int64 TGIFStream::Seek(Int64, TSeekOrigin) {
+  throw Exception("Invalid stream operation");
+}
+
+TGIFWriter::~TGIFWriter() {
+  try {
+    Flush();
+  } catch (...) {
+    // The stream refused the last block; the caller's own write reports it.
+  }
+}
+
+Integer TGIFWriter::Write(const void* Buffer, Integer Count) {
+  const Byte* P = static_cast<const Byte*>(Buffer);
+  for (Integer I = 0; I < Count; ++I) WriteByte(P[I]);
+  return Count;
+}
+
+void TGIFWriter::Flush() {
+  if (FBufferCount <= 1) return;
+  FBuffer[0] = static_cast<Byte>(FBufferCount - 1);
+  const Integer N = FBufferCount;
+  FBufferCount = 1;
+  FStream->WriteBuffer(FBuffer.data(), N);
 }

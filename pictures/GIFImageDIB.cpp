@@ -39,7 +39,7 @@ Integer CheckGDIResult(Integer Value) {
   if (Value != 0) return Value;
   const DWORD Error = GetLastError();
   if (Error != 0) {
-    std::string Text = SysErrorMessage(Error);
+    std::string Text = SysErrorMessage(Error);  // the platform's FormatMessage
     if (!Text.empty()) {
       Text = Text.substr(0, std::min<std::size_t>(Text.find('\0'), 255));
       throw EOutOfResources(Text);
@@ -138,7 +138,7 @@ void TDIBWriter::EnsureDIB() {
 }
 
 void TDIBWriter::FreeDIB() {
-  delete[] FDIBInfo;
+  delete[] FDIBInfo;  // the header block's FreeMem
   FDIBInfo = nullptr;
   FDIBInfoSize = 0;
   if (FDIBBits) GlobalFreePtr(FDIBBits);
@@ -201,6 +201,7 @@ void* TDIBWriter::RowAddress(Integer Row) {
   const Integer HeaderHeight = GetI32(FDIBInfo + 8);
   const Integer Rows = HeaderHeight < 0 ? -HeaderHeight : HeaderHeight;
   if (Row < 0 || Row >= Rows) throw EInvalidGraphicOperation("Scan line index out of range");
+  // No GdiFlush: our DIB memory is written directly, no batch of drawing calls is pending.
   const std::size_t Stride =
       AlignedRowBytes(static_cast<Cardinal>(GetI32(FDIBInfo + 4)), GetU16(FDIBInfo + 14), 32);
   const std::size_t Index = HeaderHeight > 0 ? static_cast<std::size_t>(HeaderHeight - 1 - Row) : Row;

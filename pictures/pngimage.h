@@ -72,6 +72,7 @@ inline void PutBE32(Byte* P, Cardinal Value) {
 }
 
 // CRC-32 of the PNG standard; a chunk's CRC is not Crc32Update(Crc32Update(0xFFFFFFFF, name), data).
+// zlib's own table stands in for Crc32Table and BuildCrc32Table.
 Cardinal Crc32Update(Cardinal Crc, const void* Buffer, std::size_t Length);
 // The Paeth predictor: the neighbour nearest to Left + Above - UpperLeft, ties to Left, then Above.
 Byte PaethPredict(Byte Left, Byte Above, Byte UpperLeft);
@@ -349,6 +350,7 @@ enum TPngTransparency { ptNone, ptKeyColor, ptAlphaBlend };
 // Filter types allowed when writing: bit n allows type n.
 constexpr Byte pfNone = 1, pfSub = 2, pfUp = 4, pfAverage = 8, pfPaeth = 16;
 
+// DefineProperties and GetNamePath stay the platform's: forms are built in code, not streamed.
 class TPNGObject : public TGraphic {
  public:
   TPNGObject();

@@ -250,6 +250,8 @@ class TPopupMenu : public TMenu {
 
  protected:
   virtual void DoPopup(TObject* Sender);
+  // For menus that open their own way (a skinned menu under a button's rectangle).
+  void SetPopupPoint(const TPoint& Value) { FPopupPoint = Value; }
   // Shows the native menu and runs its loop (TrackPopupMenu); a skinned menu replaces it.
   virtual void TrackMenu(Integer X, Integer Y);
 

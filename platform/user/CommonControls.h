@@ -9,6 +9,7 @@
 // The classes are registered by RegisterCommonControlClasses, the four common controls also by
 // InitCommonControls(Ex); registering twice does nothing.
 #include "platform/user/WinUser.h"
+#include "platform/user/WindowMessages.h"
 
 // ---- Class names ------------------------------------------------------------------------------
 inline constexpr const char* WC_BUTTON = "Button";
@@ -490,10 +491,16 @@ constexpr UINT HDM_SETIMAGELIST = HDM_FIRST + 8;
 constexpr UINT HDM_GETIMAGELIST = HDM_FIRST + 9;
 constexpr UINT HDM_ORDERTOINDEX = HDM_FIRST + 15;
 constexpr UINT HDM_GETORDERARRAY = HDM_FIRST + 17;
+
 constexpr UINT HDM_SETORDERARRAY = HDM_FIRST + 18;
 constexpr UINT HDM_INSERTITEM = HDM_INSERTITEMA;
 constexpr UINT HDM_GETITEM = HDM_GETITEMA;
 constexpr UINT HDM_SETITEM = HDM_SETITEMA;
+
+inline BOOL Header_GetItemRect(HWND Header, Integer Index, RECT* R) {
+  return static_cast<BOOL>(
+      SendMessage(Header, HDM_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(R)));
+}
 
 constexpr UINT HHT_NOWHERE = 0x0001;
 constexpr UINT HHT_ONHEADER = 0x0002;
@@ -663,6 +670,10 @@ constexpr UINT LVM_SETCOLUMN = LVM_SETCOLUMNA;
 constexpr UINT LVM_INSERTCOLUMN = LVM_INSERTCOLUMNA;
 constexpr UINT LVM_GETITEMTEXT = LVM_GETITEMTEXTA;
 constexpr UINT LVM_SETITEMTEXT = LVM_SETITEMTEXTA;
+
+inline Integer ListView_GetCountPerPage(HWND View) {
+  return static_cast<Integer>(SendMessage(View, LVM_GETCOUNTPERPAGE, 0, 0));
+}
 
 constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_IMAGE = 0x0002;

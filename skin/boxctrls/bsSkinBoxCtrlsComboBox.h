@@ -9,6 +9,7 @@ enum TbsSkinCustomComboBoxStyle { bscbEditStyle, bscbFixedStyle };
 // The skinned combo box (120 x 20, part "combobox"). ItemIndex set from code selects, shows the
 // item and fires OnClick and Change (not OnChange); a choice by the list, a key or the wheel
 // fires OnChange (when the text changes), OnClick and Change, then OnCloseUp for the list.
+// Text is a std::string where the class library has TCaption.
 class TbsSkinCustomComboBox : public TbsSkinCustomControl {
  public:
   explicit TbsSkinCustomComboBox(TComponent* AOwner);
@@ -149,6 +150,7 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl {
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void EditKeyPress(TObject* Sender, char& Key);
   void EditKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  // EditStepUp (Delta -1) and EditStepDown (Delta 1) in one body.
   void EditStep(Integer Delta, bool Commit);
   void SetEditHot(bool Hot);
   void AutoCompleteText();

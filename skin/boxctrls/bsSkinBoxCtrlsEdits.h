@@ -197,6 +197,8 @@ class TbsSkinCustomEdit : public TbsCustomEdit {
   } FPart;
 };
 
+// ImeMode, ImeName and OEMConvert are not offered: the platform has no input method editors
+// and no OEM code page.
 class TbsSkinEdit : public TbsSkinCustomEdit {
  public:
   explicit TbsSkinEdit(TComponent* AOwner) : TbsSkinCustomEdit(AOwner) {}

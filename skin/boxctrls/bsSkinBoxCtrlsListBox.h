@@ -12,7 +12,7 @@ class TbsSkinCustomListBox;
 // Draws one item: the canvas of an item bitmap, the item, the bitmap's size, the text
 // rectangle and the item's state.
 using TbsDrawSkinItemEvent = TDelegate<void(TObject* Sender, TCanvas* Cnvs, Integer Index, TSize ItemSize,
-                                            TRect TextRct, TOwnerDrawState State)>;
+                                            TRect TxtRect, TOwnerDrawState State)>;
 
 // The owner-drawn native list inside a skinned list box; its native scroll bars stay out of
 // sight and its input goes to the frame first.
@@ -57,7 +57,8 @@ class TbsListBox : public TListBox {
 };
 
 // The skinned list box (120 x 120, part "listbox"): a frame around the native list and an
-// external scroll bar of its own when the items need one.
+// external scroll bar of its own when the items need one. Its Caption is the control's Text, a
+// std::string where the class library has TCaption; tab orders are Integer (TTabOrder).
 class TbsSkinCustomListBox : public TbsSkinCustomControl {
  public:
   explicit TbsSkinCustomListBox(TComponent* AOwner);
@@ -138,8 +139,8 @@ class TbsSkinCustomListBox : public TbsSkinCustomControl {
   // A strip of NumGlyphs equal cells; the second is shown while the control is disabled.
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
-  Integer GetNumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(Integer Value);
+  TbsSkinPanelNumGlyphs GetNumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(TbsSkinPanelNumGlyphs Value);
   Integer GetSpacing() const { return FSpacing; }
   void SetSpacing(Integer Value);
   // Index 0 up, 1 down, 2 check; in frame coordinates.
@@ -279,7 +280,7 @@ class TbsSkinCustomListBox : public TbsSkinCustomControl {
   TAlignment FAlignment = taLeftJustify;
   bool FShowCaptionButtons = true;
   std::unique_ptr<TBitmap> FGlyph;
-  Integer FNumGlyphs = 1;
+  TbsSkinPanelNumGlyphs FNumGlyphs = 1;
   Integer FSpacing = 2;
   TCaptionButton CaptionButtons[3];
   Integer OldActiveButton = -1, ActiveButton = -1, CapturedButton = -1;

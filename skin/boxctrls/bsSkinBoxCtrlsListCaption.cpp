@@ -63,7 +63,7 @@ void TbsSkinCustomListBox::SetGlyph(TBitmap* Value) {
   Repaint();
 }
 
-void TbsSkinCustomListBox::SetNumGlyphs(Integer Value) {
+void TbsSkinCustomListBox::SetNumGlyphs(TbsSkinPanelNumGlyphs Value) {
   FNumGlyphs = std::clamp(Value, 1, 2);
   Repaint();
 }

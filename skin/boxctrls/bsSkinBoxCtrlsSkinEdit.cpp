@@ -382,6 +382,7 @@ void TbsSkinCustomEdit::PaintFrameStretched(HDC DC) {
   CreateStretchSkinImage(&B, FPart.Picture, MouseIn || Focused() ? FPart.ActiveSkinRect : FPart.SkinRect,
                          FPart.ClientRect, false);
   if (FButtonMode) {
+    // DrawEditButton: the step buttons' painter serves, on "editbutton" or else "resizebutton".
     const TbsSpinButtonState S{FButtonRect, ButtonActive, ButtonDown};
     DrawButtonPart(B.GetCanvas(), FSD, FindButtonPart(FSD, {"editbutton", "resizebutton"}), S, 0, 0);
   }

@@ -149,7 +149,7 @@ void TbsSkinSpinEdit::TextChanged() {
     Change();
   }
   // A number beyond a limit on the side away from zero cannot come back with more digits.
-  if (SpinNeedsRewrite(V, Parsed, FMinValue, FMaxValue))
+  if (NeedsRewrite(V, Parsed, FMinValue, FMaxValue))
     SetEditorText(FValueType == vtFloat ? FormatValue(V) : FormatValue(FValue));
 }
 

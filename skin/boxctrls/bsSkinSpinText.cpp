@@ -6,7 +6,7 @@
 #include "platform/system/Math.h"
 #include "platform/system/Strings.h"
 
-bool IsValidSpinText(const std::string& S, TbsValueType Type) {
+bool IsValidText(const std::string& S, TbsValueType Type) {
   if (S.empty() || S == "-") return false;
   Integer Separators = 0;
   for (std::size_t I = 0; I < S.size(); ++I) {
@@ -26,7 +26,7 @@ bool IsValidSpinText(const std::string& S, TbsValueType Type) {
 }
 
 bool ParseSpinText(const std::string& S, TbsValueType Type, double& Number) {
-  if (!IsValidSpinText(S, Type)) return false;
+  if (!IsValidText(S, Type)) return false;
   if (Type == vtFloat) {
     Extended E = 0;
     // Digits beyond the range of a double convert to no number either.
@@ -47,7 +47,7 @@ double CheckSpinValue(double X, double MinValue, double MaxValue) {
   return X;
 }
 
-bool SpinNeedsRewrite(double V, double P, double MinValue, double MaxValue) {
+bool NeedsRewrite(double V, double P, double MinValue, double MaxValue) {
   const bool BothNegative = V < 0 && P < 0;
   return (BothNegative && V > P) || (!BothNegative && V < P) || (MinValue > 0 && P < 0) ||
          (MaxValue < 0 && P > 0);

@@ -49,7 +49,7 @@ void PaintPicturePiece(TCanvas* C, Integer W, Integer H, TBitmap* Picture, const
 }
 
 // The bitmap upside down, row by row.
-void FlipVertically(TBitmap* B) {
+void FlipBitmapVert(TBitmap* B) {
   const Integer W = B->GetWidth(), H = B->GetHeight();
   TBitmap Copy;
   Copy.Assign(B);
@@ -77,6 +77,22 @@ void TurnBitmap(TBitmap* B, bool Clockwise) {
         Rows[static_cast<std::size_t>(W - 1 - X)][Y] = Row[X];
     }
   }
+}
+
+void RotateBitmapCCW(TBitmap* B) {
+  TurnBitmap(B, false);
+}
+
+void RotateBitmapCW(TBitmap* B) {
+  TurnBitmap(B, true);
+}
+
+// The side tabs' picture turned to face their side: clockwise on the right, else counter-clockwise.
+void RotateToSide(TBitmap* B, TTabPosition Position) {
+  if (Position == tpRight)
+    RotateBitmapCW(B);
+  else
+    RotateBitmapCCW(B);
 }
 
 // A button part laid out at B's size from its own picture, the anchors moved by the size
@@ -327,7 +343,7 @@ void TbsSkinPageControl::PaintTab(Integer PageIndex, const TRect& R, TCanvas* C,
         CreateHSkinImage(P.TabLeftOffset, P.TabRightOffset, &B, P.Picture, Source, W, H, P.TabStretchEffect);
       }
     }
-    if (GetTabPosition() == tpBottom) FlipVertically(&B);
+    if (GetTabPosition() == tpBottom) FlipBitmapVert(&B);
     BC->GetBrush()->SetStyle(bsClear);
     if (FUseSkinFont) {
       BC->GetFont()->SetName(FPart.FontName);
@@ -344,7 +360,7 @@ void TbsSkinPageControl::PaintTab(Integer PageIndex, const TRect& R, TCanvas* C,
   }
   // Horizontal captions on left and right tabs: the picture is turned first, the text not.
   const bool TurnText = Side && !FTextInHorizontal;
-  if (Side && FTextInHorizontal) TurnBitmap(&B, GetTabPosition() == tpRight);
+  if (Side && FTextInHorizontal) RotateToSide(&B, GetTabPosition());
   const Integer BW = B.GetWidth(), BH = B.GetHeight();
   TRect TextRect = Rect(0, 0, BW, BH);
   if (Part && FPart.ShowFocus && Focus && Active) {
@@ -387,7 +403,8 @@ void TbsSkinPageControl::PaintTab(Integer PageIndex, const TRect& R, TCanvas* C,
                       BH);
       if (TurnText) Skin->CloseButtonRect = TurnedCloseButtonRect(Skin->CloseButtonRect, BW, BH);
     }
-  if (TurnText) TurnBitmap(&B, GetTabPosition() == tpRight);
+  // DrawRotatedCCW and DrawRotatedCW: the finished tab is turned, then drawn.
+  if (TurnText) RotateToSide(&B, GetTabPosition());
   C->Draw(R.Left, R.Top, &B);
 }
 

@@ -29,7 +29,7 @@ void TbsButtonMixin<TBase>::SetGlyph(TBitmap* Value) {
 }
 
 template <class TBase>
-void TbsButtonMixin<TBase>::SetNumGlyphs(Integer Value) {
+void TbsButtonMixin<TBase>::SetNumGlyphs(TbsNumGlyphs Value) {
   FNumGlyphs = Value;
   this->Repaint();
 }
@@ -54,7 +54,7 @@ void TbsButtonMixin<TBase>::SetSkinImagesMenu(TbsCustomImagesMenu* Value) {
   FSkinImagesMenu = Value;
   if (Value != nullptr) {
     Value->FreeNotification(this);
-    Value->OnInternalChange = TNotifyEvent(this, &TbsButtonMixin::ImagesMenuChange);
+    Value->ChangeHook = TNotifyEvent(this, &TbsButtonMixin::ImagesMenuChange);
   }
   this->Repaint();
 }
@@ -68,10 +68,10 @@ template <class TBase>
 void TbsButtonMixin<TBase>::ReleaseImagesMenuHooks() {
   if (FSkinImagesMenu == nullptr) return;
   // A menu shared by several buttons keeps the hooks of the one that bound it last.
-  if (FSkinImagesMenu->OnInternalChange == TNotifyEvent(this, &TbsButtonMixin::ImagesMenuChange))
-    FSkinImagesMenu->OnInternalChange.Clear();
-  if (FImagesMenuClosed && FSkinImagesMenu->OnInternalMenuClose == FImagesMenuClosed)
-    FSkinImagesMenu->OnInternalMenuClose.Clear();
+  if (FSkinImagesMenu->ChangeHook == TNotifyEvent(this, &TbsButtonMixin::ImagesMenuChange))
+    FSkinImagesMenu->ChangeHook.Clear();
+  if (FImagesMenuClosed && FSkinImagesMenu->CloseHook == FImagesMenuClosed)
+    FSkinImagesMenu->CloseHook.Clear();
 }
 
 template <class TBase>
@@ -88,7 +88,7 @@ template <class TBase>
 void TbsButtonMixin<TBase>::PopupImagesMenu(const TNotifyEvent& Closed) {
   if (FSkinImagesMenu == nullptr) return;
   FImagesMenuClosed = Closed;
-  FSkinImagesMenu->OnInternalMenuClose = Closed;
+  FSkinImagesMenu->CloseHook = Closed;
   FSkinImagesMenu->PopupUnderRect(ScreenRectOf(this));
 }
 
@@ -146,7 +146,7 @@ void TbsButtonMixin<TBase>::ReleaseOthersOfGroup() {
 template <class TBase>
 void TbsButtonMixin<TBase>::PressLeft() {
   if (FDown) {
-    if (FGroupIndex != 0) ReleaseOnUp = true;
+    if (FGroupIndex != 0) WasDownAtPress = true;
     return;
   }
   MouseIn = true;
@@ -159,7 +159,7 @@ void TbsButtonMixin<TBase>::PressLeft() {
   } else if (FGroupIndex != 0) {
     this->Click();
   }
-  ReleaseOnUp = false;
+  WasDownAtPress = false;
 }
 
 template <class TBase>
@@ -182,7 +182,7 @@ void TbsButtonMixin<TBase>::ReleaseLeft() {
       FDown = false;
       StopRepeat();
     }
-  } else if (FDown && FAllowAllUp && ReleaseOnUp && MouseIn) {
+  } else if (FDown && FAllowAllUp && WasDownAtPress && MouseIn) {
     SetDown(false);
     this->Click();
   }
@@ -308,7 +308,7 @@ template <class TBase>
 bool TbsButtonMixin<TBase>::DrawPartFace(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn,
                                          TRect& ContentRect) {
   if (!FUseSkinSize && this->SizingMode != 1) {
-    // Free size: the state picture stretched over the face.
+    // Free size (DrawStretchedState): the state picture stretched over the face.
     TBitmap* Picture = this->SkinPicture;
     if (Picture == nullptr)
       FillPlainFace(B);

@@ -19,6 +19,9 @@ class TTimer;
 class TbsCustomImagesMenu;
 class TbsDataSkinButtonControl;
 
+// Cells of a button glyph, 1..4 (a subrange type; C++ has none).
+using TbsNumGlyphs = Integer;
+
 using TbsButtonPaintEvent =
     TDelegate<void(TObject* Sender, TCanvas* Cnvs, TRect R, bool ADown, bool AMouseIn, bool& DrawDefault)>;
 
@@ -42,8 +45,8 @@ class TbsButtonMixin : public TBase {
 
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
-  Integer GetNumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(Integer Value);
+  TbsNumGlyphs GetNumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(TbsNumGlyphs Value);
   TCustomImageList* GetImageList() const { return FImageList; }
   void SetImageList(TCustomImageList* Value);
   Integer GetImageIndex() const { return FImageIndex; }
@@ -156,11 +159,11 @@ class TbsButtonMixin : public TBase {
   // The press that set a checked button down; its release leaves it down.
   bool CheckPressed = false;
   // A grouped button already down at the press comes up at the release (with all-up).
-  bool ReleaseOnUp = false;
+  bool WasDownAtPress = false;
   TbsAutoRepeat RepeatTimer;
 
   std::unique_ptr<TBitmap> FGlyph;
-  Integer FNumGlyphs = 1;
+  TbsNumGlyphs FNumGlyphs = 1;
   TCustomImageList* FImageList = nullptr;
   Integer FImageIndex = -1;
   TButtonLayout FLayout = blGlyphLeft;

@@ -52,6 +52,8 @@ class TbsSkinStdLabel : public TCustomLabel {
 };
 
 enum TbsEllipsType2 { bsetNoneEllips, bsetEllips };
+// Cells of a status panel glyph, 1..2 (a subrange type).
+using TbsStatusPanelNumGlyphs = Integer;
 
 // A windowed label on a "label" part (a framed text field), with a glow shadow or a mirrored
 // reflection of its text and a width that can follow the caption (75 x 21).
@@ -138,8 +140,8 @@ class TbsSkinStatusPanel : public TbsSkinLabel {
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   // Takes a copy.
   void SetGlyph(TBitmap* Value);
-  Integer GetNumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(Integer Value);
+  TbsStatusPanelNumGlyphs GetNumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(TbsStatusPanelNumGlyphs Value);
 
   Integer GetTextExcess() override;
   void DrawDefaultImage(TBitmap* B) override;
@@ -157,5 +159,5 @@ class TbsSkinStatusPanel : public TbsSkinLabel {
   TCustomImageList* FImageList = nullptr;
   Integer FImageIndex = -1;
   std::unique_ptr<TBitmap> FGlyph;
-  Integer FNumGlyphs = 1;
+  TbsStatusPanelNumGlyphs FNumGlyphs = 1;
 };

@@ -290,7 +290,7 @@ void TbsSkinCustomListView::SyncListBars() {
     Integer ColumnWidth =
         GetItems()->GetCount() == 0 ? 0 : GetRectWidth(GetItems()->GetItem(0)->DisplayRect(drBounds));
     if (ColumnWidth <= 0) ColumnWidth = 1;
-    const auto PerPage = static_cast<Integer>(SendMessage(GetHandle(), LVM_GETCOUNTPERPAGE, 0, 0));
+    const Integer PerPage = ListView_GetCountPerPage(GetHandle());
     Changed |= SetBarVisible(FHScrollBar, PerPage < GetItems()->GetCount() && GetVisible());
     if (FHScrollBar->GetVisible()) {
       const SCROLLINFO H = NativeScrollInfo(GetHandle(), SB_HORZ);
@@ -307,7 +307,7 @@ void TbsSkinCustomListView::SyncReportBars() {
   bool Changed = false;
   if (FVScrollBar != nullptr) {
     const SCROLLINFO V = NativeScrollInfo(GetHandle(), SB_VERT);
-    const auto PerPage = static_cast<Integer>(SendMessage(GetHandle(), LVM_GETCOUNTPERPAGE, 0, 0));
+    const Integer PerPage = ListView_GetCountPerPage(GetHandle());
     Changed |= SetBarVisible(FVScrollBar, PerPage < V.nMax + 1 && GetVisible());
     if (FVScrollBar->GetVisible()) {
       FVScrollBar->SetRange(V.nMin, V.nMax, V.nPos, PerPage);

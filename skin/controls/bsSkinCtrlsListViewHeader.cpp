@@ -52,7 +52,7 @@ TRect TbsSkinCustomListView::HeaderItemRect(Integer Index) {
     }
   }
   RECT R{};
-  SendMessage(FHeaderWindow, HDM_GETITEMRECT, static_cast<WPARAM>(Item), reinterpret_cast<LPARAM>(&R));
+  Header_GetItemRect(FHeaderWindow, Item, &R);
   return R;
 }
 

@@ -46,7 +46,8 @@ class TbsSkinMenuButton : public TbsSkinButton {
   // The images menu's close hook: as the popup menu's close, redrawn by state.
   void ImagesMenuClosed(TObject* Sender);
   void ComeUpAfterMenu();
-  // The tool and resize part families draw body and menu zone as separate pieces.
+  // The tool and resize part families draw body and menu zone as separate pieces; one body for
+  // DrawToolMenuState and DrawResizeMenuState, Resize tells which.
   void DrawMenuStyle(TBitmap* B, bool ADown, bool AMouseIn, bool Resize);
   void DrawZoneMark(TCanvas* C, const TRect& Zone, bool ADown, bool AMouseIn);
   void OpenMenuFromKey();
@@ -76,6 +77,7 @@ class TbsSkinMenuSpeedButton : public TbsSkinSpeedButton {
 
   void LoadSkinPart() override;
   void DrawButtonState(TBitmap* B, const TRect& R, bool AMouseIn, bool ADown) override;
+  // With NewStyle this is also DrawNewStyleDefault: both looks share the split rules.
   void DrawDefaultImage(TBitmap* B) override;
   bool HasMenuPart() const override { return true; }
   bool TracksMenuPart() const override { return FTrackButtonMode; }
@@ -102,6 +104,7 @@ class TbsSkinMenuSpeedButton : public TbsSkinSpeedButton {
   // The client rectangle less the zone.
   TRect ContentRect();
   TRect ZoneRect();
+  // DrawToolButtonStyle and DrawResizeStyle in one body; Resize tells which.
   void DrawStyle(TBitmap* B, bool AMouseIn, bool ADown, bool Resize);
   void DrawNewStyle(TBitmap* B, bool AMouseIn, bool ADown);
   void DrawPartState(TBitmap* B, TbsDataSkinButtonControl* Part, bool ADown, bool AHot, const TRect& Area);

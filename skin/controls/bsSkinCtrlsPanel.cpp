@@ -121,7 +121,7 @@ void TbsSkinPanel::SetGlyph(TBitmap* Value) {
   Repaint();
 }
 
-void TbsSkinPanel::SetNumGlyphs(Integer Value) {
+void TbsSkinPanel::SetNumGlyphs(TbsSkinPanelNumGlyphs Value) {
   FNumGlyphs = Value;
   Repaint();
 }

@@ -169,6 +169,16 @@ void TbsSkinPanel::DrawSkinCaption(TCanvas* C) {
   DrawCaptionImage(C, Image, ImageX, R.Top + GetRectHeight(R) / 2 - Image.Height / 2);
 }
 
+// The caption in the colour of the skin's standard labels.
+TColor TbsSkinPanel::TransparentCaptionColor() const {
+  const Integer Label = FSD->FindControlPart("stdlabel");
+  if (Label != -1)
+    if (auto* L = dynamic_cast<TbsDataSkinStdLabelControl*>(
+            FSD->SkinControls[static_cast<std::size_t>(Label)].get()))
+      return L->FontColor;
+  return FSD->SkinColors->CBtnText;
+}
+
 void TbsSkinPanel::DrawTransparentCaptionFrame(TCanvas* C) {
   const TColor Shadow = FSD->SkinColors->CBtnShadow;
   C->GetPen()->SetColor(Shadow);
@@ -184,13 +194,7 @@ void TbsSkinPanel::DrawTransparentCaptionFrame(TCanvas* C) {
   const Integer ImageX = X;
   if (Image.Any()) X += Image.Width + 2;
   R = Rect(X, 0, GetWidth(), TH + 5);
-  // The caption in the colour of the skin's standard labels.
-  TColor TextColor = FSD->SkinColors->CBtnText;
-  const Integer Label = FSD->FindControlPart("stdlabel");
-  if (Label != -1)
-    if (auto* L = dynamic_cast<TbsDataSkinStdLabelControl*>(
-            FSD->SkinControls[static_cast<std::size_t>(Label)].get()))
-      TextColor = L->FontColor;
+  const TColor TextColor = TransparentCaptionColor();
   C->GetFont()->SetColor(TextColor);
   DrawCaptionLeft(C, Caption, R);
   TRect Measured = R;

@@ -5,6 +5,8 @@
 // ---- Panels ---------------------------------------------------------------------------------
 enum class TbsSkinBorderStyle { bvFrame, bvRaised, bvLowered, bvNone };
 enum TbsImagePosition { bsipDefault, bsipLeft };
+// Cells of a caption glyph, 1..2; the second shows while disabled (a subrange type).
+using TbsSkinPanelNumGlyphs = Integer;
 
 // The skinned container (150 x 150, part "panel"): frame, optional caption bar with glyph,
 // check box and roll-up arrow, or transparent over its parent.
@@ -30,8 +32,8 @@ class TbsSkinPanel : public TbsSkinCustomControl {
   void SetImagePosition(TbsImagePosition Value);
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
-  Integer GetNumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(Integer Value);
+  TbsSkinPanelNumGlyphs GetNumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(TbsSkinPanelNumGlyphs Value);
   TCustomImageList* GetCaptionImageList() const { return FCaptionImageList; }
   void SetCaptionImageList(TCustomImageList* Value);
   Integer GetCaptionImageIndex() const { return FCaptionImageIndex; }
@@ -101,6 +103,7 @@ class TbsSkinPanel : public TbsSkinCustomControl {
   void PaintTransparent();
   // The caption line of a transparent panel in caption mode, over the parent's background.
   void DrawTransparentCaptionFrame(TCanvas* C);
+  TColor TransparentCaptionColor() const;
   void DrawSkinCaption(TCanvas* C);
   TRect CaptionClip(const TRect& R) const;
   // The check box picture of the caption at X, centred in R; its width.
@@ -119,7 +122,7 @@ class TbsSkinPanel : public TbsSkinCustomControl {
   bool FTransparentMode = false;
   TbsImagePosition FImagePosition = bsipDefault;
   std::unique_ptr<TBitmap> FGlyph;
-  Integer FNumGlyphs = 1;
+  TbsSkinPanelNumGlyphs FNumGlyphs = 1;
   TCustomImageList* FCaptionImageList = nullptr;
   Integer FCaptionImageIndex = -1;
   Integer FSpacing = 2;

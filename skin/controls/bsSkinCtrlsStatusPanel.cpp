@@ -30,7 +30,7 @@ void TbsSkinStatusPanel::SetGlyph(TBitmap* Value) {
   if (GetAutoSize()) AdjustWidth();
 }
 
-void TbsSkinStatusPanel::SetNumGlyphs(Integer Value) {
+void TbsSkinStatusPanel::SetNumGlyphs(TbsStatusPanelNumGlyphs Value) {
   FNumGlyphs = Value < 1 ? 1 : (Value > 2 ? 2 : Value);
   Repaint();
   if (GetAutoSize()) AdjustWidth();

@@ -3,6 +3,8 @@
 #include "platform/classes/Canvas.h"
 #include "platform/user/ImageLists.h"
 
+// One record for the views' FSysImageList, FSysImageWidth, FSysImageHeight and FSysImageCount,
+// which both views fetch and use the same way.
 struct TbsSysImageList {
   HIMAGELIST List = nullptr;
   Integer Width = 0, Height = 0, Count = 0;

@@ -20,5 +20,5 @@ class TbsCustomImagesMenu : public TComponent {
 
   // Hooks of the button that pops this menu: another image was chosen (the button repaints its
   // face), and the palette closed (the button comes up).
-  TNotifyEvent OnInternalChange, OnInternalMenuClose;
+  TNotifyEvent ChangeHook, CloseHook;
 };

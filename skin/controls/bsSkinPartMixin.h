@@ -18,6 +18,7 @@ class TCustomImageList;
 // The copy of a resizable part's geometry that the windowed and windowless custom controls
 // keep, and the rules that fit it to a control's size.
 struct TbsSkinPartGeometry {
+  // Also called LTPt, RTPt, LBPt and RBPt by the controls that read them.
   TPoint LeftTopPoint, RightTopPoint, LeftBottomPoint, RightBottomPoint;
   TRect SkinRect;
   TRect PartClientRect;
@@ -39,7 +40,8 @@ struct TbsSkinPartGeometry {
   void FitGeometry(bool PartBound, Integer& Width, Integer& Height);
 };
 
-// A picture of the skin's list; none for any negative index or one beyond the list.
+// A picture of the skin's list; none for any negative index or one beyond the list (not only
+// for -1: a damaged skin's stray index must not read outside the list).
 TBitmap* SkinPictureAt(TbsSkinData* SkinData, Integer Index);
 // The face of a control without a picture: clBtnFace over the whole bitmap.
 void FillPlainFace(TBitmap* B);

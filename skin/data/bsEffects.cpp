@@ -53,7 +53,7 @@ TbsBitmap* FindBitmapByDC(HDC DC) {
   return nullptr;
 }
 
-TbsBitmap::TDrawToDCEntry TbsBitmap::ColorKeyEntry = &TbsBitmap::BlendToDC;
+TbsBitmap::TDrawToDCEntry TbsBitmap::ColorKeyEntry = &TbsBitmap::ColorKeyToDC;
 
 // TransparentBlt is one of the drawing calls of the platform here; the system version decides.
 bool LoadTransparentBlt() {
@@ -66,9 +66,8 @@ void SelectDrawKernels(bool TransparentBltFound) {
   HDC Screen = GetDC(nullptr);
   const Integer Bits = GetDeviceCaps(Screen, BITSPIXEL) * GetDeviceCaps(Screen, PLANES);
   ReleaseDC(nullptr, Screen);
-  // The row kernels over a copy of the target do the colour key the same way BlendToDC blends.
   TbsBitmap::ColorKeyEntry =
-      TransparentBltFound && Bits >= 24 ? &TbsBitmap::TransparentBltToDC : &TbsBitmap::BlendToDC;
+      TransparentBltFound && Bits >= 24 ? &TbsBitmap::TransparentBltToDC : &TbsBitmap::ColorKeyToDC;
 }
 
 void StartEffectKernels() {
@@ -249,16 +248,18 @@ void TbsBitmap::DrawToDCRect(HDC DC, const TRect& Dst, const TRect& Src) {
     return;
   }
   if (Empty()) return;
-  const Integer DW = Dst.Right - Dst.Left, DH = Dst.Bottom - Dst.Top;
-  const Integer SW = Src.Right - Src.Left, SH = Src.Bottom - Src.Top;
-  if (FAlphaBlend) {
+  if (FAlphaBlend)
     BlendToDC(DC, Dst, Src);
-  } else if (FTransparent) {
+  else if (FTransparent)
     (this->*ColorKeyEntry)(DC, Dst, Src);
-  } else {
-    SetStretchBltMode(DC, COLORONCOLOR);
-    StretchBlt(DC, Dst.Left, Dst.Top, DW, DH, FDC, Src.Left, Src.Top, SW, SH, SRCCOPY);
-  }
+  else
+    CopyToDC(DC, Dst, Src);
+}
+
+void TbsBitmap::CopyToDC(HDC DC, const TRect& Dst, const TRect& Src) {
+  SetStretchBltMode(DC, COLORONCOLOR);
+  StretchBlt(DC, Dst.Left, Dst.Top, Dst.Right - Dst.Left, Dst.Bottom - Dst.Top, FDC, Src.Left, Src.Top,
+             Src.Right - Src.Left, Src.Bottom - Src.Top, SRCCOPY);
 }
 
 void TbsBitmap::DrawToBitmap(TbsBitmap* Target, Integer X, Integer Y) {

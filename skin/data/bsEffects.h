@@ -47,7 +47,8 @@ bool HasMMX();
 // Whether the colour key may go through TransparentBlt: the system is 5.0 or later and the
 // call is there.
 bool LoadTransparentBlt();
-// BlendLine: the MMX kernel when UseMMX, else the plain one.
+// BlendLine: the MMX kernel when UseMMX, else the plain one. BlendPixel, SetAlphaRect and
+// ClearKeyAlpha are left out: nothing would call them.
 void SelectPixelKernels(bool UseMMX);
 // The colour-key entry of DrawToDCRect: TransparentBlt when TransparentBltFound and the screen
 // has 24 or more bits per pixel, else the row kernels over a copy of the target's pixels.
@@ -61,6 +62,7 @@ void EmptyMMXState();
 TbsPixel ColorToPixel(TColor Color);
 
 // ---- TbsBitmap ------------------------------------------------------------------------------
+// DefineProperties stays the platform's: forms are built in code, not streamed.
 class TbsBitmap : public TPersistent {
  public:
   TbsBitmap();
@@ -111,7 +113,8 @@ class TbsBitmap : public TPersistent {
   void DrawToBitmap(TbsBitmap* Target, Integer X, Integer Y);
   void DrawRectToBitmap(TbsBitmap* Target, Integer X, Integer Y, const TRect& Src);
   // Nearest-pixel scaling when the sizes differ; a source rectangle leaving this bitmap draws
-  // nothing.
+  // nothing. One body serves as CopyRectToBitmap, ColorKeyRectToBitmap, BlendRectToBitmap and
+  // StretchCopyToBitmap, StretchColorKeyToBitmap, StretchBlendToBitmap: only the kernel differs.
   void DrawToBitmapRect(TbsBitmap* Target, const TRect& Dst, const TRect& Src);
 
   void Assign(TPersistent* Source) override;
@@ -130,7 +133,10 @@ class TbsBitmap : public TPersistent {
 
   void FillPlatformBitmap(TBitmap* Bmp);
   void FreeSection();
+  void CopyToDC(HDC DC, const TRect& Dst, const TRect& Src);
   void BlendToDC(HDC DC, const TRect& Dst, const TRect& Src);
+  // The same steps as BlendToDC: the drawing modes choose the colour-key kernel.
+  void ColorKeyToDC(HDC DC, const TRect& Dst, const TRect& Src) { BlendToDC(DC, Dst, Src); }
   void TransparentBltToDC(HDC DC, const TRect& Dst, const TRect& Src);
 
   TbsPixel* FBits = nullptr;

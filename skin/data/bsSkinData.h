@@ -124,6 +124,8 @@ class TbsSkinData : public TComponent {
   std::unique_ptr<TbsDataSkinHintWindow> HintWindow;
   bool Empty = true;
   std::unique_ptr<TBitmap> Picture, InActivePicture, Mask;
+  // A part's picture index points here; every index outside the list, below -1 as well as -1,
+  // means no picture, so a damaged skin never reads past it.
   std::vector<std::unique_ptr<TBitmap>> ActivePictures;
   std::string PictureName, InActivePictureName, MaskName;
   std::unique_ptr<TStringList> ActivePictureNames;

@@ -9,7 +9,8 @@
 
 namespace {
 
-// The one answer set: a 6.1 system with layered windows.
+// The one answer set: a 6.1 system with layered windows. The platform links its user32 and
+// dwmapi calls in, so nothing is looked up by GetModuleHandleA or LoadLibraryA at start-up.
 constexpr Integer SkinMajorVersion = 6;
 constexpr Integer SkinMinorVersion = 1;
 
@@ -50,7 +51,7 @@ bool IsMultiMonitor() {
 
 void GetScreenWorkArea(bool WorkArea, TRect& R) {
   if (WorkArea)
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &R, 0);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &R, 0);  // SystemParametersInfoA: texts are UTF-8 here
   else
     R = Rect(0, 0, Screen->GetWidth(), Screen->GetHeight());
 }
@@ -61,6 +62,7 @@ void GetMonitorRect(HWND Wnd, bool WorkArea, TRect& R) {
     return;
   }
   MONITORINFO Info;
+  // GetMonitorInfoA: the platform has one entry, its texts are UTF-8.
   if (GetMonitorInfo(MonitorFromWindow(Wnd, MONITOR_DEFAULTTONEAREST), &Info))
     R = WorkArea ? Info.rcWork : Info.rcMonitor;
 }

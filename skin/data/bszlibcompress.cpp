@@ -96,7 +96,8 @@ Integer TDecompressionStream::Read(void* Buffer, Integer Count) {
   while (FZRec.avail_out > 0) {
     if (FZRec.avail_in == 0) {
       const Integer Got = FStrm->Read(FBuffer.data(), ZlibBufferSize);
-      // The source ended inside the zlib stream: the data was cut short.
+      // The source ended inside the zlib stream: the data was cut short. Raise rather than
+      // hand back a shorter payload, which would load a skin with pictures or text missing.
       if (Got <= 0) throw EDecompressionError(SDecompressionError);
       FZRec.next_in = FBuffer.data();
       FZRec.avail_in = static_cast<uInt>(Got);

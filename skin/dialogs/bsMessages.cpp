@@ -57,6 +57,7 @@ constexpr Integer ButtonGap = 10;
 
 // ---- TbsMessageForm -------------------------------------------------------------------------
 
+// TForm's constructor makes the form empty, as CreateNew: forms are built in code here.
 TbsMessageForm::TbsMessageForm(TComponent* AOwner, Integer ALeft, Integer ATop) : TForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetKeyPreview(true);

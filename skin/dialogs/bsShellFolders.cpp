@@ -427,12 +427,15 @@ std::string TbsShellFolder::DetailText(Integer Column) const {
 TWin32FindData TbsShellFolder::FolderFindData() const {
   TSearchRec SR;
   const std::string Path = ParsingText();
-  const Integer R = FindFirst(Path, faAnyFile, SR);
+  const Integer R = FindFirst(Path, faAnyFile, SR);  // the run-time library's FindFirstFileA
   auto Close = ScopeExit([&SR] { FindClose(SR); });
-  if (R != 0)
-    throw EInvalidPath(Format("Unable to retrieve folder details for \"%s\". Error code $%x",
-                              {DisplayText(), static_cast<Integer>(R)}));
+  if (R != 0) RaiseFolderDetailsError(R);
   return SR.FindData;
+}
+
+void TbsShellFolder::RaiseFolderDetailsError(Integer ErrorCode) const {
+  throw EInvalidPath(
+      Format("Unable to retrieve folder details for \"%s\". Error code $%x", {DisplayText(), ErrorCode}));
 }
 
 Int64 FindDataSize(const TWin32FindData& Data) {

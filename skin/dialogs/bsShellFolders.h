@@ -125,6 +125,7 @@ class TbsShellFolder {
   TWin32FindData FolderFindData() const;
 
  private:
+  [[noreturn]] void RaiseFolderDetailsError(Integer ErrorCode) const;
   void ResolveDetailSources();
   mutable Integer FContainer = -1;  // the answer, once asked: an item does not change its kind
   TComPtr<IShellFolder2> FFolder2;
@@ -141,7 +142,8 @@ TDateTime FindDataModified(const TWin32FindData& Data);
 // (empty for folders), 4 the attributes; other columns are empty.
 std::string FindDataColumnText(const TWin32FindData& Data, Integer Column);
 
-// The process-wide desktop folder object (made on first use).
+// The process-wide desktop folder object, made on first use where the unit's start-up ran
+// CreateDesktopFolder: the start-up order of static objects gives nothing to rely on.
 TbsShellFolder* DesktopFolderObject();
 // Guards the shared fields of the folder-change threads.
 TCriticalSection& ShellChangeLock();

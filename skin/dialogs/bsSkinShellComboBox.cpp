@@ -280,12 +280,12 @@ void TbsCustomShellComboBox::DrawEntry(TCanvas* C, Integer Index, TRect R, Integ
   C->TextOut(R.Left + Offset + FIconWidth + 4, Y, GetItems()->GetStrings(Index));
 }
 
-void TbsCustomShellComboBox::ListDrawItem(TObject*, TCanvas* Cnvs, Integer Index, TSize, TRect TextRct,
+void TbsCustomShellComboBox::ListDrawItem(TObject*, TCanvas* Cnvs, Integer Index, TSize, TRect TxtRect,
                                           TOwnerDrawState) {
-  DrawEntry(Cnvs, Index, TextRct, RowIconLeft(Index, false));
+  DrawEntry(Cnvs, Index, TxtRect, RowIconLeft(Index, false));
 }
 
-void TbsCustomShellComboBox::FaceDrawItem(TObject*, TCanvas* Cnvs, Integer Index, TSize, TRect TextRct,
+void TbsCustomShellComboBox::FaceDrawItem(TObject*, TCanvas* Cnvs, Integer Index, TSize, TRect TxtRect,
                                           TOwnerDrawState) {
-  DrawEntry(Cnvs, Index, TextRct, 0);
+  DrawEntry(Cnvs, Index, TxtRect, 0);
 }

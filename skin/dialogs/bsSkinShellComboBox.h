@@ -35,6 +35,7 @@ class TbsItemsEx {
   std::vector<std::unique_ptr<TbsItemEx>> FItems;
 };
 
+// No ShellTreeView link: no folder tree view is part of this system.
 class TbsCustomShellComboBox : public TbsSkinCustomComboBox {
  public:
   explicit TbsCustomShellComboBox(TComponent* AOwner);
@@ -80,9 +81,9 @@ class TbsCustomShellComboBox : public TbsSkinCustomComboBox {
   std::unique_ptr<TbsShellFolder> ChildFolder(TbsShellFolder* Parent, LPCITEMIDLIST Relative);
   Integer EntryImage(TbsShellFolder* Folder) const;
   void DrawEntry(TCanvas* C, Integer Index, TRect R, Integer Offset);
-  void ListDrawItem(TObject* Sender, TCanvas* Cnvs, Integer Index, TSize ItemSize, TRect TextRct,
+  void ListDrawItem(TObject* Sender, TCanvas* Cnvs, Integer Index, TSize ItemSize, TRect TxtRect,
                     TOwnerDrawState State);
-  void FaceDrawItem(TObject* Sender, TCanvas* Cnvs, Integer Index, TSize ItemSize, TRect TextRct,
+  void FaceDrawItem(TObject* Sender, TCanvas* Cnvs, Integer Index, TSize ItemSize, TRect TxtRect,
                     TOwnerDrawState State);
 
   std::unique_ptr<TbsItemsEx> FEntries;

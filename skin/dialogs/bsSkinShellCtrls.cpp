@@ -420,6 +420,7 @@ void TbsOpenDlgForm::NewFolderClick(TObject*) {
   if (NewFolderCount > 1) Name += "(" + IntToStr(NewFolderCount) + ")";
   const std::string Path = IncludeTrailingPathDelimiter(Current) + Name;
   if (DirectoryExists(Path)) return;
+  // CreateDir, not MkDir: its error would not name the folder.
   if (!CreateDir(Path)) throw EInOutError(Format("Cannot create folder \"%s\"", {Path}));
   FileList->Refresh();
   Application->ProcessMessages();

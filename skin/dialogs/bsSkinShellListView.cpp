@@ -302,7 +302,7 @@ void TbsCustomShellListView::EditSelected() {
   if (I >= 0) Perform(LVM_EDITLABEL, static_cast<WPARAM>(I), 0);
 }
 
-bool TbsCustomShellListView::MatchesMask(const std::string& Mask, const std::string& FileName) {
+bool TbsCustomShellListView::MatchesFilter(const std::string& Mask, const std::string& FileName) {
   return MatchesFileMask(Mask, FileName);
 }
 
@@ -330,7 +330,7 @@ void TbsCustomShellListView::Populate() {
       if (Item->IsContainer())
         Item->FolderInterface = BindShellFolder(FShownFolder->FolderInterface.Get(), ID, nullptr);
       else
-        CanAdd = MatchesMask(FMask, ExtractFileName(Item->DiskPath()));
+        CanAdd = MatchesFilter(FMask, ExtractFileName(Item->DiskPath()));
       if (OnAddFolder) OnAddFolder(this, Item.get(), CanAdd);
       if (!CanAdd) continue;
       const std::string Name = Item->DisplayText();
@@ -608,7 +608,8 @@ void TbsCustomShellListView::DoContextPopup(TPoint MousePos, bool& Handled) {
 }
 
 void TbsCustomShellListView::ExecuteVerb(const std::string& Verb, bool& Handled) {
-  // "open" runs with the process's working folder left alone: the shell opens by full path.
+  // "open" leaves the process's working folder alone (no GetCurrentDirectoryA and change): the
+  // shell opens by full path.
   if (SameText(Verb, "rename")) {
     EditSelected();
     Handled = true;

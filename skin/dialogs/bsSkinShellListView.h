@@ -20,7 +20,8 @@ class TbsShellChangeNotifier;
 using TAddFolderEvent = TDelegate<void(TObject* Sender, TbsShellFolder* AFolder, bool& CanAdd)>;
 
 // The skinned list view underneath gives it the skin's font and colours, the external bars and
-// the skinned header; the rows are painted from the skin when DrawSkin is on.
+// the skinned header; the rows are painted from the skin when DrawSkin is on. No ShellTreeView
+// link: no folder tree view is part of this system, so it would always stay empty.
 class TbsCustomShellListView : public TbsSkinCustomListView, public IShellVerbSink {
  public:
   explicit TbsCustomShellListView(TComponent* AOwner);
@@ -46,7 +47,7 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellVerbSi
   void Reload();
   void EditSelected();
   // The file mask test of one item ("*.jpg;*.jpeg"; ";" or "|" between patterns).
-  static bool MatchesMask(const std::string& Mask, const std::string& FileName);
+  static bool MatchesFilter(const std::string& Mask, const std::string& FileName);
   // The row order: default (folders first, then the shell's order) or by the clicked column.
   Integer CompareItems(TbsShellFolder* A, TbsShellFolder* B);
   // A click on a column header (as the header sends it).

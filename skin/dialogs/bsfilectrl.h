@@ -29,6 +29,7 @@ using TbsFileType = TSet<TbsFileAttr, 8>;
 
 class TbsSkinFilterComboBox;
 
+// ImeMode and ImeName are not offered: the platform has no input method editors.
 class TbsSkinFileListBox : public TbsSkinListBox {
  public:
   explicit TbsSkinFileListBox(TComponent* AOwner);

@@ -83,8 +83,8 @@ TbsSkinForm::TbsSkinForm(TComponent* AOwner) : TComponent(AOwner) {
   if (FForm == nullptr) throw EInvalidCast("Invalid class typecast");
   FQuickButtons = std::make_unique<TbsQuickButtonItems>(this);
   FLayerBorder = new TbsFormLayerBorder(this);
-  FGlowLayerA = new TbsLayerManager(this);
-  FGlowLayerB = new TbsLayerManager(this);
+  FLayerManager = new TbsLayerManager(this);
+  FLayerManager2 = new TbsLayerManager(this);
   FLogoBitMap = std::make_unique<TBitmap>();
   FDefCaptionFont = CaptionFont(clBtnText);
   FDefInActiveCaptionFont = CaptionFont(clBtnShadow);

@@ -384,12 +384,14 @@ class TbsSkinForm : public TComponent {
   TSize GetSmallIconSize();
   // The small icon carries an alpha channel of its own.
   bool IconHasAlpha();
+  // Text shortened with a trailing "..." to Width.
+  void FitCaptionText(TCanvas* Canvas, std::u16string& Text, Integer Width);
   // IconHasAlpha as stored when the layered border was set up.
   bool GetLayerIconHasAlpha() const { return FLayerIconHasAlpha; }
   void StoreIconHasAlpha() { FLayerIconHasAlpha = IconHasAlpha(); }
   // The frame objects' glows: A for objects without a drop menu, B for those with one.
-  TbsLayerManager* GetGlowLayerA() const { return FGlowLayerA; }
-  TbsLayerManager* GetGlowLayerB() const { return FGlowLayerB; }
+  TbsLayerManager* GetLayerManager() const { return FLayerManager; }
+  TbsLayerManager* GetLayerManager2() const { return FLayerManager2; }
   bool AutoRenderInactiveImage() const;
 
   TbsCaptionPaintEvent OnCaptionPaint;
@@ -454,6 +456,7 @@ class TbsSkinForm : public TComponent {
   void DoMaximize();
   void DoRestore();
   void ShrinkToRollUpHeight();
+  void RestoreRollUpHeight();
   void BuildDefaultSystemMenu();
   void UpdateUserSystemMenu();
   TMenuItem* NewSystemItem(TComponent* Owner, const std::string& Name);
@@ -524,8 +527,10 @@ class TbsSkinForm : public TComponent {
   TTimer* FAnimateTimer = nullptr;
   TPopupMenu* FDefaultSystemMenu = nullptr;
   TbsSkinMenu* FSkinMenu = nullptr;
-  bool FHasRegion = false;                  // the window owns the region itself
+  // Stands for FRegion: the window takes its region over, so only whether it has one is kept.
+  bool FHasRegion = false;
   std::unique_ptr<TBitmap> FMaskStrips[4];  // top, bottom, left, right
+  TColor FMaskColor = clBlack;              // mask pixels of this colour belong to the window
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
   bool FMenusAlphaBlend = false;
   bool FMenusAlphaBlendAnimation = false;
@@ -552,8 +557,8 @@ class TbsSkinForm : public TComponent {
   bool FMenuOpen = false, FMenuBarMode = false, FShortCutHandled = false;
   Integer FHoverIndex = -1, FOldHoverIndex = -1, FPressedIndex = -1;
   TbsFormLayerBorder* FLayerBorder = nullptr;  // owned component
-  TbsLayerManager* FGlowLayerA = nullptr;      // owned component
-  TbsLayerManager* FGlowLayerB = nullptr;      // owned component
+  TbsLayerManager* FLayerManager = nullptr;    // owned component
+  TbsLayerManager* FLayerManager2 = nullptr;   // owned component
   bool FLayerIconHasAlpha = false;
   TbsClientInActivePanel* FClientInActivePanel = nullptr;  // owned component while shown
   bool FCreatingInActivePanel = false;

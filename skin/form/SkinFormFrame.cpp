@@ -200,9 +200,9 @@ bool TbsSkinForm::CaptionTest(TPoint P) {
 
 bool TbsSkinForm::PointInFrameMask(TPoint P) {
   if (InR(FMaskRect, P)) return true;
-  auto Black = [](TBitmap* B, Integer X, Integer Y) {
+  auto Black = [this](TBitmap* B, Integer X, Integer Y) {
     if (B->GetWidth() <= 0 || X < 0 || Y < 0 || X >= B->GetWidth() || Y >= B->GetHeight()) return false;
-    return ColorToRGB(B->GetCanvas()->GetPixels(X, Y)) == 0;
+    return ColorToRGB(B->GetCanvas()->GetPixels(X, Y)) == FMaskColor;
   };
   if (P.Y <= FMaskRect.Top) return Black(FMaskStrips[mTop].get(), P.X, P.Y);
   if (P.Y >= FMaskRect.Bottom) return Black(FMaskStrips[mBottom].get(), P.X, P.Y - FMaskRect.Bottom);

@@ -168,7 +168,8 @@ void TbsSkinForm::CloseMenusOnMessage(TMessage& Message) {
 // ---- The key hook ---------------------------------------------------------------------------
 
 // The hook is one filter of the application's list: added while a menu is open and taken out
-// by its own identity, so that filters added by others meanwhile stay in force.
+// by its own identity, so that filters added by others meanwhile stay in force. So no
+// FAppHooked flag and no saved FOldAppOnMessage: restoring a saved handler would drop theirs.
 void TbsSkinForm::HookApplicationMessages() {
   const TMessageEvent Hook(this, &TbsSkinForm::AppMessageHook);
   if (Application != nullptr && !Application->HasMessageFilter(Hook)) Application->AddMessageFilter(Hook);

@@ -21,7 +21,7 @@ bool InR(const TRect& R, Integer X, Integer Y) {
 
 void TbsSkinForm::FreeObjects() {
   // A glow outlives no object.
-  for (TbsLayerManager* M : {FGlowLayerA, FGlowLayerB})
+  for (TbsLayerManager* M : {FLayerManager, FLayerManager2})
     if (M->GetIsVisible()) M->HideLayer();
   FObjects.clear();
   FHoverIndex = FOldHoverIndex = FPressedIndex = -1;

@@ -128,7 +128,7 @@ void TbsSkinForm::PaintDefaultFrame(HDC DC, bool Given) {
     TRect R = Rect(Lt, 0, Rt, CH);
     OnCaptionPaint(CC, R, Active);
   } else if (!Text.empty()) {
-    FitWideTextToWidth(CC, Text, Rt - Lt + 3);
+    FitCaptionText(CC, Text, Rt - Lt + 3);
     const Integer TW = GetWideTextWidth(CC, Text), TH = GetWideTextHeight(CC, Text);
     const Integer X = Lt + (Rt - Lt + 3) / 2 - (TW + 5) / 2, Y = CH / 2 - TH / 2;
     FillColor(CC, Rect(X - 2, Y - 2, X + TW + 2, Y + TH + 2), clBtnFace);
@@ -248,6 +248,8 @@ void TbsSkinForm::DrawLogo(TCanvas* Canvas) {
 
 // ---- Small icon -----------------------------------------------------------------------------
 
+// No FSmallIcon copy made once by PrepareSmallIcon: the current icon is scaled at each draw, so
+// a form whose icon changes shows the new one.
 void TbsSkinForm::DrawSmallIcon(TCanvas* Canvas, Integer X, Integer Y) {
   HICON Icon = nullptr;
   if (FForm->GetIcon() != nullptr && !FForm->GetIcon()->Empty())
@@ -259,6 +261,10 @@ void TbsSkinForm::DrawSmallIcon(TCanvas* Canvas, Integer X, Integer Y) {
   if (Icon == nullptr) return;
   const TSize S = GetSmallIconSize();
   DrawIconEx(Canvas->GetHandle(), X, Y, Icon, S.cx, S.cy, 0, nullptr, DI_NORMAL);
+}
+
+void TbsSkinForm::FitCaptionText(TCanvas* Canvas, std::u16string& Text, Integer Width) {
+  FitWideTextToWidth(Canvas, Text, Width);
 }
 
 bool TbsSkinForm::IconHasAlpha() {

@@ -348,6 +348,17 @@ void TbsSkinForm::WMSize(TMessage& Message) {
   if (!FLogoBitMap->Empty() && FForm->GetFormStyle() != fsMDIForm) Repaint();
 }
 
+namespace {
+
+// Whether the desktop moves and sizes windows with their content drawn.
+bool GetDragFullWindows() {
+  BOOL Full = TRUE;
+  SystemParametersInfo(SPI_GETDRAGFULLWINDOWS, 0, &Full, 0);
+  return Full != FALSE;
+}
+
+}  // namespace
+
 void TbsSkinForm::WMEnterSizeMove() {
   TPoint C;
   GetCursorPos(&C);
@@ -357,9 +368,7 @@ void TbsSkinForm::WMEnterSizeMove() {
   FHoverTimer->SetEnabled(false);
   FHoverIndex = FPressedIndex = -1;
   FInSizeMove = true;
-  BOOL Full = TRUE;
-  SystemParametersInfo(SPI_GETDRAGFULLWINDOWS, 0, &Full, 0);
-  FFullDrag = Full != FALSE;
+  FFullDrag = GetDragFullWindows();
 }
 
 void TbsSkinForm::WMExitSizeMove() {

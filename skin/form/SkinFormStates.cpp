@@ -190,9 +190,13 @@ void TbsSkinForm::SetRollUpState(bool Value) {
   } else if (ClientHeight != 0) {
     FForm->SetClientHeight(ClientHeight);
   } else {
-    FForm->SetHeight(FRollUpHeight);
+    RestoreRollUpHeight();
   }
   if (OnChangeRollUpState) OnChangeRollUpState(this);
+}
+
+void TbsSkinForm::RestoreRollUpHeight() {
+  FForm->SetHeight(FRollUpHeight);
 }
 
 void TbsSkinForm::ShrinkToRollUpHeight() {

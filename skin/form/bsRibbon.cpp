@@ -66,6 +66,15 @@ TbsRibbon::TbsRibbon(TComponent* AOwner)
       FButtons(std::make_unique<TbsRibbonButtonItems>(this)),
       FMDIButtons(std::make_unique<TbsRibbonButtonItems>(this)) {
   SetControlStyle(TControlStyle(GetControlStyle()).Include(csAcceptsControls));
+  CreateAppButton();
+  FTabsLeft = FAppButtonWidth + 6;
+  SetHeight(115);
+  SetAlign(alTop);
+  SetSkinDataName("officetab");
+}
+
+void TbsRibbon::CreateAppButton() {
+  delete FAppButton;
   FAppButton = new TbsAppButton(this);
   FAppButton->FRibbon = this;
   FAppButton->SetCanFocused(true);
@@ -74,10 +83,6 @@ TbsRibbon::TbsRibbon(TComponent* AOwner)
   FAppButton->SetParent(this);
   FAppButton->SetSkinDataName("officemenubutton");
   FAppButton->OnHideTrackMenu = TNotifyEvent(this, &TbsRibbon::AppButtonMenuClosed);
-  FTabsLeft = FAppButtonWidth + 6;
-  SetHeight(115);
-  SetAlign(alTop);
-  SetSkinDataName("officetab");
 }
 
 TbsRibbon::~TbsRibbon() {
@@ -197,6 +202,8 @@ void TbsRibbon::SetActivePage(TbsRibbonPage* Page) {
   SetTabIndex(I);
 }
 
+// Tabs are added in code, never by a designer: no page is made for a new tab (UniqueComponentName)
+// and no FAddingTab flag keeps the selection of a tab being added.
 void TbsRibbon::SetTabIndex(Integer Value) {
   if (!HasVisibleTab()) {
     FTabIndex = -1;

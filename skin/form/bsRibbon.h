@@ -149,9 +149,12 @@ class TbsRibbon : public TbsSkinControl {
 
   // Buttons and MDI buttons.
   TbsRibbonButtonItems* GetButtons() const { return FButtons.get(); }
+  // Takes a copy of Value's items, then repaints.
+  void SetButtons(TbsRibbonButtonItems* Value);
   TbsRibbonButtonItems* GetMDIButtons() const { return FMDIButtons.get(); }
   void ShowMDIButtons();
   void HideMDIButtons();
+  void ClearMDIButtons();
   TPoint GetMDIButtonSize();
   Integer GetButtonsAreaWidth() const { return FButtonsAreaWidth; }
   bool GetTabsCompressed() const { return FTabsCompressed; }
@@ -221,6 +224,9 @@ class TbsRibbon : public TbsSkinControl {
   TbsAppMenu* FAppMenu = nullptr;
   bool FAppMessagesHooked = false;
 
+  void CreateAppButton();
+  // A filter of the application's message list, not a saved FSavedAppMessage handler: taking
+  // the filter out leaves handlers that others set meanwhile in force.
   void HookAppMessages();
   void UnhookAppMessages();
   void AppMessageHook(MSG& Msg, bool& Handled);

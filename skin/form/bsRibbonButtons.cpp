@@ -93,7 +93,16 @@ void TbsRibbon::ShowMDIButtons() {
 void TbsRibbon::HideMDIButtons() {
   // A skinned child is maximized by its component; its platform form stays normal.
   if (FindMaximizedMDIChildSkinForm() != nullptr || FMDIButtons->GetCount() == 0) return;
+  ClearMDIButtons();
+}
+
+void TbsRibbon::ClearMDIButtons() {
   FMDIButtons->Clear();
+  Invalidate();
+}
+
+void TbsRibbon::SetButtons(TbsRibbonButtonItems* Value) {
+  FButtons->Assign(Value);
   Invalidate();
 }
 

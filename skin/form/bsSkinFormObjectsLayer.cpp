@@ -58,7 +58,7 @@ bool TbsActiveSkinObject::GlowUsable() const {
 }
 
 TbsLayerManager* TbsActiveSkinObject::GlowManagerFor(bool HasDropMenu) const {
-  return HasDropMenu ? SkinForm->GetGlowLayerB() : SkinForm->GetGlowLayerA();
+  return HasDropMenu ? SkinForm->GetLayerManager2() : SkinForm->GetLayerManager();
 }
 
 void TbsActiveSkinObject::ShowGlowOn(TbsLayerManager* Manager, const TRect& Place) {
@@ -84,7 +84,7 @@ void TbsActiveSkinObject::HideGlowLayer() {
 }
 
 void TbsActiveSkinObject::ResetGlowsForMenu() {
-  for (TbsLayerManager* M : {SkinForm->GetGlowLayerA(), SkinForm->GetGlowLayerB()})
+  for (TbsLayerManager* M : {SkinForm->GetLayerManager(), SkinForm->GetLayerManager2()})
     if (M->GetIsVisible()) M->HideLayer();
   if (MouseOver) ShowGlowLayer();
 }

@@ -122,13 +122,13 @@ void TbsSkinImagesMenu::ClosePopup(bool Execute) {
   FreeClosedWindow();
   FClosedWindow = PopupWindow;
   PopupWindow = nullptr;
-  if (OnInternalMenuClose) OnInternalMenuClose(this);
+  if (CloseHook) CloseHook(this);
   if (OnMenuClose) OnMenuClose(this);
   if (!Execute || FItemIndex == -1) return;
   if (TbsImagesMenuItem* Item = GetSelectedItem(); Item != nullptr && Item->OnClick) Item->OnClick(this);
   if (OnItemClick) OnItemClick(this);
   if (FItemIndex != OldItemIndex) {
-    if (OnInternalChange) OnInternalChange(this);
+    if (ChangeHook) ChangeHook(this);
     if (OnChange) OnChange(this);
   }
 }

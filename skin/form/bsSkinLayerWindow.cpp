@@ -42,6 +42,7 @@ TbsDataSkinLayerFrame* TbsFormLayerWindow::Frame() const {
 void TbsFormLayerWindow::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style = WS_POPUP;
+  // Styles set at creation, where the border windows took them with SetWindowLongA afterwards.
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_LAYERED;
   // Owned by the form, so it stays just above it.
   if (TargetForm != nullptr) Params.WndParent = TargetForm->GetHandle();

@@ -201,7 +201,8 @@ void TbsSkinMainMenuBarItem::DrawSkinItem(TCanvas* Cnvs) {
     BuildItemImage(&B, Cnvs, DownRect, true);
   } else if (IsAnimated() && CurrentFrame >= 1 && CurrentFrame <= Data->FrameCount) {
     BuildItemImage(&B, Cnvs,
-                   AnimationFrameRect(Data->AnimateSkinRect, SkinRect, Data->FrameCount, CurrentFrame), true);
+                   GetAnimationFrameRect(Data->AnimateSkinRect, SkinRect, Data->FrameCount, CurrentFrame),
+                   true);
   } else if (CanMorph() && ((Active && MorphKf < 1) || (!Active && MorphKf > 0))) {
     TBitmap Normal, Hot;
     BuildItemImage(&Normal, Cnvs, SkinRect, false);

@@ -16,4 +16,4 @@ void DrawMenuRadio(TCanvas* C, Integer X, Integer Y);
 void DrawMorph(TBitmap* From, TBitmap* To, Byte Kind, double Kf, TCanvas* Target, Integer X, Integer Y);
 // Frame (1-based) of FrameCount frames in Animate: stacked when Animate is taller than
 // SkinRect, else side by side.
-TRect AnimationFrameRect(const TRect& Animate, const TRect& SkinRect, Integer FrameCount, Integer Frame);
+TRect GetAnimationFrameRect(const TRect& Animate, const TRect& SkinRect, Integer FrameCount, Integer Frame);

@@ -97,7 +97,7 @@ void DrawMorph(TBitmap* From, TBitmap* To, Byte Kind, double Kf, TCanvas* Target
   A.DrawToDC(Target->GetHandle(), X, Y);
 }
 
-TRect AnimationFrameRect(const TRect& Animate, const TRect& SkinRect, Integer FrameCount, Integer Frame) {
+TRect GetAnimationFrameRect(const TRect& Animate, const TRect& SkinRect, Integer FrameCount, Integer Frame) {
   if (FrameCount <= 0) return Animate;
   if (Animate.Height() > SkinRect.Height()) {
     const Integer H = Animate.Height() / FrameCount;
@@ -225,7 +225,7 @@ void TbsSkinMenuItem::ReDraw() {
 // ---- Drawing --------------------------------------------------------------------------------
 
 TRect TbsSkinMenuItem::FrameRect(Integer Frame) const {
-  return AnimationFrameRect(Data->AnimateSkinRect, Data->SkinRect, Data->FrameCount, Frame);
+  return GetAnimationFrameRect(Data->AnimateSkinRect, Data->SkinRect, Data->FrameCount, Frame);
 }
 
 UINT TbsSkinMenuItem::CaptionFlags() const {

@@ -93,7 +93,8 @@ class TbsSkinMainMenuBarItem : public TbsMenuBarObject {
   Integer CurrentFrame = 0;
 
  private:
-  // Places the item after its predecessor; false when it does not fit (then hidden).
+  // Places the item after its predecessor; false when it does not fit (then hidden). One body
+  // for CalcItemRect and CalcDefaultItemRect: the callers give the skinned or default size.
   bool PlaceAndCheck(Integer Width, Integer Top, Integer Bottom);
   void DrawDefaultItem(TCanvas* Cnvs);
   void DrawSkinItem(TCanvas* Cnvs);
@@ -236,6 +237,7 @@ class TbsSkinMainMenuBar : public TbsSkinControl {
   // The top-level menu items the bar shows, in order (the child menu merged in).
   std::vector<TMenuItem*> BarMenuItems(TMainMenu* ChildMenu) const;
   void CreateMDIButtons();
+  void AddMDIButton(const std::string& Name, Byte Command);
   void FreeMDIButtons();
   void EnableMDIButtons();
   // Puts the buttons at the ends of the items area and narrows it.

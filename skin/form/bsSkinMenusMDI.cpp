@@ -239,26 +239,23 @@ void TbsSkinMainMenuBar::UpdateMDIButtons() {
 
 void TbsSkinMainMenuBar::CreateMDIButtons() {
   auto* Part = dynamic_cast<TbsDataSkinMainMenuBar*>(FSkinSupport ? BoundPart() : nullptr);
-  struct TRole {
-    std::string Name;
-    Byte Command;
-  };
   // Each goes to the front: the list starts system menu, close, maximize, minimize.
-  const TRole Roles[4] = {{Part != nullptr ? Part->MinButton : "MinButton", cmMinimize},
-                          {Part != nullptr ? Part->MaxButton : "MaxButton", cmMaximize},
-                          {Part != nullptr ? Part->CloseButton : "CloseButton", cmClose},
-                          {Part != nullptr ? Part->SysMenuButton : "SysMenuButton", cmSysMenu}};
-  for (const TRole& Role : Roles) {
-    TbsDataSkinMainMenuBarButton* Record = nullptr;
-    if (FSD != nullptr && !FSD->Empty)
-      if (const Integer I = FSD->FindObjectPart(Role.Name); I != -1)
-        Record = dynamic_cast<TbsDataSkinMainMenuBarButton*>(FSD->SkinObjects[I].get());
-    // A button the skin lacks keeps the command of its role.
-    auto Button = std::make_unique<TbsSkinMainMenuBarButton>(this, Record, Role.Command);
-    Button->IDName = Role.Name;
-    FObjects.insert(FObjects.begin(), std::move(Button));
-    ++FMDIButtonCount;
-  }
+  AddMDIButton(Part != nullptr ? Part->MinButton : "MinButton", cmMinimize);
+  AddMDIButton(Part != nullptr ? Part->MaxButton : "MaxButton", cmMaximize);
+  AddMDIButton(Part != nullptr ? Part->CloseButton : "CloseButton", cmClose);
+  AddMDIButton(Part != nullptr ? Part->SysMenuButton : "SysMenuButton", cmSysMenu);
+}
+
+void TbsSkinMainMenuBar::AddMDIButton(const std::string& Name, Byte Command) {
+  TbsDataSkinMainMenuBarButton* Record = nullptr;
+  if (FSD != nullptr && !FSD->Empty)
+    if (const Integer I = FSD->FindObjectPart(Name); I != -1)
+      Record = dynamic_cast<TbsDataSkinMainMenuBarButton*>(FSD->SkinObjects[I].get());
+  // A button the skin lacks keeps the command of its role.
+  auto Button = std::make_unique<TbsSkinMainMenuBarButton>(this, Record, Command);
+  Button->IDName = Name;
+  FObjects.insert(FObjects.begin(), std::move(Button));
+  ++FMDIButtonCount;
 }
 
 void TbsSkinMainMenuBar::FreeMDIButtons() {

@@ -331,6 +331,7 @@ void TbsSkinPopupMenu::ShowChain(TControl* Control, const TRect& R, bool PopupTo
   }
   TbsSkinMenu* Menu = Component->GetSkinMenu();
   if (Menu->Visible) Component->CloseSkinMenus();
+  SetPopupPoint(TPoint{R.Left, R.Top});
   Component->SkinMenuOpened();
   Menu->Popup(Control, FSD, PopupToUp, GetItems(), R, 0);
   if (OnMenuClose) Menu->OnMenuClose = OnMenuClose;

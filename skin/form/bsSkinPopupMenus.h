@@ -152,6 +152,7 @@ class TbsSkinPopupWindow : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
+  // CreateItems, or with Merged CreateMergedItems: the rows of one or of both items' children.
   void Build(TMenuItem* FirstItem, TMenuItem* SecondItem, Integer StartIndex, bool Merged);
   void AppendChildren(TMenuItem* Item, Integer From);
   void SetCanvasFont();

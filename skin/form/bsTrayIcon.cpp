@@ -278,6 +278,7 @@ void TbsTrayIcon::IconWndProc(TMessage& Message) {
       Message.Result = 1;
       return;
     default:
+      // DefWindowProcA: one entry here, texts are UTF-8.
       Message.Result = DefWindowProc(FWindow, Message.Msg, Message.WParam, Message.LParam);
   }
 }
@@ -379,6 +380,8 @@ void TbsTrayIcon::AnimateTimerTick(TObject*) {
 
 // ---- Hooks ----------------------------------------------------------------------------------
 
+// A window subclass: DefSubclassProc passes on where a saved procedure took CallWindowProcA,
+// and other hooks of the same window stay in force.
 LRESULT TbsTrayIcon::AppWindowHook(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
                                    DWORD_PTR Ref) {
   auto* Self = reinterpret_cast<TbsTrayIcon*>(Ref);

@@ -110,7 +110,7 @@ class TbsTrayIcon : public TComponent {
   Integer FIconIndex = 0;
   TbsSkinPopupMenu* FPopupMenu = nullptr;
 
-  NOTIFYICONDATAA FIconData;
+  NOTIFYICONDATAA FIconData;  // NOTIFYICONDATA in its A form (488 bytes)
   HWND FWindow = nullptr;
   TTimer* FAnimateTimer = nullptr;
   TTimer* FClickTimer = nullptr;

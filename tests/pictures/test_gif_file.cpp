@@ -1,6 +1,7 @@
 // GIF files: fixtures against ImageMagick, the stream layout's edge cases and round trips.
 #include <gmock/gmock.h>
 
+#include "pictures/GIFImageWriter.h"
 #include "tests/pictures/GifTestSupport.h"
 
 namespace {
@@ -335,4 +336,29 @@ TEST(GIFFile, MutatedFilesAreReadOrRefused) {
       }
     }
   }
+}
+
+TEST(GIFFile, SubBlockWriterPacksAndItsBaseRefusesEveryOperation) {
+  TMemoryStream Out;
+  {
+    TGIFWriter Writer(&Out);
+    std::vector<Byte> Bytes(300);
+    for (std::size_t I = 0; I < Bytes.size(); ++I) Bytes[I] = static_cast<Byte>(I);
+    EXPECT_EQ(Writer.Write(Bytes.data(), 300), 300);
+    EXPECT_EQ(Out.GetSize(), 256);  // one full block went out, 45 bytes wait
+    Byte B = 0;
+    EXPECT_THAT([&] { Writer.Read(&B, 1); }, testing::ThrowsMessage<Exception>("Invalid stream operation"));
+    EXPECT_THAT([&] { Writer.Seek(0, soBeginning); },
+                testing::ThrowsMessage<Exception>("Invalid stream operation"));
+    TGIFStream Base(&Out);
+    EXPECT_THAT([&] { Base.Write(&B, 1); }, testing::ThrowsMessage<Exception>("Invalid stream operation"));
+  }
+  // Destroying the writer wrote the partial block.
+  ASSERT_EQ(Out.GetSize(), 256 + 46);
+  const Byte* P = static_cast<const Byte*>(Out.GetMemory());
+  EXPECT_EQ(P[0], 255);
+  EXPECT_EQ(P[255], 254);
+  EXPECT_EQ(P[256], 45);
+  EXPECT_EQ(P[257], 255);
+  EXPECT_EQ(P[256 + 45], static_cast<Byte>(299));
 }

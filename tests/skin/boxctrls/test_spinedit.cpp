@@ -240,10 +240,10 @@ TEST(SpinTextTest, WhatIsANumber) {
   EXPECT_EQ(FormatSpinValue(2.5, vtInteger, 2), "2");
   EXPECT_EQ(FormatSpinValue(3.5, vtInteger, 2), "4");
   // Typed beyond a limit away from zero is rewritten; below a positive minimum it is not.
-  EXPECT_TRUE(SpinNeedsRewrite(100, 150, 5, 100));
-  EXPECT_FALSE(SpinNeedsRewrite(5, 3, 5, 100));
-  EXPECT_TRUE(SpinNeedsRewrite(5, -3, 5, 100));
-  EXPECT_TRUE(SpinNeedsRewrite(-100, -150, -100, -5));
+  EXPECT_TRUE(NeedsRewrite(100, 150, 5, 100));
+  EXPECT_FALSE(NeedsRewrite(5, 3, 5, 100));
+  EXPECT_TRUE(NeedsRewrite(5, -3, 5, 100));
+  EXPECT_TRUE(NeedsRewrite(-100, -150, -100, -5));
 }
 
 }  // namespace

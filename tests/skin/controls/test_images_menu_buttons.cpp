@@ -34,8 +34,8 @@ class TRecordingImagesMenu : public TbsCustomImagesMenu {
   // What the palette does when the user picks an item and it closes.
   void Choose(Integer Index) {
     Selected = Index;
-    if (OnInternalMenuClose) OnInternalMenuClose(this);
-    if (OnInternalChange) OnInternalChange(this);
+    if (CloseHook) CloseHook(this);
+    if (ChangeHook) ChangeHook(this);
   }
   std::vector<TRect> Popups;
   TCustomImageList* Images = nullptr;
@@ -192,12 +192,12 @@ TEST_F(TImagesMenuButtonTest, NeitherSideKeepsAFreedOther) {
   auto* B = NewControl<TbsSkinMenuButton>(Form, "Button", 20, 20);
   B->SetSkinImagesMenu(Menu);
   PressAt(B, 20, 12);
-  ASSERT_TRUE(Menu->OnInternalChange);
-  ASSERT_TRUE(Menu->OnInternalMenuClose);
+  ASSERT_TRUE(Menu->ChangeHook);
+  ASSERT_TRUE(Menu->CloseHook);
   delete B;
   // A freed button's hooks are gone: closing the palette now calls nothing.
-  EXPECT_FALSE(Menu->OnInternalChange);
-  EXPECT_FALSE(Menu->OnInternalMenuClose);
+  EXPECT_FALSE(Menu->ChangeHook);
+  EXPECT_FALSE(Menu->CloseHook);
   Menu->Choose(1);
 
   auto* Other = NewControl<TbsSkinMenuSpeedButton>(Form, "Speed", 20, 20);

@@ -66,7 +66,7 @@ TEST_F(TShellViewsTest, MaskTable) {
       {"?.jpg", "ab.jpg", false},
   };
   for (const TCase& C : Cases)
-    EXPECT_EQ(TbsCustomShellListView::MatchesMask(C.Mask, C.Name), C.Shown) << C.Mask << " " << C.Name;
+    EXPECT_EQ(TbsCustomShellListView::MatchesFilter(C.Mask, C.Name), C.Shown) << C.Mask << " " << C.Name;
 }
 
 TEST_F(TShellViewsTest, ListsFoldersFirstAndMasksOnlyFiles) {

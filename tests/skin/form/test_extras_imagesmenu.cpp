@@ -35,10 +35,10 @@ class TImagesMenuTest : public TSkinTest {
     Images->SetHeight(16);
     Menu = new TbsSkinImagesMenu(Form);
     Menu->SetImages(Images);
-    Menu->OnInternalMenuClose = TNotifyEvent(this, &TImagesMenuTest::InternalClose);
+    Menu->CloseHook = TNotifyEvent(this, &TImagesMenuTest::InternalClose);
     Menu->OnMenuClose = TNotifyEvent(this, &TImagesMenuTest::MenuClose);
     Menu->OnItemClick = TNotifyEvent(this, &TImagesMenuTest::MenuItemClick);
-    Menu->OnInternalChange = TNotifyEvent(this, &TImagesMenuTest::InternalChange);
+    Menu->ChangeHook = TNotifyEvent(this, &TImagesMenuTest::InternalChange);
     Menu->OnChange = TNotifyEvent(this, &TImagesMenuTest::Change);
     Menu->OnMenuPopup = TNotifyEvent(this, &TImagesMenuTest::Popup);
     Pump();

@@ -167,6 +167,25 @@ TEST_F(TRibbonTest, ButtonItemsSitAtTheRightEnd) {
   EXPECT_EQ(Ribbon->GetButtonsAreaWidth(), 5);
 }
 
+TEST_F(TRibbonTest, SettingButtonsReplacesThemWithCopies) {
+  AddTab("A");
+  Ribbon->ButtonsImageList = Images16();
+  Ribbon->GetButtons()->Add();
+  TbsRibbonButtonItems Source(Ribbon);
+  for (Integer I = 0; I < 2; ++I) {
+    TbsRibbonButtonItem* It = Source.Add();
+    It->ImageIndex = I + 3;
+    It->Hint = I == 0 ? "Help" : "Close";
+  }
+  Ribbon->SetButtons(&Source);
+  ASSERT_EQ(Ribbon->GetButtons()->GetCount(), 2);
+  EXPECT_NE(Ribbon->GetButtons()->GetItem(0), Source.GetItem(0));
+  EXPECT_EQ(Ribbon->GetButtons()->GetItem(0)->ImageIndex, 3);
+  EXPECT_EQ(Ribbon->GetButtons()->GetItem(1)->Hint, "Close");
+  Layout();
+  EXPECT_EQ(Ribbon->GetButtons()->GetItem(1)->FItemRect, Rect(476, 1, 498, 23));
+}
+
 TEST_F(TRibbonTest, AButtonFiresWhereTheMouseIsReleased) {
   AddTab("A");
   Ribbon->ButtonsImageList = Images16();

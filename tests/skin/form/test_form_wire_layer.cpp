@@ -251,8 +251,8 @@ TEST_F(TFormLayerObjectsTest, AGlowShowsWhileTheMouseIsOverItsObject) {
   ShowSkinned();
   auto* Close = dynamic_cast<TbsSkinStdButtonObject*>(SF->FindObject("closebutton"));
   ASSERT_NE(Close, nullptr);
-  TbsLayerManager* A = SF->GetGlowLayerA();
-  TbsLayerManager* B = SF->GetGlowLayerB();
+  TbsLayerManager* A = SF->GetLayerManager();
+  TbsLayerManager* B = SF->GetLayerManager2();
   const TRect R = Close->ObjectRect;
   SF->TestActive(R.Left + 2, R.Top + 2, true);
   ASSERT_TRUE(A->GetIsVisible());
@@ -283,9 +283,9 @@ TEST_F(TFormLayerObjectsTest, AGlowShowsWhileTheMouseIsOverItsObject) {
   ShowSkinned();
   ASSERT_TRUE(SF->FullLayeredBorderShown());
   Border()->TestActive(515, 17);
-  ASSERT_TRUE(SF->GetGlowLayerA()->GetIsVisible());
+  ASSERT_TRUE(SF->GetLayerManager()->GetIsVisible());
   const TPoint TopLeft = Border()->TopWindow->GetBoundsRect().TopLeft();
-  EXPECT_EQ(SF->GetGlowLayerA()->GetLayerWindow()->GetBoundsRect().TopLeft(),
+  EXPECT_EQ(SF->GetLayerManager()->GetLayerWindow()->GetBoundsRect().TopLeft(),
             Point(TopLeft.X + 500 - 3, TopLeft.Y + 12 - 4));
 }
 

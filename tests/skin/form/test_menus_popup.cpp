@@ -432,11 +432,11 @@ TEST_F(TMenusPopupTest, TheLowerMarkerScrollsEveryHundredMilliseconds) {
 TEST(TMenuAnimationFrames, StackedWhenTallerThanTheLookElseSideBySide) {
   const TRect Look{0, 0, 40, 20};
   // Four times as tall as the look: stacked downwards, each as tall as the look.
-  EXPECT_EQ(AnimationFrameRect(TRect{50, 0, 90, 80}, Look, 4, 1), (TRect{50, 0, 90, 20}));
-  EXPECT_EQ(AnimationFrameRect(TRect{50, 0, 90, 80}, Look, 4, 4), (TRect{50, 60, 90, 80}));
+  EXPECT_EQ(GetAnimationFrameRect(TRect{50, 0, 90, 80}, Look, 4, 1), (TRect{50, 0, 90, 20}));
+  EXPECT_EQ(GetAnimationFrameRect(TRect{50, 0, 90, 80}, Look, 4, 4), (TRect{50, 60, 90, 80}));
   // As tall as the look and four times as wide: side by side.
-  EXPECT_EQ(AnimationFrameRect(TRect{0, 30, 160, 50}, Look, 4, 1), (TRect{0, 30, 40, 50}));
-  EXPECT_EQ(AnimationFrameRect(TRect{0, 30, 160, 50}, Look, 4, 3), (TRect{80, 30, 120, 50}));
+  EXPECT_EQ(GetAnimationFrameRect(TRect{0, 30, 160, 50}, Look, 4, 1), (TRect{0, 30, 40, 50}));
+  EXPECT_EQ(GetAnimationFrameRect(TRect{0, 30, 160, 50}, Look, 4, 3), (TRect{80, 30, 120, 50}));
 }
 
 // ---- Fade-in -------------------------------------------------------------------------------

@@ -179,6 +179,7 @@ TEST_F(TMenusSkinnedTest, APopupMenuShowsThroughItsFormsComponentAndSkin) {
   EXPECT_EQ(Chain()->PopupCtrl, Button);
   EXPECT_EQ(Chain()->PopupList[0]->GetTop(), 160);
   EXPECT_EQ(Chain()->PopupList[0]->GetLeft(), 120);
+  EXPECT_EQ(Menu->GetPopupPoint(), (TPoint{120, 140}));
   Chain()->PopupList[0]->ProcessKey(VK_ESCAPE);
   EXPECT_EQ(Log, (TLines{"OnPopup", "OnMenuClose"}));
   EXPECT_TRUE(Chain()->PopupList.empty());
