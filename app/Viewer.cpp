@@ -32,9 +32,8 @@ struct TZoomButton {
   Integer Percent;  // 0: fit, -1: the maximum
 };
 constexpr TZoomButton ZoomButtonTable[7] = {
-    {"SpeedButton6", "Fit", 0},    {"SpeedButton1", "50%", ViewerSmallestStep},
-    {"SpeedButton2", "75%", 75},   {"SpeedButton3", "100%", 100},
-    {"SpeedButton4", "125%", 125}, {"SpeedButton5", "150%", 150},
+    {"SpeedButton6", "Fit", 0},    {"SpeedButton1", "50%", 50},   {"SpeedButton2", "75%", 75},
+    {"SpeedButton3", "100%", 100}, {"SpeedButton4", "125%", 125}, {"SpeedButton5", "150%", 150},
     {"SpeedButton7", "Max", -1},
 };
 
@@ -62,7 +61,8 @@ Single ViewerFitScale(Integer WorkWidth, Integer WorkHeight, Integer Dx, Integer
 }
 
 Integer ViewerMinimumZoom(Single Fit) {
-  return Min(static_cast<Integer>(Trunc(Fit * 50)), ViewerSmallestStep);
+  const Integer Half = static_cast<Integer>(Trunc(Fit * 50));
+  return Half > ViewerMaxZoom ? 100 : Half;
 }
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
@@ -198,8 +198,8 @@ void TForm2::FormInitiate(TObject*) {
   FitPercent = Fit * 100;
   GaugeBar1->SetMin(ViewerMinimumZoom(Fit));
   GaugeBar1->SetPosition(100);
-  // A slider already at 100 % does not tell: the view follows it in any case, so that the zoom
-  // shown is the slider's.
+  // The slider may have moved to its new minimum without telling: the view follows it in any
+  // case, so that the zoom shown is the slider's.
   ZoomInOut(GaugeBar1);
   RadioButton1->SetChecked(true);
 }
@@ -215,9 +215,13 @@ void TForm2::FixedZoom(TObject* Sender) {
   for (Integer I = 0; I < 7; ++I) {
     if (Sender != ZoomButtons[I]) continue;
     const Integer Percent = ZoomButtonTable[I].Percent;
-    GaugeBar1->SetPosition(Percent == 0    ? static_cast<Integer>(Trunc(FitPercent))
+    const Integer Wanted = Percent == 0    ? static_cast<Integer>(Trunc(FitPercent))
                            : Percent == -1 ? ViewerMaxZoom
-                                           : Percent);
+                                           : Percent;
+    // A small result's slider starts above 100 % (half its fit zoom); a step button below that
+    // widens the range, so that "50%" and "100%" show what they say.
+    if (Wanted < GaugeBar1->GetMin()) GaugeBar1->SetMin(Wanted);
+    GaugeBar1->SetPosition(Wanted);
   }
   ZoomInOut(Sender);
   ImgViewer->SetCursor(GaugeBar1->GetPosition() > 100 ? crHandPoint : crArrow);

@@ -1,8 +1,8 @@
 #pragma once
 // The result viewer: a second window that shows the finished mosaic, or the bare pattern it was
-// built on, over the whole work area, zoomed from half the fit-to-screen zoom or 50 %, whichever
-// is less, up to 200 % by a slider and fixed steps, and panned by dragging with the left mouse
-// button.
+// built on, over the whole work area, zoomed from half the fit-to-screen zoom up to 200 % by a
+// slider and fixed steps (a step below the slider's range widens it), and panned by dragging with
+// the left mouse button.
 //
 // Made once after the main window (owned by the application), hidden and shown, never
 // destroyed before the program ends. The view keeps its own copy of the picture it shows.
@@ -29,10 +29,8 @@ Integer ViewerFrameRoom(Integer FormExtent, Integer ViewExtent);
 // two axes' ratios, as a single).
 Single ViewerFitScale(Integer WorkWidth, Integer WorkHeight, Integer Dx, Integer Dy, Integer Width,
                       Integer Height);
-// The smallest of the fixed zoom steps, in percent ("50%").
-constexpr Integer ViewerSmallestStep = 50;
-// The slider's minimum for a fit zoom: half of it, in percent, but never above the smallest
-// fixed step, so that every zoom button shows what it says also for a small picture.
+// The slider's minimum for a fit zoom: half of it, in percent. A picture so small that this
+// passes the maximum gets 100 % instead, so that the slider keeps a range to move in.
 Integer ViewerMinimumZoom(Single Fit);
 
 // The zoom, in percent, at which the whole picture fits the screen; 0 until FormInitiate runs.

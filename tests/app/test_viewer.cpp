@@ -28,10 +28,8 @@ TEST(ViewerFit, LargeSmallAndMediumResults) {
     Integer Minimum;
   } Cases[] = {
       {2000, 1000, 78, 39},  // fit 0.7825
-      // Half the fit is above the smallest zoom step: the slider reaches down to 50 %.
-      {600, 400, 228, 50},   // fit 2.2875; the slider clamps "Fit" to 200
-      {800, 600, 152, 50},   // fit 1.525
-      {1000, 900, 101, 50},  // fit 1.0167: half of it is 50 %
+      {600, 400, 228, 114},  // fit 2.2875; the slider clamps "Fit" to 200
+      {800, 600, 152, 76},   // fit 1.525
   };
   for (const TCase& C : Cases) {
     const Single Fit = ViewerFitScale(1600, 1000, 35, 85, C.W, C.H);
@@ -41,12 +39,11 @@ TEST(ViewerFit, LargeSmallAndMediumResults) {
   EXPECT_FLOAT_EQ(ViewerFitScale(1600, 1000, 35, 85, 2000, 1000), 0.7825f);
 }
 
-TEST(ViewerFit, SmallResultsReachTheSmallestStepAndWideFramesDoNotWrap) {
-  // Half of a fit of 8 would be 400 %, above the slider's 200; half of 3.6 is 180 %.
-  EXPECT_EQ(ViewerMinimumZoom(8.0f), 50);
-  EXPECT_EQ(ViewerMinimumZoom(3.6f), 50);
-  EXPECT_EQ(ViewerMinimumZoom(1.02f), 50);
-  EXPECT_EQ(ViewerMinimumZoom(0.98f), 49);
+TEST(ViewerFit, TinyResultKeepsARangeAndWideFramesDoNotWrap) {
+  // Half of a fit of 8 would be 400 %, above the slider's 200: the range starts at 100 %.
+  EXPECT_EQ(ViewerMinimumZoom(8.0f), 100);
+  EXPECT_EQ(ViewerMinimumZoom(4.0f), 200);
+  EXPECT_EQ(ViewerMinimumZoom(3.6f), 180);
   EXPECT_EQ(ViewerFrameRoom(1200, 900), 325);
   EXPECT_EQ(ViewerFrameRoom(859, 855), 29);
 }
@@ -89,14 +86,16 @@ TEST_F(ViewerWindow, OpensAtOneHundredPercentWithTheRangeFromHalfTheFit) {
 }
 
 // A large result, a small movie frame (its half fit zoom far above 100 %) and a tiny one (a fit
-// above 400 %): each opens at 100 % and every button shows the zoom it names ("Fit" as far as
-// the slider's 200 % allows).
+// above 400 %): each opens at 100 % or the slider's minimum above it, and every button shows the
+// zoom it names ("Fit" as far as the slider's 200 % allows), a step below the range widening it.
 TEST_F(ViewerWindow, FixedZoomButtonsSetTheSliderAndTheCursorWhateverTheResultsSize) {
   for (const TPoint Size : {TPoint{3000, 2000}, TPoint{335, 251}, TPoint{20, 10}}) {
     SCOPED_TRACE(std::to_string(Size.X) + " x " + std::to_string(Size.Y));
     Open(Size.X, Size.Y);
-    EXPECT_EQ(Viewer->ImgViewer->GetScale(), 1.0f);
-    EXPECT_EQ(Viewer->Label2->GetCaption(), "100%");
+    const Integer Opening = std::max(100, ViewerMinimumZoom(FitPercent / 100));
+    if (Size.X == 335) EXPECT_GT(Opening, 100);  // the case the steps must widen
+    EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), Opening / 100.0f);
+    EXPECT_EQ(Viewer->Label2->GetCaption(), std::to_string(Opening) + "%");
     const Integer FitZoom = std::min(static_cast<Integer>(Trunc(FitPercent)), 200);
     const TCursor FitCursor = FitZoom > 100 ? crHandPoint : crArrow;
     struct TCase {
