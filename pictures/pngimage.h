@@ -420,7 +420,7 @@ class TPNGObject : public TGraphic {
   template <class T>
   T* NewChunkOf() {
     std::unique_ptr<TChunk> Chunk(ChunkClassFor(T::ClassChunkName, ChunkClassOf<T>())->Create(this));
-    if (auto* Typed = dynamic_cast<T*>(Chunk.get())) return static_cast<T*>(Chunk.release());
+    if (dynamic_cast<T*>(Chunk.get()) != nullptr) return static_cast<T*>(Chunk.release());
     return new T(this);
   }
   TPixelFormat BitmapFormatFor();
