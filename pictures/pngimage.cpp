@@ -56,6 +56,10 @@ TPNGObject::~TPNGObject() {
   ClearChunks();
 }
 
+TChunkClass TPNGObject::ChunkClassFor(const std::string&, TChunkClass Standard) const {
+  return Standard;
+}
+
 void TPNGObject::ResetGamma() {
   for (Integer I = 0; I < 256; ++I) EncodeGamma[I] = DecodeGamma[I] = static_cast<Byte>(I);
 }
@@ -197,7 +201,8 @@ void TPNGObject::LoadFromStream(TStream* Stream) {
     if (Name == "IDAT") HasImageData = true;
     TChunk* Chunk = NewChunkForName(this, Name);
     ChunkList->Add(Chunk);
-    if (Chunk->ClassInfo() == ChunkClassOf<TChunk>() && !(Head[4] & 0x20))
+    // A class without a chunk name of its own is the plain chunk of this picture.
+    if (*Chunk->ClassInfo()->Name == '\0' && !(Head[4] & 0x20))
       RaisePngError<EPNGUnknownCriticalChunk>(EPNGUnknownCriticalChunkText);
     if (!Chunk->LoadFromStream(Stream, Name, Length)) break;
     if (Name == "IEND") break;
@@ -274,7 +279,7 @@ void TPNGObject::CopyFromPng(TPNGObject* Source) {
   ClearChunks();
   for (Cardinal I = 0; I < Source->ChunkList->GetCount(); ++I) {
     TChunk* From = Source->ChunkList->Item(I);
-    TChunk* Chunk = From->ClassInfo()->Create(this);
+    TChunk* Chunk = ChunkClassFor(From->GetName(), From->ClassInfo())->Create(this);
     ChunkList->Add(Chunk);
     Chunk->Assign(From);
   }
@@ -305,14 +310,14 @@ void TPNGObject::AssignBitmapHandle(HBITMAP Handle, bool Transparent, COLORREF K
   ClearChunks();
   // An empty bitmap gives an empty picture.
   if (!Valid || Info.bmWidth <= 0 || Info.bmHeight == 0) return;
-  auto* Header = new TChunkIHDR(this);
+  auto* Header = NewChunkOf<TChunkIHDR>();
   ChunkList->Add(Header);
   HeaderFromBitmap(Header, Handle, Info);
-  if (Header->PaletteBacked) ChunkList->Add(new TChunkPLTE(this));
+  if (Header->PaletteBacked) ChunkList->Add(NewChunkOf<TChunkPLTE>());
   TChunktRNS* Trns = nullptr;
-  if (Transparent) ChunkList->Add(Trns = new TChunktRNS(this));
-  ChunkList->Add(new TChunkIDAT(this));
-  ChunkList->Add(new TChunkIEND(this));
+  if (Transparent) ChunkList->Add(Trns = NewChunkOf<TChunktRNS>());
+  ChunkList->Add(NewChunkOf<TChunkIDAT>());
+  ChunkList->Add(NewChunkOf<TChunkIEND>());
   if (Header->PaletteBacked) {
     const Integer Entries = 1 << Header->BitsPerPixel();
     ChunkList->FindByClass<TChunkPLTE>()->EntryCount = Entries;
@@ -453,10 +458,12 @@ void TPNGObject::Resize(Integer NewWidth, Integer NewHeight) {
     SelectPalette(NewDC, H->DibPalette, FALSE);
     RealizePalette(NewDC);
   }
-  if (ImageCanvas->HandleAllocated() && ImageCanvas->GetHandle() == H->DibDC) ImageCanvas->SetHandle(nullptr);
+  // As when the header builds its DIB: the canvas follows the new context when there is one.
+  if (ImageCanvas && ImageCanvas->HandleAllocated() && ImageCanvas->GetHandle() == H->DibDC)
+    ImageCanvas->SetHandle(nullptr);
   DeleteDC(H->DibDC);
   DeleteObject(H->DibHandle);
-  ImageCanvas->SetHandle(NewDC);
+  if (ImageCanvas) ImageCanvas->SetHandle(NewDC);
   H->DibInfo.bmiHeader.biWidth = NewWidth;
   H->DibInfo.bmiHeader.biHeight = NewHeight;
   H->RowStride = NewStride;

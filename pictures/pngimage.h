@@ -342,7 +342,8 @@ class TChunkzTXt : public TChunktEXt {
 void RegisterChunkClass(TChunkClass Class);
 void RegisterStandardChunks();
 void FreeChunkClassRegistry();
-// An object of the first registered class named exactly Name; a plain TChunk otherwise.
+// An object of the class Owner makes for the first registered class named exactly Name (a
+// plain TChunk when none is).
 TChunk* NewChunkForName(TPNGObject* Owner, const std::string& Name);
 
 enum TPngTransparency { ptNone, ptKeyColor, ptAlphaBlend };
@@ -398,6 +399,9 @@ class TPNGObject : public TGraphic {
   TPNGList* GetChunks() const { return ChunkList.get(); }
   TCanvas* GetCanvas() const { return ImageCanvas.get(); }
   void ResetGamma();
+  // The class of the chunks named Name this picture makes where the picture class makes
+  // Standard; a picture with chunk classes of its own answers with them.
+  virtual TChunkClass ChunkClassFor(const std::string& Name, TChunkClass Standard) const;
 
   std::array<Byte, 256> EncodeGamma{};
   std::unique_ptr<TCanvas> ImageCanvas;
@@ -414,6 +418,13 @@ class TPNGObject : public TGraphic {
   bool GetEmpty() override { return ChunkList->GetCount() == 0; }
 
  private:
+  // A new chunk of the class this picture makes for T.
+  template <class T>
+  T* NewChunkOf() {
+    std::unique_ptr<TChunk> Chunk(ChunkClassFor(T::ClassChunkName, ChunkClassOf<T>())->Create(this));
+    if (dynamic_cast<T*>(Chunk.get()) != nullptr) return static_cast<T*>(Chunk.release());
+    return new T(this);
+  }
   TPixelFormat BitmapFormatFor();
   void DrawKeyedDib(HDC DC, const TRect& Rect, COLORREF Key);
   void DrawAlpha(HDC DC, TRect Rect);

@@ -174,14 +174,17 @@ void FreeChunkClassRegistry() {
 }
 
 TChunk* NewChunkForName(TPNGObject* Owner, const std::string& Name) {
-  TChunk* Result = nullptr;
+  TChunkClass Standard = ChunkClassOf<TChunk>();
   if (const auto& Registry = ChunkClassRegistry()) {
-    for (Cardinal I = 0; I < Registry->GetCount() && !Result; ++I) {
+    for (Cardinal I = 0; I < Registry->GetCount(); ++I) {
       const auto* Class = static_cast<const TChunkClassInfo*>(Registry->GetItem(I));
-      if (Name == Class->Name) Result = Class->Create(Owner);
+      if (Name == Class->Name) {
+        Standard = Class;
+        break;
+      }
     }
   }
-  if (!Result) Result = new TChunk(Owner);
+  TChunk* Result = Owner->ChunkClassFor(Name, Standard)->Create(Owner);
   Result->SetName(Name);
   return Result;
 }

@@ -1,6 +1,7 @@
 #include "imaging/core/ieresample.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -169,7 +170,7 @@ void IEResample1BitToGray24(TIEBitmap* Source, Integer X1, Integer Y1, Integer X
   std::vector<Integer> SetInColumn(static_cast<size_t>(Right - Left + 1));
   for (Integer I = 0; I < Height; ++I) {
     const Integer FromY = Row(Fy * I - Fy / 2);
-    const Integer ToY = std::max(FromY, Row(static_cast<Integer>(Fy) / 2 + Fy * I));
+    const Integer ToY = std::max(FromY, Row(std::trunc(Fy) / 2 + Fy * I));
     std::fill(SetInColumn.begin(), SetInColumn.end(), 0);
     for (Integer Y = FromY; Y <= ToY; ++Y) {
       const Byte* Bits = static_cast<const Byte*>(Source->GetScanline(Y));

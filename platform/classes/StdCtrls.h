@@ -302,6 +302,7 @@ class TCustomListBox : public TWinControl {
   void Clear() { FItems->Clear(); }
   // The selected item (multi-selection lists: the item with the focus rectangle); -1: none.
   Integer GetItemIndex();
+  // An index outside -1 .. count - 1 is refused, with or without a window.
   void SetItemIndex(Integer Value);
   Integer GetTopIndex();
   void SetTopIndex(Integer Value);

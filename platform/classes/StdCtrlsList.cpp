@@ -114,7 +114,9 @@ Integer TCustomListBox::GetItemIndex() {
 
 void TCustomListBox::SetItemIndex(Integer Value) {
   if (!HandleAllocated()) {
-    FItemIndex = Value;
+    // As the window would: an index the list does not hold is refused (LB_SETCURSEL answers
+    // LB_ERR and keeps the selection); -1 selects nothing.
+    if (Value >= -1 && Value < FItems->GetCount()) FItemIndex = Value;
     return;
   }
   if (GetItemIndex() == Value) return;

@@ -65,18 +65,17 @@ Integer TbsSkinGauge::CurrentValue() {
 }
 
 TRect TbsSkinGauge::ProgressRect(const TRect& Area, Integer V) const {
-  const double F = RangeFraction(V, FMinValue, FMaxValue);
   TRect R = Area;
   if (FVertical)
-    R.Top = R.Bottom - static_cast<Integer>(Trunc(GetRectHeight(Area) * F));
+    R.Top = R.Bottom - static_cast<Integer>(RangeShare(V, FMinValue, FMaxValue, GetRectHeight(Area)));
   else
-    R.Right = R.Left + static_cast<Integer>(Trunc(GetRectWidth(Area) * F));
+    R.Right = R.Left + static_cast<Integer>(RangeShare(V, FMinValue, FMaxValue, GetRectWidth(Area)));
   return R;
 }
 
 std::string TbsSkinGauge::ShownText(Integer V) const {
   std::string Text = FShowProgressText ? FProgressText : std::string();
-  if (FShowPercent) Text += IntToStr(Trunc(RangeFraction(V, FMinValue, FMaxValue) * 100)) + "%";
+  if (FShowPercent) Text += IntToStr(RangeShare(V, FMinValue, FMaxValue, 100)) + "%";
   return Text;
 }
 

@@ -56,6 +56,14 @@ double RangeFraction(Integer V, Integer Min, Integer Max) {
   return Max == Min ? 0.0 : static_cast<double>(V - Min) / static_cast<double>(Max - Min);
 }
 
+Int64 RangeShare(Integer V, Integer Min, Integer Max, Int64 Length) {
+  if (Max == Min) return 0;
+  // Whole ranges first, then the remainder: both products stay within 64 bits for any
+  // 32-bit range and length, and both parts truncate the same way.
+  const Int64 Part = Int64{V} - Min, Whole = Int64{Max} - Min;
+  return Part / Whole * Length + Part % Whole * Length / Whole;
+}
+
 void FramedFill(TCanvas* C, const TRect& R, TColor Frame, TColor Face) {
   C->GetPen()->SetColor(Frame);
   C->GetBrush()->SetStyle(bsSolid);

@@ -22,6 +22,8 @@ void AssignPartFont(TFont* Font, const std::string& Name, Integer Height, const 
 void AssignSkinCharset(TFont* Font, TbsSkinData* SkinData, TFont* DefaultFont);
 // (V - Min) / (Max - Min), 0 for an empty range.
 double RangeFraction(Integer V, Integer Min, Integer Max);
+// trunc(Length x (V - Min) / (Max - Min)) computed exactly, 0 for an empty range.
+Int64 RangeShare(Integer V, Integer Min, Integer Max, Int64 Length);
 // R framed one pixel in Frame and filled with Face.
 void FramedFill(TCanvas* C, const TRect& R, TColor Frame, TColor Face);
 // While the form is designed (not loading): takes the part of the new orientation, turns the

@@ -12,6 +12,16 @@ TRegistry& Registry() {
   return R;
 }
 
+// The layer's chunk classes in registration order.
+const std::vector<TChunkClass>& LayerClasses() {
+  static const std::vector<TChunkClass> Classes{
+      ChunkClassOf<TbsPngLayerIEND>(), ChunkClassOf<TbsPngLayerIHDR>(), ChunkClassOf<TbsPngLayerIDAT>(),
+      ChunkClassOf<TbsPngLayerPLTE>(), ChunkClassOf<TbsPngLayergAMA>(), ChunkClassOf<TbsPngLayertRNS>(),
+      ChunkClassOf<TbsPngLayerpHYs>(), ChunkClassOf<TbsPngLayertIME>(), ChunkClassOf<TbsPngLayertEXt>(),
+      ChunkClassOf<TbsPngLayerzTXt>()};
+  return Classes;
+}
+
 }  // namespace
 
 bool TbsPngLayerzTXt::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
@@ -30,6 +40,13 @@ bool TbsPngLayerzTXt::SaveToStream(TStream* Stream) {
 
 TbsPngImage::TbsPngImage() {
   ImageCanvas.reset();
+}
+
+TChunkClass TbsPngImage::ChunkClassFor(const std::string& Name, TChunkClass) const {
+  // By name among the layer's own classes; the registry is not needed for this.
+  for (TChunkClass Class : LayerClasses())
+    if (Name == Class->Name) return Class;
+  return ChunkClassOf<TbsPngLayer>();
 }
 
 TbsPngLayerIHDR* TbsPngImage::HeaderLayer() const {
@@ -54,11 +71,7 @@ const std::vector<TChunkClass>& RegisteredPngLayerClasses() {
 void StartPngLayerRegistry() {
   TRegistry& R = Registry();
   if (R.StartCount++ != 0) return;
-  R.Classes = {ChunkClassOf<TbsPngLayerIEND>(), ChunkClassOf<TbsPngLayerIHDR>(),
-               ChunkClassOf<TbsPngLayerIDAT>(), ChunkClassOf<TbsPngLayerPLTE>(),
-               ChunkClassOf<TbsPngLayergAMA>(), ChunkClassOf<TbsPngLayertRNS>(),
-               ChunkClassOf<TbsPngLayerpHYs>(), ChunkClassOf<TbsPngLayertIME>(),
-               ChunkClassOf<TbsPngLayertEXt>(), ChunkClassOf<TbsPngLayerzTXt>()};
+  R.Classes = LayerClasses();
 }
 
 void StopPngLayerRegistry() {

@@ -82,10 +82,12 @@ class TbsPngPointerList : public TPNGPointerList {
   using TPNGPointerList::TPNGPointerList;
 };
 
-// The owning picture's routines the skin library uses; its picture has no canvas.
+// The owning picture's routines the skin library uses; its picture has no canvas. Every chunk
+// it makes, reads or copies is of the layer's classes.
 class TbsPngImage : public TPNGObject {
  public:
   TbsPngImage();
+  TChunkClass ChunkClassFor(const std::string& Name, TChunkClass Standard) const override;
   // Chunk 0 as the layer's header; null when the picture has none.
   TbsPngLayerIHDR* HeaderLayer() const;
   // The alpha row Y for colour types 4 and 6; null otherwise and without a header.

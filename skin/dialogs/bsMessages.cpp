@@ -8,10 +8,19 @@
 #include "platform/system/ScopeExit.h"
 #include "platform/user/Cursors.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/data/bsSkinDataControls.h"
 #include "skin/dialogs/bsDialogTexts.h"
 #include "skin/form/SkinForm.h"
 
 namespace {
+
+// The controls' part named Name when the skin holds one of class T; null otherwise.
+template <class T>
+T* ControlPart(TbsSkinData* Skin, const std::string& Name) {
+  if (Skin == nullptr || Skin->Empty) return nullptr;
+  const Integer I = Skin->FindControlPart(Name);
+  return I == -1 ? nullptr : dynamic_cast<T*>(Skin->SkinControls[static_cast<std::size_t>(I)].get());
+}
 
 struct TButtonEntry {
   const char* Name;
@@ -119,15 +128,11 @@ TbsMessageForm* TbsSkinMessage::CreateSkinMessageForm(const std::string& Msg, TM
   Form->BSF->SetAlphaBlendAnimation(FAlphaBlendAnimation);
   Form->BSF->SetAlphaBlendValue(FAlphaBlendValue);
 
-  // The height of the skin's button part decides the button height when it has one.
+  // The height of the skin's button part decides the button height when it has one; a part of
+  // that name that is no button does not.
   Integer ButtonHeight = 25;
-  if (FCtrlSkinData != nullptr && !FCtrlSkinData->Empty) {
-    const Integer I = FCtrlSkinData->FindControlPart(FButtonSkinDataName);
-    if (I != -1)
-      if (auto* P = dynamic_cast<TbsDataSkinCustomControl*>(
-              FCtrlSkinData->SkinControls[static_cast<std::size_t>(I)].get()))
-        ButtonHeight = P->SkinRect.Height();
-  }
+  if (auto* Part = ControlPart<TbsDataSkinButtonControl>(FCtrlSkinData, FButtonSkinDataName))
+    ButtonHeight = Part->SkinRect.Height();
   Integer Count = 0;
   for (Integer B = mbYes; B <= mbHelp; ++B)
     if (Buttons.Contains(static_cast<TMsgDlgBtn>(B))) ++Count;
@@ -179,8 +184,14 @@ TbsMessageForm* TbsSkinMessage::CreateSkinMessageForm(const std::string& Msg, TM
     const std::string Caption =
         bsDialogText(FCtrlSkinData, "MSG_CAP_SHOWFLAG", "Do not display this message again");
     Box->SetCaption(Caption);
+    // Measured in the font the box will draw its caption in.
     TCanvas* C = Form->GetCanvas();
     C->SetFont(FDefaultFont.get());
+    auto* Part = ControlPart<TbsDataSkinCheckRadioControl>(FCtrlSkinData, Box->GetSkinDataName());
+    if (Part != nullptr && FUseSkinFont) {
+      C->GetFont()->SetName(Part->FontName);
+      C->GetFont()->SetHeight(Part->FontHeight);
+    }
     const Integer W = C->TextWidth(Caption);
     if (Form->GetClientWidth() < W + 60) Form->SetClientWidth(W + 60);
     Box->SetBounds(5, Top, W + 55, Box->GetDefaultHeight());

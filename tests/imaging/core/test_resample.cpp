@@ -44,6 +44,21 @@ TEST(Resample, OneBitToGreyByTheShareOfSetBits) {
   EXPECT_EQ(Dest->GetPixel24(1, 0), Grey(0));
 }
 
+TEST(Resample, OneBitToGreyHalvesAnOddWholeStepExactly) {
+  // Seven rows (or columns) into two: a step of 3.5, so the second window runs from
+  // trunc(1.75) = 1 to trunc(3 / 2 + 3.5) = 5, five pixels with one set.
+  const auto Column = Bits({".", ".", ".", ".", ".", "#", "."});
+  auto Tall = MakeFilled(1, 2, Grey(1));
+  IEResample1BitToGray24(Column.get(), 0, 0, 0, 6, Tall.get());
+  EXPECT_EQ(Tall->GetPixel24(0, 0), Grey(0));
+  EXPECT_EQ(Tall->GetPixel24(0, 1), Grey(51));
+  const auto Row = Bits({".....#."});
+  auto Wide = MakeFilled(2, 1, Grey(1));
+  IEResample1BitToGray24(Row.get(), 0, 0, 6, 0, Wide.get());
+  EXPECT_EQ(Wide->GetPixel24(0, 0), Grey(0));
+  EXPECT_EQ(Wide->GetPixel24(1, 0), Grey(51));
+}
+
 TEST(Resample, ProjectingKeepsBlackOrWhite) {
   const auto Source = Bits({"##.#", "#.##"});
   TIEBitmap Dest(2, 1, ie1g);

@@ -50,6 +50,9 @@ TEST_F(TListTest, ItemsAndItemIndexWithAndWithoutAWindow) {
   List->SetItemIndex(2);
   EXPECT_FALSE(List->HandleAllocated());
   EXPECT_EQ(List->GetItemIndex(), 2);
+  // An index the list does not hold is refused with or without a window.
+  for (Integer Refused : {4, 99, -3}) List->SetItemIndex(Refused);
+  EXPECT_EQ(List->GetItemIndex(), 2);
 
   List->SetBoundsRect(Bounds(10, 10, 150, 100));
   List->SetParent(Form);
@@ -58,6 +61,8 @@ TEST_F(TListTest, ItemsAndItemIndexWithAndWithoutAWindow) {
   EXPECT_EQ(SendMessage(List->GetHandle(), LB_GETCOUNT, 0, 0), 4);
   EXPECT_EQ(Items->GetCommaText(), "zero,one,two,three");
   EXPECT_EQ(Items->GetObjects(3), List);
+  EXPECT_EQ(List->GetItemIndex(), 2);
+  for (Integer Refused : {4, 99, -3}) List->SetItemIndex(Refused);
   EXPECT_EQ(List->GetItemIndex(), 2);
   EXPECT_EQ(Items->IndexOf("TWO"), 2);
 

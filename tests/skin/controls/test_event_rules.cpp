@@ -182,6 +182,34 @@ TEST_F(TEventRulesTest, GaugeClampsAndShowsItsPercentage) {
   EXPECT_EQ(Gauge->ProgressRect(Rect(1, 1, 99, 19), 0), Rect(1, 1, 1, 19));
 }
 
+TEST_F(TEventRulesTest, GaugeSharesAreExactAndTruncated) {
+  // Shares a floating-point fraction loses at its last bit (0.29 x 100 = 28.999...).
+  struct TCase {
+    Integer Min, Max, Value;
+    const char* Text;
+    Integer Filled;  // of a 100-pixel bar
+  } const Cases[] = {
+      {0, 100, 29, "29%", 29},
+      {0, 100, 57, "57%", 57},
+      {0, 100, 58, "58%", 58},
+      {0, 3, 2, "66%", 66},                         // truncated, not rounded
+      {-2147483647 - 1, 2147483647, 0, "50%", 50},  // the whole 32-bit range
+      {-2147483647 - 1, 2147483647, 2147483647, "100%", 100},
+  };
+  auto* Gauge = NewControl<TbsSkinGauge>(Form, "Gauge", 10, 10);
+  Gauge->SetShowPercent(true);
+  for (const TCase& C : Cases) {
+    Gauge->SetMaxValue(C.Max);
+    Gauge->SetMinValue(C.Min);
+    EXPECT_EQ(Gauge->ShownText(C.Value), C.Text) << C.Value << " of " << C.Min << ".." << C.Max;
+    EXPECT_EQ(Gauge->ProgressRect(Rect(0, 0, 100, 20), C.Value), Rect(0, 0, C.Filled, 20)) << C.Value;
+  }
+  Gauge->SetVertical(true);
+  Gauge->SetMinValue(0);
+  Gauge->SetMaxValue(100);
+  EXPECT_EQ(Gauge->ProgressRect(Rect(0, 0, 20, 100), 57), Rect(0, 43, 20, 100));
+}
+
 TEST_F(TEventRulesTest, ButtonDefaults) {
   auto* Button = new TbsSkinButton(Form);
   EXPECT_EQ(Button->GetWidth(), 75);

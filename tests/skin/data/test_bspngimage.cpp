@@ -67,6 +67,23 @@ TbsPngLayerIHDR* AddHeader(TbsPngImage& Image, const std::string& Data) {
   return Header.release();
 }
 
+// A whole file: its signature, then each chunk's length, name, data and CRC.
+std::string PngFile(const std::vector<std::pair<std::string, std::string>>& Chunks) {
+  std::string File("\x89PNG\r\n\x1a\n", 8);
+  for (const auto& [Name, Data] : Chunks) {
+    PutBE32(File, static_cast<Cardinal>(Data.size()));
+    File += Name + DataAndCrc(Name, Data);
+  }
+  return File;
+}
+
+// Two RGBA pixels with alphas 0x44 and 0x88, and a chunk no class knows.
+const std::string TwoPixels =
+    PngFile({{"IHDR", HeaderData(2, 1, 8, 6)},
+             {"teSt", "x"},
+             {"IDAT", Deflated(std::string("\0\x11\x22\x33\x44\x55\x66\x77\x88", 9))},
+             {"IEND", ""}});
+
 TEST(BsPngLayerTest, StartUpRegistersTenClassesInOrderAndShutDownFreesThem) {
   StartPngLayerRegistry();
   TbsPngImage Owner;
@@ -172,6 +189,51 @@ TEST(BsPngLayerTest, CompressedTextRoundTrips) {
   ASSERT_TRUE(Read.LoadFromStream(&S, "zTXt", static_cast<Cardinal>(S.GetSize() - 12)));
   EXPECT_EQ(Read.Keyword, "Comment");
   EXPECT_EQ(Read.Text, "a skin picture");
+}
+
+// The picture makes, reads and copies only layer chunks, and resizes without a canvas.
+TEST(BsPngLayerTest, ALoadedOrCopiedPictureHoldsLayerChunksAndResizes) {
+  TbsPngImage Image;
+  TStringStream File(TwoPixels);
+  Image.LoadFromStream(&File);
+  ASSERT_EQ(Image.GetChunks()->GetCount(), 4u);
+  ASSERT_NE(Image.HeaderLayer(), nullptr);
+  EXPECT_EQ(Image.AlphaRow(0)[1], 0x88);
+  for (Cardinal I = 0; I < 4; ++I) {
+    TChunk* Chunk = Image.GetChunks()->Item(I);
+    EXPECT_EQ(ChunkNameOfLayerClass(Chunk->ClassName()), Chunk->GetChunkName()) << Chunk->ClassName();
+  }
+  EXPECT_EQ(Image.GetChunks()->Item(1)->GetName(), "teSt");
+
+  Image.Resize(3, 2);
+  EXPECT_EQ(Image.GetWidth(), 3);
+  EXPECT_EQ(Image.GetHeight(), 2);
+  EXPECT_EQ(Image.GetCanvas(), nullptr);
+  EXPECT_EQ(Image.AlphaRow(0)[1], 0x88);
+  EXPECT_EQ(Image.AlphaRow(1)[2], 0xFF);
+
+  // A copy of the picture class's own picture, and a picture made from a bitmap.
+  PngImageStartup();
+  TPNGObject Plain;
+  TStringStream Again(TwoPixels);
+  Plain.LoadFromStream(&Again);
+  PngImageShutdown();
+  TbsPngImage Copy;
+  Copy.Assign(&Plain);
+  ASSERT_NE(Copy.HeaderLayer(), nullptr);
+  EXPECT_EQ(Copy.AlphaRow(0)[0], 0x44);
+  EXPECT_EQ(Copy.GetChunks()->Item(1)->ClassInfo(), ChunkClassOf<TbsPngLayer>());
+  TBitmap Bitmap;
+  Bitmap.SetSize(4, 3);
+  TbsPngImage FromBitmap;
+  FromBitmap.Assign(&Bitmap);
+  ASSERT_NE(FromBitmap.HeaderLayer(), nullptr);
+  EXPECT_NE(FromBitmap.GetChunks()->FindByClass<TbsPngLayerIEND>(), nullptr);
+
+  // An unknown critical chunk is refused as by the picture class.
+  TbsPngImage Critical;
+  TStringStream Refused(PngFile({{"IHDR", HeaderData(2, 1, 8, 6)}, {"TEST", "x"}}));
+  EXPECT_THROW(Critical.LoadFromStream(&Refused), EPNGUnknownCriticalChunk);
 }
 
 TEST(BsPngLayerTest, OwnerRoutinesWithAndWithoutAHeader) {

@@ -3,6 +3,7 @@
 // paths, folders, history, the preview and what a component keeps between runs.
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,36 @@ TEST_F(TFileDialogsTest, FileTypeSwitchAndMaskByEnter) {
   EXPECT_EQ(Filtered, (std::vector<std::string>{"sub", "notes.txt"}));
   EXPECT_EQ(Dialog.GetFileName(), Folder / "photo.bmp");
   EXPECT_EQ(Dialog.GetFilterIndex(), 2);
+}
+
+// A file type the filter does not hold is refused as the list refuses the index: the first
+// type stays chosen, and the dialog shows and answers with it.
+TEST_F(TFileDialogsTest, AFileTypeOutOfRangeKeepsTheFirst) {
+  const std::vector<std::string> Pictures{"sub", "Autumn.jpg", "beach.jpg"}, Texts{"sub", "notes.txt"};
+  struct TCase {
+    bool Save;
+    Integer FilterIndex;
+    Integer Kept;
+  } const Cases[] = {{false, 4, 1}, {false, 99, 1}, {false, -3, 1}, {true, 4, 1},
+                     {true, 99, 1}, {true, -3, 1},  {true, 3, 3}};
+  for (const TCase& C : Cases) {
+    std::unique_ptr<TbsSkinOpenDialog> Dialog(C.Save ? new TbsSkinSaveDialog(nullptr)
+                                                     : new TbsSkinOpenDialog(nullptr));
+    Dialog->SetInitialDir(Folder.Path());
+    Dialog->SetFilter("JPEG (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Text (*.txt)|*.txt");
+    Dialog->SetFilterIndex(C.FilterIndex);
+    std::string Type;
+    Shown.clear();
+    Answer([&](TbsOpenDlgForm* F) {
+      Type = F->FilterComboBox->GetText();
+      F->CancelButton->Click();
+    });
+    EXPECT_FALSE(Dialog->Execute());
+    SetModalHook(nullptr);
+    EXPECT_EQ(Type, C.Kept == 1 ? "JPEG (*.jpg)" : "Text (*.txt)") << C.Save << " " << C.FilterIndex;
+    EXPECT_EQ(Shown, C.Kept == 1 ? Pictures : Texts) << C.Save << " " << C.FilterIndex;
+    EXPECT_EQ(Dialog->GetFilterIndex(), C.Kept) << C.Save << " " << C.FilterIndex;
+  }
 }
 
 TEST_F(TFileDialogsTest, NewFolderThreeTimesAndRefusedSkinText) {

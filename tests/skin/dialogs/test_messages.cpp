@@ -8,6 +8,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsSkinDataSections.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/form/SkinForm.h"
@@ -244,6 +245,51 @@ TEST_F(TMessagesTest, LayoutTable) {
     if (C.ClientWidth < 0) {
       EXPECT_GT(LabelWidth, 300);
     }
+  }
+}
+
+// The show-again box is as wide as its caption in the font it draws it in: the check-box part's
+// when skin fonts are on. A part named "button" that is no button leaves the buttons 25 high.
+TEST_F(TMessagesTest, TheShowAgainBoxFitsItsCaptionInTheSkinFont) {
+  auto Skin = std::make_unique<TbsSkinData>(nullptr);
+  auto Picture = std::make_unique<TBitmap>();
+  Picture->SetSize(70, 23);
+  Skin->ActivePictures.push_back(std::move(Picture));
+  auto Check = std::make_unique<TbsDataSkinCheckRadioControl>("checkbox");
+  Check->PictureIndex = 0;
+  Check->SkinRect = Rect(0, 0, 70, 23);
+  Check->FontName = "Arial";
+  Check->FontHeight = 40;
+  Skin->SkinControls.push_back(std::move(Check));
+  auto NotAButton = std::make_unique<TbsDataSkinGaugeControl>("button");
+  NotAButton->PictureIndex = 0;
+  NotAButton->SkinRect = Rect(0, 0, 70, 23);
+  Skin->SkinControls.push_back(std::move(NotAButton));
+  Skin->Empty = false;
+
+  const std::string Caption = "Do not display this message again";
+  const auto WidthIn = [&](Integer Height) {
+    TBitmap B;
+    B.GetCanvas()->GetFont()->SetName("Arial");
+    B.GetCanvas()->GetFont()->SetHeight(Height);
+    return B.GetCanvas()->TextWidth(Caption);
+  };
+  ASSERT_GT(WidthIn(40), 2 * WidthIn(14));
+  for (const bool UseSkinFont : {true, false}) {
+    TbsSkinMessage Message(nullptr);
+    Message.SetCtrlSkinData(Skin.get());
+    Message.SetUseSkinFont(UseSkinFont);
+    Message.SetShowAgainFlag(true);
+    std::unique_ptr<TbsMessageForm> Box(
+        Message.CreateSkinMessageForm("Hi", mtInformation, TMsgDlgButtons{mbOK}, -10001, -10001));
+    const Integer W = WidthIn(UseSkinFont ? 40 : 14);
+    EXPECT_EQ(Box->CheckBox->GetWidth(), W + 55) << UseSkinFont;
+    EXPECT_GE(Box->GetClientWidth(), W + 60) << UseSkinFont;
+    // The row is laid out for 25-pixel buttons, 40 more for the check box.
+    EXPECT_EQ(Box->GetClientHeight(), 25 + Box->Message->GetHeight() + 50 + 40);
+    auto* OK = dynamic_cast<TbsSkinButton*>(Box->FindComponent("OK"));
+    ASSERT_NE(OK, nullptr);
+    EXPECT_EQ(OK->GetDefaultHeight(), 25);
   }
 }
 
