@@ -155,6 +155,9 @@ extern std::vector<TPoint> KaleidoPoints;
 extern std::string ExeDir, LanguagesDir, TempDir, DataDir, ResultsDir, SourcesDir, ProjectsDir, ScriptsDir;
 extern std::string SourceFileName, GlassFXFileName, TempMovieName;
 extern std::unique_ptr<TIniFile> SettingsFile;
+// Makes TempDir and the folders below DataDir that are missing; on the start that makes DataDir,
+// it also copies in what ExeDir's Samples folder holds (settings and sample files).
+void PrepareDataFolders();
 
 // ---- Settings read at start -----------------------------------------------------------------------
 extern Byte CodecIndex;                         // the preferred video codec
@@ -187,9 +190,9 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
 
-// The name SaveResult writes under: FileName when its extension is one of jpg, jpeg, bmp, gif,
-// emf, wmf or png (any case), else FileName + "." + the extension of the dialog's filter.
-std::string ResultSaveName(const std::string& FileName, Integer FilterIndex);
+// The name SaveResult writes under: FileName when its extension (any case) names a format the
+// imaging library writes, else FileName + ".jpg".
+std::string ResultSaveName(const std::string& FileName);
 // Whether the program offers a registry row's files as pictures: the library reads them, and
 // into an image view (vector-object and combined files need a view that keeps objects).
 bool OffersPictureFormat(const TIEFileFormatInfo& Info);

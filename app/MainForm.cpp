@@ -84,7 +84,8 @@ void TForm1::FormCreate(TObject*) {
   SourcesDir = DataDir + "/Sources";
   ProjectsDir = DataDir + "/Projects";
   ScriptsDir = DataDir + "/Scripts";
-  if (!DirectoryExists(TempDir)) CreateDir(TempDir);
+  // The data folders are made here too, as no installer made them before the first start.
+  PrepareDataFolders();
   SettingsFile = std::make_unique<TIniFile>(DataDir + "/Tilvarok.ini");
 
   SetDefaultTexts();

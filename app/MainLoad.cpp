@@ -195,20 +195,22 @@ void TForm1::SetBasicSize(TObject* Sender) {
   if (Busy == 0) CreateMosaic(Sender);
 }
 
-std::string ResultSaveName(const std::string& FileName, Integer FilterIndex) {
-  static const char* const Extensions[] = {"", "jpg", "jpeg", "bmp", "gif", "emf", "wmf", "png"};
-  const std::string Ext = LowerCase(ExtractFileExt(FileName));
-  for (Integer I = 1; I < 8; ++I)
-    if (Ext == std::string(".") + Extensions[I]) return FileName;
-  return FileName + "." + Extensions[Min(Max(FilterIndex - 1, 1), 7)];
+std::string ResultSaveName(const std::string& FileName) {
+  const std::string Ext = ExtractFileExt(FileName);
+  return TZezudIdIO::SavesPictureExtension(Ext) ? FileName : FileName + ".jpg";
 }
 
+// The result is written in the format its name asks for, where the first program wrote JPEG
+// data under every name: a .png or .bmp file that holds JPEG is misread by other programs. A
+// name the library cannot write (no extension, a bare dot, a metafile, an unknown one) keeps
+// the old rule: ".jpg" is added and the data are JPEG. The dialog's one filter is JPEG, so the
+// filter index adds nothing to the rule.
 void TForm1::SaveResult(TObject*) {
   SavePictureDialog->SetTitle("Save file");
   SavePictureDialog->SetFilter("JPEG Image File (*.jpg)|*.jpg");
   SavePictureDialog->SetInitialDir(ResultsDir);
   if (!SavePictureDialog->Execute()) return;
-  WriteResult(ResultSaveName(SavePictureDialog->GetFileName(), SavePictureDialog->GetFilterIndex()));
+  WriteResult(ResultSaveName(SavePictureDialog->GetFileName()));
 }
 
 void TForm1::WriteResult(const std::string& FileName) {

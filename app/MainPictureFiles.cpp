@@ -35,6 +35,12 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
     throw Exception(
         Format("The picture \"%s\" is %d x %d pixels, more than %d megapixels.",
                {ExtractFileName(FileName), Params.Width, Params.Height, MaxSourcePixels / 1'000'000}));
+  // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
+  // pictures are turned upright as they are read. The library's own default (as stored) stays
+  // for its other callers.
+  TIOParamsVals& Options = *IO->GetParams();
+  Options.JpegApplyExifOrientation = true;
+  Options.TiffApplyOrientation = true;
   IO->LoadFromFile(Name);
   // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
   // it gave up part of the way, or whose file ended early, leaves what was read. The view is

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's icon set as .ico files in this folder, each with a 16 x 16 and a
-32 x 32 image (32-bit colour with alpha, plus the AND mask older readers want).
+32 x 32 image (32-bit colour with alpha, plus the AND mask older readers want), and the
+program's icon as PNG files tilvarok-<size>.png for the desktop's icon theme.
 
 Shapes are described in a unit square and sampled 4 x 4 per pixel, so both sizes come from
 one drawing. Run it again after changing a drawing; the .ico files it writes are the ones the
@@ -9,6 +10,7 @@ build embeds (assets/resources.txt).
 import math
 import os
 import struct
+import zlib
 
 SAMPLES = 4
 
@@ -130,6 +132,20 @@ def write_ico(name, layers):
         f.write(out)
 
 
+# The sizes the desktop's icon theme is given; 48 is the one every theme looks for.
+PNG_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def write_png(name, layers, size):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes(c for px in row for c in px) for row in render(layers, size))
+    out = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)) +
+           chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '%s-%d.png' % (name, size)), 'wb') as f:
+        f.write(out)
+
+
 OUTLINE = (60, 60, 60, 255)
 WHITE = (255, 255, 255, 255)
 PAPER = (250, 250, 245, 255)
@@ -195,3 +211,5 @@ ICONS = {
 if __name__ == '__main__':
     for name, layers in ICONS.items():
         write_ico(name, layers)
+    for size in PNG_SIZES:
+        write_png('tilvarok', ICONS['application'], size)

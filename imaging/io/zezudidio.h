@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/core/hyiedefs.h"
@@ -203,6 +204,10 @@ class TZezudIdIO : public TComponent {
   // By extension. The file is written beside the old one and replaces it only when the save
   // succeeded.
   virtual void SaveToFile(const std::u16string& FileName);
+  // Whether SaveToFile writes a picture under a name with this extension (with or without its
+  // dot, any case): a registered format with a writer, other than the objects and layers files
+  // that only a view writes.
+  static bool SavesPictureExtension(std::string_view Ext);
   virtual void SaveToStream(TStream* Stream, TIEFileType FileType);
   // A text rendering of the picture (SourceKind 0 constant array, 1 byte list, 2 Base64,
   // 3 character picture).

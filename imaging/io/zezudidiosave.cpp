@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "imaging/core/ieutilstext.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/ScopeExit.h"
@@ -53,6 +54,17 @@ bool HasWriter(const TIEFileFormatInfo* Info) {
 }
 
 }  // namespace
+
+bool TZezudIdIO::SavesPictureExtension(std::string_view Ext) {
+  const TIEFileFormatInfo* Info = FindFileFormatInfoByExtension(Ext);
+  // A format built without its writer has no write procedure in its row.
+  if (!Info || !Info->WriteFunction) return false;
+  std::string Dotted = IELowerCase(Ext);
+  if (Dotted.front() != '.') Dotted.insert(0, 1, '.');
+  for (const TOwnSaver& Saver : OwnSavers)
+    if (ListsExtension(Saver.Extensions, Dotted)) return true;
+  return HasWriter(Info) && !SavesViewData(Info->FileType);
+}
 
 void TZezudIdIO::SaveToFile(const std::u16string& FileName) {
   if (FileName.empty()) return;

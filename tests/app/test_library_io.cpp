@@ -129,26 +129,56 @@ class TLibraryIOTest : public TMosaicTest {
   }
 };
 
-TEST_F(TLibraryIOTest, TheResultIsSavedInTheFormatItsExtensionNames) {
+namespace {
+// The format ImageMagick finds in a file by its content, or "" without ImageMagick.
+std::string IdentifiedFormat(const std::string& Path) {
+  const std::string Command = "identify -format '%m\\n' '" + Path + "' 2>/dev/null | head -n 1";
+  FILE* Pipe = popen(Command.c_str(), "r");
+  if (Pipe == nullptr) return "";
+  char Line[64] = {};
+  const bool Read = fgets(Line, sizeof Line, Pipe) != nullptr;
+  pclose(Pipe);
+  std::string Format = Read ? Line : "";
+  while (!Format.empty() && (Format.back() == '\n' || Format.back() == '\r')) Format.pop_back();
+  return Format;
+}
+}  // namespace
+
+TEST_F(TLibraryIOTest, TheResultIsSavedInTheFormatItsExtensionNamesOrAsJpeg) {
   LoadUniform(100, 80, Rgb(200, 100, 50));
   const struct {
-    const char* Name;
+    const char* Typed;
+    const char* Written;
     std::string Start;
+    const char* Identified;  // ImageMagick's name of the format
+    bool Lossless;
   } Cases[] = {
-      {"result.png", "\x89PNG\r\n\x1A\n"},
-      {"result.BMP", "BM"},
-      {"result.jpg", "\xFF\xD8\xFF"},
+      {"result.png", "result.png", "\x89PNG\r\n\x1A\n", "PNG", true},
+      {"result.BMP", "result.BMP", "BM", "BMP3", true},
+      {"result.tif", "result.tif", "II*", "TIFF", true},
+      {"result.gif", "result.gif", "GIF8", "GIF", false},
+      {"result.jpg", "result.jpg", "\xFF\xD8\xFF", "JPEG", false},
+      // The library writes no metafiles: as any name it does not write, JPEG under ".jpg".
+      {"result.emf", "result.emf.jpg", "\xFF\xD8\xFF", "JPEG", false},
+      {"result.xyz", "result.xyz.jpg", "\xFF\xD8\xFF", "JPEG", false},
+      {"result", "result.jpg", "\xFF\xD8\xFF", "JPEG", false},
   };
+  const bool HaveIdentify = std::system("command -v identify >/dev/null 2>&1") == 0;
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const std::string Path = SaveAs(C.Name);
+    SCOPED_TRACE(C.Typed);
+    SaveAs(C.Typed);
+    const std::string Path = ToNativePath(ResultsDir + "/" + C.Written);
     EXPECT_EQ(ReadStart(Path, C.Start.size()), C.Start);
+    EXPECT_FALSE(FileExists(ResultsDir + "/" + C.Typed) && std::string(C.Typed) != C.Written);
+    if (HaveIdentify) {
+      EXPECT_EQ(IdentifiedFormat(Path), C.Identified);
+    }
     // Each one loads back as the result, the lossless ones pixel for pixel.
     TBitmap Back;
     LoadPictureFile(Path, &Back);
     ASSERT_EQ(Back.GetWidth(), ResultBitmap->GetWidth());
     ASSERT_EQ(Back.GetHeight(), ResultBitmap->GetHeight());
-    if (C.Start[0] != '\xFF') {
+    if (C.Lossless) {
       for (const auto& [X, Y] : {std::pair{0, 0}, std::pair{Back.GetWidth() - 1, Back.GetHeight() - 1},
                                  std::pair{Back.GetWidth() / 2, Back.GetHeight() / 3}})
         EXPECT_EQ(PixelAt(&Back, X, Y), PixelAt(ResultBitmap.get(), X, Y)) << X << "," << Y;
@@ -165,11 +195,105 @@ TEST_F(TLibraryIOTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
   std::ifstream In(Path, std::ios::binary);
   const std::string Old{std::istreambuf_iterator<char>(In), {}};
   ASSERT_GT(Old.size(), 8u);
-  // The library writes no metafiles: the name keeps its extension and nothing is written.
-  EXPECT_THROW(SaveAs("none.emf"), Exception);
-  EXPECT_FALSE(FileExists(ResultsDir + "/none.emf"));
+  // An empty result cannot be written: the save says so, and the old file stays whole.
+  ResultBitmap->SetSize(0, 0);
+  EXPECT_THROW(SaveAs("kept.png"), Exception);
   std::ifstream Again(Path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Again), {}), Old);
+}
+
+namespace {
+// A 48 x 32 picture as a camera stores it, in four solid quarters: red, green / blue, yellow.
+TColor StoredQuarter(Integer X, Integer Y) {
+  const TColor Colors[2][2] = {{Rgb(255, 0, 0), Rgb(0, 255, 0)}, {Rgb(0, 0, 255), Rgb(255, 255, 0)}};
+  return Colors[Y >= 16][X >= 24];
+}
+
+// Where the pixel (X, Y) of the upright picture lies in the stored W x H one, for each EXIF
+// orientation: the tag says where the stored first row and column belong.
+std::pair<Integer, Integer> StoredPosition(Integer Orientation, Integer X, Integer Y, Integer W, Integer H) {
+  switch (Orientation) {
+    case 2:
+      return {W - 1 - X, Y};
+    case 3:
+      return {W - 1 - X, H - 1 - Y};
+    case 4:
+      return {X, H - 1 - Y};
+    case 5:
+      return {Y, X};
+    case 6:
+      return {Y, H - 1 - X};
+    case 7:
+      return {W - 1 - Y, H - 1 - X};
+    case 8:
+      return {W - 1 - Y, X};
+    default:
+      return {X, Y};
+  }
+}
+
+bool Near(TColor A, TColor B) {
+  for (Integer Shift : {0, 8, 16})
+    if (std::abs(static_cast<Integer>((A >> Shift) & 255) - static_cast<Integer>((B >> Shift) & 255)) > 40)
+      return false;
+  return true;
+}
+}  // namespace
+
+// Photos from cameras and phones are stored sideways with an EXIF orientation: the program's
+// pictures come out upright, in every one of the eight orientations, from JPEG's EXIF block and
+// from TIFF's own tag. The files are made by ImageMagick and exiftool.
+TEST_F(TLibraryIOTest, PhotosStoredSidewaysLoadUpright) {
+  if (std::system("command -v convert >/dev/null 2>&1 && command -v exiftool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ImageMagick or exiftool is not installed";
+  const std::string Stored = ToNativePath(SourcesDir + "/stored.png");
+  ForceDirectories(SourcesDir);
+  const std::string Make =
+      "convert -size 24x16 xc:red xc:lime +append \\( -size 24x16 xc:blue xc:yellow "
+      "+append \\) -append '" +
+      Stored + "'";
+  ASSERT_EQ(std::system(Make.c_str()), 0);
+  const Integer W = 48, H = 32;
+  // One picture file per format and orientation, tagged by one run of exiftool.
+  auto PhotoPath = [](const std::string& Ext, Integer Orientation) {
+    return ToNativePath(SourcesDir + "/photo" + std::to_string(Orientation) + "." + Ext);
+  };
+  std::string Copies = "convert '" + Stored + "' -quality 95", Tags = "exiftool";
+  for (const std::string Ext : {"jpg", "tif"})
+    for (Integer Orientation = 1; Orientation <= 8; ++Orientation) {
+      Copies += " +write '" + PhotoPath(Ext, Orientation) + "'";
+      Tags +=
+          " -Orientation=" + std::to_string(Orientation) + " '" + PhotoPath(Ext, Orientation) + "' -execute";
+    }
+  const std::string Command = Copies + " null: && " + Tags + " -common_args -q -overwrite_original -n";
+  ASSERT_EQ(std::system(Command.c_str()), 0);
+  for (const std::string Ext : {"jpg", "tif"}) {
+    for (Integer Orientation = 1; Orientation <= 8; ++Orientation) {
+      SCOPED_TRACE(Ext + " orientation " + std::to_string(Orientation));
+      const std::string Path = PhotoPath(Ext, Orientation);
+      TBitmap Picture;
+      ASSERT_TRUE(LoadPictureFile(Path, &Picture));
+      const bool Turned = Orientation >= 5;
+      ASSERT_EQ(Picture.GetWidth(), Turned ? H : W);
+      ASSERT_EQ(Picture.GetHeight(), Turned ? W : H);
+      // Each corner, a little inside, holds the colour of the stored quarter it came from.
+      for (const auto& [X, Y] :
+           {std::pair{2, 2}, std::pair{Picture.GetWidth() - 3, 2}, std::pair{2, Picture.GetHeight() - 3},
+            std::pair{Picture.GetWidth() - 3, Picture.GetHeight() - 3}}) {
+        const auto [SX, SY] = StoredPosition(Orientation, X, Y, W, H);
+        EXPECT_TRUE(Near(PixelAt(&Picture, X, Y), StoredQuarter(SX, SY))) << X << "," << Y;
+      }
+    }
+  }
+  // Through the picture dialog the sideways photo becomes an upright source, rim and all.
+  Form->NoRim->SetChecked(false);
+  TDialogAnswers Answers;
+  Answers.FileName = ToNativePath(SourcesDir + "/photo6.jpg");
+  Form->LoadPicBtn->Click();
+  ASSERT_EQ(SourceBitmap->GetWidth(), H);
+  ASSERT_EQ(SourceBitmap->GetHeight(), W);
+  EXPECT_TRUE(Near(PixelAt(SourceBitmap.get(), H - 3, 2), Rgb(255, 0, 0)));
+  EXPECT_TRUE(Near(PixelAt(SourceBitmap.get(), 2, 2), Rgb(0, 0, 255)));
 }
 
 TEST_F(TLibraryIOTest, ThePngSourceLoadsThroughTheOpenDialog) {

@@ -194,20 +194,24 @@ TEST_F(TMosaicTest, SeedsOnOrBeyondTheRightAndBottomEdgeAreSkipped) {
   EXPECT_EQ(ColorCounter, 1);
 }
 
-TEST(MosaicSaveNames, ExtensionsOfTheTableAreKeptOthersGetJpg) {
+// One rule for every name: an extension naming a format the library writes is kept, any other
+// name gets ".jpg".
+TEST(MosaicSaveNames, NamesOfWrittenFormatsAreKeptOthersGetJpg) {
   const struct {
     const char* Name;
-    Integer FilterIndex;
     const char* Saved;
   } Cases[] = {
-      {"/r/pic", 1, "/r/pic.jpg"},         {"/r/pic.jpg", 1, "/r/pic.jpg"},
-      {"/r/pic.JPG", 1, "/r/pic.JPG"},     {"/r/pic.png", 1, "/r/pic.png"},
-      {"/r/pic.bmp", 1, "/r/pic.bmp"},     {"/r/pic.jpeg", 1, "/r/pic.jpeg"},
-      {"/r/pic.", 1, "/r/pic..jpg"},       {"/r/pic.tif", 1, "/r/pic.tif.jpg"},
-      {"/r/a.b/pic", 1, "/r/a.b/pic.jpg"}, {"/r/pic", 4, "/r/pic.bmp"},
-      {"/r/pic", 0, "/r/pic.jpg"},
+      {"/r/pic", "/r/pic.jpg"},         {"/r/pic.jpg", "/r/pic.jpg"},     {"/r/pic.JPG", "/r/pic.JPG"},
+      {"/r/pic.png", "/r/pic.png"},     {"/r/pic.bmp", "/r/pic.bmp"},     {"/r/pic.jpeg", "/r/pic.jpeg"},
+      {"/r/pic.gif", "/r/pic.gif"},     {"/r/pic.tif", "/r/pic.tif"},     {"/r/pic.TIFF", "/r/pic.TIFF"},
+      {"/r/pic.tga", "/r/pic.tga"},     {"/r/pic.", "/r/pic..jpg"},       {"/r/a.b/pic", "/r/a.b/pic.jpg"},
+      {"/r/pic.emf", "/r/pic.emf.jpg"}, {"/r/pic.wmf", "/r/pic.wmf.jpg"}, {"/r/pic.xyz", "/r/pic.xyz.jpg"},
+      {"/r/pic.cur", "/r/pic.cur.jpg"}, {"/r/pic.dcm", "/r/pic.dcm.jpg"}, {"/r/pic.avi", "/r/pic.avi.jpg"},
+      {"/r/pic.pdf", "/r/pic.pdf"},     {"/r/pic.jp2", "/r/pic.jp2"},     {"/r/pic.ppm", "/r/pic.ppm"},
+      {"/r/pic.hdp", "/r/pic.hdp"},     {"/r/pic.ico", "/r/pic.ico"},     {"/r/pic.eps", "/r/pic.eps"},
+      {"/r/pic.lyr", "/r/pic.lyr.jpg"}, {"/r/pic.iev", "/r/pic.iev.jpg"}, {"/r/pic.xif", "/r/pic.xif.jpg"},
   };
-  for (const auto& C : Cases) EXPECT_EQ(ResultSaveName(C.Name, C.FilterIndex), C.Saved) << C.Name;
+  for (const auto& C : Cases) EXPECT_EQ(ResultSaveName(C.Name), C.Saved) << C.Name;
 }
 
 TEST_F(TMosaicTest, SaveResultWritesTheFormatOfTheChosenName) {

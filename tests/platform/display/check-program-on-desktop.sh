@@ -8,10 +8,8 @@
 # Usage: check-program-on-desktop.sh <build folder>     Exit code: the number of failed checks.
 set -eu
 build=$(cd "${1:?usage: check-program-on-desktop.sh <build folder>}" && pwd)
-root=$(cd "$(dirname "$0")/../../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-HOME="$work/home" "$root/scripts/install-data" "$build" >/dev/null
 convert -size 64x48 gradient:red-blue "$work/Spheres.png"
 cat >"$work/inside.sh" <<'INSIDE'
 #!/bin/sh

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Installs the built program into a temporary prefix as a user would, checks what lands where
+# (the program with its data beside it, the link in bin, the menu entry and its icon), and starts
+# the installed program headless with a fresh data folder until its first start has made the
+# data folders and copied in the settings and samples.
+# Usage: install-and-start.sh <build folder>     Exit code: 0 passed, 1 failed, 77 skipped.
+set -u
+build=${1:?usage: install-and-start.sh <build folder>}
+[ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
+work=$(mktemp -d)
+app=
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+failed=0
+check() { if [ "$2" = yes ]; then echo "ok:     $1"; else echo "FAILED: $1"; failed=1; fi; }
+yes_if() { if "$@"; then echo yes; else echo no; fi; }
+
+prefix="$work/prefix with space"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+dir="$prefix/lib/tilvarok"
+check "the program is installed with its data beside it" \
+  "$(yes_if test -x "$dir/tilvarok" -a -f "$dir/Languages/English.lan" -a -f "$dir/Tilvarok Help.html" -a \
+      -f "$dir/Samples/Tilvarok.ini" -a -n "$(ls "$dir/Samples/Masks")" -a -n "$(ls "$dir/Samples/Projects")")"
+check "bin/tilvarok starts the installed program" \
+  "$(yes_if test "$(readlink -f "$prefix/bin/tilvarok")" = "$(readlink -f "$dir/tilvarok")")"
+entry="$prefix/share/applications/tilvarok.desktop"
+check "the menu entry starts the installed program" \
+  "$(yes_if grep -qxF "Exec=\"$prefix/bin/tilvarok\"" "$entry")"
+check "the menu entry's icon is in the icon theme" \
+  "$(yes_if test -f "$prefix/share/icons/hicolor/48x48/apps/tilvarok.png" -a -n "$(grep -x 'Icon=tilvarok' "$entry")")"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  check "the menu entry is valid" "$(yes_if desktop-file-validate "$entry")"
+fi
+
+# The first start, from another folder, with nothing made for it beforehand.
+mkdir -p "$work/run" "$work/temp"
+data="$work/data/ZOR/Tilvarok"
+cd "$work"
+XDG_DATA_HOME="$work/data" TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" TILVAROK_DISPLAY=headless \
+  "$prefix/bin/tilvarok" >"$work/program.log" 2>&1 &
+app=$!
+tries=0
+until [ -f "$data/Tilvarok.ini" ] && [ -d "$data/Results" ] && [ -d "$work/temp/Tilvarok" ] || [ $tries -ge 300 ]; do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+  tries=$((tries + 1))
+done
+# A short while more, for the settings it reads and writes at start.
+sleep 1
+check "the installed program keeps running" "$(yes_if kill -0 "$app")"
+missing=
+for sub in Results Sources Projects Scripts Masks GlassFX; do
+  [ -d "$data/$sub" ] || missing="$missing $sub"
+done
+check "the first start makes the data folders (missing:${missing:- none})" "$(yes_if test -z "$missing")"
+check "the first start copies in the settings with the language list" \
+  "$(yes_if grep -q '^3=Dutch' "$data/Tilvarok.ini")"
+check "the first start copies in the samples" \
+  "$(yes_if test -n "$(ls "$data/Masks")" -a -n "$(ls "$data/GlassFX")" -a -f "$data/Projects/Circular.prj" \
+      -a -f "$data/Scripts/Twirling spiral.txt")"
+[ $failed = 0 ] || cat "$work/program.log"
+exit $failed
