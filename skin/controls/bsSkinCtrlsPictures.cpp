@@ -53,7 +53,8 @@ void AssignSkinCharset(TFont* Font, TbsSkinData* SkinData, TFont* DefaultFont) {
 }
 
 double RangeFraction(Integer V, Integer Min, Integer Max) {
-  return Max == Min ? 0.0 : static_cast<double>(V - Min) / static_cast<double>(Max - Min);
+  // In 64 bits: a full 32-bit range would overflow the differences.
+  return Max == Min ? 0.0 : static_cast<double>(Int64{V} - Min) / static_cast<double>(Int64{Max} - Min);
 }
 
 Int64 RangeShare(Integer V, Integer Min, Integer Max, Int64 Length) {
