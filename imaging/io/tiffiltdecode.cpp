@@ -190,9 +190,12 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     IESetAborting(Progress);
     return;
   }
+  // No tile of such a page can be placed: nothing is decoded.
   if (Vars.PlanarConfig != 1 || Vars.TileWidth <= 0 || Vars.TileLength <= 0 || Vars.Width <= 0 ||
-      Vars.Height <= 0)
+      Vars.Height <= 0) {
+    IESetAborting(Progress);
     return;
+  }
   const TIEPixelFormat Format = Bitmap->GetPixelFormat();
   if (!TileFormatPlaceable(Format)) {
     IESetAborting(Progress);
