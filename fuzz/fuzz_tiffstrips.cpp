@@ -11,6 +11,7 @@
 //   partial nor failed, the samples of the layouts whose conversion keeps them (listed in
 //   Expected) must equal libtiff's.
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,12 @@ bool LibtiffFailed = false;
 void ErrorHandler(const char*, const char*, va_list) {
   LibtiffFailed = true;
 }
+// A PackBits literal run past a row's end: libtiff takes its surplus as the next run's header,
+// we skip it.
+bool PackBitsRunCut = false;
+void WarningHandler(const char*, const char* Format, va_list) {
+  if (std::string(Format).starts_with("Discarding")) PackBitsRunCut = true;
+}
 
 // The first page's samples as libtiff decodes them: one plane of whole rows (planar
 // configuration 1) or one per sample, rows Stride bytes apart.
@@ -172,15 +179,41 @@ struct TLibtiffPage {
   }
 };
 
+// Whether a deflate tile's stream ends within the tile: libtiff inflates a whole tile in one
+// call that reports success when the data holds more than the tile, without having written all
+// of it.
+bool DeflateTileEnds(const uint8_t* Data, size_t Size, uint64_t Offset, uint64_t Count, tmsize_t TileSize) {
+  if (Offset >= Size || TileSize <= 0) return false;
+  z_stream Z{};
+  if (inflateInit(&Z) != Z_OK) return false;
+  std::vector<Byte> Out(static_cast<size_t>(TileSize) + 1);
+  Z.next_in = const_cast<Byte*>(Data + Offset);
+  Z.avail_in = static_cast<uInt>(std::min<uint64_t>(Count, Size - Offset));
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  const int Result = inflate(&Z, Z_FINISH);
+  const bool Ends = Result == Z_STREAM_END && Z.total_out <= static_cast<uLong>(TileSize);
+  inflateEnd(&Z);
+  return Ends;
+}
+
 // Raw strip or tile data that libtiff reads differently from us by design.
-bool LzwDataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t Size) {
-  if (P.Compression != COMPRESSION_LZW) return false;
-  const bool Tiled = TIFFIsTiled(Tiff);
-  const uint32_t Count = Tiled ? TIFFNumberOfTiles(Tiff) : TIFFNumberOfStrips(Tiff);
+bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t Size) {
+  const bool Lzw = P.Compression == COMPRESSION_LZW;
+  const bool DeflateTiles =
+      P.Tiled && (P.Compression == COMPRESSION_ADOBE_DEFLATE || P.Compression == COMPRESSION_DEFLATE);
+  if (!Lzw && !DeflateTiles) return false;
+  const uint32_t Count = P.Tiled ? TIFFNumberOfTiles(Tiff) : TIFFNumberOfStrips(Tiff);
   uint64_t* Offsets = nullptr;
-  if (!TIFFGetField(Tiff, Tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &Offsets) || !Offsets)
+  uint64_t* Counts = nullptr;
+  if (!TIFFGetField(Tiff, P.Tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &Offsets) || !Offsets ||
+      !TIFFGetField(Tiff, P.Tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &Counts) || !Counts)
     return true;
   for (uint32_t I = 0; I < Count; ++I) {
+    if (DeflateTiles) {
+      if (!DeflateTileEnds(Data, Size, Offsets[I], Counts[I], TIFFTileSize(Tiff))) return true;
+      continue;
+    }
     if (Offsets[I] + 2 > Size) continue;
     Byte B0 = Data[Offsets[I]], B1 = Data[Offsets[I] + 1];
     if (P.FillOrder == FILLORDER_LSB2MSB) {
@@ -199,6 +232,7 @@ bool LzwDataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size
 std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   TMemoryFile File{Data, Size};
   LibtiffFailed = false;
+  PackBitsRunCut = false;
   TIFF* Tiff = TIFFClientOpen("input", "rm", &File, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                               MapProc, UnmapProc);
   if (!Tiff) return std::nullopt;
@@ -208,7 +242,9 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   TIFFGetField(Tiff, TIFFTAG_IMAGELENGTH, &P.Height);
   TIFFGetFieldDefaulted(Tiff, TIFFTAG_SAMPLESPERPIXEL, &P.Samples);
   TIFFGetFieldDefaulted(Tiff, TIFFTAG_BITSPERSAMPLE, &P.Bits);
-  TIFFGetField(Tiff, TIFFTAG_PHOTOMETRIC, &P.Photometric);
+  // A tag libtiff ignores (a wrong count, say) may still be read by us: no photometric
+  // interpretation, nothing to compare.
+  const bool HasPhotometric = TIFFGetField(Tiff, TIFFTAG_PHOTOMETRIC, &P.Photometric);
   TIFFGetFieldDefaulted(Tiff, TIFFTAG_PLANARCONFIG, &P.Planar);
   TIFFGetFieldDefaulted(Tiff, TIFFTAG_COMPRESSION, &P.Compression);
   // Only the codecs that take a predictor know its tag.
@@ -232,8 +268,8 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   P.Stride = TIFFScanlineSize(Tiff);
   const uint32_t PlaneCount = P.Planar == 2 ? P.Samples : 1;
   const Int64 Bytes = static_cast<Int64>(P.Stride) * P.Height * PlaneCount;
-  if (P.Width > 0 && P.Height > 0 && P.Stride > 0 && Bytes <= MaxComparedBytes && !LibtiffFailed &&
-      !LzwDataDiffers(Tiff, P, Data, Size)) {
+  if (HasPhotometric && P.Width > 0 && P.Height > 0 && P.Stride > 0 && Bytes <= MaxComparedBytes &&
+      !LibtiffFailed && !DataDiffers(Tiff, P, Data, Size)) {
     P.Planes.assign(PlaneCount, std::vector<Byte>(static_cast<size_t>(P.Stride) * P.Height));
     bool Whole = true;
     if (TIFFIsTiled(Tiff)) {
@@ -266,7 +302,7 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
           Whole = TIFFReadScanline(Tiff, P.Planes[S].data() + static_cast<size_t>(Y) * P.Stride, Y,
                                    static_cast<uint16_t>(S)) == 1;
     }
-    if (Whole && !LibtiffFailed) Result = std::move(P);
+    if (Whole && !LibtiffFailed && !PackBitsRunCut) Result = std::move(P);
   }
   TIFFClose(Tiff);
   return Result;
@@ -287,8 +323,7 @@ bool OurPathDiffers(const TLibtiffPage& P) {
   if (P.FillOrder == FILLORDER_LSB2MSB &&
       (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || P.Bits > 8))
     return true;
-  // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them
-  // as libtiff does for the rows of strips.
+  // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them.
   if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
   return P.OldJpegTag || P.ColourProfile;
 }
@@ -383,7 +418,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   IOLibraryInitialize();
   CCITTInitialize();
   TIFFSetErrorHandler(ErrorHandler);
-  TIFFSetWarningHandler(nullptr);
+  TIFFSetWarningHandler(WarningHandler);
   return 0;
 }
 
