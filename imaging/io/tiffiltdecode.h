@@ -102,7 +102,7 @@ bool TiffPredictorApplies(const TTIFFVars& Vars);
 void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool SingleChannel);
 
 // Decodes Rows rows of Width pixels from a strip or tile in memory into the picture rows
-// FirstRow.., starting at column Column.
+// FirstRow.., starting at column Column. Rows its data does not give are cleared (TiffClearRows).
 void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                      Integer DataLength, Integer Column);
 // A strip or tile as read from the file.

@@ -86,9 +86,11 @@ Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Int
                         Integer DataLength, Integer XOffset) {
   TTIFFVars& Vars = Job.Vars;
   const Integer RowLength = TiffRowLength(Vars, Width, false);
+  const bool Direct = TiffRowsGoDirect(Vars, Job.Bitmap);
+  // A layout no row conversion writes leaves every row to be cleared.
+  if (RowLength == 0 || (!Direct && !TiffRowsConvert(Vars, Job.Bitmap))) return 0;
   TTiffStripState State(Vars, Data, DataLength, RowLength, Width, Rows, false);
-  State.RowsOnlyRead = TiffRowsGoDirect(Vars, Job.Bitmap);
-  if (RowLength == 0 || (!State.RowsOnlyRead && !TiffRowsConvert(Vars, Job.Bitmap))) return 0;
+  State.RowsOnlyRead = Direct;
   const bool StopAtDataEnd = IsOneBitGrey(Vars);
   for (Integer R = 0; R < Rows; ++R) {
     const TTiffRowResult Result = TiffDecodeRow(R, State);
