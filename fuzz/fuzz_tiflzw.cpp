@@ -16,12 +16,12 @@ std::vector<Byte> DecodeRows(const std::vector<Byte>& Strip, Integer RowLength, 
   std::vector<Byte> Decoded;
   void* Context = nullptr;
   for (Integer Row = 0; Row < Rows; ++Row) {
-    const Byte* Bytes =
-        TiffLzwDecompress(Strip.data(), static_cast<Integer>(Strip.size()), RowLength, Context, FillOrder);
+    const Byte* Bytes = TiffLzwDecompress(Strip.data(), static_cast<Integer>(Strip.size()), RowLength,
+                                          Context, FillOrder, nullptr);
     if (!Bytes) break;
     Decoded.insert(Decoded.end(), Bytes, Bytes + RowLength);
   }
-  if (Context) TiffLzwDecompress(nullptr, 0, 0, Context, FillOrder);
+  if (Context) TiffLzwDecompress(nullptr, 0, 0, Context, FillOrder, nullptr);
   if (Context) __builtin_trap();
   return Decoded;
 }

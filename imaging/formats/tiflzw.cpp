@@ -255,6 +255,8 @@ bool DecodeCodes(TLzwDecoder& D) {
       continue;
     }
     if (Code == ClearCode) {
+      // A table filled to its last entry is legal until the clear that follows it.
+      S.Overflow = false;
       S.Next = FirstFreeCode;
       S.Width = MinCodeWidth;
       S.WidthLimit = 511;
@@ -319,7 +321,8 @@ bool DecodeCodes(TLzwDecoder& D) {
 // The next row: the output's next RowLength bytes, or, when the data ended first, what it
 // gave over the row handed out before.
 const Byte* DecodeRow(TLzwDecoder& D) {
-  if (D.Failed || D.Overflow) return nullptr;
+  // A full table fails at its next entry, not before: the clear code may still come.
+  if (D.Failed) return nullptr;
   MakeRoom(D);
   if (!DecodeCodes(D)) {
     D.Failed = true;
@@ -442,7 +445,7 @@ void Finish(TLzwEncoder& E) {
 }  // namespace
 
 Byte* TiffLzwDecompress(const Byte* Data, Integer DataLength, Integer RowLength, void*& Context,
-                        Integer FillOrder) {
+                        Integer FillOrder, bool* RowCut) {
   if (!Data) {
     delete static_cast<TLzwDecoder*>(Context);
     Context = nullptr;
@@ -452,7 +455,10 @@ Byte* TiffLzwDecompress(const Byte* Data, Integer DataLength, Integer RowLength,
     if (RowLength <= 0) return nullptr;
     Context = MakeDecoder(Data, DataLength, RowLength, FillOrder).release();
   }
-  return const_cast<Byte*>(DecodeRow(*static_cast<TLzwDecoder*>(Context)));
+  auto& Decoder = *static_cast<TLzwDecoder*>(Context);
+  const Byte* Row = DecodeRow(Decoder);
+  if (RowCut) *RowCut = Row == Decoder.CutRow.data();
+  return const_cast<Byte*>(Row);
 }
 
 void TiffLzwCompress(const Byte* Data, Integer Count, TStream* Stream, void*& Context) {

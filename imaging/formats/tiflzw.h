@@ -21,9 +21,9 @@ class TStream;
 // code beyond the table right after a clear, the next entry's code with no string before it, or
 // a table grown past 4096 entries without a clear); that context then answers nullptr to every
 // later row. FillOrder 2 takes the bits of each data byte in reverse order. No read goes past
-// Data + DataLength.
+// Data + DataLength. RowCut, when given, is set to whether the row ended early.
 Byte* TiffLzwDecompress(const Byte* Data, Integer DataLength, Integer RowLength, void*& Context,
-                        Integer FillOrder);
+                        Integer FillOrder, bool* RowCut);
 
 // Codes Count bytes of Data to Stream, continuing the code stream of Context (the first call
 // starts it with a clear code). Data nullptr: writes the pending string, the end code and the

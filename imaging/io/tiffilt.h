@@ -179,6 +179,10 @@ void TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitma
 // starting at byte XOffset of that row (x x 3 for ieCMYK and ieRGB48, rescaled here).
 void TiffConvertRow(TTIFFVars& Vars, Byte* Row, TIEBitmap* Bitmap, Integer RowIndex, Integer XOffset,
                     Integer Width);
+// Whether TiffConvertRow writes the page's rows into Bitmap's pixel format at all.
+bool TiffRowsConvert(const TTIFFVars& Vars, TIEBitmap* Bitmap);
+// Zeros the bytes TiffConvertRow would write for the same row, offset and width.
+void TiffClearRow(TIEBitmap* Bitmap, Integer RowIndex, Integer XOffset, Integer Width);
 // Whether the page's decoded rows go into Bitmap through TiffStoreRowDirect instead, read and
 // left as they are: 8-bit RGB of three samples into ie24RGB, with the library's own colour
 // conversion and no colour profile to apply.

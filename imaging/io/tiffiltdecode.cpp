@@ -37,8 +37,7 @@ TPieceSpan LocatePiece(const TTiffDecodeJob& Job, const std::vector<Integer>& Of
 }
 
 // Pieces First.. (Count of them, of RowsPerPiece rows but the last) are what the page reads.
-// When one is cut the load is partial: the picture is cleared before anything is decoded into
-// it, so that the rows the file no longer holds read as zeros and the rows it holds stay.
+// When one is cut the load is partial (the rows it cannot give are cleared as they are met).
 // PlainRowLength: the bytes of an uncompressed row, which a piece must hold for each of its
 // rows whatever its byte count says (0 for compressed data). True when the file was cut.
 bool MarkCutFile(TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
@@ -48,7 +47,6 @@ bool MarkCutFile(TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
     const Int64 Rows = std::min<Int64>(RowsPerPiece, Job.Vars.Height - static_cast<Int64>(N) * RowsPerPiece);
     if (LocatePiece(Job, Offsets, ByteCounts, First + N, Rows * PlainRowLength).Cut) {
       IESetPartial(Job.Progress);
-      Job.Bitmap->Fill(0);
       return true;
     }
   }
@@ -104,7 +102,10 @@ void ReadRowByRow(TTiffDecodeJob& Job, const TPieceSpan& Span) {
   TStream* Stream = Job.Dir.Stream;
   Stream->SetPosition(Span.Position);
   for (Integer R = 0; R < Vars.Height && !IEIsAborting(Job.Progress); ++R) {
-    if (Stream->Read(Row.data(), RowLength) != RowLength) return;
+    if (Stream->Read(Row.data(), RowLength) != RowLength) {
+      TiffClearRows(Job, R, Vars.Height - R, 0, Vars.Width);
+      return;
+    }
     TiffDecodeStrip(Job, R, 1, Vars.Width, Row.data(), RowLength, 0);
   }
 }
@@ -119,17 +120,19 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   Integer FirstRow = 0;
   for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
     const TPieceSpan Span = LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, S, MinLength);
-    if (Span.Length > 0) {
-      if (Uncompressed && RowsPerStrip == Vars.Height && Vars.BitsPerSample == 8) {
-        ReadRowByRow(Job, Span);
-      } else {
-        const TPieceBytes Piece = PieceBytes(Job, Span);
-        TiffDecodeStrip(Job, FirstRow, std::min(RowsPerStrip, Vars.Height - FirstRow), Vars.Width, Piece.Data,
-                        Piece.Length, 0);
-      }
+    const Integer Rows = std::min(RowsPerStrip, Vars.Height - FirstRow);
+    if (Span.Length == 0) {
+      TiffClearRows(Job, FirstRow, Rows, 0, Vars.Width);
+    } else if (Uncompressed && RowsPerStrip == Vars.Height && Vars.BitsPerSample == 8) {
+      ReadRowByRow(Job, Span);
+    } else {
+      const TPieceBytes Piece = PieceBytes(Job, Span);
+      TiffDecodeStrip(Job, FirstRow, Rows, Vars.Width, Piece.Data, Piece.Length, 0);
     }
     if (IEIsAborting(Job.Progress)) return;
   }
+  // Rows no strip offset reaches.
+  TiffClearRows(Job, FirstRow, Vars.Height - FirstRow, 0, Vars.Width);
 }
 
 // Planar configuration 2: strip S of plane P is strip P x n + S, n the strips of one plane.
@@ -158,6 +161,7 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
     TiffDecodePlanarStrip(Job, FirstRow, std::min(RowsPerStrip, Vars.Height - FirstRow), Vars.Width, Planes);
     if (IEIsAborting(Job.Progress)) return;
   }
+  TiffClearRows(Job, FirstRow, Vars.Height - FirstRow, 0, Vars.Width);
 }
 
 bool TileFormatPlaceable(TIEPixelFormat Format) {
@@ -176,6 +180,9 @@ void TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap
     ReadChunkyStrips(Job, RowsPerStrip);
   else if (Vars.PlanarConfig == 2)
     ReadPlanarStrips(Job, RowsPerStrip);
+  else
+    TiffClearRows(Job, 0, Vars.Height, 0, Vars.Width);  // a layout no strip can be read in
+  TiffFinishPage(Job);
 }
 
 void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
@@ -183,9 +190,12 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     IESetAborting(Progress);
     return;
   }
+  // No tile of such a page can be placed: nothing is decoded.
   if (Vars.PlanarConfig != 1 || Vars.TileWidth <= 0 || Vars.TileLength <= 0 || Vars.Width <= 0 ||
-      Vars.Height <= 0)
+      Vars.Height <= 0) {
+    IESetAborting(Progress);
     return;
+  }
   const TIEPixelFormat Format = Bitmap->GetPixelFormat();
   if (!TileFormatPlaceable(Format)) {
     IESetAborting(Progress);
@@ -202,21 +212,33 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
       WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1, 0,
       Vars.TileLength);
   Integer X = 0, Y = 0;
-  for (size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
-       I < Vars.TileOffsets.size() && Y < Vars.Height; ++I) {
-    // A tile past the end of a cut file has nothing to decode: its rows stay cleared.
-    const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
-    if (Span.Length > 0) {
-      const TPieceBytes Piece = PieceBytes(Job, Span);
-      TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Piece.Data, Piece.Length, X);
-    }
+  const auto NextTile = [&] {
     X += Vars.TileWidth;
     if (X >= Vars.Width) {
       X = 0;
       Y += Vars.TileLength;
     }
-    if (IEIsAborting(Progress) || WantedTile >= 0) break;
+  };
+  size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
+  bool Done = false;
+  for (; I < Vars.TileOffsets.size() && Y < Vars.Height && !Done; ++I) {
+    // A tile past the end of a cut file has nothing to decode.
+    const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
+    if (Span.Length > 0) {
+      const TPieceBytes Piece = PieceBytes(Job, Span);
+      TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Piece.Data, Piece.Length, X);
+    } else {
+      TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
+    }
+    NextTile();
+    Done = IEIsAborting(Progress) || WantedTile >= 0;
+  }
+  // Tiles no tile offset reaches.
+  for (; !Done && Y < Vars.Height; NextTile()) {
+    TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
+    Done = WantedTile >= 0;
   }
   Bitmap->SetWidth(Vars.Width);
   Bitmap->SetHeight(Vars.Height);
+  TiffFinishPage(Job);
 }

@@ -39,6 +39,9 @@ struct TTiffDecodeJob {
   // Strips or tiles of the page (a single one hands the JPEG reader the load's progress).
   Integer Pieces = 0;
   Integer LastPercent = -1;
+  // Whether a row of the page reached the picture, and whether one the page holds did not.
+  bool RowsStored = false;
+  bool RowsMissing = false;
 };
 
 // Bytes of one decoded row of Width pixels: all samples (planar configuration 1) or one
@@ -87,8 +90,8 @@ class TTiffStripState {
 enum class TTiffRowResult { Decoded, DataEnded, Failed };
 
 // Decompresses the next row of the strip into State.Row and unpacks samples of fewer than 8
-// bits. DataEnded: an uncompressed strip holds no further whole row. Failed: the LZW codec
-// refused the strip.
+// bits. DataEnded: the strip's data ended or broke before the row was whole. Failed: the LZW
+// codec refused the strip.
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State);
 
 // Whether the page's rows hold differences of the horizontal predictor: predictor 2 on LZW or
@@ -99,7 +102,7 @@ bool TiffPredictorApplies(const TTIFFVars& Vars);
 void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool SingleChannel);
 
 // Decodes Rows rows of Width pixels from a strip or tile in memory into the picture rows
-// FirstRow.., starting at column Column.
+// FirstRow.., starting at column Column. Rows its data does not give are cleared (TiffClearRows).
 void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                      Integer DataLength, Integer Column);
 // A strip or tile as read from the file.
@@ -113,6 +116,12 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
 
 // Counts one decoded row and reports the load's progress when its percentage changed.
 void TiffCountRow(TTiffDecodeJob& Job);
+// Rows FirstRow.. of Width pixels from Column on that the page holds but its data did not give:
+// cleared, as a file cut short leaves them, and counted as missing.
+void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Column, Integer Width);
+// After the page's strips or tiles: missing rows make the load partial, or a failure when no
+// row was stored at all.
+void TiffFinishPage(TTiffDecodeJob& Job);
 // The byte offset of Column in a row of Format, as the row conversion takes it; -1 for formats
 // tiles cannot be placed in.
 Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column);

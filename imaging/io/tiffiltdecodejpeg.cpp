@@ -73,6 +73,17 @@ void PlaceDecoded(TIEBitmap& Decoded, TIEBitmap* Bitmap, Integer X, Integer Y, I
                      std::min(Rows, Decoded.GetHeight()));
 }
 
+// A strip or tile placed from Decoded: what it did not cover is cleared and missing.
+void PlacePiece(TTiffDecodeJob& Job, TIEBitmap& Decoded, Integer Column, Integer FirstRow, Integer Width,
+                Integer Rows) {
+  PlaceDecoded(Decoded, Job.Bitmap, Column, FirstRow, Width, Rows);
+  const Integer DoneWidth = Decoded.IsEmpty() ? 0 : std::min(Width, Decoded.GetWidth());
+  const Integer DoneRows = DoneWidth == 0 ? 0 : std::min(Rows, Decoded.GetHeight());
+  if (DoneRows > 0) Job.RowsStored = true;
+  TiffClearRows(Job, FirstRow, DoneRows, Column + DoneWidth, Width - DoneWidth);
+  TiffClearRows(Job, FirstRow + DoneRows, Rows - DoneRows, Column, Width);
+}
+
 void ReportPiece(TIEIOProgress& Progress) {
   ++Progress.Counter;
   if (Progress.OnProgress)
@@ -104,8 +115,11 @@ void ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
     IESetAborting(Progress);
     return;
   }
+  // Rows a strip does not give stay cleared; the load is then partial.
+  Bitmap->Fill(0);
   const Integer RowsPerStrip = Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;
   const size_t Strips = Vars.StripOffsets.size();
+  if (static_cast<Int64>(Strips) * RowsPerStrip < Vars.Height) IESetPartial(Progress);
   for (size_t S = 0; S < Strips && static_cast<Int64>(S) * RowsPerStrip < Vars.Height; ++S) {
     if (IEIsAborting(Progress)) return;
     TMemoryStream Data;
@@ -124,6 +138,7 @@ void ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
     const Integer FirstRow = static_cast<Integer>(S) * RowsPerStrip;
     const Integer StripRows = std::min(RowsPerStrip, Vars.Height - FirstRow);
     PlaceDecoded(Decoded, Bitmap, 0, FirstRow, Vars.Width, std::min(Rows, StripRows));
+    if (Rows < StripRows || Decoded.GetWidth() < Vars.Width) IESetPartial(Progress);
     if (Strips > 1 && Progress.OnProgress)
       Progress.OnProgress(Progress.Sender,
                           static_cast<Integer>(Round(static_cast<Double>(S) / Strips * 100)));
@@ -167,6 +182,7 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   bool RawRGB = HasTables && Vars.Photometric == PhotometricRGB;
   TIEBitmap Decoded(Width, Rows, ie24RGB);
   bool Failed = IEIsAborting(Job.Progress);
+  bool Partial = false;
   for (Integer Attempt = 0; Attempt < 2 && !IEIsAborting(Job.Progress); ++Attempt) {
     Strip.SetPosition(0);
     Tables.SetPosition(0);
@@ -183,16 +199,18 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
       Local.Aborting = true;
     }
     Failed = Local.Aborting;
+    Partial = Local.Partial;
     if (!Failed || !RawRGB) break;
     RawRGB = false;
   }
   if (Job.Pieces != 1) ReportPiece(Job.Progress);
   if (Failed) IESetAborting(Job.Progress);
   if (IEIsAborting(Job.Progress)) return;
+  if (Partial) IESetPartial(Job.Progress);
   if (RawRGB && Decoded.GetPixelFormat() == ie24RGB)
     for (Integer Y = 0; Y < Decoded.GetHeight(); ++Y)
       IESwapRedBlue(static_cast<Byte*>(Decoded.GetScanline(Y)), Decoded.GetWidth());
-  PlaceDecoded(Decoded, Job.Bitmap, Column, FirstRow, Width, Rows);
+  PlacePiece(Job, Decoded, Column, FirstRow, Width, Rows);
 }
 
 void TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {

@@ -93,9 +93,11 @@ TTiffRowResult FaxRow(TTiffStripState& State) {
 TTiffRowResult LzwRow(TTiffStripState& State) {
   const TTIFFVars& Vars = State.Vars;
   if (!Vars.LzwDecompress) return TTiffRowResult::Failed;
+  bool Cut = false;
   const Byte* Decoded =
-      Vars.LzwDecompress(State.Data, State.DataLength, State.RowLength, State.LzwState, Vars.FillOrder);
+      Vars.LzwDecompress(State.Data, State.DataLength, State.RowLength, State.LzwState, Vars.FillOrder, &Cut);
   if (!Decoded) return TTiffRowResult::Failed;
+  if (Cut) return TTiffRowResult::DataEnded;
   if (State.RowsOnlyRead) {
     State.Row = const_cast<Byte*>(Decoded);
     return TTiffRowResult::Decoded;
@@ -194,7 +196,7 @@ TTiffRowResult PackBitsRow(TTiffStripState& State) {
       Filled += Count;
     }
   }
-  return TTiffRowResult::Decoded;
+  return Filled < State.RowLength ? TTiffRowResult::DataEnded : TTiffRowResult::Decoded;
 }
 
 // Samples of 2, 3, 5, 6 or 7 bits, most significant first, to one byte each.
@@ -284,7 +286,7 @@ TTiffStripState::TTiffStripState(TTIFFVars& AVars, const Byte* AData, Integer AD
 }
 
 TTiffStripState::~TTiffStripState() {
-  if (LzwState && Vars.LzwDecompress) Vars.LzwDecompress(nullptr, 0, 0, LzwState, 0);
+  if (LzwState && Vars.LzwDecompress) Vars.LzwDecompress(nullptr, 0, 0, LzwState, 0, nullptr);
 }
 
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State) {

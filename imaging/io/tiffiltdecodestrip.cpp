@@ -42,6 +42,25 @@ void TiffCountRow(TTiffDecodeJob& Job) {
   IEReportProgress(Progress, Done);
 }
 
+void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Column, Integer Width) {
+  if (Width <= 0) return;
+  const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
+  // Rows of a bottom edge tile below the page are no part of it.
+  const Integer End = std::min<Int64>(static_cast<Int64>(FirstRow) + std::max(Rows, 0), Job.Vars.Height);
+  for (Integer Y = std::max(FirstRow, 0); Y < End; ++Y) {
+    TiffClearRow(Job.Bitmap, Y, XOffset, Width);
+    Job.RowsMissing = true;
+  }
+}
+
+void TiffFinishPage(TTiffDecodeJob& Job) {
+  if (!Job.RowsMissing || IEIsAborting(Job.Progress)) return;
+  if (Job.RowsStored)
+    IESetPartial(Job.Progress);
+  else
+    IESetAborting(Job.Progress);
+}
+
 Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column) {
   switch (Format) {
     case ie24RGB:
@@ -60,47 +79,62 @@ Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column) {
   }
 }
 
-void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
-                     Integer DataLength, Integer Column) {
+namespace {
+
+// The rows of a strip that reached the picture, from its first on.
+Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
+                        Integer DataLength, Integer XOffset) {
   TTIFFVars& Vars = Job.Vars;
-  if (Vars.Compression == TiffCompressionJpeg) {
-    TiffDecodeJpegStrip(Job, FirstRow, Rows, Width, Data, DataLength, Column);
-    return;
-  }
   const Integer RowLength = TiffRowLength(Vars, Width, false);
-  const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
-  if (RowLength == 0 || XOffset < 0) return;
+  const bool Direct = TiffRowsGoDirect(Vars, Job.Bitmap);
+  // A layout no row conversion writes leaves every row to be cleared.
+  if (RowLength == 0 || (!Direct && !TiffRowsConvert(Vars, Job.Bitmap))) return 0;
   TTiffStripState State(Vars, Data, DataLength, RowLength, Width, Rows, false);
-  State.RowsOnlyRead = TiffRowsGoDirect(Vars, Job.Bitmap);
+  State.RowsOnlyRead = Direct;
   const bool StopAtDataEnd = IsOneBitGrey(Vars);
   for (Integer R = 0; R < Rows; ++R) {
     const TTiffRowResult Result = TiffDecodeRow(R, State);
-    if (Result == TTiffRowResult::Failed) {
-      IESetAborting(Job.Progress);
-      return;
-    }
-    if (Result == TTiffRowResult::DataEnded) return;
+    if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
+    if (Result != TTiffRowResult::Decoded) return R;
     if (State.RowsOnlyRead) {
       TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
     } else {
       TiffUndoPredictor(Vars, State.Row, Width, false);
       TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
     }
+    Job.RowsStored = true;
     TiffCountRow(Job);
-    if (IEIsAborting(Job.Progress)) return;
-    if (StopAtDataEnd && State.DataPos >= State.DataLength) return;
+    if (IEIsAborting(Job.Progress) || (StopAtDataEnd && State.DataPos >= State.DataLength)) return R + 1;
   }
+  return Rows;
 }
 
-void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                           std::vector<TTiffPiece>& Planes) {
-  TTIFFVars& Vars = Job.Vars;
-  const Integer Samples = Vars.SamplesPerPixel;
-  const Integer RowLength = TiffRowLength(Vars, Width, true);
-  if (RowLength == 0 || Samples > TiffMaxPlanes || static_cast<Integer>(Planes.size()) < Samples) {
+}  // namespace
+
+void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
+                     Integer DataLength, Integer Column) {
+  if (Job.Vars.Compression == TiffCompressionJpeg) {
+    TiffDecodeJpegStrip(Job, FirstRow, Rows, Width, Data, DataLength, Column);
+    return;
+  }
+  const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
+  if (XOffset < 0) {
     IESetAborting(Job.Progress);
     return;
   }
+  const Integer Stored = DecodeStripRows(Job, FirstRow, Rows, Width, Data, DataLength, XOffset);
+  if (Stored < Rows && !IEIsAborting(Job.Progress))
+    TiffClearRows(Job, FirstRow + Stored, Rows - Stored, Column, Width);
+}
+
+namespace {
+
+// The rows of a planar strip that reached the picture, from its first on.
+Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
+                         std::vector<TTiffPiece>& Planes, Integer RowLength) {
+  TTIFFVars& Vars = Job.Vars;
+  const Integer Samples = Vars.SamplesPerPixel;
+  if (!TiffRowsConvert(Vars, Job.Bitmap)) return 0;
   std::vector<std::unique_ptr<TTiffStripState>> States;
   for (Integer P = 0; P < Samples; ++P)
     States.push_back(std::make_unique<TTiffStripState>(
@@ -112,16 +146,31 @@ void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, 
     for (Integer P = 0; P < Samples; ++P) {
       TTiffStripState& State = *States[P];
       const TTiffRowResult Result = TiffDecodeRow(R, State);
-      if (Result == TTiffRowResult::Failed) {
-        IESetAborting(Job.Progress);
-        return;
-      }
-      if (Result == TTiffRowResult::DataEnded) return;
+      if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
+      if (Result != TTiffRowResult::Decoded) return R;
       TiffUndoPredictor(Vars, State.Row, Width, true);
       InterleavePlane(State.Row, PixelRow.data(), Width, P, Samples, SampleBytes);
     }
     TiffConvertRow(Vars, PixelRow.data(), Job.Bitmap, FirstRow + R, 0, Width);
+    Job.RowsStored = true;
     TiffCountRow(Job);
-    if (IEIsAborting(Job.Progress)) return;
+    if (IEIsAborting(Job.Progress)) return R + 1;
   }
+  return Rows;
+}
+
+}  // namespace
+
+void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
+                           std::vector<TTiffPiece>& Planes) {
+  TTIFFVars& Vars = Job.Vars;
+  const Integer Samples = Vars.SamplesPerPixel;
+  const Integer RowLength = TiffRowLength(Vars, Width, true);
+  if (RowLength == 0 || Samples > TiffMaxPlanes || static_cast<Integer>(Planes.size()) < Samples) {
+    IESetAborting(Job.Progress);
+    return;
+  }
+  const Integer Stored = DecodePlanarRows(Job, FirstRow, Rows, Width, Planes, RowLength);
+  if (Stored < Rows && !IEIsAborting(Job.Progress))
+    TiffClearRows(Job, FirstRow + Stored, Rows - Stored, 0, Width);
 }

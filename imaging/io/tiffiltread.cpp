@@ -332,7 +332,10 @@ void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
       Vars.TileOffsets = Vars.StripOffsets;
       Vars.TileByteCounts = Vars.StripByteCounts;
     }
-    if (!Vars.TileOffsets.empty()) TiffReadTiles(Dir, Vars, Bitmap, Progress);
+    if (Vars.TileOffsets.empty())
+      IESetAborting(Progress);  // no tile to decode
+    else
+      TiffReadTiles(Dir, Vars, Bitmap, Progress);
     return;
   }
   if (Vars.StripOffsets.empty()) {

@@ -375,7 +375,27 @@ Integer ColumnOf(TIEPixelFormat Format, Integer XOffset) {
   }
 }
 
+// The byte of the picture's row where the pixel at a row offset of the strip decoder starts.
+Integer ByteOffsetOf(TIEPixelFormat Format, Integer XOffset) {
+  const Integer Column = ColumnOf(Format, XOffset);
+  return Format == ieCMYK ? Column * 4 : Format == ieRGB48 ? Column * 6 : XOffset;
+}
+
 }  // namespace
+
+bool TiffRowsConvert(const TTIFFVars& Vars, TIEBitmap* Bitmap) {
+  return ChooseConverter(Vars, Bitmap->GetPixelFormat()) != nullptr;
+}
+
+void TiffClearRow(TIEBitmap* Bitmap, Integer RowIndex, Integer XOffset, Integer Width) {
+  if (Width <= 0 || RowIndex < 0 || RowIndex >= Bitmap->GetHeight()) return;
+  const TIEPixelFormat Format = Bitmap->GetPixelFormat();
+  const Int64 Offset = ByteOffsetOf(Format, XOffset);
+  const Int64 Bytes = std::min((static_cast<Int64>(Width) * IEBitsPerPixel[Format] + 7) / 8,
+                               static_cast<Int64>(Bitmap->GetRowLen()) - Offset);
+  if (Offset < 0 || Bytes <= 0) return;
+  std::memset(static_cast<Byte*>(Bitmap->GetScanline(RowIndex)) + Offset, 0, static_cast<size_t>(Bytes));
+}
 
 bool TiffRowsGoDirect(const TTIFFVars& Vars, TIEBitmap* Bitmap) {
   const bool OwnConversion = !IEConvertColorRowProc || IEConvertColorRowProc == IEConvertColorRow;
@@ -408,7 +428,7 @@ void TiffConvertRow(TTIFFVars& Vars, Byte* Row, TIEBitmap* Bitmap, Integer RowIn
   const TRowConverter Convert = ChooseConverter(Vars, Format);
   if (!Convert || Width <= 0 || RowIndex < 0 || RowIndex >= Bitmap->GetHeight()) return;
   const Integer Column = ColumnOf(Format, XOffset);
-  const Integer ByteOffset = Format == ieCMYK ? Column * 4 : Format == ieRGB48 ? Column * 6 : XOffset;
+  const Integer ByteOffset = ByteOffsetOf(Format, XOffset);
   TRowJob Job{Vars, Row, static_cast<Byte*>(Bitmap->GetScanline(RowIndex)) + ByteOffset, Width,
               Vars.IOParams};
   TIEMask* Mask = Vars.SkipAlpha ? nullptr : Vars.AlphaMask;

@@ -41,9 +41,10 @@ using TGifLzwCompressProc = void (*)(TStream* Stream, Integer MinCodeSize, const
                                      Integer Count);
 // TIFF: the next RowLength decoded bytes of a strip, or nullptr when the strip cannot give them.
 // State is nullptr before the first row and kept by the codec; a call with nullptr Data frees
-// it. DataLength bounds every read of Data.
+// it. DataLength bounds every read of Data. RowCut (when given) tells whether the data ended
+// before the row was whole.
 using TTiffLzwDecompressProc = Byte* (*)(const Byte* Data, Integer DataLength, Integer RowLength,
-                                         void*& State, Integer FillOrder);
+                                         void*& State, Integer FillOrder, bool* RowCut);
 // TIFF: codes one row of a strip to Stream; a nullptr Row ends the strip and frees State.
 using TTiffLzwCompressProc = void (*)(const Byte* Row, Integer RowLength, TStream* Stream, void*& State);
 

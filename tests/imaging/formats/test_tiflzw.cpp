@@ -5,15 +5,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "FormatsTestSupport.h"
+#include "imaging/core/iebitmap.h"
+#include "imaging/core/iemask.h"
 #include "imaging/core/ieutilsbits.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/formats/tiflzw.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/tiffilt.h"
+#include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -59,12 +66,12 @@ std::vector<std::vector<Byte>> DecodeRows(const std::vector<Byte>& Strip, Intege
   std::vector<std::vector<Byte>> Result;
   void* Context = nullptr;
   for (Integer Row = 0; Row < Rows; ++Row) {
-    const Byte* Bytes =
-        TiffLzwDecompress(Strip.data(), static_cast<Integer>(Strip.size()), RowLength, Context, FillOrder);
+    const Byte* Bytes = TiffLzwDecompress(Strip.data(), static_cast<Integer>(Strip.size()), RowLength,
+                                          Context, FillOrder, nullptr);
     if (!Bytes) break;
     Result.emplace_back(Bytes, Bytes + RowLength);
   }
-  if (Context) TiffLzwDecompress(nullptr, 0, 0, Context, FillOrder);
+  if (Context) TiffLzwDecompress(nullptr, 0, 0, Context, FillOrder, nullptr);
   EXPECT_EQ(Context, nullptr);
   return Result;
 }
@@ -190,11 +197,11 @@ TEST(TiffLzw, ADamagedContextFailsEveryLaterRow) {
   void* Context = nullptr;
   const std::vector<Byte> Bytes = Packed({256, 'a', 257, 256, 400});
   const Integer Size = static_cast<Integer>(Bytes.size());
-  EXPECT_NE(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1), nullptr);  // 'a'
-  EXPECT_NE(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1), nullptr);  // cut by the end code
-  EXPECT_EQ(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1), nullptr);  // 400 after a clear
-  EXPECT_EQ(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1), nullptr);
-  TiffLzwDecompress(nullptr, 0, 0, Context, 1);
+  EXPECT_NE(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1, nullptr), nullptr);  // 'a'
+  EXPECT_NE(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1, nullptr), nullptr);  // cut by the end code
+  EXPECT_EQ(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1, nullptr), nullptr);  // 400 after a clear
+  EXPECT_EQ(TiffLzwDecompress(Bytes.data(), Size, 1, Context, 1, nullptr), nullptr);
+  TiffLzwDecompress(nullptr, 0, 0, Context, 1, nullptr);
   EXPECT_EQ(Context, nullptr);
 }
 
@@ -279,4 +286,138 @@ TEST(TiffLzw, TheFurtherFormatsInstallTheCodecForTheStartUp) {
   EXPECT_EQ(IETiffLzwDecompressProc, &TiffLzwDecompress);
   EXPECT_EQ(IETiffLzwCompressProc, &TiffLzwCompress);
   IOLibraryFinalize();
+}
+
+namespace {
+
+// A plain LZW coder with TIFF's code widths that sends its clear code once the decoder's table
+// holds TableSize entries: 4094 as TIFF coders do, 4097 for one that clears one code late.
+std::vector<Byte> LateClearCompress(const std::vector<Byte>& Data, Integer TableSize) {
+  TCodePacker Packer;
+  std::map<std::pair<Integer, Byte>, Integer> Strings;
+  Integer Sent = 0;  // codes since the last clear; the decoder's table then has 257 + Sent entries
+  const auto Send = [&](Integer Code) {
+    const Integer Entries = 257 + Sent;
+    Packer.Put(Code, Entries < 511 ? 9 : Entries < 1023 ? 10 : Entries < 2047 ? 11 : 12);
+    ++Sent;
+  };
+  Send(256);
+  Sent = 0;
+  Integer Prefix = Data[0];
+  for (size_t I = 1; I < Data.size(); ++I) {
+    const Byte C = Data[I];
+    if (const auto Found = Strings.find({Prefix, C}); Found != Strings.end()) {
+      Prefix = Found->second;
+      continue;
+    }
+    const Integer Entry = 258 + Sent;  // the entry the decoder adds at the code after this one
+    Send(Prefix);
+    if (Entry < 4096) Strings[{Prefix, C}] = Entry;  // no 12-bit code names entry 4096
+    if (Entry >= TableSize) {
+      Send(256);
+      Sent = 0;
+      Strings.clear();
+    }
+    Prefix = C;
+  }
+  Send(Prefix);
+  Send(257);
+  return Packer.Bytes();
+}
+
+}  // namespace
+
+// The table may fill up to its last entry (4096) before the clear code comes; one entry more
+// without a clear is damage.
+TEST(TiffLzw, ATableFilledToItsLastEntryBeforeTheClearIsNoDamage) {
+  const Integer Width = 200, Height = 100;
+  const std::vector<Byte> Pixels = RandomBytes(static_cast<size_t>(Width) * Height, 256, 11);
+  EXPECT_EQ(Joined(DecodeRows(LateClearCompress(Pixels, 4094), Width, Height)), Pixels);
+  EXPECT_EQ(Joined(DecodeRows(LateClearCompress(Pixels, 4097), Width, Height)), Pixels);
+  EXPECT_LT(DecodeRows(LateClearCompress(Pixels, 4098), Width, Height).size(), size_t(Height));
+}
+
+// The same strip in a TIFF file decodes as libtiff decodes it.
+TEST(TiffLzw, AStripClearedOneCodeLateLoadsAsLibtiffLoadsIt) {
+  if (!ToolPresent("tiffcp")) GTEST_SKIP() << "libtiff-tools is not installed";
+  IEFormatsInstall();
+  IOLibraryInitialize();
+  const Integer Width = 200, Height = 100;
+  const std::vector<Byte> Pixels = RandomBytes(static_cast<size_t>(Width) * Height, 256, 12);
+  const std::vector<Byte> File = GreyTiff(Width, Height, LateClearCompress(Pixels, 4097));
+  const auto Load = [](const std::vector<Byte>& Bytes, bool& Whole) {
+    TMemoryStream Stream;
+    LoadBytes(Stream, Bytes);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    Params.NativePixelFormat = true;
+    TTestProgress Local;
+    std::unique_ptr<TIEMask> Alpha;
+    Integer Pages = 0;
+    TiffReadStream(&Bitmap, &Stream, Pages, Params, Local.Progress, false, Alpha, false, false, false);
+    Whole = !Local.Aborting && !Local.Partial;
+    std::vector<Byte> Grey;
+    for (Integer Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+      const auto* Row = static_cast<const Byte*>(Bitmap.GetScanline(Y));
+      Grey.insert(Grey.end(), Row, Row + Bitmap.GetWidth());
+    }
+    return Grey;
+  };
+  bool Whole = false;
+  EXPECT_EQ(Load(File, Whole), Pixels);
+  EXPECT_TRUE(Whole);
+
+  TTempFile In("late.tif"), Out("plain.tif");
+  In.Write(File);
+  const std::string Said =
+      ShellOutput("tiffcp -c none '" + In.Path() + "' '" + Out.Path() + "' 2>&1 && echo decoded");
+  ASSERT_NE(Said.find("decoded"), std::string::npos) << Said;
+  EXPECT_EQ(Load(::ReadFileBytes(Out.Path()), Whole), Pixels);
+  EXPECT_TRUE(Whole);
+}
+
+// A strip whose byte count ends before its rows do, inside a whole file: the rows it does not
+// give are cleared whatever the picture held, and the load is partial. libtiff's decoder flags
+// it too.
+TEST(TiffLzw, RowsAShortStripDoesNotGiveAreClearedAndTheLoadIsPartial) {
+  IEFormatsInstall();
+  IOLibraryInitialize();
+  const Integer Width = 64, Height = 16;
+  const std::vector<Byte> Pixels = RandomBytes(static_cast<size_t>(Width) * Height, 4, 13);
+  const std::vector<Byte> Strip = Compress(Pixels, Width);
+  std::vector<Byte> File = GreyTiff(Width, Height, Strip);
+  const size_t CountAt = 10 + 8 * 12 + 8;  // the value of StripByteCounts, the ninth entry
+  ASSERT_EQ(File[CountAt], static_cast<Byte>(Strip.size()));
+  const auto Short = static_cast<Cardinal>(Strip.size() / 2);
+  for (Integer I = 0; I < 4; ++I) File[CountAt + I] = static_cast<Byte>(Short >> (8 * I));
+  std::vector<std::vector<Byte>> Pictures;
+  for (const Byte Filling : {0x11, 0xEE}) {
+    TIEBitmap Bitmap(Width, Height, ie8g);
+    for (Integer Y = 0; Y < Height; ++Y) std::memset(Bitmap.GetScanline(Y), Filling, Width);
+    TMemoryStream Stream;
+    LoadBytes(Stream, File);
+    TIOParamsVals Params;
+    Params.NativePixelFormat = true;
+    TTestProgress Local;
+    std::unique_ptr<TIEMask> Alpha;
+    Integer Pages = 0;
+    TiffReadStream(&Bitmap, &Stream, Pages, Params, Local.Progress, false, Alpha, false, false, false);
+    EXPECT_FALSE(Local.Aborting);
+    EXPECT_TRUE(Local.Partial);
+    std::vector<Byte> Grey;
+    for (Integer Y = 0; Y < Height; ++Y) {
+      const auto* Row = static_cast<const Byte*>(Bitmap.GetScanline(Y));
+      Grey.insert(Grey.end(), Row, Row + Width);
+    }
+    EXPECT_TRUE(std::equal(Pixels.begin(), Pixels.begin() + Width, Grey.begin()));  // the first row stays
+    EXPECT_EQ(Grey.back(), 0);
+    Pictures.push_back(Grey);
+  }
+  EXPECT_EQ(Pictures[0], Pictures[1]);
+  if (ToolPresent("tiffinfo")) {
+    TTempFile In("short.tif");
+    In.Write(File);
+    const std::string Said = ShellOutput("tiffinfo -D '" + In.Path() + "' 2>&1");
+    EXPECT_NE(Said.find("LZWDecode"), std::string::npos) << Said;
+  }
 }

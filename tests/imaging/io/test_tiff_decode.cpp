@@ -3,14 +3,20 @@
 // byte orders, planar pages and JPEG data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "JpegTestSupport.h"
 #include "TiffBuildSupport.h"
+#include "TiffWriteTestSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/core/ieutilsbits.h"
@@ -38,18 +44,24 @@ struct TDecoded {
   TIOParamsVals Params;
   std::unique_ptr<TIEMask> AlphaMask;
   bool Aborting = false;
+  bool Partial = false;
 
   TDecoded() { Params.NativePixelFormat = true; }
 
-  TDecoded& Read(const std::vector<Byte>& File) {
-    TMemoryStream Stream;
-    Stream.Write(File.data(), static_cast<Integer>(File.size()));
+  // InPlace: from a memory stream, whose strips are decoded where they lie; else from a stream
+  // that copies them out.
+  TDecoded& Read(const std::vector<Byte>& File, bool InPlace = true) {
+    TMemoryStream Memory;
+    Memory.Write(File.data(), static_cast<Integer>(File.size()));
+    TStringStream Copied(std::string(File.begin(), File.end()));
+    TStream& Stream = InPlace ? static_cast<TStream&>(Memory) : Copied;
     Stream.SetPosition(0);
     TIELocalProgress Local;
     Integer Pages = 0;
     TiffReadStream(Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, AlphaMask, false, false,
                    false);
     Aborting = Local.Aborting;
+    Partial = Local.Partial;
     return *this;
   }
   TDecoded& Read(const std::vector<TTiffTestPage>& Pages, bool BigEndian = false) {
@@ -98,16 +110,167 @@ TEST(TiffDecode, StripLengthsMissingOrShortAreMadeGood) {
   EXPECT_EQ(R.Row8(1), (std::vector<Integer>{3, 4}));
 }
 
-TEST(TiffDecode, DataEndingEarlyLeavesTheRemainingRows) {
-  // Four rows announced, the strip and the file end after two.
-  TTiffTestPage P = Page(2, 4, 1, 8, 1, 1, {{5, 6, 7, 8}});
-  P.Long(278, {2});
-  TDecoded R;
-  R.Bitmap->Allocate(2, 4, ie8g);
-  R.Bitmap->Fill(77);
-  R.Read({P});
-  EXPECT_EQ(R.Row8(1), (std::vector<Integer>{7, 8}));
-  EXPECT_FALSE(R.Aborting);
+// Rows compressed as one strip: Compression 8 or 32773. Deflate data is flushed
+// to a byte boundary after KeepRows rows, so that it can be cut or broken right there.
+std::vector<Byte> Compress(Integer Compression, const std::vector<Byte>& Rows, Integer RowLength,
+                           Integer KeepRows = 0) {
+  if (Compression == 32773) {  // one literal run per row
+    std::vector<Byte> Out;
+    for (size_t At = 0; At < Rows.size(); At += RowLength) {
+      Out.push_back(static_cast<Byte>(RowLength - 1));
+      Out.insert(Out.end(), Rows.begin() + At, Rows.begin() + At + RowLength);
+    }
+    return Out;
+  }
+  z_stream Z{};
+  deflateInit(&Z, Z_DEFAULT_COMPRESSION);
+  std::vector<Byte> Out(Rows.size() * 2 + 64);
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  const auto Feed = [&](size_t From, size_t Count, int Flush) {
+    Z.next_in = const_cast<Byte*>(Rows.data() + From);
+    Z.avail_in = static_cast<uInt>(Count);
+    deflate(&Z, Flush);
+  };
+  const size_t Kept = static_cast<size_t>(KeepRows) * RowLength;
+  Feed(0, Kept, Z_FULL_FLUSH);
+  Feed(Kept, Rows.size() - Kept, Z_FINISH);
+  Out.resize(Z.total_out);
+  deflateEnd(&Z);
+  return Out;
+}
+
+// A strip of grey rows, row Y holding Y * 10 + X + 1.
+std::vector<Byte> NumberedGreyRows(Integer Width, Integer Rows) {
+  std::vector<Byte> Data;
+  for (Integer Y = 0; Y < Rows; ++Y)
+    for (Integer X = 0; X < Width; ++X) Data.push_back(static_cast<Byte>(Y * 10 + X + 1));
+  return Data;
+}
+
+struct TDamagedCase {
+  const char* What;
+  std::function<TTiffTestPage()> Make;
+  Integer KeptRows;  // rows that keep their values; the others read 0
+  bool Refused;      // nothing was decoded: the load fails
+};
+
+// Rows a strip or tile does not give are cleared, whatever the picture's memory held, and the
+// load says that it is partial (or fails when no row was decoded); libtiff flags every such
+// file too.
+TEST(TiffDecode, RowsADamagedOrShortStripDoesNotGiveAreClearedAndThePageIsPartial) {
+  constexpr Integer W = 4, H = 6;
+  const std::vector<Byte> Rows = NumberedGreyRows(W, H);
+  const auto Strip = [&](Integer Compression, std::vector<Byte> Data) {
+    TTiffTestPage P = Page(W, H, 1, 8, 1, Compression, {Data});
+    return P;
+  };
+  // Deflate data of the first two rows of RowLength bytes, flushed, then a block of the
+  // reserved type 3.
+  const auto ReservedBlock = [&](Integer RowLength) {
+    std::vector<Byte> Head =
+        Compress(8, std::vector<Byte>(Rows.begin(), Rows.begin() + 2 * RowLength), RowLength, 2);
+    // Compress ended the stream after the flush: drop that end (an empty final block, 2 bytes,
+    // and the 4-byte checksum) and put the broken block in its place.
+    Head.resize(Head.size() - 6);
+    Head.push_back(0x07);  // final block, type 3
+    Head.insert(Head.end(), 8, 0);
+    return Head;
+  };
+  const std::vector<TDamagedCase> Cases = {
+      {"deflate strip with a reserved block type", [&] { return Strip(8, ReservedBlock(W)); }, 2, false},
+      {"deflate strip whose byte count is shorter than its rows",
+       [&] {
+         TTiffTestPage P = Strip(8, Compress(8, Rows, W, 2));
+         P.ValuesOf(279) = {uint64_t(ReservedBlock(W).size() - 9)};
+         return P;
+       },
+       2, false},
+      {"deflate strip with nothing but the broken block",
+       [&] {
+         return Strip(8, {0x78, 0x9C, 0x07, 0, 0, 0, 0, 0});
+       },
+       0, true},
+      {"PackBits strip whose byte count is shorter than its rows",
+       [&] {
+         TTiffTestPage P = Strip(32773, Compress(32773, Rows, W));
+         P.ValuesOf(279) = {3 * (W + 1) + 2};
+         return P;
+       },
+       3, false},
+      {"predicted deflate RGB strip with a reserved block type",
+       [&] {
+         TTiffTestPage P = Page(2, H, 3, 8, 2, 8, {ReservedBlock(6)});
+         P.Short(317, {2});
+         return P;
+       },
+       2, false},
+      {"strips the offsets do not reach",
+       [&] {
+         TTiffTestPage P =
+             Page(W, H, 1, 8, 1, 1,
+                  {{Rows.begin(), Rows.begin() + 2 * W}, {Rows.begin() + 2 * W, Rows.begin() + 4 * W}});
+         P.Long(278, {2});
+         return P;
+       },
+       4, false},
+      {"deflate tile with a reserved block type",
+       [&] {
+         // One 16 x 16 tile over the page: its broken data gives its first two rows.
+         std::vector<Byte> Tile(16 * 16);
+         for (Integer Y = 0; Y < H; ++Y)
+           for (Integer X = 0; X < W; ++X) Tile[Y * 16 + X] = Rows[Y * W + X];
+         std::vector<Byte> Head = Compress(8, std::vector<Byte>(Tile.begin(), Tile.begin() + 32), 16, 2);
+         Head.resize(Head.size() - 6);
+         Head.push_back(0x07);
+         TTiffTestPage P = Page(W, H, 1, 8, 1, 8, {Head});
+         P.Long(322, {16}).Long(323, {16});
+         for (TTiffTestTag& T : P.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+         return P;
+       },
+       2, false},
+  };
+  for (const TDamagedCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    const std::vector<Byte> File = TTiffTestFile(false).Build({Case.Make()});
+    // The picture's size and format, for pictures filled before they are decoded into.
+    TDecoded First;
+    First.Read(File);
+    const Integer Width = std::max(First.Bitmap->GetWidth(), 1);
+    const TIEPixelFormat Format = First.Bitmap->IsEmpty() ? ie8g : First.Bitmap->GetPixelFormat();
+    for (const bool InPlace : {true, false}) {
+      SCOPED_TRACE(InPlace ? "in place" : "copied");
+      std::vector<std::vector<Byte>> Pictures;
+      for (const Byte Filling : {0x11, 0xEE}) {
+        TDecoded R;
+        R.Bitmap->Allocate(Width, H, Format);
+        for (Integer Y = 0; Y < H; ++Y)
+          std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+        R.Read(File, InPlace);
+        EXPECT_EQ(R.Aborting, Case.Refused);
+        if (Case.Refused) continue;
+        EXPECT_TRUE(R.Partial);
+        ASSERT_EQ(R.Bitmap->GetHeight(), H);
+        std::vector<Byte> Picture;
+        for (Integer Y = 0; Y < H; ++Y) {
+          const auto* Row = static_cast<const Byte*>(R.Bitmap->GetScanline(Y));
+          const Integer Bytes = R.Bitmap->GetWidth() * R.Bitmap->GetBitCount() / 8;
+          Picture.insert(Picture.end(), Row, Row + Bytes);
+          if (Y >= Case.KeptRows) {
+            EXPECT_TRUE(std::all_of(Row, Row + Bytes, [](Byte B) { return B == 0; })) << "row " << Y;
+          } else if (R.Bitmap->GetPixelFormat() == ie8g) {
+            EXPECT_EQ(Row[W - 1], Rows[Y * W + W - 1]) << "row " << Y;
+          }
+        }
+        Pictures.push_back(Picture);
+      }
+      if (!Case.Refused) {
+        EXPECT_EQ(Pictures[0], Pictures[1]);
+      }
+    }
+    const TTiffinfoVerdict Libtiff = RunTiffinfo(File);
+    EXPECT_TRUE(Libtiff.ExitCode != 0 || Libtiff.Output.find("rror") != std::string::npos) << Libtiff.Output;
+  }
 }
 
 // Tiles of 16 x 16 grey pixels, each filled with its own index.
@@ -192,8 +355,8 @@ TEST(TiffDecode, SmallGreySamplesAreUnpackedAndScaled) {
     TDecoded R;
     R.Read({Page(4, 1, 1, C.Bits, 1, 1, {C.Data})});
     if (C.Bits == 3) {
-      // No layout writes 3-bit grey: the picture keeps what it was allocated with.
-      EXPECT_FALSE(R.Aborting);
+      // No layout writes 3-bit grey: no row reaches the picture and the load fails.
+      EXPECT_TRUE(R.Aborting);
       continue;
     }
     EXPECT_EQ(R.Row8(0), C.Expected) << C.Bits << " bits";
@@ -257,7 +420,7 @@ TEST(TiffDecode, DeflatedStripsGiveOnlyTheirRowsAndSurviveDamage) {
 }
 
 // A stand-in LZW codec that refuses every strip.
-Byte* RefusingLzw(const Byte*, Integer, Integer, void*&, Integer) {
+Byte* RefusingLzw(const Byte*, Integer, Integer, void*&, Integer, bool*) {
   return nullptr;
 }
 

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Rebuilds the seeds of the TIFF strip decoders' differential harness: small pictures drawn by
+# ImageMagick, laid out and compressed by tiffcp (LZW, deflate, PackBits, none, the predictor,
+# several strip heights, planes, tiles, fill order), and two damaged strips made by python3: a
+# deflate strip broken by a block of the reserved type, and one whose byte count ends before
+# its rows. Needs ImageMagick, libtiff-tools and python3; the outputs are committed.
+set -eu
+cd "$(dirname "$0")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+colours="-channel R -fx i/w -channel G -fx j/h -channel B -fx ((i*3+j*5)%11)/10 +channel"
+# shellcheck disable=SC2086
+convert -size 23x13 xc:black $colours -strip -depth 8 -compress None "$tmp/rgb.tif"
+# shellcheck disable=SC2086
+convert -size 23x13 xc:black $colours -strip -depth 16 -compress None "$tmp/rgb16.tif"
+convert "$tmp/rgb.tif" -alpha set -channel A -fx '((i+2*j)%5)/4' +channel -strip -depth 8 -compress None \
+  "$tmp/rgba.tif"
+convert "$tmp/rgb.tif" -colorspace Gray -strip -depth 8 -compress None "$tmp/grey.tif"
+convert "$tmp/rgb16.tif" -colorspace Gray -strip -depth 16 -compress None "$tmp/grey16.tif"
+convert "$tmp/rgb.tif" -colorspace Gray -threshold 45% -strip -depth 1 -compress None "$tmp/mono.tif"
+convert "$tmp/rgb.tif" -strip -colors 20 -type Palette -depth 8 -compress None "$tmp/palette.tif"
+convert "$tmp/rgb.tif" -strip -colorspace CMYK -depth 8 -compress None "$tmp/cmyk.tif"
+# name, source, tiffcp options
+while read -r name source options; do
+  # shellcheck disable=SC2086
+  tiffcp $options "$tmp/$source.tif" "$name.tif"
+done <<'TABLE'
+rgb_lzw rgb -c lzw -r 4
+rgb_lzw_predictor rgb -c lzw:2 -r 13
+rgb_zip rgb -c zip -r 5
+rgb_zip_predictor_big_endian rgb -c zip:2 -r 3 -B
+rgb_packbits rgb -c packbits -r 2
+rgb_none rgb -c none -r 13
+rgb_planar_lzw_predictor rgb -c lzw:2 -p separate -r 6
+rgb_tiles_zip rgb -c zip -t -w 16 -l 16
+rgba_lzw rgba -c lzw -r 7
+rgb16_zip_predictor rgb16 -c zip:2 -r 4
+grey_lzw_predictor grey -c lzw:2 -r 1
+grey_zip grey -c zip -r 13
+grey_packbits_lsb2msb grey -c packbits -f lsb2msb
+grey_lzw_lsb2msb grey -c lzw -f lsb2msb -r 5
+grey16_lzw_predictor grey16 -c lzw:2 -r 6
+mono_lzw mono -c lzw -r 3
+mono_packbits mono -c packbits
+palette_zip palette -c zip -r 8
+cmyk_lzw_predictor cmyk -c lzw:2 -r 5
+cmyk_tiles_lzw cmyk -c lzw -t -w 16 -l 16
+TABLE
+# A deflate strip whose data turns into a block of the reserved type, and one whose byte count
+# is half its length.
+python3 - <<'PY'
+import struct, zlib
+def grey_tiff(name, compression, strip, count, width=16, height=8):
+    tags = [(256, 4, width), (257, 4, height), (258, 3, 8), (259, 3, compression), (262, 3, 1),
+            (273, 4, 8 + 2 + 9 * 12 + 4), (277, 3, 1), (278, 4, height), (279, 4, count)]
+    out = b'II*\0' + struct.pack('<IH', 8, len(tags))
+    for tag, typ, value in tags:
+        out += struct.pack('<HHII', tag, typ, 1, value)
+    open(name, 'wb').write(out + struct.pack('<I', 0) + strip)
+rows = bytes((x * 7 + y * 13) & 255 for y in range(8) for x in range(16))
+z = zlib.compressobj()
+head = z.compress(rows[:32]) + z.flush(zlib.Z_FULL_FLUSH)
+broken = head + b'\x07' + bytes(8)
+grey_tiff('grey_zip_reserved_block.tif', 8, broken, len(broken))
+whole = zlib.compress(rows)
+grey_tiff('grey_zip_short_count.tif', 8, whole, len(whole) // 2)
+PY
