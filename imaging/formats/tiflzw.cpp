@@ -255,7 +255,8 @@ bool DecodeCodes(TLzwDecoder& D) {
       continue;
     }
     if (Code == ClearCode) {
-      // A table filled to its last entry is legal until the clear that follows it.
+      // A table filled to its last entry is legal until the clear that follows it: encoders
+      // that send the clear one code late are common, and libtiff reads their strips.
       S.Overflow = false;
       S.Next = FirstFreeCode;
       S.Width = MinCodeWidth;

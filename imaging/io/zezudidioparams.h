@@ -42,7 +42,9 @@ using TGifLzwCompressProc = void (*)(TStream* Stream, Integer MinCodeSize, const
 // TIFF: the next RowLength decoded bytes of a strip, or nullptr when the strip cannot give them.
 // State is nullptr before the first row and kept by the codec; a call with nullptr Data frees
 // it. DataLength bounds every read of Data. RowCut (when given) tells whether the data ended
-// before the row was whole.
+// before the row was whole. Both are additions to the classic four-argument procedure: without
+// a length the codec read past a short strip, and a cut row came back padded with stale bytes,
+// so the reader could neither clear it nor report the page incomplete.
 using TTiffLzwDecompressProc = Byte* (*)(const Byte* Data, Integer DataLength, Integer RowLength,
                                          void*& State, Integer FillOrder, bool* RowCut);
 // TIFF: codes one row of a strip to Stream; a nullptr Row ends the strip and frees State.
