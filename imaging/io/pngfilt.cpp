@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -36,6 +37,9 @@ struct TPngReadState {
   png_infop Info = nullptr;
   std::vector<Byte> Buffer;
   TPngGuardedRead Reader;
+  // Once the rows are being read: the rows from the top that hold their final pixels.
+  bool ReadingRows = false;
+  Integer RowsDone = 0;
 };
 
 void PngErrorCallback(png_structp Png, png_const_charp) {
@@ -120,6 +124,16 @@ bool AllocateBitmap(TPngReadState& S, Integer Width, Integer Height, int BitDept
   return true;
 }
 
+// The bitmap's rows, and its alpha channel's, from From down, cleared: a read that ends early
+// leaves no row holding what the memory held before.
+void ClearRows(TIEBitmap* B, Integer From) {
+  TIEBitmap* Alpha = B->HasAlphaChannel() ? B->GetAlphaChannel() : nullptr;
+  for (Integer Y = std::max(From, 0); Y < B->GetHeight(); ++Y) {
+    std::memset(B->GetScanline(Y), 0, static_cast<size_t>(B->GetRowLen()));
+    if (Alpha) std::memset(Alpha->GetScanline(Y), 0, static_cast<size_t>(Alpha->GetRowLen()));
+  }
+}
+
 // The rows of every pass; libpng merges the interlace passes into the row it is given.
 void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int BitDepth, int ColorType,
               int Channels) {
@@ -143,6 +157,11 @@ void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int B
   const auto& Map = S.IOParams->ColorMap;
   for (size_t I = 0; I < 2 && I < Map.size(); ++I) Two[I] = Map[I];
 
+  // A pass writes only its own pixels, so an interlaced picture starts cleared and keeps the
+  // passes it got when the data ends early.
+  if (Passes > 1) ClearRows(B, 0);
+  S.ReadingRows = true;
+  S.RowsDone = Passes > 1 ? Height : 0;
   IEStartProgress(*S.Progress, Height * Passes);
   Integer Done = 0;
   Integer Reported = -1;
@@ -163,6 +182,7 @@ void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int B
       } else {
         png_read_row(S.Png, static_cast<png_bytep>(B->GetScanline(Y)), nullptr);
       }
+      if (Passes == 1) S.RowsDone = Y + 1;
       ++Done;
       const Integer Percent = static_cast<Integer>(Done * S.Progress->Factor);
       if (S.Progress->OnProgress && Percent != Reported) {
@@ -258,6 +278,7 @@ void PngReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   } else {
     try {
       DecodePng(S);
+      if (S.ReadingRows && IEIsAborting(Progress)) ClearRows(Bitmap, S.RowsDone);
     } catch (...) {
       IESetAborting(Progress);
     }
