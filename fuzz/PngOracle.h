@@ -31,7 +31,7 @@ inline bool PngComparable(const Byte* Data, size_t Size) {
     const char* Type = reinterpret_cast<const char*>(Data + At + 4);
     for (const char* Stated : {"gAMA", "cHRM", "sRGB", "iCCP"})
       if (std::memcmp(Type, Stated, 4) == 0) return false;
-    At += 12 + png_get_uint_32(Data + At);
+    At += 12 + static_cast<size_t>(png_get_uint_32(Data + At));
   }
   return true;
 }
