@@ -1,9 +1,10 @@
 #pragma once
 // giflib as the GIF decoders' oracle, linked into the harnesses only: the colour indices of each
 // frame it decodes whole, in file order, up to the first frame or block it cannot read. Frames
-// after a graphic control block of another shape than 4 data bytes and a terminator are left
-// out: our readers read that block as fixed bytes, as the format lays it out, where giflib walks
-// its sub-blocks, so the two would no longer meet at the same frame.
+// after a graphic control block of another shape than 4 data bytes and a terminator, or a plain
+// text block whose header is not 12 bytes, are left out: our readers read those as fixed bytes,
+// as the format lays them out, where giflib walks their sub-blocks, so the two would no longer
+// meet at the same frame.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -103,14 +104,15 @@ inline std::vector<TGifFrame> GifOracleFrames(const Byte* Data, size_t Size) {
           Going = false;
           break;
         }
-        const bool FixedControl = Code != GRAPHICS_EXT_FUNC_CODE || (Block && Block[0] == 4);
+        const bool FixedHeader = (Code != GRAPHICS_EXT_FUNC_CODE || (Block && Block[0] == 4)) &&
+                                 (Code != PLAINTEXT_EXT_FUNC_CODE || (Block && Block[0] == 12));
         Integer Blocks = 0;
         while (Block) {
           ++Blocks;
           if (DGifGetExtensionNext(F, &Block) != GIF_OK) Going = false;
           if (!Going) break;
         }
-        if (!FixedControl || (Code == GRAPHICS_EXT_FUNC_CODE && Blocks != 1)) Going = false;
+        if (!FixedHeader || (Code == GRAPHICS_EXT_FUNC_CODE && Blocks != 1)) Going = false;
       }
     } else if (Record == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(File) != GIF_OK || DGifGetImageDesc(Raw) != GIF_OK) break;
