@@ -3,10 +3,7 @@
 #include "platform/system/Streams.h"
 
 Int64 IEStreamBytesLeft(TStream* Stream) {
-  const Int64 Position = Stream->GetPosition();
-  const Int64 Size = Stream->GetSize();
-  if (Position < 0 || Size < 0) return -1;
-  return Size > Position ? Size - Position : 0;
+  return StreamBytesLeft(Stream);
 }
 
 bool IEClaimExceedsData(Int64 Items, Int64 UnitsPerItem, Int64 DataBytes, Int64 UnitsPerByte) {

@@ -12,22 +12,13 @@
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/ieutilsbits.h"
 #include "imaging/io/ieioprogress.h"
-#include "imaging/io/iereadlimits.h"
 #include "imaging/io/ieresolution.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/PngReadGuard.h"
 #include "platform/system/Streams.h"
 #include "platform/system/StringList.h"
 
 namespace {
-
-// Limits libpng applies while it reads the ancillary chunks: the bytes of one chunk and the count
-// of kept chunks.
-constexpr png_alloc_size_t MaxChunkBytes = 8000000;
-constexpr png_uint_32 MaxKeptChunks = 1000;
-// Deflate turns one byte into at most 1032.
-constexpr Int64 MaxInflateRatio = 1032;
-constexpr Int64 PngSignatureBytes = 8;
-constexpr Int64 ChunkHeaderBytes = 8, ChunkCrcBytes = 4;
 
 // libpng takes sides up to 2^31 - 1.
 png_uint_32 SideLimit(Int64 Side) {
@@ -45,11 +36,10 @@ struct TPngReadState {
   png_structp Png = nullptr;
   png_infop Info = nullptr;
   std::vector<Byte> Buffer;
-  // Bytes from the signature on (-1: unknown), where the next chunk header lies and what was
-  // read so far, all counted from the signature.
-  Int64 StreamBytes = -1;
-  Int64 NextChunkAt = PngSignatureBytes;
-  Int64 Delivered = 0;
+  TPngGuardedRead Reader;
+  // Once the rows are being read: the rows from the top that hold their final pixels.
+  bool ReadingRows = false;
+  Integer RowsDone = 0;
 };
 
 void PngErrorCallback(png_structp Png, png_const_charp) {
@@ -58,54 +48,6 @@ void PngErrorCallback(png_structp Png, png_const_charp) {
 }
 
 void PngWarningCallback(png_structp, png_const_charp) {}
-
-// libpng only warns about an ancillary chunk longer than its chunk limit and then reserves the
-// claimed length: such a chunk is refused at its header when the stream cannot hold it, or, when
-// the stream cannot tell its size, when it is longer than the limit. Picture data is inflated as
-// it comes, so a cut data chunk still gives the rows it holds.
-bool ChunkClaimsTooMuch(TPngReadState& S, const Byte* Header) {
-  const Int64 Length = png_get_uint_32(Header);
-  S.NextChunkAt += ChunkHeaderBytes + Length + ChunkCrcBytes;
-  if (std::memcmp(Header + 4, "IDAT", 4) == 0) return false;
-  if (S.StreamBytes >= 0) return S.NextChunkAt > S.StreamBytes;
-  return Length > static_cast<Int64>(MaxChunkBytes);
-}
-
-// A short stream ends the read like bad data; nothing of the stream's own exceptions may pass
-// through libpng's C frames. libpng reads every chunk header in one read of its own.
-void PngReadCallback(png_structp Png, png_bytep Data, size_t Length) {
-  auto* State = static_cast<TPngReadState*>(png_get_io_ptr(Png));
-  const bool ChunkHeader = State->Delivered == State->NextChunkAt && Length == ChunkHeaderBytes;
-  const png_bytep Start = Data;
-  bool Short = false;
-  try {
-    while (Length > 0 && !Short) {
-      const Integer Piece = static_cast<Integer>(std::min<size_t>(Length, 1 << 30));
-      const Integer Got = State->Stream->Read(Data, Piece);
-      Short = Got != Piece;
-      Data += Piece;
-      Length -= static_cast<size_t>(Piece);
-      State->Delivered += Piece;
-    }
-    if (!Short && ChunkHeader && ChunkClaimsTooMuch(*State, Start)) Short = true;
-  } catch (...) {
-    Short = true;
-  }
-  if (Short) png_error(Png, "unexpected end of data");
-}
-
-Integer SamplesOfColorType(int ColorType) {
-  switch (ColorType) {
-    case PNG_COLOR_TYPE_RGB:
-      return 3;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      return 2;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-      return 4;
-    default:
-      return 1;
-  }
-}
 
 void ReadTexts(TPngReadState& S) {
   S.IOParams->PngTextKeys->Clear();
@@ -152,7 +94,7 @@ void FillParams(TPngReadState& S, png_uint_32 Width, png_uint_32 Height, int Bit
   P.Width = P.FileWidth = static_cast<Integer>(Width);
   P.Height = P.FileHeight = static_cast<Integer>(Height);
   P.BitsPerSample = BitDepth;
-  P.SamplesPerPixel = SamplesOfColorType(ColorType);
+  P.SamplesPerPixel = PngSamplesOfColorType(ColorType);
   const Integer DpiX = IEPixelsPerMetreToDpi(png_get_x_pixels_per_meter(S.Png, S.Info));
   const Integer DpiY = IEPixelsPerMetreToDpi(png_get_y_pixels_per_meter(S.Png, S.Info));
   P.SetDpiX(DpiX != 0 ? DpiX : DefaultDpiX);
@@ -182,6 +124,16 @@ bool AllocateBitmap(TPngReadState& S, Integer Width, Integer Height, int BitDept
   return true;
 }
 
+// The bitmap's rows, and its alpha channel's, from From down, cleared: a read that ends early
+// leaves no row holding what the memory held before.
+void ClearRows(TIEBitmap* B, Integer From) {
+  TIEBitmap* Alpha = B->HasAlphaChannel() ? B->GetAlphaChannel() : nullptr;
+  for (Integer Y = std::max(From, 0); Y < B->GetHeight(); ++Y) {
+    std::memset(B->GetScanline(Y), 0, static_cast<size_t>(B->GetRowLen()));
+    if (Alpha) std::memset(Alpha->GetScanline(Y), 0, static_cast<size_t>(Alpha->GetRowLen()));
+  }
+}
+
 // The rows of every pass; libpng merges the interlace passes into the row it is given.
 void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int BitDepth, int ColorType,
               int Channels) {
@@ -205,6 +157,11 @@ void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int B
   const auto& Map = S.IOParams->ColorMap;
   for (size_t I = 0; I < 2 && I < Map.size(); ++I) Two[I] = Map[I];
 
+  // A pass writes only its own pixels, so an interlaced picture starts cleared and keeps the
+  // passes it got when the data ends early.
+  if (Passes > 1) ClearRows(B, 0);
+  S.ReadingRows = true;
+  S.RowsDone = Passes > 1 ? Height : 0;
   IEStartProgress(*S.Progress, Height * Passes);
   Integer Done = 0;
   Integer Reported = -1;
@@ -225,6 +182,7 @@ void ReadRows(TPngReadState& S, Integer Width, Integer Height, int Passes, int B
       } else {
         png_read_row(S.Png, static_cast<png_bytep>(B->GetScanline(Y)), nullptr);
       }
+      if (Passes == 1) S.RowsDone = Y + 1;
       ++Done;
       const Integer Percent = static_cast<Integer>(Done * S.Progress->Factor);
       if (S.Progress->OnProgress && Percent != Reported) {
@@ -265,26 +223,15 @@ void ApplyTransparency(TPngReadState& S, int BitDepth, int ColorType) {
   }
 }
 
-// The filtered rows a picture inflates to, at least: one filter byte and the packed samples a
-// row (interlacing only adds filter bytes and padding).
-bool ClaimsMoreThanDataHolds(TPngReadState& S, png_uint_32 Width, png_uint_32 Height, int BitDepth,
-                             int ColorType) {
-  const Int64 RowBytes = 1 + (static_cast<Int64>(Width) * BitDepth * SamplesOfColorType(ColorType) + 7) / 8;
-  return IEClaimExceedsData(Height, RowBytes, IEStreamBytesLeft(S.Stream), MaxInflateRatio);
-}
-
 // Runs under libpng's error exit: locals are plain values, and nothing here is read again
 // after a longjmp.
 void DecodePng(TPngReadState& S) {
   if (setjmp(png_jmpbuf(S.Png))) return;
-  S.StreamBytes = IEStreamBytesLeft(S.Stream);
-  png_set_read_fn(S.Png, &S, PngReadCallback);
+  S.Reader.Attach(S.Png, S.Stream);
   // libpng sizes its row buffers by the width before the rows are read, for a preview as well:
   // the sides are held to the resource limits from the start.
   const TIEResourceLimits Limits = IEGetResourceLimits();
   png_set_user_limits(S.Png, SideLimit(Limits.MaxWidth), SideLimit(Limits.MaxHeight));
-  png_set_chunk_malloc_max(S.Png, MaxChunkBytes);
-  png_set_chunk_cache_max(S.Png, MaxKeptChunks);
   png_read_info(S.Png, S.Info);
   png_uint_32 Width = 0, Height = 0;
   int BitDepth = 0, ColorType = 0, Interlace = 0, Compression = 0, Filter = 0;
@@ -300,7 +247,7 @@ void DecodePng(TPngReadState& S) {
   if (S.Preview) return;
   // A header claiming more than the data left could inflate to is refused before anything is
   // allocated; a stream that cannot tell its size is read as far as it goes.
-  if (ClaimsMoreThanDataHolds(S, Width, Height, BitDepth, ColorType)) {
+  if (S.Reader.RowsClaimMoreThanLeft(Width, Height, BitDepth, ColorType)) {
     IESetAborting(*S.Progress);
     return;
   }
@@ -331,6 +278,7 @@ void PngReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   } else {
     try {
       DecodePng(S);
+      if (S.ReadingRows && IEIsAborting(Progress)) ClearRows(Bitmap, S.RowsDone);
     } catch (...) {
       IESetAborting(Progress);
     }

@@ -83,6 +83,7 @@ class TGifScreen {
     // Frames that reach past the screen are cut at its edges.
     const TGifRect Area = Clip({Params.GifXPos, Params.GifYPos, Params.GifXPos + Frame.GetWidth(),
                                 Params.GifYPos + Frame.GetHeight()});
+    // Restoring what was there before the first frame gives the empty screen; ImageMagick keeps that frame.
     if (Params.GifAction == 3) FUnder.Keep(*FScreen, Area);
     for (Integer Y = Area.Top; Y < Area.Bottom; ++Y) {
       const Integer FrameY = Y - Params.GifYPos;

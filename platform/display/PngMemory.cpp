@@ -4,24 +4,23 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <vector>
+
+#include "platform/system/PngReadGuard.h"
+#include "platform/system/Streams.h"
 
 namespace {
 
 constexpr png_uint_32 MaxSide = 16384;
 
-struct TReadCursor {
-  const std::string* Bytes;
-  std::size_t At = 0;
+// The clipboard's bytes as a stream, without a copy.
+class TBytesStream : public TCustomMemoryStream {
+ public:
+  explicit TBytesStream(const std::string& Bytes) {
+    SetPointer(const_cast<char*>(Bytes.data()), static_cast<Int64>(Bytes.size()));
+  }
+  Integer Write(const void*, Integer) override { return 0; }
 };
-
-void ReadBytes(png_structp Png, png_bytep Out, png_size_t Count) {
-  auto* C = static_cast<TReadCursor*>(png_get_io_ptr(Png));
-  if (Count > C->Bytes->size() - C->At) png_error(Png, "truncated");
-  std::memcpy(Out, C->Bytes->data() + C->At, Count);
-  C->At += Count;
-}
 
 void WriteBytes(png_structp Png, png_bytep Data, png_size_t Count) {
   static_cast<std::string*>(png_get_io_ptr(Png))->append(reinterpret_cast<const char*>(Data), Count);
@@ -29,11 +28,18 @@ void WriteBytes(png_structp Png, png_bytep Data, png_size_t Count) {
 
 void NoFlush(png_structp) {}
 
+// Bad clipboard data is an answer of false, not a message on the terminal.
+void QuietError(png_structp Png, png_const_charp) {
+  png_longjmp(Png, 1);
+}
+void QuietWarning(png_structp, png_const_charp) {}
+
 // Everything libpng may jump over lives outside the functions that call setjmp.
 struct TPngState {
   png_structp Png = nullptr;
   png_infop Info = nullptr;
   std::vector<png_byte> Rows;
+  TPngGuardedRead Reader;
 };
 
 bool WriteAll(TPngState& S, const TDesktopImage& Image, std::string& Out) {
@@ -58,12 +64,14 @@ bool WriteAll(TPngState& S, const TDesktopImage& Image, std::string& Out) {
   return true;
 }
 
-bool ReadAll(TPngState& S, const std::string& Bytes, TDesktopImage& Image) {
-  TReadCursor Cursor{&Bytes};
+bool ReadAll(TPngState& S, TStream* Stream, TDesktopImage& Image) {
   if (setjmp(png_jmpbuf(S.Png))) return false;
-  png_set_read_fn(S.Png, &Cursor, ReadBytes);
+  S.Reader.Attach(S.Png, Stream);
   png_set_user_limits(S.Png, MaxSide, MaxSide);
   png_read_info(S.Png, S.Info);
+  if (S.Reader.RowsClaimMoreThanLeft(png_get_image_width(S.Png, S.Info), png_get_image_height(S.Png, S.Info),
+                                     png_get_bit_depth(S.Png, S.Info), png_get_color_type(S.Png, S.Info)))
+    return false;
   png_set_expand(S.Png);
   png_set_strip_16(S.Png);
   png_set_gray_to_rgb(S.Png);
@@ -105,11 +113,16 @@ std::string EncodePng(const TDesktopImage& Image) {
 }
 
 bool DecodePng(const std::string& Bytes, TDesktopImage& Image) {
+  TBytesStream Stream(Bytes);
+  return DecodePng(&Stream, Image);
+}
+
+bool DecodePng(TStream* Stream, TDesktopImage& Image) {
   TPngState S;
-  S.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  S.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   S.Info = S.Png != nullptr ? png_create_info_struct(S.Png) : nullptr;
   TDesktopImage Read;
-  const bool Ok = S.Info != nullptr && ReadAll(S, Bytes, Read);
+  const bool Ok = S.Info != nullptr && ReadAll(S, Stream, Read);
   png_destroy_read_struct(S.Png != nullptr ? &S.Png : nullptr, S.Info != nullptr ? &S.Info : nullptr,
                           nullptr);
   if (Ok) Image = std::move(Read);

@@ -65,6 +65,13 @@ Int64 TStream::GetSize() {
   return Result;
 }
 
+Int64 StreamBytesLeft(TStream* Stream) {
+  const Int64 Position = Stream->GetPosition();
+  const Int64 Size = Stream->GetSize();
+  if (Position < 0 || Size < 0) return -1;
+  return Size > Position ? Size - Position : 0;
+}
+
 void TStream::SetSize(Int64) {}
 
 // ---- THandleStream

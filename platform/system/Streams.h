@@ -38,6 +38,9 @@ class TStream : public TObject {
   virtual void SetSize(Int64 NewSize);
 };
 
+// Bytes from the stream's position to its end; -1 when the stream cannot tell its size.
+Int64 StreamBytesLeft(TStream* Stream);
+
 // A stream over an open POSIX file descriptor, which the stream does not own.
 class THandleStream : public TStream {
  public:

@@ -159,6 +159,24 @@ TEST_F(GIFPainterTest, EveryDisposalComposesAsImageMagickCoalesces) {
     }
 }
 
+TEST_F(GIFPainterTest, AFirstFrameRestoredToPreviousGivesBackTheTarget) {
+  // Frame 0 fills the screen red with disposal 3; frame 1 is one black pixel. What was there
+  // before frame 0 is the target, white (ImageMagick's composition would still show the red).
+  auto G =
+      LoadGifBytes(RunCapture("convert -dispose Previous -size 4x3 xc:red -dispose None "
+                              "\\( -size 1x1 xc:black -repage 4x3+0+0 \\) gif:- 2>/dev/null"));
+  ASSERT_EQ(G->Frames()->Count(), 2);
+  ASSERT_EQ(G->Frames()->SubImage(0)->ControlExt()->GetDisposalMethod(), 3);
+  TSceneRecorder R;
+  R.Image = G.get();
+  G->OnAfterFrame = TNotifyEvent(&R, &TSceneRecorder::AfterFrame);
+  Play(*G, gpTransparent | gpAnimate);
+  ASSERT_EQ(R.Scenes.size(), 2u);
+  EXPECT_EQ(R.Scenes[0][3 * 4 - 1], RGB(255, 0, 0));
+  EXPECT_EQ(R.Scenes[1][0], RGB(0, 0, 0));
+  EXPECT_EQ(R.Scenes[1][3 * 4 - 1], 0xFFFFFFu);
+}
+
 TEST_F(GIFPainterTest, SpeedRepeatAndJumps) {
   auto G = LoadGifBytes(FileBytes(GifData("anim.gif")));
   {

@@ -125,6 +125,22 @@ TEST_F(TGifComponentTest, EveryDisposalComposesAsImageMagickCoalesces) {
   }
 }
 
+TEST_F(TGifComponentTest, AFirstFrameRestoredToPreviousLeavesTheEmptyScreen) {
+  // Frame 0 fills the screen red and asks for disposal 3; frame 1 is one black pixel. What was
+  // there before frame 0 is the transparent screen (ImageMagick would still show the red).
+  const std::vector<Byte> File = TGifBuilder(4, 3, Palette, 2)
+                                     .Control(3, 5)
+                                     .Frame(0, 0, 4, 3, std::vector<Byte>(12, 1))
+                                     .Frame(0, 0, 1, 1, {0})
+                                     .Finish();
+  ASSERT_EQ(Load(File, 1), 2);
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_EQ(Picture().GetPixel24(0, 0), Black);
+  EXPECT_EQ(Picture().GetAlpha(0, 0), 255);
+  EXPECT_EQ(Picture().GetAlpha(3, 2), 0);
+  EXPECT_EQ(Picture().GetAlpha(1, 0), 0);
+}
+
 TEST_F(TGifComponentTest, FramesPastTheScreenAreCutOrGrowIt) {
   // The second frame starts beyond the screen; the third is larger than the screen.
   const std::vector<Byte> File = TGifBuilder(3, 2, Palette, 0)

@@ -296,6 +296,40 @@ TEST(PngRead, TruncatedAndCorruptFilesAbort) {
   EXPECT_TRUE(Empty.Aborting);
 }
 
+// A cut file keeps the rows (or interlace passes) it gave and clears the rest, also in a bitmap
+// whose storage still holds the picture read before (the same size is read into the same storage).
+TEST(PngRead, PixelsTheDataDidNotReachAreCleared) {
+  TPngFixture F;
+  F.Width = F.Height = 200;
+  F.ColorType = PNG_COLOR_TYPE_GRAY;
+  Cardinal Seed = 7;
+  F.Rows.assign(F.Height, std::vector<Byte>(F.Width));
+  for (auto& Row : F.Rows)
+    for (Byte& V : Row) V = static_cast<Byte>(1 + ((Seed = Seed * 1103515245 + 12345) >> 16) % 250);
+  TPngFixture Before = F;
+  Before.Rows.assign(F.Height, std::vector<Byte>(F.Width, 255));
+  for (const bool Interlaced : {false, true}) {
+    SCOPED_TRACE(Interlaced ? "interlaced" : "not interlaced");
+    F.Interlaced = Before.Interlaced = Interlaced;
+    const auto File = EncodePng(F);
+    TPngRead R;
+    R.Load(EncodePng(Before));
+    ASSERT_FALSE(R.Aborting);
+    R.Load({File.begin(), File.begin() + static_cast<long>(File.size() / 2)});
+    EXPECT_TRUE(R.Aborting);
+    ASSERT_EQ(R.Bitmap.GetHeight(), F.Height);
+    Integer Kept = 0, Cleared = 0, Other = 0;
+    for (Integer Y = 0; Y < F.Height; ++Y)
+      for (Integer X = 0; X < F.Width; ++X) {
+        const Byte V = R.Bitmap.GetPixel24(X, Y).rgbtGreen;
+        (V == F.Rows[Y][X] ? Kept : V == 0 ? Cleared : Other)++;
+      }
+    EXPECT_GT(Kept, 0);
+    EXPECT_GT(Cleared, 0);
+    EXPECT_EQ(Other, 0);
+  }
+}
+
 // Deflate gives at most 1032 bytes for one, so a picture whose rows need more than that times
 // the data after the header is refused before the bitmap asks for memory.
 TEST(PngRead, ClaimsBeyondTheDataAreRefusedBeforeAllocating) {
