@@ -18,6 +18,7 @@
 #include "platform/system/StringList.h"
 #include "tests/imaging/io/PngTestSupport.h"
 #include "tests/imaging/io/ReadLimitsTestSupport.h"
+#include "tests/support/WatchedStream.h"
 
 namespace {
 
@@ -358,23 +359,6 @@ TEST(PngRead, ClaimsBeyondTheDataAreRefusedBeforeAllocating) {
     EXPECT_EQ(R.Bitmap.IsEmpty(), Extra == 1) << Extra;
   }
 }
-
-// A stream that remembers the farthest byte read; sizeless, it cannot tell its size.
-class TWatchedStream : public TMemoryStream {
- public:
-  explicit TWatchedStream(bool Sizeless) : FSizeless(Sizeless) {}
-  Integer Read(void* Buffer, Integer Count) override {
-    const Integer Got = TMemoryStream::Read(Buffer, Count);
-    FFarthest = std::max(FFarthest, GetPosition());
-    return Got;
-  }
-  Int64 GetSize() override { return FSizeless ? -1 : TMemoryStream::GetSize(); }
-  Int64 Farthest() const { return FFarthest; }
-
- private:
-  bool FSizeless;
-  Int64 FFarthest = 0;
-};
 
 // libpng reserves what a text chunk claims before reading it: a claim of 928 MB in a small file
 // is refused at the chunk's header, before a byte of its data is read.

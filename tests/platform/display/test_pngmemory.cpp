@@ -7,28 +7,15 @@
 
 #include "platform/display/PngMemory.h"
 #include "platform/system/Streams.h"
+#include "tests/support/WatchedStream.h"
 
 namespace {
 
-// A stream that remembers the farthest byte read; sizeless, it cannot tell its size.
-class TWatchedStream : public TMemoryStream {
- public:
-  TWatchedStream(const std::string& Bytes, bool Sizeless) : FSizeless(Sizeless) {
-    Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
-    SetPosition(0);
-  }
-  Integer Read(void* Buffer, Integer Count) override {
-    const Integer Got = TMemoryStream::Read(Buffer, Count);
-    FFarthest = std::max(FFarthest, GetPosition());
-    return Got;
-  }
-  Int64 GetSize() override { return FSizeless ? -1 : TMemoryStream::GetSize(); }
-  Int64 Farthest() const { return FFarthest; }
-
- private:
-  bool FSizeless;
-  Int64 FFarthest = 0;
-};
+// The bytes of a file in a watched stream, read from the start.
+void Fill(TWatchedStream& Stream, const std::string& Bytes) {
+  Stream.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  Stream.SetPosition(0);
+}
 
 TDesktopImage OnePixel() {
   TDesktopImage Image;
@@ -49,7 +36,8 @@ TEST(PngMemory, AChunkClaimingMoreThanTheDataIsRefusedAtItsHeader) {
   EXPECT_EQ(Image.Pixels, OnePixel().Pixels);  // untouched
   for (const bool Sizeless : {false, true}) {
     SCOPED_TRACE(Sizeless ? "stream of unknown size" : "stream of known size");
-    TWatchedStream Stream(File, Sizeless);
+    TWatchedStream Stream(Sizeless);
+    Fill(Stream, File);
     EXPECT_FALSE(DecodePng(&Stream, Image));
     EXPECT_EQ(Stream.Farthest(), static_cast<Int64>(TextHeaderEnd));
   }
@@ -63,7 +51,8 @@ TEST(PngMemory, APictureClaimingMoreThanTheDataHoldsIsRefusedBeforeItsRows) {
   for (size_t I = 0; I < 8; ++I) File[HeaderData + I] = I % 4 == 2 ? '\x40' : '\0';  // 0x4000 twice
   const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(File.data()) + HeaderData - 4, 17);
   for (int I = 0; I < 4; ++I) File[HeaderData + 13 + I] = static_cast<char>(Crc >> (24 - 8 * I));
-  TWatchedStream Stream(File, false);
+  TWatchedStream Stream(false);
+  Fill(Stream, File);
   TDesktopImage Image;
   EXPECT_FALSE(DecodePng(&Stream, Image));
   EXPECT_EQ(Stream.Farthest(), static_cast<Int64>(FirstDataStart));
