@@ -117,7 +117,8 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
 // Counts one decoded row and reports the load's progress when its percentage changed.
 void TiffCountRow(TTiffDecodeJob& Job);
 // Rows FirstRow.. of Width pixels from Column on that the page holds but its data did not give:
-// cleared, as a file cut short leaves them, and counted as missing.
+// cleared, as a file cut short leaves them, and counted as missing. Not left "as decoded so
+// far": that showed whatever the picture's memory held and loaded a damaged page as whole.
 void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Column, Integer Width);
 // After the page's strips or tiles: missing rows make the load partial, or a failure when no
 // row was stored at all.
