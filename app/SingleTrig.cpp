@@ -53,6 +53,6 @@ void TrySinCosRow(const Single* __restrict A, Single* __restrict S, Single* __re
     const Double Sine = Odd ? CosR : SinR, Cosine = Odd ? SinR : CosR;
     S[K] = static_cast<Single>(Sine * static_cast<Double>(1 - (N & 2)));
     C[K] = static_cast<Single>(Cosine * static_cast<Double>(1 - ((N + 1) & 2)));
-    Quick[K] = InRange & RoundsToSingleSafely(SinR, SinMargin) & RoundsToSingleSafely(CosR, CosMargin);
+    Quick[K] = InRange && RoundsToSingleSafely(SinR, SinMargin) && RoundsToSingleSafely(CosR, CosMargin);
   }
 }

@@ -202,7 +202,7 @@ bool TbsSkinForm::PointInFrameMask(TPoint P) {
   if (InR(FMaskRect, P)) return true;
   auto Black = [this](TBitmap* B, Integer X, Integer Y) {
     if (B->GetWidth() <= 0 || X < 0 || Y < 0 || X >= B->GetWidth() || Y >= B->GetHeight()) return false;
-    return ColorToRGB(B->GetCanvas()->GetPixels(X, Y)) == FMaskColor;
+    return ColorToRGB(B->GetCanvas()->GetPixels(X, Y)) == ColorToRGB(FMaskColor);
   };
   if (P.Y <= FMaskRect.Top) return Black(FMaskStrips[mTop].get(), P.X, P.Y);
   if (P.Y >= FMaskRect.Bottom) return Black(FMaskStrips[mBottom].get(), P.X, P.Y - FMaskRect.Bottom);

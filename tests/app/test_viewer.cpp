@@ -93,7 +93,9 @@ TEST_F(ViewerWindow, FixedZoomButtonsSetTheSliderAndTheCursorWhateverTheResultsS
     SCOPED_TRACE(std::to_string(Size.X) + " x " + std::to_string(Size.Y));
     Open(Size.X, Size.Y);
     const Integer Opening = std::max(100, ViewerMinimumZoom(FitPercent / 100));
-    if (Size.X == 335) EXPECT_GT(Opening, 100);  // the case the steps must widen
+    if (Size.X == 335) {
+      EXPECT_GT(Opening, 100);  // the case the steps must widen
+    }
     EXPECT_FLOAT_EQ(Viewer->ImgViewer->GetScale(), Opening / 100.0f);
     EXPECT_EQ(Viewer->Label2->GetCaption(), std::to_string(Opening) + "%");
     const Integer FitZoom = std::min(static_cast<Integer>(Trunc(FitPercent)), 200);

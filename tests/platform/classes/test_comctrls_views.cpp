@@ -171,7 +171,7 @@ TEST_F(TViewsTest, ListViewItemsTakeTheFontColourAndTheColour) {
   TViewEvents E;
   TListView* V = ReportView(*this, E, Form);
   V->SetMultiSelect(false);
-  const auto Shows = [this, V](TColor Text, TColor Back) {
+  const auto Shows = [V](TColor Text, TColor Back) {
     Pump();
     const TControlShot Shot = ShotOf(V);
     const TRect R = V->GetItems()->GetItem(1)->DisplayRect(drLabel);
