@@ -56,6 +56,7 @@ bool HasWriter(const TIEFileFormatInfo* Info) {
 }  // namespace
 
 bool TZezudIdIO::SavesPictureExtension(std::string_view Ext) {
+  if (Ext.empty()) return false;
   const TIEFileFormatInfo* Info = FindFileFormatInfoByExtension(Ext);
   // A format built without its writer has no write procedure in its row.
   if (!Info || !Info->WriteFunction) return false;

@@ -75,8 +75,5 @@ bool TPngGuardedRead::RowsClaimMoreThanLeft(png_uint_32 Width, png_uint_32 Heigh
   const Int64 Left = std::max<Int64>(FStreamBytes - FDelivered, 0);
   const Int64 RowBytes =
       1 + (static_cast<Int64>(Width) * BitDepth * PngSamplesOfColorType(ColorType) + 7) / 8;
-  // Both products can pass 64 bits.
-  __extension__ typedef unsigned __int128 Wide;
-  return static_cast<Wide>(Height) * static_cast<Wide>(RowBytes) >
-         static_cast<Wide>(Left) * static_cast<Wide>(MaxInflateRatio);
+  return ClaimExceedsData(Height, RowBytes, Left, MaxInflateRatio);
 }

@@ -40,6 +40,9 @@ class TStream : public TObject {
 
 // Bytes from the stream's position to its end; -1 when the stream cannot tell its size.
 Int64 StreamBytesLeft(TStream* Stream);
+// True when Items x UnitsPerItem units (every factor 0 or more) need more than DataBytes bytes
+// can give at UnitsPerByte units a byte at most; unknown data (DataBytes < 0) holds anything.
+bool ClaimExceedsData(Int64 Items, Int64 UnitsPerItem, Int64 DataBytes, Int64 UnitsPerByte);
 
 // A stream over an open POSIX file descriptor, which the stream does not own.
 class THandleStream : public TStream {
