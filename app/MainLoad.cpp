@@ -202,8 +202,9 @@ std::string ResultSaveName(const std::string& FileName) {
 
 // The result is written in the format its name asks for, where the first program wrote JPEG
 // data under every name: a .png or .bmp file that holds JPEG is misread by other programs. A
-// name the library cannot write (no extension, a bare dot, a metafile, an unknown one) keeps
-// the old rule: ".jpg" is added and the data are JPEG. The dialog's one filter is JPEG, so the
+// name the library cannot write (no extension, a bare dot, a metafile, an unknown one) gets
+// ".jpg" added and JPEG data, as the first program did, except that it kept ".emf" and ".wmf"
+// names with JPEG data in them: here those get ".jpg" too. The dialog's one filter is JPEG, so the
 // filter index adds nothing to the rule.
 void TForm1::SaveResult(TObject*) {
   SavePictureDialog->SetTitle("Save file");

@@ -3,6 +3,8 @@
 // block whose byte 0 is kept for the block's length; as a stream of its own it only refuses
 // every operation. TGIFWriter takes bytes through Write and packs them into sub-blocks of up to
 // 255 bytes; a pending partial block goes out with Flush or when the writer is destroyed.
+// Neither these streams nor the encoders (TGIFEncoder) hold the picture's warning handler
+// (TGIFImage::Warn): writing meets only errors, which raise, so nothing here would ever warn.
 #include <array>
 
 #include "platform/system/Streams.h"

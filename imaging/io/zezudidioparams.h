@@ -30,6 +30,12 @@ class TStringList;
 class TZezudIdIO;
 
 // The pluggable LZW codecs of the GIF and TIFF filters.
+// The GIF pair takes its input as counted memory, not (Stream, Height, Width, Interlaced, Buffer) and
+// (Stream, Height, Width, Interlaced, Data, BitsPerPixel): the filter joins a frame's
+// sub-blocks through its own bounded reads and checks the claimed size before it allocates, so
+// a codec a host plugs in cannot read past the frame, and failure is the result, not an
+// unmoved stream. The interlaced row order stays with the filter, which maps rows as it builds
+// the bitmap and as it gathers them to write; BitsPerPixel is the minimum code size.
 // GIF: decodes the LZW data of one frame (sub-blocks already joined) into at most DestLength
 // colour indices; false when the code stream is damaged (data that ends early is not: the rest
 // of Dest keeps what it held).

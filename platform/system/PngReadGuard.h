@@ -35,7 +35,7 @@ class TPngGuardedRead {
   bool RowsClaimMoreThanLeft(png_uint_32 Width, png_uint_32 Height, int BitDepth, int ColorType) const;
 
  private:
-  static void ReadCallback(png_structp Png, png_bytep Data, size_t Length);
+  static void ReadCallback(png_structp Png, png_bytep Data, size_t Length);  // also called PngReadCallback
   bool ChunkClaimsTooMuch(const Byte* Header);
 
   TStream* FStream = nullptr;

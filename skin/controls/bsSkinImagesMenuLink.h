@@ -20,5 +20,6 @@ class TbsCustomImagesMenu : public TComponent {
 
   // Hooks of the button that pops this menu: another image was chosen (the button repaints its
   // face), and the palette closed (the button comes up).
-  TNotifyEvent ChangeHook, CloseHook;
+  TNotifyEvent ChangeHook;  // also called OnInternalChange
+  TNotifyEvent CloseHook;   // also called OnInternalMenuClose
 };

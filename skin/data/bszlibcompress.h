@@ -2,7 +2,7 @@
 // The zlib streams of stored skins: TCompressionStream deflates what is written to it into
 // another stream, TDecompressionStream inflates another stream while it is read. Neither owns
 // the other stream; both move it back to where they last left it before each transfer.
-#include <zlib.h>
+#include <zlib.h>  // zlib itself, where the skin library had its own translation of it (bszlib)
 
 #include <array>
 

@@ -110,7 +110,7 @@ class TbsTrayIcon : public TComponent {
   Integer FIconIndex = 0;
   TbsSkinPopupMenu* FPopupMenu = nullptr;
 
-  NOTIFYICONDATAA FIconData;  // NOTIFYICONDATA in its A form (488 bytes)
+  NOTIFYICONDATAA FIconData;  // NOTIFYICONDATA in its A form: 504 bytes here, cbSize 488 (its 32-bit size)
   HWND FWindow = nullptr;
   TTimer* FAnimateTimer = nullptr;
   TTimer* FClickTimer = nullptr;
