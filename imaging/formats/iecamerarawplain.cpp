@@ -2,11 +2,13 @@
 // samples, and rows stored shuffled, mirrored or masked with keys from the file.
 #include <cstring>
 
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iecameraraw.h"
 #include "imaging/formats/iecamerarawdecoder.h"
 #include "imaging/formats/iecamerarawstore.h"
 
-std::vector<Byte> RawRowBuffer(TCameraRawContext& Context, Int64 Count) {
+std::vector<Byte> RawRowBuffer(TCameraRawContext& Context, Int64 Count, const char* Name) {
+  if (Name != nullptr && Count > 0 && !IEMemoryWithinLimits(Count)) RawCheckAlloc(nullptr, Name);
   if (Count <= 0 || Count > RawRemaining(Context)) {
     Context.InputEnded = true;
     return {};
@@ -23,7 +25,7 @@ namespace {
 
 // Words of RawWidth a row; the first Width become (word x 256) >> (8 + Shift), kept to 16 bits.
 void RawLoadUnpacked(TCameraRawContext& Context, bool BigEndian, Integer Shift) {
-  std::vector<Byte> Buffer = RawRowBuffer(Context, Int64(Context.RawWidth) * 2);
+  std::vector<Byte> Buffer = RawRowBuffer(Context, Int64(Context.RawWidth) * 2, "unpacked_load_raw()");
   RawForEachRow(Context, Buffer, Context.Height, [&](Integer Row, const Byte* Bytes) {
     for (Integer Col = 0; Col < Context.Width && Col < Context.RawWidth; ++Col) {
       const Integer Word16 = BigEndian ? RawWordBE(Bytes, Col) : RawWordLE(Bytes, Col);
@@ -55,7 +57,7 @@ void RawLoadLittleEndianHigh12(TCameraRawContext& Context) {
 }
 
 void RawLoadEightBit(TCameraRawContext& Context) {
-  std::vector<Byte> Buffer = RawRowBuffer(Context, Context.RawWidth);
+  std::vector<Byte> Buffer = RawRowBuffer(Context, Context.RawWidth, "eight_bit_load_raw()");
   RawForEachRow(Context, Buffer, Context.Height, [&](Integer Row, const Byte* Bytes) {
     for (Integer Col = 0; Col < Context.Width && Col < Context.RawWidth; ++Col)
       RawStoreSample(Context, Row, Col, Bytes[Col] << 6);
@@ -63,7 +65,7 @@ void RawLoadEightBit(TCameraRawContext& Context) {
 }
 
 void RawLoadNucore(TCameraRawContext& Context) {
-  std::vector<Byte> Buffer = RawRowBuffer(Context, Int64(Context.Width) * 2);
+  std::vector<Byte> Buffer = RawRowBuffer(Context, Int64(Context.Width) * 2, "nucore_load_raw()");
   // One model stores its picture bottom-up as two interleaved fields.
   const bool Fields = Context.Model[0] == 'B' && Context.Width == 2598;
   const Integer Height = Context.Height;
@@ -77,7 +79,7 @@ void RawLoadNucore(TCameraRawContext& Context) {
 void RawLoadKodakEasy(TCameraRawContext& Context) {
   Word Curve[RawCurveSize];
   RawKodakCurve(Context, Curve);
-  std::vector<Byte> Buffer = RawRowBuffer(Context, Context.RawWidth);
+  std::vector<Byte> Buffer = RawRowBuffer(Context, Context.RawWidth, "kodak_easy_load_raw()");
   if (Context.Width < Context.RawWidth) Context.Black = 0;
   Int64 Masked = 0;
   RawForEachRow(Context, Buffer, Context.Height, [&](Integer Row, const Byte* Bytes) {

@@ -15,7 +15,9 @@ inline void RawStoreSample(TCameraRawContext& Context, Integer Row, Integer Col,
 
 // A row buffer of Count bytes, or an empty one (with InputEnded set) when the rest of the
 // stream could not fill even one such row: a size from the file is never allocated unchecked.
-std::vector<Byte> RawRowBuffer(TCameraRawContext& Context, Int64 Count);
+// With a Name, a row past the memory limit raises ": Out of memory in <Name>", as a row
+// buffer that cannot be had.
+std::vector<Byte> RawRowBuffer(TCameraRawContext& Context, Int64 Count, const char* Name = nullptr);
 
 // Reads Rows rows into Buffer before each call of Store (Row, Buffer), reporting progress per
 // row and stopping at the first row once the stream has ended.

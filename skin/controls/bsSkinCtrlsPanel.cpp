@@ -1,4 +1,6 @@
 // TbsSkinPanel and TbsSkinGroupBox: the skinned containers.
+#include <algorithm>
+
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
 #include "platform/user/User.h"
@@ -122,7 +124,7 @@ void TbsSkinPanel::SetGlyph(TBitmap* Value) {
 }
 
 void TbsSkinPanel::SetNumGlyphs(TbsSkinPanelNumGlyphs Value) {
-  FNumGlyphs = Value;
+  FNumGlyphs = std::clamp(Value, 1, 2);
   Repaint();
 }
 

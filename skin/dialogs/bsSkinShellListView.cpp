@@ -379,31 +379,36 @@ const TbsCustomShellListView::TSortKey& TbsCustomShellListView::SortKeyOf(TbsShe
   return Key;
 }
 
+// A sort by a column does not turn to the default order when an item's fourth detail holds no
+// time separator: that detail is never a time here (the folders have columns 0 to 3, and
+// without them it is the attributes as a number), so every sort by size, type or date would
+// have kept the default order.
 Integer TbsCustomShellListView::CompareItems(TbsShellFolder* A, TbsShellFolder* B) {
   if (A == nullptr || B == nullptr || !FShownFolder) return 0;
   const bool FolderA = A->IsContainer(), FolderB = B->IsContainer();
-  if (FolderA != FolderB) return FolderA ? -1 : 1;
-  Integer Default = 0;
-  if (FShownFolder->FolderInterface) {
+  Integer Default = FolderA == FolderB ? 0 : (FolderA ? -1 : 1);
+  if (Default == 0 && FShownFolder->FolderInterface) {
     const HRESULT R = FShownFolder->FolderInterface->CompareIDs(0, A->ItemID, B->ItemID);
     Default = static_cast<short>(R & 0xFFFF);
   }
-  if (!FColumnSorting || FSortColumn < 0 || FSortColumn > 3) return Default;
+  if (!FColumnSorting) return Default;
   Integer Result = 0;
-  if (FSortColumn == 0) {
+  if (FolderA != FolderB) {
+    Result = Default;
+  } else if (FSortColumn == 0) {
     Result = AnsiCompareText(A->DisplayText(), B->DisplayText());
-  } else if (FolderA) {
-    // Folders keep the shell's order at the top whichever way the files go.
-    return Default;
-  } else {
+  } else if (FSortColumn == 2 || (!FolderA && (FSortColumn == 1 || FSortColumn == 3))) {
+    // Two folders compare only by type; by size or date they keep the shell's order.
     const TSortKey& KA = SortKeyOf(A);
     const TSortKey& KB = SortKeyOf(B);
-    if (!KA.Valid || !KB.Valid) return Default;
-    if (FSortColumn == 1) Result = Sign(KA.Size - KB.Size);
-    if (FSortColumn == 2) Result = AnsiCompareText(KA.Type, KB.Type);
-    if (FSortColumn == 3) Result = Sign(KA.Modified - KB.Modified);
+    if (KA.Valid && KB.Valid) {
+      if (FSortColumn == 1) Result = Sign(KA.Size - KB.Size);
+      if (FSortColumn == 2) Result = AnsiCompareText(KA.Type, KB.Type);
+      if (FSortColumn == 3) Result = Sign(KA.Modified - KB.Modified);
+    }
   }
   if (Result == 0) Result = Default;
+  // Descending turns the whole order round, folders below the files.
   return FDescending ? -Result : Result;
 }
 

@@ -7,6 +7,8 @@
 
 #include "CameraRawPackTestSupport.h"
 #include "imaging/formats/iecameraraw.h"
+#include "platform/system/Exceptions.h"
+#include "tests/imaging/core/BitmapTestSupport.h"
 
 namespace {
 
@@ -410,6 +412,36 @@ TEST(CameraRawPackedLoaders, ARowLongerThanTheDataIsNeverAllocated) {
   RawLoadCanonA5(*T.C);
   EXPECT_TRUE(T.C->InputEnded);
   EXPECT_EQ(T.At(0, 0), 0);
+}
+
+TEST(CameraRawPackedLoaders, ARowBufferPastTheMemoryLimitIsRefusedByName) {
+  // A row of 200 bytes is had and fills the picture; one of more is refused by the loader's
+  // name, though the data would fill it.
+  TIEResourceLimits Limits;
+  Limits.MaxBytes = 200;
+  const TResourceLimitsGuard Lowered(Limits);
+  const struct {
+    TCameraRawLoader Loader;
+    Integer BytesPerSample;
+    const char* Name;
+  } Cases[] = {{RawLoadBigEndian16, 2, "unpacked_load_raw()"},
+               {RawLoadLittleEndianHigh12, 2, "unpacked_load_raw()"},
+               {RawLoadEightBit, 1, "eight_bit_load_raw()"},
+               {RawLoadNucore, 2, "nucore_load_raw()"},
+               {RawLoadKodakEasy, 1, "kodak_easy_load_raw()"}};
+  for (const auto& C : Cases) {
+    const Integer Width = 200 / C.BytesPerSample;
+    TRawTestContext AtLimit(std::vector<Byte>(4096, 7), 2, Width);
+    EXPECT_NO_THROW(C.Loader(*AtLimit.C)) << C.Name;
+    EXPECT_NE(AtLimit.At(1, Width - 1), 0) << C.Name;
+    TRawTestContext Past(std::vector<Byte>(4096, 7), 2, Width + 1);
+    try {
+      C.Loader(*Past.C);
+      ADD_FAILURE() << C.Name << " took a row past the limit";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.GetMessage(), std::string(": Out of memory in ") + C.Name);
+    }
+  }
 }
 
 }  // namespace

@@ -61,6 +61,16 @@ TEST_F(TSkinnedPanelTest, TheCaptionGoesWhereThePartPutsItForTheControlsSize) {
   EXPECT_EQ(P->GetAdjustedClientRect(), Rect(10, 10, 190, 50));
 }
 
+TEST_F(TSkinnedPanelTest, TheGlyphCountStaysOneOrTwo) {
+  // A count of 0 or 3 would draw nothing or a third of the glyph.
+  auto* P = NewPanel(100, 40);
+  const struct { Integer Given, Kept; } Cases[] = {{0, 1}, {-5, 1}, {1, 1}, {2, 2}, {3, 2}, {1000, 2}};
+  for (const auto& C : Cases) {
+    P->SetNumGlyphs(C.Given);
+    EXPECT_EQ(P->GetNumGlyphs(), C.Kept) << C.Given;
+  }
+}
+
 TEST_F(TSkinnedPanelTest, ACaptionLongerThanTheRoomBetweenTheTopCornersRunsOnInAWiderBox) {
   // The room lies between the 10-pixel corners, so the fitting leaves it where it is.
   Part->CaptionRect = Rect(12, 0, 38, 10);

@@ -103,11 +103,13 @@ TEST_F(TShellViewsTest, SortTableEachColumnTwice) {
     Integer Column;
     std::vector<std::string> First, Second;
   };
+  // Descending turns the whole order round: the files come above the folders, and the folders,
+  // which keep the shell's order among themselves, are reversed too.
   const TCase Cases[] = {
-      {1, {"x", "y", "c.bmp", "b.txt", "a.jpg"}, {"x", "y", "a.jpg", "b.txt", "c.bmp"}},
-      {3, {"x", "y", "a.jpg", "c.bmp", "b.txt"}, {"x", "y", "b.txt", "c.bmp", "a.jpg"}},
-      {2, {"x", "y", "c.bmp", "a.jpg", "b.txt"}, {"x", "y", "b.txt", "a.jpg", "c.bmp"}},
-      {0, {"x", "y", "a.jpg", "b.txt", "c.bmp"}, {"y", "x", "c.bmp", "b.txt", "a.jpg"}},
+      {1, {"x", "y", "c.bmp", "b.txt", "a.jpg"}, {"a.jpg", "b.txt", "c.bmp", "y", "x"}},
+      {3, {"x", "y", "a.jpg", "c.bmp", "b.txt"}, {"b.txt", "c.bmp", "a.jpg", "y", "x"}},
+      {2, {"x", "y", "c.bmp", "a.jpg", "b.txt"}, {"b.txt", "a.jpg", "c.bmp", "y", "x"}},
+      {0, {"x", "y", "a.jpg", "b.txt", "c.bmp"}, {"c.bmp", "b.txt", "a.jpg", "y", "x"}},
   };
   for (const TCase& C : Cases) {
     L->SortByColumn(C.Column);
