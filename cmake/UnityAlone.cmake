@@ -95,6 +95,7 @@ set(TILVAROK_UNITY_ALONE
   tests/pictures/test_gif_reduce.cpp
   tests/pictures/test_png_chunks.cpp
   tests/pictures/test_png_codec.cpp
+  tests/pictures/test_png_failed_load.cpp
   tests/pictures/test_png_picture.cpp
   tests/platform/classes/test_picture.cpp
   tests/platform/display/XDesktopProbe.cpp

@@ -79,6 +79,12 @@ TChunkIHDR* TPNGObject::HeaderChunk() const {
   return static_cast<TChunkIHDR*>(ChunkList->Item(0));
 }
 
+TChunkIHDR* TPNGObject::ImageHeader() const {
+  TChunkIHDR* Header = HeaderChunk();
+  if (!Header->Bits) RaisePngError<EPNGHeaderNotPresent>(EPNGHeaderNotPresentText);
+  return Header;
+}
+
 Integer TPNGObject::GetWidth() {
   return HasHeader() ? static_cast<Integer>(HeaderChunk()->Width) : 0;
 }
@@ -212,6 +218,8 @@ void TPNGObject::LoadFromStream(TStream* Stream) {
 }
 
 void TPNGObject::SaveToStream(TStream* Stream) {
+  // A picture whose load failed at its header has nothing a file could hold; nothing is written.
+  if (!GetEmpty()) ImageHeader();
   Stream->WriteBuffer(PngSignature, 8);
   for (Cardinal I = 0; I < ChunkList->GetCount(); ++I) ChunkList->Item(I)->SaveToStream(Stream);
 }
@@ -272,6 +280,8 @@ TPixelFormat TPNGObject::BitmapFormatFor() {
 }
 
 void TPNGObject::CopyFromPng(TPNGObject* Source) {
+  // Refused before anything changes: a source whose load failed at its header has no image.
+  if (!Source->GetEmpty()) Source->ImageHeader();
   InterlaceKind = Source->InterlaceKind;
   SetIdatLimit(Source->IdatLimit);
   DeflateLevel = Source->DeflateLevel;
@@ -416,8 +426,7 @@ void TPNGObject::SetPixelColor(Integer X, Integer Y, TColor Color) {
 
 void TPNGObject::Resize(Integer NewWidth, Integer NewHeight) {
   if (NewWidth < 1 || NewHeight < 1) RaisePngError<EPNGInvalidNewSize>(EInvalidNewSizeText);
-  TChunkIHDR* H = HeaderChunk();
-  if (!H->Bits) RaisePngError<EPNGHeaderNotPresent>(EPNGHeaderNotPresentText);
+  TChunkIHDR* H = ImageHeader();
   const Integer OldWidth = static_cast<Integer>(H->Width), OldHeight = static_cast<Integer>(H->Height);
   const Integer Bpp = H->BitsPerPixel();
   const Integer OldStride = H->RowStride;

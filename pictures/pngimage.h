@@ -380,6 +380,8 @@ class TPNGObject : public TGraphic {
   void ClearChunks();
   bool HasHeader() const;
   TChunkIHDR* HeaderChunk() const;
+  // The header when it holds pixels; EPNGHeaderNotPresent when there is none or its read failed.
+  TChunkIHDR* ImageHeader() const;
   TPngTransparency TransparencyKind();
   TColor KeyColor();
   void RowLayout(Integer& RowLength, Cardinal& FilterDistance) const;

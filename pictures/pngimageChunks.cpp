@@ -29,7 +29,10 @@ long double GammaPower(long double Base, long double Exponent) {
   return std::exp2l(Exponent * std::log2l(Base));
 }
 
-bool ValidHeaderFormat(Byte ColorType, Byte BitDepth) {
+// The colour type and bit depth pairs of the PNG standard, on an image of at least one pixel:
+// no pixel storage exists for others, and an empty image has no rows to decode.
+bool ValidHeader(Cardinal Width, Cardinal Height, Byte ColorType, Byte BitDepth) {
+  if (Width == 0 || Height == 0) return false;
   switch (ColorType) {
     case 0:
       return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8 || BitDepth == 16;
@@ -292,6 +295,8 @@ void TChunkIHDR::LoadColorTable(HPALETTE Palette) {
 }
 
 void TChunkIHDR::BuildDib() {
+  // Only a header the reader takes gets pixels; its storage rules have no other case.
+  if (!ValidHeader(Width, Height, ColorType, BitDepth)) RaisePngError<EPngInvalidIHDR>(EPNGInvalidIHDRText);
   DibInfo = BITMAPINFO{};
   FreeDib();
   Integer Bpp = 24;
@@ -339,18 +344,15 @@ void TChunkIHDR::BuildDib() {
 bool TChunkIHDR::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
   TChunk::LoadFromStream(Stream, Name, Size);
   if (DataSize < 13) RaisePngError<EPngInvalidIHDR>(EPNGInvalidIHDRText);
-  Width = GetBE32(Data.data());
-  Height = GetBE32(Data.data() + 4);
-  BitDepth = Data[8];
-  ColorType = Data[9];
-  CompressionMethod = Data[10];
-  FilterMethod = Data[11];
-  InterlaceMethod = Data[12];
-  if (Width > 65535 || Height > 65535) RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
-  if (CompressionMethod != 0) RaisePngError<EPNGUnknownCompression>(EPNGUnknownCompressionText);
-  if (InterlaceMethod > 1) RaisePngError<EPNGUnknownInterlace>(EPNGUnknownInterlaceText);
-  // No pixel storage exists for other formats, and an empty image has no rows to decode.
-  if (Width == 0 || Height == 0 || !ValidHeaderFormat(ColorType, BitDepth))
+  // The values are taken only once they all pass: a header refused here keeps none of them, so
+  // no later copy or write of the picture builds pixels for them.
+  const Cardinal NewWidth = GetBE32(Data.data());
+  const Cardinal NewHeight = GetBE32(Data.data() + 4);
+  const Byte NewDepth = Data[8], NewColorType = Data[9], NewInterlace = Data[12];
+  if (NewWidth > 65535 || NewHeight > 65535) RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
+  if (Data[10] != 0) RaisePngError<EPNGUnknownCompression>(EPNGUnknownCompressionText);
+  if (NewInterlace > 1) RaisePngError<EPNGUnknownInterlace>(EPNGUnknownInterlaceText);
+  if (!ValidHeader(NewWidth, NewHeight, NewColorType, NewDepth))
     RaisePngError<EPngInvalidIHDR>(EPNGInvalidIHDRText);
   // Deflate shrinks at most about 1032 to 1: a stream that cannot hold a tenth of a percent of
   // the image is not one, and its pixel storage is not made.
@@ -358,11 +360,18 @@ bool TChunkIHDR::LoadFromStream(TStream* Stream, const std::string& Name, Cardin
   const Int64 StreamSize = Stream->GetSize();
   if (Position >= 0 && StreamSize >= Position) {
     const Int64 RawBytes =
-        static_cast<Int64>(RowBytesFor(static_cast<Integer>(Width), ColorType, BitDepth) + 1) *
-        static_cast<Int64>(Height);
+        static_cast<Int64>(RowBytesFor(static_cast<Integer>(NewWidth), NewColorType, NewDepth) + 1) *
+        static_cast<Int64>(NewHeight);
     if ((StreamSize - Position) * 1032 + 65536 < RawBytes)
       RaisePngError<EPngUnexpectedEnd>(EPNGUnexpectedEndText);
   }
+  Width = NewWidth;
+  Height = NewHeight;
+  BitDepth = NewDepth;
+  ColorType = NewColorType;
+  CompressionMethod = Data[10];
+  FilterMethod = Data[11];
+  InterlaceMethod = NewInterlace;
   Owner->InterlaceKind = InterlaceMethod;
   BuildDib();
   return true;
@@ -392,6 +401,8 @@ bool TChunkIHDR::SaveToStream(TStream* Stream) {
 void TChunkIHDR::Assign(TChunk* Source) {
   auto* S = dynamic_cast<TChunkIHDR*>(Source);
   if (!S) RaisePngError<EPngError>(EPNGCannotAssignChunkText);
+  // A header whose read failed made no pixels and holds no values to build them from.
+  if (!S->Bits) RaisePngError<EPNGHeaderNotPresent>(EPNGHeaderNotPresentText);
   Width = S->Width;
   Height = S->Height;
   BitDepth = S->BitDepth;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pictures/pngimage.h"
+#include "platform/classes/Colors.h"
 #include "platform/system/Streams.h"
 
 inline std::string PngFixture(const std::string& Name) {
@@ -152,4 +153,57 @@ inline void ExpectSameAsMagick(TPNGObject& P, const std::string& File, bool LowB
     }
   }
   EXPECT_EQ(Bad, 0) << File;
+}
+
+// A 2 x 1 RGB picture, loaded.
+inline void LoadSmallRgb(TPNGObject& P) {
+  LoadPng(P, Concat({Signature(), Ihdr(2, 1, 8, 2), Chunk("IDAT", Deflated({0, 1, 2, 3, 4, 5, 6})),
+                     Chunk("IEND", {})}));
+}
+
+// Every member on Failed, a picture whose load raised before its header made any pixels (the
+// header keeps none of the refused values): copying and writing refuse with "no valid header"
+// and change nothing, resizing refuses, drawing and pixel access do nothing. Into is a picture
+// of the class to copy into.
+inline void ExpectHeaderlessPictureHandled(TPNGObject& Failed, TPNGObject& Into) {
+  const char* NoHeader = "This operation is not valid because the current image contains no valid header.";
+  ASSERT_TRUE(Failed.HasHeader());
+  const TChunkIHDR* H = Failed.HeaderChunk();
+  EXPECT_EQ(H->Bits, nullptr);
+  EXPECT_EQ(std::vector<Cardinal>({H->Width, H->Height, H->BitDepth, H->ColorType}),
+            std::vector<Cardinal>(4, 0));
+  auto ExpectNoHeader = [&](auto&& Call, const char* What) {
+    try {
+      Call();
+      ADD_FAILURE() << What << " did not raise";
+    } catch (const EPNGHeaderNotPresent& E) {
+      EXPECT_STREQ(E.what(), NoHeader) << What;
+    }
+  };
+  LoadSmallRgb(Into);
+  ExpectNoHeader([&] { Into.Assign(&Failed); }, "Assign");
+  ExpectNoHeader([&] { Into.CopyFromPng(&Failed); }, "CopyFromPng");
+  EXPECT_EQ(Into.GetWidth(), 2);
+  EXPECT_EQ(Into.GetPixelColor(1, 0), static_cast<TColor>(RGB(4, 5, 6)));
+  ExpectNoHeader([&] { Failed.Resize(3, 3); }, "Resize");
+  // Its height is 0, and the size is checked first.
+  EXPECT_THROW(Failed.SetWidth(5), EPNGInvalidNewSize);
+  TMemoryStream Written;
+  ExpectNoHeader([&] { Failed.SaveToStream(&Written); }, "SaveToStream");
+  EXPECT_EQ(Written.GetSize(), 0);
+  TBitmap Canvas;
+  Canvas.SetPixelFormat(pf24bit);
+  Canvas.SetSize(3, 2);
+  Canvas.GetCanvas()->GetBrush()->SetColor(clRed);
+  Canvas.GetCanvas()->FillRect(TRect{0, 0, 3, 2});
+  Canvas.GetCanvas()->Draw(0, 0, &Failed);
+  Canvas.GetCanvas()->StretchDraw(TRect{0, 0, 3, 2}, &Failed);
+  for (Integer Y = 0; Y < 2; ++Y)
+    for (Integer X = 0; X < 3; ++X) EXPECT_EQ(Canvas.GetCanvas()->GetPixels(X, Y), clRed) << X << "," << Y;
+  // A bitmap cannot take a picture without pixels: the platform's conversion error.
+  EXPECT_THROW(Canvas.Assign(&Failed), EConvertError);
+  EXPECT_EQ(Failed.GetPixelColor(0, 0), 0);
+  Failed.SetPixelColor(0, 0, clWhite);
+  Failed.Assign(nullptr);
+  EXPECT_TRUE(Failed.Empty());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "skin/data/bspngimage.h"
+#include "tests/pictures/PngTestUtil.h"
 
 namespace {
 
@@ -266,6 +267,32 @@ TEST(BsPngLayerTest, OwnerRoutinesWithAndWithoutAHeader) {
     Image.RowLayout(RowLength, Distance);
     EXPECT_EQ(RowLength, C.RowLength) << int{C.ColorType};
     EXPECT_EQ(Distance, C.Distance) << int{C.ColorType};
+  }
+}
+
+// A header the layer could not read (damaged, or outside the standard) ends the load with
+// nothing read into it, and every member of the picture then handles it.
+TEST(BsPngLayerTest, APictureWhoseHeaderWasNotReadIsHandledByEveryMember) {
+  const std::string Pixels = Deflated(std::string(16, '\0'));
+  std::string Damaged = PngFile({{"IHDR", HeaderData(4, 3, 8, 0)}, {"IDAT", Pixels}, {"IEND", ""}});
+  Damaged[32] ^= 1;  // the header's CRC
+  std::vector<std::string> Files = {Damaged};
+  for (const std::string& Header :
+       {HeaderData(4, 3, 0, 0), HeaderData(4, 3, 16, 3), HeaderData(4, 3, 8, 7), HeaderData(0, 3, 8, 0)})
+    Files.push_back(PngFile({{"IHDR", Header}, {"IDAT", Pixels}, {"IEND", ""}}));
+  for (const std::string& File : Files) {
+    TbsPngImage Image;
+    TStringStream S(File);
+    EXPECT_THROW(Image.LoadFromStream(&S), EPNGNoImageData);
+    ASSERT_NE(Image.HeaderLayer(), nullptr);
+    EXPECT_EQ(Image.AlphaRow(0), nullptr);
+    TbsPngImage Into;
+    ExpectHeaderlessPictureHandled(Image, Into);
+    // The layer's picture into the picture class's, too.
+    TStringStream Again(File);
+    EXPECT_THROW(Image.LoadFromStream(&Again), EPNGNoImageData);
+    TPNGObject Plain;
+    ExpectHeaderlessPictureHandled(Image, Plain);
   }
 }
 
