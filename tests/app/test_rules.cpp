@@ -208,8 +208,9 @@ TEST(MosaicSaveNames, NamesOfWrittenFormatsAreKeptOthersGetJpg) {
       {"/r/pic.emf", "/r/pic.emf.jpg"}, {"/r/pic.wmf", "/r/pic.wmf.jpg"}, {"/r/pic.xyz", "/r/pic.xyz.jpg"},
       {"/r/pic.cur", "/r/pic.cur.jpg"}, {"/r/pic.dcm", "/r/pic.dcm.jpg"}, {"/r/pic.avi", "/r/pic.avi.jpg"},
       {"/r/pic.pdf", "/r/pic.pdf"},     {"/r/pic.jp2", "/r/pic.jp2"},     {"/r/pic.ppm", "/r/pic.ppm"},
-      {"/r/pic.hdp", "/r/pic.hdp"},     {"/r/pic.ico", "/r/pic.ico"},     {"/r/pic.eps", "/r/pic.eps"},
+      {"/r/pic.hdp", "/r/pic.hdp"},     {"/r/pic.ico", "/r/pic.ico"},     {"/r/pic.eps", "/r/pic.eps.jpg"},
       {"/r/pic.lyr", "/r/pic.lyr.jpg"}, {"/r/pic.iev", "/r/pic.iev.jpg"}, {"/r/pic.xif", "/r/pic.xif.jpg"},
+      {"/r/pic.EPS", "/r/pic.EPS.jpg"}, {"/r/pic.ps", "/r/pic.ps"},       {"/r/pic.pbm", "/r/pic.pbm"},
   };
   for (const auto& C : Cases) EXPECT_EQ(ResultSaveName(C.Name), C.Saved) << C.Name;
 }
