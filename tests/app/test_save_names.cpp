@@ -49,7 +49,7 @@ struct TSaveCase {
   const char* Typed;
   const char* Written;
   const char* Identified;  // identify's name of the format
-  Integer W, H;            // the size written; 0: the result's
+  Integer W, H;            // the size written; 0: the result's; -1: a page, no size
   const char* Tool;        // the format's own reader, checked with "command -v"
   const char* Check;       // its command, "@" standing for the file; its output names the size
 };
@@ -71,6 +71,7 @@ const TSaveCase SaveCases[] = {
      "opj_decompress -quiet -i @ -o @.pnm >/dev/null && pamfile @.pnm"},
     {"r.j2k", "r.j2k", "J2K", 0, 0, "opj_decompress",
      "opj_decompress -quiet -i @ -o @.pnm >/dev/null && pamfile @.pnm"},
+    // ImageMagick has no HD Photo reader: the reference decoder alone judges.
     {"r.hdp", "r.hdp", "", 0, 0, "JxrDecApp",
      "JxrDecApp -i @ -o @.bmp >/dev/null && bmptopnm @.bmp | pamfile"},
     {"r.wdp", "r.wdp", "", 0, 0, "JxrDecApp",
