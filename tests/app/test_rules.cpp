@@ -8,6 +8,7 @@
 #include "platform/classes/Screen.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/Math.h"
 #include "platform/system/Paths.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -115,6 +116,14 @@ TEST_F(TMosaicTest, ASourceAboveOneHundredMegapixelsIsRefusedAndTheOldOneKept) {
   EXPECT_NE(Answers.Messages[1].find("longer than 20000 pixels"), std::string::npos) << Answers.Messages[1];
   EXPECT_EQ(SourceBitmap->GetWidth(), 1001 * 2);
   EXPECT_EQ(Builds.Count, 0);
+}
+
+// The help names both limits a source is refused by.
+TEST(MosaicLimits, TheHelpNamesTheSizeLimits) {
+  std::string Help = HelpText();
+  std::replace(Help.begin(), Help.end(), '\n', ' ');
+  EXPECT_NE(Help.find(Format("at most %d megapixels", {MaxSourcePixels / 1'000'000})), std::string::npos);
+  EXPECT_NE(Help.find(Format("longest side of %d pixels", {MaxSourceSide})), std::string::npos);
 }
 
 TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {

@@ -38,9 +38,7 @@ bool ToolInstalled(const std::string& Tool) {
 }
 
 std::string HelpSaveParagraph() {
-  TFileStream In(std::string(TILVAROK_TEST_DATA) + "/../../assets/help/Tilvarok Help.html", fmOpenRead);
-  std::string Help(static_cast<std::size_t>(In.GetSize()), '\0');
-  In.ReadBuffer(Help.data(), static_cast<Integer>(Help.size()));
+  const std::string Help = HelpText();
   const std::size_t Start = Help.find("<b>Save result</b>");
   return Start == std::string::npos ? "" : Help.substr(Start, Help.find("</p>", Start) - Start);
 }
@@ -132,7 +130,7 @@ TEST(SaveNames, TheTableIsTheHelpsList) {
   const std::string Help = HelpSaveParagraph();
   ASSERT_FALSE(Help.empty());
   std::set<std::string> Listed, Cases;
-  const std::regex Extension("[ (]\\.([a-z0-9]+)");
+  const std::regex Extension("[\\s(]\\.([a-z0-9]+)");
   for (auto It = std::sregex_iterator(Help.begin(), Help.end(), Extension); It != std::sregex_iterator();
        ++It)
     Listed.insert("." + (*It)[1].str());
