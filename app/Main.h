@@ -191,7 +191,7 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
 std::string IncompletePictureText(const std::string& FileName);
 
 // The name SaveResult writes under: FileName when its extension (any case) names a format the
-// imaging library writes, else FileName + ".jpg".
+// imaging library writes as that format, else FileName + ".jpg" (".eps" among them).
 std::string ResultSaveName(const std::string& FileName);
 // Whether the program offers a registry row's files as pictures: the library reads them, and
 // into an image view (vector-object and combined files need a view that keeps objects).

@@ -9,6 +9,7 @@
 #include "app/Patterns.h"
 #include "app/Previews.h"
 #include "imaging/io/zezudidio.h"
+#include "imaging/io/zezudidioparams.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Menus.h"
@@ -195,9 +196,27 @@ void TForm1::SetBasicSize(TObject* Sender) {
   if (Busy == 0) CreateMosaic(Sender);
 }
 
+namespace {
+// The library writes ".eps" as its full-page PostScript document: no EPSF header, and the
+// paper's bounding box rather than the picture's. Other programs would place the whole page.
+bool WrittenAsAnotherFormat(const std::string& Ext) {
+  return LowerCase(Ext) == ".eps";
+}
+
+// The PNM writer chooses its form by the bits per sample and samples per pixel it is given, so
+// one writer serves all three names; left at colour, ".pbm" and ".pgm" held a pixmap that the
+// bitmap and greymap tools refuse.
+struct TPnmName {
+  const char* Ext;
+  Integer BitsPerSample;
+};
+constexpr TPnmName PnmNames[] = {{".pbm", 1}, {".pgm", 8}};
+}  // namespace
+
 std::string ResultSaveName(const std::string& FileName) {
   const std::string Ext = ExtractFileExt(FileName);
-  return TZezudIdIO::SavesPictureExtension(Ext) ? FileName : FileName + ".jpg";
+  return TZezudIdIO::SavesPictureExtension(Ext) && !WrittenAsAnotherFormat(Ext) ? FileName
+                                                                                : FileName + ".jpg";
 }
 
 // The result is written in the format its name asks for, where the first program wrote JPEG
@@ -206,6 +225,9 @@ std::string ResultSaveName(const std::string& FileName) {
 // ".jpg" added and JPEG data, as the first program did, except that it kept ".emf" and ".wmf"
 // names with JPEG data in them: here those get ".jpg" too. The dialog's one filter is JPEG, so the
 // filter index adds nothing to the rule.
+// The file is what its name says: ".pbm" is black and white and ".pgm" grey (WriteResult), and
+// ".eps", which the library writes as a full-page PostScript document, is a name it does not
+// write: it gets ".jpg" too.
 void TForm1::SaveResult(TObject*) {
   SavePictureDialog->SetTitle("Save file");
   SavePictureDialog->SetFilter("JPEG Image File (*.jpg)|*.jpg");
@@ -218,6 +240,15 @@ void TForm1::WriteResult(const std::string& FileName) {
   // The extension chooses the format; a save that fails leaves the old file and says so.
   TZezudIdIO IO(nullptr);  // the form's ImgIO, made per save so no writer's settings carry over
   IO.SetAttachedBitmap(ResultBitmap.get());
+  // Black and white by the library's own conversion, a threshold at the grey of the picture's
+  // mean colour: light cells stay white and dark ones black whatever the picture's overall
+  // brightness, and a wire frame keeps its lines.
+  const std::string Ext = LowerCase(ExtractFileExt(FileName));
+  for (const TPnmName& Pnm : PnmNames) {
+    if (Ext != Pnm.Ext) continue;
+    IO.GetParams()->BitsPerSample = Pnm.BitsPerSample;
+    IO.GetParams()->SamplesPerPixel = 1;
+  }
   IO.SaveToFile(Utf8ToUtf16(FileName));
   if (IO.GetAborting()) throw Exception(Format("The result could not be saved as \"%s\".", {FileName}));
 }

@@ -33,7 +33,8 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   const TIOParamsVals& Params = *IO->GetParams();
   if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)
     throw Exception(
-        Format("The picture \"%s\" is %d x %d pixels, more than %d megapixels.",
+        Format("The picture \"%s\" is %d x %d pixels, more than %d megapixels.\r\n"
+               "Please choose a smaller picture.",
                {ExtractFileName(FileName), Params.Width, Params.Height, MaxSourcePixels / 1'000'000}));
   // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
   // pictures are turned upright as they are read. The library's own default (as stored) stays

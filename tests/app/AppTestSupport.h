@@ -18,6 +18,7 @@
 #include "platform/classes/Screen.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/system/Streams.h"
 #include "platform/user/Input.h"
 #include "raster/RS32_Image.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -36,6 +37,14 @@ inline std::unique_ptr<TBitmap> MakeBitmap(Integer W, Integer H,
   for (Integer Y = 0; Y < H; ++Y)
     for (Integer X = 0; X < W; ++X) SetPixelColor(Rows[Y] + 3 * X, Color(X, Y));
   return B;
+}
+
+// The program's help file as the sources hold it.
+inline std::string HelpText() {
+  TFileStream In(std::string(TILVAROK_TEST_DATA) + "/../../assets/help/Tilvarok Help.html", fmOpenRead);
+  std::string Help(static_cast<std::size_t>(In.GetSize()), '\0');
+  In.ReadBuffer(Help.data(), static_cast<Integer>(Help.size()));
+  return Help;
 }
 
 inline TColor PixelAt(TBitmap* B, Integer X, Integer Y) {

@@ -9,6 +9,7 @@
 #include "imaging/io/zezudidio.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 
@@ -147,6 +148,11 @@ class THostilePicturesTest : public TMosaicTest {
   }
 };
 
+// The refusal of a picture over the cap, with its advice.
+std::string TooLargeRefusal(Integer W, Integer H) {
+  return Format("is %d x %d pixels, more than 100 megapixels.\r\nPlease choose a smaller picture.", {W, H});
+}
+
 TEST_F(THostilePicturesTest, ClaimsBeyondTheDataOrTheCapAreRefusedAndKeepTheSource) {
   LoadUniform(90, 60, Rgb(1, 2, 3));
   const std::string Name = SourceFileName, Caption = Form->GetCaption();
@@ -154,18 +160,16 @@ TEST_F(THostilePicturesTest, ClaimsBeyondTheDataOrTheCapAreRefusedAndKeepTheSour
   const struct {
     const char* File;
     std::vector<Byte> Data;
-    const char* Says;
+    std::string Says;
   } Cases[] = {
       // Header-only checks: nothing of the claimed size is decoded.
-      {"huge.jpg", ClaimingJpeg(30000, 30000), "is 30000 x 30000 pixels, more than 100 megapixels"},
-      {"past_cap.jpg", ClaimingJpeg(10001, 10000), "is 10001 x 10000 pixels, more than 100 megapixels"},
+      {"huge.jpg", ClaimingJpeg(30000, 30000), TooLargeRefusal(30000, 30000)},
+      {"past_cap.jpg", ClaimingJpeg(10001, 10000), TooLargeRefusal(10001, 10000)},
       // 2^31 pixels without their rows: refused from the header too.
-      {"claims_2g.bmp", MonochromeBmp(65536, 32768, false),
-       "is 65536 x 32768 pixels, more than 100 megapixels"},
+      {"claims_2g.bmp", MonochromeBmp(65536, 32768, false), TooLargeRefusal(65536, 32768)},
       {"zero.bmp", MonochromeBmp(0, 0, false), "could not be loaded"},
       // Every pixel present, one row past the cap: refused before it becomes 24 bits a pixel.
-      {"past_cap.bmp", MonochromeBmp(10000, 10001, true),
-       "is 10000 x 10001 pixels, more than 100 megapixels"},
+      {"past_cap.bmp", MonochromeBmp(10000, 10001, true), TooLargeRefusal(10000, 10001)},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.File);

@@ -8,6 +8,7 @@
 #include "platform/classes/Screen.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/Math.h"
 #include "platform/system/Paths.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -117,6 +118,14 @@ TEST_F(TMosaicTest, ASourceAboveOneHundredMegapixelsIsRefusedAndTheOldOneKept) {
   EXPECT_EQ(Builds.Count, 0);
 }
 
+// The help names both limits a source is refused by.
+TEST(MosaicLimits, TheHelpNamesTheSizeLimits) {
+  std::string Help = HelpText();
+  std::replace(Help.begin(), Help.end(), '\n', ' ');
+  EXPECT_NE(Help.find(Format("at most %d megapixels", {MaxSourcePixels / 1'000'000})), std::string::npos);
+  EXPECT_NE(Help.find(Format("longest side of %d pixels", {MaxSourceSide})), std::string::npos);
+}
+
 TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {
   LoadUniform(120, 90, Rgb(5, 6, 7));
   const std::string Name = SourceFileName;
@@ -208,8 +217,9 @@ TEST(MosaicSaveNames, NamesOfWrittenFormatsAreKeptOthersGetJpg) {
       {"/r/pic.emf", "/r/pic.emf.jpg"}, {"/r/pic.wmf", "/r/pic.wmf.jpg"}, {"/r/pic.xyz", "/r/pic.xyz.jpg"},
       {"/r/pic.cur", "/r/pic.cur.jpg"}, {"/r/pic.dcm", "/r/pic.dcm.jpg"}, {"/r/pic.avi", "/r/pic.avi.jpg"},
       {"/r/pic.pdf", "/r/pic.pdf"},     {"/r/pic.jp2", "/r/pic.jp2"},     {"/r/pic.ppm", "/r/pic.ppm"},
-      {"/r/pic.hdp", "/r/pic.hdp"},     {"/r/pic.ico", "/r/pic.ico"},     {"/r/pic.eps", "/r/pic.eps"},
+      {"/r/pic.hdp", "/r/pic.hdp"},     {"/r/pic.ico", "/r/pic.ico"},     {"/r/pic.eps", "/r/pic.eps.jpg"},
       {"/r/pic.lyr", "/r/pic.lyr.jpg"}, {"/r/pic.iev", "/r/pic.iev.jpg"}, {"/r/pic.xif", "/r/pic.xif.jpg"},
+      {"/r/pic.EPS", "/r/pic.EPS.jpg"}, {"/r/pic.ps", "/r/pic.ps"},       {"/r/pic.pbm", "/r/pic.pbm"},
   };
   for (const auto& C : Cases) EXPECT_EQ(ResultSaveName(C.Name), C.Saved) << C.Name;
 }
