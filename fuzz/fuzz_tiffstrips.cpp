@@ -9,7 +9,14 @@
 //   differently.
 // - where libtiff decodes the whole first page without an error and our load is neither
 //   partial nor failed, the samples of the layouts whose conversion keeps them (listed in
-//   Expected) must equal libtiff's.
+//   CompareOrTrap) must equal libtiff's.
+// Subsampled YCbCr (one plane): libtiff's tiles and strips hold sampling blocks, TIFFTileSize
+// counts them, TIFFTileRowSize does not, so tile rows are measured in blocks here. Pages of
+// 8-bit samples with 2 x 1 blocks (a sample row per pixel row, two luma and one of each chroma)
+// are compared through our YCbCr to RGB conversion on both sides; blocks spanning more than one
+// pixel row are not read by libtiff here (their rows cannot be laid out one by one), and pages
+// our reader takes down another path (JPEG and the other codecs, see OurPathDiffers) are not
+// decoded by libtiff at all.
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -22,6 +29,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/iecolorspace.h"
 #include "imaging/core/iemask.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/io/ieiolibrary.h"
@@ -157,9 +165,10 @@ struct TLibtiffPage {
   uint16_t Samples = 1, Bits = 1, Photometric = 0, Planar = 1, Compression = 1, Predictor = 1, FillOrder = 1;
   std::vector<uint16_t> Extra;
   bool Tiled = false;
-  bool OldJpegTag = false;     // JPEGInterchangeFormat: our reader takes the page as old-style JPEG
-  bool ColourProfile = false;  // an ICC profile: our colours may go through it
-  bool TwelveBitGrey = false;  // the Software text that marks 16-bit grey of 12 bits
+  bool OldJpegTag = false;      // JPEGInterchangeFormat: our reader takes the page as old-style JPEG
+  bool ColourProfile = false;   // an ICC profile: our colours may go through it
+  bool TwelveBitGrey = false;   // the Software text that marks 16-bit grey of 12 bits
+  uint16_t SubH = 1, SubV = 1;  // YCbCr sampling blocks of one plane (1 x 1: none)
   tmsize_t Stride = 0;
   std::vector<std::vector<Byte>> Planes;
 
@@ -176,6 +185,24 @@ struct TLibtiffPage {
     if (Bits == 8) return Row[Index];
     const uint64_t Bit = Index * Bits;
     return (Row[Bit >> 3] >> (8 - Bits - (Bit & 7))) & ((1u << Bits) - 1);
+  }
+  bool Subsampled() const {
+    return Photometric == PHOTOMETRIC_YCBCR && Planar == 1 && (SubH != 1 || SubV != 1);
+  }
+  // The bits of the samples (of the sampling blocks) covering Width pixels of one row of
+  // blocks: a pixel row of one plane when there is no subsampling.
+  uint64_t RowBits(uint64_t Width) const {
+    const uint64_t Count =
+        Subsampled() ? (Width + SubH - 1) / SubH * (SubH * SubV + 2) : Width * (Planar == 2 ? 1 : Samples);
+    return Count * Bits;
+  }
+  uint64_t RowBytes(uint64_t Width) const { return (RowBits(Width) + 7) / 8; }
+  // Y, Cb, Cr of pixel (X, Y) of 8-bit 2 x 1 blocks: Y0, Y1, Cb, Cr.
+  void YCbCr21(uint32_t X, uint32_t Y, Byte& Luma, Byte& Cb, Byte& Cr) const {
+    const Byte* Block = Planes[0].data() + static_cast<size_t>(Y) * Stride + X / 2 * 4;
+    Luma = Block[X % 2];
+    Cb = Block[2];
+    Cr = Block[3];
   }
 };
 
@@ -229,6 +256,24 @@ bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t 
   return false;
 }
 
+// Pages our reader takes down another path than libtiff's, or whose colours it changes.
+bool OurPathDiffers(const TLibtiffPage& P) {
+  // Only the strip decoders' compressions and the horizontal predictor.
+  const uint16_t C = P.Compression;
+  if (C != COMPRESSION_NONE && C != COMPRESSION_LZW && C != COMPRESSION_ADOBE_DEFLATE &&
+      C != COMPRESSION_DEFLATE && C != COMPRESSION_PACKBITS)
+    return true;
+  if (P.Predictor != PREDICTOR_NONE && P.Predictor != PREDICTOR_HORIZONTAL) return true;
+  // We reverse the bits of uncompressed and LZW data, of PackBits and of samples up to a byte
+  // when the fill order asks; libtiff reverses every byte of any data.
+  if (P.FillOrder == FILLORDER_LSB2MSB &&
+      (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || P.Bits > 8))
+    return true;
+  // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them.
+  if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
+  return P.OldJpegTag || P.ColourProfile;
+}
+
 std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   TMemoryFile File{Data, Size};
   LibtiffFailed = false;
@@ -265,20 +310,27 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   const char* Software = nullptr;
   P.TwelveBitGrey = TIFFGetField(Tiff, TIFFTAG_SOFTWARE, &Software) && Software &&
                     std::string(Software).starts_with("Look@Molli v1.1");
+  if (P.Photometric == PHOTOMETRIC_YCBCR)
+    TIFFGetFieldDefaulted(Tiff, TIFFTAG_YCBCRSUBSAMPLING, &P.SubH, &P.SubV);
   P.Stride = TIFFScanlineSize(Tiff);
   const uint32_t PlaneCount = P.Planar == 2 ? P.Samples : 1;
   const Int64 Bytes = static_cast<Int64>(P.Stride) * P.Height * PlaneCount;
+  // Blocks of one pixel row only, and libtiff's scanline must be the row of blocks.
+  const bool RowsLaidOut = !P.Subsampled() || (P.SubV == 1 && P.SubH > 0 &&
+                                               static_cast<uint64_t>(P.Stride) == P.RowBytes(P.Width));
   if (HasPhotometric && P.Width > 0 && P.Height > 0 && P.Stride > 0 && Bytes <= MaxComparedBytes &&
-      !LibtiffFailed && !DataDiffers(Tiff, P, Data, Size)) {
+      RowsLaidOut && !OurPathDiffers(P) && !LibtiffFailed && !DataDiffers(Tiff, P, Data, Size)) {
     P.Planes.assign(PlaneCount, std::vector<Byte>(static_cast<size_t>(P.Stride) * P.Height));
     bool Whole = true;
     if (TIFFIsTiled(Tiff)) {
       uint32_t TileWidth = 0, TileLength = 0;
       TIFFGetField(Tiff, TIFFTAG_TILEWIDTH, &TileWidth);
       TIFFGetField(Tiff, TIFFTAG_TILELENGTH, &TileLength);
-      const tmsize_t TileRow = TIFFTileRowSize(Tiff);
       std::vector<Byte> Tile(static_cast<size_t>(std::max<tmsize_t>(TIFFTileSize(Tiff), 0)));
-      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty();
+      // A tile's rows as libtiff lays them out; whatever the tags say, never more than the tile.
+      const uint64_t TileRow = P.RowBytes(TileWidth);
+      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty() && TileWidth % P.SubH == 0 &&
+              TileRow * TileLength <= Tile.size();
       for (uint32_t S = 0; Whole && S < PlaneCount; ++S)
         for (uint32_t Y = 0; Whole && Y < P.Height; Y += TileLength)
           for (uint32_t X = 0; Whole && X < P.Width; X += TileWidth) {
@@ -287,8 +339,8 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
                                     Tile.data(), static_cast<tmsize_t>(Tile.size()));
             Whole = Got == static_cast<tmsize_t>(Tile.size());
             // Whole bytes of the tile's part inside the page.
-            const uint64_t Bits = static_cast<uint64_t>(X) * (P.Planar == 2 ? 1 : P.Samples) * P.Bits;
-            if (Bits % 8 != 0) Whole = false;
+            const uint64_t Bits = P.RowBits(X);
+            if (Bits % 8 != 0 || Bits / 8 >= static_cast<uint64_t>(P.Stride)) Whole = false;
             const size_t At = Bits / 8;
             for (uint32_t R = 0; Whole && R < TileLength && Y + R < P.Height; ++R) {
               const size_t Count = std::min<size_t>(TileRow, static_cast<size_t>(P.Stride) - At);
@@ -309,24 +361,6 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
 }
 
 // ---- The comparison ----
-
-// Pages our reader takes down another path than libtiff's, or whose colours it changes.
-bool OurPathDiffers(const TLibtiffPage& P) {
-  // Only the strip decoders' compressions and the horizontal predictor.
-  const uint16_t C = P.Compression;
-  if (C != COMPRESSION_NONE && C != COMPRESSION_LZW && C != COMPRESSION_ADOBE_DEFLATE &&
-      C != COMPRESSION_DEFLATE && C != COMPRESSION_PACKBITS)
-    return true;
-  if (P.Predictor != PREDICTOR_NONE && P.Predictor != PREDICTOR_HORIZONTAL) return true;
-  // We reverse the bits of uncompressed and LZW data, of PackBits and of samples up to a byte
-  // when the fill order asks; libtiff reverses every byte of any data.
-  if (P.FillOrder == FILLORDER_LSB2MSB &&
-      (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || P.Bits > 8))
-    return true;
-  // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them.
-  if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
-  return P.OldJpegTag || P.ColourProfile;
-}
 
 // Channel 0 (blue), 1 (green) or 2 (red) of pixel (X, Y) of a 24-bit picture of ours.
 Byte Byte24(const TOurs& O, uint32_t X, uint32_t Y, uint32_t Channel) {
@@ -381,6 +415,14 @@ void CompareOrTrap(const TOurs& O, const TLibtiffPage& P) {
         std::memcpy(V, Row(Y) + 6 * X, 6);
         for (uint32_t C = 0; C < 3; ++C)
           if (V[C] != P.Sample(X, Y, C)) __builtin_trap();
+      } else if (P.Subsampled() && P.SubH == 2 && P.SubV == 1 && S == 3 && B == 8 && O.Format == ie24RGB) {
+        Byte Luma, Cb, Cr;
+        P.YCbCr21(X, Y, Luma, Cb, Cr);
+        TIERGBTriple C;
+        IEYCbCr2RGB(C, Luma, Cb, Cr);
+        if (Byte24(O, X, Y, 0) != C.rgbtBlue || Byte24(O, X, Y, 1) != C.rgbtGreen ||
+            Byte24(O, X, Y, 2) != C.rgbtRed)
+          __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_PALETTE && S == 1 && B == 8 && O.Format == ie8p) {
         if (Row(Y)[X] != P.Sample(X, Y, 0)) __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_SEPARATED && S == 4 && (B == 8 || B == 16) &&
@@ -407,7 +449,7 @@ void Run(const uint8_t* Data, size_t Size) {
   if (!InPlace.Loaded || InPlace.Partial) return;
 
   const std::optional<TLibtiffPage> Page = ReadLibtiff(Data, Size);
-  if (!Page || OurPathDiffers(*Page)) return;
+  if (!Page) return;
   CompareOrTrap(InPlace, *Page);
 }
 
