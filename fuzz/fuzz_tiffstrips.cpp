@@ -154,8 +154,13 @@ void ErrorHandler(const char*, const char*, va_list) {
 // A PackBits literal run past a row's end: libtiff takes its surplus as the next run's header,
 // we skip it.
 bool PackBitsRunCut = false;
+// A tag libtiff ignored leaves its page other than the file's (a palette page whose colour map
+// runs past the file's end becomes grey, where we take the missing values as 0): not compared.
+bool TagIgnored = false;
 void WarningHandler(const char*, const char* Format, va_list) {
-  if (std::string(Format).starts_with("Discarding")) PackBitsRunCut = true;
+  const std::string Text(Format);
+  if (Text.starts_with("Discarding")) PackBitsRunCut = true;
+  if (Text.find("tag ignored") != std::string::npos) TagIgnored = true;
 }
 
 // The first page's samples as libtiff decodes them: one plane of whole rows (planar
@@ -206,30 +211,39 @@ struct TLibtiffPage {
   }
 };
 
-// Whether a deflate tile's stream ends within the tile: libtiff inflates a whole tile in one
-// call that reports success when the data holds more than the tile, without having written all
-// of it.
-bool DeflateTileEnds(const uint8_t* Data, size_t Size, uint64_t Offset, uint64_t Count, tmsize_t TileSize) {
-  if (Offset >= Size || TileSize <= 0) return false;
+// Whether a deflate stream ends within the Bytes of its tile or strip: libtiff inflates a whole
+// tile, or a strip read whole (the last strip of one row read by scanline, say), in one call that
+// reports success when the data holds more, without having written all of it.
+bool DeflateEndsWithin(const uint8_t* Data, size_t Size, uint64_t Offset, uint64_t Count, tmsize_t Bytes) {
+  if (Offset >= Size || Bytes <= 0) return false;
   z_stream Z{};
   if (inflateInit(&Z) != Z_OK) return false;
-  std::vector<Byte> Out(static_cast<size_t>(TileSize) + 1);
+  std::vector<Byte> Out(static_cast<size_t>(Bytes) + 1);
   Z.next_in = const_cast<Byte*>(Data + Offset);
   Z.avail_in = static_cast<uInt>(std::min<uint64_t>(Count, Size - Offset));
   Z.next_out = Out.data();
   Z.avail_out = static_cast<uInt>(Out.size());
   const int Result = inflate(&Z, Z_FINISH);
-  const bool Ends = Result == Z_STREAM_END && Z.total_out <= static_cast<uLong>(TileSize);
+  const bool Ends = Result == Z_STREAM_END && Z.total_out <= static_cast<uLong>(Bytes);
   inflateEnd(&Z);
   return Ends;
+}
+
+// The bytes of strip I's rows as libtiff decodes them.
+tmsize_t StripBytes(TIFF* Tiff, const TLibtiffPage& P, uint32_t I) {
+  uint32_t RowsPerStrip = 0;
+  TIFFGetFieldDefaulted(Tiff, TIFFTAG_ROWSPERSTRIP, &RowsPerStrip);
+  RowsPerStrip = std::clamp<uint32_t>(RowsPerStrip, 1, P.Height);
+  const uint32_t PerPlane = (P.Height + RowsPerStrip - 1) / RowsPerStrip;
+  const uint32_t First = I % PerPlane * RowsPerStrip;
+  return TIFFVStripSize(Tiff, std::min(RowsPerStrip, P.Height - First));
 }
 
 // Raw strip or tile data that libtiff reads differently from us by design.
 bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t Size) {
   const bool Lzw = P.Compression == COMPRESSION_LZW;
-  const bool DeflateTiles =
-      P.Tiled && (P.Compression == COMPRESSION_ADOBE_DEFLATE || P.Compression == COMPRESSION_DEFLATE);
-  if (!Lzw && !DeflateTiles) return false;
+  const bool Deflate = P.Compression == COMPRESSION_ADOBE_DEFLATE || P.Compression == COMPRESSION_DEFLATE;
+  if (!Lzw && !Deflate) return false;
   const uint32_t Count = P.Tiled ? TIFFNumberOfTiles(Tiff) : TIFFNumberOfStrips(Tiff);
   uint64_t* Offsets = nullptr;
   uint64_t* Counts = nullptr;
@@ -237,8 +251,10 @@ bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t 
       !TIFFGetField(Tiff, P.Tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &Counts) || !Counts)
     return true;
   for (uint32_t I = 0; I < Count; ++I) {
-    if (DeflateTiles) {
-      if (!DeflateTileEnds(Data, Size, Offsets[I], Counts[I], TIFFTileSize(Tiff))) return true;
+    if (Deflate) {
+      if (!DeflateEndsWithin(Data, Size, Offsets[I], Counts[I],
+                             P.Tiled ? TIFFTileSize(Tiff) : StripBytes(Tiff, P, I)))
+        return true;
       continue;
     }
     if (Offsets[I] + 2 > Size) continue;
@@ -278,6 +294,7 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   TMemoryFile File{Data, Size};
   LibtiffFailed = false;
   PackBitsRunCut = false;
+  TagIgnored = false;
   TIFF* Tiff = TIFFClientOpen("input", "rm", &File, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                               MapProc, UnmapProc);
   if (!Tiff) return std::nullopt;
@@ -319,7 +336,8 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   const bool RowsLaidOut = !P.Subsampled() || (P.SubV == 1 && P.SubH > 0 &&
                                                static_cast<uint64_t>(P.Stride) == P.RowBytes(P.Width));
   if (HasPhotometric && P.Width > 0 && P.Height > 0 && P.Stride > 0 && Bytes <= MaxComparedBytes &&
-      RowsLaidOut && !OurPathDiffers(P) && !LibtiffFailed && !DataDiffers(Tiff, P, Data, Size)) {
+      RowsLaidOut && !OurPathDiffers(P) && !LibtiffFailed && !TagIgnored &&
+      !DataDiffers(Tiff, P, Data, Size)) {
     P.Planes.assign(PlaneCount, std::vector<Byte>(static_cast<size_t>(P.Stride) * P.Height));
     bool Whole = true;
     if (TIFFIsTiled(Tiff)) {
