@@ -347,8 +347,8 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
       std::vector<Byte> Tile(static_cast<size_t>(std::max<tmsize_t>(TIFFTileSize(Tiff), 0)));
       // A tile's rows as libtiff lays them out; whatever the tags say, never more than the tile.
       const uint64_t TileRow = P.RowBytes(TileWidth);
-      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty() && TileWidth % P.SubH == 0 &&
-              TileRow * TileLength <= Tile.size();
+      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty() &&
+              (!P.Subsampled() || TileWidth % P.SubH == 0) && TileRow * TileLength <= Tile.size();
       for (uint32_t S = 0; Whole && S < PlaneCount; ++S)
         for (uint32_t Y = 0; Whole && Y < P.Height; Y += TileLength)
           for (uint32_t X = 0; Whole && X < P.Width; X += TileWidth) {
