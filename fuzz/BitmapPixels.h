@@ -13,6 +13,10 @@ namespace fuzz {
 inline std::vector<Byte> DefinedBytes(TIEBitmap& B) {
   std::vector<Byte> Out;
   const Int64 Bits = static_cast<Int64>(B.GetWidth()) * B.GetBitCount();
+  // Reserved once: a vector that doubles as it grows fills (fuzz/FreshMemory.h) twice the bytes.
+  const Int64 Alpha = B.HasAlphaChannel() ? static_cast<Int64>(B.GetWidth()) * B.GetHeight() : 0;
+  const Int64 Palette = B.GetPixelFormat() == ie8p ? 3 * B.GetPaletteLen() : 0;
+  Out.reserve(static_cast<size_t>((Bits + 7) / 8 * B.GetHeight() + Alpha + Palette));
   for (Integer Y = 0; Y < B.GetHeight(); ++Y) {
     const auto* Row = static_cast<const Byte*>(B.GetScanline(Y));
     Out.insert(Out.end(), Row, Row + Bits / 8);

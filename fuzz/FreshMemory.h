@@ -1,10 +1,12 @@
 #pragma once
 // For the differential harnesses, which decode twice and trap when the two pictures differ: each
 // decode runs with freshly allocated memory filled with a byte of its own, so a pixel the decoder
-// never wrote shows up as a difference. AddressSanitizer fills every malloc'd block whole with
-// its fill byte, and calloc'd ones not at all; the allocation hook overwrites a block that holds
-// that byte with the current one, so calloc's zeros stay zeros. Include in the harness's only
-// translation unit (it defines the sanitizer's default options).
+// never wrote shows up as a difference. AddressSanitizer marks the first byte of every malloc'd
+// block with its fill byte, and calloc'd ones not at all; the allocation hook fills a marked block
+// whole with the current byte, so calloc's zeros stay zeros. The sanitizer fills no more than
+// the mark: filling blocks whole as well would write every fresh byte twice, and a large picture
+// would cost the harness more than the reader. Include in the harness's only translation unit (it
+// defines the sanitizer's default options).
 #include <sanitizer/allocator_interface.h>
 
 #include <cstddef>
@@ -42,6 +44,19 @@ class TFreshFill {
   TFreshFill& operator=(const TFreshFill&) = delete;
 };
 
+// Fresh memory is left unfilled while this lives: for the harness's own copies of a result,
+// which are written whole, so that filling them would only add to the harness's time.
+class TUnfilled {
+ public:
+  TUnfilled() : FSaved(CurrentFill()) { CurrentFill() = -1; }
+  ~TUnfilled() { CurrentFill() = FSaved; }
+  TUnfilled(const TUnfilled&) = delete;
+  TUnfilled& operator=(const TUnfilled&) = delete;
+
+ private:
+  int FSaved;
+};
+
 // The two fillings a harness decodes under.
 constexpr Byte FirstFill = 0x00, SecondFill = 0xFF;
 
@@ -64,5 +79,5 @@ TResult DecodeTwice(F&& Decode) {
 }  // namespace fuzz
 
 extern "C" const char* __asan_default_options() {
-  return "malloc_fill_byte=190:max_malloc_fill_size=2147483647";
+  return "malloc_fill_byte=190:max_malloc_fill_size=1";
 }

@@ -21,7 +21,7 @@ struct TRead {
   bool operator==(const TRead& Other) const { return Whole == Other.Whole && Bytes == Other.Bytes; }
 };
 
-void Read(const uint8_t* Data, size_t Size, bool Native, TRead& Out) {
+void Read(const uint8_t* Data, size_t Size, bool Native, bool Comparable, TRead& Out) {
   TMemoryStream Stream;
   fuzz::FillStream(Stream, Data, Size);
   TIOParamsVals Params;
@@ -31,9 +31,14 @@ void Read(const uint8_t* Data, size_t Size, bool Native, TRead& Out) {
   PngReadStream(&Stream, &Bitmap, Params, Local.Progress, false);
   Out.Whole = !Local.Aborting && !Local.Partial && !Bitmap.IsEmpty();
   if (Bitmap.IsEmpty()) return;
+  const fuzz::TUnfilled Copies;
   Out.Bytes = fuzz::DefinedBytes(Bitmap);
   Out.HasAlpha = Bitmap.HasAlphaChannel();
-  if (Out.Whole && !fuzz::ToRgba(Bitmap, Out.Picture)) Out.Whole = false;
+  // Only a picture the oracle compares is converted: the oracle gives none above
+  // MaxComparedPixels, and converting a large one would cost far more than reading it.
+  const bool Compared =
+      Comparable && static_cast<Int64>(Bitmap.GetWidth()) * Bitmap.GetHeight() <= fuzz::MaxComparedPixels;
+  if (Out.Whole && Compared && !fuzz::ToRgba(Bitmap, Out.Picture)) Out.Whole = false;
 }
 
 void Compare(const TRead& Ours, const fuzz::TRgbaPicture& Oracle, bool OneBit) {
@@ -55,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   bool OracleTried = false;
   fuzz::Refusable([&] {
     for (const bool Native : {false, true}) {
-      const TRead Ours = fuzz::DecodeTwice<TRead>([&](TRead& Out) { Read(Data, Size, Native, Out); });
+      const TRead Ours =
+          fuzz::DecodeTwice<TRead>([&](TRead& Out) { Read(Data, Size, Native, Comparable, Out); });
       if (!Ours.Whole || !Comparable) continue;
       if (!OracleTried) {
         OracleTried = true;

@@ -9,7 +9,14 @@
 //   differently.
 // - where libtiff decodes the whole first page without an error and our load is neither
 //   partial nor failed, the samples of the layouts whose conversion keeps them (listed in
-//   Expected) must equal libtiff's.
+//   CompareOrTrap) must equal libtiff's.
+// Subsampled YCbCr (one plane): libtiff's tiles and strips hold sampling blocks, TIFFTileSize
+// counts them, TIFFTileRowSize does not, so tile rows are measured in blocks here. Pages of
+// 8-bit samples with 2 x 1 blocks (a sample row per pixel row, two luma and one of each chroma)
+// are compared through our YCbCr to RGB conversion on both sides; blocks spanning more than one
+// pixel row are not read by libtiff here (their rows cannot be laid out one by one), and pages
+// our reader takes down another path (JPEG and the other codecs, see OurPathDiffers) are not
+// decoded by libtiff at all.
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -22,6 +29,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/iecolorspace.h"
 #include "imaging/core/iemask.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/io/ieiolibrary.h"
@@ -146,8 +154,13 @@ void ErrorHandler(const char*, const char*, va_list) {
 // A PackBits literal run past a row's end: libtiff takes its surplus as the next run's header,
 // we skip it.
 bool PackBitsRunCut = false;
+// A tag libtiff ignored leaves its page other than the file's (a palette page whose colour map
+// runs past the file's end becomes grey, where we take the missing values as 0): not compared.
+bool TagIgnored = false;
 void WarningHandler(const char*, const char* Format, va_list) {
-  if (std::string(Format).starts_with("Discarding")) PackBitsRunCut = true;
+  const std::string Text(Format);
+  if (Text.starts_with("Discarding")) PackBitsRunCut = true;
+  if (Text.find("tag ignored") != std::string::npos) TagIgnored = true;
 }
 
 // The first page's samples as libtiff decodes them: one plane of whole rows (planar
@@ -157,9 +170,10 @@ struct TLibtiffPage {
   uint16_t Samples = 1, Bits = 1, Photometric = 0, Planar = 1, Compression = 1, Predictor = 1, FillOrder = 1;
   std::vector<uint16_t> Extra;
   bool Tiled = false;
-  bool OldJpegTag = false;     // JPEGInterchangeFormat: our reader takes the page as old-style JPEG
-  bool ColourProfile = false;  // an ICC profile: our colours may go through it
-  bool TwelveBitGrey = false;  // the Software text that marks 16-bit grey of 12 bits
+  bool OldJpegTag = false;      // JPEGInterchangeFormat: our reader takes the page as old-style JPEG
+  bool ColourProfile = false;   // an ICC profile: our colours may go through it
+  bool TwelveBitGrey = false;   // the Software text that marks 16-bit grey of 12 bits
+  uint16_t SubH = 1, SubV = 1;  // YCbCr sampling blocks of one plane (1 x 1: none)
   tmsize_t Stride = 0;
   std::vector<std::vector<Byte>> Planes;
 
@@ -177,32 +191,59 @@ struct TLibtiffPage {
     const uint64_t Bit = Index * Bits;
     return (Row[Bit >> 3] >> (8 - Bits - (Bit & 7))) & ((1u << Bits) - 1);
   }
+  bool Subsampled() const {
+    return Photometric == PHOTOMETRIC_YCBCR && Planar == 1 && (SubH != 1 || SubV != 1);
+  }
+  // The bits of the samples (of the sampling blocks) covering Width pixels of one row of
+  // blocks: a pixel row of one plane when there is no subsampling.
+  uint64_t RowBits(uint64_t Width) const {
+    const uint64_t Count =
+        Subsampled() ? (Width + SubH - 1) / SubH * (SubH * SubV + 2) : Width * (Planar == 2 ? 1 : Samples);
+    return Count * Bits;
+  }
+  uint64_t RowBytes(uint64_t Width) const { return (RowBits(Width) + 7) / 8; }
+  // Y, Cb, Cr of pixel (X, Y) of 8-bit 2 x 1 blocks: Y0, Y1, Cb, Cr.
+  void YCbCr21(uint32_t X, uint32_t Y, Byte& Luma, Byte& Cb, Byte& Cr) const {
+    const Byte* Block = Planes[0].data() + static_cast<size_t>(Y) * Stride + X / 2 * 4;
+    Luma = Block[X % 2];
+    Cb = Block[2];
+    Cr = Block[3];
+  }
 };
 
-// Whether a deflate tile's stream ends within the tile: libtiff inflates a whole tile in one
-// call that reports success when the data holds more than the tile, without having written all
-// of it.
-bool DeflateTileEnds(const uint8_t* Data, size_t Size, uint64_t Offset, uint64_t Count, tmsize_t TileSize) {
-  if (Offset >= Size || TileSize <= 0) return false;
+// Whether a deflate stream ends within the Bytes of its tile or strip: libtiff inflates a whole
+// tile, or a strip read whole (the last strip of one row read by scanline, say), in one call that
+// reports success when the data holds more, without having written all of it.
+bool DeflateEndsWithin(const uint8_t* Data, size_t Size, uint64_t Offset, uint64_t Count, tmsize_t Bytes) {
+  if (Offset >= Size || Bytes <= 0) return false;
   z_stream Z{};
   if (inflateInit(&Z) != Z_OK) return false;
-  std::vector<Byte> Out(static_cast<size_t>(TileSize) + 1);
+  std::vector<Byte> Out(static_cast<size_t>(Bytes) + 1);
   Z.next_in = const_cast<Byte*>(Data + Offset);
   Z.avail_in = static_cast<uInt>(std::min<uint64_t>(Count, Size - Offset));
   Z.next_out = Out.data();
   Z.avail_out = static_cast<uInt>(Out.size());
   const int Result = inflate(&Z, Z_FINISH);
-  const bool Ends = Result == Z_STREAM_END && Z.total_out <= static_cast<uLong>(TileSize);
+  const bool Ends = Result == Z_STREAM_END && Z.total_out <= static_cast<uLong>(Bytes);
   inflateEnd(&Z);
   return Ends;
+}
+
+// The bytes of strip I's rows as libtiff decodes them.
+tmsize_t StripBytes(TIFF* Tiff, const TLibtiffPage& P, uint32_t I) {
+  uint32_t RowsPerStrip = 0;
+  TIFFGetFieldDefaulted(Tiff, TIFFTAG_ROWSPERSTRIP, &RowsPerStrip);
+  RowsPerStrip = std::clamp<uint32_t>(RowsPerStrip, 1, P.Height);
+  const uint32_t PerPlane = (P.Height + RowsPerStrip - 1) / RowsPerStrip;
+  const uint32_t First = I % PerPlane * RowsPerStrip;
+  return TIFFVStripSize(Tiff, std::min(RowsPerStrip, P.Height - First));
 }
 
 // Raw strip or tile data that libtiff reads differently from us by design.
 bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t Size) {
   const bool Lzw = P.Compression == COMPRESSION_LZW;
-  const bool DeflateTiles =
-      P.Tiled && (P.Compression == COMPRESSION_ADOBE_DEFLATE || P.Compression == COMPRESSION_DEFLATE);
-  if (!Lzw && !DeflateTiles) return false;
+  const bool Deflate = P.Compression == COMPRESSION_ADOBE_DEFLATE || P.Compression == COMPRESSION_DEFLATE;
+  if (!Lzw && !Deflate) return false;
   const uint32_t Count = P.Tiled ? TIFFNumberOfTiles(Tiff) : TIFFNumberOfStrips(Tiff);
   uint64_t* Offsets = nullptr;
   uint64_t* Counts = nullptr;
@@ -210,8 +251,10 @@ bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t 
       !TIFFGetField(Tiff, P.Tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &Counts) || !Counts)
     return true;
   for (uint32_t I = 0; I < Count; ++I) {
-    if (DeflateTiles) {
-      if (!DeflateTileEnds(Data, Size, Offsets[I], Counts[I], TIFFTileSize(Tiff))) return true;
+    if (Deflate) {
+      if (!DeflateEndsWithin(Data, Size, Offsets[I], Counts[I],
+                             P.Tiled ? TIFFTileSize(Tiff) : StripBytes(Tiff, P, I)))
+        return true;
       continue;
     }
     if (Offsets[I] + 2 > Size) continue;
@@ -229,10 +272,29 @@ bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t 
   return false;
 }
 
+// Pages our reader takes down another path than libtiff's, or whose colours it changes.
+bool OurPathDiffers(const TLibtiffPage& P) {
+  // Only the strip decoders' compressions and the horizontal predictor.
+  const uint16_t C = P.Compression;
+  if (C != COMPRESSION_NONE && C != COMPRESSION_LZW && C != COMPRESSION_ADOBE_DEFLATE &&
+      C != COMPRESSION_DEFLATE && C != COMPRESSION_PACKBITS)
+    return true;
+  if (P.Predictor != PREDICTOR_NONE && P.Predictor != PREDICTOR_HORIZONTAL) return true;
+  // We reverse the bits of uncompressed and LZW data, of PackBits and of samples up to a byte
+  // when the fill order asks; libtiff reverses every byte of any data.
+  if (P.FillOrder == FILLORDER_LSB2MSB &&
+      (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || P.Bits > 8))
+    return true;
+  // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them.
+  if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
+  return P.OldJpegTag || P.ColourProfile;
+}
+
 std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   TMemoryFile File{Data, Size};
   LibtiffFailed = false;
   PackBitsRunCut = false;
+  TagIgnored = false;
   TIFF* Tiff = TIFFClientOpen("input", "rm", &File, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                               MapProc, UnmapProc);
   if (!Tiff) return std::nullopt;
@@ -265,20 +327,28 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   const char* Software = nullptr;
   P.TwelveBitGrey = TIFFGetField(Tiff, TIFFTAG_SOFTWARE, &Software) && Software &&
                     std::string(Software).starts_with("Look@Molli v1.1");
+  if (P.Photometric == PHOTOMETRIC_YCBCR)
+    TIFFGetFieldDefaulted(Tiff, TIFFTAG_YCBCRSUBSAMPLING, &P.SubH, &P.SubV);
   P.Stride = TIFFScanlineSize(Tiff);
   const uint32_t PlaneCount = P.Planar == 2 ? P.Samples : 1;
   const Int64 Bytes = static_cast<Int64>(P.Stride) * P.Height * PlaneCount;
+  // Blocks of one pixel row only, and libtiff's scanline must be the row of blocks.
+  const bool RowsLaidOut = !P.Subsampled() || (P.SubV == 1 && P.SubH > 0 &&
+                                               static_cast<uint64_t>(P.Stride) == P.RowBytes(P.Width));
   if (HasPhotometric && P.Width > 0 && P.Height > 0 && P.Stride > 0 && Bytes <= MaxComparedBytes &&
-      !LibtiffFailed && !DataDiffers(Tiff, P, Data, Size)) {
+      RowsLaidOut && !OurPathDiffers(P) && !LibtiffFailed && !TagIgnored &&
+      !DataDiffers(Tiff, P, Data, Size)) {
     P.Planes.assign(PlaneCount, std::vector<Byte>(static_cast<size_t>(P.Stride) * P.Height));
     bool Whole = true;
     if (TIFFIsTiled(Tiff)) {
       uint32_t TileWidth = 0, TileLength = 0;
       TIFFGetField(Tiff, TIFFTAG_TILEWIDTH, &TileWidth);
       TIFFGetField(Tiff, TIFFTAG_TILELENGTH, &TileLength);
-      const tmsize_t TileRow = TIFFTileRowSize(Tiff);
       std::vector<Byte> Tile(static_cast<size_t>(std::max<tmsize_t>(TIFFTileSize(Tiff), 0)));
-      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty();
+      // A tile's rows as libtiff lays them out; whatever the tags say, never more than the tile.
+      const uint64_t TileRow = P.RowBytes(TileWidth);
+      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty() &&
+              (!P.Subsampled() || TileWidth % P.SubH == 0) && TileRow * TileLength <= Tile.size();
       for (uint32_t S = 0; Whole && S < PlaneCount; ++S)
         for (uint32_t Y = 0; Whole && Y < P.Height; Y += TileLength)
           for (uint32_t X = 0; Whole && X < P.Width; X += TileWidth) {
@@ -287,8 +357,8 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
                                     Tile.data(), static_cast<tmsize_t>(Tile.size()));
             Whole = Got == static_cast<tmsize_t>(Tile.size());
             // Whole bytes of the tile's part inside the page.
-            const uint64_t Bits = static_cast<uint64_t>(X) * (P.Planar == 2 ? 1 : P.Samples) * P.Bits;
-            if (Bits % 8 != 0) Whole = false;
+            const uint64_t Bits = P.RowBits(X);
+            if (Bits % 8 != 0 || Bits / 8 >= static_cast<uint64_t>(P.Stride)) Whole = false;
             const size_t At = Bits / 8;
             for (uint32_t R = 0; Whole && R < TileLength && Y + R < P.Height; ++R) {
               const size_t Count = std::min<size_t>(TileRow, static_cast<size_t>(P.Stride) - At);
@@ -309,24 +379,6 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
 }
 
 // ---- The comparison ----
-
-// Pages our reader takes down another path than libtiff's, or whose colours it changes.
-bool OurPathDiffers(const TLibtiffPage& P) {
-  // Only the strip decoders' compressions and the horizontal predictor.
-  const uint16_t C = P.Compression;
-  if (C != COMPRESSION_NONE && C != COMPRESSION_LZW && C != COMPRESSION_ADOBE_DEFLATE &&
-      C != COMPRESSION_DEFLATE && C != COMPRESSION_PACKBITS)
-    return true;
-  if (P.Predictor != PREDICTOR_NONE && P.Predictor != PREDICTOR_HORIZONTAL) return true;
-  // We reverse the bits of uncompressed and LZW data, of PackBits and of samples up to a byte
-  // when the fill order asks; libtiff reverses every byte of any data.
-  if (P.FillOrder == FILLORDER_LSB2MSB &&
-      (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || P.Bits > 8))
-    return true;
-  // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them.
-  if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
-  return P.OldJpegTag || P.ColourProfile;
-}
 
 // Channel 0 (blue), 1 (green) or 2 (red) of pixel (X, Y) of a 24-bit picture of ours.
 Byte Byte24(const TOurs& O, uint32_t X, uint32_t Y, uint32_t Channel) {
@@ -381,6 +433,14 @@ void CompareOrTrap(const TOurs& O, const TLibtiffPage& P) {
         std::memcpy(V, Row(Y) + 6 * X, 6);
         for (uint32_t C = 0; C < 3; ++C)
           if (V[C] != P.Sample(X, Y, C)) __builtin_trap();
+      } else if (P.Subsampled() && P.SubH == 2 && P.SubV == 1 && S == 3 && B == 8 && O.Format == ie24RGB) {
+        Byte Luma, Cb, Cr;
+        P.YCbCr21(X, Y, Luma, Cb, Cr);
+        TIERGBTriple C;
+        IEYCbCr2RGB(C, Luma, Cb, Cr);
+        if (Byte24(O, X, Y, 0) != C.rgbtBlue || Byte24(O, X, Y, 1) != C.rgbtGreen ||
+            Byte24(O, X, Y, 2) != C.rgbtRed)
+          __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_PALETTE && S == 1 && B == 8 && O.Format == ie8p) {
         if (Row(Y)[X] != P.Sample(X, Y, 0)) __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_SEPARATED && S == 4 && (B == 8 || B == 16) &&
@@ -407,7 +467,7 @@ void Run(const uint8_t* Data, size_t Size) {
   if (!InPlace.Loaded || InPlace.Partial) return;
 
   const std::optional<TLibtiffPage> Page = ReadLibtiff(Data, Size);
-  if (!Page || OurPathDiffers(*Page)) return;
+  if (!Page) return;
   CompareOrTrap(InPlace, *Page);
 }
 

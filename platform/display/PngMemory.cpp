@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <vector>
 
@@ -64,6 +65,10 @@ bool WriteAll(TPngState& S, const TDesktopImage& Image, std::string& Out) {
   return true;
 }
 
+// Rows are read straight into the picture's words, so the picture is the only copy held: libpng
+// gives B, G, R, A bytes, which a little-endian machine reads as the word 0xAARRGGBB.
+static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+
 bool ReadAll(TPngState& S, TStream* Stream, TDesktopImage& Image) {
   if (setjmp(png_jmpbuf(S.Png))) return false;
   S.Reader.Attach(S.Png, Stream);
@@ -75,24 +80,21 @@ bool ReadAll(TPngState& S, TStream* Stream, TDesktopImage& Image) {
   png_set_expand(S.Png);
   png_set_strip_16(S.Png);
   png_set_gray_to_rgb(S.Png);
+  png_set_bgr(S.Png);
   png_set_filler(S.Png, 0xFF, PNG_FILLER_AFTER);
   const int Passes = png_set_interlace_handling(S.Png);
   png_read_update_info(S.Png, S.Info);
   const png_uint_32 W = png_get_image_width(S.Png, S.Info), H = png_get_image_height(S.Png, S.Info);
-  if (W == 0 || H == 0 || png_get_rowbytes(S.Png, S.Info) != static_cast<png_size_t>(W) * 4) return false;
-  S.Rows.resize(static_cast<std::size_t>(W) * H * 4);
+  if (W == 0 || H == 0 || png_get_rowbytes(S.Png, S.Info) != static_cast<png_size_t>(W) * sizeof(DWORD))
+    return false;
+  Image.Pixels.resize(static_cast<std::size_t>(W) * H);
   for (int Pass = 0; Pass < Passes; ++Pass)
     for (png_uint_32 Y = 0; Y < H; ++Y)
-      png_read_row(S.Png, S.Rows.data() + static_cast<std::size_t>(Y) * W * 4, nullptr);
+      png_read_row(S.Png, reinterpret_cast<png_bytep>(Image.Pixels.data() + static_cast<std::size_t>(Y) * W),
+                   nullptr);
   png_read_end(S.Png, nullptr);
   Image.Width = static_cast<Integer>(W);
   Image.Height = static_cast<Integer>(H);
-  Image.Pixels.resize(static_cast<std::size_t>(W) * H);
-  for (std::size_t I = 0; I < Image.Pixels.size(); ++I) {
-    const png_byte* P = S.Rows.data() + I * 4;
-    Image.Pixels[I] = (static_cast<DWORD>(P[3]) << 24) | (static_cast<DWORD>(P[0]) << 16) |
-                      (static_cast<DWORD>(P[1]) << 8) | P[2];
-  }
   return true;
 }
 

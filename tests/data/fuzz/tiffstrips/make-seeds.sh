@@ -1,9 +1,11 @@
 #!/bin/sh
 # Rebuilds the seeds of the TIFF strip decoders' differential harness: small pictures drawn by
 # ImageMagick, laid out and compressed by tiffcp (LZW, deflate, PackBits, none, the predictor,
-# several strip heights, planes, tiles, fill order), and two damaged strips made by python3: a
-# deflate strip broken by a block of the reserved type, and one whose byte count ends before
-# its rows. Needs ImageMagick, libtiff-tools and python3; the outputs are committed.
+# several strip heights, planes, tiles, fill order, JPEG tiles of subsampled YCbCr), two damaged
+# strips made by python3: a deflate strip broken by a block of the reserved type, and one whose
+# byte count ends before its rows, and YCbCr pages of 2 x 1 sampling blocks in tiles and strips,
+# uncompressed and deflated, which python3 writes as no tool does. Needs ImageMagick,
+# libtiff-tools and python3; the outputs are committed.
 set -eu
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
@@ -45,6 +47,8 @@ mono_packbits mono -c packbits
 palette_zip palette -c zip -r 8
 cmyk_lzw_predictor cmyk -c lzw:2 -r 5
 cmyk_tiles_lzw cmyk -c lzw -t -w 16 -l 16
+ycbcr_tiles_jpeg rgb -c jpeg -t -w 16 -l 16
+ycbcr_tiles_jpeg_32 rgb -c jpeg -t -w 32 -l 16
 TABLE
 # A deflate strip whose data turns into a block of the reserved type, and one whose byte count
 # is half its length.
@@ -64,4 +68,49 @@ broken = head + b'\x07' + bytes(8)
 grey_tiff('grey_zip_reserved_block.tif', 8, broken, len(broken))
 whole = zlib.compress(rows)
 grey_tiff('grey_zip_short_count.tif', 8, whole, len(whole) // 2)
+PY
+# YCbCr of 2 x 1 sampling blocks (Y0, Y1, Cb, Cr for each pair of pixels) in 16 x 16 tiles and in
+# strips of 5 rows, 23 x 13 pixels: the right tiles and the last pair of each row reach past the
+# page.
+python3 - <<'PY'
+import struct, zlib
+W, H = 23, 13
+def block(x, y):
+    return bytes([(x * 11 + y * 17) & 255, (x * 11 + 11 + y * 17) & 255, (x * 29 + y * 3 + 40) & 255,
+                  (200 - x * 5 - y * 7) & 255])
+def rows(x0, width, y0, height):
+    return [b''.join(block(x, y) for x in range(x0, x0 + width, 2)) for y in range(y0, y0 + height)]
+def ycbcr_tiff(name, compression, tiled):
+    if tiled:
+        chunks = [b''.join(rows(x, 16, 0, 16)) for x in (0, 16)]
+        layout = [(322, 3, 1, 16), (323, 3, 1, 16)]
+        offsets_tag, counts_tag = 324, 325
+    else:
+        chunks = [b''.join(rows(0, W + 1, y, min(5, H - y))) for y in range(0, H, 5)]
+        layout = [(278, 3, 1, 5)]
+        offsets_tag, counts_tag = 273, 279
+    if compression == 8:
+        chunks = [zlib.compress(p) for p in chunks]
+    entries = 10 + len(layout)
+    data_at = 8 + 2 + entries * 12 + 4
+    bits_at = data_at + sum(len(p) for p in chunks)
+    offsets_at, counts_at = bits_at + 6, bits_at + 6 + 4 * len(chunks)
+    offsets, at = [], data_at
+    for p in chunks:
+        offsets.append(at)
+        at += len(p)
+    tags = [(256, 3, 1, W), (257, 3, 1, H), (258, 3, 3, bits_at), (259, 3, 1, compression), (262, 3, 1, 6),
+            (277, 3, 1, 3), (284, 3, 1, 1)] + layout + [(offsets_tag, 4, len(chunks), offsets_at),
+                                                        (counts_tag, 4, len(chunks), counts_at), (530, 3, 2, 2 | 1 << 16)]
+    tags.sort()
+    out = b'II*\0' + struct.pack('<IH', 8, len(tags))
+    for tag, typ, count, value in tags:
+        out += struct.pack('<HHII', tag, typ, count, value)
+    out += struct.pack('<I', 0) + b''.join(chunks) + struct.pack('<3H', 8, 8, 8)
+    out += struct.pack('<%dI' % len(chunks), *offsets) + struct.pack('<%dI' % len(chunks), *map(len, chunks))
+    open(name, 'wb').write(out)
+ycbcr_tiff('ycbcr21_tiles_none.tif', 1, True)
+ycbcr_tiff('ycbcr21_tiles_zip.tif', 8, True)
+ycbcr_tiff('ycbcr21_none.tif', 1, False)
+ycbcr_tiff('ycbcr21_zip.tif', 8, False)
 PY
