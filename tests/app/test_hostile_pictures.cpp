@@ -126,8 +126,8 @@ std::vector<Byte> SubsampledYCbCrTiff() {
     const std::size_t At = 10 + I * 12;
     PutLittleEndian(D, At, Tags[I][0], 2);
     PutLittleEndian(D, At + 2, Tags[I][1], 2);
-    // BitsPerSample and YCbCrSubSampling hold 3 and 2 values; StripOffsets points past the directory.
-    PutLittleEndian(D, At + 4, Tags[I][0] == 258 ? 3 : Tags[I][0] == 530 ? 2 : 1, 4);
+    // YCbCrSubSampling holds two values; StripOffsets points past the directory.
+    PutLittleEndian(D, At + 4, Tags[I][0] == 530 ? 2 : 1, 4);
     PutLittleEndian(D, At + 8, Tags[I][0] == 273 ? static_cast<Int64>(Pixels) : Tags[I][2], 4);
   }
   D.resize(Pixels + 96, 0x80);

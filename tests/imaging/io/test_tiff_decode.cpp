@@ -574,10 +574,11 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
       }
       ASSERT_EQ(R.Bitmap->GetWidth(), W);
       ASSERT_EQ(R.Bitmap->GetHeight(), H);
+      Integer Wrong = 0;
       for (Integer Y = 0; Y < H; ++Y)
         for (Integer X = 0; X < W; ++X)
-          ASSERT_EQ(R.Bitmap->GetPixel8(X, Y), Y < C.KeptRows && X < C.KeptColumns ? 0x40 : 0)
-              << X << "," << Y;
+          Wrong += R.Bitmap->GetPixel8(X, Y) != (Y < C.KeptRows && X < C.KeptColumns ? 0x40 : 0);
+      EXPECT_EQ(Wrong, 0);
       std::vector<Byte> Picture;
       for (Integer Y = 0; Y < H; ++Y) {
         const auto* Row = static_cast<const Byte*>(R.Bitmap->GetScanline(Y));
