@@ -16,6 +16,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/tiffilt.h"
+#include "platform/classes/Bitmap.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
@@ -334,6 +335,15 @@ bool DecodePieces(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
   return false;
 }
 
+// A page refused before any of its rows was decoded is no picture: the reader hands back none,
+// rather than a blank one of the page's size that a caller would show as the picture. A
+// picture kept in a caller's platform bitmap (a view's) is emptied there too, or the caller
+// would find it still of the page's size.
+void DropPicture(TIEBitmap* Bitmap) {
+  if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
+  Bitmap->FreeImage(true);
+}
+
 // The pixels of the page.
 void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress,
                   bool Thumbnail) {
@@ -342,9 +352,7 @@ void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
     return;
   }
   if (!AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat, Thumbnail, Progress)) return;
-  // A page refused before any of its rows was decoded is no picture: the reader hands back
-  // none, rather than a blank one of the page's size that a caller would show as the picture.
-  if (!DecodePieces(Dir, Vars, Bitmap, Progress) && IEIsAborting(Progress)) Bitmap->FreeImage(true);
+  if (!DecodePieces(Dir, Vars, Bitmap, Progress) && IEIsAborting(Progress)) DropPicture(Bitmap);
 }
 
 // A page without samples has no pixels; one whose samples are wider than any TIFF's is
