@@ -154,7 +154,9 @@ struct TTIFFVars {
 // here when the page has alpha and none was passed). RelativeOffsets: offsets count from the
 // stream position at entry. Thumbnail: the EXIF thumbnail mode (at most 400 x 400, a page
 // without size still decoded, the picture cleared first). A missing page or an empty chain is
-// no failure: only PageCount tells.
+// no failure: only PageCount tells. A page refused before any of its rows was decoded leaves
+// Bitmap empty (and the platform bitmap it lives in, if any); one that fails later keeps the
+// rows decoded, every other byte cleared.
 void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOParamsVals& IOParams,
                     TIEIOProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& AlphaMask,
                     bool RelativeOffsets, bool IgnoreAlpha, bool Thumbnail);
