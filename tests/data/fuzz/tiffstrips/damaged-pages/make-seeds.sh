@@ -50,7 +50,7 @@ for at, tag, typ, n, value in entries(src):
         open('palette_colormap_past_end.tif', 'wb').write(beyond)
 
 # Deflate pages built here: grey or planar RGB strips, or grey tiles, some damaged.
-def tiff(name, width, height, samples, pieces, planar=1, tile=None, rows=None):
+def tiff(name, width, height, samples, chunks, planar=1, tile=None, rows=None):
     tags = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, samples, 8), (259, 3, 1, 8),
             (262, 3, 1, 1 if samples == 1 else 2), (277, 3, 1, samples)]
     if planar == 2:
@@ -60,7 +60,7 @@ def tiff(name, width, height, samples, pieces, planar=1, tile=None, rows=None):
     elif rows:
         tags.append((278, 3, 1, rows))
     offsets_tag, counts_tag = (324, 325) if tile else (273, 279)
-    tags += [(offsets_tag, 4, len(pieces), 0), (counts_tag, 4, len(pieces), 0)]
+    tags += [(offsets_tag, 4, len(chunks), 0), (counts_tag, 4, len(chunks), 0)]
     tags.sort()
     ifd_size = 2 + 12 * len(tags) + 4
     extra = b''
@@ -73,23 +73,23 @@ def tiff(name, width, height, samples, pieces, planar=1, tile=None, rows=None):
         return at
     if samples > 1:
         values[258] = out_of_line(struct.pack('<%dH' % samples, *([8] * samples)))
-    data_start = start + len(extra) + 8 * len(pieces)
+    data_start = start + len(extra) + 8 * len(chunks)
     offsets, pos = [], data_start
-    for p in pieces:
+    for p in chunks:
         offsets.append(pos)
         pos += len(p)
-    if len(pieces) > 1:
-        values[offsets_tag] = out_of_line(struct.pack('<%dI' % len(pieces), *offsets))
-        values[counts_tag] = out_of_line(struct.pack('<%dI' % len(pieces), *map(len, pieces)))
+    if len(chunks) > 1:
+        values[offsets_tag] = out_of_line(struct.pack('<%dI' % len(chunks), *offsets))
+        values[counts_tag] = out_of_line(struct.pack('<%dI' % len(chunks), *map(len, chunks)))
     else:
-        values[offsets_tag], values[counts_tag] = offsets[0], len(pieces[0])
+        values[offsets_tag], values[counts_tag] = offsets[0], len(chunks[0])
     out = b'II*\0' + struct.pack('<IH', 8, len(tags))
     for tag, typ, n, v in tags:
         v = values.get(tag, v)
         out += struct.pack('<HHI', tag, typ, n) + (struct.pack('<I', v) if typ == 4 or tag in values and n > 1
                                                     else struct.pack('<HH', v, 0))
     out += struct.pack('<I', 0) + extra
-    out += bytes(data_start - len(out)) + b''.join(pieces)
+    out += bytes(data_start - len(out)) + b''.join(chunks)
     open(name, 'wb').write(out)
 
 def flip(data, from_end, bit):
