@@ -77,8 +77,9 @@ void TiffGetWideString(const TIFFDirectory& Dir, Word Tag, std::u16string& W);
 // in imaging/core/ietiffexiftags.h.
 
 struct TTIFFVars;
-// ColorMap (320) into Vars.ColorMap, 2^Vars.BitsPerSample entries.
-void TiffReadColorMap(const TIFFDirectory& Dir, TTIFFVars& Vars);
+// ColorMap (320) into Vars.ColorMap, 2^Vars.BitsPerSample entries. False when the map is absent
+// or holds fewer than 3 x 2^bits values, by its count or by data the stream does not hold.
+bool TiffReadColorMap(const TIFFDirectory& Dir, TTIFFVars& Vars);
 // ExtraSamples (338) into Vars.ExtraSamples, at most 10 values.
 void TiffReadExtraSamples(const TIFFDirectory& Dir, TTIFFVars& Vars);
 // BitsPerSample (258) into BitsPerSample (1 when absent); false when two values differ.
@@ -117,6 +118,7 @@ struct TTIFFVars {
   std::vector<Integer> TileOffsets;
   std::vector<Integer> TileByteCounts;
   std::vector<TIERGBTriple> ColorMap;
+  bool ColorMapWhole = false;  // the ColorMap tag held all 3 x 2^bits values
   Integer ResolutionUnit = 2;
   Double XResolution = 0;
   Double YResolution = 0;
@@ -152,7 +154,9 @@ struct TTIFFVars {
 // here when the page has alpha and none was passed). RelativeOffsets: offsets count from the
 // stream position at entry. Thumbnail: the EXIF thumbnail mode (at most 400 x 400, a page
 // without size still decoded, the picture cleared first). A missing page or an empty chain is
-// no failure: only PageCount tells.
+// no failure: only PageCount tells. A page refused before any of its rows was decoded leaves
+// Bitmap empty (and the platform bitmap it lives in, if any); one that fails later keeps the
+// rows decoded, every other byte cleared.
 void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOParamsVals& IOParams,
                     TIEIOProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& AlphaMask,
                     bool RelativeOffsets, bool IgnoreAlpha, bool Thumbnail);
@@ -165,10 +169,11 @@ void TiffRemoveExifProcs();
 // ---------------------------------------------------------------------------------------------
 // Strip and tile decoding (tiffiltdecode*.cpp)
 
-// Each reads the page's pixels described by Vars into the allocated Bitmap.
-void TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
+// Each reads the page's pixels described by Vars into the allocated Bitmap; true when a row of
+// the page reached it. Rows that were not decoded, also after an abort, are cleared.
+bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 // All tiles, or only IOParams.TiffTileIndex (Bitmap then has the tile's size).
-void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
+bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 // Compression 6, or data given by JPEGInterchangeFormat; allocates Bitmap itself.
 void TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 

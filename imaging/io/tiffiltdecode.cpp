@@ -101,13 +101,13 @@ void ReadRowByRow(TTiffDecodeJob& Job, const TPieceSpan& Span) {
   std::vector<Byte> Row(static_cast<size_t>(RowLength));
   TStream* Stream = Job.Dir.Stream;
   Stream->SetPosition(Span.Position);
-  for (Integer R = 0; R < Vars.Height && !IEIsAborting(Job.Progress); ++R) {
-    if (Stream->Read(Row.data(), RowLength) != RowLength) {
-      TiffClearRows(Job, R, Vars.Height - R, 0, Vars.Width);
-      return;
-    }
+  Integer R = 0;
+  for (; R < Vars.Height && !IEIsAborting(Job.Progress); ++R) {
+    if (Stream->Read(Row.data(), RowLength) != RowLength) break;
     TiffDecodeStrip(Job, R, 1, Vars.Width, Row.data(), RowLength, 0);
   }
+  // Rows past the file's end or after an abort.
+  TiffClearRows(Job, R, Vars.Height - R, 0, Vars.Width);
 }
 
 void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
@@ -118,7 +118,8 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip),
               PlainRowLength, RowsPerStrip);
   Integer FirstRow = 0;
-  for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
+  for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height && !IEIsAborting(Job.Progress);
+       ++S) {
     const TPieceSpan Span = LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, S, MinLength);
     const Integer Rows = std::min(RowsPerStrip, Vars.Height - FirstRow);
     if (Span.Length == 0) {
@@ -129,9 +130,9 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
       const TPieceBytes Piece = PieceBytes(Job, Span);
       TiffDecodeStrip(Job, FirstRow, Rows, Vars.Width, Piece.Data, Piece.Length, 0);
     }
-    if (IEIsAborting(Job.Progress)) return;
+    FirstRow += Rows;
   }
-  // Rows no strip offset reaches.
+  // Rows no strip offset reaches, or after an abort.
   TiffClearRows(Job, FirstRow, Vars.Height - FirstRow, 0, Vars.Width);
 }
 
@@ -153,13 +154,14 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
                     RowsPerStrip))
       break;
   Integer FirstRow = 0;
-  for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height; ++S, FirstRow += RowsPerStrip) {
+  for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height && !IEIsAborting(Job.Progress); ++S) {
     std::vector<TTiffPiece> Planes;
     for (Integer P = 0; P < Samples; ++P)
       Planes.push_back(ReadPiece(
           Job, LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane + S, MinLength)));
-    TiffDecodePlanarStrip(Job, FirstRow, std::min(RowsPerStrip, Vars.Height - FirstRow), Vars.Width, Planes);
-    if (IEIsAborting(Job.Progress)) return;
+    const Integer Rows = std::min(RowsPerStrip, Vars.Height - FirstRow);
+    TiffDecodePlanarStrip(Job, FirstRow, Rows, Vars.Width, Planes);
+    FirstRow += Rows;
   }
   TiffClearRows(Job, FirstRow, Vars.Height - FirstRow, 0, Vars.Width);
 }
@@ -170,8 +172,8 @@ bool TileFormatPlaceable(TIEPixelFormat Format) {
 
 }  // namespace
 
-void TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
-  if (Vars.Width <= 0 || Vars.Height <= 0) return;
+bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
+  if (Vars.Width <= 0 || Vars.Height <= 0) return false;
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
   StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.StripOffsets.size()));
   const Integer RowsPerStrip = Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;
@@ -182,24 +184,15 @@ void TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap
     ReadPlanarStrips(Job, RowsPerStrip);
   else
     TiffClearRows(Job, 0, Vars.Height, 0, Vars.Width);  // a layout no strip can be read in
-  TiffFinishPage(Job);
+  return TiffFinishPage(Job);
 }
 
-void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
-  if (Vars.PlanarConfig == 2) {
-    IESetAborting(Progress);
-    return;
-  }
-  // No tile of such a page can be placed: nothing is decoded.
+bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
+  // Planar tiles, and pages no tile of which can be placed: nothing is decoded.
   if (Vars.PlanarConfig != 1 || Vars.TileWidth <= 0 || Vars.TileLength <= 0 || Vars.Width <= 0 ||
-      Vars.Height <= 0) {
+      Vars.Height <= 0 || !TileFormatPlaceable(Bitmap->GetPixelFormat())) {
     IESetAborting(Progress);
-    return;
-  }
-  const TIEPixelFormat Format = Bitmap->GetPixelFormat();
-  if (!TileFormatPlaceable(Format)) {
-    IESetAborting(Progress);
-    return;
+    return false;
   }
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
   StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.TileOffsets.size()));
@@ -221,7 +214,7 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   };
   size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
   bool Done = false;
-  for (; I < Vars.TileOffsets.size() && Y < Vars.Height && !Done; ++I) {
+  for (; I < Vars.TileOffsets.size() && Y < Vars.Height && !Done && !IEIsAborting(Progress); ++I) {
     // A tile past the end of a cut file has nothing to decode.
     const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
     if (Span.Length > 0) {
@@ -231,14 +224,14 @@ void TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
       TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
     }
     NextTile();
-    Done = IEIsAborting(Progress) || WantedTile >= 0;
+    Done = WantedTile >= 0;
   }
-  // Tiles no tile offset reaches.
+  // Tiles no tile offset reaches, or after an abort.
   for (; !Done && Y < Vars.Height; NextTile()) {
     TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
     Done = WantedTile >= 0;
   }
   Bitmap->SetWidth(Vars.Width);
   Bitmap->SetHeight(Vars.Height);
-  TiffFinishPage(Job);
+  return TiffFinishPage(Job);
 }

@@ -94,6 +94,12 @@ enum class TTiffRowResult { Decoded, DataEnded, Failed };
 // codec refused the strip.
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State);
 
+// After the strip's last row was decoded: false when the data carries a check of its own that
+// fails. Deflate data ends in the Adler-32 of all it inflates, which the rows fill up before
+// reaching; the rest of the stream is inflated to read it. Data that ends before its check,
+// and the other compressions, pass.
+bool TiffStripDataChecked(TTiffStripState& State);
+
 // Whether the page's rows hold differences of the horizontal predictor: predictor 2 on LZW or
 // deflate data.
 bool TiffPredictorApplies(const TTIFFVars& Vars);
@@ -102,7 +108,8 @@ bool TiffPredictorApplies(const TTIFFVars& Vars);
 void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool SingleChannel);
 
 // Decodes Rows rows of Width pixels from a strip or tile in memory into the picture rows
-// FirstRow.., starting at column Column. Rows its data does not give are cleared (TiffClearRows).
+// FirstRow.., starting at column Column. Rows its data does not give are cleared (TiffClearRows),
+// also when the load aborts at them: no byte of a picture handed back is left unwritten.
 void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                      Integer DataLength, Integer Column);
 // A strip or tile as read from the file.
@@ -121,8 +128,8 @@ void TiffCountRow(TTiffDecodeJob& Job);
 // far": that showed whatever the picture's memory held and loaded a damaged page as whole.
 void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Column, Integer Width);
 // After the page's strips or tiles: missing rows make the load partial, or a failure when no
-// row was stored at all.
-void TiffFinishPage(TTiffDecodeJob& Job);
+// row was stored at all. True when a row of the page reached the picture.
+bool TiffFinishPage(TTiffDecodeJob& Job);
 // The byte offset of Column in a row of Format, as the row conversion takes it; -1 for formats
 // tiles cannot be placed in.
 Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column);

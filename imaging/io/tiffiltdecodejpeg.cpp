@@ -205,7 +205,10 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   }
   if (Job.Pieces != 1) ReportPiece(Job.Progress);
   if (Failed) IESetAborting(Job.Progress);
-  if (IEIsAborting(Job.Progress)) return;
+  if (IEIsAborting(Job.Progress)) {
+    TiffClearRows(Job, FirstRow, Rows, Column, Width);
+    return;
+  }
   if (Partial) IESetPartial(Job.Progress);
   if (RawRGB && Decoded.GetPixelFormat() == ie24RGB)
     for (Integer Y = 0; Y < Decoded.GetHeight(); ++Y)

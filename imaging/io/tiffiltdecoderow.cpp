@@ -119,6 +119,7 @@ struct TTiffInflater {
   Integer Rows = 0;      // whole rows in the block
   Integer NextRow = 0;   // the row after the one handed out last
   bool Ended = false;    // the data gives no more: its end, damage or the bytes used up
+  bool Damaged = false;  // zlib refused the data: a broken block or a wrong Adler-32
 };
 
 void TTiffInflaterEnd::operator()(TTiffInflater* Inflater) const {
@@ -140,6 +141,16 @@ std::unique_ptr<TTiffInflater, TTiffInflaterEnd> StartInflater(const TTiffStripS
   return std::unique_ptr<TTiffInflater, TTiffInflaterEnd>(Inflater.release());
 }
 
+// One call of zlib into the output window set. The end of the stream (its checksum matched) and
+// input used up (the data ends before the stream does: no verdict) end the data quietly; any
+// other refusal is damage.
+void InflateStep(TTiffInflater& Inflater) {
+  const int Result = inflate(&Inflater.Z, Z_NO_FLUSH);
+  if (Result == Z_OK) return;
+  Inflater.Ended = true;
+  Inflater.Damaged = Result != Z_STREAM_END && Result != Z_BUF_ERROR;
+}
+
 // The block after the current one; false when the data ends or breaks before a row of it is
 // whole (the rows before stay as inflated).
 bool InflateBlock(TTiffInflater& Inflater, Integer RowLength) {
@@ -149,11 +160,7 @@ bool InflateBlock(TTiffInflater& Inflater, Integer RowLength) {
   z_stream& Z = Inflater.Z;
   Z.next_out = Inflater.Block.data();
   Z.avail_out = static_cast<uInt>(Inflater.Block.size());
-  while (Z.avail_out > 0)
-    if (inflate(&Z, Z_NO_FLUSH) != Z_OK) {
-      Inflater.Ended = true;
-      break;
-    }
+  while (Z.avail_out > 0 && !Inflater.Ended) InflateStep(Inflater);
   Inflater.Rows =
       static_cast<Integer>((Inflater.Block.size() - Z.avail_out) / static_cast<size_t>(RowLength));
   return Inflater.Rows > 0;
@@ -170,6 +177,28 @@ TTiffRowResult DeflateRow(Integer RowInStrip, TTiffStripState& State) {
   Inflater.NextRow = RowInStrip + 1;
   return TTiffRowResult::Decoded;
 }
+
+}  // namespace
+
+bool TiffStripDataChecked(TTiffStripState& State) {
+  if (!State.Inflater) return true;
+  TTiffInflater& Inflater = *State.Inflater;
+  // The rows are taken: the block is scratch now. A stream far longer than its rows is read
+  // only so far; past that its checksum is not looked for.
+  Int64 Left = std::max<Int64>(static_cast<Int64>(State.RowLength) * State.Rows, InflateBlockBytes);
+  z_stream& Z = Inflater.Z;
+  while (!Inflater.Ended && Left > 0) {
+    Z.next_out = Inflater.Block.data();
+    Z.avail_out = static_cast<uInt>(Inflater.Block.size());
+    InflateStep(Inflater);
+    Left -= static_cast<Int64>(Inflater.Block.size() - Z.avail_out);
+  }
+  Inflater.Rows = 0;
+  Inflater.NextRow = State.Rows;
+  return !Inflater.Damaged;
+}
+
+namespace {
 
 // PackBits: a run that passes the row's end is consumed, its surplus dropped.
 TTiffRowResult PackBitsRow(TTiffStripState& State) {

@@ -53,12 +53,13 @@ void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer 
   }
 }
 
-void TiffFinishPage(TTiffDecodeJob& Job) {
-  if (!Job.RowsMissing || IEIsAborting(Job.Progress)) return;
+bool TiffFinishPage(TTiffDecodeJob& Job) {
+  if (!Job.RowsMissing || IEIsAborting(Job.Progress)) return Job.RowsStored;
   if (Job.RowsStored)
     IESetPartial(Job.Progress);
   else
     IESetAborting(Job.Progress);
+  return Job.RowsStored;
 }
 
 Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column) {
@@ -80,6 +81,13 @@ Integer TiffColumnOffset(TIEPixelFormat Format, Integer Column) {
 }
 
 namespace {
+
+// A strip whose rows are whole but whose checksum fails holds damage somewhere in them: the
+// load is partial. Its rows stay as decoded: the checksum cannot tell which of them are wrong,
+// and the rows before the damage are right, as those before a break are kept elsewhere.
+void CheckStripData(TTiffDecodeJob& Job, TTiffStripState& State) {
+  if (!TiffStripDataChecked(State)) IESetPartial(Job.Progress);
+}
 
 // The rows of a strip that reached the picture, from its first on.
 Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
@@ -106,6 +114,7 @@ Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Int
     TiffCountRow(Job);
     if (IEIsAborting(Job.Progress) || (StopAtDataEnd && State.DataPos >= State.DataLength)) return R + 1;
   }
+  CheckStripData(Job, State);
   return Rows;
 }
 
@@ -123,8 +132,7 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
     return;
   }
   const Integer Stored = DecodeStripRows(Job, FirstRow, Rows, Width, Data, DataLength, XOffset);
-  if (Stored < Rows && !IEIsAborting(Job.Progress))
-    TiffClearRows(Job, FirstRow + Stored, Rows - Stored, Column, Width);
+  TiffClearRows(Job, FirstRow + Stored, Rows - Stored, Column, Width);
 }
 
 namespace {
@@ -156,6 +164,7 @@ Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
     TiffCountRow(Job);
     if (IEIsAborting(Job.Progress)) return R + 1;
   }
+  for (const auto& State : States) CheckStripData(Job, *State);
   return Rows;
 }
 
@@ -168,9 +177,9 @@ void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, 
   const Integer RowLength = TiffRowLength(Vars, Width, true);
   if (RowLength == 0 || Samples > TiffMaxPlanes || static_cast<Integer>(Planes.size()) < Samples) {
     IESetAborting(Job.Progress);
+    TiffClearRows(Job, FirstRow, Rows, 0, Width);
     return;
   }
   const Integer Stored = DecodePlanarRows(Job, FirstRow, Rows, Width, Planes, RowLength);
-  if (Stored < Rows && !IEIsAborting(Job.Progress))
-    TiffClearRows(Job, FirstRow + Stored, Rows - Stored, 0, Width);
+  TiffClearRows(Job, FirstRow + Stored, Rows - Stored, 0, Width);
 }

@@ -33,12 +33,13 @@ const TIFFTagEntry* FindEntry(const TIFFDirectory& Dir, Word Tag) {
 
 }  // namespace
 
-void TiffReadColorMap(const TIFFDirectory& Dir, TTIFFVars& Vars) {
+bool TiffReadColorMap(const TIFFDirectory& Dir, TTIFFVars& Vars) {
   Vars.ColorMap.clear();
   std::vector<Integer> Values;
-  if (TiffFindTag(TagColorMap, Dir) < 0) return;
+  if (TiffFindTag(TagColorMap, Dir) < 0) return false;
   TiffGetIntegerArray(Dir, Values, TagColorMap);
   const std::size_t Entries = std::size_t{1} << std::clamp(Vars.BitsPerSample, 0, MaxColorMapBits);
+  const bool Whole = Values.size() >= 3 * Entries;
   // A map shorter than 3 x 2^bits values gives its missing ones as 0.
   Values.resize(3 * Entries, 0);
   const Integer Max = *std::max_element(Values.begin(), Values.end());
@@ -50,6 +51,7 @@ void TiffReadColorMap(const TIFFDirectory& Dir, TTIFFVars& Vars) {
     Vars.ColorMap[I].rgbtGreen = Component(Values[Entries + I]);
     Vars.ColorMap[I].rgbtBlue = Component(Values[2 * Entries + I]);
   }
+  return Whole;
 }
 
 void TiffReadExtraSamples(const TIFFDirectory& Dir, TTIFFVars& Vars) {

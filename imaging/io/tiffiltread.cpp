@@ -16,6 +16,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/tiffilt.h"
+#include "platform/classes/Bitmap.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
@@ -193,7 +194,7 @@ bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOPa
   TiffGetIntegerArray(Dir, Vars.TileOffsets, TagTileOffsets);
   TiffGetIntegerArray(Dir, Vars.TileByteCounts, TagTileByteCounts);
   Vars.JPEGTables = TiffGetBlock(Dir, TagJPEGTables);
-  TiffReadColorMap(Dir, Vars);
+  Vars.ColorMapWhole = TiffReadColorMap(Dir, Vars);
   TiffReadIPTC(Dir, IOParams);
   TiffReadXMP(Dir, IOParams);
   TiffReadAnnotations(Dir, IOParams);
@@ -318,6 +319,31 @@ bool AllocatePicture(const TTIFFVars& Vars, TIEBitmap* Bitmap, bool NativePixelF
   return true;
 }
 
+// The strips or tiles of the page into its allocated picture; true when a row reached it.
+bool DecodePieces(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
+  if (Vars.TileWidth > 0 || Vars.TileLength > 0) {
+    // Some writers put the tiles of a tiled page under the strip tags.
+    if (Vars.TileOffsets.empty() && !Vars.StripOffsets.empty()) {
+      Vars.TileOffsets = Vars.StripOffsets;
+      Vars.TileByteCounts = Vars.StripByteCounts;
+    }
+    if (!Vars.TileOffsets.empty()) return TiffReadTiles(Dir, Vars, Bitmap, Progress);
+  } else if (!Vars.StripOffsets.empty()) {
+    return TiffReadStrips(Dir, Vars, Bitmap, Progress);
+  }
+  IESetAborting(Progress);  // no strip or tile to decode
+  return false;
+}
+
+// A page refused before any of its rows was decoded is no picture: the reader hands back none,
+// rather than a blank one of the page's size that a caller would show as the picture. A
+// picture kept in a caller's platform bitmap (a view's) is emptied there too, or the caller
+// would find it still of the page's size.
+void DropPicture(TIEBitmap* Bitmap) {
+  if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
+  Bitmap->FreeImage(true);
+}
+
 // The pixels of the page.
 void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress,
                   bool Thumbnail) {
@@ -326,23 +352,7 @@ void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
     return;
   }
   if (!AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat, Thumbnail, Progress)) return;
-  if (Vars.TileWidth > 0 || Vars.TileLength > 0) {
-    // Some writers put the tiles of a tiled page under the strip tags.
-    if (Vars.TileOffsets.empty() && !Vars.StripOffsets.empty()) {
-      Vars.TileOffsets = Vars.StripOffsets;
-      Vars.TileByteCounts = Vars.StripByteCounts;
-    }
-    if (Vars.TileOffsets.empty())
-      IESetAborting(Progress);  // no tile to decode
-    else
-      TiffReadTiles(Dir, Vars, Bitmap, Progress);
-    return;
-  }
-  if (Vars.StripOffsets.empty()) {
-    IESetAborting(Progress);
-    return;
-  }
-  TiffReadStrips(Dir, Vars, Bitmap, Progress);
+  if (!DecodePieces(Dir, Vars, Bitmap, Progress) && IEIsAborting(Progress)) DropPicture(Bitmap);
 }
 
 // A page without samples has no pixels; one whose samples are wider than any TIFF's is
@@ -450,8 +460,10 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     return;
   }
   // The alpha mask comes before the picture: the limits are checked before either (a thumbnail
-  // is small, and may not know its size yet).
-  if (!HasSampleLayout(Vars) || !PictureFitsData(Vars, Stream->GetSize() - Dir.Base) ||
+  // is small, and may not know its size yet). A palette page without all its colours would
+  // load in made-up ones (black), as if whole.
+  if (!HasSampleLayout(Vars) || (Vars.Photometric == PhotometricPalette && !Vars.ColorMapWhole) ||
+      !PictureFitsData(Vars, Stream->GetSize() - Dir.Base) ||
       (!Thumbnail &&
        !IEPictureWithinLimits(Vars.Width, Vars.Height,
                               IEBitsPerPixel[PagePixelFormat(Vars, IOParams.NativePixelFormat)]))) {
@@ -465,5 +477,6 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     auto RestoreAccess = ScopeExit([&] { Bitmap->SetAccess(Access); });
     DecodePixels(Dir, Vars, Bitmap, Progress, Thumbnail);
   }
-  if (IOParams.TiffApplyOrientation) ApplyOrientation(Bitmap, Vars.AlphaMask, Vars.Orientation);
+  if (IOParams.TiffApplyOrientation && !Bitmap->IsEmpty())
+    ApplyOrientation(Bitmap, Vars.AlphaMask, Vars.Orientation);
 }

@@ -37,7 +37,8 @@ Integer TZezudIdIO::ReadTIFFStream(TStream* Stream, bool HasHeader) {
     std::unique_ptr<TIEMask> AlphaMask;
     TiffReadStream(FIEBitmap, &Buffered, PageCount, *FParams, Progress, /*ParamsOnly=*/false, AlphaMask,
                    /*RelativeOffsets=*/!HasHeader, /*IgnoreAlpha=*/false, /*Thumbnail=*/false);
-    if (AlphaMask) FIEBitmap->GetAlphaChannel()->CopyFromTIEMask(AlphaMask.get());
+    // A page the reader refused leaves no picture to give alpha to.
+    if (AlphaMask && !FIEBitmap->IsEmpty()) FIEBitmap->GetAlphaChannel()->CopyFromTIEMask(AlphaMask.get());
   }
   if (HasHeader) Stream->SetPosition(DataEnd);
   EndLoad({}, ioTIFF);

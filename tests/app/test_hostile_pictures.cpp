@@ -2,6 +2,7 @@
 // refused with a message, or loaded as far as its data goes, and a refusal keeps the source.
 #include <zlib.h>
 
+#include <array>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -111,6 +112,29 @@ std::vector<Byte> BlackPng(Integer Width, Integer Height) {
   return D;
 }
 
+// An uncompressed 8 x 8 YCbCr TIFF subsampled 2 x 2, which the TIFF reader does not decode.
+std::vector<Byte> SubsampledYCbCrTiff() {
+  const std::vector<std::array<Cardinal, 3>> Tags = {{256, 3, 8}, {257, 3, 8},  {258, 3, 8},
+                                                     {259, 3, 1}, {262, 3, 6},  {273, 4, 0},
+                                                     {277, 3, 3}, {279, 4, 96}, {530, 3, 0x20002}};
+  std::vector<Byte> D(8 + 2 + Tags.size() * 12 + 4, 0);
+  const std::size_t Pixels = D.size();
+  D[0] = D[1] = 'I';
+  PutLittleEndian(D, 2, 42, 2);
+  PutLittleEndian(D, 4, 8, 4);
+  PutLittleEndian(D, 8, static_cast<Int64>(Tags.size()), 2);
+  for (std::size_t I = 0; I < Tags.size(); ++I) {
+    const std::size_t At = 10 + I * 12;
+    PutLittleEndian(D, At, Tags[I][0], 2);
+    PutLittleEndian(D, At + 2, Tags[I][1], 2);
+    // YCbCrSubSampling holds two values; StripOffsets points past the directory.
+    PutLittleEndian(D, At + 4, Tags[I][0] == 530 ? 2 : 1, 4);
+    PutLittleEndian(D, At + 8, Tags[I][0] == 273 ? static_cast<Int64>(Pixels) : Tags[I][2], 4);
+  }
+  D.resize(Pixels + 96, 0x80);
+  return D;
+}
+
 }  // namespace
 
 // The program holds the library's readers to its source cap: a picture of exactly that many
@@ -181,6 +205,17 @@ TEST_F(THostilePicturesTest, ClaimsBeyondTheDataOrTheCapAreRefusedAndKeepTheSour
     EXPECT_EQ(Form->GetCaption(), Caption);
     EXPECT_EQ(Busy, 0);
   }
+}
+
+// A page the reader refuses gives no picture: not a blank one shown as incomplete.
+TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
+  LoadUniform(90, 60, Rgb(1, 2, 3));
+  const std::string Name = SourceFileName;
+  const Integer Width = SourceBitmap->GetWidth();
+  const std::string Said = Load(WriteFile("ycbcr.tif", SubsampledYCbCrTiff()));
+  EXPECT_EQ(Said, "The picture \"ycbcr.tif\" could not be loaded.");
+  EXPECT_EQ(SourceFileName, Name);
+  EXPECT_EQ(SourceBitmap->GetWidth(), Width);
 }
 
 TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {

@@ -2,6 +2,7 @@
 // header, the page count, parameters only, the alpha channel, and the EXIF block reading and
 // writing its TIFF structure through the filter once the I/O library has started.
 #include "ComponentTestSupport.h"
+#include "TiffBuildSupport.h"
 #include "imaging/core/ieexif.h"
 #include "imaging/core/ieioparams.h"
 #include "imaging/core/iestreams.h"
@@ -58,6 +59,27 @@ TEST_F(TTiffComponentTest, AHeaderOfAnotherMagicIsRefused) {
   Reader.SetStreamHeaders(true);
   EXPECT_EQ(Reader.LoadFromStreamTIFF(Stream.get()), 0);
   EXPECT_TRUE(Reader.GetAborting());
+}
+
+// A page the reader refuses after it has seen its size (planar tiles here) leaves the component
+// no picture: not one of the page's size holding whatever its memory held before.
+TEST_F(TTiffComponentTest, ARefusedPageLeavesNoPicture) {
+  TTiffTestPage Page;
+  Page.Long(256, {32}).Long(257, {32}).Short(277, {3}).Add(258, 3, {8, 8, 8});
+  Page.Short(259, {1}).Short(262, {2}).Short(284, {2}).Long(322, {16}).Long(323, {16});
+  Page.Strips(std::vector<std::vector<Byte>>(12, std::vector<Byte>(256, 0x40)));
+  for (TTiffTestTag& T : Page.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+  const std::vector<Byte> File = TTiffTestFile().Build({Page});
+  for (const Byte Filling : {0x11, 0xEE}) {
+    TIEBitmap& Picture = *IO.GetIEBitmap();
+    Picture.Allocate(32, 32, ie24RGB);
+    for (Integer Y = 0; Y < 32; ++Y)
+      std::memset(Picture.GetScanline(Y), Filling, static_cast<size_t>(Picture.GetRowLen()));
+    auto Stream = StreamOf(std::string(File.begin(), File.end()));
+    IO.LoadFromStreamTIFF(Stream.get());
+    EXPECT_TRUE(IO.GetAborting());
+    EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
+  }
 }
 
 TEST_F(TTiffComponentTest, FilesAreSavedAndLoadedByExtensionAndContent) {

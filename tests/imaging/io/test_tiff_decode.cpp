@@ -273,6 +273,81 @@ TEST(TiffDecode, RowsADamagedOrShortStripDoesNotGiveAreClearedAndThePageIsPartia
   }
 }
 
+// Deflate data ends in the Adler-32 of its rows, which the rows fill up before reaching: a strip
+// whose rows are whole but whose checksum fails is damaged somewhere, and the load is partial
+// with the rows as inflated; where the data ends before its checksum there is nothing to check.
+// libtiff and zlib refuse every damaged one.
+TEST(TiffDecode, ADeflateStripWhoseChecksumFailsMakesTheLoadPartial) {
+  constexpr Integer W = 9, H = 5;
+  const std::vector<Byte> Rows = NumberedGreyRows(W, H);
+  // Stored (level 0) data: a flipped bit changes one sample and nothing else.
+  const auto Stored = [](const std::vector<Byte>& Data) {
+    std::vector<Byte> Out(compressBound(static_cast<uLong>(Data.size())));
+    uLongf Size = static_cast<uLongf>(Out.size());
+    compress2(Out.data(), &Size, Data.data(), static_cast<uLong>(Data.size()), 0);
+    Out.resize(Size);
+    return Out;
+  };
+  const auto Flipped = [](std::vector<Byte> Data, size_t FromEnd, Byte Bit) {
+    Data[Data.size() - FromEnd] ^= Bit;
+    return Data;
+  };
+  std::vector<Byte> MoreRows = Rows;
+  MoreRows.resize(Rows.size() * 300, 7);
+  const struct {
+    const char* What;
+    std::vector<Byte> Strip;
+    bool Partial;
+    Integer Changed;   // the sample of the last row the damage changed, -1 for none
+    bool LibtiffSees;  // libtiff stops at the strip's size: it sees a checksum right after it
+  } Cases[] = {
+      {"a flipped bit in the last sample", Flipped(Stored(Rows), 5, 0x10), true, W - 1, true},
+      {"a flipped bit in the checksum", Flipped(Deflate(Rows), 1, 0x01), true, -1, true},
+      {"a wrong checksum after far more rows than the strip's", Flipped(Deflate(MoreRows), 2, 0x40), true, -1,
+       false},
+      {"far more rows than the strip's", Deflate(MoreRows), false, -1, false},
+      {"no checksum: the data ends before it",
+       [&] {
+         std::vector<Byte> Cut = Deflate(Rows);
+         Cut.resize(Cut.size() - 4);
+         return Cut;
+       }(),
+       false, -1, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::vector<Byte> File = TTiffTestFile(false).Build({Page(W, H, 1, 8, 1, 8, {C.Strip})});
+    TDecoded R;
+    R.Read(File);
+    EXPECT_FALSE(R.Aborting);
+    EXPECT_EQ(R.Partial, C.Partial);
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        const Integer Expected = Rows[Y * W + X] ^ (Y == H - 1 && X == C.Changed ? 0x10 : 0);
+        EXPECT_EQ(R.Bitmap->GetPixel8(X, Y), Expected) << X << "," << Y;
+      }
+    if (C.LibtiffSees && TiffinfoAvailable()) {
+      const TTiffinfoVerdict Libtiff = RunTiffinfo(File);
+      EXPECT_TRUE(Libtiff.ExitCode != 0 || Libtiff.Output.find("rror") != std::string::npos)
+          << Libtiff.Output;
+    }
+  }
+
+  // Each plane of a planar page carries its own checksum.
+  std::vector<std::vector<Byte>> Planes(3, Deflate(Rows));
+  Planes[1] = Flipped(Planes[1], 3, 0x08);
+  TTiffTestPage Planar = Page(W, H, 3, 8, 2, 8, Planes);
+  Planar.Short(284, {2});
+  TDecoded P;
+  P.Read({Planar});
+  EXPECT_FALSE(P.Aborting);
+  EXPECT_TRUE(P.Partial);
+  Planes[1] = Deflate(Rows);
+  Planar = Page(W, H, 3, 8, 2, 8, Planes);
+  Planar.Short(284, {2});
+  EXPECT_FALSE(TDecoded().Read({Planar}).Partial);
+}
+
 // Tiles of 16 x 16 grey pixels, each filled with its own index.
 TTiffTestPage TiledPage(Integer Width, Integer Height, Integer Tiles) {
   std::vector<std::vector<Byte>> Data;
@@ -429,6 +504,92 @@ TEST(TiffDecode, AFailingLzwRowAborts) {
   R.Params.TiffLzwDecompressProc = RefusingLzw;
   R.Read({Page(2, 2, 1, 8, 1, 5, {{0x80, 0x00}})});
   EXPECT_TRUE(R.Aborting);
+}
+
+// A stand-in LZW codec: each row is the strip's first byte repeated; a strip starting with 0xFF
+// is refused.
+Byte* FirstByteLzw(const Byte* Data, Integer, Integer RowLength, void*& Context, Integer, bool*) {
+  static std::vector<Byte> Row;
+  if (!Data || Data[0] == 0xFF) return nullptr;
+  Context = &Row;
+  Row.assign(static_cast<size_t>(RowLength) * 2, Data[0]);
+  return Row.data();
+}
+
+// A load that aborts hands back no picture when it decoded nothing, and otherwise the rows it
+// decoded with every other byte cleared: whatever the picture's memory held before never shows.
+TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
+  constexpr Integer W = 32, H = 32;
+  const auto Tiled = [](TTiffTestPage P) {
+    P.Long(322, {16}).Long(323, {16});
+    for (TTiffTestTag& T : P.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+    return P;
+  };
+  const std::vector<Byte> Tile(16 * 16 * 3, 0x40);
+  struct {
+    const char* What;
+    TTiffTestPage Page;
+    Integer KeptRows;     // rows 0.. hold the first strip's or tile's value 0x40 in their first
+    Integer KeptColumns;  // columns; everything else reads 0. -1: no picture is handed back
+  } Cases[] = {
+      {"planar tiles",
+       [&] {
+         TTiffTestPage P = Tiled(Page(W, H, 3, 8, 2, 1, std::vector<std::vector<Byte>>(12, Tile)));
+         P.Short(284, {2});
+         return P;
+       }(),
+       0, -1},
+      {"strips no layout converts (YCbCr subsampled 2 x 2)",
+       [&] {
+         TTiffTestPage P = Page(W, H, 3, 8, 6, 1, {std::vector<Byte>(W * H * 3 / 2, 0x40)});
+         P.Short(530, {2, 2});
+         return P;
+       }(),
+       0, -1},
+      {"LZW strips, the second refused",
+       [&] {
+         TTiffTestPage P = Page(W, H, 1, 8, 1, 5, {{0x40}, {0xFF}, {0x40}});
+         P.Long(278, {11});
+         return P;
+       }(),
+       11, W},
+      {"LZW tiles, the second refused", Tiled(Page(W, H, 1, 8, 1, 5, {{0x40}, {0xFF}, {0x40}, {0x40}})), 16,
+       16},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::vector<Byte> File = TTiffTestFile(false).Build({C.Page});
+    std::vector<std::vector<Byte>> Pictures;
+    for (const Byte Filling : {0x11, 0xEE}) {
+      TDecoded R;
+      R.Params.TiffLzwDecompressProc = FirstByteLzw;
+      R.Bitmap->Allocate(W, H, C.Page.ValuesOf(277)[0] == 1 ? ie8g : ie24RGB);
+      for (Integer Y = 0; Y < H; ++Y)
+        std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+      R.Read(File);
+      EXPECT_TRUE(R.Aborting);
+      if (C.KeptColumns < 0) {
+        EXPECT_TRUE(R.Bitmap->IsEmpty());
+        continue;
+      }
+      ASSERT_EQ(R.Bitmap->GetWidth(), W);
+      ASSERT_EQ(R.Bitmap->GetHeight(), H);
+      Integer Wrong = 0;
+      for (Integer Y = 0; Y < H; ++Y)
+        for (Integer X = 0; X < W; ++X)
+          Wrong += R.Bitmap->GetPixel8(X, Y) != (Y < C.KeptRows && X < C.KeptColumns ? 0x40 : 0);
+      EXPECT_EQ(Wrong, 0);
+      std::vector<Byte> Picture;
+      for (Integer Y = 0; Y < H; ++Y) {
+        const auto* Row = static_cast<const Byte*>(R.Bitmap->GetScanline(Y));
+        Picture.insert(Picture.end(), Row, Row + W);
+      }
+      Pictures.push_back(Picture);
+    }
+    if (Pictures.size() == 2) {
+      EXPECT_EQ(Pictures[0], Pictures[1]);
+    }
+  }
 }
 
 TEST(TiffDecode, SubsampledYCbCrRowsKeepTheirOwnLength) {

@@ -349,6 +349,52 @@ TEST(TiffRead, RefusedPagesKeepTheParametersReadSoFar) {
   EXPECT_TRUE(Thumbnail.Aborting);
 }
 
+// A palette page's colours are 3 x 2^bits values; one without all of them (short by its count, by
+// data the file does not hold, or absent) would load in black: it is refused, in both pixel
+// format modes.
+TEST(TiffRead, APalettePageWithoutAllItsColoursIsRefused) {
+  const auto PalettePage = [](size_t Values) {
+    TTiffTestPage Page = PlainPage(4, 1, 1, 3, {0, 1, 2, 255});
+    TTiffTestTag Map{320, 3, std::vector<uint64_t>(Values, 0)};
+    for (size_t I = 0; I < Values; ++I) Map.Values[I] = (I % 256) * 257;
+    if (Values > 0) Page.Tags.push_back(Map);
+    return Page;
+  };
+  // The map's values moved past the end of the file.
+  std::vector<Byte> Beyond = TTiffTestFile().Build({PalettePage(768)});
+  const size_t Ifd = Beyond[4] | Beyond[5] << 8 | Beyond[6] << 16 | size_t(Beyond[7]) << 24;
+  for (size_t E = Ifd + 2; E + 12 <= Beyond.size(); E += 12)
+    if (Beyond[E] == 320 % 256 && Beyond[E + 1] == 320 / 256) Beyond[E + 9] = 0x7F;
+  const struct {
+    const char* What;
+    std::vector<Byte> File;
+    bool Refused;
+  } Cases[] = {
+      {"whole map", TTiffTestFile().Build({PalettePage(768)}), false},
+      {"one value short", TTiffTestFile().Build({PalettePage(767)}), true},
+      {"the map of 4-bit samples", TTiffTestFile().Build({PalettePage(48)}), true},
+      {"values past the end of the file", Beyond, true},
+      {"no map", TTiffTestFile().Build({PalettePage(0)}), true},
+  };
+  for (const auto& C : Cases)
+    for (const bool Native : {false, true}) {
+      SCOPED_TRACE(std::string(C.What) + (Native ? ", native" : ""));
+      TRead R;
+      R.Params.NativePixelFormat = Native;
+      R.Run(C.File);
+      EXPECT_EQ(R.Aborting, C.Refused);
+      if (C.Refused) {
+        EXPECT_TRUE(R.Bitmap->IsEmpty());
+        continue;
+      }
+      ASSERT_EQ(R.Bitmap->GetWidth(), 4);
+      if (Native) continue;
+      // Entry I is grey I: the samples come out as their own grey values.
+      EXPECT_EQ(R.Bitmap->GetPixel24(1, 0), (TIERGBTriple{1, 1, 1}));
+      EXPECT_EQ(R.Bitmap->GetPixel24(3, 0), (TIERGBTriple{255, 255, 255}));
+    }
+}
+
 TEST(TiffRead, AThumbnailWithoutSizeIsStillDecoded) {
   // Old-style JPEG thumbnails often carry no size of their own.
   TIEBitmap Picture;
