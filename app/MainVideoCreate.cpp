@@ -87,6 +87,9 @@ void TForm1::CreateVideo() {
   PrepareVideoFrameSize();
   CreateVideoBtn->SetCaption(VariableTexts[vtCancel]);
   SetStatusText(VariableTexts[vtCreatingVideo]);
+  // The frame picture is loaded as any source is: it takes the white rim and the multiplier, and
+  // the build's whole cells, crop and final cut give the frames their size, not the video size
+  // (the help's table of video sizes says which).
   LoadPicture(this);
   SetStatusText(VariableTexts[vtCreatingVideo]);
   // Setting the option builds once with the parameters the pattern switch left. That build

@@ -275,6 +275,10 @@ void CreateHorCylinder() {
   CreateCylinder(ptHorCylinder, false);
 }
 
+// Two lines that reach a node from nearly the same side can both take their last step across
+// just before it and close a pixel between them. That pixel is no mesh cell and holds no seed:
+// the colour fill leaves it white and the background blend gives it the lightened source, a
+// light dot on a dark picture. It is what the lines between the rounded nodes give, and stays.
 bool DrawMesh() {
   const Integer N = NodeCount;
   TBitmap* B = ResultBitmap.get();

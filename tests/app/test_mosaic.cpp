@@ -205,6 +205,40 @@ TEST_F(TMosaicTest, TheGridIsReplacedByTheBlurredSourceByWhiteOrKept) {
   }
 }
 
+TEST_F(TMosaicTest, APixelTwoPinchLinesCloseAtANodeTakesTheBlendedBackground) {
+  // Lines meeting at a node from nearly the same side can both step across just before it and
+  // close a pixel between them. No seed lies there, so the colour fill leaves it white and the
+  // background blend gives it the lightened source: on a dark picture a light dot. Every pixel
+  // that is not the source colour lies in such a region of the frame without a seed.
+  const TColor Dark = Rgb(20, 25, 30), Blended = Rgb(137, 140, 142);
+  Form->NoRim->SetChecked(false);
+  LoadUniform(640, 440, Dark);
+  ASSERT_EQ(PatternType, ptPinch);
+  ASSERT_EQ(Form->ParamValue(1), 50);
+  TBitmap* Frame = PatternBitmap.get();
+  const Integer W = ResultBitmap->GetWidth(), H = ResultBitmap->GetHeight();
+  Integer Regions = 0;
+  const std::vector<Integer> Label = LabelRegions(Frame, Regions);
+  const Integer FrameW = Frame->GetWidth();
+  auto At = [&](Integer X, Integer Y) { return Label[static_cast<std::size_t>(Y) * FrameW + X]; };
+  std::vector<bool> Seeded(Regions + 1, false);
+  for (Integer K = 1; K <= SeedCount; ++K)
+    if (CellCentreX[K] >= 0 && CellCentreY[K] >= 0 && CellCentreX[K] < FrameW &&
+        CellCentreY[K] < Frame->GetHeight())
+      Seeded[At(CellCentreX[K], CellCentreY[K])] = true;
+  Integer Dots = 0, Wrong = 0;
+  for (Integer Y = 1; Y + 1 < H; ++Y)
+    for (Integer X = 1; X + 1 < W; ++X) {
+      const Integer L = At(X, Y);
+      const bool Unseeded = L != 0 && !Seeded[L];
+      const TColor P = PixelAt(ResultBitmap.get(), X, Y);
+      Wrong += P != (Unseeded ? Blended : Dark);
+      Dots += Unseeded && At(X - 1, Y) == 0 && At(X + 1, Y) == 0 && At(X, Y - 1) == 0 && At(X, Y + 1) == 0;
+    }
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_EQ(Dots, 4);
+}
+
 TEST_F(TMosaicTest, TheMaskWhitensEveryMaskedPixelAndTheCellsSeededOnIt) {
   const TColor Color = Rgb(30, 160, 80);
   Form->NoRim->SetChecked(false);

@@ -2,11 +2,15 @@
 // another one is chosen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "SettingsTestSupport.h"
 #include "platform/classes/Canvas.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DateTime.h"
 #include "platform/user/WindowMessages.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/data/bsSkinData.h"
@@ -181,4 +185,45 @@ TEST_F(TMosaicTest, TheSkinnedStatusFieldsShowTheirText) {
     Field->SetCaption("");
     EXPECT_NE(SkinImage(Field), WithText);
   }
+}
+
+TEST_F(TMosaicTest, TheClocksLastDigitKeepsClearOfThePanelsEdgeInEverySkin) {
+  // The clock's panel is as wide as its text needs; the text is what the caption adds to the
+  // face, and between its last column and the sunken edge lie columns of plain face.
+  TFakeClock Clock(0, EncodeDate(2026, 12, 12) + EncodeTime(23, 17, 0, 0));
+  SetClockSource(&Clock);
+  for (Integer K = 0; K < 8; ++K) {
+    SCOPED_TRACE(Form->SkinItems[K]->GetName());
+    Form->SkinItems[K]->Click();
+    RunUntilIdle();
+    Form->Timer1Timer(Form->Timer1);
+    TbsSkinStatusPanel* Panel = Form->DatePanel;
+    ASSERT_NE(Panel->PartIndex, -1);
+    const Integer W = Panel->GetWidth(), H = Panel->GetHeight();
+    const std::vector<Byte> WithText = SkinImage(Panel);
+    const std::string Caption = Panel->GetCaption();
+    Panel->SetCaption("");
+    const std::vector<Byte> Face = SkinImage(Panel);
+    Panel->SetCaption(Caption);
+    auto At = [&](const std::vector<Byte>& P, Integer X, Integer Y) {
+      return &P[3 * static_cast<std::size_t>(Y * W + X)];
+    };
+    Integer Last = -1;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        if (std::memcmp(At(WithText, X, Y), At(Face, X, Y), 3) != 0) Last = std::max(Last, X);
+    ASSERT_GT(Last, W / 2);
+    // A brushed face varies a little from column to column; the edge stands out from it.
+    auto IsFace = [&](Integer X) {
+      const Byte *P = At(Face, X, H / 2), *Middle = At(Face, W / 2, H / 2);
+      for (Integer C = 0; C < 3; ++C)
+        if (std::abs(P[C] - Middle[C]) > 16) return false;
+      return true;
+    };
+    Integer Edge = Last + 1;
+    while (Edge < W && IsFace(Edge)) ++Edge;
+    EXPECT_GE(Edge - Last - 1, 2) << "text ends at " << Last << ", the edge starts at " << Edge << " of "
+                                  << W;
+  }
+  SetClockSource(nullptr);
 }

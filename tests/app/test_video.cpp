@@ -446,4 +446,65 @@ TEST_F(TMovieTest, ShowVideoPlayerOpensTheMovieAtItsStart) {
   EXPECT_EQ(Player->Source()->GetPosition(), 0);
   EXPECT_TRUE(PumpUntil([&] { return Player->LabelIndex->GetCaption() == "Frame: 0/11"; }));
 }
+
+// The help's table of frame sizes is what the movies hold: each video size, its rim and the
+// frames built with and without it, at grid size 20 and multiplier 1.
+TEST_F(TMovieTest, TheHelpGivesTheSizeOfTheFramesOfEveryVideoSize) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/../../assets/help/Tilvarok Help.html");
+  const std::string Help{std::istreambuf_iterator<char>(In), {}};
+  struct TRow {
+    Integer Width, Height, Rim, WithW, WithH, WithoutW, WithoutH;
+  };
+  std::vector<TRow> Table;
+  for (std::size_t At = Help.find("<table id=\"videosizes\"");
+       (At = Help.find("<tr><td>", At)) != std::string::npos && At < Help.find("</table>", At); ++At) {
+    TRow R{};
+    ASSERT_EQ(
+        std::sscanf(Help.c_str() + At, "<tr><td>%d x %d</td><td>%d</td><td>%d x %d</td><td>%d x %d</td></tr>",
+                    &R.Width, &R.Height, &R.Rim, &R.WithW, &R.WithH, &R.WithoutW, &R.WithoutH),
+        7);
+    Table.push_back(R);
+  }
+  ASSERT_EQ(Table.size(), 20u);
+  ASSERT_EQ(GridPx, 20);
+  // Motion JPEG keeps any size and keeps the files small.
+  ChooseCodec("MJPG");
+  // The size the movie's stream format gives its frames.
+  auto MovieSize = [this] {
+    LoadScript("Pattern=1\nKey frames=2\nA=0,10,0,0,0,0,0\nB=1,20,0,0,0,0,0\n");
+    Form->CreateVideoBtn->Click();
+    const std::string File = ReadFileBytes(TempMovieName);
+    const std::size_t At = File.find("strf");
+    if (At == std::string::npos || At + 20 > File.size()) return std::string("no format");
+    const auto Int32 = [&](std::size_t I) {
+      const auto* P = reinterpret_cast<const unsigned char*>(File.data()) + I;
+      return P[0] | P[1] << 8 | P[2] << 16 | P[3] << 24;
+    };
+    return std::to_string(Int32(At + 12)) + " x " + std::to_string(Int32(At + 16));
+  };
+  for (const bool WithRim : {true, false}) {
+    if (Form->NoRim->GetChecked() != WithRim) Form->NoRim->SetChecked(WithRim);
+    ASSERT_EQ(Form->NoRim->GetChecked(), WithRim);
+    for (Integer Item = 1; Item <= 20; ++Item) {
+      const TRow& R = Table[static_cast<std::size_t>(Item - 1)];
+      SCOPED_TRACE(testing::Message()
+                   << R.Width << " x " << R.Height << (WithRim ? " with" : " without") << " the rim");
+      ChooseSize(Item);
+      ASSERT_EQ(VideoWidth, R.Width);
+      ASSERT_EQ(VideoHeight, R.Height);
+      const std::string Size = MovieSize();
+      EXPECT_EQ(Rim, WithRim ? R.Rim : 0);
+      EXPECT_EQ(Size, WithRim ? std::to_string(R.WithW) + " x " + std::to_string(R.WithH)
+                              : std::to_string(R.WithoutW) + " x " + std::to_string(R.WithoutH));
+    }
+  }
+  // Microsoft Video 1 stores the 339 x 254 frames of 320 x 240 with the rim as 340 x 256.
+  if (std::find(FourCCList.begin(), FourCCList.end(), "MSVC") == FourCCList.end()) return;
+  Form->NoRim->SetChecked(true);
+  ChooseCodec("MSVC");
+  ChooseSize(2);
+  EXPECT_EQ(MovieSize(), "340 x 256");
+  const std::string Probed = Probe();
+  EXPECT_NE(Probed.find("width=340\nheight=256\n"), std::string::npos) << Probed;
+}
 }  // namespace

@@ -257,7 +257,10 @@ void TSkinBuilder::LabelPart(const std::string& Name) {
     L.Bevel = 0;
   }
   P->SkinRect = Look(W, H, L, FStyle.Panel);
-  Anchor(*P, 2, W, H);
+  // A status panel grows until its text fills the client area, so the text ends where that
+  // does: two columns of face before the sunken edge keep the last character (the clock's last
+  // digit) off the edge.
+  Anchor(*P, Rect(2, 2, W - (Name == "statuspanel" ? 4 : 2), H - 2));
   P->FontName = FontName;
   Add(std::move(P), "label");
 }
