@@ -260,7 +260,11 @@ Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job) {
     }
     if (IEIsAborting(Job.Progress)) break;
   }
-  if (Rows < MaxRows) IESetAborting(Job.Progress);
+  if (Rows < MaxRows) {
+    IESetAborting(Job.Progress);
+    // The picture is handed back with the rows it got; those never reached hold no stale bytes.
+    Job.Bitmap->FillRect(0, Rows, Width - 1, Height - 1, 0);
+  }
   return Rows;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "tests/imaging/io/JpegTestSupport.h"
@@ -111,16 +112,30 @@ TEST(JpegFilterFailures, ListenerStopsReaderAndWriterAfterTheCurrentRow) {
   TStopper Stopper;
   Stopper.Aborting = &Progress.Aborting;
   Progress.Record.OnProgress = TIEProgressEvent(&Stopper, &TStopper::OnProgress);
-  TStringStream In(Jpeg);
   TIOParamsVals Params;
-  TIEBitmap Bitmap;
-  const Integer Rows = JpegReadStream(&In, nullptr, &Bitmap, Params, Progress.Record, false, false, false,
-                                      false, false, false, -1, false);
-  EXPECT_EQ(Rows, 1);
-  EXPECT_EQ(Stopper.Calls, 1);
-  EXPECT_TRUE(Progress.Aborting);
+  // The stopped picture comes back whole in size, the rows after the first cleared whatever
+  // the storage held before.
+  for (const Byte Filling : {0x11, 0xEE}) {
+    TStringStream In(Jpeg);
+    TIEBitmap Bitmap(40, 100, ie24RGB);
+    for (Integer Y = 0; Y < 100; ++Y) std::memset(Bitmap.GetScanline(Y), Filling, Bitmap.GetRowLen());
+    Progress.Aborting = false;
+    Stopper.Calls = 0;
+    const Integer Rows = JpegReadStream(&In, nullptr, &Bitmap, Params, Progress.Record, false, false, false,
+                                        false, false, false, -1, false);
+    EXPECT_EQ(Rows, 1);
+    EXPECT_EQ(Stopper.Calls, 1);
+    EXPECT_TRUE(Progress.Aborting);
+    ASSERT_EQ(Bitmap.GetHeight(), 100);
+    Integer Stale = 0;
+    for (Integer Y = 1; Y < 100; ++Y)
+      for (Integer X = 0; X < Bitmap.GetRowLen(); ++X)
+        Stale += static_cast<Byte*>(Bitmap.GetScanline(Y))[X] != 0;
+    EXPECT_EQ(Stale, 0) << static_cast<int>(Filling);
+  }
 
   Progress.Aborting = false;
+  Stopper.Calls = 1;
   TStringStream Out;
   JpegWriteStream(&Out, Source.get(), Params, Progress.Record);
   EXPECT_EQ(Stopper.Calls, 2);
