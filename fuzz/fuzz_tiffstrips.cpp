@@ -155,7 +155,7 @@ void ErrorHandler(const char*, const char*, va_list) {
 // we skip it.
 bool PackBitsRunCut = false;
 // A tag libtiff ignored leaves its page other than the file's (a palette page whose colour map
-// runs past the file's end becomes grey, where we take the missing values as 0): not compared.
+// runs past the file's end becomes grey, where our reader refuses the page): not compared.
 bool TagIgnored = false;
 void WarningHandler(const char*, const char* Format, va_list) {
   const std::string Text(Format);
