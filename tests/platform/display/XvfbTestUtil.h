@@ -3,6 +3,7 @@
 // pinning of sanitizer builds.
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,11 @@ inline bool OnScreenTestsWanted() {
   const char* Display = std::getenv("DISPLAY");
   return Display && *Display && !EnvIs("TILVAROK_DISPLAY", "headless");
 }
+
+// How long an on-screen wait may take before it counts as a failure. The X server, the window
+// manager and xdotool are other processes: on a loaded machine they can lag for many seconds,
+// and a passing test never waits this long.
+inline constexpr std::chrono::seconds OnScreenPatience{60};
 
 // Runs a shell command and returns what it printed, without the trailing line breaks.
 inline std::string Shell(const std::string& Command) {

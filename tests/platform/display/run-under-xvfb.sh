@@ -26,11 +26,18 @@ status=$?
 if command -v openbox >/dev/null 2>&1; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
+  # Ready once it lists the hints the tests use (activation among them); a loaded machine can
+  # take many seconds. A manager that never gets there fails the run rather than letting the
+  # desktop tests meet a half-started one.
   tries=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+  until xprop -root _NET_SUPPORTED 2>/dev/null | grep -q "_NET_ACTIVE_WINDOW"; do
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && break
-    sleep 0.05
+    if [ $tries -gt 1200 ]; then
+      echo "openbox did not start within two minutes"
+      kill "$wm" 2>/dev/null
+      exit 1
+    fi
+    sleep 0.1
   done
   export TILVAROK_XVFB_WM=openbox
 fi

@@ -115,7 +115,7 @@ class SdlDesktopXvfb : public ::testing::Test {
 
   // Pumps the window layer until Done says so; false after Limit.
   bool PumpUntil(const std::function<bool()>& Done,
-                 std::chrono::steady_clock::duration Limit = std::chrono::seconds(10)) {
+                 std::chrono::steady_clock::duration Limit = OnScreenPatience) {
     const auto Deadline = std::chrono::steady_clock::now() + Limit;
     while (std::chrono::steady_clock::now() < Deadline) {
       RunUntilIdle();

@@ -83,10 +83,10 @@ class SdlXvfb : public ::testing::Test {
     }
   }
 
-  // Collects input until Done says so; gives up after a few seconds (a failure, not a wait).
+  // Collects input until Done says so; gives up after OnScreenPatience (a failure, not a wait).
   std::vector<TInputEvent> CollectUntil(const std::function<bool(const std::vector<TInputEvent>&)>& Done) {
     std::vector<TInputEvent> Events;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
     while (!Done(Events) && std::chrono::steady_clock::now() < Deadline) {
       FDisplay->WaitInput(100);
       TInputEvent Ev;
@@ -317,7 +317,7 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
         Dir + "in.png >/dev/null 2>&1");
   // xclip takes the selection from a child it forks, possibly after the shell has returned: wait
   // until the clipboard has passed to it.
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
   HANDLE Dib = nullptr;
   const BITMAPINFOHEADER* Header = nullptr;
   for (;;) {
@@ -465,7 +465,7 @@ TEST_F(SdlXvfb, AFormAppearsInTheDesktopWindowAndTakesARealClick) {
 
   Shell("xdotool mousemove --window " + FWindowId + " " + std::to_string(Client.X + 20) + " " +
         std::to_string(Client.Y + 30) + " click 1");
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
   while (GClicks.size() < 2 && std::chrono::steady_clock::now() < Deadline) {
     RunUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -27,29 +27,9 @@
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"
 #include "platform/user/WndProc.h"
+#include "tests/platform/display/XvfbTestUtil.h"
 
 namespace {
-
-bool EnvIs(const char* Name, const char* Value) {
-  const char* V = std::getenv(Name);
-  return V && std::string(V) == Value;
-}
-
-bool OnScreenTestsWanted() {
-  if (EnvIs("TILVAROK_XVFB_TEST", "1")) return true;
-  const char* Display = std::getenv("DISPLAY");
-  return Display && *Display && !EnvIs("TILVAROK_DISPLAY", "headless");
-}
-
-std::string Shell(const std::string& Command) {
-  std::string Out;
-  if (FILE* P = popen(Command.c_str(), "r")) {
-    char Buf[256];
-    while (size_t N = fread(Buf, 1, sizeof Buf, P)) Out.append(Buf, N);
-    pclose(P);
-  }
-  return Out;
-}
 
 std::vector<UINT> GNotes;  // WM_NOTIFY codes the form heard
 
@@ -114,11 +94,10 @@ class SdlViewsXvfb : public ::testing::TestWithParam<bool> {
 
   // The X window that shows the form, and where the form's top-left corner lies in it.
   bool FindDesktopWindow() {
-    for (int Try = 0; Try < 100 && FWindowId.empty(); ++Try) {
+    const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
+    while (FWindowId.empty() && std::chrono::steady_clock::now() < Deadline) {
       RunUntilIdle();
       FWindowId = Shell("xdotool search --name '^" + FTitle + "$' 2>/dev/null | head -n 1");
-      while (!FWindowId.empty() && (FWindowId.back() == '\n' || FWindowId.back() == ' '))
-        FWindowId.pop_back();
       if (FWindowId.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (FWindowId.empty()) return false;
@@ -148,9 +127,9 @@ class SdlViewsXvfb : public ::testing::TestWithParam<bool> {
 
   void Xdo(const std::string& Args) { Shell("xdotool " + Args); }
 
-  // Runs the loop until Done holds; gives up after ten seconds (a failure, not a wait).
+  // Runs the loop until Done holds; gives up after OnScreenPatience (a failure, not a wait).
   bool PumpUntil(const std::function<bool()>& Done) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
     while (!Done() && std::chrono::steady_clock::now() < Deadline) {
       RunUntilIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

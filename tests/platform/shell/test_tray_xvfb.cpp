@@ -84,7 +84,7 @@ class SdlDesktopXvfb : public ::testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& Done) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
     while (std::chrono::steady_clock::now() < Deadline) {
       RunUntilIdle();
       if (Done()) return true;
