@@ -1,6 +1,9 @@
 #include "skin/dialogs/bsSkinShellListView.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Screen.h"
@@ -366,7 +369,14 @@ const TbsCustomShellListView::TSortKey& TbsCustomShellListView::SortKeyOf(TbsShe
       Item->LoadColumnDetails(FShownFolder.get(), HandleAllocated() ? GetHandle() : nullptr, 4);
       Key.Type = Item->DetailText(2);
       Key.Valid = true;
-    } else if (!Item->IsContainer()) {
+    } else if (Item->IsContainer()) {
+      // A folder sorts by its last write only. The platform's file age refuses folders, so the
+      // time comes from the file system's own clock, read by name as for files below.
+      std::error_code Error;
+      const auto Written = std::filesystem::last_write_time(Item->DiskPath(), Error);
+      Key.Modified = std::chrono::duration_cast<std::chrono::nanoseconds>(Written.time_since_epoch()).count();
+      Key.Valid = !Error;
+    } else {
       // By name, not by a search of the folder: a search per item made sorting quadratic.
       const std::string Path = Item->DiskPath();
       Key.Size = FileSizeByName(Path);
@@ -397,8 +407,8 @@ Integer TbsCustomShellListView::CompareItems(TbsShellFolder* A, TbsShellFolder* 
     Result = Default;
   } else if (FSortColumn == 0) {
     Result = AnsiCompareText(A->DisplayText(), B->DisplayText());
-  } else if (FSortColumn == 2 || (!FolderA && (FSortColumn == 1 || FSortColumn == 3))) {
-    // Two folders compare only by type; by size or date they keep the shell's order.
+  } else if (FSortColumn == 2 || FSortColumn == 3 || (!FolderA && FSortColumn == 1)) {
+    // A folder has no size: by size two folders keep the shell's order.
     const TSortKey& KA = SortKeyOf(A);
     const TSortKey& KB = SortKeyOf(B);
     if (KA.Valid && KB.Valid) {

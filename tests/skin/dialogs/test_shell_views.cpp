@@ -1,6 +1,9 @@
 // The shell list view and the look-in folder box over temporary folder trees: masks, sorting,
 // type-ahead, rows fetched on demand, navigation and the box's entries.
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,12 +36,18 @@ class TShellViewsTest : public TSkinTest {
     for (Integer I = 0; I < L->ItemCount(); ++I) N.push_back(L->ItemFolder(I)->DisplayText());
     return N;
   }
+  // Items with a last write given in seconds since 1970 (UTC).
   void Write(const std::string& Name, std::size_t Bytes, std::time_t Modified) {
-    const std::string Path = Folder / Name;
-    std::ofstream(Path) << std::string(Bytes, 'x');
-    const auto T =
-        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(std::time(nullptr) - Modified);
-    std::filesystem::last_write_time(Path, T);
+    std::ofstream(Folder / Name) << std::string(Bytes, 'x');
+    SetLastWrite(Name, Modified);
+  }
+  void MakeFolder(const std::string& Name, std::time_t Modified) {
+    std::filesystem::create_directory(Folder / Name);
+    SetLastWrite(Name, Modified);
+  }
+  void SetLastWrite(const std::string& Name, std::time_t Modified) {
+    const std::chrono::sys_seconds T{std::chrono::seconds(Modified)};
+    std::filesystem::last_write_time(Folder / Name, std::chrono::file_clock::from_sys(T));
   }
   TTempFolder Folder;
 };
@@ -90,12 +99,15 @@ TEST_F(TShellViewsTest, ListsFoldersFirstAndMasksOnlyFiles) {
 }
 
 TEST_F(TShellViewsTest, SortTableEachColumnTwice) {
-  const std::time_t Now = std::time(nullptr);
-  Write("b.txt", 3000, Now - 100);
-  Write("a.jpg", 9000, Now - 300);
-  Write("c.bmp", 1000, Now - 200);
-  std::filesystem::create_directory(Folder / "y");
-  std::filesystem::create_directory(Folder / "x");
+  const std::time_t Noon = 1718452800;  // 15 June 2024, 12:00 UTC: no clock change near it
+  const std::time_t Hour = 3600;
+  Write("b.txt", 3000, Noon - Hour);
+  Write("a.jpg", 9000, Noon - 3 * Hour);
+  Write("c.bmp", 1000, Noon - 2 * Hour);
+  // The folders' last writes run against their names; y and z were written at the same time.
+  MakeFolder("x", Noon - Hour);
+  MakeFolder("y", Noon - 2 * Hour);
+  MakeFolder("z", Noon - 2 * Hour);
   TbsSkinFileListView* L = NewList(Folder.Path());
   L->SetViewStyle(vsReport);
   ASSERT_EQ(L->GetColumns()->GetCount(), 4);
@@ -103,13 +115,14 @@ TEST_F(TShellViewsTest, SortTableEachColumnTwice) {
     Integer Column;
     std::vector<std::string> First, Second;
   };
-  // Descending turns the whole order round: the files come above the folders, and the folders,
-  // which keep the shell's order among themselves, are reversed too.
+  // Folders come first; by date they go by their last writes like the files (equal ones in the
+  // shell's order), by size and type they keep the shell's order. Descending turns the whole
+  // order round: the files come above the folders, and the folders are reversed too.
   const TCase Cases[] = {
-      {1, {"x", "y", "c.bmp", "b.txt", "a.jpg"}, {"a.jpg", "b.txt", "c.bmp", "y", "x"}},
-      {3, {"x", "y", "a.jpg", "c.bmp", "b.txt"}, {"b.txt", "c.bmp", "a.jpg", "y", "x"}},
-      {2, {"x", "y", "c.bmp", "a.jpg", "b.txt"}, {"b.txt", "a.jpg", "c.bmp", "y", "x"}},
-      {0, {"x", "y", "a.jpg", "b.txt", "c.bmp"}, {"c.bmp", "b.txt", "a.jpg", "y", "x"}},
+      {1, {"x", "y", "z", "c.bmp", "b.txt", "a.jpg"}, {"a.jpg", "b.txt", "c.bmp", "z", "y", "x"}},
+      {3, {"y", "z", "x", "a.jpg", "c.bmp", "b.txt"}, {"b.txt", "c.bmp", "a.jpg", "x", "z", "y"}},
+      {2, {"x", "y", "z", "c.bmp", "a.jpg", "b.txt"}, {"b.txt", "a.jpg", "c.bmp", "z", "y", "x"}},
+      {0, {"x", "y", "z", "a.jpg", "b.txt", "c.bmp"}, {"c.bmp", "b.txt", "a.jpg", "z", "y", "x"}},
   };
   for (const TCase& C : Cases) {
     L->SortByColumn(C.Column);
@@ -121,10 +134,10 @@ TEST_F(TShellViewsTest, SortTableEachColumnTwice) {
   }
   // A re-read returns to the default order; an item that vanished sorts without an error.
   L->Refresh();
-  EXPECT_EQ(Names(L), (std::vector<std::string>{"x", "y", "a.jpg", "b.txt", "c.bmp"}));
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"x", "y", "z", "a.jpg", "b.txt", "c.bmp"}));
   std::filesystem::remove(Folder / "b.txt");
   EXPECT_NO_THROW(L->SortByColumn(1));
-  EXPECT_EQ(L->ItemCount(), 5);
+  EXPECT_EQ(L->ItemCount(), 6);
 }
 
 TEST_F(TShellViewsTest, TypeAheadWrapsAndKnowsUpperCaseOfAnyLetter) {
