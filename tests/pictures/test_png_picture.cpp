@@ -139,6 +139,16 @@ TEST(PngPicture, AssignToBitmaps) {
   EXPECT_THROW(B.Assign(&Empty), EConvertError);
 }
 
+TEST(PngPicture, CopyingAPictureOrItsHeaderOntoItselfKeepsIt) {
+  TPNGObject P;
+  LoadPng(P, FileBytes(PngFixture("c2d8p.png")));
+  const std::vector<Byte> Before = SavePng(P);
+  P.CopyFromPng(&P);
+  EXPECT_EQ(SavePng(P), Before);
+  P.HeaderChunk()->Assign(P.HeaderChunk());
+  EXPECT_EQ(SavePng(P), Before);
+}
+
 TEST(PngPicture, PixelAccess) {
   TPNGObject P;
   LoadPng(P, FileBytes(PngFixture("c2d8p.png")));
