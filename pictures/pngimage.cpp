@@ -259,12 +259,21 @@ void TPNGObject::AssignTo(TPersistent* Dest) {
     TPersistent::AssignTo(Dest);
     return;
   }
-  Bitmap->SetPixelFormat(BitmapFormatFor());
-  Bitmap->SetSize(GetWidth(), GetHeight());
-  Draw(Bitmap->GetCanvas(), TRect{0, 0, GetWidth(), GetHeight()});
-  if (TransparencyKind() == ptKeyColor) {
-    Bitmap->SetTransparentColor(KeyColor());
-    Bitmap->SetTransparent(true);
+  // Drawing can raise once the bitmap has changed (a key colour or a pixel naming an entry the
+  // palette lacks); the bitmap then gets back what it held.
+  TBitmap Kept;
+  Kept.Assign(Bitmap);
+  try {
+    Bitmap->SetPixelFormat(BitmapFormatFor());
+    Bitmap->SetSize(GetWidth(), GetHeight());
+    Draw(Bitmap->GetCanvas(), TRect{0, 0, GetWidth(), GetHeight()});
+    if (TransparencyKind() == ptKeyColor) {
+      Bitmap->SetTransparentColor(KeyColor());
+      Bitmap->SetTransparent(true);
+    }
+  } catch (...) {
+    Bitmap->TakeOver(&Kept);
+    throw;
   }
 }
 
