@@ -1,7 +1,12 @@
 // The PNG picture class, and the skin library's picture through it, used after a load: a load
 // that raised leaves the chunks it made, and every member must then do its work, do nothing or
 // raise the program's own error with a message, never crash. Loads that succeed take the same
-// members.
+// members. A copy of the picture into a picture that holds an image, and its conversion into
+// such a bitmap, either succeed or raise with the destination left exactly as it was.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "fuzz/FuzzSupport.h"
 #include "pictures/pngimage.h"
 #include "platform/classes/Bitmap.h"
@@ -24,6 +29,79 @@ bool Small(TPNGObject& Picture, Integer Grow = 0) {
   return Int64{Picture.GetWidth() + Grow} * (Picture.GetHeight() + Grow) <= MaxPixels;
 }
 
+// What a copy that raises must leave as it was: the chunks, the pixels and the file written.
+struct TState {
+  std::vector<std::string> Chunks;
+  std::vector<TColor> Pixels;
+  std::string Written;
+  bool operator==(const TState&) const = default;
+};
+
+TState StateOf(TPNGObject& Picture) {
+  TState S;
+  for (Cardinal I = 0; I < Picture.GetChunks()->GetCount(); ++I)
+    S.Chunks.push_back(Picture.GetChunks()->Item(I)->GetName());
+  for (Integer Y = 0; Y < Picture.GetHeight(); ++Y)
+    for (Integer X = 0; X < Picture.GetWidth(); ++X) S.Pixels.push_back(Picture.GetPixelColor(X, Y));
+  TMemoryStream Written;
+  Picture.SaveToStream(&Written);
+  S.Written.assign(static_cast<const char*>(Written.GetMemory()),
+                   static_cast<std::size_t>(Written.GetSize()));
+  return S;
+}
+
+// A 3 x 2 24-bit bitmap, every pixel different.
+std::unique_ptr<TBitmap> BitmapWithAnImage() {
+  auto Bitmap = std::make_unique<TBitmap>();
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetSize(3, 2);
+  for (Integer Y = 0; Y < 2; ++Y)
+    for (Integer X = 0; X < 3; ++X)
+      Bitmap->GetCanvas()->SetPixels(X, Y, static_cast<TColor>(0x102030 * (X + 3 * Y + 1)));
+  return Bitmap;
+}
+
+// A bitmap's format, size, transparency and pixels.
+std::vector<Integer> StateOf(TBitmap& Bitmap) {
+  std::vector<Integer> S{Bitmap.GetPixelFormat(), Bitmap.GetWidth(), Bitmap.GetHeight(),
+                         Bitmap.GetTransparent()};
+  for (Integer Y = 0; Y < Bitmap.GetHeight(); ++Y)
+    for (Integer X = 0; X < Bitmap.GetWidth(); ++X) S.push_back(Bitmap.GetCanvas()->GetPixels(X, Y));
+  return S;
+}
+
+void ConvertIntoABitmapWithAnImage(TPNGObject& Picture) {
+  std::unique_ptr<TBitmap> Bitmap = BitmapWithAnImage();
+  const std::vector<Integer> Before = StateOf(*Bitmap);
+  try {
+    Bitmap->Assign(&Picture);
+  } catch (const Exception& E) {
+    if (E.GetMessage().empty() || StateOf(*Bitmap) != Before) __builtin_trap();
+  }
+}
+
+// A 3 x 2 picture of class T made from a bitmap.
+template <class T>
+std::unique_ptr<TPNGObject> PictureWithAnImage() {
+  auto Picture = std::make_unique<T>();
+  Picture->Assign(BitmapWithAnImage().get());
+  return Picture;
+}
+
+template <class T>
+void CopyIntoAPictureWithAnImage(TPNGObject& Source, bool ByAssign) {
+  std::unique_ptr<TPNGObject> Dest = PictureWithAnImage<T>();
+  const TState Before = StateOf(*Dest);
+  try {
+    if (ByAssign)
+      Dest->Assign(&Source);
+    else
+      Dest->CopyFromPng(&Source);
+  } catch (const Exception& E) {
+    if (E.GetMessage().empty() || !(StateOf(*Dest) == Before)) __builtin_trap();
+  }
+}
+
 void DrawAndReadPixels(TPNGObject& Picture) {
   if (!Small(Picture)) return;
   Member([&] {
@@ -33,10 +111,7 @@ void DrawAndReadPixels(TPNGObject& Picture) {
     Canvas.GetCanvas()->Draw(1, 0, &Picture);
     Canvas.GetCanvas()->StretchDraw(TRect{Canvas.GetWidth(), Canvas.GetHeight(), 0, 0}, &Picture);
   });
-  Member([&] {
-    TBitmap Converted;
-    Converted.Assign(&Picture);
-  });
+  ConvertIntoABitmapWithAnImage(Picture);
   for (Integer Y = -1; Y <= Picture.GetHeight(); Y += 3)
     for (Integer X = -1; X <= Picture.GetWidth(); X += 5) Member([&] { (void)Picture.GetPixelColor(X, Y); });
   Member([&] { Picture.SetPixelColor(0, 0, static_cast<TColor>(0x123456)); });
@@ -59,6 +134,10 @@ void EveryMember(TPNGObject& Picture) {
   Member([&] { Copy.Assign(&Picture); });
   TbsPngImage Layer;
   Member([&] { Layer.CopyFromPng(&Picture); });
+  for (bool ByAssign : {true, false}) {
+    CopyIntoAPictureWithAnImage<TPNGObject>(Picture, ByAssign);
+    CopyIntoAPictureWithAnImage<TbsPngImage>(Picture, ByAssign);
+  }
   Save(Picture);
   DrawAndReadPixels(Picture);
   DrawAndReadPixels(Copy);

@@ -85,6 +85,15 @@ TChunkIHDR* TPNGObject::ImageHeader() const {
   return Header;
 }
 
+void TPNGObject::CheckHeaders() const {
+  if (ChunkList->GetCount() == 0) return;
+  ImageHeader();
+  for (Cardinal I = 1; I < ChunkList->GetCount(); ++I) {
+    auto* Header = dynamic_cast<TChunkIHDR*>(ChunkList->Item(I));
+    if (Header && !Header->Bits) RaisePngError<EPNGHeaderNotPresent>(EPNGHeaderNotPresentText);
+  }
+}
+
 Integer TPNGObject::GetWidth() {
   return HasHeader() ? static_cast<Integer>(HeaderChunk()->Width) : 0;
 }
@@ -218,8 +227,8 @@ void TPNGObject::LoadFromStream(TStream* Stream) {
 }
 
 void TPNGObject::SaveToStream(TStream* Stream) {
-  // A picture whose load failed at its header has nothing a file could hold; nothing is written.
-  if (!GetEmpty()) ImageHeader();
+  // A picture whose load failed at a header has nothing a file could hold; nothing is written.
+  CheckHeaders();
   Stream->WriteBuffer(PngSignature, 8);
   for (Cardinal I = 0; I < ChunkList->GetCount(); ++I) ChunkList->Item(I)->SaveToStream(Stream);
 }
@@ -250,12 +259,21 @@ void TPNGObject::AssignTo(TPersistent* Dest) {
     TPersistent::AssignTo(Dest);
     return;
   }
-  Bitmap->SetPixelFormat(BitmapFormatFor());
-  Bitmap->SetSize(GetWidth(), GetHeight());
-  Draw(Bitmap->GetCanvas(), TRect{0, 0, GetWidth(), GetHeight()});
-  if (TransparencyKind() == ptKeyColor) {
-    Bitmap->SetTransparentColor(KeyColor());
-    Bitmap->SetTransparent(true);
+  // Drawing can raise once the bitmap has changed (a key colour or a pixel naming an entry the
+  // palette lacks); the bitmap then gets back what it held.
+  TBitmap Kept;
+  Kept.Assign(Bitmap);
+  try {
+    Bitmap->SetPixelFormat(BitmapFormatFor());
+    Bitmap->SetSize(GetWidth(), GetHeight());
+    Draw(Bitmap->GetCanvas(), TRect{0, 0, GetWidth(), GetHeight()});
+    if (TransparencyKind() == ptKeyColor) {
+      Bitmap->SetTransparentColor(KeyColor());
+      Bitmap->SetTransparent(true);
+    }
+  } catch (...) {
+    Bitmap->TakeOver(&Kept);
+    throw;
   }
 }
 
@@ -280,8 +298,11 @@ TPixelFormat TPNGObject::BitmapFormatFor() {
 }
 
 void TPNGObject::CopyFromPng(TPNGObject* Source) {
-  // Refused before anything changes: a source whose load failed at its header has no image.
-  if (!Source->GetEmpty()) Source->ImageHeader();
+  // A copy onto itself would free what it copies.
+  if (Source == this) return;
+  // The whole source is checked before anything here changes: a header chunk that was never
+  // read, wherever it lies in the list, would stop the copy half way and lose this picture.
+  Source->CheckHeaders();
   InterlaceKind = Source->InterlaceKind;
   SetIdatLimit(Source->IdatLimit);
   DeflateLevel = Source->DeflateLevel;

@@ -382,6 +382,9 @@ class TPNGObject : public TGraphic {
   TChunkIHDR* HeaderChunk() const;
   // The header when it holds pixels; EPNGHeaderNotPresent when there is none or its read failed.
   TChunkIHDR* ImageHeader() const;
+  // EPNGHeaderNotPresent unless the picture is empty or chunk 0 and every other header chunk
+  // hold pixels: copying or writing the chunk list would meet a header that was never read.
+  void CheckHeaders() const;
   TPngTransparency TransparencyKind();
   TColor KeyColor();
   void RowLayout(Integer& RowLength, Cardinal& FilterDistance) const;

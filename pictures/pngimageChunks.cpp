@@ -403,6 +403,8 @@ void TChunkIHDR::Assign(TChunk* Source) {
   if (!S) RaisePngError<EPngError>(EPNGCannotAssignChunkText);
   // A header whose read failed made no pixels and holds no values to build them from.
   if (!S->Bits) RaisePngError<EPNGHeaderNotPresent>(EPNGHeaderNotPresentText);
+  // Building the DIB frees the pixels a copy onto itself would copy.
+  if (S == this) return;
   Width = S->Width;
   Height = S->Height;
   BitDepth = S->BitDepth;

@@ -139,6 +139,50 @@ TEST(PngPicture, AssignToBitmaps) {
   EXPECT_THROW(B.Assign(&Empty), EConvertError);
 }
 
+// A palette picture whose key or whose pixels name an entry its palette lacks cannot be drawn;
+// the bitmap it was to be converted into keeps its size, format, pixels and transparency.
+TEST(PngPicture, AConversionToABitmapThatRaisesLeavesTheBitmapAsItWas) {
+  struct TCase {
+    const char* What;
+    std::vector<Byte> File;
+  };
+  const TCase Cases[] = {
+      {"key colour beyond the palette", PaletteFile({0, 1}, {1, 2, 3, 4, 5, 6}, {255, 255, 0})},
+      {"blended pixel beyond the palette", PaletteFile({0, 3}, {1, 2, 3, 4, 5, 6}, {128, 0})},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TPNGObject P;
+    LoadPng(P, C.File);
+    TBitmap B;
+    WhiteCanvas(B, 3, 2, clRed);
+    B.GetCanvas()->SetPixels(2, 1, static_cast<TColor>(RGB(1, 2, 3)));
+    const std::vector<COLORREF> Before[] = {Row(B, 0), Row(B, 1)};
+    try {
+      B.Assign(&P);
+      ADD_FAILURE() << "no error";
+    } catch (const EPngError& E) {
+      EXPECT_STREQ(E.what(), "There is no such palette entry.");
+    }
+    EXPECT_EQ(B.GetPixelFormat(), pf24bit);
+    EXPECT_EQ(B.GetWidth(), 3);
+    EXPECT_EQ(B.GetHeight(), 2);
+    EXPECT_FALSE(B.GetTransparent());
+    EXPECT_EQ(Row(B, 0), Before[0]);
+    EXPECT_EQ(Row(B, 1), Before[1]);
+  }
+}
+
+TEST(PngPicture, CopyingAPictureOrItsHeaderOntoItselfKeepsIt) {
+  TPNGObject P;
+  LoadPng(P, FileBytes(PngFixture("c2d8p.png")));
+  const std::vector<Byte> Before = SavePng(P);
+  P.CopyFromPng(&P);
+  EXPECT_EQ(SavePng(P), Before);
+  P.HeaderChunk()->Assign(P.HeaderChunk());
+  EXPECT_EQ(SavePng(P), Before);
+}
+
 TEST(PngPicture, PixelAccess) {
   TPNGObject P;
   LoadPng(P, FileBytes(PngFixture("c2d8p.png")));
