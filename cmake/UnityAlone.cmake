@@ -73,6 +73,7 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/formats/test_pngwrite.cpp
   tests/imaging/formats/test_psd_write.cpp
   tests/imaging/formats/test_tga_write.cpp
+  tests/imaging/io/SaneReaderWatch.cpp
   tests/imaging/io/test_jpegfilt_markers.cpp
   tests/imaging/io/test_pcx_component.cpp
   tests/imaging/io/test_pcx_write.cpp

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/devices/SaneReaders.h"
 #include "platform/devices/WiaDevMgr.h"
 #include "platform/system/Strings.h"
 
@@ -33,7 +34,8 @@ class TSaneSession {
   bool FStarted = false;
 };
 
-// An open device; a started scan is cancelled (which also ends a finished one) before closing.
+// An open device; a started scan is cancelled (which also ends a finished one) before closing,
+// once its readers may be cancelled (see SaneReaders.h).
 class TSaneDevice {
  public:
   explicit TSaneDevice(const std::string& Name) {
@@ -41,15 +43,21 @@ class TSaneDevice {
   }
   ~TSaneDevice() {
     if (!FHandle) return;
+    FReaders.WaitUntilCancellable();
     sane_cancel(FHandle);
     sane_close(FHandle);
   }
   TSaneDevice(const TSaneDevice&) = delete;
   TSaneDevice& operator=(const TSaneDevice&) = delete;
   SANE_Handle Handle() const { return FHandle; }
+  SANE_Status Start() {
+    return static_cast<SANE_Status>(FReaders.Start([this] { return static_cast<int>(sane_start(FHandle)); }));
+  }
+  const TSaneReaders& Readers() const { return FReaders; }
 
  private:
   SANE_Handle FHandle = nullptr;
+  TSaneReaders FReaders;
 };
 
 Integer DeviceResolution(SANE_Handle Device) {
@@ -93,50 +101,81 @@ bool TakenFormat(const SANE_Parameters& Format) {
          (Format.depth == 8 || Format.depth == 16 || (Grey && Format.depth == 1));
 }
 
-bool ReadPicture(SANE_Handle Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
+// The frame's size in bytes, -1 when the device does not say.
+Int64 FrameBytes(const SANE_Parameters& Format) {
+  return Format.bytes_per_line > 0 && Format.lines > 0
+             ? static_cast<Int64>(Format.bytes_per_line) * Format.lines
+             : -1;
+}
+
+bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
                  TWiaPicture& Picture) {
   // The device's estimate refuses a format before the scan starts; the exact one follows it.
   SANE_Parameters Format{};
-  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
-  if (sane_start(Device) != SANE_STATUS_GOOD) return false;
-  if (sane_get_parameters(Device, &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
+  if (sane_get_parameters(Device.Handle(), &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
+  if (Device.Start() != SANE_STATUS_GOOD) return false;
+  const bool Described = sane_get_parameters(Device.Handle(), &Format) == SANE_STATUS_GOOD;
   const Integer Channels = Format.format == SANE_FRAME_RGB ? 3 : 1;
   const Int64 RowBytes = static_cast<Int64>(Format.pixels_per_line) * Channels;
   const Int64 SentRowBytes = (static_cast<Int64>(Format.pixels_per_line) * Channels * Format.depth + 7) / 8;
-  if (Format.pixels_per_line <= 0 || Format.bytes_per_line < SentRowBytes || RowBytes > MaxBytes)
-    return false;
-  if (Format.lines > 0 && RowBytes * Format.lines > MaxBytes) return false;
-  Picture.Width = Format.pixels_per_line;
-  Picture.Channels = Channels;
+  const Int64 Frame = Described ? FrameBytes(Format) : -1;
+  // A refused or stopped scan is not cancelled at once: its frame is read away, so that the
+  // reader has ended when the scan is cancelled (see SaneReaders.h). Stopping a scan thus
+  // takes as long as the rest of its frame.
+  bool Taking = Described && TakenFormat(Format) && Format.pixels_per_line > 0 &&
+                Format.bytes_per_line >= SentRowBytes && RowBytes <= MaxBytes &&
+                (Format.lines <= 0 || RowBytes * Format.lines <= MaxBytes);
+  if (Taking) {
+    Picture.Width = Format.pixels_per_line;
+    Picture.Channels = Channels;
+  }
 
-  std::vector<Byte> Row(static_cast<size_t>(Format.bytes_per_line));
+  std::vector<Byte> Row(Taking ? static_cast<size_t>(Format.bytes_per_line) : 0);
   size_t Filled = 0;
   Integer Reported = -1;
+  Int64 Received = 0;
   std::vector<Byte> Chunk(32768);
   for (;;) {
+    SANE_Int Want = static_cast<SANE_Int>(Chunk.size());
+    if (Frame > 0 && Received < Frame) {
+      // The back end cancels the reader in the read that returns the frame's last byte: that
+      // byte is asked for only once the reader may be cancelled, and a stopped scan leaves it
+      // to sane_cancel.
+      const Int64 Left = Frame - Received;
+      if (Left > 1)
+        Want = static_cast<SANE_Int>(std::min<Int64>(Want, Left - 1));
+      else if (!Taking)
+        return false;
+      else
+        Device.Readers().WaitUntilCancellable();
+    }
     SANE_Int Got = 0;
-    const SANE_Status Status = sane_read(Device, Chunk.data(), static_cast<SANE_Int>(Chunk.size()), &Got);
+    const SANE_Status Status = sane_read(Device.Handle(), Chunk.data(), Want, &Got);
     if (Status == SANE_STATUS_EOF) break;
     if (Status != SANE_STATUS_GOOD) return false;
-    for (SANE_Int Used = 0; Used < Got;) {
+    Received += Got;
+    for (SANE_Int Used = 0; Taking && Used < Got;) {
       const size_t Take = std::min(Row.size() - Filled, static_cast<size_t>(Got - Used));
       std::memcpy(Row.data() + Filled, Chunk.data() + Used, Take);
       Filled += Take;
       Used += static_cast<SANE_Int>(Take);
       if (Filled < Row.size()) continue;
       Filled = 0;
-      if (static_cast<Int64>(Picture.Pixels.size()) + RowBytes > MaxBytes) return false;
+      if (static_cast<Int64>(Picture.Pixels.size()) + RowBytes > MaxBytes) {
+        Taking = false;
+        break;
+      }
       Picture.Pixels.resize(Picture.Pixels.size() + static_cast<size_t>(RowBytes));
       TakeRow(Row.data(), Format, Channels, Picture.Pixels.data() + Picture.Pixels.size() - RowBytes);
       ++Picture.Height;
     }
-    if (Format.lines > 0 && Progress) {
+    if (Taking && Format.lines > 0 && Progress) {
       const Integer Percent =
           static_cast<Integer>(std::min<Int64>(Picture.Height, Format.lines) * 100 / Format.lines);
-      if (Percent != Reported && !Progress(Reported = Percent)) return false;
+      if (Percent != Reported && !Progress(Reported = Percent)) Taking = false;
     }
   }
-  return Picture.Height > 0 && (Format.lines <= 0 || Picture.Height >= Format.lines);
+  return Taking && Picture.Height > 0 && (Format.lines <= 0 || Picture.Height >= Format.lines);
 }
 
 }  // namespace
@@ -161,10 +200,10 @@ bool WiaTransferPicture(const std::u16string& DeviceID, Int64 MaxBytes, const TW
   std::lock_guard Guard(SaneLock);
   TSaneSession Session;
   if (!Session.Started()) return false;
-  const TSaneDevice Device(Utf16ToUtf8(DeviceID));
+  TSaneDevice Device(Utf16ToUtf8(DeviceID));
   if (!Device.Handle()) return false;
   Picture.Dpi = DeviceResolution(Device.Handle());
-  if (ReadPicture(Device.Handle(), MaxBytes, Progress, Picture)) return true;
+  if (ReadPicture(Device, MaxBytes, Progress, Picture)) return true;
   Picture = TWiaPicture();
   return false;
 }

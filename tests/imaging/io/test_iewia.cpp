@@ -12,6 +12,7 @@
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/devices/WiaDevMgr.h"
+#include "tests/imaging/io/SaneReaderWatch.h"
 #include "tests/platform/devices/SaneTestBackend.h"
 
 namespace {
@@ -135,13 +136,15 @@ bool AllBytes(TIEBitmap& Bitmap, Byte Value) {
 
 // The test back end ends a scan by stopping its reader thread, which loses its buffer when it
 // has not freed it yet. Each acquisition test therefore runs in a process of its own that ends
-// without the leak check, so that the back end's buffer is not taken for ours.
+// without the leak check, so that the back end's buffer is not taken for ours. No reader may
+// still run where SANE stops it: that can hang the acquisition.
 template <class F>
 void InOwnProcess(F&& Body) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         Body();
+        EXPECT_EQ(SaneReaderFaults(), std::vector<std::string>{});
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -161,6 +164,7 @@ class TAcquireTest : public TIEWiaTest {
   void PictureBecomesTheComponents();
   void HandlerTakesThePicture();
   void NoPictureKeepsThePicture();
+  void AStopReadsTheFrameAway();
   TZezudIdIO IO{nullptr};
   std::vector<Integer> Percents;
   TIEBitmap Kept;
@@ -255,6 +259,22 @@ void TAcquireTest::NoPictureKeepsThePicture() {
   EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
 }
 
+// A frame several times the size of the back end's pipe: at half of it, its reader still has
+// rows to send.
+void TAcquireTest::AStopReadsTheFrameAway() {
+  UseSaneTestBackend(1, "resolution 200.0");
+  IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
+  IO.SetOnProgress(TIEProgressEvent(this, &TAcquireTest::StopAt));
+  EXPECT_FALSE(IO.GetWIAParams()->Acquire(u"test:0"));
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_EQ(IO.GetAcquireState(), 0);
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
+  // The device is free for the next picture.
+  IO.SetOnProgress(TIEProgressEvent());
+  EXPECT_TRUE(IO.GetWIAParams()->Acquire(u"test:0"));
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 629);
+}
+
 TEST_F(TAcquireTest, APictureFromTheDeviceBecomesTheComponents) {
   InOwnProcess([this] { PictureBecomesTheComponents(); });
 }
@@ -265,6 +285,10 @@ TEST_F(TAcquireTest, AHandlerThatTakesThePictureLeavesTheComponentsAlone) {
 
 TEST_F(TAcquireTest, NoPictureSetsAbortingAndKeepsThePicture) {
   InOwnProcess([this] { NoPictureKeepsThePicture(); });
+}
+
+TEST_F(TAcquireTest, AStopReadsTheRestOfTheFrameAwayBeforeCancelling) {
+  InOwnProcess([this] { AStopReadsTheFrameAway(); });
 }
 
 }  // namespace
