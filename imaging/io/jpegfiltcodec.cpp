@@ -81,7 +81,13 @@ void JpegInitSource(j_decompress_ptr Info) {
   SourceOf(Info)->StartOfFile = true;
 }
 
-void SupplyEndOfImage(JpegSourceManager* Source) {
+// Counted as the codec's warning for data that ends early, as the codec's own stream sources
+// do: a file cut where a scan ends leaves the codec nothing to fill in, so without it the load
+// would pass for a whole picture.
+void SupplyEndOfImage(j_decompress_ptr Info) {
+  WARNMS(Info, JWRN_JPEG_EOF);
+  JpegSourceManager* Source = SourceOf(Info);
+  Source->EndSupplied = true;
   Source->Buffer[0] = 0xFF;
   Source->Buffer[1] = JPEG_EOI;
   Source->Pub.next_input_byte = Source->Buffer;
@@ -89,15 +95,16 @@ void SupplyEndOfImage(JpegSourceManager* Source) {
 }
 
 // Always succeeds: when the stream has nothing more, an end-of-image marker stands in, so the
-// codec finishes a truncated image with grey rows and a warning. A caller's fill procedure
+// codec finishes the picture with what it has and the load is partial. A caller's fill procedure
 // may suspend instead; one that raises counts as the end of the data.
 boolean JpegFillInputBuffer(j_decompress_ptr Info) {
   JpegSourceManager* Source = SourceOf(Info);
+  Source->EndSupplied = false;
   if (Source->CallerFill != nullptr) {
     try {
       return Source->CallerFill(Info) ? TRUE : FALSE;
     } catch (...) {
-      SupplyEndOfImage(Source);
+      SupplyEndOfImage(Info);
       return TRUE;
     }
   }
@@ -105,7 +112,7 @@ boolean JpegFillInputBuffer(j_decompress_ptr Info) {
   if (Count <= 0) {
     if (Source->StartOfFile && Source->Aborting != nullptr)
       std::atomic_ref<bool>(*Source->Aborting).store(true, std::memory_order_relaxed);
-    SupplyEndOfImage(Source);
+    SupplyEndOfImage(Info);
   } else {
     Source->Pub.next_input_byte = Source->Buffer;
     Source->Pub.bytes_in_buffer = static_cast<size_t>(Count);
@@ -120,8 +127,9 @@ void JpegSkipInputData(j_decompress_ptr Info, long Count) {
   while (Count > static_cast<long>(Source->Pub.bytes_in_buffer)) {
     Count -= static_cast<long>(Source->Pub.bytes_in_buffer);
     Source->Pub.bytes_in_buffer = 0;
-    // A suspending caller's procedure leaves the rest to skip for later: nothing came.
-    if (!JpegFillInputBuffer(Info) || Source->Pub.bytes_in_buffer == 0) return;
+    // A suspending caller's procedure leaves the rest to skip for later: nothing came. Past the
+    // end of the data the supplied end marker stays, so the codec meets it whole.
+    if (!JpegFillInputBuffer(Info) || Source->Pub.bytes_in_buffer == 0 || Source->EndSupplied) return;
   }
   Source->Pub.next_input_byte += Count;
   Source->Pub.bytes_in_buffer -= static_cast<size_t>(Count);
@@ -203,6 +211,7 @@ void JpegStreamSource(j_decompress_ptr Info, TStream* Stream, bool* Aborting) {
   Source->Aborting = Aborting;
   Source->CallerFill = nullptr;
   Source->StartOfFile = true;
+  Source->EndSupplied = false;
 }
 
 void JpegFreeStreamSource(j_decompress_ptr Info) {

@@ -44,6 +44,7 @@ struct JpegSourceManager {
   jpeg_source_mgr Pub;
   TStream* Stream;
   bool StartOfFile;
+  bool EndSupplied;  // the data has ended and an end marker stood in
   bool* Aborting;
   bool (*CallerFill)(j_decompress_ptr Info);  // a caller's fill procedure instead of the stream
   JOCTET Buffer[JpegBufferSize];

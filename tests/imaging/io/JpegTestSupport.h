@@ -50,8 +50,12 @@ inline Integer MaxDifference(TIEBitmap& A, TIEBitmap& B) {
 // A progress record over its own abort flag.
 struct TProgress {
   bool Aborting = false;
+  bool Partial = false;
   TIEIOProgress Record;
-  TProgress() { Record.Aborting = &Aborting; }
+  TProgress() {
+    Record.Aborting = &Aborting;
+    Record.Partial = &Partial;
+  }
 };
 
 // The picture as a JPEG file, written with Params (fresh defaults when none).
@@ -68,6 +72,7 @@ struct TDecoded {
   std::unique_ptr<TIEBitmap> Bitmap = std::make_unique<TIEBitmap>();
   Integer Rows = 0;
   bool Aborting = false;
+  bool Partial = false;
 };
 
 // A full read as the component's load makes it (metadata and profile read), with Params.
@@ -79,6 +84,7 @@ inline TDecoded Decode(const std::string& Bytes, TIOParamsVals& Params, bool Pre
   Result.Rows = JpegReadStream(&Stream, nullptr, Result.Bitmap.get(), Params, Progress.Record, Preview, false,
                                true, false, false, true, MaxRows, Params.NativePixelFormat);
   Result.Aborting = Progress.Aborting;
+  Result.Partial = Progress.Partial;
   return Result;
 }
 
@@ -126,6 +132,43 @@ inline std::string WithSegments(const std::string& Jpeg, const std::string& Segm
   return Jpeg.substr(0, 2) + Segments + Jpeg.substr(2);
 }
 
+// Where each scan's coded data starts and where it ends (at the next marker, the end of the data
+// when none follows). Inside coded data 0xFF is followed by 0x00 or a restart marker only.
+struct TScan {
+  size_t Start;
+  size_t End;
+};
+
+inline std::vector<TScan> Scans(const std::string& Bytes) {
+  const auto At = [&](size_t I) { return static_cast<Byte>(Bytes[I]); };
+  std::vector<TScan> Found;
+  size_t Next = 2;
+  while (Next + 4 <= Bytes.size() && At(Next) == 0xFF && At(Next + 1) != 0xD9) {
+    const Byte Marker = At(Next + 1);
+    Next += 2 + ((At(Next + 2) << 8) | At(Next + 3));
+    if (Marker != 0xDA) continue;
+    TScan Scan{Next, Next};
+    while (Scan.End + 1 < Bytes.size() &&
+           !(At(Scan.End) == 0xFF && At(Scan.End + 1) != 0 && (At(Scan.End + 1) & 0xF8) != 0xD0))
+      ++Scan.End;
+    if (Scan.End + 1 >= Bytes.size()) Scan.End = Bytes.size();
+    Found.push_back(Scan);
+    Next = Scan.End;
+  }
+  return Found;
+}
+
+// A file checked in under tests/data/jpeg.
+inline std::string JpegDataFile(const std::string& Name) {
+  std::string Bytes;
+  if (FILE* F = std::fopen((std::string(TILVAROK_TEST_DATA) + "/jpeg/" + Name).c_str(), "rb")) {
+    char Buffer[4096];
+    while (size_t Count = std::fread(Buffer, 1, sizeof Buffer, F)) Bytes.append(Buffer, Count);
+    std::fclose(F);
+  }
+  return Bytes;
+}
+
 // Runs a shell command; its standard output.
 inline std::string Shell(const std::string& Command) {
   std::string Out;
@@ -168,6 +211,12 @@ inline std::string DjpegPixels(const std::string& Jpeg) {
     ++At;
   }
   return Ppm.substr(At);
+}
+
+// The warnings and errors the codec's own command-line decoder gives for a file.
+inline std::string DjpegMessages(const std::string& Jpeg) {
+  TTempFile File(Jpeg);
+  return Shell("djpeg -pnm " + File.Name() + " 2>&1 >/dev/null");
 }
 
 }  // namespace jpegtest

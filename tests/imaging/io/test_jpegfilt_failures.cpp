@@ -63,6 +63,72 @@ TEST(JpegFilterFailures, TruncatedDataDecodesWithWarnings) {
   EXPECT_EQ(Params.JpegWarningCode, 0);
 }
 
+// Data that ends early is an incomplete picture wherever it ends. A cut where a scan ends gives
+// the codec nothing to fill in; only the end marker made up for it tells, as with the codec's
+// own decoder. Each file is cut where every scan ends and in the middle of every scan's data.
+TEST(JpegFilterFailures, DataEndingEarlyLoadsPartialWhereverItEnds) {
+  auto Source = Gradient(48, 32);
+  TIOParamsVals Progressive;
+  Progressive.JpegProgressive = true;
+  struct TCase {
+    const char* Name;
+    std::string Jpeg;
+    size_t ScanCount;
+  };
+  const TCase Cases[] = {
+      {"progressive by cjpeg", JpegDataFile("photo_progressive.jpg"), 10},
+      {"progressive by our writer", Encode(*Source, &Progressive), 10},
+      {"baseline by cjpeg", JpegDataFile("photo.jpg"), 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TIOParamsVals Params;
+    const TDecoded Whole = Decode(Case.Jpeg, Params);
+    ASSERT_FALSE(Whole.Aborting);
+    EXPECT_FALSE(Whole.Partial);
+    EXPECT_EQ(Params.JpegWarningTotal, 0);
+    EXPECT_EQ(DjpegMessages(Case.Jpeg), "");
+    const std::vector<TScan> Found = Scans(Case.Jpeg);
+    ASSERT_EQ(Found.size(), Case.ScanCount);
+    EXPECT_EQ(Found.back().End, Case.Jpeg.size() - 2);  // the last scan ends at the end-of-image marker
+    for (const TScan& Scan : Found)
+      for (const size_t Cut : {Scan.End, (Scan.Start + Scan.End) / 2}) {
+        SCOPED_TRACE(Cut);
+        const std::string Short = Case.Jpeg.substr(0, Cut);
+        const TDecoded Result = Decode(Short, Params);
+        EXPECT_FALSE(Result.Aborting);
+        EXPECT_EQ(Result.Rows, 32);
+        EXPECT_TRUE(Result.Partial);
+        EXPECT_GT(Params.JpegWarningTotal, 0);
+        if (Cut == Scan.End) {
+          EXPECT_EQ(Params.JpegWarningCode, 120);
+        }
+        EXPECT_NE(DjpegMessages(Short).find(JpegMessageText(120)), std::string::npos);
+      }
+  }
+  EXPECT_STREQ(JpegMessageText(120), "Premature end of JPEG file");
+}
+
+// After the last scan: a segment the codec keeps (a comment) and one it skips (a line count),
+// each cut in its middle, so that the codec reads or skips past the end of the data.
+TEST(JpegFilterFailures, SegmentCutShortAfterTheLastScanLoadsPartial) {
+  const std::string Jpeg = JpegDataFile("photo_progressive.jpg");
+  ASSERT_GT(Jpeg.size(), 2u);
+  const std::string AllScans = Jpeg.substr(0, Jpeg.size() - 2);
+  for (const std::string& Tail :
+       {Segment(0xFE, std::string(40, 'c')), Segment(0xDC, std::string("\0\x20", 2))}) {
+    SCOPED_TRACE(static_cast<Integer>(static_cast<Byte>(Tail[1])));
+    TIOParamsVals Params;
+    const TDecoded Whole = Decode(AllScans + Tail + "\xFF\xD9", Params);
+    ASSERT_FALSE(Whole.Aborting);
+    EXPECT_FALSE(Whole.Partial);
+    const TDecoded Result = Decode(AllScans + Tail.substr(0, 4 + (Tail.size() - 4) / 2), Params);
+    EXPECT_FALSE(Result.Aborting);
+    EXPECT_TRUE(Result.Partial);
+    EXPECT_EQ(Params.JpegWarningCode, 120);
+  }
+}
+
 TEST(JpegFilterFailures, BrokenHeadersAbortButKeepTheMarkersBeforeThem) {
   const std::string Comment = Segment(0xFE, "before");
   // Start of image and a comment, then data that ends before any frame.
