@@ -127,6 +127,8 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
     return;
   }
   const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
+  // A picture format without a column rule is the page's: its first strip meets it before any
+  // row was stored, and the page is refused.
   if (XOffset < 0) {
     IESetAborting(Job.Progress);
     return;

@@ -94,6 +94,13 @@ std::vector<Byte> Reversed(std::vector<Byte> Data) {
   return Data;
 }
 
+// The page's strips as square tiles of Size pixels.
+TTiffTestPage Tiled(TTiffTestPage P, Integer Size) {
+  P.Long(322, {uint64_t(Size)}).Long(323, {uint64_t(Size)});
+  for (TTiffTestTag& T : P.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+  return P;
+}
+
 TEST(TiffDecode, StripLengthsMissingOrShortAreMadeGood) {
   // A PackBits strip whose byte count is 0 is read to the end of the stream.
   TTiffTestPage Packed = Page(4, 1, 1, 8, 1, 32773, {{0xFD, 9}});
@@ -589,6 +596,84 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
     if (Pictures.size() == 2) {
       EXPECT_EQ(Pictures[0], Pictures[1]);
     }
+  }
+}
+
+// RGB pages of more than 16 samples per pixel, the first extra sample unassociated alpha, decode
+// in every form as ImageMagick decodes them: one uncompressed strip (read a row at a time), two
+// strips and a tile reaching below the page. Into pictures filled with two different bytes
+// beforehand, so that a byte no row wrote shows.
+TEST(TiffDecode, PagesOfMoreThanSixteenSamplesDecodeInEveryForm) {
+  constexpr Integer W = 16, H = 8, S = 17;
+  const auto Pixel = [](Integer X, Integer Y) {
+    std::vector<Byte> Samples = {Byte(Y * 16 + X), Byte(100 + X), Byte(200 - Y), Byte(X * 16 + Y)};
+    Samples.resize(S, 0x99);
+    return Samples;
+  };
+  std::vector<Byte> Rows, Tile;
+  for (Integer Y = 0; Y < 2 * H; ++Y)
+    for (Integer X = 0; X < W; ++X) {
+      const std::vector<Byte> P = Pixel(X, Y);
+      if (Y < H) Rows.insert(Rows.end(), P.begin(), P.end());
+      Tile.insert(Tile.end(), P.begin(), P.end());
+    }
+  const auto Extra = [](TTiffTestPage P) {
+    TTiffTestTag Kinds{338, 3, std::vector<uint64_t>(S - 3, 0)};
+    Kinds.Values[0] = 2;
+    P.Tags.push_back(Kinds);
+    return P;
+  };
+  const size_t Half = Rows.size() / 2;
+  TTiffTestPage TwoStrips =
+      Extra(Page(W, H, S, 8, 2, 1, {{Rows.begin(), Rows.begin() + Half}, {Rows.begin() + Half, Rows.end()}}));
+  TTiffTestPage OneStrip = Extra(Page(W, H, S, 8, 2, 1, {Rows}));
+  TwoStrips.Long(278, {H / 2});
+  const struct {
+    const char* What;
+    TTiffTestPage Page;
+  } Cases[] = {
+      {"one strip", OneStrip},
+      {"two strips", TwoStrips},
+      {"a tile", Tiled(Extra(Page(W, H, S, 8, 2, 1, {Tile})), 16)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::vector<Byte> File = TTiffTestFile().Build({C.Page});
+    std::vector<Byte> Magick = MagickRgba(File);
+    if (!Magick.empty()) {
+      EXPECT_EQ(Magick.size(), size_t(W * H * 4));
+      Magick.resize(W * H * 4);
+    }
+    std::vector<std::vector<Byte>> Pictures;
+    for (const Byte Filling : {0x11, 0xEE}) {
+      TDecoded R;
+      R.Bitmap->Allocate(W, H, ie24RGB);
+      for (Integer Y = 0; Y < H; ++Y)
+        std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+      R.Read(File);
+      ASSERT_FALSE(R.Aborting);
+      EXPECT_FALSE(R.Partial);
+      ASSERT_EQ(R.Bitmap->GetWidth(), W);
+      ASSERT_EQ(R.Bitmap->GetHeight(), H);
+      ASSERT_TRUE(R.AlphaMask);
+      Integer Wrong = 0, WrongMagick = 0;
+      std::vector<Byte> Picture;
+      for (Integer Y = 0; Y < H; ++Y)
+        for (Integer X = 0; X < W; ++X) {
+          const TIERGBTriple P = R.Bitmap->GetPixel24(X, Y);
+          const std::vector<Byte> Rgba = {P.rgbtRed, P.rgbtGreen, P.rgbtBlue,
+                                          Byte(R.AlphaMask->GetPixel(X, Y))};
+          const std::vector<Byte> Expected = Pixel(X, Y);
+          Wrong += !std::equal(Rgba.begin(), Rgba.end(), Expected.begin());
+          if (!Magick.empty())
+            WrongMagick += !std::equal(Rgba.begin(), Rgba.end(), Magick.begin() + (Y * W + X) * 4);
+          Picture.insert(Picture.end(), Rgba.begin(), Rgba.end());
+        }
+      EXPECT_EQ(Wrong, 0);
+      EXPECT_EQ(WrongMagick, 0);
+      Pictures.push_back(Picture);
+    }
+    EXPECT_EQ(Pictures[0], Pictures[1]);
   }
 }
 
