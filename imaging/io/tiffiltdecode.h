@@ -95,9 +95,9 @@ enum class TTiffRowResult { Decoded, DataEnded, Failed };
 // codec refused the strip.
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State);
 
-// After the strip's last row was decoded: false when the data carries a check of its own that
-// fails. Deflate data ends in the Adler-32 of all it inflates, which the rows fill up before
-// reaching; the rest of the stream is inflated to read it. Data that ends before its check,
+// After the strip's last row was decoded, or its data ended before a row: false when the data
+// carries a check of its own that fails. Deflate data ends in the Adler-32 of all it inflates, which the rows
+// fill up before reaching; the rest of the stream is inflated to read it. Data that ends before its check,
 // and the other compressions, pass.
 bool TiffStripDataChecked(TTiffStripState& State);
 

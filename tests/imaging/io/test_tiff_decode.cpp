@@ -355,6 +355,93 @@ TEST(TiffDecode, ADeflateStripWhoseChecksumFailsMakesTheLoadPartial) {
   EXPECT_FALSE(TDecoded().Read({Planar}).Partial);
 }
 
+struct TInflated {
+  int Result = Z_OK;
+  uLong Bytes = 0;
+  std::string Message;
+};
+
+TInflated InflateAll(const std::vector<Byte>& Data, size_t Room) {
+  std::vector<Byte> Out(Room);
+  z_stream Z{};
+  inflateInit(&Z);
+  Z.next_in = const_cast<Byte*>(Data.data());
+  Z.avail_in = static_cast<uInt>(Data.size());
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  TInflated R;
+  R.Result = inflate(&Z, Z_FINISH);
+  R.Bytes = Z.total_out;
+  R.Message = Z.msg ? Z.msg : "";
+  inflateEnd(&Z);
+  return R;
+}
+
+// Data with the first single flipped bit after which it inflates to a number of bytes Wanted
+// takes and then fails its checksum; empty when no bit does.
+std::vector<Byte> FlippedToFailItsCheck(const std::vector<Byte>& Data, size_t Room,
+                                        const std::function<bool(uLong)>& Wanted) {
+  for (size_t Bit = 16; Bit < (Data.size() - 4) * 8; ++Bit) {
+    std::vector<Byte> Flipped = Data;
+    Flipped[Bit / 8] ^= static_cast<Byte>(1 << (Bit % 8));
+    const TInflated R = InflateAll(Flipped, Room);
+    if (R.Result == Z_DATA_ERROR && R.Message == "incorrect data check" && Wanted(R.Bytes)) return Flipped;
+  }
+  return {};
+}
+
+// A deflate tile with one flipped bit fails its checksum, whether it inflates to all its bytes or
+// a few short (its last row then short too). The load is partial wherever the tile lies, also
+// where the rows it does not give lie below the page: the failed check says its rows are wrong,
+// and the damaged rows inside the page are shown. libtiff says "Decoding error" for each.
+TEST(TiffDecode, ADamagedDeflateTileMakesTheLoadPartialWhereverItLies) {
+  constexpr Integer Size = 32, TileBytes = Size * Size * 3, RowBytes = Size * 3;
+  // Runs of equal pixels, so that the data is made of matches a flipped bit can shorten.
+  const auto TileRows = [&](Integer Tile) {
+    std::vector<Byte> Rows;
+    for (Integer Y = 0; Y < Size; ++Y)
+      for (Integer X = 0; X < Size; ++X)
+        Rows.insert(Rows.end(), {Byte(X / 4 * 30), Byte(Y * 7), Byte(Tile * 60 + X / 8)});
+    return Rows;
+  };
+  const auto Short = [&](uLong Bytes) { return Bytes > TileBytes - RowBytes && Bytes < TileBytes; };
+  const auto Full = [&](uLong Bytes) { return Bytes == TileBytes; };
+  const struct {
+    const char* What;
+    Integer Width, Height, Damaged;
+    std::function<bool(uLong)> Inflates;
+  } Cases[] = {
+      {"bottom tile, inflating short", 64, 48, 2, Short},   {"bottom tile, inflating whole", 64, 48, 3, Full},
+      {"right tile, inflating short", 48, 64, 1, Short},    {"right tile, inflating whole", 48, 64, 3, Full},
+      {"corner tile, inflating short", 48, 48, 3, Short},   {"corner tile, inflating whole", 48, 48, 3, Full},
+      {"the only tile, inflating short", 32, 32, 0, Short},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const Integer Tiles = (C.Width + Size - 1) / Size * ((C.Height + Size - 1) / Size);
+    std::vector<std::vector<Byte>> Data;
+    for (Integer T = 0; T < Tiles; ++T) Data.push_back(Deflate(TileRows(T)));
+    Data[C.Damaged] = FlippedToFailItsCheck(Data[C.Damaged], 2 * TileBytes, C.Inflates);
+    ASSERT_FALSE(Data[C.Damaged].empty()) << "no flipped bit inflates so";
+    const std::vector<Byte> File =
+        TTiffTestFile().Build({Tiled(Page(C.Width, C.Height, 3, 8, 2, 8, Data), Size)});
+    TDecoded R;
+    R.Read(File);
+    EXPECT_FALSE(R.Aborting);
+    EXPECT_TRUE(R.Partial);
+    // The tiles before the damaged one stay as they were.
+    ASSERT_EQ(R.Bitmap->GetWidth(), C.Width);
+    if (C.Damaged > 0) {
+      const TIERGBTriple First = R.Bitmap->GetPixel24(Size - 1, Size - 1);
+      EXPECT_EQ(First.rgbtRed, (Size - 1) / 4 * 30);
+      EXPECT_EQ(First.rgbtBlue, (Size - 1) / 8);
+    }
+    if (TiffinfoAvailable()) {
+      EXPECT_NE(RunTiffinfo(File).Output.find("rror"), std::string::npos);
+    }
+  }
+}
+
 // Tiles of 16 x 16 grey pixels, each filled with its own index.
 TTiffTestPage TiledPage(Integer Width, Integer Height, Integer Tiles) {
   std::vector<std::vector<Byte>> Data;
