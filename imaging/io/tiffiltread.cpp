@@ -342,10 +342,12 @@ void DropPicture(TIEBitmap* Bitmap) {
 // The pixels of the page; a page refused before any row reached the picture leaves none.
 void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress,
                   bool Thumbnail) {
-  const bool Stored = IsOldJpegPage(Vars) ? TiffReadOldJpeg(Dir, Vars, Bitmap, Progress)
-                                          : AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat,
-                                                            Thumbnail, Progress) &&
-                                                DecodePieces(Dir, Vars, Bitmap, Progress);
+  bool Stored;
+  if (IsOldJpegPage(Vars))
+    Stored = TiffReadOldJpeg(Dir, Vars, Bitmap, Progress);
+  else
+    Stored = AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat, Thumbnail, Progress) &&
+             DecodePieces(Dir, Vars, Bitmap, Progress);
   if (!Stored && IEIsAborting(Progress)) DropPicture(Bitmap);
 }
 
