@@ -9,7 +9,7 @@
 //   differently.
 // - where libtiff decodes the whole first page without an error and our load is neither
 //   partial nor failed, the samples of the layouts whose conversion keeps them (listed in
-//   CompareOrTrap) must equal libtiff's.
+//   CompareOrTrap; grey, RGB and CMYK with any number of extra samples) must equal libtiff's.
 // Subsampled YCbCr (one plane): libtiff's tiles and strips hold sampling blocks, TIFFTileSize
 // counts them, TIFFTileRowSize does not, so tile rows are measured in blocks here. Pages of
 // 8-bit samples with 2 x 1 blocks (a sample row per pixel row, two luma and one of each chroma)
@@ -419,14 +419,18 @@ void CompareOrTrap(const TOurs& O, const TLibtiffPage& P) {
       } else if (Grey && S == 1 && B == 16 && O.Format == ie24RGB && !P.TwelveBitGrey) {
         const uint32_t V = (P.Sample(X, Y, 0) ^ (WhiteIsZero ? 0xFFFFu : 0u)) >> 8;
         if (Byte24(O, X, Y, 1) != V) __builtin_trap();
-      } else if (Grey && S == 2 && B == 8 && O.Format == ie24RGB) {
+      } else if (Grey && S >= 2 && B == 8 && O.Format == ie24RGB) {
+        // Grey with any number of extra samples: the second is alpha, whatever its kind.
         const uint32_t V = P.Sample(X, Y, 0) ^ (WhiteIsZero ? 255u : 0u);
         if (Byte24(O, X, Y, 1) != V) __builtin_trap();
         AlphaOr(X, Y, 1);
-      } else if (P.Photometric == PHOTOMETRIC_RGB && (S == 3 || S == 4) && B == 8 && O.Format == ie24RGB &&
-                 !AnyAssociated) {
+      } else if (P.Photometric == PHOTOMETRIC_RGB && (S == 3 || S == 4 || (S >= 5 && !P.Extra.empty())) &&
+                 B == 8 && O.Format == ie24RGB && !AnyAssociated) {
         for (uint32_t C = 0; C < 3; ++C)
           if (Byte24(O, X, Y, 2 - C) != P.Sample(X, Y, C)) __builtin_trap();
+        // The alpha of five samples or more follows the kinds of the extra samples, which libtiff
+        // reads otherwise than we do (it takes the value 999 for unassociated alpha): the colours
+        // alone are compared.
         if (S == 4) AlphaOr(X, Y, 3);
       } else if (P.Photometric == PHOTOMETRIC_RGB && S == 3 && B == 16 && O.Format == ieRGB48) {
         Word V[3];
@@ -443,8 +447,9 @@ void CompareOrTrap(const TOurs& O, const TLibtiffPage& P) {
           __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_PALETTE && S == 1 && B == 8 && O.Format == ie8p) {
         if (Row(Y)[X] != P.Sample(X, Y, 0)) __builtin_trap();
-      } else if (P.Photometric == PHOTOMETRIC_SEPARATED && S == 4 && (B == 8 || B == 16) &&
-                 O.Format == ieCMYK) {
+      } else if (P.Photometric == PHOTOMETRIC_SEPARATED && (S == 4 || (S >= 5 && B == 8)) &&
+                 (B == 8 || B == 16) && O.Format == ieCMYK) {
+        // The inks; a fifth sample's alpha is left out, as for RGB.
         for (uint32_t C = 0; C < 4; ++C)
           if (Row(Y)[4 * X + C] != (255 - (B == 8 ? P.Sample(X, Y, C) : P.Sample(X, Y, C) >> 8)))
             __builtin_trap();

@@ -154,9 +154,10 @@ struct TTIFFVars {
 // here when the page has alpha and none was passed). RelativeOffsets: offsets count from the
 // stream position at entry. Thumbnail: the EXIF thumbnail mode (at most 400 x 400, a page
 // without size still decoded, the picture cleared first). A missing page or an empty chain is
-// no failure: only PageCount tells. A page refused before any of its rows was decoded leaves
-// Bitmap empty (and the platform bitmap it lives in, if any); one that fails later keeps the
-// rows decoded, every other byte cleared.
+// no failure: only PageCount tells. A page refused before any of its rows was decoded, by its
+// header, its tags or its data, leaves Bitmap empty (and the platform bitmap it lives in, if
+// any); one that fails later keeps the rows decoded, every other byte cleared. ParamsOnly
+// leaves Bitmap as it was.
 void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOParamsVals& IOParams,
                     TIEIOProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& AlphaMask,
                     bool RelativeOffsets, bool IgnoreAlpha, bool Thumbnail);
@@ -174,8 +175,9 @@ void TiffRemoveExifProcs();
 bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 // All tiles, or only IOParams.TiffTileIndex (Bitmap then has the tile's size).
 bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
-// Compression 6, or data given by JPEGInterchangeFormat; allocates Bitmap itself.
-void TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
+// Compression 6, or data given by JPEGInterchangeFormat; allocates Bitmap itself. True when a
+// row of the page reached it.
+bool TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 
 // ---------------------------------------------------------------------------------------------
 // Row conversion (tiffiltrows*.cpp)

@@ -97,14 +97,17 @@ void StartProgress(TTiffDecodeJob& Job, Integer Height, Integer Pieces) {
 void ReadRowByRow(TTiffDecodeJob& Job, const TPieceSpan& Span) {
   const TTIFFVars& Vars = Job.Vars;
   const Integer RowLength = TiffRowLength(Vars, Vars.Width, false);
-  if (RowLength == 0) return;
-  std::vector<Byte> Row(static_cast<size_t>(RowLength));
-  TStream* Stream = Job.Dir.Stream;
-  Stream->SetPosition(Span.Position);
   Integer R = 0;
-  for (; R < Vars.Height && !IEIsAborting(Job.Progress); ++R) {
-    if (Stream->Read(Row.data(), RowLength) != RowLength) break;
-    TiffDecodeStrip(Job, R, 1, Vars.Width, Row.data(), RowLength, 0);
+  // Rows of no length are none the page can use: all of them are missing, as in a page of more
+  // strips, rather than left as the picture's memory held them.
+  if (RowLength > 0) {
+    std::vector<Byte> Row(static_cast<size_t>(RowLength));
+    TStream* Stream = Job.Dir.Stream;
+    Stream->SetPosition(Span.Position);
+    for (; R < Vars.Height && !IEIsAborting(Job.Progress); ++R) {
+      if (Stream->Read(Row.data(), RowLength) != RowLength) break;
+      TiffDecodeStrip(Job, R, 1, Vars.Width, Row.data(), RowLength, 0);
+    }
   }
   // Rows past the file's end or after an abort.
   TiffClearRows(Job, R, Vars.Height - R, 0, Vars.Width);
@@ -140,6 +143,7 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
 void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   TTIFFVars& Vars = Job.Vars;
   const Integer Samples = Vars.SamplesPerPixel;
+  // Before any row: the page is refused, no picture handed back.
   if (Samples > TiffMaxPlanes) {
     IESetAborting(Job.Progress);
     return;
@@ -173,7 +177,10 @@ bool TileFormatPlaceable(TIEPixelFormat Format) {
 }  // namespace
 
 bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
-  if (Vars.Width <= 0 || Vars.Height <= 0) return false;
+  if (Vars.Width <= 0 || Vars.Height <= 0) {
+    IESetAborting(Progress);
+    return false;
+  }
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
   StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.StripOffsets.size()));
   const Integer RowsPerStrip = Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;

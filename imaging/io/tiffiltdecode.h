@@ -24,8 +24,8 @@ constexpr Word TiffCompressionDeflate = 8;
 constexpr Word TiffCompressionPackBits = 32773;
 constexpr Word TiffCompressionOldDeflate = 32946;
 
-// No pixel layout takes more samples or wider ones; pages beyond decode nothing.
-constexpr Integer TiffMaxSamples = 16;
+// No pixel layout takes wider samples; pages beyond decode nothing. Any number of samples is
+// taken: the layouts with extra samples skip those they do not use.
 constexpr Integer TiffMaxBitsPerSample = 16;
 // Planar pages keep one buffer per plane.
 constexpr Integer TiffMaxPlanes = 10;
@@ -45,7 +45,8 @@ struct TTiffDecodeJob {
 };
 
 // Bytes of one decoded row of Width pixels: all samples (planar configuration 1) or one
-// sample (configuration 2) per pixel. 0 when no layout can use the page's rows.
+// sample (configuration 2) per pixel. 0 when no layout can use the page's rows, or when the row,
+// its samples unpacked to a byte each, would not fit a buffer.
 Integer TiffRowLength(const TTIFFVars& Vars, Integer Width, bool OnePlane);
 
 struct TTiffInflater;
@@ -94,9 +95,9 @@ enum class TTiffRowResult { Decoded, DataEnded, Failed };
 // codec refused the strip.
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State);
 
-// After the strip's last row was decoded: false when the data carries a check of its own that
-// fails. Deflate data ends in the Adler-32 of all it inflates, which the rows fill up before
-// reaching; the rest of the stream is inflated to read it. Data that ends before its check,
+// After the strip's last row was decoded, or its data ended before a row: false when the data
+// carries a check of its own that fails. Deflate data ends in the Adler-32 of all it inflates, which the rows
+// fill up before reaching; the rest of the stream is inflated to read it. Data that ends before its check,
 // and the other compressions, pass.
 bool TiffStripDataChecked(TTiffStripState& State);
 

@@ -108,20 +108,22 @@ void BuildOldJpegStrip(const TIFFDirectory& Dir, const TTIFFVars& Vars, size_t S
   Out.SetPosition(0);
 }
 
-void ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
+// True when a strip gave a row.
+bool ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
                        TIEIOProgress& Progress) {
   if (Vars.Width <= 0 || Vars.Height <= 0 ||
       !IEAllocateWithinLimits(Bitmap, Vars.Width, Vars.Height, ie24RGB)) {
     IESetAborting(Progress);
-    return;
+    return false;
   }
   // Rows a strip does not give stay cleared; the load is then partial.
   Bitmap->Fill(0);
   const Integer RowsPerStrip = Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;
   const size_t Strips = Vars.StripOffsets.size();
   if (static_cast<Int64>(Strips) * RowsPerStrip < Vars.Height) IESetPartial(Progress);
+  bool Stored = false;
   for (size_t S = 0; S < Strips && static_cast<Int64>(S) * RowsPerStrip < Vars.Height; ++S) {
-    if (IEIsAborting(Progress)) return;
+    if (IEIsAborting(Progress)) break;
     TMemoryStream Data;
     BuildOldJpegStrip(Dir, Vars, S, Data);
     // A strip's own abort flag: a strip that gave more than half of its rows is kept whole.
@@ -138,15 +140,18 @@ void ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
     const Integer FirstRow = static_cast<Integer>(S) * RowsPerStrip;
     const Integer StripRows = std::min(RowsPerStrip, Vars.Height - FirstRow);
     PlaceDecoded(Decoded, Bitmap, 0, FirstRow, Vars.Width, std::min(Rows, StripRows));
+    Stored = Stored || (!Decoded.IsEmpty() && Rows > 0);
     if (Rows < StripRows || Decoded.GetWidth() < Vars.Width) IESetPartial(Progress);
     if (Strips > 1 && Progress.OnProgress)
       Progress.OnProgress(Progress.Sender,
                           static_cast<Integer>(Round(static_cast<Double>(S) / Strips * 100)));
   }
+  return Stored;
 }
 
-// One JPEG stream for the whole page, decoded straight into the picture.
-void ReadOldJpegStream(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
+// One JPEG stream for the whole page, decoded straight into the picture; true when it gave a
+// row.
+bool ReadOldJpegStream(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
                        TIEIOProgress& Progress) {
   const Cardinal Start = Vars.JPEGInterchangeFormat != 0 || Vars.StripOffsets.empty()
                              ? static_cast<Cardinal>(Vars.JPEGInterchangeFormat)
@@ -155,14 +160,15 @@ void ReadOldJpegStream(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
   const Int64 Position = Dir.Base + Start;
   if (Position >= Stream->GetSize()) {
     IESetAborting(Progress);
-    return;
+    return false;
   }
   Stream->SetPosition(Position);
   TMemoryStream Data;
   AppendFrom(Stream, Position, JpegStreamLength(Stream), Data);
   Data.SetPosition(0);
   TIOParamsVals Params;
-  JpegReadStream(&Data, nullptr, Bitmap, Params, Progress, false, false, false, false, true, true, -1, false);
+  return JpegReadStream(&Data, nullptr, Bitmap, Params, Progress, false, false, false, false, true, true, -1,
+                        false) > 0;
 }
 
 }  // namespace
@@ -216,9 +222,8 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   PlacePiece(Job, Decoded, Column, FirstRow, Width, Rows);
 }
 
-void TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
+bool TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   if (!Vars.StripByteCounts.empty() && !Vars.StripOffsets.empty())
-    ReadOldJpegStrips(Dir, Vars, Bitmap, Progress);
-  else
-    ReadOldJpegStream(Dir, Vars, Bitmap, Progress);
+    return ReadOldJpegStrips(Dir, Vars, Bitmap, Progress);
+  return ReadOldJpegStream(Dir, Vars, Bitmap, Progress);
 }

@@ -287,14 +287,14 @@ void AccumulateRow(Byte* Row, Integer Count, Integer Stride, TLoad Load, TStore 
 
 Integer TiffRowLength(const TTIFFVars& Vars, Integer Width, bool OnePlane) {
   const Integer Bits = Vars.BitsPerSample, Samples = OnePlane ? 1 : Vars.SamplesPerPixel;
-  if (Width <= 0 || Bits <= 0 || Bits > TiffMaxBitsPerSample || Samples <= 0 || Samples > TiffMaxSamples)
-    return 0;
+  if (Width <= 0 || Bits <= 0 || Bits > TiffMaxBitsPerSample || Samples <= 0) return 0;
   // Subsampled YCbCr data holds two luma and one of each chroma sample per pair of pixels.
   if (!OnePlane && Vars.Photometric == PhotometricYCbCr && Samples == 3 && Bits == 8 &&
       Vars.YCbCrSubSampling[0] == 2 && Vars.YCbCrSubSampling[1] == 1)
     return (Width + 1) / 2 * 4;
-  const Int64 Length = (static_cast<Int64>(Samples) * Width * Bits + 7) / 8;
-  return Length > INT_MAX / 4 ? 0 : static_cast<Integer>(Length);
+  const Int64 Count = static_cast<Int64>(Samples) * Width;
+  const Int64 Length = (Count * Bits + 7) / 8;
+  return Count > INT_MAX / 4 || Length > INT_MAX / 4 ? 0 : static_cast<Integer>(Length);
 }
 
 TTiffStripState::TTiffStripState(TTIFFVars& AVars, const Byte* AData, Integer ADataLength, Integer ARowLength,

@@ -85,6 +85,10 @@ namespace {
 // A strip whose rows are whole but whose checksum fails holds damage somewhere in them: the
 // load is partial. Its rows stay as decoded: the checksum cannot tell which of them are wrong,
 // and the rows before the damage are right, as those before a break are kept elsewhere.
+// Data that ends before the strip's last row is checked too: it may have reached its check and
+// failed it (a damaged deflate tile inflating a few bytes short). The rows it did not give make
+// the load partial only inside the page; those of a bottom tile lie below it, and the failed
+// check is then all that tells of the damage in the rows shown.
 void CheckStripData(TTiffDecodeJob& Job, TTiffStripState& State) {
   if (!TiffStripDataChecked(State)) IESetPartial(Job.Progress);
 }
@@ -103,6 +107,7 @@ Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Int
   for (Integer R = 0; R < Rows; ++R) {
     const TTiffRowResult Result = TiffDecodeRow(R, State);
     if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
+    if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
     if (Result != TTiffRowResult::Decoded) return R;
     if (State.RowsOnlyRead) {
       TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
@@ -127,6 +132,8 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
     return;
   }
   const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
+  // A picture format without a column rule is the page's: its first strip meets it before any
+  // row was stored, and the page is refused.
   if (XOffset < 0) {
     IESetAborting(Job.Progress);
     return;
@@ -155,6 +162,7 @@ Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
       TTiffStripState& State = *States[P];
       const TTiffRowResult Result = TiffDecodeRow(R, State);
       if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
+      if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
       if (Result != TTiffRowResult::Decoded) return R;
       TiffUndoPredictor(Vars, State.Row, Width, true);
       InterleavePlane(State.Row, PixelRow.data(), Width, P, Samples, SampleBytes);

@@ -137,10 +137,8 @@ Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars) {
   }
 }
 
-// The page's tags into Vars. False (Aborting set) when BitsPerSample
-// values disagree.
-bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOParams,
-                  TIEIOProgress& Progress) {
+// The page's tags into Vars. False when BitsPerSample values disagree.
+bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOParams) {
   Vars.TileWidth = TiffGetInteger(Dir, TagTileWidth, -1);
   Vars.TileLength = TiffGetInteger(Dir, TagTileLength, -1);
   // One tile is read as a picture of its own; a page without tiles has no tile to take.
@@ -152,10 +150,7 @@ bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOPa
     Vars.Height = TiffGetInteger(Dir, TagImageLength, 0);
   }
   Vars.SamplesPerPixel = TiffGetInteger(Dir, TagSamplesPerPixel, 1);
-  if (!TiffCheckBitsPerSample(Dir, Vars.BitsPerSample)) {
-    IESetAborting(Progress);
-    return false;
-  }
+  if (!TiffCheckBitsPerSample(Dir, Vars.BitsPerSample)) return false;
   Vars.RowsPerStrip = TiffGetInteger(Dir, TagRowsPerStrip, Vars.Height);
   if (Vars.RowsPerStrip == 0 || Vars.RowsPerStrip == -1 || Vars.RowsPerStrip > Vars.Height)
     Vars.RowsPerStrip = Vars.Height;
@@ -336,23 +331,24 @@ bool DecodePieces(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
 }
 
 // A page refused before any of its rows was decoded is no picture: the reader hands back none,
-// rather than a blank one of the page's size that a caller would show as the picture. A
-// picture kept in a caller's platform bitmap (a view's) is emptied there too, or the caller
-// would find it still of the page's size.
+// rather than a blank one of the page's size, or the picture the bitmap held before, that a
+// caller would show as the page. A picture kept in a caller's platform bitmap (a view's) is
+// emptied there too, or the caller would find it still of its old size.
 void DropPicture(TIEBitmap* Bitmap) {
   if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
   Bitmap->FreeImage(true);
 }
 
-// The pixels of the page.
+// The pixels of the page; a page refused before any row reached the picture leaves none.
 void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress,
                   bool Thumbnail) {
-  if (IsOldJpegPage(Vars)) {
-    TiffReadOldJpeg(Dir, Vars, Bitmap, Progress);
-    return;
-  }
-  if (!AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat, Thumbnail, Progress)) return;
-  if (!DecodePieces(Dir, Vars, Bitmap, Progress) && IEIsAborting(Progress)) DropPicture(Bitmap);
+  bool Stored;
+  if (IsOldJpegPage(Vars))
+    Stored = TiffReadOldJpeg(Dir, Vars, Bitmap, Progress);
+  else
+    Stored = AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat, Thumbnail, Progress) &&
+             DecodePieces(Dir, Vars, Bitmap, Progress);
+  if (!Stored && IEIsAborting(Progress)) DropPicture(Bitmap);
 }
 
 // A page without samples has no pixels; one whose samples are wider than any TIFF's is
@@ -405,6 +401,12 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     if (IOParams.InputICC) IOParams.InputICC->FreeTransform();
   });
   PageCount = 0;
+  // Whatever refuses the page, the caller's picture goes with it; a parameters-only read leaves
+  // the picture alone.
+  const auto Refuse = [&] {
+    IESetAborting(Progress);
+    if (!ParamsOnly && Bitmap) DropPicture(Bitmap);
+  };
   TTIFFVars Vars;
   Vars.IOParams = &IOParams;
   TIFFDirectory Dir;
@@ -414,7 +416,7 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   std::array<Byte, 8> Header{};
   if (Stream->Read(Header.data(), 8) != 8 || Header[0] != Header[1] ||
       (Header[0] != 'I' && Header[0] != 'M')) {
-    IESetAborting(Progress);
+    Refuse();
     return;
   }
   Dir.LittleEndian = Header[0] == 'I';
@@ -436,27 +438,30 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   if (ReadLinkedDirectory(Dir, TagExifIFD, ExifDir)) IOParams.ExifPresent = true;
   ReadLinkedDirectory(Dir, TagGpsIFD, GpsDir);
 
-  if (!ReadPageTags(Dir, Vars, IOParams, Progress)) return;
+  if (!ReadPageTags(Dir, Vars, IOParams)) {
+    Refuse();
+    return;
+  }
   TiffReadExifTags(Dir, ExifDir.Entries.empty() ? nullptr : &ExifDir,
                    GpsDir.Entries.empty() ? nullptr : &GpsDir, IOParams);
   FillParams(Vars, IOParams, PageCount);
 
   if ((Vars.Width == 0 || Vars.Height == 0) && !Thumbnail) {
-    IESetAborting(Progress);
+    Refuse();
     return;
   }
   if (Vars.Compression == CompressionLZW) {
     Vars.LzwDecompress =
         IOParams.TiffLzwDecompressProc ? IOParams.TiffLzwDecompressProc : IETiffLzwDecompressProc;
     if (!Vars.LzwDecompress) {
-      IESetAborting(Progress);
+      Refuse();
       return;
     }
   }
   if (ParamsOnly || !Bitmap) return;
 
   if (Thumbnail && (Vars.Width > ThumbnailMaxSize || Vars.Height > ThumbnailMaxSize)) {
-    IESetAborting(Progress);
+    Refuse();
     return;
   }
   // The alpha mask comes before the picture: the limits are checked before either (a thumbnail
@@ -467,7 +472,7 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
       (!Thumbnail &&
        !IEPictureWithinLimits(Vars.Width, Vars.Height,
                               IEBitsPerPixel[PagePixelFormat(Vars, IOParams.NativePixelFormat)]))) {
-    IESetAborting(Progress);
+    Refuse();
     return;
   }
   PrepareAlphaMask(Vars, AlphaMask, IgnoreAlpha);

@@ -94,6 +94,13 @@ std::vector<Byte> Reversed(std::vector<Byte> Data) {
   return Data;
 }
 
+// The page's strips as square tiles of Size pixels.
+TTiffTestPage Tiled(TTiffTestPage P, Integer Size) {
+  P.Long(322, {uint64_t(Size)}).Long(323, {uint64_t(Size)});
+  for (TTiffTestTag& T : P.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+  return P;
+}
+
 TEST(TiffDecode, StripLengthsMissingOrShortAreMadeGood) {
   // A PackBits strip whose byte count is 0 is read to the end of the stream.
   TTiffTestPage Packed = Page(4, 1, 1, 8, 1, 32773, {{0xFD, 9}});
@@ -348,6 +355,93 @@ TEST(TiffDecode, ADeflateStripWhoseChecksumFailsMakesTheLoadPartial) {
   EXPECT_FALSE(TDecoded().Read({Planar}).Partial);
 }
 
+struct TInflated {
+  int Result = Z_OK;
+  uLong Bytes = 0;
+  std::string Message;
+};
+
+TInflated InflateAll(const std::vector<Byte>& Data, size_t Room) {
+  std::vector<Byte> Out(Room);
+  z_stream Z{};
+  inflateInit(&Z);
+  Z.next_in = const_cast<Byte*>(Data.data());
+  Z.avail_in = static_cast<uInt>(Data.size());
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  TInflated R;
+  R.Result = inflate(&Z, Z_FINISH);
+  R.Bytes = Z.total_out;
+  R.Message = Z.msg ? Z.msg : "";
+  inflateEnd(&Z);
+  return R;
+}
+
+// Data with the first single flipped bit after which it inflates to a number of bytes Wanted
+// takes and then fails its checksum; empty when no bit does.
+std::vector<Byte> FlippedToFailItsCheck(const std::vector<Byte>& Data, size_t Room,
+                                        const std::function<bool(uLong)>& Wanted) {
+  for (size_t Bit = 16; Bit < (Data.size() - 4) * 8; ++Bit) {
+    std::vector<Byte> Flipped = Data;
+    Flipped[Bit / 8] ^= static_cast<Byte>(1 << (Bit % 8));
+    const TInflated R = InflateAll(Flipped, Room);
+    if (R.Result == Z_DATA_ERROR && R.Message == "incorrect data check" && Wanted(R.Bytes)) return Flipped;
+  }
+  return {};
+}
+
+// A deflate tile with one flipped bit fails its checksum, whether it inflates to all its bytes or
+// a few short (its last row then short too). The load is partial wherever the tile lies, also
+// where the rows it does not give lie below the page: the failed check says its rows are wrong,
+// and the damaged rows inside the page are shown. libtiff says "Decoding error" for each.
+TEST(TiffDecode, ADamagedDeflateTileMakesTheLoadPartialWhereverItLies) {
+  constexpr Integer Size = 32, TileBytes = Size * Size * 3, RowBytes = Size * 3;
+  // Runs of equal pixels, so that the data is made of matches a flipped bit can shorten.
+  const auto TileRows = [&](Integer Tile) {
+    std::vector<Byte> Rows;
+    for (Integer Y = 0; Y < Size; ++Y)
+      for (Integer X = 0; X < Size; ++X)
+        Rows.insert(Rows.end(), {Byte(X / 4 * 30), Byte(Y * 7), Byte(Tile * 60 + X / 8)});
+    return Rows;
+  };
+  const auto Short = [&](uLong Bytes) { return Bytes > TileBytes - RowBytes && Bytes < TileBytes; };
+  const auto Full = [&](uLong Bytes) { return Bytes == TileBytes; };
+  const struct {
+    const char* What;
+    Integer Width, Height, Damaged;
+    std::function<bool(uLong)> Inflates;
+  } Cases[] = {
+      {"bottom tile, inflating short", 64, 48, 2, Short},   {"bottom tile, inflating whole", 64, 48, 3, Full},
+      {"right tile, inflating short", 48, 64, 1, Short},    {"right tile, inflating whole", 48, 64, 3, Full},
+      {"corner tile, inflating short", 48, 48, 3, Short},   {"corner tile, inflating whole", 48, 48, 3, Full},
+      {"the only tile, inflating short", 32, 32, 0, Short},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const Integer Tiles = (C.Width + Size - 1) / Size * ((C.Height + Size - 1) / Size);
+    std::vector<std::vector<Byte>> Data;
+    for (Integer T = 0; T < Tiles; ++T) Data.push_back(Deflate(TileRows(T)));
+    Data[C.Damaged] = FlippedToFailItsCheck(Data[C.Damaged], 2 * TileBytes, C.Inflates);
+    ASSERT_FALSE(Data[C.Damaged].empty()) << "no flipped bit inflates so";
+    const std::vector<Byte> File =
+        TTiffTestFile().Build({Tiled(Page(C.Width, C.Height, 3, 8, 2, 8, Data), Size)});
+    TDecoded R;
+    R.Read(File);
+    EXPECT_FALSE(R.Aborting);
+    EXPECT_TRUE(R.Partial);
+    // The tiles before the damaged one stay as they were.
+    ASSERT_EQ(R.Bitmap->GetWidth(), C.Width);
+    if (C.Damaged > 0) {
+      const TIERGBTriple First = R.Bitmap->GetPixel24(Size - 1, Size - 1);
+      EXPECT_EQ(First.rgbtRed, (Size - 1) / 4 * 30);
+      EXPECT_EQ(First.rgbtBlue, (Size - 1) / 8);
+    }
+    if (TiffinfoAvailable()) {
+      EXPECT_NE(RunTiffinfo(File).Output.find("rror"), std::string::npos);
+    }
+  }
+}
+
 // Tiles of 16 x 16 grey pixels, each filled with its own index.
 TTiffTestPage TiledPage(Integer Width, Integer Height, Integer Tiles) {
   std::vector<std::vector<Byte>> Data;
@@ -589,6 +683,84 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
     if (Pictures.size() == 2) {
       EXPECT_EQ(Pictures[0], Pictures[1]);
     }
+  }
+}
+
+// RGB pages of more than 16 samples per pixel, the first extra sample unassociated alpha, decode
+// in every form as ImageMagick decodes them: one uncompressed strip (read a row at a time), two
+// strips and a tile reaching below the page. Into pictures filled with two different bytes
+// beforehand, so that a byte no row wrote shows.
+TEST(TiffDecode, PagesOfMoreThanSixteenSamplesDecodeInEveryForm) {
+  constexpr Integer W = 16, H = 8, S = 17;
+  const auto Pixel = [](Integer X, Integer Y) {
+    std::vector<Byte> Samples = {Byte(Y * 16 + X), Byte(100 + X), Byte(200 - Y), Byte(X * 16 + Y)};
+    Samples.resize(S, 0x99);
+    return Samples;
+  };
+  std::vector<Byte> Rows, Tile;
+  for (Integer Y = 0; Y < 2 * H; ++Y)
+    for (Integer X = 0; X < W; ++X) {
+      const std::vector<Byte> P = Pixel(X, Y);
+      if (Y < H) Rows.insert(Rows.end(), P.begin(), P.end());
+      Tile.insert(Tile.end(), P.begin(), P.end());
+    }
+  const auto Extra = [](TTiffTestPage P) {
+    TTiffTestTag Kinds{338, 3, std::vector<uint64_t>(S - 3, 0)};
+    Kinds.Values[0] = 2;
+    P.Tags.push_back(Kinds);
+    return P;
+  };
+  const size_t Half = Rows.size() / 2;
+  TTiffTestPage TwoStrips =
+      Extra(Page(W, H, S, 8, 2, 1, {{Rows.begin(), Rows.begin() + Half}, {Rows.begin() + Half, Rows.end()}}));
+  TTiffTestPage OneStrip = Extra(Page(W, H, S, 8, 2, 1, {Rows}));
+  TwoStrips.Long(278, {H / 2});
+  const struct {
+    const char* What;
+    TTiffTestPage Page;
+  } Cases[] = {
+      {"one strip", OneStrip},
+      {"two strips", TwoStrips},
+      {"a tile", Tiled(Extra(Page(W, H, S, 8, 2, 1, {Tile})), 16)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::vector<Byte> File = TTiffTestFile().Build({C.Page});
+    std::vector<Byte> Magick = MagickRgba(File);
+    if (!Magick.empty()) {
+      EXPECT_EQ(Magick.size(), size_t(W * H * 4));
+      Magick.resize(W * H * 4);
+    }
+    std::vector<std::vector<Byte>> Pictures;
+    for (const Byte Filling : {0x11, 0xEE}) {
+      TDecoded R;
+      R.Bitmap->Allocate(W, H, ie24RGB);
+      for (Integer Y = 0; Y < H; ++Y)
+        std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+      R.Read(File);
+      ASSERT_FALSE(R.Aborting);
+      EXPECT_FALSE(R.Partial);
+      ASSERT_EQ(R.Bitmap->GetWidth(), W);
+      ASSERT_EQ(R.Bitmap->GetHeight(), H);
+      ASSERT_TRUE(R.AlphaMask);
+      Integer Wrong = 0, WrongMagick = 0;
+      std::vector<Byte> Picture;
+      for (Integer Y = 0; Y < H; ++Y)
+        for (Integer X = 0; X < W; ++X) {
+          const TIERGBTriple P = R.Bitmap->GetPixel24(X, Y);
+          const std::vector<Byte> Rgba = {P.rgbtRed, P.rgbtGreen, P.rgbtBlue,
+                                          Byte(R.AlphaMask->GetPixel(X, Y))};
+          const std::vector<Byte> Expected = Pixel(X, Y);
+          Wrong += !std::equal(Rgba.begin(), Rgba.end(), Expected.begin());
+          if (!Magick.empty())
+            WrongMagick += !std::equal(Rgba.begin(), Rgba.end(), Magick.begin() + (Y * W + X) * 4);
+          Picture.insert(Picture.end(), Rgba.begin(), Rgba.end());
+        }
+      EXPECT_EQ(Wrong, 0);
+      EXPECT_EQ(WrongMagick, 0);
+      Pictures.push_back(Picture);
+    }
+    EXPECT_EQ(Pictures[0], Pictures[1]);
   }
 }
 

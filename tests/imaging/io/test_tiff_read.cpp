@@ -13,6 +13,7 @@
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/classes/Bitmap.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -393,6 +394,75 @@ TEST(TiffRead, APalettePageWithoutAllItsColoursIsRefused) {
       EXPECT_EQ(R.Bitmap->GetPixel24(1, 0), (TIERGBTriple{1, 1, 1}));
       EXPECT_EQ(R.Bitmap->GetPixel24(3, 0), (TIERGBTriple{255, 255, 255}));
     }
+}
+
+// A page refused for whatever reason, before or after the picture was allocated, leaves no
+// picture: not the one the bitmap held before, nor the platform bitmap it lives in at its old
+// size. A parameters-only read leaves the picture alone.
+TEST(TiffRead, ARefusedPageLeavesNoPictureWhateverRefusedIt) {
+  const std::vector<Byte> Good = TTiffTestFile().Build({PlainPage(3, 2, 3, 2, std::vector<Byte>(18, 40))});
+  std::vector<Byte> NotTiff = Good;
+  NotTiff[0] = 'X';
+  TTiffTestPage MixedBits = PlainPage(1, 1, 3, 2, {1, 2, 3});
+  MixedBits.ValuesOf(258) = {8, 8, 16};
+  TTiffTestPage NoColours = PlainPage(4, 1, 1, 3, {0, 1, 2, 3});
+  TTiffTestPage NoSamples = PlainPage(2, 2, 1, 1, {1, 2, 3, 4});
+  NoSamples.ValuesOf(277) = {0};
+  TTiffTestPage PastTheEnd = PlainPage(2, 2, 1, 1, {1, 2, 3, 4});
+  PastTheEnd.Remove(273);
+  PastTheEnd.Long(273, {1 << 20});
+  // Old-style JPEG: a stream past the file's end, and strips that decode to nothing.
+  TTiffTestPage JpegPastTheEnd = PlainPage(8, 8, 3, 6, {});
+  JpegPastTheEnd.ValuesOf(259) = {6};
+  JpegPastTheEnd.Long(513, {1 << 20});
+  JpegPastTheEnd.Remove(279);
+  TTiffTestPage JpegStrips = PlainPage(8, 8, 3, 6, {1, 2, 3, 4});
+  JpegStrips.ValuesOf(259) = {6};
+  TTiffTestPage PlanarTiles = PlainPage(16, 16, 3, 2, std::vector<Byte>(256, 1));
+  PlanarTiles.Short(284, {2}).Long(322, {16}).Long(323, {16});
+  for (TTiffTestTag& T : PlanarTiles.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+  const struct {
+    const char* What;
+    std::vector<Byte> File;
+    bool Thumbnail;
+  } Cases[] = {
+      {"not a TIFF", NotTiff, false},
+      {"bits per sample that differ", TTiffTestFile().Build({MixedBits}), false},
+      {"zero width", TTiffTestFile().Build({PlainPage(0, 4, 1, 1, {})}), false},
+      {"a palette without its colours", TTiffTestFile().Build({NoColours}), false},
+      {"no samples", TTiffTestFile().Build({NoSamples}), false},
+      {"a picture the data cannot hold", TTiffTestFile().Build({PlainPage(60000, 60000, 3, 2, {1, 2, 3})}),
+       false},
+      {"a thumbnail too large", TTiffTestFile().Build({PlainPage(401, 1, 1, 1, std::vector<Byte>(401))}),
+       true},
+      {"a strip past the file's end", TTiffTestFile().Build({PastTheEnd}), false},
+      {"old-style JPEG past the file's end", TTiffTestFile().Build({JpegPastTheEnd}), false},
+      {"old-style JPEG strips of no rows", TTiffTestFile().Build({JpegStrips}), false},
+      {"planar tiles", TTiffTestFile().Build({PlanarTiles}), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    for (const bool InPlatformBitmap : {false, true}) {
+      SCOPED_TRACE(InPlatformBitmap ? "in a platform bitmap" : "in memory");
+      TBitmap Platform;
+      TRead R;
+      if (InPlatformBitmap) R.Bitmap->EncapsulateTBitmap(&Platform, true);
+      R.Run(Good, false, C.Thumbnail, C.Thumbnail);
+      ASSERT_FALSE(R.Aborting);
+      ASSERT_EQ(R.Bitmap->GetWidth(), 3);
+      R.Run(C.File, false, C.Thumbnail, C.Thumbnail);
+      EXPECT_TRUE(R.Aborting);
+      EXPECT_TRUE(R.Bitmap->IsEmpty());
+      if (InPlatformBitmap) {
+        EXPECT_EQ(Platform.GetWidth(), 0);
+        EXPECT_EQ(Platform.GetHeight(), 0);
+      }
+      // The parameters of a refused page, read alone, do not touch the picture.
+      R.Run(Good);
+      R.Run(C.File, true);
+      EXPECT_EQ(R.Bitmap->GetWidth(), 3);
+    }
+  }
 }
 
 TEST(TiffRead, AThumbnailWithoutSizeIsStillDecoded) {

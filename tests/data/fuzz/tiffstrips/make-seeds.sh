@@ -3,9 +3,10 @@
 # ImageMagick, laid out and compressed by tiffcp (LZW, deflate, PackBits, none, the predictor,
 # several strip heights, planes, tiles, fill order, JPEG tiles of subsampled YCbCr), two damaged
 # strips made by python3: a deflate strip broken by a block of the reserved type, and one whose
-# byte count ends before its rows, and YCbCr pages of 2 x 1 sampling blocks in tiles and strips,
-# uncompressed and deflated, which python3 writes as no tool does. Needs ImageMagick,
-# libtiff-tools and python3; the outputs are committed.
+# byte count ends before its rows, and pages of 17 samples per pixel and YCbCr pages of 2 x 1
+# sampling blocks in tiles and strips, uncompressed and deflated, which python3 writes as no tool
+# does (the 17-sample pages then laid out by tiffcp). Needs ImageMagick, libtiff-tools and
+# python3; the outputs are committed.
 set -eu
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
@@ -69,6 +70,50 @@ grey_tiff('grey_zip_reserved_block.tif', 8, broken, len(broken))
 whole = zlib.compress(rows)
 grey_tiff('grey_zip_short_count.tif', 8, whole, len(whole) // 2)
 PY
+# Pages of 17 samples per pixel of 8 bits, which no drawing tool writes: RGB, grey and CMYK with
+# their extra samples (the first of RGB unassociated alpha), written by python3 in one strip and
+# laid out by tiffcp in one strip, two strips and more (with the predictor) and tiles reaching past
+# the page; those of one and two strips and the tiles go to the end-to-end harness's seeds too.
+python3 - "$tmp" <<'PY'
+import struct, sys
+tmp = sys.argv[1]
+W, H, S = 23, 13, 17
+def page(name, photometric, colours, kinds):
+    rows = bytes(v & 255 for y in range(H) for x in range(W)
+                 for v in [x * 11 + y * 3 + c * 40 for c in range(colours)] +
+                 [x * 9 + y * 17 + e * 5 for e in range(S - colours)])
+    tags = [(256, 3, [W]), (257, 3, [H]), (258, 3, [8] * S), (259, 3, [1]), (262, 3, [photometric]),
+            (273, 4, [8]), (277, 3, [S]), (278, 3, [H]), (279, 4, [len(rows)]), (338, 3, kinds)]
+    # Header, strip, out-of-line values, directory.
+    out = bytearray(b'II*\0\0\0\0\0') + rows
+    entries = b''
+    for tag, typ, values in tags:
+        packed = struct.pack('<%d%s' % (len(values), 'H' if typ == 3 else 'I'), *values)
+        if len(packed) > 4:
+            out += bytes(len(out) % 2)
+            at = len(out)
+            out += packed
+            packed = struct.pack('<I', at)
+        entries += struct.pack('<HHI', tag, typ, len(values)) + packed.ljust(4, b'\0')
+    out += bytes(len(out) % 2)
+    struct.pack_into('<I', out, 4, len(out))
+    out += struct.pack('<H', len(tags)) + entries + struct.pack('<I', 0)
+    open('%s/%s.tif' % (tmp, name), 'wb').write(out)
+page('rgb17', 2, 3, [2] + [0] * (S - 4))
+page('grey17', 1, 1, [0] * (S - 1))
+page('cmyk17', 5, 4, [0] * (S - 4))
+PY
+while read -r name source options; do
+  # shellcheck disable=SC2086
+  tiffcp $options "$tmp/$source.tif" "$name.tif"
+done <<'TABLE'
+rgb17_none rgb17 -c none -r 13
+rgb17_none_two_strips rgb17 -c none -r 7
+rgb17_tiles_zip rgb17 -c zip -t -w 16 -l 16
+grey17_zip_predictor grey17 -c zip:2 -r 5
+cmyk17_packbits cmyk17 -c packbits -r 4
+TABLE
+for f in rgb17_none rgb17_none_two_strips rgb17_tiles_zip; do cp "$f.tif" "../tiff/$f.tif"; done
 # YCbCr of 2 x 1 sampling blocks (Y0, Y1, Cb, Cr for each pair of pixels) in 16 x 16 tiles and in
 # strips of 5 rows, 23 x 13 pixels: the right tiles and the last pair of each row reach past the
 # page.
