@@ -12,6 +12,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/Math.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
@@ -87,6 +88,10 @@ void TForm1::LoadScriptFile(const std::string& FileName) {
   if (S.DataInvalid()) Warn("Warning: script data not valid. Please check data.");
   if (S.DatasetCount > 0 && S.ScriptData[0][0] != 0)
     Warn("Warning: FX data not valid. The first dataset must start with Frame 0.");
+  // The movie would end early without a word: say that the script was cut.
+  if (S.KeyFramesCut)
+    Warn(Format("Warning: script has more than %d key frames. Only the first %d were kept.",
+                {MaxKeyFrames, MaxKeyFrames}));
   FrameTable = InterpolateFrames(S);
 }
 

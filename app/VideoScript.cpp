@@ -81,6 +81,7 @@ TVideoScript ReadScript(std::string_view Text) {
   S.PatternInvalid = S.PatternNumber < 1 || S.PatternNumber > 10;
   Integer Count = 0;
   ReadNumber(ValueText(Lines.Next()), Count);
+  const bool TooMany = Count > MaxKeyFrames;
   Count = EnsureRange(Count, 0, MaxKeyFrames);
   for (Integer R = 0; R < Count; ++R) {
     // A file that ends before its count of key frames has no more of them.
@@ -93,6 +94,9 @@ TVideoScript ReadScript(std::string_view Text) {
     for (Integer M = 0; M < 7; ++M) S.ScriptData[M][R] = Fields[M];
     S.DatasetCount = R + 1;
   }
+  // A file that ends before the table is full lost nothing to the bound: the warning about its
+  // data covers it.
+  S.KeyFramesCut = TooMany && S.DatasetCount == MaxKeyFrames;
   return S;
 }
 

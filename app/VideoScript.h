@@ -32,6 +32,9 @@ struct TVideoScript {
   Integer FirstInvalidRow = -1;
   // Line 1 did not name a pattern 1..10; the script then uses the first pattern.
   bool PatternInvalid = false;
+  // Line 2 named more key frames than a script holds: only the first MaxKeyFrames were read, so
+  // the movie ends earlier than the script asks.
+  bool KeyFramesCut = false;
 
   bool DataInvalid() const { return FirstInvalidRow >= 0 || PatternInvalid; }
   // The pattern type 0..9.

@@ -185,6 +185,27 @@ TEST_F(TVideoPageTest, AScriptReadThroughTheMenuFillsTheTableAndShowsItsPattern)
   EXPECT_EQ(Rows->GetCount(), 1);
 }
 
+// A script of more than 100 key frames keeps the first 100 and says so, as the page warns about
+// bad numbers; one of exactly 100 loads whole without a word.
+TEST_F(TVideoPageTest, AScriptCutToTheTableSaysSo) {
+  const auto Script = [](Integer KeyFrames) {
+    std::string Text = "Pattern=3\nKey frames=" + std::to_string(KeyFrames) + "\n";
+    for (Integer R = 0; R < KeyFrames; ++R) Text += "K=" + std::to_string(R * 2) + ",1,2,3,4,5,6\n";
+    return Text;
+  };
+  auto* Rows = Form->FXList->GetItems();
+  EXPECT_EQ(LoadScript(Script(101)),
+            std::vector<std::string>{
+                "Warning: script has more than 100 key frames. Only the first 100 were kept."});
+  ASSERT_EQ(Rows->GetCount(), 100);
+  EXPECT_EQ(Rows->GetItem(99)->GetCaption(), "198");
+  EXPECT_EQ(FrameTable.LastFrame, 198);
+
+  EXPECT_TRUE(LoadScript(Script(100)).empty());
+  EXPECT_EQ(Rows->GetCount(), 100);
+  EXPECT_EQ(FrameTable.LastFrame, 198);
+}
+
 // Each key frame's parameters start under their heads in the label above the table, as the
 // list writes them.
 TEST_F(TVideoPageTest, TheKeyFramesStandUnderTheirHeads) {

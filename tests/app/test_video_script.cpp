@@ -137,12 +137,28 @@ TEST(VideoScriptTest, ReaderFieldsAndRefusals) {
   }
 }
 
-TEST(VideoScriptTest, KeyFrameCountIsBoundedByTheTable) {
-  std::string Text = "a=1\nb=150\n";
-  for (Integer R = 0; R < 150; ++R) Text += "k=" + std::to_string(R) + ",1,2,3,4,5,6\n";
-  const TVideoScript S = ReadScript(Text);
-  EXPECT_EQ(S.DatasetCount, MaxKeyFrames);
-  EXPECT_EQ(S.LastFrame(), MaxKeyFrames - 1);
+TEST(VideoScriptTest, KeyFrameCountIsBoundedByTheTableAndACutIsFlagged) {
+  struct TCountCase {
+    Integer Stated, Lines;
+    Integer DatasetCount;
+    bool Cut;
+    Integer FirstInvalidRow;
+  };
+  const TCountCase Cases[] = {
+      {100, 100, 100, false, -1},  // a full table loses nothing
+      {101, 101, 100, true, -1},
+      {150, 150, 100, true, -1},
+      {150, 50, 50, false, 50},  // the file ends first: the bound took nothing away
+  };
+  for (const TCountCase& C : Cases) {
+    std::string Text = "a=1\nb=" + std::to_string(C.Stated) + "\n";
+    for (Integer R = 0; R < C.Lines; ++R) Text += "k=" + std::to_string(R) + ",1,2,3,4,5,6\n";
+    const TVideoScript S = ReadScript(Text);
+    EXPECT_EQ(S.DatasetCount, C.DatasetCount) << C.Stated << " / " << C.Lines;
+    EXPECT_EQ(S.LastFrame(), C.DatasetCount - 1) << C.Stated << " / " << C.Lines;
+    EXPECT_EQ(S.KeyFramesCut, C.Cut) << C.Stated << " / " << C.Lines;
+    EXPECT_EQ(S.FirstInvalidRow, C.FirstInvalidRow) << C.Stated << " / " << C.Lines;
+  }
 }
 
 TEST(VideoScriptTest, SizeTableAndCaptions) {

@@ -263,6 +263,44 @@ TEST(PnmWrite, FormFollowsPictureAndParameters) {
   EXPECT_EQ(Save(Wide, P), std::string("P6 1 1 65535\n\x12\x34\x56\x78\x9A\xBC", 19));
 }
 
+// Black and white for a colour picture: a pixel is white when its grey level reaches that of the
+// picture's mean colour, both in whole levels rounded down (the row means too), so a pixel a
+// little darker than the exact mean can still be white. Grey pixels: the level is the value.
+TEST(PnmWrite, BitmapIsWhiteFromTheMeanColoursGreyLevelRoundedDown) {
+  struct TMeanCase {
+    const char* Name;
+    std::vector<std::vector<Byte>> Rows;
+    const char* Expected;  // W white, B black, row after row
+  };
+  const TMeanCase Cases[] = {
+      {"mean 100 exactly: at it, one above and one below", {{90, 99, 100, 101, 110}}, "BBWWW"},
+      {"mean 100.33 rounded down to 100", {{99, 100, 102}}, "BWW"},
+      {"row means 9.5 and 10.5 rounded down: mean 9 against an exact 10", {{9, 10}, {10, 11}}, "WWWW"},
+      {"row means 10 and 10.5: mean 10", {{9, 11}, {10, 11}}, "BWWW"},
+  };
+  for (const TMeanCase& C : Cases) {
+    const Integer W = static_cast<Integer>(C.Rows[0].size()), H = static_cast<Integer>(C.Rows.size());
+    TIEBitmap Picture(W, H, ie24RGB);
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        const Byte V = C.Rows[Y][X];
+        static_cast<TIERGBTriple*>(Picture.GetScanline(Y))[X] = {V, V, V};
+      }
+    TIOParamsVals P;
+    P.BitsPerSample = 1;
+    P.SamplesPerPixel = 1;
+    const std::string File = Save(Picture, P);
+    const std::string Header = "P4 " + std::to_string(W) + " " + std::to_string(H) + "\n";
+    ASSERT_EQ(File.substr(0, Header.size()), Header) << C.Name;
+    ASSERT_EQ(File.size(), Header.size() + static_cast<std::size_t>(H)) << C.Name;
+    std::string Got;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        Got += (static_cast<Byte>(File[Header.size() + Y]) & (0x80 >> X)) != 0 ? 'B' : 'W';
+    EXPECT_EQ(Got, C.Expected) << C.Name;
+  }
+}
+
 TEST(PnmWrite, NoFittingFormFailsShortWriteAborts) {
   TIEBitmap Grey(1, 1, ie8g);
   TIOParamsVals P;
