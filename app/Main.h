@@ -190,6 +190,8 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
 
+// Whether ResultBitmap holds a picture to save: a source smaller than two pixels leaves none.
+bool HasResult();
 // The name SaveResult writes under: FileName when its extension (any case) names a format the
 // imaging library writes as that format, else FileName + ".jpg" (".eps" among them).
 std::string ResultSaveName(const std::string& FileName);

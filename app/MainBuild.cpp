@@ -53,12 +53,10 @@ void TForm1::CreateMosaic(TObject* Sender) {
     Image1->GetBitmap()->SetResamplerClassName("TNearestResampler");
     Image1->GetBitmap()->Assign(ResultBitmap.get());
   }
-  // A source smaller than two pixels leaves no result to save.
-  const bool HasResult = ResultBitmap->GetWidth() > 0 && ResultBitmap->GetHeight() > 0;
   // The JPEG image is there for the automatic save: it takes the result for one and is emptied
   // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every
   // finished build once either way.
-  if (AutoSave->GetChecked() && HasResult) {
+  if (AutoSave->GetChecked() && HasResult()) {
     ResultJpeg->Assign(ResultBitmap.get());
     ResultJpeg->SaveToFile(ResultsDir + "/Result.jpg");
   } else {

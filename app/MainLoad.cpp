@@ -213,6 +213,10 @@ struct TPnmName {
 constexpr TPnmName PnmNames[] = {{".pbm", 1}, {".pgm", 8}};
 }  // namespace
 
+bool HasResult() {
+  return ResultBitmap->GetWidth() > 0 && ResultBitmap->GetHeight() > 0;
+}
+
 std::string ResultSaveName(const std::string& FileName) {
   const std::string Ext = ExtractFileExt(FileName);
   return TZezudIdIO::SavesPictureExtension(Ext) && !WrittenAsAnotherFormat(Ext) ? FileName
@@ -237,6 +241,10 @@ void TForm1::SaveResult(TObject*) {
 }
 
 void TForm1::WriteResult(const std::string& FileName) {
+  // Checked before any format is chosen: some writers would put a header of no size under the
+  // name, which no program reads, and the others each failed in words of their own. No file is
+  // made or replaced.
+  if (!HasResult()) throw Exception("The result is empty: there is nothing to save.");
   // The extension chooses the format; a save that fails leaves the old file and says so.
   TZezudIdIO IO(nullptr);  // the form's ImgIO, made per save so no writer's settings carry over
   IO.SetAttachedBitmap(ResultBitmap.get());

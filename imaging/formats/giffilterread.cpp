@@ -168,6 +168,9 @@ class TGifReader {
         FControl = {B[0], LE16(B + 1), B[3]};
       });
     } else if (Label == 0xFE) {
+      // Each sub-block is a line, as our files of earlier versions hold one line a sub-block: a
+      // line longer than 255 characters is written over several and comes back as lines of at
+      // most 255, in order.
       FSource.ForEachSubBlock([&](const Byte* Data, Integer Size) {
         const Byte* End = std::find(Data, Data + Size, Byte{0});
         if (End != Data)

@@ -190,18 +190,22 @@ class TGifWriter {
     Out.push_back(FParams.GifInterlaced ? 0x40 : 0);
   }
 
-  // One sub-block per line, of its first (length mod 256) characters; an empty line would end
+  // Each line as sub-blocks of at most 255 characters, so that a long line loses none (a length
+  // byte holds no more); the reader gives each sub-block back as a line. An empty line would end
   // the extension early and is left out. Without a line to hold there is no extension: giflib's
   // whole-file reader takes the record after an empty one for its data and fails the file.
   void PutComments(std::vector<Byte>& Out) {
+    constexpr size_t MaxSubBlock = 255;
     const size_t Start = Out.size();
     Out.insert(Out.end(), {0x21, 0xFE});
     for (Integer I = 0; I < FParams.GifComments->GetCount(); ++I) {
       const std::string Line = FParams.GifComments->GetStrings(I);
-      const size_t Length = Line.size() % 256;
-      if (Length == 0) continue;
-      Out.push_back(static_cast<Byte>(Length));
-      Out.insert(Out.end(), Line.begin(), Line.begin() + static_cast<std::ptrdiff_t>(Length));
+      for (size_t At = 0; At < Line.size(); At += MaxSubBlock) {
+        const size_t Length = std::min(MaxSubBlock, Line.size() - At);
+        Out.push_back(static_cast<Byte>(Length));
+        Out.insert(Out.end(), Line.begin() + static_cast<std::ptrdiff_t>(At),
+                   Line.begin() + static_cast<std::ptrdiff_t>(At + Length));
+      }
     }
     if (Out.size() == Start + 2)
       Out.resize(Start);

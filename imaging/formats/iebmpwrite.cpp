@@ -240,5 +240,10 @@ class TBmpWriter {
 
 void BmpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                     bool SaveAlpha) {
+  // A header of no size makes a file no reader takes.
+  if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
+    IESetAborting(Progress);
+    return;
+  }
   TBmpWriter(Stream, Bitmap, IOParams, Progress, SaveAlpha).Write();
 }

@@ -98,8 +98,9 @@ Integer EncodeRow(TPnmOut Form, void* Row, Integer Width, Byte* Out, TIOParamsVa
 
 void PnmWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress) {
   const TPnmOut Form = ChooseForm(Bitmap->GetPixelFormat(), IOParams);
-  // No form fits: writing nothing must not pass for a saved picture.
-  if (Form == TPnmOut::None) {
+  // No form fits, or a header of no size that the netpbm tools refuse: writing nothing must not
+  // pass for a saved picture.
+  if (Form == TPnmOut::None || Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
     IESetAborting(Progress);
     return;
   }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -31,6 +33,11 @@ TToolRun RunTool(const std::string& Command) {
   for (size_t N; (N = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;) R.Output.append(Buffer, N);
   R.Ok = pclose(Pipe) == 0;
   return R;
+}
+
+std::string FileBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
 }
 
 bool ToolInstalled(const std::string& Tool) {
@@ -180,6 +187,41 @@ TEST_F(TSaveNamesTest, EveryNameTheHelpListsIsReadAsThatFormatByOtherPrograms) {
     }
   }
   if (!Skipped.empty()) std::printf("not checked:%s\n", Skipped.c_str());
+}
+
+// A source of one pixel leaves an empty result: no name writes it, every name gets the one
+// message, an old file of that name is left as it was and none is made.
+TEST_F(TSaveNamesTest, AnEmptyResultIsWrittenUnderNoNameAndSaysSo) {
+  LoadUniform(1, 1, Rgb(10, 20, 30));
+  ASSERT_EQ(ResultBitmap->GetWidth() * ResultBitmap->GetHeight(), 0);
+  const std::string Old = "the old file";
+  for (const bool Present : {false, true}) {
+    for (const TSaveCase& C : SaveCases) {
+      SCOPED_TRACE(std::string(C.Typed) + (Present ? ", old file present" : ""));
+      const std::string Typed = ToNativePath(ResultsDir + "/" + C.Typed);
+      const std::string Written = ToNativePath(ResultsDir + "/" + C.Written);
+      DeleteFile(Typed);
+      DeleteFile(Written);
+      if (Present) std::ofstream(Written, std::ios::binary) << Old;
+      TDialogAnswers Answers;
+      Answers.FileName = ResultsDir + "/" + C.Typed;
+      // As a click on the button runs it: what the save raises is shown as a message.
+      try {
+        Form->SaveResult(Form->SaveBtn);
+      } catch (...) {
+        Application->HandleException(Form.get());
+      }
+      EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The result is empty: there is nothing to save."});
+      if (Present) {
+        EXPECT_EQ(FileBytes(Written), Old);
+      } else {
+        EXPECT_FALSE(FileExists(Written));
+      }
+      if (Typed != Written) {
+        EXPECT_FALSE(FileExists(Typed));
+      }
+    }
+  }
 }
 
 TEST_F(TSaveNamesTest, PbmIsBlackAndWhiteAtTheMeanAndPgmIsGrey) {

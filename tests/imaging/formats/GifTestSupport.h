@@ -3,6 +3,7 @@
 // colour tables, control and comment blocks and frames together, coding each frame's indices
 // with the library's LZW coder.
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -96,4 +97,37 @@ class TGifBuilder {
       Bytes.insert(Bytes.end(), {C.R, C.G, C.B});
     }
   }
+};
+
+// Comment lines of the given lengths, cut in order from one text whose characters follow their
+// position (61 of them, so a piece of 255 lost, repeated or moved shows).
+inline std::vector<std::string> GifCommentLines(const std::vector<Integer>& Lengths) {
+  static const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012345678";
+  std::vector<std::string> Lines;
+  Integer At = 0;
+  for (const Integer Length : Lengths) {
+    std::string& Line = Lines.emplace_back();
+    for (Integer I = 0; I < Length; ++I, ++At) Line += Alphabet[static_cast<size_t>(At) % Alphabet.size()];
+  }
+  return Lines;
+}
+
+inline std::string GifJoinedLines(const std::vector<std::string>& Lines) {
+  return std::accumulate(Lines.begin(), Lines.end(), std::string());
+}
+
+// Comment lines as written, and the lengths of the lines the reader gives back: one line a
+// sub-block, a sub-block holding at most 255 characters, an empty line none.
+struct TGifCommentCase {
+  std::vector<Integer> Written;
+  std::vector<Integer> Read;
+};
+inline const std::vector<TGifCommentCase> GifCommentCases = {
+    {{0}, {}},
+    {{1}, {1}},
+    {{255}, {255}},
+    {{256}, {255, 1}},
+    {{300}, {255, 45}},
+    {{600}, {255, 255, 90}},
+    {{3, 0, 256, 510, 1}, {3, 255, 1, 255, 255, 1}},
 };

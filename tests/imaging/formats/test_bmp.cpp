@@ -465,6 +465,21 @@ TEST(BmpWrite, ShortWriteAbortsAndLeavesSizesZero) {
   EXPECT_EQ(IELoadLE32(&File[2]), 0u);
 }
 
+// A header of no size is a file no reader takes: an empty picture writes nothing and fails, in
+// every header kind.
+TEST(BmpWrite, AnEmptyPictureWritesNothingAndFails) {
+  for (const Integer Version : {2, 1, 3}) {
+    TIEBitmap Empty;
+    TIOParamsVals Params;
+    Params.BmpVersion = Version;
+    TMemoryStream Stream;
+    TTestProgress P;
+    BmpWriteStream(&Stream, &Empty, Params, P.Progress, false);
+    EXPECT_TRUE(P.Aborting) << Version;
+    EXPECT_EQ(Stream.GetSize(), 0) << Version;
+  }
+}
+
 // ImageMagick takes three-byte palette entries after a 64-byte header, so that header is checked
 // here at 24 bits only.
 TEST(BmpOracle, ImageMagickReadsWhatIsWritten) {

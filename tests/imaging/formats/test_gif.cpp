@@ -311,9 +311,10 @@ TEST(GifWrite, RoundTripKeepsFewColoursExactlyInEveryForm) {
     EXPECT_EQ(R.Params.GifDelayTime, 33);
     EXPECT_EQ(R.Params.GifAction, 3);
     EXPECT_EQ(R.Params.GifXPos, 5);
-    ASSERT_EQ(R.Params.GifComments->GetCount(), 2);
+    ASSERT_EQ(R.Params.GifComments->GetCount(), 3);
     EXPECT_EQ(R.Params.GifComments->GetStrings(0), "made here");
-    EXPECT_EQ(R.Params.GifComments->GetStrings(1), std::string(44, 'c'));
+    EXPECT_EQ(R.Params.GifComments->GetStrings(1) + R.Params.GifComments->GetStrings(2),
+              std::string(300, 'c'));
     for (Integer X = 0; X < 13; ++X)
       for (Integer Y = 0; Y < 9; ++Y)
         ASSERT_EQ(R.Bitmap.GetPixel24(X, Y), Picture.GetPixel24(X, Y)) << X << Y;
@@ -352,6 +353,29 @@ TEST(GifWrite, ACommentExtensionIsWrittenOnlyWithAComment) {
     TGifRead R;
     Read(File, R);
     EXPECT_FALSE(R.Aborted);
+  }
+}
+
+// A line is written over as many sub-blocks as it needs, so no character is lost; each
+// sub-block reads back as a line of its own, as in files that hold one line a sub-block.
+TEST(GifWrite, LongCommentLinesKeepEveryCharacterInOrder) {
+  TIEBitmap Picture(3, 2, ie24RGB);
+  for (const TGifCommentCase& C : GifCommentCases) {
+    SCOPED_TRACE(::testing::PrintToString(C.Written));
+    const std::vector<std::string> Lines = GifCommentLines(C.Written);
+    TIOParamsVals Params;
+    for (const std::string& Line : Lines) Params.GifComments->Add(Line);
+    TGifRead R;
+    Read(Write(Picture, Params), R);
+    ASSERT_FALSE(R.Aborted);
+    std::vector<std::string> Back;
+    std::vector<Integer> BackLengths;
+    for (Integer I = 0; I < R.Params.GifComments->GetCount(); ++I) {
+      Back.push_back(R.Params.GifComments->GetStrings(I));
+      BackLengths.push_back(static_cast<Integer>(Back.back().size()));
+    }
+    EXPECT_EQ(BackLengths, C.Read);
+    EXPECT_EQ(GifJoinedLines(Back), GifJoinedLines(Lines));
   }
 }
 

@@ -137,4 +137,20 @@ TEST_F(TGifOracleTest, ImageMagickReadsOurFrameTransparencyAndComment) {
   }
 }
 
+// ImageMagick joins a comment's sub-blocks into one text: every character of every line is there,
+// in order.
+TEST_F(TGifOracleTest, ImageMagickReadsLongCommentLinesWhole) {
+  for (const TGifCommentCase& C : GifCommentCases) {
+    SCOPED_TRACE(::testing::PrintToString(C.Written));
+    TZezudIdIO IO(nullptr);
+    IO.GetIEBitmap()->Allocate(Width, Height, ie24RGB);
+    const std::vector<std::string> Lines = GifCommentLines(C.Written);
+    for (const std::string& Line : Lines) IO.GetParams()->GifComments->Add(Line);
+    TTempFile Gif("comment.gif");
+    IO.SaveToFile(Utf8ToUtf16(Gif.Path()));
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_EQ(ShellOutput("identify -format '%c' '" + Gif.Path() + "'"), GifJoinedLines(Lines));
+  }
+}
+
 }  // namespace

@@ -319,6 +319,20 @@ TEST(PnmWrite, NoFittingFormFailsShortWriteAborts) {
   EXPECT_TRUE(Progress.Aborting);
 }
 
+// "P6 0 0 255" is refused by the netpbm tools and ImageMagick: an empty picture writes nothing
+// and fails, in every form.
+TEST(PnmWrite, AnEmptyPictureWritesNothingAndFails) {
+  for (const auto& [Bits, Samples] : {std::pair{1, 1}, std::pair{8, 1}, std::pair{8, 3}, std::pair{16, 3}}) {
+    TIEBitmap Empty;
+    TIOParamsVals P;
+    P.BitsPerSample = Bits;
+    P.SamplesPerPixel = Samples;
+    bool Aborted = false;
+    EXPECT_EQ(Save(Empty, P, &Aborted), "") << Bits << " x " << Samples;
+    EXPECT_TRUE(Aborted) << Bits << " x " << Samples;
+  }
+}
+
 TEST(PnmOracle, ImageMagickReadsWhatWeWrite) {
   if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   TIEBitmap Rgb(3, 2, ie24RGB);
