@@ -247,8 +247,9 @@ void TgaWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
       (!AlphaMask->GetBits() || AlphaMask->GetBitsPerPixel() != 8 ||
        AlphaMask->GetWidth() != Bitmap->GetWidth() || AlphaMask->GetHeight() != Bitmap->GetHeight()))
     AlphaMask = nullptr;
-  // Nothing written is a failure the caller must see, not an empty success.
-  if (Format != ie24RGB && Format != ie1g) {
+  // Nothing written is a failure the caller must see, not an empty success; a header of no size
+  // makes a file no reader takes.
+  if ((Format != ie24RGB && Format != ie1g) || Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
     IESetAborting(Progress);
     return;
   }

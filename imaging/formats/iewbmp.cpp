@@ -128,6 +128,11 @@ void WbmpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
 }
 
 void WbmpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals&, TIEIOProgress& Progress) {
+  // A header of no size makes a file the reader refuses.
+  if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
+    IESetAborting(Progress);
+    return;
+  }
   std::unique_ptr<TIEBitmap> Work;
   TIEBitmap* Picture = Bitmap;
   if (Picture->GetPixelFormat() != ie1g) {

@@ -217,6 +217,19 @@ TEST(TgaWrite, FailuresAreReported) {
   EXPECT_EQ(S.GetSize(), 0);
 }
 
+TEST(TgaWrite, AnEmptyPictureWritesNothingAndFails) {
+  for (const TIEPixelFormat Format : {ie24RGB, ie1g}) {
+    TIEBitmap Empty;
+    Empty.Allocate(0, 0, Format);
+    TIOParamsVals P;
+    TMemoryStream S;
+    TTestProgress Progress;
+    TgaWriteStream(&S, &Empty, P, Progress.Progress, nullptr);
+    EXPECT_TRUE(Progress.Aborting) << Format;
+    EXPECT_EQ(S.GetSize(), 0) << Format;
+  }
+}
+
 TEST(TgaWrite, ImageMagickReadsWhatWeWrite) {
   if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   TIEBitmap B;

@@ -96,6 +96,15 @@ TEST(WbmpWrite, ShortWriteFails) {
   EXPECT_TRUE(P.Aborting);
 }
 
+TEST(WbmpWrite, AnEmptyPictureWritesNothingAndFails) {
+  for (const TIEPixelFormat Format : {ie1g, ie24RGB}) {
+    TIEBitmap Empty(0, 0, Format);
+    bool Aborted = false;
+    EXPECT_TRUE(Save(Empty, &Aborted).empty()) << Format;
+    EXPECT_TRUE(Aborted) << Format;
+  }
+}
+
 TEST(WbmpRead, BadHeadersAndHugeSizesAbort) {
   const std::vector<std::vector<Byte>> Files = {
       {0, 1, 8, 1, 0},                          // fixed header 1
