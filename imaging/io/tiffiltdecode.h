@@ -96,9 +96,9 @@ enum class TTiffRowResult { Decoded, DataEnded, Failed };
 TTiffRowResult TiffDecodeRow(Integer RowInStrip, TTiffStripState& State);
 
 // After the strip's last row was decoded, or its data ended before a row: false when the data
-// carries a check of its own that fails. Deflate data ends in the Adler-32 of all it inflates, which the rows
-// fill up before reaching; the rest of the stream is inflated to read it. Data that ends before its check,
-// and the other compressions, pass.
+// carries a check of its own that fails. Deflate data ends in the Adler-32 of all it inflates,
+// which the rows fill up before reaching; the rest of the stream is inflated to read it. Data
+// that ends before its check, and the other compressions, pass.
 bool TiffStripDataChecked(TTiffStripState& State);
 
 // Whether the page's rows hold differences of the horizontal predictor: predictor 2 on LZW or

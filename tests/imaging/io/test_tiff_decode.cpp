@@ -68,6 +68,15 @@ struct TDecoded {
     return Read(TTiffTestFile(BigEndian).Build(Pages));
   }
 
+  // A picture of the given size and format, every byte Filling, for a read to decode into: a
+  // byte no row wrote then shows.
+  TDecoded& Prefill(Integer Width, Integer Height, TIEPixelFormat Format, Byte Filling) {
+    Bitmap->Allocate(Width, Height, Format);
+    for (Integer Y = 0; Y < Height; ++Y)
+      std::memset(Bitmap->GetScanline(Y), Filling, static_cast<size_t>(Bitmap->GetRowLen()));
+    return *this;
+  }
+
   // Grey values of row Y, of an ie8g or a 24-bit picture.
   std::vector<Integer> Row8(Integer Y) {
     std::vector<Integer> Values;
@@ -250,9 +259,7 @@ TEST(TiffDecode, RowsADamagedOrShortStripDoesNotGiveAreClearedAndThePageIsPartia
       std::vector<std::vector<Byte>> Pictures;
       for (const Byte Filling : {0x11, 0xEE}) {
         TDecoded R;
-        R.Bitmap->Allocate(Width, H, Format);
-        for (Integer Y = 0; Y < H; ++Y)
-          std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+        R.Prefill(Width, H, Format, Filling);
         R.Read(File, InPlace);
         EXPECT_EQ(R.Aborting, Case.Refused);
         if (Case.Refused) continue;
@@ -614,11 +621,6 @@ Byte* FirstByteLzw(const Byte* Data, Integer, Integer RowLength, void*& Context,
 // decoded with every other byte cleared: whatever the picture's memory held before never shows.
 TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
   constexpr Integer W = 32, H = 32;
-  const auto Tiled = [](TTiffTestPage P) {
-    P.Long(322, {16}).Long(323, {16});
-    for (TTiffTestTag& T : P.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
-    return P;
-  };
   const std::vector<Byte> Tile(16 * 16 * 3, 0x40);
   struct {
     const char* What;
@@ -628,7 +630,7 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
   } Cases[] = {
       {"planar tiles",
        [&] {
-         TTiffTestPage P = Tiled(Page(W, H, 3, 8, 2, 1, std::vector<std::vector<Byte>>(12, Tile)));
+         TTiffTestPage P = Tiled(Page(W, H, 3, 8, 2, 1, std::vector<std::vector<Byte>>(12, Tile)), 16);
          P.Short(284, {2});
          return P;
        }(),
@@ -647,8 +649,8 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
          return P;
        }(),
        11, W},
-      {"LZW tiles, the second refused", Tiled(Page(W, H, 1, 8, 1, 5, {{0x40}, {0xFF}, {0x40}, {0x40}})), 16,
-       16},
+      {"LZW tiles, the second refused", Tiled(Page(W, H, 1, 8, 1, 5, {{0x40}, {0xFF}, {0x40}, {0x40}}), 16),
+       16, 16},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -657,9 +659,7 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
     for (const Byte Filling : {0x11, 0xEE}) {
       TDecoded R;
       R.Params.TiffLzwDecompressProc = FirstByteLzw;
-      R.Bitmap->Allocate(W, H, C.Page.ValuesOf(277)[0] == 1 ? ie8g : ie24RGB);
-      for (Integer Y = 0; Y < H; ++Y)
-        std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+      R.Prefill(W, H, C.Page.ValuesOf(277)[0] == 1 ? ie8g : ie24RGB, Filling);
       R.Read(File);
       EXPECT_TRUE(R.Aborting);
       if (C.KeptColumns < 0) {
@@ -734,9 +734,7 @@ TEST(TiffDecode, PagesOfMoreThanSixteenSamplesDecodeInEveryForm) {
     std::vector<std::vector<Byte>> Pictures;
     for (const Byte Filling : {0x11, 0xEE}) {
       TDecoded R;
-      R.Bitmap->Allocate(W, H, ie24RGB);
-      for (Integer Y = 0; Y < H; ++Y)
-        std::memset(R.Bitmap->GetScanline(Y), Filling, static_cast<size_t>(R.Bitmap->GetRowLen()));
+      R.Prefill(W, H, ie24RGB, Filling);
       R.Read(File);
       ASSERT_FALSE(R.Aborting);
       EXPECT_FALSE(R.Partial);
