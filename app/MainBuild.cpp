@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/Patterns.h"
 #include "app/PostProcessing.h"
+#include "app/UserFileSaves.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
@@ -58,7 +59,11 @@ void TForm1::CreateMosaic(TObject* Sender) {
   // finished build once either way.
   if (AutoSave->GetChecked() && HasResult()) {
     ResultJpeg->Assign(ResultBitmap.get());
-    ResultJpeg->SaveToFile(ResultsDir + "/Result.jpg");
+    const std::string Name = ResultsDir + "/Result.jpg";
+    SaveUserFile("result", Name, [&] {
+      ResultJpeg->SaveToFile(Name);
+      return true;
+    });
   } else {
     ResultJpeg->Assign(nullptr);
   }

@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/Patterns.h"
 #include "app/Previews.h"
+#include "app/UserFileSaves.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/classes/Bitmap.h"
@@ -211,6 +212,8 @@ struct TPnmName {
   Integer BitsPerSample;
 };
 constexpr TPnmName PnmNames[] = {{".pbm", 1}, {".pgm", 8}};
+
+constexpr const char* EmptyResultText = "The result is empty: there is nothing to save.";
 }  // namespace
 
 bool HasResult() {
@@ -233,6 +236,9 @@ std::string ResultSaveName(const std::string& FileName) {
 // ".eps", which the library writes as a full-page PostScript document, is a name it does not
 // write: it gets ".jpg" too.
 void TForm1::SaveResult(TObject*) {
+  // Told before a name is asked for that would go unused, and before an old file's overwrite
+  // question.
+  if (!HasResult()) throw Exception(EmptyResultText);
   SavePictureDialog->SetTitle("Save file");
   SavePictureDialog->SetFilter("JPEG Image File (*.jpg)|*.jpg");
   SavePictureDialog->SetInitialDir(ResultsDir);
@@ -244,7 +250,7 @@ void TForm1::WriteResult(const std::string& FileName) {
   // Checked before any format is chosen: some writers would put a header of no size under the
   // name, which no program reads, and the others each failed in words of their own. No file is
   // made or replaced.
-  if (!HasResult()) throw Exception("The result is empty: there is nothing to save.");
+  if (!HasResult()) throw Exception(EmptyResultText);
   // The extension chooses the format; a save that fails leaves the old file and says so.
   TZezudIdIO IO(nullptr);  // the form's ImgIO, made per save so no writer's settings carry over
   IO.SetAttachedBitmap(ResultBitmap.get());
@@ -257,6 +263,8 @@ void TForm1::WriteResult(const std::string& FileName) {
     IO.GetParams()->BitsPerSample = Pnm.BitsPerSample;
     IO.GetParams()->SamplesPerPixel = 1;
   }
-  IO.SaveToFile(Utf8ToUtf16(FileName));
-  if (IO.GetAborting()) throw Exception(Format("The result could not be saved as \"%s\".", {FileName}));
+  SaveUserFile("result", FileName, [&] {
+    IO.SaveToFile(Utf8ToUtf16(FileName));
+    return !IO.GetAborting();
+  });
 }

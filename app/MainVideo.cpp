@@ -6,6 +6,7 @@
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/Previews.h"
+#include "app/UserFileSaves.h"
 #include "app/VideoPlayer.h"
 #include "imaging/io/ieds.h"
 #include "platform/classes/Bitmap.h"
@@ -194,10 +195,13 @@ void TForm1::SaveVideoFile(TObject*) {
   if (!SaveVideoDialog->Execute()) return;
   const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
   // The copy replaces an existing file only once it is complete.
-  TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
-  TReplacingFileStream To(Name);
-  To.CopyFrom(&From, 0);
-  To.Commit();
+  SaveUserFile("movie", Name, [&] {
+    TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
+    TReplacingFileStream To(Name);
+    To.CopyFrom(&From, 0);
+    To.Commit();
+    return true;
+  });
 }
 
 void TForm1::LoadMovie(TObject*) {

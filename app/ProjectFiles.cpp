@@ -10,6 +10,7 @@
 
 #include "app/Drawing.h"
 #include "app/Main.h"
+#include "app/UserFileSaves.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
@@ -143,10 +144,13 @@ void SaveProjectFile(const std::string& FileName) {
     }
   }
   try {
-    Ini.Rename(FileName, false);
-    Ini.UpdateFile();
-  } catch (const Exception&) {
-    Tell("Project \"" + FileName + "\" could not be saved.", mtWarning);
+    SaveUserFile("project", FileName, [&] {
+      Ini.Rename(FileName, false);
+      Ini.UpdateFile();
+      return true;
+    });
+  } catch (const Exception& E) {
+    Tell(E.GetMessage(), mtWarning);
     return;
   }
   Tell("Project \"" + FileName + "\" successfully saved", mtInformation);

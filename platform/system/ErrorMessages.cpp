@@ -36,6 +36,8 @@ std::string SysErrorMessage(DWORD ErrorCode) {
       return "The filename or extension is too long.";
     case ERROR_DIRECTORY:
       return "The directory name is invalid.";
+    case ERROR_FILE_TOO_LARGE:
+      return "The file size exceeds the limit allowed and cannot be saved.";
     default:
       return {};
   }

@@ -44,6 +44,8 @@ DWORD Win32ErrorFromErrno(int Errno, const std::string& NativeName) {
       return ERROR_DISK_FULL;
     case ENAMETOOLONG:
       return ERROR_FILENAME_EXCED_RANGE;
+    case EFBIG:
+      return ERROR_FILE_TOO_LARGE;
     case EBUSY:
     case ETXTBSY:
       return ERROR_SHARING_VIOLATION;

@@ -101,6 +101,8 @@ Integer THandleStream::Write(const void* Buffer, Integer Count) {
     const ssize_t N =
         ::write(FHandle, static_cast<const char*>(Buffer) + Done, static_cast<size_t>(Count - Done));
     if (N < 0 && errno == EINTR) continue;
+    // The cause of a failed write (a full disk, a file too large) is left for the caller.
+    if (N < 0) SetLastErrorFromErrno(errno);
     if (N <= 0) break;
     Done += static_cast<Integer>(N);
   }
@@ -178,6 +180,15 @@ TReplacingFileStream::TReplacingFileStream(std::string_view AFileName, bool Dura
       FFileName(AFileName),
       FTarget(ResolvedTarget(ToNativePath(AFileName))),
       FDurable(Durable) {
+  const auto Refuse = [this](int Err) {
+    throw EFCreateError(
+        Format("Cannot create file \"%s\". %s", {ExpandFileName(FTarget), FileErrorText(Err, FTarget)}));
+  };
+  // A read-only file is not replaced, nor a folder, as the platform refuses to create them.
+  struct stat Old;
+  const bool Exists = ::stat(FTarget.c_str(), &Old) == 0;
+  const Integer Attr = Exists ? FileGetAttr(FTarget) : -1;
+  if (Attr != -1 && (Attr & (faReadOnly | faDirectory)) != 0) Refuse(EACCES);
   const size_t Slash = FTarget.rfind('/');
   const std::string Folder = Slash == std::string::npos ? std::string() : FTarget.substr(0, Slash + 1);
   const std::string Name = Slash == std::string::npos ? FTarget : FTarget.substr(Slash + 1);
@@ -186,12 +197,10 @@ TReplacingFileStream::TReplacingFileStream(std::string_view AFileName, bool Dura
   if (FHandle < 0) {
     const int Err = errno;
     FTemporary.clear();
-    throw EFCreateError(
-        Format("Cannot create file \"%s\". %s", {ExpandFileName(FTarget), FileErrorText(Err, FTarget)}));
+    Refuse(Err);
   }
   // The new file takes the old one's permissions, or those a new file would get.
-  struct stat Old;
-  if (::stat(FTarget.c_str(), &Old) == 0) {
+  if (Exists) {
     [[maybe_unused]] const int Ignored = ::fchmod(FHandle, Old.st_mode & 07777);
   } else {
     const mode_t Mask = ::umask(0);
@@ -207,11 +216,16 @@ TReplacingFileStream::~TReplacingFileStream() {
 
 void TReplacingFileStream::Commit() {
   if (FTemporary.empty()) return;
-  const bool Written = !FDurable || ::fsync(FHandle) == 0;
-  const bool Closed = ::close(FHandle) == 0;
+  // The first call that fails leaves its cause for the caller; the file is removed with the
+  // stream.
+  int Err = !FDurable || ::fsync(FHandle) == 0 ? 0 : errno;
+  if (::close(FHandle) != 0 && Err == 0) Err = errno;
   FHandle = -1;
-  if (!Written || !Closed || ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+  if (Err == 0 && ::rename(FTemporary.c_str(), FTarget.c_str()) != 0) Err = errno;
+  if (Err != 0) {
+    SetLastErrorFromErrno(Err, FTarget);
     throw EWriteError(SWriteError);
+  }
   FTemporary.clear();
 }
 

@@ -44,7 +44,8 @@ Int64 StreamBytesLeft(TStream* Stream);
 // can give at UnitsPerByte units a byte at most; unknown data (DataBytes < 0) holds anything.
 bool ClaimExceedsData(Int64 Items, Int64 UnitsPerItem, Int64 DataBytes, Int64 UnitsPerByte);
 
-// A stream over an open POSIX file descriptor, which the stream does not own.
+// A stream over an open POSIX file descriptor, which the stream does not own. A write that
+// fails leaves its cause in GetLastError.
 class THandleStream : public TStream {
  public:
   explicit THandleStream(int AHandle) : FHandle(AHandle) {}
@@ -87,16 +88,18 @@ class TFileStream : public THandleStream {
 // A file written whole or not at all: the bytes go to a new file beside FileName, and Commit
 // puts it in FileName's place in one step (the old file's permissions are kept). A stream
 // destroyed without Commit, because a write failed, removes its file and leaves FileName as it
-// was. Raises EFCreateError as TFileStream does when the folder takes no new file. A scratch
-// file (Durable false), which the program makes again whenever it needs it, is put in place
-// without waiting for the disk to hold it.
+// was. Raises EFCreateError as TFileStream does when the folder takes no new file, and
+// ("Access is denied.") when FileName is a read-only file or a folder. A scratch file (Durable
+// false), which the program makes again whenever it needs it, is put in place without waiting
+// for the disk to hold it.
 class TReplacingFileStream : public THandleStream {
  public:
   explicit TReplacingFileStream(std::string_view AFileName, bool Durable = true);
   ~TReplacingFileStream() override;
   TReplacingFileStream(const TReplacingFileStream&) = delete;
   TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
-  // Raises EWriteError when the data cannot be made durable or put in place.
+  // Raises EWriteError when the data cannot be made durable or put in place, with the cause in
+  // GetLastError.
   void Commit();
 
  private:

@@ -158,7 +158,8 @@ TEST_F(TMosaicTest, SavesThatFailPartWayKeepTheUsersFiles) {
     EXPECT_ANY_THROW(Form->SaveResult(Form->SaveBtn));
   }
   ASSERT_EQ(Answers.Messages.size(), 1u);
-  EXPECT_EQ(Answers.Messages[0], "Project \"" + Project + "\" could not be saved.");
+  EXPECT_EQ(Answers.Messages[0], "The project could not be saved as \"" + Project +
+                                     "\". The file size exceeds the limit allowed and cannot be saved.");
   EXPECT_EQ(FileText(Project), OldProject);
   EXPECT_EQ(FileText(Result), OldResult);
 }

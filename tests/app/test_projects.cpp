@@ -230,7 +230,8 @@ TEST_F(TProjectsTest, ASaveThatCannotBeWrittenWarns) {
   TDialogAnswers Answers;
   const std::string File = ProjectsDir + "\\no such folder\\p.prj";
   SaveProjectFile(File);
-  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"Project \"" + File + "\" could not be saved."});
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"Cannot create file \"" + ExpandFileName(File) +
+                                                       "\". The system cannot find the path specified."});
   EXPECT_FALSE(FileExists(File));
 }
 

@@ -190,7 +190,8 @@ TEST_F(TSaveNamesTest, EveryNameTheHelpListsIsReadAsThatFormatByOtherPrograms) {
 }
 
 // A source of one pixel leaves an empty result: no name writes it, every name gets the one
-// message, an old file of that name is left as it was and none is made.
+// message before a name is asked for (so never an old file's overwrite question), an old file of
+// that name is left as it was and none is made.
 TEST_F(TSaveNamesTest, AnEmptyResultIsWrittenUnderNoNameAndSaysSo) {
   LoadUniform(1, 1, Rgb(10, 20, 30));
   ASSERT_EQ(ResultBitmap->GetWidth() * ResultBitmap->GetHeight(), 0);
@@ -212,6 +213,8 @@ TEST_F(TSaveNamesTest, AnEmptyResultIsWrittenUnderNoNameAndSaysSo) {
         Application->HandleException(Form.get());
       }
       EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The result is empty: there is nothing to save."});
+      EXPECT_EQ(Answers.FileDialogs, 0);
+      EXPECT_EQ(Answers.Overwrites, 0);
       if (Present) {
         EXPECT_EQ(FileBytes(Written), Old);
       } else {

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Streams.h"
 #include "tests/support/FileSizeLimit.h"
@@ -262,10 +264,54 @@ TEST(Streams, ASaveThatFailsPartWayKeepsTheOldFile) {
   Fill(New, std::string(100000, 'b'));
   {
     TFileSizeLimit Limit(4096);
+    SetLastError(ERROR_SUCCESS);
     EXPECT_THROW(New.SaveToFile(Path), EWriteError);
+    // The cause, for the message that names the file.
+    EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
   }
   EXPECT_EQ(FileText(Path), std::string(1000, 'a'));
   EXPECT_TRUE(OnlyFileIn(Dir.Path(), "data.bin"));
+}
+
+// A file that turns into a folder before the new one is put in place: Commit fails, says why
+// and takes its file away.
+TEST(Streams, ACommitThatCannotReplaceLeavesTheCauseAndNoFile) {
+  TTempFolder Dir;
+  const std::string Path = Dir / "data.txt";
+  {
+    TReplacingFileStream Out(Path);
+    Fill(Out, "new");
+    std::filesystem::create_directory(Path);
+    TFileStream(Path + "/inside", fmCreate);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_THROW(Out.Commit(), EWriteError);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_TRUE(OnlyFileIn(Dir.Path(), "data.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(Path));
+}
+
+// As the platform refuses to create them, for the super-user too: a read-only file keeps its
+// contents, and a folder is no file to write.
+TEST(Streams, AReadOnlyFileOrAFolderIsNotReplaced) {
+  TTempFolder Dir;
+  const std::string ReadOnly = Dir / "kept.txt", Folder = Dir / "folder";
+  {
+    TFileStream Out(ReadOnly, fmCreate);
+    Fill(Out, "kept");
+  }
+  ASSERT_EQ(::chmod(ReadOnly.c_str(), 0444), 0);
+  std::filesystem::create_directory(Folder);
+  for (const std::string& Path : {ReadOnly, Folder}) {
+    SCOPED_TRACE(Path);
+    ExpectError<EFCreateError>([&] { TReplacingFileStream Out(Path); },
+                               "Cannot create file \"" + Path + "\". Access is denied.");
+  }
+  EXPECT_EQ(FileText(ReadOnly), "kept");
+  // No new file was left beside them.
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()),
+      2);
 }
 
 TEST(Streams, ReplacingALinkWritesTheFileItPointsTo) {

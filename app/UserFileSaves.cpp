@@ -1,0 +1,28 @@
+#include "app/UserFileSaves.h"
+
+#include "platform/system/ErrorMessages.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Format.h"
+#include "platform/system/LastError.h"
+
+void SaveUserFile(const std::string& What, const std::string& FileName, const std::function<bool()>& Save) {
+  // A code an earlier call left is no cause of this save's failure.
+  SetLastError(ERROR_SUCCESS);
+  std::string Raised;
+  try {
+    if (Save()) return;
+  } catch (const EFCreateError&) {
+    throw;
+  } catch (const EFOpenError&) {
+    throw;
+  } catch (const EStreamError&) {
+    // "Stream write error" says no more than the message below.
+  } catch (const Exception& E) {
+    Raised = E.GetMessage();
+  }
+  const DWORD Code = GetLastError();
+  std::string Cause = Code != ERROR_SUCCESS ? SysErrorMessage(Code) : std::string();
+  if (Cause.empty()) Cause = Raised;
+  throw Exception(Format("The %s could not be saved as \"%s\".", {What, FileName}) +
+                  (Cause.empty() ? std::string() : " " + Cause));
+}
