@@ -434,6 +434,23 @@ DWORD GetFileAttributes(std::string_view FileName) {
   return AttributesOf(St, LastName(N));
 }
 
+BOOL GetFileAttributesEx(std::string_view FileName, GET_FILEEX_INFO_LEVELS InfoLevelId,
+                         WIN32_FILE_ATTRIBUTE_DATA* FileInformation) {
+  if (InfoLevelId != GetFileExInfoStandard || FileInformation == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER);
+  std::string N = ToNativePath(FileName);
+  struct stat St;
+  if (!StatName(N, St)) {
+    SetLastErrorFromErrno(N.empty() ? ENOENT : errno, N);
+    return FALSE;
+  }
+  TWin32FindData D;
+  FillFindData(LastName(N), St, D);
+  *FileInformation = {D.dwFileAttributes, D.ftCreationTime, D.ftLastAccessTime,
+                      D.ftLastWriteTime,  D.nFileSizeHigh,  D.nFileSizeLow};
+  return TRUE;
+}
+
 Integer FileGetAttr(std::string_view FileName) {
   return static_cast<Integer>(GetFileAttributes(FileName));
 }

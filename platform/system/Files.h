@@ -111,6 +111,20 @@ Integer FileSetAttr(std::string_view FileName, Integer Attr);
 // FILE_ATTRIBUTE_* bits, INVALID_FILE_ATTRIBUTES when the name does not exist.
 DWORD GetFileAttributes(std::string_view FileName);
 
+// Attributes, times and size of a file or a folder (a folder's size is 0), as a search would
+// find them; FALSE with the error code in GetLastError when the name does not exist.
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes = 0;
+  FILETIME ftCreationTime;  // Linux keeps no creation time: the last write time
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh = 0;
+  DWORD nFileSizeLow = 0;
+};
+BOOL GetFileAttributesEx(std::string_view FileName, GET_FILEEX_INFO_LEVELS InfoLevelId,
+                         WIN32_FILE_ATTRIBUTE_DATA* FileInformation);
+
 // Searches. Path is a folder followed by a mask ('*' and '?', see MatchesMask); the folder
 // may be left out for the current one. Folders, hidden and system entries are found only
 // when Attr holds faDirectory, faHidden and faSysFile; "." and ".." are entries of every

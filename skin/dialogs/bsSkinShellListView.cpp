@@ -1,9 +1,6 @@
 #include "skin/dialogs/bsSkinShellListView.h"
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Screen.h"
@@ -369,19 +366,16 @@ const TbsCustomShellListView::TSortKey& TbsCustomShellListView::SortKeyOf(TbsShe
       Item->LoadColumnDetails(FShownFolder.get(), HandleAllocated() ? GetHandle() : nullptr, 4);
       Key.Type = Item->DetailText(2);
       Key.Valid = true;
-    } else if (Item->IsContainer()) {
-      // A folder sorts by its last write only. The platform's file age refuses folders, so the
-      // time comes from the file system's own clock, read by name as for files below.
-      std::error_code Error;
-      const auto Written = std::filesystem::last_write_time(Item->DiskPath(), Error);
-      Key.Modified = std::chrono::duration_cast<std::chrono::nanoseconds>(Written.time_since_epoch()).count();
-      Key.Valid = !Error;
     } else {
-      // By name, not by a search of the folder: a search per item made sorting quadratic.
-      const std::string Path = Item->DiskPath();
-      Key.Size = FileSizeByName(Path);
-      Key.Modified = FileAge(Path);
-      Key.Valid = Key.Size >= 0 && Key.Modified != -1;
+      // By name, not by a search of the folder: a search per item made sorting quadratic. A
+      // folder has no size; it sorts by its last write as a file does.
+      WIN32_FILE_ATTRIBUTE_DATA Data;
+      if (GetFileAttributesEx(Item->DiskPath(), GetFileExInfoStandard, &Data)) {
+        Key.Size = (static_cast<Int64>(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow;
+        Key.Modified = (static_cast<Int64>(Data.ftLastWriteTime.dwHighDateTime) << 32) |
+                       Data.ftLastWriteTime.dwLowDateTime;
+        Key.Valid = true;
+      }
     }
   } catch (const Exception&) {
     Key.Valid = false;

@@ -113,9 +113,7 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellVerbSi
   struct TSortKey {
     bool Valid = false;
     Int64 Size = -1;
-    // The last write, comparable between items of one kind: a file's packed local date and
-    // time as the platform gives it, a folder's nanoseconds on the file system's clock.
-    Int64 Modified = -1;
+    Int64 Modified = -1;  // the last write, in 100-ns steps since 1601 (UTC)
     std::string Type;
   };
   const TSortKey& SortKeyOf(TbsShellFolder* Item);

@@ -14,6 +14,7 @@
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace {
 std::string ReadStart(const std::string& Path, std::size_t Count) {
@@ -265,7 +266,7 @@ TEST_F(TMosaicTest, TheBuiltMosaicIsShownInTheResultImage) {
       MakeBitmap(640, 480, [](Integer X, Integer Y) { return Rgb(X < 320 ? 200 : 40, Y * 255 / 480, 90); });
   LoadSource(Source.get());
   RunUntilIdle();
-  ASSERT_TRUE(SavePng(::testing::TempDir() + "app-mosaic-screenshot.png", Form->GetHandle()));
+  ASSERT_TRUE(SavePng(ProcessTempPath("app-mosaic-screenshot.png"), Form->GetHandle()));
   EXPECT_EQ(Form->Image1->GetBitmap()->GetWidth(), 639);
   const TScreenshot Shot = Screenshot();
   const TRect Shown = Form->Image1->CalcBitmapRect();

@@ -11,6 +11,7 @@
 
 #include "pictures/GIFImage.h"
 #include "tests/platform/classes/ClassesTestUtil.h"
+#include "tests/support/ProcessTempFolder.h"
 
 inline std::string GifData(const std::string& Name) {
   return std::string(TILVAROK_TEST_DATA) + "/gif/" + Name;
@@ -84,5 +85,5 @@ inline std::vector<Byte> Normalised(std::vector<Byte> RGBA) {
 }
 
 inline std::string TempPath(const std::string& Name) {
-  return ::testing::TempDir() + "gif_" + Name;
+  return ProcessTempPath("gif_" + Name);
 }

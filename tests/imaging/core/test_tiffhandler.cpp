@@ -5,6 +5,7 @@
 
 #include "imaging/core/ietiffhandler.h"
 #include "tests/imaging/core/TiffTestSupport.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST(TIFFHandler, NotATiffAndMissingFilesAreRefused) {
 }
 
 TEST(TIFFHandler, FileWrittenAndReadByName) {
-  const auto Name = (std::filesystem::temp_directory_path() / "tv-tiffhandler-test.tif").string();
+  const auto Name = ProcessTempPath("tv-tiffhandler-test.tif");
   TIETIFFHandler Handler;
   Read(Handler, BuildTiff(TwoPages()));
   Handler.WriteFile(Name, -1);

@@ -13,6 +13,7 @@
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace jpegtest {
 
@@ -184,7 +185,7 @@ inline std::string Shell(const std::string& Command) {
 class TTempFile {
  public:
   explicit TTempFile(const std::string& Bytes)
-      : FName(testing::TempDir() + "tv-jpeg-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jpg") {
+      : FName(ProcessTempPath("tv-jpeg-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jpg")) {
     if (FILE* F = std::fopen(FName.c_str(), "wb")) {
       std::fwrite(Bytes.data(), 1, Bytes.size(), F);
       std::fclose(F);

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "platform/display/HeadlessDisplay.h"
@@ -14,6 +13,7 @@
 #include "platform/system/Clock.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(THeadlessTest, ScreenshotsAndPngFiles) {
   ASSERT_EQ(Own.Width, 40);
   EXPECT_EQ(Own.Pixel(30, 15), 0xFF0000u);
 
-  const std::string Path = (std::filesystem::temp_directory_path() / "tv_headless_test.png").string();
+  const std::string Path = ProcessTempPath("tv_headless_test.png");
   ASSERT_TRUE(SavePng(Path, A));
   FILE* F = std::fopen(Path.c_str(), "rb");
   ASSERT_NE(F, nullptr);

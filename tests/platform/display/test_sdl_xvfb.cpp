@@ -23,6 +23,7 @@
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"
 #include "tests/platform/display/XvfbTestUtil.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
   ASSERT_TRUE(CloseClipboard());
   EXPECT_NE(Shell("xclip -selection clipboard -o -t TARGETS").find("image/png"), std::string::npos);
 
-  const std::string Dir = ::testing::TempDir();
+  const std::string Dir = ProcessTempFolder().Path() + "/";
   const std::string Pasted =
       Shell("xclip -selection clipboard -o -t image/png | pngtopam -alphapam | tail -c 24 | od -An -v -tx1");
   std::string Expected;
@@ -361,7 +362,7 @@ TEST_F(SdlXvfb, APictureLargerThanOneRequestCrossesInPieces) {
     P = 0xFF000000u | (Seed >> 8);
     Rgba += {static_cast<char>(P >> 16), static_cast<char>(P >> 8), static_cast<char>(P), '\xFF'};
   }
-  const std::string Dir = ::testing::TempDir();
+  const std::string Dir = ProcessTempFolder().Path() + "/";
   std::ofstream(Dir + "noise.rgba", std::ios::binary) << Rgba;
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();

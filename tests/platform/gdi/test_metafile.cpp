@@ -14,6 +14,7 @@
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST(EnhMetaFile, EnumerationHandsOutEveryRecordInOrder) {
 
 TEST(EnhMetaFile, CopiesAndFilesKeepTheBytes) {
   HENHMETAFILE M = RecordScene(DrawScene);
-  const std::string Name = ::testing::TempDir() + "/scene.emf";
+  const std::string Name = ProcessTempPath("scene.emf");
   HENHMETAFILE Copy = CopyEnhMetaFileA(M, Name.c_str());
   ASSERT_NE(Copy, nullptr);
   HENHMETAFILE Read = GetEnhMetaFileA(Name.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 // A fresh folder under /tmp for one test, removed with everything in it afterwards.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,8 @@ class TTempFolder {
     FPath = Pattern;
   }
   ~TTempFolder() {
+    // A child forked from the test that ends through exit() leaves its parent's folder alone.
+    if (getpid() != FOwner) return;
     std::error_code Ec;
     std::filesystem::remove_all(FPath, Ec);
   }
@@ -22,4 +26,5 @@ class TTempFolder {
 
  private:
   std::string FPath;
+  pid_t FOwner = getpid();
 };

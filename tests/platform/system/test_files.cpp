@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -271,6 +272,36 @@ TEST_F(TempTree, FileDateRoundTrip) {
   EXPECT_EQ(FileAge(Dir), -1);
   EXPECT_EQ(FileAge(Path("missing")), -1);
   EXPECT_NE(FileSetDate(Path("missing"), Age), 0);
+}
+
+TEST_F(TempTree, AttributeDataOfFilesAndFolders) {
+  Write("f.txt", "12345");
+  ASSERT_TRUE(CreateDir(Path("sub")));
+  // 17 May 2020 13:45:30.1234567 UTC and one second later, in 100-ns steps since 1601.
+  const struct timespec Written = {1589723130, 123456789};
+  const UInt64 Ticks = (1589723130ULL + 11644473600ULL) * 10000000ULL + 1234567;
+  const struct timespec FileTimes[2] = {{0, UTIME_OMIT}, Written};
+  const struct timespec FolderTimes[2] = {{0, UTIME_OMIT}, {Written.tv_sec + 1, Written.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Path("f.txt").c_str(), FileTimes, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, Path("sub").c_str(), FolderTimes, 0), 0);
+  auto TicksOf = [](const FILETIME& T) { return (UInt64(T.dwHighDateTime) << 32) | T.dwLowDateTime; };
+
+  WIN32_FILE_ATTRIBUTE_DATA D;
+  ASSERT_TRUE(GetFileAttributesEx(Dir + "\\f.txt", GetFileExInfoStandard, &D));
+  EXPECT_EQ(D.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(TicksOf(D.ftLastWriteTime), Ticks);
+  EXPECT_EQ(D.nFileSizeHigh, 0u);
+  EXPECT_EQ(D.nFileSizeLow, 5u);
+
+  ASSERT_TRUE(GetFileAttributesEx(Dir + "\\sub\\", GetFileExInfoStandard, &D));
+  EXPECT_EQ(D.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(TicksOf(D.ftLastWriteTime), Ticks + 10000000);
+  EXPECT_EQ(D.nFileSizeLow, 0u);
+
+  EXPECT_FALSE(GetFileAttributesEx(Path("missing"), GetFileExInfoStandard, &D));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(GetFileAttributesEx(Path("f.txt"), GetFileExInfoStandard, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(TempTree, TempFileNamesAreUniqueAndCreated) {
