@@ -32,7 +32,7 @@ bool StartSdlVideo() {
     FailSdlStart("SDL_Init");
     return false;
   }
-  KeepX11ErrorsNonFatal();
+  SetX11ErrorHandlers();
   // Dropped files carry memory the receiver must free; nobody takes them.
   for (Uint32 Type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
     SDL_EventState(Type, SDL_DISABLE);

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,11 +52,23 @@ int ReportX11Error(Display* Dpy, XErrorEvent* Error) {
   return 0;
 }
 
+// The connection is gone (the server ended, the session closed, a forwarded display dropped);
+// Xlib notices on whichever thread reads next. Its own answer calls exit(), whose handlers tear
+// SDL down on the dead connection, where Xlib then waits for ever at full speed. So the process
+// ends here, and no exit handler or destructor runs (the display's would meet the dead connection,
+// and other threads may still be using the program's objects).
+[[noreturn]] int EndOnLostConnection(Display* Dpy) {
+  std::fprintf(stderr, "The connection to the X display %s was lost.\n", DisplayString(Dpy));
+  _exit(1);
+}
+
 }  // namespace
 
-void KeepX11ErrorsNonFatal() {
+void SetX11ErrorHandlers() {
   const char* Driver = SDL_GetCurrentVideoDriver();
-  if (Driver != nullptr && std::string(Driver) == "x11") XSetErrorHandler(ReportX11Error);
+  if (Driver == nullptr || std::string(Driver) != "x11") return;
+  XSetErrorHandler(ReportX11Error);
+  XSetIOErrorHandler(EndOnLostConnection);
 }
 
 unsigned long X11WindowId(SDL_Window* Window) {

@@ -10,8 +10,10 @@
 
 #include "platform/system/Types.h"
 
-// From now on a failed X request is reported on stderr instead of ending the program.
-void KeepX11ErrorsNonFatal();
+// From now on a failed X request is reported on stderr instead of ending the program, and a lost
+// connection to the X server ends the process at once with exit code 1: no exit handler or
+// destructor runs, since all of them would meet the dead connection.
+void SetX11ErrorHandlers();
 // The X window of an SDL window; 0 off X11.
 unsigned long X11WindowId(SDL_Window* Window);
 // Shapes Window to the union of Rects (window coordinates); null Rects: the whole window.

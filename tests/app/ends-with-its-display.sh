@@ -1,0 +1,112 @@
+#!/bin/sh
+# Starts the program on X servers of its own, several at once, kills each server once the
+# program's window is up, and checks that every program then ends by itself with an exit code
+# that reports the loss. Where the loss is noticed depends on what each program is doing at that
+# moment, so this runs several rounds, taking turns between a desktop window per window and the
+# whole screen in one desktop window. A program that outlives its display is killed after a
+# generous limit and counted.
+# Usage: ends-with-its-display.sh <build folder> [rounds] [programs per round]
+# Exit code: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool, or the program is not built).
+set -u
+build=${1:?usage: ends-with-its-display.sh <build folder> [rounds] [programs per round]}
+rounds=${2:-3}
+programs=${3:-6}
+[ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+started=
+trap 'for p in $started; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+# Patience for other processes on a loaded machine; a passing run never waits this long.
+window_limit=600   # tenths of a second for a program's window to show
+end_limit=300      # tenths of a second for a program to end once its server is gone
+
+failed=0 survivors=0 total=0
+round=1
+while [ "$round" -le "$rounds" ]; do
+  backend=sdl
+  [ $((round % 2)) = 0 ] && backend=sdl-single
+  i=1
+  while [ "$i" -le "$programs" ]; do
+    dir="$work/$round-$i"
+    mkdir -p "$dir/home" "$dir/run" "$dir/temp"
+    # The server picks a free display number and writes it once it takes connections.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/server.log" 2>&1 &
+    echo $! >"$dir/server"
+    started="$started $!"
+    i=$((i + 1))
+  done
+  i=1
+  while [ "$i" -le "$programs" ]; do
+    dir="$work/$round-$i"
+    tries=0
+    until [ -s "$dir/display" ] || [ $tries -ge $window_limit ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    display=":$(head -n 1 "$dir/display")"
+    echo "$display" >"$dir/name"
+    # Each program has data, settings and its single-instance guard of its own.
+    DISPLAY=$display HOME="$dir/home" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/run" \
+      TEMP="$dir/temp" TILVAROK_DISPLAY=$backend "$build/tilvarok" >"$dir/program.log" 2>&1 &
+    echo $! >"$dir/program"
+    started="$started $!"
+    i=$((i + 1))
+  done
+  # Each server goes as soon as its program's window shows: the programs meet the loss at
+  # different points of their start.
+  i=1
+  while [ "$i" -le "$programs" ]; do
+    dir="$work/$round-$i"
+    app=$(cat "$dir/program")
+    tries=0
+    until DISPLAY=$(cat "$dir/name") xdotool search --onlyvisible --name '^Tilvarok$' >/dev/null 2>&1; do
+      if ! kill -0 "$app" 2>/dev/null || [ $tries -ge $window_limit ]; then
+        echo "FAILED: round $round ($backend), program $i: no window on $(cat "$dir/name")"
+        cat "$dir/program.log"
+        failed=1
+        break
+      fi
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    kill "$(cat "$dir/server")"
+    i=$((i + 1))
+  done
+  i=1
+  tries=0
+  while [ "$i" -le "$programs" ]; do
+    dir="$work/$round-$i"
+    app=$(cat "$dir/program")
+    which="round $round ($backend), program $i"
+    if kill -0 "$app" 2>/dev/null && [ $tries -lt $end_limit ]; then
+      sleep 0.1
+      tries=$((tries + 1))
+      continue
+    fi
+    total=$((total + 1))
+    if kill -0 "$app" 2>/dev/null; then
+      echo "FAILED: $which outlived its display $(cat "$dir/name")"
+      kill -9 "$app"
+      wait "$app" 2>/dev/null
+      survivors=$((survivors + 1))
+      failed=1
+    else
+      wait "$app"
+      status=$?
+      if [ $status -eq 0 ] || [ $status -gt 125 ]; then
+        echo "FAILED: $which ended with exit code $status when its display was lost"
+        cat "$dir/program.log"
+        failed=1
+      fi
+    fi
+    wait "$(cat "$dir/server")" 2>/dev/null
+    i=$((i + 1))
+  done
+  # All of this round's processes are reaped: none is left to end on the way out.
+  started=
+  round=$((round + 1))
+done
+echo "$survivors of $total programs outlived their display"
+exit $failed
