@@ -280,6 +280,20 @@ TEST(CameraRawRead, FailuresSetTheAbortFlagAndKeepThePicture) {
 
 Integer RowsReported = 0;
 
+// What the refused claims below may cost, far below the 275 to 512 MB they took. Under
+// AddressSanitizer an allocation is marked in its shadow, an eighth of its size, whether it is
+// touched or not: 64 MB for the YUV claim's untouched 512 MB work array.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILVAROK_RAW_SHADOW 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_RAW_SHADOW)
+constexpr int64_t RawClaimPeakKB = 96 * 1024;
+#else
+constexpr int64_t RawClaimPeakKB = 32 * 1024;
+#endif
+
 // Small files claiming sensors of 34 to 67 million cells: the plain layouts' rows need more bytes
 // than the file holds (two a sample, one for 8-bit rows), and the YUV data ends after 128 KB.
 // Each filled a work array of 275 to 512 MB before its loader found the data short, and was then
@@ -312,7 +326,7 @@ TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result & 1, 1) << "not refused";
     EXPECT_EQ((Peak.Result & 2) != 0, Case.RowsRead);
-    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024);
+    EXPECT_LT(Peak.PeakGrowthKB, RawClaimPeakKB);
   }
 }
 
