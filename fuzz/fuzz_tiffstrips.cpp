@@ -90,7 +90,8 @@ TOurs ReadOurs(TStream& Stream, bool Native, const TOurs* Learned, std::optional
     const auto* Row = static_cast<const Byte*>(B.GetScanline(Y));
     R.Pixels.insert(R.Pixels.end(), Row, Row + Used);
   }
-  if (R.Mask && !R.Mask->IsEmpty())
+  // Whenever the load made a mask: its selection box (IsEmpty) says nothing of its alpha.
+  if (R.Mask)
     for (Integer Y = 0; Y < R.Mask->GetHeight(); ++Y) {
       const Byte* Row = R.Mask->GetScanline(Y);
       R.Alpha.insert(R.Alpha.end(), Row, Row + R.Mask->GetWidth());

@@ -2,6 +2,7 @@
 // makes its own context; identification fills it, the loader fills Image and the development
 // stages turn Image into the picture.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iecameraraw.h"
+#include "imaging/formats/iecamerarawstore.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
@@ -71,14 +73,33 @@ void WriteParams(const TCameraRawContext& C, TIOParamsVals& IOParams, bool Deep)
 
 // False when the work array (four 16-bit samples a cell) would be larger than any sensor, than
 // the data could fill or than the resource limits allow, or when the picture made of it (at
-// most the cells, magnified) would be outside the limits.
+// most the cells, magnified) would be outside the limits. A loader of a fixed layout needs all
+// its bytes (two a sample for plain 16-bit rows); the others are held to the most samples any
+// loader packs into a byte.
 bool ImageFits(TCameraRawContext& C) {
   const Int64 Cells = static_cast<Int64>(C.ImageHeight) * C.ImageWidth;
-  return Cells > 0 && Cells <= RawMaxImageCells &&
-         !IEClaimExceedsData(Cells, 1, RawRemaining(C), RawMaxSamplesPerByte) &&
+  const Int64 DataBytes = RawRemaining(C);
+  const Int64 LayoutBytes = std::max(RawPlainDataBytes(C), RawPackedDataBytes(C));
+  return Cells > 0 && Cells <= RawMaxImageCells && LayoutBytes <= DataBytes &&
+         !IEClaimExceedsData(Cells, 1, DataBytes, RawMaxSamplesPerByte) &&
          IEPictureWithinLimits(C.ImageWidth, C.ImageHeight, 4 * 16) &&
          IEPictureWithinLimits(Int64{C.ImageWidth} * std::max(C.XMag, 1),
                                Int64{C.ImageHeight} * std::max(C.YMag, 1), 24);
+}
+
+struct TFreeImage {
+  void operator()(Word (*Image)[4]) const { std::free(Image); }
+};
+using TRawImage = std::unique_ptr<Word[][4], TFreeImage>;
+
+// The work array, every cell zero. A large one comes zeroed from the system and is not filled
+// here: its memory is taken up only where the loader writes, so a loader whose data ends early
+// has cost no more of it than its data filled, however many cells the header claimed.
+TRawImage AllocateImage(const TCameraRawContext& C) {
+  const auto Cells = static_cast<std::size_t>(C.ImageHeight) * static_cast<std::size_t>(C.ImageWidth);
+  TRawImage Image(static_cast<Word(*)[4]>(std::calloc(Cells, sizeof(Word[4]))));
+  RawCheckAlloc(Image.get(), "DecodePicture()");
+  return Image;
 }
 
 // Loads and develops the picture into Bitmap; false when the data ends before the picture.
@@ -88,7 +109,7 @@ bool DecodePicture(TCameraRawContext& C, TIEBitmap* Bitmap, const TRawOptions& O
   C.ImageHeight = (C.Height + C.Shrink) >> C.Shrink;
   C.ImageWidth = (C.Width + C.Shrink) >> C.Shrink;
   if (!ImageFits(C)) return false;
-  std::unique_ptr<Word[][4]> Image(new Word[static_cast<std::size_t>(C.ImageHeight) * C.ImageWidth][4]());
+  TRawImage Image = AllocateImage(C);
   C.Image = Image.get();
   C.LoadRaw(C);
   if (C.InputEnded) return false;

@@ -1,5 +1,6 @@
 // Camera raw loaders for packed layouts: samples of 10 or 12 bits packed into byte groups in a
 // camera's own order, or read through the bit reader, with rows stored in field order.
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging/formats/iecameraraw.h"
@@ -230,6 +231,14 @@ void RawLoadOlympusC(TCameraRawContext& Context) {
       RawStoreSample(Context, Row, Col, Bits.Get(12) << 2);
   }
   Bits.Finish();
+}
+
+Int64 RawPackedDataBytes(const TCameraRawContext& Context) {
+  if (Context.LoadRaw != RawLoadPacked12) return 0;
+  // Each row: Width samples of 12 bits, then the padding up to RawWidth bytes.
+  const Int64 Width = std::max(Context.Width, 0);
+  const Int64 Padding = std::max<Int64>(Int64(Context.RawWidth) - Width * 3 / 2, 0);
+  return (std::max(Context.Height, 0) * (Width * 12 + Padding * 8) + 7) / 8;
 }
 
 void RawLoadPacked12(TCameraRawContext& Context) {

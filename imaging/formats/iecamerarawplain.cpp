@@ -1,5 +1,6 @@
 // Camera raw loaders for plain sample layouts: 16-bit words in either byte order, 8-bit
 // samples, and rows stored shuffled, mirrored or masked with keys from the file.
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/core/ieresourcelimits.h"
@@ -14,6 +15,17 @@ std::vector<Byte> RawRowBuffer(TCameraRawContext& Context, Int64 Count, const ch
     return {};
   }
   return std::vector<Byte>(static_cast<std::size_t>(Count));
+}
+
+Int64 RawPlainDataBytes(const TCameraRawContext& Context) {
+  const Int64 Rows = std::max(Context.Height, 0);
+  const TCameraRawLoader Load = Context.LoadRaw;
+  if (Load == RawLoadBigEndian16 || Load == RawLoadBigEndianHigh12 || Load == RawLoadBigEndianLow12 ||
+      Load == RawLoadBigEndianLow10 || Load == RawLoadLittleEndianHigh12)
+    return Rows * std::max(Context.RawWidth, 0) * 2;
+  if (Load == RawLoadEightBit || Load == RawLoadKodakEasy) return Rows * std::max(Context.RawWidth, 0);
+  if (Load == RawLoadNucore) return Rows * std::max(Context.Width, 0) * 2;
+  return 0;
 }
 
 void RawBlackFromMasked(TCameraRawContext& Context, Int64 Sum, Int64 Scale, Int64 MaskedColumns, Int64 Rows) {

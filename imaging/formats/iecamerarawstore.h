@@ -31,6 +31,13 @@ void RawForEachRow(TCameraRawContext& Context, std::vector<Byte>& Buffer, Intege
   }
 }
 
+// The bytes a loader of a fixed layout reads from the data's start, all of which a file must hold
+// to load: a header claiming more is refused before the work array is made. 0 for the loaders
+// each does not know (entropy-coded data, data reached by seeks, rows of a camera's own size).
+// RawPlainDataBytes answers for the plain loaders, RawPackedDataBytes for the packed ones.
+Int64 RawPlainDataBytes(const TCameraRawContext& Context);
+Int64 RawPackedDataBytes(const TCameraRawContext& Context);
+
 // Black = Scale x Sum / (MaskedColumns x Rows), kept as it was when no column is masked.
 void RawBlackFromMasked(TCameraRawContext& Context, Int64 Sum, Int64 Scale, Int64 MaskedColumns, Int64 Rows);
 

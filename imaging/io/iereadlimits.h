@@ -13,3 +13,14 @@ Int64 IEStreamBytesLeft(TStream* Stream);
 // DataBytes bytes can give at UnitsPerByte units a byte at most. An unknown amount of data
 // (DataBytes < 0) holds anything.
 bool IEClaimExceedsData(Int64 Items, Int64 UnitsPerItem, Int64 DataBytes, Int64 UnitsPerByte);
+
+// What a load may do beyond keeping its picture: decode (or hold while decoding) at most
+// IEWorkPerPictureByte times the picture's bytes plus IEWorkBudgetBytes. Whatever would go past
+// that is refused, so that a small file cannot make a load take gigabytes or minutes for a
+// picture of a few bytes; the fixed budget keeps small pictures of costly layouts loading.
+constexpr Int64 IEWorkPerPictureByte = 16;
+constexpr Int64 IEWorkBudgetBytes = Int64{64} << 20;
+
+// True when Items x BitsPerItem bits of work (every factor 0 or more) stay within that bound for
+// a picture of PictureBytes bytes.
+bool IEWorkWithinBudget(Int64 Items, Int64 BitsPerItem, Int64 PictureBytes);

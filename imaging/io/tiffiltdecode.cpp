@@ -203,9 +203,9 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   }
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
   StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.TileOffsets.size()));
-  // Whole tiles fit at the right and bottom edges of the widened picture.
-  Bitmap->SetWidth(Vars.Width + Vars.TileWidth);
-  Bitmap->SetHeight(Vars.Height + Vars.TileLength);
+  // Tiles at the right and bottom edges reach past the page: the strip decoder keeps only the
+  // part inside it. The picture is not widened by a tile for them, which would cost a whole tile
+  // row and column in the picture's format, however small the page.
   const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
   MarkCutFile(
       Job, Vars.TileOffsets, Vars.TileByteCounts, WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile),
@@ -238,7 +238,5 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
     Done = WantedTile >= 0;
   }
-  Bitmap->SetWidth(Vars.Width);
-  Bitmap->SetHeight(Vars.Height);
   return TiffFinishPage(Job);
 }

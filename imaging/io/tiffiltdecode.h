@@ -25,7 +25,9 @@ constexpr Word TiffCompressionPackBits = 32773;
 constexpr Word TiffCompressionOldDeflate = 32946;
 
 // No pixel layout takes wider samples; pages beyond decode nothing. Any number of samples is
-// taken: the layouts with extra samples skip those they do not use.
+// taken that the reader's decoding budget lets a page hold (TiffReadStream refuses a page whose
+// samples cost far more than its picture): the layouts with extra samples skip those they do
+// not use.
 constexpr Integer TiffMaxBitsPerSample = 16;
 // Planar pages keep one buffer per plane.
 constexpr Integer TiffMaxPlanes = 10;
@@ -109,8 +111,9 @@ bool TiffPredictorApplies(const TTIFFVars& Vars);
 void TiffUndoPredictor(const TTIFFVars& Vars, Byte* Row, Integer Width, bool SingleChannel);
 
 // Decodes Rows rows of Width pixels from a strip or tile in memory into the picture rows
-// FirstRow.., starting at column Column. Rows its data does not give are cleared (TiffClearRows),
-// also when the load aborts at them: no byte of a picture handed back is left unwritten.
+// FirstRow.., starting at column Column; of a tile at the page's edge only the part inside the
+// page is kept. Rows its data does not give are cleared (TiffClearRows), also when the load
+// aborts at them: no byte of a picture handed back is left unwritten.
 void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                      Integer DataLength, Integer Column);
 // A strip or tile as read from the file.
@@ -124,9 +127,10 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
 
 // Counts one decoded row and reports the load's progress when its percentage changed.
 void TiffCountRow(TTiffDecodeJob& Job);
-// Rows FirstRow.. of Width pixels from Column on that the page holds but its data did not give:
-// cleared, as a file cut short leaves them, and counted as missing. Not left "as decoded so
-// far": that showed whatever the picture's memory held and loaded a damaged page as whole.
+// Rows FirstRow.. of Width pixels from Column on, as far as they lie inside the page, that the
+// page holds but its data did not give: cleared, as a file cut short leaves them, and counted as
+// missing. Not left "as decoded so far": that showed whatever the picture's memory held and
+// loaded a damaged page as whole.
 void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Column, Integer Width);
 // After the page's strips or tiles: missing rows make the load partial, or a failure when no
 // row was stored at all. True when a row of the page reached the picture.

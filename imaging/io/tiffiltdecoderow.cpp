@@ -308,8 +308,12 @@ TTiffStripState::TTiffStripState(TTIFFVars& AVars, const Byte* AData, Integer AD
       OnePlane(AOnePlane) {
   const Integer FaxRowBytes = (Width + 7) / 8;
   const size_t Unpacked = static_cast<size_t>(Width) * SamplesPerRow(*this);
-  RowBuffer.assign(std::max({static_cast<size_t>(RowLength) * 2, Unpacked, static_cast<size_t>(FaxRowBytes)}),
-                   Byte(0xFF));
+  // Room for the row as decoded and for its samples unpacked to a byte each. Nibbles are spread
+  // in place two to a byte, and the fax decoders keep their old slack of a second row; other rows
+  // need no more than their length, which for pages of many samples is most of a load's memory.
+  const bool Doubled = Vars.BitsPerSample == 4 || IsFax(Vars.Compression);
+  const size_t Decoded = static_cast<size_t>(RowLength) * (Doubled ? 2 : 1);
+  RowBuffer.assign(std::max({Decoded, Unpacked, static_cast<size_t>(FaxRowBytes)}), Byte(0xFF));
   if (IsFax(Vars.Compression)) RefRow.assign(static_cast<size_t>(FaxRowBytes) + 4, Byte(0xFF));
   Row = RowBuffer.data();
 }

@@ -1,5 +1,6 @@
 // One strip or tile held in memory into the picture: each row decompressed, freed of its
 // predictor and handed to the row conversion; planar pages interleave their planes first.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,11 @@ void InterleavePlane(const Byte* PlaneRow, Byte* Row, Integer Width, Integer Pla
   }
 }
 
+// Of Width pixels from Column on, those inside the page: a tile at its right edge reaches past it.
+Integer ColumnsInPage(const TTIFFVars& Vars, Integer Column, Integer Width) {
+  return static_cast<Integer>(std::min<Int64>(Width, static_cast<Int64>(Vars.Width) - Column));
+}
+
 }  // namespace
 
 void TiffCountRow(TTiffDecodeJob& Job) {
@@ -43,9 +49,11 @@ void TiffCountRow(TTiffDecodeJob& Job) {
 }
 
 void TiffClearRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Column, Integer Width) {
+  // Rows of a bottom edge tile below the page, and columns of a right edge tile beside it, are no
+  // part of it.
+  Width = ColumnsInPage(Job.Vars, Column, Width);
   if (Width <= 0) return;
   const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
-  // Rows of a bottom edge tile below the page are no part of it.
   const Integer End = std::min<Int64>(static_cast<Int64>(FirstRow) + std::max(Rows, 0), Job.Vars.Height);
   for (Integer Y = std::max(FirstRow, 0); Y < End; ++Y) {
     TiffClearRow(Job.Bitmap, Y, XOffset, Width);
@@ -93,10 +101,14 @@ void CheckStripData(TTiffDecodeJob& Job, TTiffStripState& State) {
   if (!TiffStripDataChecked(State)) IESetPartial(Job.Progress);
 }
 
-// The rows of a strip that reached the picture, from its first on.
-Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
-                        Integer DataLength, Integer XOffset) {
+// The rows of a strip that reached the picture, from its first on. Each row is decoded Width
+// pixels wide and its first Kept pixels are kept; rows below the page are left to the strip's
+// check (a deflate tile inflates them to reach its checksum). Both only matter for a tile at the
+// page's right or bottom edge.
+Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Integer Kept,
+                        const Byte* Data, Integer DataLength, Integer XOffset) {
   TTIFFVars& Vars = Job.Vars;
+  const Integer RowsInPage = std::clamp(Vars.Height - FirstRow, 0, Rows);
   const Integer RowLength = TiffRowLength(Vars, Width, false);
   const bool Direct = TiffRowsGoDirect(Vars, Job.Bitmap);
   // A layout no row conversion writes leaves every row to be cleared.
@@ -104,23 +116,23 @@ Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Int
   TTiffStripState State(Vars, Data, DataLength, RowLength, Width, Rows, false);
   State.RowsOnlyRead = Direct;
   const bool StopAtDataEnd = IsOneBitGrey(Vars);
-  for (Integer R = 0; R < Rows; ++R) {
+  for (Integer R = 0; R < RowsInPage; ++R) {
     const TTiffRowResult Result = TiffDecodeRow(R, State);
     if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
     if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
     if (Result != TTiffRowResult::Decoded) return R;
     if (State.RowsOnlyRead) {
-      TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
+      TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Kept);
     } else {
-      TiffUndoPredictor(Vars, State.Row, Width, false);
-      TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Width);
+      TiffUndoPredictor(Vars, State.Row, Kept, false);
+      TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Kept);
     }
     Job.RowsStored = true;
     TiffCountRow(Job);
     if (IEIsAborting(Job.Progress) || (StopAtDataEnd && State.DataPos >= State.DataLength)) return R + 1;
   }
   CheckStripData(Job, State);
-  return Rows;
+  return RowsInPage;
 }
 
 }  // namespace
@@ -138,7 +150,8 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
     IESetAborting(Job.Progress);
     return;
   }
-  const Integer Stored = DecodeStripRows(Job, FirstRow, Rows, Width, Data, DataLength, XOffset);
+  const Integer Kept = ColumnsInPage(Job.Vars, Column, Width);
+  const Integer Stored = DecodeStripRows(Job, FirstRow, Rows, Width, Kept, Data, DataLength, XOffset);
   TiffClearRows(Job, FirstRow + Stored, Rows - Stored, Column, Width);
 }
 

@@ -357,19 +357,40 @@ bool HasSampleLayout(const TTIFFVars& Vars) {
   return Vars.SamplesPerPixel >= 1 && Vars.BitsPerSample >= 1 && Vars.BitsPerSample <= SampleBitsMax;
 }
 
-// The samples of the picture, in whole tiles for tiled pages, must be what the data could hold;
-// the picture widened by one tile, as the tile decoder makes it, must be a picture at all.
+// The size the page's strips or tiles decode: the page's own, or in whole tiles for a tiled
+// page. False when a side in tiles would pass the Integer range the tile loop steps through.
+bool DecodedSize(const TTIFFVars& Vars, Int64& Width, Int64& Height) {
+  Width = Vars.Width;
+  Height = Vars.Height;
+  if (Vars.TileWidth <= 0 && Vars.TileLength <= 0) return true;
+  const Int64 TileWidth = std::max(Vars.TileWidth, 1), TileLength = std::max(Vars.TileLength, 1);
+  if (Width + TileWidth > INT32_MAX || Height + TileLength > INT32_MAX) return false;
+  Width = (Width + TileWidth - 1) / TileWidth * TileWidth;
+  Height = (Height + TileLength - 1) / TileLength * TileLength;
+  return true;
+}
+
+// The samples of the picture, in whole tiles for tiled pages, must be what the data could hold.
 bool PictureFitsData(const TTIFFVars& Vars, Int64 DataBytes) {
-  if (Vars.Width < 0 || Vars.Height < 0) return false;
-  Int64 Width = Vars.Width, Height = Vars.Height;
-  if (Vars.TileWidth > 0 || Vars.TileLength > 0) {
-    const Int64 TileWidth = std::max(Vars.TileWidth, 1), TileLength = std::max(Vars.TileLength, 1);
-    if (Width + TileWidth > INT32_MAX || Height + TileLength > INT32_MAX) return false;
-    Width = (Width + TileWidth - 1) / TileWidth * TileWidth;
-    Height = (Height + TileLength - 1) / TileLength * TileLength;
-  }
+  Int64 Width, Height;
+  if (Vars.Width < 0 || Vars.Height < 0 || !DecodedSize(Vars, Width, Height)) return false;
   const Int64 BitsPerPixel = static_cast<Int64>(Vars.SamplesPerPixel) * Vars.BitsPerSample;
   return !IEClaimExceedsData(Height, Width * BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars));
+}
+
+// Decoding costs what the strips or tiles hold, whatever the picture keeps of it: every sample of
+// a pixel, and whole tiles (a JPEG tile is decoded whole, and a deflate tile inflated to its
+// check). A row of thousands of samples per pixel, or a pixel in a tile of millions, would take
+// gigabytes and seconds for a picture of a few bytes, and is refused, as libtiff refuses it past
+// its memory limit. Real layouts stay far below: a row conversion uses at most 13 samples of a
+// pixel, kept in 3 bytes. Asked of a picture within the limits (or a thumbnail's).
+bool DecodeWithinBudget(const TTIFFVars& Vars, TIEPixelFormat Format) {
+  Int64 Width, Height;
+  if (Vars.Width <= 0 || Vars.Height <= 0) return true;  // nothing to decode yet
+  if (!DecodedSize(Vars, Width, Height)) return false;
+  const Int64 PictureBytes = (static_cast<Int64>(Vars.Width) * IEBitsPerPixel[Format] + 7) / 8 * Vars.Height;
+  return IEWorkWithinBudget(Width * Height, static_cast<Int64>(Vars.SamplesPerPixel) * Vars.BitsPerSample,
+                            PictureBytes);
 }
 
 // Loads the directory at the offset a tag of Page holds; false when the tag is absent.
@@ -467,11 +488,11 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   // The alpha mask comes before the picture: the limits are checked before either (a thumbnail
   // is small, and may not know its size yet). A palette page without all its colours would
   // load in made-up ones (black), as if whole.
+  const TIEPixelFormat Format = PagePixelFormat(Vars, IOParams.NativePixelFormat);
   if (!HasSampleLayout(Vars) || (Vars.Photometric == PhotometricPalette && !Vars.ColorMapWhole) ||
       !PictureFitsData(Vars, Stream->GetSize() - Dir.Base) ||
-      (!Thumbnail &&
-       !IEPictureWithinLimits(Vars.Width, Vars.Height,
-                              IEBitsPerPixel[PagePixelFormat(Vars, IOParams.NativePixelFormat)]))) {
+      (!Thumbnail && !IEPictureWithinLimits(Vars.Width, Vars.Height, IEBitsPerPixel[Format])) ||
+      !DecodeWithinBudget(Vars, Format)) {
     Refuse();
     return;
   }

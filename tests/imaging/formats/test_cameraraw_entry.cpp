@@ -12,6 +12,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "tests/imaging/formats/CameraRawEntryTestSupport.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
 
 using namespace CameraRawTest;
 
@@ -274,6 +275,58 @@ TEST(CameraRawRead, FailuresSetTheAbortFlagAndKeepThePicture) {
     Read.Run(Case.Bytes);
     EXPECT_TRUE(Read.Progress.Aborting);
     EXPECT_EQ(Read.Bitmap.GetWidth(), 2);
+  }
+}
+
+Integer RowsReported = 0;
+
+// What the refused claims below may cost, far below the 275 to 512 MB they took. Under
+// AddressSanitizer an allocation is marked in its shadow, an eighth of its size, whether it is
+// touched or not: 64 MB for the YUV claim's untouched 512 MB work array.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILVAROK_RAW_SHADOW 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_RAW_SHADOW)
+constexpr int64_t RawClaimPeakKB = 96 * 1024;
+#else
+constexpr int64_t RawClaimPeakKB = 32 * 1024;
+#endif
+
+// Small files claiming sensors of 34 to 67 million cells: the plain layouts' rows need more bytes
+// than the file holds (two a sample, one for 8-bit rows), and the YUV data ends after 128 KB.
+// Each filled a work array of 275 to 512 MB before its loader found the data short, and was then
+// refused. Now the plain claims are refused before the array is made or a row read, and the
+// array of the entropy-coded data costs only what its loader wrote.
+TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    bool RowsRead;
+  };
+  const TCase Cases[] = {
+      {"plain 16-bit rows",
+       MakeNucoreRaw(
+           8192, 4200, [](Integer, Integer) { return 1000; }, 5),
+       false},
+      {"plain 8-bit rows", MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8192, 8192, 1, 131072}),
+       false},
+      {"YUV data ending early",
+       MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8192, 8192, 65000, 131072}), true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      TRead Read;
+      Read.Progress.Progress.OnProgress = [](TObject*, Integer) { ++RowsReported; };
+      Read.Run(Case.Bytes);
+      return (Read.Progress.Aborting && Read.Bitmap.IsEmpty() ? 1 : 0) + (RowsReported > 0 ? 2 : 0);
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result & 1, 1) << "not refused";
+    EXPECT_EQ((Peak.Result & 2) != 0, Case.RowsRead);
+    EXPECT_LT(Peak.PeakGrowthKB, RawClaimPeakKB);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "CameraRawPackTestSupport.h"
 #include "imaging/formats/iecameraraw.h"
+#include "imaging/formats/iecamerarawstore.h"
 #include "platform/system/Exceptions.h"
 #include "tests/imaging/core/BitmapTestSupport.h"
 
@@ -442,6 +443,45 @@ TEST(CameraRawPackedLoaders, ARowBufferPastTheMemoryLimitIsRefusedByName) {
       EXPECT_EQ(E.GetMessage(), std::string(": Out of memory in ") + C.Name);
     }
   }
+}
+
+// What the reader asks of the data before it makes the work array is what each loader of a fixed
+// layout reads: it loads from exactly that many bytes and finds the data short with one fewer.
+// Rows wider than the picture (RawWidth) and a packed row's padding count.
+TEST(CameraRawPackedLoaders, EachFixedLayoutLoadsFromTheBytesItsSizeNeedsAndNoFewer) {
+  const struct {
+    const char* Name;
+    TCameraRawLoader Loader;
+    Integer RawWidth;
+    Int64 Bytes;  // for 3 rows of 5 samples
+  } Cases[] = {
+      {"16-bit", RawLoadBigEndian16, 8, 3 * 8 * 2},
+      {"high 12 of 16", RawLoadBigEndianHigh12, 8, 3 * 8 * 2},
+      {"low 12 of 16", RawLoadBigEndianLow12, 8, 3 * 8 * 2},
+      {"low 10 of 16", RawLoadBigEndianLow10, 8, 3 * 8 * 2},
+      {"little-endian high 12", RawLoadLittleEndianHigh12, 8, 3 * 8 * 2},
+      {"8-bit", RawLoadEightBit, 8, 3 * 8},
+      {"Kodak 8-bit", RawLoadKodakEasy, 8, 3 * 8},
+      {"Nucore", RawLoadNucore, 8, 3 * 5 * 2},
+      // 5 samples of 12 bits and one byte of padding to 8 bytes a row: 68 bits a row.
+      {"packed 12-bit", RawLoadPacked12, 8, (3 * 68 + 7) / 8},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const Int64 Missing : {0, 1}) {
+      TRawTestContext T(3, 5);
+      T.C->RawWidth = C.RawWidth;
+      T.C->LoadRaw = C.Loader;
+      ASSERT_EQ(std::max(RawPlainDataBytes(*T.C), RawPackedDataBytes(*T.C)), C.Bytes);
+      T.SetBytes(std::vector<Byte>(static_cast<std::size_t>(C.Bytes - Missing), 1));
+      C.Loader(*T.C);
+      EXPECT_EQ(T.C->InputEnded, Missing == 1);
+    }
+  }
+  // Loaders of no fixed layout need nothing the reader can tell beforehand.
+  TRawTestContext Other(3, 5);
+  Other.C->LoadRaw = RawLoadLosslessJpeg;
+  EXPECT_EQ(RawPlainDataBytes(*Other.C) + RawPackedDataBytes(*Other.C), 0);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// Pages whose decoding costs far more than the picture they give: refused before anything grows
+// with them, or decoded without holding more than the page. Each load runs in a child process
+// whose peak memory is pinned.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "TiffBuildSupport.h"
+#include "imaging/core/iebitmap.h"
+#include "imaging/core/iemask.h"
+#include "imaging/io/tiffilt.h"
+#include "imaging/io/zezudidioparams.h"
+#include "platform/system/Streams.h"
+#include "tests/support/ChildPeakMemory.h"
+
+namespace {
+
+// Far below the hundreds of megabytes these pages took, far above what a refused load holds.
+constexpr int64_t CostlyPinnedPeakKB = 16 * 1024;
+
+struct TCostlyLoad {
+  std::unique_ptr<TIEBitmap> Bitmap = std::make_unique<TIEBitmap>();
+  std::unique_ptr<TIEMask> Alpha;
+  bool Aborting = false;
+  bool Partial = false;
+};
+
+TCostlyLoad LoadCostly(const std::vector<Byte>& File) {
+  TMemoryStream Stream;
+  Stream.Write(File.data(), static_cast<Integer>(File.size()));
+  Stream.SetPosition(0);
+  TCostlyLoad L;
+  TIOParamsVals Params;
+  TIELocalProgress Local;
+  Integer Pages = 0;
+  TiffReadStream(L.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, L.Alpha, false, false, false);
+  L.Aborting = Local.Aborting;
+  L.Partial = Local.Partial;
+  return L;
+}
+
+std::vector<Byte> CostlySeed(const std::string& Name) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/fuzz/" + Name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// The seeds of the harnesses (scripts/fuzz-seeds-costly): a deflate row of 8192 pixels of 20000
+// samples each (164 MB for a 24 KB picture) and a 1 x 1 page in one 9500 x 9500 deflate tile
+// (270 MB once the picture was widened by the tile). Both took hundreds of megabytes and loaded
+// as whole.
+TEST(TiffCostlyPages, PagesCostingFarMoreThanTheirPictureAreRefusedUnderAPinnedPeak) {
+  for (const char* Name : {"tiff/costly-pages/row_of_20000_samples_zip.tif",
+                           "tiffstrips/costly-pages/pixel_in_9500_tile_zip.tif"}) {
+    SCOPED_TRACE(Name);
+    const std::vector<Byte> File = CostlySeed(Name);
+    ASSERT_GT(File.size(), 80000u);
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const TCostlyLoad L = LoadCostly(File);
+      return L.Aborting && L.Bitmap->IsEmpty() ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 1) << "not refused";
+    EXPECT_LT(Peak.PeakGrowthKB, CostlyPinnedPeakKB);
+  }
+}
+
+// A deflate tile of Size x Size pixels of Samples samples: the rows of Corner at its top left, zeros
+// elsewhere, deflated a row at a time.
+std::vector<Byte> DeflateCornerTile(Integer Size, Integer Samples,
+                                    const std::vector<std::vector<Byte>>& Corner) {
+  z_stream Z{};
+  deflateInit(&Z, Z_BEST_SPEED);
+  std::vector<Byte> Out, Row(static_cast<size_t>(Size) * Samples), Chunk(1 << 16);
+  for (Integer Y = 0; Y < Size; ++Y) {
+    std::fill(Row.begin(), Row.end(), Byte(0));
+    if (Y < static_cast<Integer>(Corner.size())) std::copy(Corner[Y].begin(), Corner[Y].end(), Row.begin());
+    Z.next_in = Row.data();
+    Z.avail_in = static_cast<uInt>(Row.size());
+    const int Flush = Y + 1 == Size ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      Z.next_out = Chunk.data();
+      Z.avail_out = static_cast<uInt>(Chunk.size());
+      deflate(&Z, Flush);
+      Out.insert(Out.end(), Chunk.begin(), Chunk.end() - Z.avail_out);
+    } while (Z.avail_out == 0);
+  }
+  deflateEnd(&Z);
+  return Out;
+}
+
+// A 3 x 2 page in one 4000 x 4000 deflate tile (64 MB of samples, within the decoding budget)
+// loads whole, colours and alpha, without the picture being widened by the tile first: that
+// took 48 MB for 18 bytes of picture. RGB goes straight into the picture, RGBA through the row
+// conversion and the mask.
+TEST(TiffCostlyPages, APageInATileFarLargerThanItIsDecodedWithoutWideningThePicture) {
+  constexpr Integer Size = 4000;
+  for (const Integer Samples : {3, 4}) {
+    SCOPED_TRACE(Samples);
+    const auto Sample = [](Integer X, Integer Y, Integer S) { return Byte(10 + 40 * X + 20 * Y + 7 * S); };
+    std::vector<std::vector<Byte>> Corner(2);
+    for (Integer Y = 0; Y < 2; ++Y)
+      for (Integer X = 0; X < 3; ++X)
+        for (Integer S = 0; S < Samples; ++S) Corner[Y].push_back(Sample(X, Y, S));
+    TTiffTestPage P;
+    P.Long(256, {3}).Long(257, {2}).Short(277, {uint64_t(Samples)});
+    P.Tags.push_back(TTiffTestTag{258, 3, std::vector<uint64_t>(Samples, 8)});
+    P.Short(262, {2}).Short(259, {8}).Long(322, {Size}).Long(323, {Size});
+    if (Samples == 4) P.Short(338, {2});
+    P.Strips({DeflateCornerTile(Size, Samples, Corner)});
+    for (TTiffTestTag& T : P.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
+    const std::vector<Byte> File = TTiffTestFile().Build({P});
+
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const TCostlyLoad L = LoadCostly(File);
+      if (L.Aborting || L.Partial || L.Bitmap->GetWidth() != 3 || L.Bitmap->GetHeight() != 2) return 0;
+      for (Integer Y = 0; Y < 2; ++Y)
+        for (Integer X = 0; X < 3; ++X) {
+          const TIERGBTriple C = L.Bitmap->GetPixel24(X, Y);
+          if (C.rgbtRed != Sample(X, Y, 0) || C.rgbtGreen != Sample(X, Y, 1) || C.rgbtBlue != Sample(X, Y, 2))
+            return 0;
+          if (Samples == 4 && (!L.Alpha || L.Alpha->GetPixel(X, Y) != Sample(X, Y, 3))) return 0;
+        }
+      return 1;
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 1) << "not loaded whole and right";
+    EXPECT_LT(Peak.PeakGrowthKB, CostlyPinnedPeakKB);
+  }
+}
+
+}  // namespace
