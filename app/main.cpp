@@ -1,8 +1,11 @@
 // The program: the display, the raster and imaging libraries' start-up, the main window and the
 // message loop until it closes.
-#include "app/Main.h"
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/About.h"
 #include "app/Functions.h"
+#include "app/Main.h"
 #include "app/VideoPlayer.h"
 #include "app/Viewer.h"
 #include "imaging/core/hyieutils.h"
@@ -20,7 +23,14 @@
 
 int main() {
   KeepPictureMemory();
-  InitDisplayBackend();
+  if (!InitDisplayBackend()) {
+    const char* Display = std::getenv("DISPLAY");
+    if (Display && *Display)
+      std::fprintf(stderr, "The display %s could not be opened.\n", Display);
+    else
+      std::fprintf(stderr, "No display could be opened.\n");
+    return 1;
+  }
   InitializeRasterLibrary();
   // The libraries above the imaging core join its start-up before it runs.
   IEFormatsInstall();

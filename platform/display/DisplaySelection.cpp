@@ -27,11 +27,10 @@ TChoice Wanted() {
 
 TDisplayBackend* InitDisplayBackend() {
   const TChoice Choice = Wanted();
-  if (Choice != TChoice::Headless) {
-    if (TDisplayBackend* B = Choice == TChoice::Desktop ? OpenSdlDesktop() : OpenSdlDisplay()) {
-      SetDisplayBackend(B);
-      return B;
-    }
-  }
-  return &Headless();
+  if (Choice == TChoice::Headless) return &Headless();
+  // A display that was asked for and cannot be opened is no reason to run unseen: a program
+  // nobody can see or close would hold its single-instance guard for ever.
+  TDisplayBackend* B = Choice == TChoice::Desktop ? OpenSdlDesktop() : OpenSdlDisplay();
+  if (B) SetDisplayBackend(B);
+  return B;
 }

@@ -98,8 +98,8 @@ THeadlessDisplay& Headless();
 
 // Picks the back end by TILVAROK_DISPLAY (sdl: a desktop window per top-level window |
 // sdl-single: the whole screen in one desktop window | headless; default: sdl when $DISPLAY or
-// $WAYLAND_DISPLAY is set), installs it and returns it. When SDL cannot start, the headless
-// one is used.
+// $WAYLAND_DISPLAY is set), installs it and returns it. Null when a desktop display was chosen
+// and SDL cannot open it.
 TDisplayBackend* InitDisplayBackend();
 
 // A copy of screen pixels (0x00RRGGBB), top row first.

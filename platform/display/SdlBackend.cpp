@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/SdlKeyMap.h"
@@ -17,6 +18,13 @@ Uint32 RegisterWakeEvent() {
   return Type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : Type;
 }
 
+// Drivers that draw into memory only; taken when asked for by SDL_VIDEODRIVER, not by default.
+bool ShowsNothing(const char* Driver) {
+  const std::string_view Name = Driver ? Driver : "";
+  const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+  return (Name == "offscreen" || Name == "dummy" || Name.empty()) && !(Asked && Name == Asked);
+}
+
 }  // namespace
 
 bool StartSdlVideo() {
@@ -29,6 +37,13 @@ bool StartSdlVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    FailSdlStart("SDL_Init");
+    return false;
+  }
+  // When no real display answers, SDL falls back to a driver that shows nothing; a desktop
+  // program started there would run unseen for ever.
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_SetError("no display answers (the \"%s\" driver shows nothing)", SDL_GetCurrentVideoDriver());
     FailSdlStart("SDL_Init");
     return false;
   }

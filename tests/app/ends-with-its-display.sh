@@ -23,6 +23,30 @@ window_limit=600   # tenths of a second for a program's window to show
 end_limit=300      # tenths of a second for a program to end once its server is gone
 
 failed=0 survivors=0 total=0
+
+# A display that is gone before the program starts: the program says so and ends, in both
+# desktop modes, instead of running unseen. The number is one a server just gave up.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/gone" >/dev/null 2>&1 &
+server=$!
+tries=0
+until [ -s "$work/gone" ] || [ $tries -ge $window_limit ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+kill "$server"
+wait "$server" 2>/dev/null
+for backend in sdl sdl-single; do
+  mkdir -p "$work/gone-$backend/home" "$work/gone-$backend/run" "$work/gone-$backend/temp"
+  DISPLAY=":$(head -n 1 "$work/gone")" HOME="$work/gone-$backend/home" XDG_DATA_HOME="$work/gone-$backend/data" \
+    XDG_RUNTIME_DIR="$work/gone-$backend/run" TEMP="$work/gone-$backend/temp" TILVAROK_DISPLAY=$backend \
+    timeout -s KILL $((end_limit / 10)) "$build/tilvarok" >"$work/gone-$backend.log" 2>&1
+  status=$?
+  if [ $status -eq 0 ] || [ $status -gt 125 ]; then
+    echo "FAILED: with its display gone before it started ($backend), the program ended with exit code $status"
+    cat "$work/gone-$backend.log"
+    failed=1
+  fi
+done
 round=1
 while [ "$round" -le "$rounds" ]; do
   backend=sdl
