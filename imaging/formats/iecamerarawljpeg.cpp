@@ -79,7 +79,12 @@ void RawLoadLosslessJpeg(TCameraRawContext& Context) {
   RawKodakCurve(Context, Curve);
   Context.ByteOrder = 0x4D4D;
   TJpegFrame Frame;
-  if (Context.RawWidth <= 0 || !ReadJpegHeader(Context, Frame)) return;
+  // Data that holds no usable lossless JPEG holds no picture: it fails the load instead of
+  // giving back an empty picture as complete, and nothing is developed from it.
+  if (Context.RawWidth <= 0 || !ReadJpegHeader(Context, Frame)) {
+    Context.InputEnded = true;
+    return;
+  }
   Context.ZeroAfterFF = 1;
   RawGetBits(Context, -1);
   Integer Vertical[2] = {2048, 2048};

@@ -314,6 +314,8 @@ TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
        false},
       {"YUV data ending early",
        MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8192, 8192, 65000, 131072}), true},
+      {"lossless JPEG data without its header",
+       MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8190, 8190, 7, 131072}), false},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
