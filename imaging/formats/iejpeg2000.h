@@ -21,8 +21,11 @@ bool Jpeg2000IsCodeStream(TStream* Stream);
 // Decodes the JP2 file or code stream at the stream's position into Bitmap and fills the
 // parameters (ImageCount, BitsPerSample, SamplesPerPixel, sizes, default resolution). Preview
 // fills the parameters only. Grey (1 or 2 components), RGB and YCbCr pictures are read; any
-// other colour space, undecodable data, more tiles or samples than the data holds, or a picture
-// outside the resource limits sets the abort flag and leaves the bitmap unallocated.
+// other colour space, undecodable data, more tiles, samples or packets than the data holds, a
+// picture outside the resource limits, or tiles, components and code-blocks that would cost the
+// decoder more than a fixed budget and a small multiple of the picture set the abort flag and
+// leave the bitmap unallocated. Where only the components beyond the shown ones cost too much,
+// and no transform or JP2 box ties them to the shown ones, those alone are decoded.
 void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, bool Preview,
                         TIEIOProgress& Progress);
 

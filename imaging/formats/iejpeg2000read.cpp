@@ -12,6 +12,7 @@
 #include "imaging/core/ieprocbase.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iejpeg2000.h"
+#include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
 #include "imaging/formats/iejpeg2000stream.h"
 #include "imaging/io/ieioprogress.h"
@@ -24,30 +25,60 @@ namespace {
 // Decoded samples (all components) a byte of coded data may claim. Sub-bands without content
 // cost next to nothing: a plain 4000 x 4000 picture takes some 250 bytes.
 constexpr Int64 MaxSamplesPerDataByte = Int64(1) << 17;
-// The decoder holds every sample as 32 bits.
-constexpr Int64 BytesPerDecodedSample = 4;
 // Tile indices are 16 bits; every tile has at least one tile-part, whose header (start of tile
 // and start of data markers) takes 14 bytes.
 constexpr Int64 MaxTiles = 65535;
 constexpr Int64 MinTilePartBytes = 14;
-// The decoder's header read keeps some 10 KB of tables for every tile.
-constexpr Int64 TileTableBytes = 12 * 1024;
+// JP2 enumerated colour spaces the decoder names from the colour box alone.
+constexpr Cardinal Jp2SpaceSRGB = 16;
+constexpr Cardinal Jp2SpaceGrey = 17;
+constexpr Cardinal Jp2SpaceYCC = 18;
 
 // Tiles the data can hold, whose tables the decoder may reserve when it reads the header.
 bool TilesBacked(const TJpeg2000Header& H) {
   return H.Tiles <= MaxTiles && !IEClaimExceedsData(H.Tiles, MinTilePartBytes, H.CodeStreamBytes, 1) &&
-         IEMemoryWithinLimits(H.Tiles * TileTableBytes);
+         Jpeg2000DecoderMayHold(H, Jpeg2000HeaderBytes(H));
 }
 
-// A picture within the resource limits, whose samples the data can back and the decoder may
-// hold.
-bool DecodeWithinLimits(const TJpeg2000Header& H) {
-  constexpr Int64 MostSamples =
-      (std::numeric_limits<Int64>::max() - MaxTiles * TileTableBytes) / BytesPerDecodedSample;
-  return IEPictureWithinLimits(H.Width, H.Height, 0) &&
-         (H.BoxWidth == 0 || IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) && H.Samples <= MostSamples &&
-         IEMemoryWithinLimits(H.Samples * BytesPerDecodedSample + H.Tiles * TileTableBytes) &&
-         !IEClaimExceedsData(H.Samples, 1, H.CodeStreamBytes, MaxSamplesPerDataByte);
+// The components the picture shows, for a decode that leaves the others out: the first one of a
+// grey picture, else the first three. 0 where the decoder must see them all: a transform mixes
+// components, JP2 boxes remap them, or a JP2 colour space is one the decoder takes from more
+// than the colour box (a decode of some components applies neither).
+Integer ShownComponents(const TJpeg2000Header& H, bool Jp2) {
+  if (H.Coding.Transforms || H.ChannelBoxes) return 0;
+  if (!Jp2) return H.Components < 3 ? 1 : 3;
+  if (H.ColourSpace == Jp2SpaceGrey) return 1;
+  return H.ColourSpace == Jp2SpaceSRGB || H.ColourSpace == Jp2SpaceYCC ? std::min(H.Components, 3) : 0;
+}
+
+// A picture within the resource limits, whose samples and packets the data can back: true with
+// the components to ask the decoder for (none: all of them) when the decoder may hold what it
+// builds for them.
+bool PlanDecode(const TJpeg2000Header& H, bool Jp2, std::vector<OPJ_UINT32>& Asked) {
+  if (!IEPictureWithinLimits(H.Width, H.Height, 0) ||
+      (H.BoxWidth != 0 && !IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) ||
+      IEClaimExceedsData(H.Samples, 1, H.CodeStreamBytes, MaxSamplesPerDataByte) || !Jpeg2000PacketsBacked(H))
+    return false;
+  if (Jpeg2000DecoderMayHold(H, Jpeg2000DecodeBytes(H, H.Components))) return true;
+  const Integer Shown = ShownComponents(H, Jp2);
+  if (Shown == 0 || Shown >= H.Components || !Jpeg2000DecoderMayHold(H, Jpeg2000DecodeBytes(H, Shown)))
+    return false;
+  for (Integer C = 0; C < Shown; ++C) Asked.push_back(static_cast<OPJ_UINT32>(C));
+  return true;
+}
+
+// The colour space of a JP2 picture decoded without its boxes, from its colour box.
+OPJ_COLOR_SPACE BoxSpace(Cardinal Space) {
+  switch (Space) {
+    case Jp2SpaceSRGB:
+      return OPJ_CLRSPC_SRGB;
+    case Jp2SpaceGrey:
+      return OPJ_CLRSPC_GRAY;
+    case Jp2SpaceYCC:
+      return OPJ_CLRSPC_SYCC;
+    default:
+      return OPJ_CLRSPC_UNKNOWN;
+  }
 }
 
 // Reads Count big-endian 32-bit (Wide) or 16-bit values at the position and restores it.
@@ -239,10 +270,12 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     return;
   }
   // The decoder is not called for claims the data or the limits refuse: its header read alone
-  // reserves tables for every tile.
+  // reserves tables for every tile, and its decode builds structures for every component,
+  // code-block and packet, filled or not.
   TJpeg2000Header Claims;
+  std::vector<OPJ_UINT32> Asked;
   if (!Jpeg2000ReadHeader(Stream, Jp2, Claims) || !TilesBacked(Claims) ||
-      (!Preview && !DecodeWithinLimits(Claims))) {
+      (!Preview && (!Jpeg2000ReadCoding(Stream, Claims) || !PlanDecode(Claims, Jp2, Asked)))) {
     IESetAborting(Progress);
     return;
   }
@@ -263,8 +296,18 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   }
   if (Preview) return;
 
-  if (!opj_decode(Codec.Get(), Source.Get(), Image.get()) || !opj_end_decompress(Codec.Get(), Source.Get()) ||
-      Codec.GetFailed() || !FillParams(*Image, true, IOParams, Used)) {
+  // Where every component would cost the decoder more than the picture may, it is asked for the
+  // shown ones alone: the picture reads no others.
+  const bool Some = !Asked.empty();
+  if ((Some && !opj_set_decoded_components(Codec.Get(), static_cast<OPJ_UINT32>(Asked.size()), Asked.data(),
+                                           OPJ_FALSE)) ||
+      !opj_decode(Codec.Get(), Source.Get(), Image.get()) || !opj_end_decompress(Codec.Get(), Source.Get()) ||
+      Codec.GetFailed()) {
+    IESetAborting(Progress);
+    return;
+  }
+  if (Some && Jp2) Image->color_space = BoxSpace(Claims.ColourSpace);
+  if (!FillParams(*Image, true, IOParams, Used)) {
     IESetAborting(Progress);
     return;
   }

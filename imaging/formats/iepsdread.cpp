@@ -22,7 +22,6 @@ namespace {
 
 constexpr Integer PsdDefaultDpi = 96;
 constexpr Integer PsdThumbnailHeaderSize = 28;
-constexpr Int64 PsdMaxUnpackRatio = 64;  // a 2-byte PackBits packet gives at most 128 bytes
 
 Integer BE16(const Byte* P) {
   return (P[0] << 8) | P[1];
@@ -162,16 +161,16 @@ class TPsdReader {
     const Integer Rle = FCursor.U16();
     if (Rle > 1) throw TPsdTruncated{};
     const Integer Rows = FInfo.Rows, Channels = FInfo.Channels;
-    const Integer RowBytes = PsdRowBytes(FInfo.Columns, FInfo.Depth);
     std::vector<Word> Counts;
     if (Rle) {
       if (IEClaimExceedsData(Int64{Rows} * Channels, 2, FCursor.Left(), 1)) throw TPsdTruncated{};
       Counts.resize(static_cast<size_t>(Rows) * Channels);
       for (Word& Count : Counts) Count = FCursor.U16();
     }
-    const Int64 Ratio = Rle ? PsdMaxUnpackRatio : 1;
-    if (IEClaimExceedsData(Rows, RowBytes, FCursor.Left(), Ratio) ||
-        !PsdAllocatePicture(FInfo, FInfo.Columns, Rows, FWork))
+    bool WithAlpha = false;
+    for (Integer C = 0; C < Channels; ++C) WithAlpha = WithAlpha || PsdIsAlphaChannel(FInfo, C);
+    if (!PsdAllocatePicture(FInfo, FInfo.Columns, Rows, WithAlpha, FCursor.Left(),
+                            Rle ? PsdMaxUnpackRatio : 1, FWork))
       throw TPsdTruncated{};
     IEStartProgress(FProgress, Channels);
     for (Integer C = 0; C < Channels; ++C) {
@@ -219,9 +218,20 @@ bool PsdParseHeader(const Byte* H, TPsdImageInfo& Info) {
          Info.Rows >= 0 && Info.Columns >= 0;
 }
 
-bool PsdAllocatePicture(const TPsdImageInfo& Info, Integer Width, Integer Height, TIEBitmap* Bitmap) {
+bool PsdIsAlphaChannel(const TPsdImageInfo& Info, Integer Id) {
+  return PsdChannelSlot(Info.Mode, Info.Depth, Id).Kind == TPsdChannelSlot::Alpha;
+}
+
+bool PsdAllocatePicture(const TPsdImageInfo& Info, Integer Width, Integer Height, bool WithAlpha,
+                        Int64 DataBytes, Int64 Ratio, TIEBitmap* Bitmap) {
   const TIEPixelFormat Format = PsdPixelFormatOf(Info.Mode, Info.Depth);
-  if (Format == ieNull || Width <= 0 || Height <= 0 || !IEAllocateWithinLimits(Bitmap, Width, Height, Format))
+  if (Format == ieNull || Width <= 0 || Height <= 0) return false;
+  // Each plane comes from a channel of its own: the data must be able to fill all of them.
+  const Integer Planes = PsdColorChannels(Info.Mode) + (WithAlpha ? 1 : 0);
+  const Integer AlphaBits = WithAlpha ? 8 : 0;
+  if (IEClaimExceedsData(Height, Int64{PsdRowBytes(Width, Info.Depth)} * Planes, DataBytes, Ratio) ||
+      !IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Format] + AlphaBits) ||
+      !IEAllocateWithinLimits(Bitmap, Width, Height, Format))
     return false;
   if (Format == ie8p)
     for (Integer I = 0; I < static_cast<Integer>(Info.Palette.size()); ++I)

@@ -8,6 +8,7 @@
 #include "imaging/io/iepsdlayer.h"
 
 constexpr Integer PsdHeaderSize = 26;
+constexpr Int64 PsdMaxUnpackRatio = 64;  // a 2-byte PackBits packet gives at most 128 bytes
 
 struct TPsdImageInfo {
   Integer Channels = 0;
@@ -22,9 +23,16 @@ struct TPsdImageInfo {
 // Fills Info from a 26-byte header; false when it is not a PSD header this reader takes.
 bool PsdParseHeader(const Byte* Header, TPsdImageInfo& Info);
 
+// True when channel Id of the file's mode and depth is a picture's transparency.
+bool PsdIsAlphaChannel(const TPsdImageInfo& Info, Integer Id);
+
 // Bitmap allocated at Width x Height in the pixel format of the file's mode and depth, with the
-// palette for indexed files; false (Bitmap left empty) when the mode has no pixel format here.
-bool PsdAllocatePicture(const TPsdImageInfo& Info, Integer Width, Integer Height, TIEBitmap* Bitmap);
+// palette for indexed files. Every plane it will hold (the colour planes, and the alpha channel
+// when WithAlpha) is weighed first, together, against the limits and against DataBytes of
+// channel data unpacking at most Ratio-fold: false (Bitmap left empty) when the mode has no
+// pixel format here or the planes are refused.
+bool PsdAllocatePicture(const TPsdImageInfo& Info, Integer Width, Integer Height, bool WithAlpha,
+                        Int64 DataBytes, Int64 Ratio, TIEBitmap* Bitmap);
 
 // For indexed files with a transparent index: the alpha channel is 0 at that index, else 255.
 void PsdApplyTransparentIndex(const TPsdImageInfo& Info, TIEBitmap* Bitmap);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr Integer PsdMaxLayerName = 1023;
-constexpr Int64 PsdMaxUnpackRatio = 64;
 
 struct TPsdRect {
   Integer Top = 0, Left = 0, Bottom = 0, Right = 0;
@@ -84,21 +83,28 @@ TPsdLayerRecord ReadRecord(TPsdCursor& Cursor, TIEPsdLayer& Layer) {
   return Record;
 }
 
-// A picture of Rect's size for channel data of DataBytes bytes in all, or nil when the size is
-// unusable or more than the data could fill.
-std::unique_ptr<TIEBitmap> AllocateFor(const TPsdImageInfo& Info, const TPsdRect& Rect, Int64 DataBytes,
-                                       bool AsMask) {
-  if (!Rect.Usable()) return nullptr;
-  const Integer Depth = AsMask ? 8 : Info.Depth;
-  if (IEClaimExceedsData(Rect.Height(), PsdRowBytes(static_cast<Integer>(Rect.Width()), Depth), DataBytes,
-                         PsdMaxUnpackRatio))
-    return nullptr;
+// A picture of Rect's size, or nil when the rectangle is empty or too large for the format (the
+// layer is dropped). Planes the data or the limits cannot back are damage: the load is refused
+// before anything is reserved.
+std::unique_ptr<TIEBitmap> AllocateFor(const TPsdImageInfo& Info, const TPsdRect& Rect, bool WithAlpha,
+                                       Int64 DataBytes) {
+  if (!Rect.Usable() || PsdPixelFormatOf(Info.Mode, Info.Depth) == ieNull) return nullptr;
   auto Bitmap = std::make_unique<TIEBitmap>();
-  const bool Allocated = AsMask ? IEAllocateWithinLimits(Bitmap.get(), static_cast<Integer>(Rect.Width()),
-                                                         static_cast<Integer>(Rect.Height()), ie8g)
-                                : PsdAllocatePicture(Info, static_cast<Integer>(Rect.Width()),
-                                                     static_cast<Integer>(Rect.Height()), Bitmap.get());
-  return Allocated ? std::move(Bitmap) : nullptr;
+  if (!PsdAllocatePicture(Info, static_cast<Integer>(Rect.Width()), static_cast<Integer>(Rect.Height()),
+                          WithAlpha, DataBytes, PsdMaxUnpackRatio, Bitmap.get()))
+    throw TPsdTruncated{};
+  return Bitmap;
+}
+
+// A user mask: one 8-bit plane from its own channel's data.
+std::unique_ptr<TIEBitmap> AllocateMask(const TPsdRect& Rect, Int64 DataBytes) {
+  if (!Rect.Usable()) return nullptr;
+  const auto Width = static_cast<Integer>(Rect.Width()), Height = static_cast<Integer>(Rect.Height());
+  auto Mask = std::make_unique<TIEBitmap>();
+  if (IEClaimExceedsData(Height, Width, DataBytes, PsdMaxUnpackRatio) ||
+      !IEAllocateWithinLimits(Mask.get(), Width, Height, ie8g))
+    throw TPsdTruncated{};
+  return Mask;
 }
 
 // One channel at the cursor into Target (nil: stepped over); the cursor ends after the channel.
@@ -123,14 +129,20 @@ void ReadLayerChannel(TPsdCursor& Cursor, const TPsdChannelInfo& Channel, const 
 
 void ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const TPsdLayerRecord& Record,
                    TIEPsdLayer& Layer) {
-  Int64 DataBytes = 0;
-  for (const TPsdChannelInfo& Channel : Record.Channels) DataBytes += Channel.Length;
+  Int64 DataBytes = 0, PictureBytes = 0;
+  bool WithAlpha = false;
+  for (const TPsdChannelInfo& Channel : Record.Channels) {
+    DataBytes += Channel.Length;
+    if (Channel.Id == PsdUserMaskId) continue;
+    PictureBytes += Channel.Length;
+    WithAlpha = WithAlpha || PsdIsAlphaChannel(Info, Channel.Id);
+  }
   if (DataBytes > Cursor.Left()) throw TPsdTruncated{};
-  Layer.Bitmap = AllocateFor(Info, Record.Rect, DataBytes, false);
+  Layer.Bitmap = AllocateFor(Info, Record.Rect, WithAlpha, PictureBytes);
   for (const TPsdChannelInfo& Channel : Record.Channels) {
     if (Channel.Id == PsdUserMaskId) {
       if (Record.HasMaskRect && !Layer.Mask) {
-        Layer.Mask = AllocateFor(Info, Record.MaskRect, DataBytes, true);
+        Layer.Mask = AllocateMask(Record.MaskRect, Channel.Length);
         Layer.MaskX = Record.MaskRect.Left;
         Layer.MaskY = Record.MaskRect.Top;
       }

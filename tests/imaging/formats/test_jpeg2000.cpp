@@ -239,8 +239,12 @@ TEST(Jpeg2000Read, ReadsTheTilingsOpenJpegWrites) {
   ASSERT_EQ(
       std::system(("convert -seed 3 -size 45x29 plasma:fractal -depth 8 '" + Source.Path() + "'").c_str()),
       0);
-  for (const char* Options : {"-t 4,4 -n 2", "-t 8,8 -n 3", "-t 45,29 -n 2", "-d 7,4 -t 16,16 -n 4",
-                              "-d 9,6 -T 5,3 -t 16,16 -n 4"}) {
+  // Then tile-parts split by resolution, precincts with quality layers, markers around packets
+  // and the irreversible transform: the coding the reader weighs before decoding refuses none.
+  for (const char* Options :
+       {"-t 4,4 -n 2", "-t 8,8 -n 3", "-t 45,29 -n 2", "-d 7,4 -t 16,16 -n 4", "-d 9,6 -T 5,3 -t 16,16 -n 4",
+        "-TP R -t 16,16 -n 3", "-c [32,32],[16,16] -b 8,8 -n 3 -r 20,10,1", "-SOP -EPH -p RLCP -n 3",
+        "-I -r 30 -n 3"}) {
     for (const char* Name : {"p.j2k", "p.jp2"}) {
       SCOPED_TRACE(std::string(Options) + " " + Name);
       TTempFile File(Name), Decoded("d.ppm");

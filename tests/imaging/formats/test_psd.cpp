@@ -6,6 +6,7 @@
 
 #include "imaging/formats/iepsdcursor.h"
 #include "tests/imaging/formats/PsdTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 
@@ -239,6 +240,74 @@ TEST(PsdRead, ClaimsTheDataCannotBackAbortWithoutHugeAllocations) {
     R.Load(Cases[I], true);
     EXPECT_TRUE(R.P.Aborting) << I;
     EXPECT_LE(static_cast<Int64>(R.Bitmap.GetWidth()) * R.Bitmap.GetHeight(), 4) << I;
+  }
+}
+
+// A row of Width equal bytes packed in runs of 128: the densest PackBits gets, 64 bytes a byte.
+std::vector<Byte> PsdPackedRow(Integer Width) {
+  std::vector<Byte> Row;
+  for (Integer Left = Width; Left > 0; Left -= 128)
+    Row.insert(Row.end(), {Byte(257 - std::min(Left, 128)), 7});
+  return Row;
+}
+
+// A layer channel of Rows such rows.
+std::vector<Byte> PsdPackedPlane(Integer Rows, Integer Width) {
+  const std::vector<Byte> Row = PsdPackedRow(Width);
+  TPsdBytes C;
+  C.U16(1);
+  for (Integer Y = 0; Y < Rows; ++Y) C.U16(static_cast<Integer>(Row.size()));
+  for (Integer Y = 0; Y < Rows; ++Y) C.Bytes(Row);
+  return C.B;
+}
+
+// A picture takes every plane of its pixel format (and its transparency) at once: the data of one
+// channel, packed as densely as the format allows, backs one plane, not all of them. A 1.6 MB file
+// once took 643 MB for a Lab layer and its conversion; each case is refused before anything of
+// its size is reserved, and the load says so.
+TEST(PsdRead, PlanesOneChannelCannotFillAreRefusedBeforeTheyAreReserved) {
+  constexpr Integer Side = 10000;
+  const std::vector<Byte> OnePlane = PsdPackedPlane(Side, Side);
+  const auto LoneLayer = [&](Integer Channels, Integer Mode,
+                             std::vector<std::pair<Integer, std::vector<Byte>>> Data) {
+    TPsdTestLayer Layer;
+    Layer.Bottom = Layer.Right = Side;
+    Layer.Channels = std::move(Data);
+    return Raw(PsdHeader(Channels, 1, 1, 8, Mode).B, {}, PsdLayerSection({Layer}),
+               std::vector<Byte>(Channels, 9));
+  };
+  // A 1 x 1 layer whose user mask of Side x Side has no data of its own.
+  TPsdTestLayer Masked;
+  Masked.Bottom = Masked.Right = 1;
+  Masked.Channels = {{0, OnePlane}, {-2, PsdRawChannel({})}};
+  Masked.HasMask = true, Masked.MaskBottom = Masked.MaskRight = Side;
+  // A merged Lab picture whose second and third channels have empty rows.
+  const std::vector<Byte> Row = PsdPackedRow(Side);
+  TPsdBytes Merged;
+  Merged.Bytes(PsdHeader(3, Side, Side, 8, 9).B).U32(0).U32(0).U32(0).U16(1);
+  for (Integer C = 0; C < 3; ++C)
+    for (Integer Y = 0; Y < Side; ++Y) Merged.U16(C == 0 ? static_cast<Integer>(Row.size()) : 0);
+  for (Integer Y = 0; Y < Side; ++Y) Merged.Bytes(Row);
+  const struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+    bool LoadLayers;
+  } Cases[] = {
+      {"Lab layer", LoneLayer(3, 9, {{0, OnePlane}}), false},
+      {"CMYK layer", LoneLayer(4, 4, {{0, OnePlane}, {1, PsdRawChannel({})}}), true},
+      {"grey layer and transparency", LoneLayer(2, 1, {{0, OnePlane}, {-1, PsdRawChannel({})}}), true},
+      {"user mask", Raw(PsdHeader(1, 1, 1, 8, 1).B, {}, PsdLayerSection({Masked}), {9}), true},
+      {"merged Lab picture", Merged.B, false},
+  };
+  for (const TCase& C : Cases) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      TPsdRead R;
+      R.Load(C.File, C.LoadLayers);
+      return R.P.Aborting && R.Layers.empty() && R.Bitmap.GetWidth() <= 1 ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished) << C.Name;
+    EXPECT_EQ(Peak.Result, 1) << C.Name;
+    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
   }
 }
 
