@@ -133,8 +133,9 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
     SetAborting(true);
     return;
   }
-  // What was drawn is kept: a picture cut short is reported as a partial load, one stopped by
-  // the abort flag as a stopped one.
+  // A plain drawing of the metafile called every picture complete, also one that a record it
+  // could not play or the work budget ended; such a picture is kept and reported as a partial
+  // load. One stopped by the abort flag is kept too, and the load reports the stop.
   if (Drawn == TDrawing::CutShort) IESetPartial(First.Progress);
   TIOParamsVals& P = *FParams;
   P.FileName.clear();
