@@ -64,6 +64,23 @@ void BM_FloodFillBorder24(benchmark::State& State) {
 }
 BENCHMARK(BM_FloodFillBorder24)->Unit(benchmark::kMillisecond);
 
+// A polygon of 65535 points zigzagging down and up the picture: every edge crosses every row, so
+// the rows' crossings are what it costs.
+void BM_PolygonManyEdges(benchmark::State& State) {
+  constexpr Integer W = 2000, H = 1000, N = 65535;
+  TBenchCanvas C(W, H, 24);
+  std::vector<POINT> P(N);
+  for (Integer I = 0; I < N; ++I)
+    P[I] = {static_cast<Integer>(Int64{I} * (W - 1) / (N - 1)), I % 2 ? H - 1 : 0};
+  SelectObject(C.DC, GetStockObject(BLACK_BRUSH));
+  SelectObject(C.DC, GetStockObject(NULL_PEN));
+  for (auto _ : State) benchmark::DoNotOptimize(Polygon(C.DC, P.data(), N));
+  SelectObject(C.DC, GetStockObject(WHITE_BRUSH));
+  SelectObject(C.DC, GetStockObject(BLACK_PEN));
+  State.SetItemsProcessed(State.iterations() * Int64{N} * H);
+}
+BENCHMARK(BM_PolygonManyEdges)->Unit(benchmark::kMillisecond);
+
 void BM_FillRect(benchmark::State& State) {
   const Integer Bpp = static_cast<Integer>(State.range(0));
   TBenchCanvas C(4000, 3000, Bpp);

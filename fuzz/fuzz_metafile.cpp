@@ -1,5 +1,6 @@
 // Metafile playback: enhanced files, and old-style ones (bare or placeable) through their
-// conversion, played onto a small bitmap at their own size, scaled and far off, and enumerated.
+// conversion, played onto a small bitmap at their own size, scaled and far off, onto a bitmap of
+// their own size (as a load draws them, up to 1024 pixels a side), and enumerated.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,6 +8,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/PaintBudget.h"
 
 namespace {
 
@@ -28,29 +30,71 @@ HENHMETAFILE Read(const uint8_t* Data, size_t Size) {
   return SetWinMetaFileBits(N, Data, nullptr, nullptr);
 }
 
+// A memory DC with a 32-bit bitmap of the size selected.
+struct TPicture {
+  HDC DC;
+  HBITMAP Bitmap;
+  HGDIOBJ Old;
+  TPicture(Integer Width, Integer Height) {
+    BITMAPINFO Info;
+    Info.bmiHeader.biWidth = Width;
+    Info.bmiHeader.biHeight = -Height;
+    Info.bmiHeader.biBitCount = 32;
+    DC = CreateCompatibleDC(nullptr);
+    Bitmap = CreateDIBSection(DC, &Info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    Old = SelectObject(DC, Bitmap);
+  }
+  ~TPicture() {
+    SelectObject(DC, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(DC);
+  }
+};
+
+// The frame's size in pixels of the reference device, each side held to 1 .. 1024: what a load
+// draws at the metafile's own size, at a size a harness can afford.
+TSize OwnSize(HENHMETAFILE M) {
+  ENHMETAHEADER H;
+  GetEnhMetaFileHeader(M, sizeof H, &H);
+  const auto Side = [](Integer From, Integer To, Integer Pixels, Integer Millimetres) {
+    const double Size =
+        Millimetres > 0 ? (static_cast<double>(To) - From) * Pixels / (Millimetres * 100.0) : 0;
+    return Size >= 1024 ? 1024 : Size >= 1 ? static_cast<Integer>(Size) : 1;
+  };
+  return {Side(H.rclFrame.Left, H.rclFrame.Right, H.szlDevice.cx, H.szlMillimeters.cx),
+          Side(H.rclFrame.Top, H.rclFrame.Bottom, H.szlDevice.cy, H.szlMillimeters.cy)};
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The playback's work budget by the same rule, with less for the file's bytes and less fixed
+  // (the sanitizers make each unit far slower): a file that asks for too much ends in a moment.
+  PlaybackWorkLimits.PerByte = 1;
+  PlaybackWorkLimits.Fixed = Int64{1} << 20;
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   HENHMETAFILE M = Read(Data, Size);
   if (!M) return 0;
-  BITMAPINFO Info;
-  Info.bmiHeader.biWidth = 48;
-  Info.bmiHeader.biHeight = -48;
-  Info.bmiHeader.biBitCount = 32;
-  HDC DC = CreateCompatibleDC(nullptr);
-  HBITMAP B = CreateDIBSection(DC, &Info, DIB_RGB_COLORS, nullptr, nullptr, 0);
-  HGDIOBJ Old = SelectObject(DC, B);
-  PlayEnhMetaFile(DC, M, nullptr);
-  const RECT Scaled{-5, 3, 40, 30};
-  PlayEnhMetaFile(DC, M, &Scaled);
-  // A target whose origin lies near the end of the coordinate range.
-  SetViewportOrgEx(DC, 0x7FFFFF00, -0x7FFFFF00, nullptr);
-  PlayEnhMetaFile(DC, M, nullptr);
+  {
+    TPicture Small(48, 48);
+    PlayEnhMetaFile(Small.DC, M, nullptr);
+    const RECT Scaled{-5, 3, 40, 30};
+    PlayEnhMetaFile(Small.DC, M, &Scaled);
+    // A target whose origin lies near the end of the coordinate range.
+    SetViewportOrgEx(Small.DC, 0x7FFFFF00, -0x7FFFFF00, nullptr);
+    PlayEnhMetaFile(Small.DC, M, nullptr);
+  }
+  {
+    const TSize Own = OwnSize(M);
+    TPicture Picture(Own.cx, Own.cy);
+    const RECT Whole{0, 0, Own.cx, Own.cy};
+    PlayEnhMetaFile(Picture.DC, M, &Whole);
+  }
   Integer Count = 0;
   EnumEnhMetaFile(nullptr, M, CountRecords, reinterpret_cast<LPARAM>(&Count), nullptr);
-  SelectObject(DC, Old);
-  DeleteObject(B);
-  DeleteDC(DC);
   DeleteEnhMetaFile(M);
   return 0;
 }

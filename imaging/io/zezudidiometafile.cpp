@@ -7,10 +7,12 @@
 #include "imaging/core/iedibbitmap.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Metafile.h"
+#include "platform/gdi/EnhMetaFile.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 
@@ -19,17 +21,62 @@ namespace {
 // The colour under a second drawing: pixels still showing it were not painted.
 constexpr TColor MetafileKeyColor = static_cast<TColor>(66051);  // red 3, green 2, blue 1
 
-// A DIB of the size filled with Fill, the metafile drawn over it.
-bool DrawOnDib(TIEDibbitmap& Dib, TMetafile* Metafile, Integer Width, Integer Height, TColor Fill) {
-  if (!Dib.AllocateBits(Width, Height, 24)) return false;
-  TCanvas Canvas;
-  Canvas.SetHandle(Dib.GetDeviceContext());
-  auto Release = ScopeExit([&] { Canvas.SetHandle(nullptr); });
-  Canvas.GetBrush()->SetStyle(bsSolid);
-  Canvas.GetBrush()->SetColor(Fill);
-  Canvas.FillRect(TRect{0, 0, Width, Height});
-  Canvas.StretchDraw(TRect{0, 0, Width, Height}, Metafile);
-  return true;
+// One drawing of the metafile, played record by record so that the component's abort flag is
+// seen between records. The second drawing (for the transparency) plays no more records than
+// the first did, so that both show the same part of a picture cut short.
+struct TMetafilePlayback {
+  TIEIOProgress Progress;
+  UInt64 Limit = ~UInt64{0};  // records to play at most
+  UInt64 Played = 0;
+  Integer Percent = -1;  // last reported; none are reported without OnProgress
+  bool Stopped = false;  // the abort flag ended the drawing
+};
+
+Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
+  ++*reinterpret_cast<Integer*>(Data);
+  return 1;
+}
+
+Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Integer Objects, LPARAM Data) {
+  auto& P = *reinterpret_cast<TMetafilePlayback*>(Data);
+  if (IEIsAborting(P.Progress)) {
+    P.Stopped = true;
+    return 0;
+  }
+  if (P.Played == P.Limit) return 0;
+  ++P.Played;
+  // A record the player cannot play ends the drawing, as it ends the metafile's own playback.
+  if (!PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects))) return 0;
+  if (P.Progress.OnProgress) {
+    const auto Percent = static_cast<Integer>(P.Played * P.Progress.Factor);
+    if (Percent != P.Percent) {
+      P.Percent = Percent;
+      IEReportProgress(P.Progress, static_cast<Integer>(P.Played));
+    }
+  }
+  return 1;
+}
+
+enum class TDrawing { Whole, CutShort, Stopped, NoMemory };
+
+// A DIB of the size filled with Fill, the metafile drawn over it. The drawing is cut short by a
+// record that cannot be played or by the playback's work budget (a small file can ask for far
+// more drawing than its picture needs), and stopped by the abort flag.
+TDrawing DrawOnDib(TIEDibbitmap& Dib, TMetafile* Metafile, Integer Width, Integer Height, TColor Fill,
+                   TMetafilePlayback& Playback) {
+  if (!Dib.AllocateBits(Width, Height, 24)) return TDrawing::NoMemory;
+  {
+    TCanvas Canvas;
+    Canvas.SetHandle(Dib.GetDeviceContext());
+    auto Release = ScopeExit([&] { Canvas.SetHandle(nullptr); });
+    Canvas.GetBrush()->SetStyle(bsSolid);
+    Canvas.GetBrush()->SetColor(Fill);
+    Canvas.FillRect(TRect{0, 0, Width, Height});
+  }
+  const RECT Rect{0, 0, Width, Height};
+  const bool Whole = EnumEnhMetaFile(Dib.GetDeviceContext(), Metafile->GetHandle(), PlayRecord,
+                                     reinterpret_cast<LPARAM>(&Playback), &Rect);
+  return Playback.Stopped ? TDrawing::Stopped : Whole ? TDrawing::Whole : TDrawing::CutShort;
 }
 
 }  // namespace
@@ -76,11 +123,20 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   Metafile->SetWidth(Width);
   Metafile->SetHeight(Height);
 
+  TMetafilePlayback First{MakeProgress()};
+  Integer Records = 0;
+  EnumEnhMetaFile(nullptr, Metafile->GetHandle(), CountRecord, reinterpret_cast<LPARAM>(&Records), nullptr);
+  IEStartProgress(First.Progress, Records);
   TIEDibbitmap Dib;
-  if (!DrawOnDib(Dib, Metafile, Width, Height, GetBackground())) {
+  const TDrawing Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), First);
+  if (Drawn == TDrawing::NoMemory) {
     SetAborting(true);
     return;
   }
+  // A plain drawing of the metafile called every picture complete, also one that a record it
+  // could not play or the work budget ended; such a picture is kept and reported as a partial
+  // load. One stopped by the abort flag is kept too, and the load reports the stop.
+  if (Drawn == TDrawing::CutShort) IESetPartial(First.Progress);
   TIOParamsVals& P = *FParams;
   P.FileName.clear();
   P.FileType = Metafile->GetEnhanced() ? ioEMF : ioWMF;
@@ -101,11 +157,17 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
     return;
   }
 
-  if (WithAlpha) {
+  if (WithAlpha && Drawn != TDrawing::Stopped) {
     TIEDibbitmap Keyed;
     TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
-    // Without memory for the alpha channel or the second drawing the picture stays opaque.
-    if (Alpha->IsEmpty() || !DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor)) {
+    TMetafilePlayback Second{MakeSilentProgress(), First.Played};
+    const TDrawing KeyDrawn = Alpha->IsEmpty()
+                                  ? TDrawing::NoMemory
+                                  : DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor, Second);
+    if (KeyDrawn == TDrawing::CutShort) IESetPartial(Second.Progress);
+    // Without memory for the alpha channel or the second drawing, or stopped, the picture stays
+    // opaque.
+    if (KeyDrawn == TDrawing::NoMemory || KeyDrawn == TDrawing::Stopped) {
       FIEBitmap->RemoveAlphaChannel(false, 0);
     } else {
       for (Integer Y = 0; Y < Height; ++Y) {

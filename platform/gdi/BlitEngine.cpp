@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/StretchFilters.h"
 #include "platform/system/LastError.h"
 
@@ -106,6 +107,7 @@ void RunProducer(const TBlitRequest& R, const TSurface& D, const TRect& Area, co
     P.BeginRect(C.Left, C.Right);
     for (Integer Y = C.Top; Y < C.Bottom; ++Y) {
       if (Dup && Y > C.Top && YMap[Y - MapTop] == YMap[Y - 1 - MapTop]) {
+        ChargePaint(PaintCost(N, 1));
         std::memcpy(D.Row(Y) + C.Left * Bytes, D.Row(Y - 1) + C.Left * Bytes,
                     static_cast<std::size_t>(N * Bytes));
         continue;
@@ -171,6 +173,7 @@ bool RunUnscaled(const TBlitRequest& R, const TSurface& D, const TRect& Vis, con
       const bool Blocks =
           S->Width == D.Width && S->Stride == D.Stride && (D.Stride == RowBytes || D.Stride == -RowBytes);
       ForEachClipRect(R.Dst, Area, [&](const TRect& C) {
+        ChargePaint(PaintCost(Int64{C.Width()} * C.Height(), C.Height()));
         if (Blocks && C.Left == 0 && C.Right == D.Width && Delta.X == 0) {
           const Integer Low = D.Stride > 0 ? C.Top : C.Bottom - 1;  // the row at the lowest address
           std::memmove(D.Row(Low), S->Row(Low + Delta.Y), static_cast<std::size_t>(C.Height() * RowBytes));
@@ -238,6 +241,7 @@ bool RunStretched(const TBlitRequest& R, const TSurface& D, const TRect& Vis, co
                                                                     : Bytes == 2 ? GatherBytes<2>
                                                                                  : GatherBytes<1>;
     ForEachClipRect(R.Dst, Area, [&](const TRect& C) {
+      ChargePaint(PaintCost(Int64{C.Width()} * C.Height(), C.Height()));
       const Integer N = C.Width();
       const NativeInt* Off = Offsets.data() + (C.Left - Vis.Left);
       for (Integer Y = C.Top; Y < C.Bottom; ++Y) {

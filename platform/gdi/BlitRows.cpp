@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/PaintBudget.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void UnpackRow(const TSurface& S, const Byte* Row, Integer X, Integer N, DWORD* 
 }
 
 void PackRow(const TSurface& S, Byte* Row, Integer X, Integer N, const DWORD* In) {
+  ChargePaint(PaintCost(N, 1));
   switch (S.Bpp) {
     case 32:
       std::memcpy(Row + static_cast<NativeInt>(X) * 4, In, static_cast<std::size_t>(N) * 4);

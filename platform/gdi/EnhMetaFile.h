@@ -193,12 +193,16 @@ inline HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE Metafile, const char* FileName)
 BOOL DeleteEnhMetaFile(HENHMETAFILE Metafile);
 
 // Playback. The frame maps onto Rect (logical units of DC); the DC's state is restored after.
-// A record the player cannot read ends playback with FALSE; what was drawn stays.
+// A record the player cannot read ends playback with FALSE; what was drawn stays. So does a
+// playback whose drawing work passes its budget (PaintBudget.h: a small multiple of the pixels
+// of DC's clip box and of the metafile's bytes, plus a fixed amount).
 BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect);
 // Callback for each record; return 0 to stop (EnumEnhMetaFile then returns FALSE).
 using ENHMFENUMPROC = Integer (*)(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Integer Objects,
                                   LPARAM Data);
-// DC may be null: the records are only handed out. With a DC, Rect as for PlayEnhMetaFile.
+// DC may be null: the records are only handed out. With a DC, Rect as for PlayEnhMetaFile, and
+// the records the callback plays share one budget as PlayEnhMetaFile's do: once it is spent, the
+// enumeration ends after the callback with FALSE.
 BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM Data, const RECT* Rect);
 // Plays one record inside EnumEnhMetaFile's callback.
 BOOL PlayEnhMetaFileRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, UINT Objects);

@@ -14,6 +14,7 @@
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
@@ -993,6 +994,16 @@ bool IsMetafile(HENHMETAFILE M) {
   return M && M->ObjType == OBJ_ENHMETAFILE;
 }
 
+// The work a playback of M onto DC may do: so much for each pixel it can reach and for each byte
+// of the file, and a fixed amount.
+Int64 PlaybackBudget(HDC DC, HENHMETAFILE M) {
+  const TRect& Box = DC->ClipBox();
+  const Int64 Area = Box.Right > Box.Left && Box.Bottom > Box.Top ? Int64{Box.Width()} * Box.Height() : 0;
+  const TPlaybackWorkLimits& L = PlaybackWorkLimits;
+  return std::max<Int64>(0, L.PerPixel) * Area +
+         std::max<Int64>(0, L.PerByte) * static_cast<Int64>(M->Data.size()) + std::max<Int64>(0, L.Fixed);
+}
+
 }  // namespace
 
 BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
@@ -1002,9 +1013,12 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
     P.Close();
     return FALSE;
   }
+  // Past its budget the playback ends as one that met a record it cannot play: what was drawn
+  // stays, and the caller learns that it is not the whole picture.
+  TPaintBudgetScope Budget(PlaybackBudget(DC, Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
-    return P.Play(Type, R);
+    return P.Play(Type, R) && !Budget.Exhausted();
   });
   P.Close();
   return Ok ? TRUE : FALSE;
@@ -1021,12 +1035,16 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
   GCurrentPlayer = &P;
   const Integer Objects = static_cast<Integer>(P.Handles.size());
   bool Stopped = false;
+  std::optional<TPaintBudgetScope> Budget;
+  if (DC) Budget.emplace(PlaybackBudget(DC, Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD, DWORD) {
-    if (Proc(DC, reinterpret_cast<HANDLETABLE*>(P.Handles.data()), RecordAt(Metafile, Pos), Objects, Data))
+    if (Proc(DC, reinterpret_cast<HANDLETABLE*>(P.Handles.data()), RecordAt(Metafile, Pos), Objects, Data) &&
+        !(Budget && Budget->Exhausted()))
       return true;
     Stopped = true;
     return false;
   });
+  Budget.reset();
   GCurrentPlayer = Outer;
   P.Close();
   return Ok && !Stopped ? TRUE : FALSE;

@@ -2,9 +2,12 @@
 // marked in a visited bitmap over the clip box, painted with the brush at once and their
 // neighbour rows searched for further runs; a stack of pending runs replaces recursion.
 // Pixels are compared as the surface stores them (the top byte of 32-bit pixels ignored).
+// Within a metafile's playback the fill charges what it looks at to the playback's budget and
+// stops once it is spent (PaintBudget.h).
 #include <cstring>
 
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/RasterInternals.h"
 
@@ -36,23 +39,27 @@ class TFloodFill {
         break;
     }
     FTarget &= FMask;
-    FWords = (static_cast<std::size_t>(FBox.Width()) + 63) / 64;
-    FVisited.assign(FWords * static_cast<std::size_t>(FBox.Height()), 0);
     FRectClip = DC->ClipIsRect();
   }
 
   void Run(Integer X, Integer Y) {
+    FWords = (static_cast<std::size_t>(FBox.Width()) + 63) / 64;
+    FVisited.assign(FWords * static_cast<std::size_t>(FBox.Height()), 0);
+    ChargePaint(static_cast<Int64>(FVisited.size()));
     const Integer L = ExtendLeft(Y, X), R = ExtendRight(Y, X + 1);
     FStack.push_back({Y, L, R});
-    while (!FStack.empty()) {
+    while (!FStack.empty() && !PaintBudgetSpent()) {
       const TRun Run = FStack.back();
       FStack.pop_back();
+      ChargePaint(PaintCost(1, 1));
       // Parts of a pending run may have been filled since it was found.
       Integer X0 = Run.Left;
       while (X0 < Run.Right) {
         X0 = NextUnvisited(Run.Y, X0, Run.Right);
         if (X0 >= Run.Right) break;
         const Integer X1 = NextVisited(Run.Y, X0, Run.Right);
+        // The rows above and below the run are looked at.
+        ChargePaint(PaintCost(2 * Int64{X1 - X0}, 2));
         Fill(Run.Y, X0, X1);
         if (Run.Y > FBox.Top) Search(Run.Y - 1, X0, X1);
         if (Run.Y + 1 < FBox.Bottom) Search(Run.Y + 1, X0, X1);

@@ -4,6 +4,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PolygonScan.h"
 
 namespace {
@@ -137,7 +138,7 @@ BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const vo
     if (Bad) return BlitFailed();
   }
   const TSurface& S = DC->Surface();
-  for (ULONG I = 0; I < NumMesh; ++I) {
+  for (ULONG I = 0; I < NumMesh && !PaintBudgetSpent(); ++I) {
     if (Mode == GRADIENT_FILL_TRIANGLE) {
       const TRIVERTEX* Tri[3] = {&Vertices[Tris[I].Vertex1], &Vertices[Tris[I].Vertex2],
                                  &Vertices[Tris[I].Vertex3]};

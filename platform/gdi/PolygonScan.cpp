@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gdi/PaintBudget.h"
 #include "platform/system/Exceptions.h"
 
 namespace {
@@ -55,10 +56,12 @@ TPolygonScanner::TPolygonScanner(const TPoint* Points, const Integer* Counts, In
   }
   std::sort(FEdges.begin(), FEdges.end(), [](const TEdge& L, const TEdge& R) { return L.Top < R.Top; });
   if (!FEdges.empty()) FNextRow = FEdges.front().Top;
+  FActiveRow = FNextRow - 1;
 }
 
 bool TPolygonScanner::NextRow() {
   for (;;) {
+    if (PaintBudgetSpent()) return false;
     if (FActive.empty()) {
       if (FNext == FEdges.size()) return false;
       FNextRow = std::max<Int64>(FNextRow, FEdges[FNext].Top);
@@ -66,10 +69,8 @@ bool TPolygonScanner::NextRow() {
     if (FNextRow >= FEndRow) return false;
     const auto Y = static_cast<Integer>(FNextRow);
     ++FNextRow;
-    // Edges join before the ended ones leave: after a skip, an edge may start and end above Y.
-    while (FNext < FEdges.size() && FEdges[FNext].Top <= Y) FActive.push_back(FNext++);
-    std::erase_if(FActive, [&](std::size_t I) { return FEdges[I].Bottom <= Y; });
-    if (ScanRow(Y)) {
+    MoveTo(Y);
+    if (ScanRow()) {
       FRow = Y;
       return true;
     }
@@ -81,24 +82,79 @@ void TPolygonScanner::LimitRows(Integer Top, Integer Bottom) {
   FEndRow = std::min<Int64>(FEndRow, Bottom);
 }
 
-bool TPolygonScanner::ScanRow(Integer Y) {
-  FCrossings.clear();
-  for (std::size_t I : FActive) {
-    const TEdge& E = FEdges[I];
-    // Crossing at yc = Y + 0.5: x = X0 + (yc - Y0) * Dx / Dy. Pixels from ceil(x - 0.5) on lie
-    // right of it (a centre exactly on the edge counts as right of it).
-    const Int64 N = 2 * E.X0 * E.Dy + (2 * static_cast<Int64>(Y) + 1 - 2 * E.Y0) * E.Dx - E.Dy;
-    FCrossings.push_back(TCrossing{CeilDiv(N, 2 * E.Dy), E.Dir});
+TPolygonScanner::TActive TPolygonScanner::Crossing(std::size_t Edge, Integer Y) const {
+  const TEdge& E = FEdges[Edge];
+  // Crossing at yc = Y + 0.5: x = X0 + (yc - Y0) * Dx / Dy. Pixels from ceil(x - 0.5) on lie
+  // right of it (a centre exactly on the edge counts as right of it).
+  const Int64 N = 2 * E.X0 * E.Dy + (2 * static_cast<Int64>(Y) + 1 - 2 * E.Y0) * E.Dx - E.Dy;
+  const Int64 D = 2 * E.Dy;
+  const Int64 X = CeilDiv(N, D), StepX = -CeilDiv(-2 * E.Dx, D);  // floor(2 Dx / D)
+  TActive A;
+  A.X = X;
+  A.Edge = Edge;
+  A.Rem = static_cast<Integer>(X * D - N);
+  A.StepX = static_cast<Integer>(StepX);
+  A.StepRem = static_cast<Integer>(2 * E.Dx - StepX * D);
+  A.D = static_cast<Integer>(D);
+  A.Bottom = E.Bottom;
+  A.Dir = E.Dir;
+  return A;
+}
+
+void TPolygonScanner::MoveTo(Integer Y) {
+  const bool NextRow = Y == FActiveRow + 1;
+  FActiveRow = Y;
+  TActive* Kept = FActive.data();
+  for (const TActive& A : FActive) {
+    if (A.Bottom <= Y) continue;
+    if (!NextRow) {
+      *Kept++ = Crossing(A.Edge, Y);
+      continue;
+    }
+    // Without a branch: whether the remainder wraps follows no pattern. The new values are
+    // written once, after the old ones were read.
+    Integer Rem = A.Rem - A.StepRem;
+    const Integer Wrap = Rem >> 31;  // all ones when it went below 0
+    Rem += A.D & Wrap;
+    const Int64 X = A.X + A.StepX - Wrap;
+    if (Kept != &A) *Kept = A;
+    Kept->X = X;
+    Kept->Rem = Rem;
+    ++Kept;
   }
-  std::sort(FCrossings.begin(), FCrossings.end(),
-            [](const TCrossing& L, const TCrossing& R) { return L.X < R.X; });
+  FActive.resize(static_cast<std::size_t>(Kept - FActive.data()));
+  Int64 Work = PaintCrossingCost * static_cast<Int64>(FActive.size()) +
+               SortNearlyInOrder(FActive, [](const TActive& A) { return A.X; });
+  // Edges join before the ended ones leave: after a skip, an edge may start and end above Y.
+  FJoining.clear();
+  std::size_t Last = FNext;
+  while (Last < FEdges.size() && FEdges[Last].Top <= Y) ++Last;
+  FJoining.reserve(Last - FNext);
+  for (; FNext < Last; ++FNext)
+    if (FEdges[FNext].Bottom > Y) FJoining.push_back(Crossing(FNext, Y));
+  if (!FJoining.empty()) {
+    const auto ByXOrder = [](const TActive& L, const TActive& R) { return L.X < R.X; };
+    std::sort(FJoining.begin(), FJoining.end(), ByXOrder);
+    Work += static_cast<Int64>(FActive.size() + FJoining.size() * std::bit_width(FJoining.size()));
+    if (FActive.empty()) {
+      FActive.swap(FJoining);
+    } else {
+      const auto Middle = static_cast<std::ptrdiff_t>(FActive.size());
+      FActive.insert(FActive.end(), FJoining.begin(), FJoining.end());
+      std::inplace_merge(FActive.begin(), FActive.begin() + Middle, FActive.end(), ByXOrder);
+    }
+  }
+  ChargePaint(Work);
+}
+
+bool TPolygonScanner::ScanRow() {
   FSpans.clear();
   Integer Count = 0;
   bool Inside = false;
   Int64 Start = 0;
-  for (std::size_t I = 0; I < FCrossings.size();) {
-    const Int64 X = FCrossings[I].X;
-    for (; I < FCrossings.size() && FCrossings[I].X == X; ++I) Count += FCrossings[I].Dir;
+  for (std::size_t I = 0; I < FActive.size();) {
+    const Int64 X = FActive[I].X;
+    for (; I < FActive.size() && FActive[I].X == X; ++I) Count += FActive[I].Dir;
     const bool Now = FWinding ? Count != 0 : (Count & 1) != 0;
     if (Now == Inside) continue;
     if (Now)

@@ -6,6 +6,8 @@
 // from its last point back to its first. ALTERNATE counts the crossings to the left of a centre
 // (odd is inside); WINDING sums their directions (non-zero is inside). Regions and the
 // rasterizer's polygon fills both come from here, so they cover the same pixels.
+#include <algorithm>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <vector>
@@ -31,6 +33,37 @@ struct TSpan {
   constexpr bool operator==(const TSpan&) const = default;
 };
 
+// Sorts Items by Key, cheaply when they are nearly in order already: the crossings of a row kept
+// in the order of the row above swap places only where edges cross between the two rows. Items
+// move by insertion while that costs a few moves per item; past that, a full sort takes over, so
+// no row costs more than sorting it afresh. Returns the work done, for the paint budget.
+template <class T, class TKey>
+Int64 SortNearlyInOrder(std::vector<T>& Items, TKey Key) {
+  const std::size_t N = Items.size();
+  const std::size_t MoveLimit = 4 * N + 16;
+  std::size_t Moves = 0;
+  for (std::size_t I = 1; I < N; ++I) {
+    if (!(Key(Items[I]) < Key(Items[I - 1]))) continue;
+    T Item = std::move(Items[I]);
+    std::size_t J = I;
+    do {
+      Items[J] = std::move(Items[J - 1]);
+      --J;
+    } while (J > 0 && Key(Item) < Key(Items[J - 1]));
+    Items[J] = std::move(Item);
+    Moves += I - J;
+    if (Moves > MoveLimit) {
+      std::sort(Items.begin(), Items.end(), [&](const T& A, const T& B) { return Key(A) < Key(B); });
+      return static_cast<Int64>(N + Moves + N * std::bit_width(N));
+    }
+  }
+  return static_cast<Int64>(N + Moves);
+}
+
+// Edges join an active list at their first row and leave it after their last; the list stays in
+// the order of the crossings, which step from row to row by exact integer increments, so a row
+// costs about as much as it has edges, not a fresh sort of them. Within a metafile's playback each
+// row is charged to its budget and the scan ends once the budget is spent (PaintBudget.h).
 class TPolygonScanner {
  public:
   // Counts[i] points of polygon i follow each other in Points. Throws EInvalidArgument for a bad
@@ -56,18 +89,33 @@ class TPolygonScanner {
     Integer Bottom;  // one past the last
     Integer Dir;     // +1 downwards, -1 upwards
   };
-  struct TCrossing {
+  // An edge on the active list, with its crossing of the current row: X = ceil(N / D) for the
+  // crossing's numerator N (see Crossing), held as X * D - Rem with 0 <= Rem < D. From one row to
+  // the next N grows by 2 Dx = StepX * D + StepRem (0 <= StepRem < D). Coordinates within the
+  // shape range keep D, and so the others but X, within 32 bits.
+  struct TActive {
     Int64 X;  // first pixel right of the crossing
+    std::size_t Edge;
+    Integer Rem;
+    Integer StepX;
+    Integer StepRem;
+    Integer D;  // 2 Dy
+    Integer Bottom;
     Integer Dir;
   };
-  bool ScanRow(Integer Y);
+  TActive Crossing(std::size_t Edge, Integer Y) const;
+  // The active list for row Y, in order: ended edges dropped, the others moved on, new ones
+  // joined.
+  void MoveTo(Integer Y);
+  bool ScanRow();
 
   std::vector<TEdge> FEdges;  // by Top
-  std::vector<std::size_t> FActive;
-  std::vector<TCrossing> FCrossings;
+  std::vector<TActive> FActive;
+  std::vector<TActive> FJoining;
   std::vector<TSpan> FSpans;
   std::size_t FNext = 0;
   Integer FRow = 0;
+  Int64 FActiveRow = 0;  // the row of the active list's crossings
   Int64 FNextRow = 0;
   Int64 FEndRow = Int64{ShapeCoordLimit} + 1;
   bool FWinding = false;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/gdi/DcInternals.h"
+#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PolygonScan.h"
 
 // ---- Cosmetic lines ----
 // A line from A to B lights max(|dx|, |dy|) pixels: the end point is never drawn. Along the
@@ -133,9 +135,11 @@ class TShapeFiller {
   struct TDisc {
     double CX, CY, R;
   };
+  static constexpr std::size_t NoEdge = ~std::size_t{0};
   struct TCross {
     double X;
     Integer Dir;
+    std::size_t Edge;  // the active edge crossed, or NoEdge for a disc
   };
   // Active-edge bookkeeping: shapes sorted by their tops, those crossing the current row listed.
   void Begin();
@@ -169,7 +173,8 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
   Integer Y1 = static_cast<Integer>(std::min<double>(Bounds.Bottom, std::ceil(FBottom)));
   Begin();
   std::vector<TSpan> Spans;
-  for (Integer Y = Y0; Y < Y1; ++Y) {
+  // Within a metafile's playback, the rows stop once its budget is spent (PaintBudget.h).
+  for (Integer Y = Y0; Y < Y1 && !PaintBudgetSpent(); ++Y) {
     RowSpans(Y, FillMode, Spans);
     for (const TSpan& S : Spans) {
       const Integer L = std::max(S.Left, Bounds.Left), R = std::min(S.Right, Bounds.Right);

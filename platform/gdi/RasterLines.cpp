@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/RasterInternals.h"
 
@@ -157,9 +158,16 @@ inline void SolidSegmentOnSurface(const TSurface& S, TPoint A, TPoint B, DWORD A
   }
 }
 
+// The work of N pixels of a line running DMaj along its major axis and DMin across: a steep
+// line goes to another row with every pixel.
+Int64 LineCost(Int64 N, bool XMajor, Int64 DMaj, Int64 DMin) {
+  return PaintCost(N, !XMajor ? N : DMaj == 0 ? 1 : N * DMin / DMaj + 1);
+}
+
 // Pixels Lo .. Hi - 1 of a solid cosmetic line on a 24- or 32-bit surface.
 void SolidLineRange(const TLineSteps& L, Int64 Lo, Int64 Hi, const TPixelOp& Ink) {
   if (Lo >= Hi) return;
+  ChargePaint(LineCost(Hi - Lo, L.XMajor, L.DMaj, L.DMin));
   const TSurface& S = *Ink.S;
   if (S.Bpp == 32)
     Ink.And ? SolidLineSteps<4, true>(L, S, Lo, Hi, Ink.And, Ink.Xor)
@@ -222,6 +230,12 @@ std::size_t StraightRunEnd(const TPoint* P, std::size_t I, std::size_t End) {
   return J;
 }
 
+// The work of the segment A - B (end point excluded).
+Int64 SegmentCost(TPoint A, TPoint B) {
+  const Int64 DX = std::abs(Int64{B.X} - A.X), DY = std::abs(Int64{B.Y} - A.Y);
+  return DX > DY ? LineCost(DX, true, DX, DY) : LineCost(DY, false, DY, DX);
+}
+
 // Segments P[0] - P[1], P[1] - P[2], ... (and P[N - 1] - P[0] when Closed) of a solid thin
 // pen under a rectangular clip, with the pixel loop chosen once for all: the segments between
 // points that lie in the clip, so all their pixels, are drawn run by run without clipping or
@@ -236,25 +250,33 @@ void SolidSegments(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool 
     std::size_t End = I;
     while (End < N && InRect(C, P[End])) ++End;
     while (I + 1 < End) {
+      if (PaintBudgetSpent()) return;
       const std::size_t J = StraightRunEnd(P, I, End);
       const TPoint A = P[I], B = P[J];
-      if (A.Y == B.Y && A.X != B.X)
+      if (A.Y == B.Y && A.X != B.X) {
         FillSpanRaw(S, A.Y, A.X < B.X ? A.X : B.X + 1, A.X < B.X ? B.X : A.X + 1, And, Xor);
-      else if (A.X == B.X)
+      } else if (A.X == B.X) {
+        const Integer N = std::abs(B.Y - A.Y);
+        ChargePaint(PaintCost(N, N));
         SolidColumn<Bytes, Mix>(S, A, B.Y, And, Xor);
-      else
+      } else {
+        ChargePaint(SegmentCost(A, B));
         SolidSegmentOnSurface<Bytes, Mix>(S, A, B, And, Xor);
+      }
       I = J;
     }
     if (I + 1 >= N) break;
+    if (PaintBudgetSpent()) return;
     DrawCosmeticLineClipped(DC, P[I], P[I + 1], Pen);  // one end or both outside
     ++I;
   }
   if (!Closed) return;
-  if (InRect(C, P[N - 1]) && InRect(C, P[0]))
+  if (InRect(C, P[N - 1]) && InRect(C, P[0])) {
+    ChargePaint(SegmentCost(P[N - 1], P[0]));
     SolidSegmentOnSurface<Bytes, Mix>(S, P[N - 1], P[0], And, Xor);
-  else
+  } else {
     DrawCosmeticLineClipped(DC, P[N - 1], P[0], Pen);
+  }
 }
 
 }  // namespace
@@ -418,7 +440,10 @@ void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool
               : SolidSegments<3, false>(DC, Pen, P, N, Closed);
     return;
   }
-  for (std::size_t I = 0; I + 1 < N; ++I) DrawCosmeticLineClipped(DC, P[I], P[I + 1], Pen);
+  for (std::size_t I = 0; I + 1 < N; ++I) {
+    if (PaintBudgetSpent()) return;
+    DrawCosmeticLineClipped(DC, P[I], P[I + 1], Pen);
+  }
   if (Closed) DrawCosmeticLineClipped(DC, P[N - 1], P[0], Pen);
 }
 

@@ -1,5 +1,6 @@
 // Float shapes: the union of polygons and discs sampled at pixel centres, and the stroke of
 // wide pens built from them.
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/RasterInternals.h"
 
 namespace {
@@ -110,20 +111,25 @@ void TShapeFiller::RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out
     FActiveDiscs.push_back(FNextDisc++);
   std::erase_if(FActiveEdges, [&](std::size_t I) { return FEdges[I].Y1 <= YC; });
   std::erase_if(FActiveDiscs, [&](std::size_t I) { return FDiscs[I].CY + FDiscs[I].R <= YC; });
+  // The active edges are in the order of the row above: their crossings are nearly sorted.
   for (std::size_t I : FActiveEdges) {
     const TEdge& E = FEdges[I];
-    FCross.push_back({E.X0 + (YC - E.Y0) * (E.X1 - E.X0) / (E.Y1 - E.Y0), E.Dir});
+    FCross.push_back({E.X0 + (YC - E.Y0) * (E.X1 - E.X0) / (E.Y1 - E.Y0), E.Dir, I});
   }
   for (std::size_t I : FActiveDiscs) {
     const TDisc& D = FDiscs[I];
     const double DY = YC - D.CY;
     if (DY <= -D.R || DY >= D.R) continue;
     const double H = std::sqrt(D.R * D.R - DY * DY);
-    FCross.push_back({D.CX - H, 1});
-    FCross.push_back({D.CX + H, -1});
+    FCross.push_back({D.CX - H, 1, NoEdge});
+    FCross.push_back({D.CX + H, -1, NoEdge});
   }
   if (FCross.empty()) return;
-  std::sort(FCross.begin(), FCross.end(), [](const TCross& A, const TCross& B) { return A.X < B.X; });
+  ChargePaint(PaintCrossingCost * static_cast<Int64>(FCross.size()) +
+              SortNearlyInOrder(FCross, [](const TCross& C) { return C.X; }));
+  FActiveEdges.clear();
+  for (const TCross& C : FCross)
+    if (C.Edge != NoEdge) FActiveEdges.push_back(C.Edge);
   Integer Wind = 0;
   double Start = 0;
   for (const TCross& C : FCross) {

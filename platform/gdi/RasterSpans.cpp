@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/gdi/DcInternals.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Palettes.h"
 
 namespace {
@@ -65,6 +66,7 @@ TPixelOp MakePixelOp(const TSurface& S, COLORREF Color, Integer Rop2) {
 }
 
 void TPixelOp::Pixel(Integer X, Integer Y) const {
+  ChargePaint(PaintCost(1, 1));
   if (And == 0) {
     PutRawPixel(*S, X, Y, Xor);
   } else {
@@ -82,6 +84,7 @@ void TPixelOp::Rect(const TRect& R) const {
 
 void FillSpanRaw(const TSurface& S, Integer Y, Integer X0, Integer X1, DWORD And, DWORD Xor) {
   assert(X0 >= 0 && X1 <= S.Width && X0 <= X1);
+  ChargePaint(PaintCost(X1 - X0, 1));
   Byte* Row = S.Row(Y);
   Integer N = X1 - X0;
   switch (S.Bpp) {
@@ -228,6 +231,7 @@ void TBrushPainter::Span(Integer Y, Integer X0, Integer X1) const {
     return;
   }
   if (FKind == TKind::Null || X0 >= X1) return;
+  ChargePaint(PaintCost(X1 - X0, 1));
   const TSurface& S = *FS;
   const Integer W = FPattern.Width;
   const std::size_t RowStart = FPattern.RowStart(Y);

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PolygonScan.h"
 #include "platform/gdi/TextInternals.h"
 #include "platform/system/Strings.h"
@@ -59,6 +60,7 @@ class TGlyphPainter {
     const Integer X0 = std::max(GX, C.Left), X1 = std::min(GX + G.Width, C.Right);
     const Integer Y0 = std::max(GY, C.Top), Y1 = std::min(GY + G.Height, C.Bottom);
     if (X0 >= X1 || Y0 >= Y1) return;
+    ChargePaint(PaintCost(Int64{X1 - X0} * (Y1 - Y0), Y1 - Y0));
     for (Integer Y = Y0; Y < Y1; ++Y) {
       const Byte* Src = G.Bits + static_cast<std::ptrdiff_t>(Y - GY) * G.Pitch;
       if (G.Mono && FS.Format == TSurfaceFormat::pf32) {
@@ -221,7 +223,7 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   Glyphs.resize(Count);
   Face->Glyphs(Chars, Count, Glyphs.data());
   double PenX = 0, PenY = 0;  // offset from the start, surface pixels
-  for (std::size_t I = 0; I < Count; ++I) {
+  for (std::size_t I = 0; I < Count && !PaintBudgetSpent(); ++I) {
     const TGlyphImage& G = *Glyphs[I];
     if (Chars[I] >= 0x20 && G.Width > 0) {
       const Integer GX = RoundCoord(OX + PenX) + G.Left;

@@ -4,7 +4,9 @@
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Metafile.h"
+#include "platform/gdi/PaintBudget.h"
 #include "tests/imaging/core/BitmapTestSupport.h"
+#include "tests/platform/gdi/CostlyMetafiles.h"
 
 namespace {
 
@@ -36,6 +38,22 @@ Byte AlphaOf(TIEBitmap* B, Integer X, Integer Y) {
 
 class TMetafileComponentTest : public TComponentTest {
  protected:
+  void TearDown() override {
+    PlaybackWorkLimits = TPlaybackWorkLimits{};
+    TComponentTest::TearDown();
+  }
+  // The playback's work budget pinned to Fixed units, or to 16 for each pixel of the picture.
+  static void PinLimits(Int64 PerPixel, Int64 Fixed) {
+    PlaybackWorkLimits.PerPixel = PerPixel;
+    PlaybackWorkLimits.PerByte = 0;
+    PlaybackWorkLimits.Fixed = Fixed;
+  }
+  void Load(const std::vector<Byte>& Bytes, Integer Width, Integer Height) {
+    TMemoryStream S;
+    S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    S.SetPosition(0);
+    IO.LoadFromStreamMetafile(&S, Width, Height, true);
+  }
   TZezudIdIO IO{nullptr};
 };
 
@@ -146,6 +164,90 @@ TEST_F(TMetafileComponentTest, ParametersAndLoadsByCode) {
   EXPECT_EQ(IO.GetParams()->FileType, ioEMF);
   EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 20);
   EXPECT_TRUE(IO.GetIEBitmap()->HasAlphaChannel());
+}
+
+// Files that ask for far more drawing than their picture needs end past the playback's work
+// budget: a partial load of the whole picture, with what was drawn and its transparency.
+TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
+  PinLimits(16, 0);
+  IO.SetBackground(clWhite);
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    TColor Middle;
+  };
+  for (const TCase& C : {TCase{"rectangles", ManyWholeRectangles(), clBlack},
+                         TCase{"flood fills", ManyWholeFloodFills(), clRed}}) {
+    SCOPED_TRACE(C.Name);
+    Load(C.Bytes, 64, 64);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_TRUE(IO.GetPartialLoad());
+    TIEBitmap* B = IO.GetIEBitmap();
+    ASSERT_EQ(B->GetWidth(), 64);
+    ASSERT_EQ(B->GetHeight(), 64);
+    EXPECT_EQ(PixelOf(B, 32, 32), C.Middle);
+    ASSERT_TRUE(B->HasAlphaChannel());
+    EXPECT_EQ(AlphaOf(B, 32, 32), 255);
+  }
+  // Within the budget the same kind of file is whole.
+  Load(ManyWholeRectangles(3), 64, 64);
+  EXPECT_FALSE(IO.GetAborting());
+  EXPECT_FALSE(IO.GetPartialLoad());
+}
+
+// The transparency's drawing plays no further than the picture's did, even where it would cost
+// less: a flood fill of the background takes the budget on the picture but does nothing on the
+// key colour, and the strip after it must not show as painted.
+TEST_F(TMetafileComponentTest, TheTransparencyStopsWhereThePictureStopped) {
+  TEmf E;
+  E.Picture(40);
+  E.Add(EMR_MOVETOEX, {20, 0}).Add(EMR_LINETO, {20, 40});  // a border down the middle
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});     // black brush
+  E.Add(EMR_EXTFLOODFILL, {5, 5, 0xFFFFFF, 1});            // the white left half
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 2});     // grey brush
+  E.Add(EMR_RECTANGLE, {30, 0, 40, 40});                   // a strip on the right
+  PinLimits(0, 1000);
+  IO.SetBackground(clWhite);
+  Load(E.Bytes(), -1, -1);
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_TRUE(IO.GetPartialLoad());
+  TIEBitmap* B = IO.GetIEBitmap();
+  ASSERT_EQ(B->GetWidth(), 40);
+  EXPECT_EQ(PixelOf(B, 20, 10), clBlack);  // the border was drawn
+  EXPECT_EQ(PixelOf(B, 35, 20), clWhite);  // the strip was not
+  ASSERT_TRUE(B->HasAlphaChannel());
+  EXPECT_EQ(AlphaOf(B, 20, 10), 255);
+  EXPECT_EQ(AlphaOf(B, 35, 20), 0);
+}
+
+// The abort flag is looked at between records: a listener that stops the load at a quarter of
+// its records leaves the rest undrawn.
+TEST_F(TMetafileComponentTest, AStopBetweenRecordsEndsTheDrawing) {
+  TEmf E;
+  E.Picture(40);
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // black brush
+  // Each record widens a black band from the left edge by one column.
+  for (Integer I = 0; I < 40; ++I) E.Add(EMR_RECTANGLE, {0, 0, Field(I + 1), 40});
+  struct TStopper {
+    TZezudIdIO* IO;
+    std::vector<Integer> Percents;
+    void Progress(TObject*, Integer Percent) {
+      Percents.push_back(Percent);
+      if (Percent >= 25) IO->SetAborting(true);
+    }
+  } Stopper{&IO, {}};
+  IO.SetOnProgress(TIEProgressEvent(&Stopper, &TStopper::Progress));
+  IO.SetBackground(clWhite);
+  Load(E.Bytes(), -1, -1);
+  IO.SetOnProgress(TIEProgressEvent());
+  EXPECT_TRUE(IO.GetAborting());
+  ASSERT_FALSE(Stopper.Percents.empty());
+  EXPECT_LT(Stopper.Percents.front(), 25);
+  // What was drawn before the stop is kept; the records after it were not played.
+  TIEBitmap* B = IO.GetIEBitmap();
+  ASSERT_EQ(B->GetWidth(), 40);
+  EXPECT_EQ(PixelOf(B, 0, 20), clBlack);
+  EXPECT_EQ(PixelOf(B, 30, 20), clWhite);
 }
 
 }  // namespace

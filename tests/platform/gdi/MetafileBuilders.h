@@ -71,6 +71,13 @@ struct TEmf {
   RECT Bounds{0, 0, Side - 1, Side - 1};
   std::vector<std::vector<DWORD>> Records;
 
+  // A picture of Pixels x Pixels instead.
+  TEmf& Picture(Integer Pixels) {
+    const Integer Hundredths = (Pixels * 2540 + 48) / 96;
+    Frame = {0, 0, Hundredths, Hundredths};
+    Bounds = {0, 0, Pixels - 1, Pixels - 1};
+    return *this;
+  }
   TEmf& Add(DWORD Type, std::vector<DWORD> Fields) {
     Fields.insert(Fields.begin(), {Type, static_cast<DWORD>(8 + 4 * Fields.size())});
     Records.push_back(std::move(Fields));
@@ -97,6 +104,9 @@ struct TEmf {
 struct TWmf {
   std::vector<Word> Words{1, 9, 0x300, 0, 0, 0, 0, 0, 0};
   TWmf& Record(Word Fn, std::initializer_list<Integer> Params) {
+    return Record(Fn, std::vector<Integer>(Params));
+  }
+  TWmf& Record(Word Fn, const std::vector<Integer>& Params) {
     const DWORD Size = static_cast<DWORD>(3 + Params.size());
     Words.push_back(static_cast<Word>(Size));
     Words.push_back(static_cast<Word>(Size >> 16));

@@ -1,0 +1,164 @@
+// Metafile playback within its work budget: files that ask for far more drawing than their
+// picture needs end early, what they drew stays, and a legitimate drawing plays whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CostlyMetafiles.h"
+#include "GdiTestUtil.h"
+#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/PaintBudget.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace playback_budget {
+namespace {
+
+constexpr Integer Side = 64;
+constexpr COLORREF Black = 0, Red = 0x0000FF;
+
+// Playback limits pinned for the test, the defaults back after it.
+class TPinnedLimits : public ::testing::Test {
+ protected:
+  void Pin(Int64 PerPixel, Int64 Fixed) {
+    PlaybackWorkLimits.PerPixel = PerPixel;
+    PlaybackWorkLimits.PerByte = 0;
+    PlaybackWorkLimits.Fixed = Fixed;
+  }
+  void TearDown() override { PlaybackWorkLimits = TPlaybackWorkLimits{}; }
+};
+
+HENHMETAFILE Read(const std::vector<Byte>& Bytes) {
+  if (HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data())) return M;
+  return SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
+}
+
+bool Draws(DWORD Type) {
+  return Type == EMR_RECTANGLE || Type == EMR_POLYGON || Type == EMR_POLYGON16 || Type == EMR_EXTFLOODFILL;
+}
+
+struct TPlayed {
+  Integer Drawing = 0;  // drawing records played
+  bool Whole = false;   // what the enumeration returned
+  Int64 Work = 0;       // what the playback charged
+};
+
+Integer PlayAndCount(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Integer Objects, LPARAM Data) {
+  if (Draws(Record->iType)) ++reinterpret_cast<TPlayed*>(Data)->Drawing;
+  return PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects));
+}
+
+// Plays M onto the canvas scaled to its size, record by record, inside a budget of the test's
+// own that learns what the playback spent.
+TPlayed Play(HENHMETAFILE M, TTestCanvas& C) {
+  TPlayed P;
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  const RECT Dest{0, 0, C.Width, C.Height};
+  P.Whole = EnumEnhMetaFile(C.DC, M, PlayAndCount, reinterpret_cast<LPARAM>(&P), &Dest);
+  P.Work = Outer.Used();
+  return P;
+}
+
+struct TCostlyCase {
+  const char* Name;
+  std::function<std::vector<Byte>()> Make;
+  // What the first drawing record leaves in the middle of the picture; CLR_INVALID where the
+  // budget ends it before it gets there (a polygon's first rows take it all).
+  COLORREF Middle;
+};
+
+const TCostlyCase CostlyCases[] = {
+    {"EMF of many rectangles over the whole picture", [] { return ManyWholeRectangles(); }, Black},
+    {"WMF of one polygon of 65535 points", [] { return OneHugePolygon(); }, CLR_INVALID},
+    {"WMF of many flood fills of the whole picture", [] { return ManyWholeFloodFills(); }, Red},
+    {"WMF of several polygons of 65535 points", [] { return SeveralHugePolygons(); }, CLR_INVALID},
+};
+
+TEST_F(TPinnedLimits, CostlyFilesEndPastTheBudgetKeepingWhatTheyDrew) {
+  // Each pixel of the picture may be worked on 16 times.
+  const Int64 Budget = 16 * Side * Side;
+  Pin(16, 0);
+  for (const TCostlyCase& Case : CostlyCases) {
+    SCOPED_TRACE(Case.Name);
+    HENHMETAFILE M = Read(Case.Make());
+    ASSERT_NE(M, nullptr);
+    TTestCanvas C(Side, Side);
+    const TPlayed P = Play(M, C);
+    EXPECT_FALSE(P.Whole);
+    // A record that paints or visits the whole picture costs at least its pixels.
+    EXPECT_GE(P.Drawing, 1);
+    EXPECT_LE(P.Drawing, Budget / (Side * Side) + 1);
+    // The work stops within a row of the budget: the polygon's first row joins and sorts 65534
+    // edges.
+    EXPECT_LE(P.Work, Budget + 32 * 65536);
+    if (Case.Middle != CLR_INVALID) {
+      EXPECT_EQ(C.At(Side / 2, Side / 2), Case.Middle) << C.Picture();
+    }
+    // PlayEnhMetaFile ends the same way.
+    TTestCanvas Again(Side, Side);
+    const RECT Dest{0, 0, Side, Side};
+    EXPECT_FALSE(PlayEnhMetaFile(Again.DC, M, &Dest));
+    DeleteEnhMetaFile(M);
+  }
+}
+
+// The same picture painted a few times over, outlined and filled, plays whole.
+std::vector<Byte> BusyButFair() {
+  TEmf E;
+  E.Picture(Side);
+  for (Integer I = 0; I < 4; ++I) {
+    E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | (I % 2 ? 0u : 4u)});  // white or black brush
+    E.Add(EMR_RECTANGLE, {0, 0, Field(Side), Field(Side)});
+  }
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});
+  E.Add(EMR_EXTFLOODFILL, {Field(Side / 2), Field(Side / 2), Red, 0});
+  for (Integer X = 0; X < Side; X += 4)
+    E.Add(EMR_MOVETOEX, {Field(X), 0}).Add(EMR_LINETO, {Field(Side - 1 - X), Field(Side - 1)});
+  return E.Bytes();
+}
+
+TEST_F(TPinnedLimits, ADrawingThatPaintsItsPictureAFewTimesPlaysWhole) {
+  HENHMETAFILE M = Read(BusyButFair());
+  ASSERT_NE(M, nullptr);
+  Pin(16, 0);
+  TTestCanvas Pinned(Side, Side);
+  const TPlayed P = Play(M, Pinned);
+  EXPECT_TRUE(P.Whole) << P.Work;
+  EXPECT_EQ(P.Drawing, 5);
+  // The defaults leave it whole too, on a picture of its size or a much smaller one.
+  TearDown();
+  for (const Integer Target : {Side, 8}) {
+    TTestCanvas C(Target, Target);
+    const RECT Dest{0, 0, Target, Target};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest)) << Target;
+  }
+  DeleteEnhMetaFile(M);
+}
+
+TEST_F(TPinnedLimits, DrawingOutsideAPlaybackIsNeitherCountedNorStopped) {
+  Pin(0, 0);
+  TTestCanvas C(Side, Side);
+  const POINT Zigzag[] = {{0, 0}, {8, 63}, {16, 0}, {24, 63}, {32, 0}, {40, 63}, {48, 0}};
+  ASSERT_EQ(GPaintBudget, nullptr);
+  SelectObject(C.DC, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Polygon(C.DC, Zigzag, 7));
+  EXPECT_EQ(C.At(8, 60), Black) << C.Picture();
+  // A playback's own budget is gone once it ends.
+  HENHMETAFILE M = Read(ManyWholeRectangles(3));
+  PlayEnhMetaFile(C.DC, M, nullptr);
+  EXPECT_EQ(GPaintBudget, nullptr);
+  DeleteEnhMetaFile(M);
+}
+
+// Writes the costly files as inputs of the metafile fuzz harness, which reads up to 1 MB (run
+// with --gtest_also_run_disabled_tests).
+TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
+  WriteMetafileSeed("costly_rectangles.emf", ManyWholeRectangles());
+  WriteMetafileSeed("costly_polygon.wmf", OneHugePolygon());
+  WriteMetafileSeed("costly_floodfills.wmf", ManyWholeFloodFills());
+  WriteMetafileSeed("costly_polygons.wmf", SeveralHugePolygons(3));
+}
+
+}  // namespace
+}  // namespace playback_budget
