@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +55,15 @@ int TSaneReaders::Start(const std::function<int()>& Start) {
   return Result;
 }
 
-void TSaneReaders::WaitUntilCancellable() const {
+bool TSaneReaders::WaitUntilCancellable(std::chrono::milliseconds Limit) const {
+  // The device's time, not the program's clock, which a test may hold still.
+  const auto Deadline = std::chrono::steady_clock::now() + Limit;
+  std::chrono::microseconds Pause(20);
   for (const pid_t Thread : FThreads)
-    while (!Cancellable(Thread)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!Cancellable(Thread)) {
+      if (std::chrono::steady_clock::now() >= Deadline) return false;
+      std::this_thread::sleep_for(Pause);
+      Pause = std::min(Pause * 2, std::chrono::microseconds(2000));
+    }
+  return true;
 }
