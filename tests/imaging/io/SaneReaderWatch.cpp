@@ -4,16 +4,21 @@
 
 #include <dlfcn.h>
 #include <sane/sane.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <numeric>
 
 namespace {
 
 std::vector<pid_t> Readers;
-long long FrameBytes = -1, Received = 0;
+long long FrameBytes = -1;
+std::vector<long long> Reads;
+bool LastDataWhileRunning = false;
 std::vector<std::string> Faults;
 
 std::vector<pid_t> Threads() {
@@ -23,10 +28,20 @@ std::vector<pid_t> Threads() {
   return Found;
 }
 
+// Asleep in a write (the system call it sleeps in leads its syscall file), or gone.
+bool Harmless(pid_t Thread) {
+  std::ifstream File("/proc/self/task/" + std::to_string(Thread) + "/syscall");
+  std::string Call;
+  if (!(File >> Call)) return true;
+  return Call == std::to_string(SYS_write) || Call == std::to_string(SYS_writev);
+}
+
 bool AReaderRuns() {
-  return std::any_of(Readers.begin(), Readers.end(), [](pid_t Thread) {
-    return std::filesystem::exists("/proc/self/task/" + std::to_string(Thread));
-  });
+  return !std::all_of(Readers.begin(), Readers.end(), Harmless);
+}
+
+long long Received() {
+  return std::accumulate(Reads.begin(), Reads.end(), 0LL);
 }
 
 template <class F>
@@ -40,6 +55,14 @@ const std::vector<std::string>& SaneReaderFaults() {
   return Faults;
 }
 
+const std::vector<long long>& SaneReads() {
+  return Reads;
+}
+
+long long SaneBytesRead() {
+  return Received();
+}
+
 extern "C" SANE_Status sane_start(SANE_Handle Device) {
   const std::vector<pid_t> Before = Threads();
   const SANE_Status Status = Sanes(&sane_start, "sane_start")(Device);
@@ -50,16 +73,23 @@ extern "C" SANE_Status sane_start(SANE_Handle Device) {
   FrameBytes = sane_get_parameters(Device, &Format) == SANE_STATUS_GOOD && Format.lines > 0
                    ? static_cast<long long>(Format.bytes_per_line) * Format.lines
                    : -1;
-  Received = 0;
+  Reads.clear();
+  LastDataWhileRunning = false;
   return Status;
 }
 
+// A frame's end is known where the device said how long it is, else at the end of its data:
+// the read that brought its last byte must have been made with no reader running.
 extern "C" SANE_Status sane_read(SANE_Handle Device, SANE_Byte* Data, SANE_Int MaxLength, SANE_Int* Length) {
   const bool Runs = AReaderRuns();
+  const bool WasOpen = FrameBytes > 0 && Received() < FrameBytes;
   const SANE_Status Status = Sanes(&sane_read, "sane_read")(Device, Data, MaxLength, Length);
-  const bool WasOpen = FrameBytes > 0 && Received < FrameBytes;
-  if (Status == SANE_STATUS_GOOD) Received += *Length;
-  if (Runs && WasOpen && Received >= FrameBytes) Faults.push_back("sane_read");
+  if (Status == SANE_STATUS_GOOD) {
+    Reads.push_back(*Length);
+    if (*Length > 0) LastDataWhileRunning = Runs;
+  }
+  const bool Ended = FrameBytes > 0 ? WasOpen && Received() >= FrameBytes : Status == SANE_STATUS_EOF;
+  if (Ended && LastDataWhileRunning) Faults.push_back("sane_read");
   return Status;
 }
 
