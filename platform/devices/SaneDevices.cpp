@@ -35,7 +35,7 @@ class TSaneSession {
 };
 
 // An open device; a started scan is cancelled (which also ends a finished one) before closing,
-// once its readers may be cancelled or have had their time (see SaneReaders.h).
+// once its readers have ended or had their time (see SaneReaders.h).
 class TSaneDevice {
  public:
   explicit TSaneDevice(const std::string& Name) {
@@ -43,7 +43,7 @@ class TSaneDevice {
   }
   ~TSaneDevice() {
     if (!FHandle) return;
-    FReaders.WaitUntilCancellable();
+    FReaders.EndAll();
     sane_cancel(FHandle);
     sane_close(FHandle);
   }
@@ -127,7 +127,8 @@ bool Accepted(const SANE_Parameters& Format, Int64 MaxBytes) {
 }
 
 // A refusal, a failed read or a stop returns at once, with the scan's reader still running:
-// the device's end waits for it to block writing before cancelling it (see SaneReaders.h).
+// closing the device makes the reader leave by itself before the scan is cancelled (see
+// SaneReaders.h).
 bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
                  TWiaPicture& Picture) {
   // The device's estimate refuses a format before the scan starts; the exact one follows it.
@@ -148,14 +149,14 @@ bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress
   for (;;) {
     SANE_Int Want = static_cast<SANE_Int>(Chunk.size());
     // The back end cancels its reader in the read that returns the frame's last byte, so that
-    // read waits until the reader may be cancelled. In a frame of known length the last byte is
-    // asked for alone. In one of unknown length any read may be the last, so each waits; a
-    // reader blocked writing still holds bytes the pipe could not take, so the read cannot
-    // end the frame.
+    // read waits until the reader has ended. In a frame of known length the last byte is asked
+    // for alone, when the reader can no longer be blocked writing. In one of unknown length any
+    // read may be the last, so each waits until the reader has ended or is blocked writing,
+    // when the read cannot end the frame.
     if (Frame > 0 && Frame - Received > 1)
       Want = static_cast<SANE_Int>(std::min<Int64>(Want, Frame - Received - 1));
     else if (Frame <= 0 || Received < Frame)
-      Device.Readers().WaitUntilCancellable();
+      Device.Readers().WaitUntilIdle();
     SANE_Int Got = 0;
     const SANE_Status Status = sane_read(Device.Handle(), Chunk.data(), Want, &Got);
     if (Status == SANE_STATUS_EOF) break;

@@ -4,13 +4,11 @@
 
 #include <dlfcn.h>
 #include <sane/sane.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 
 namespace {
@@ -18,7 +16,7 @@ namespace {
 std::vector<pid_t> Readers;
 long long FrameBytes = -1;
 std::vector<long long> Reads;
-bool LastDataWhileRunning = false;
+bool LastDataWithReader = false;
 std::vector<std::string> Faults;
 
 std::vector<pid_t> Threads() {
@@ -28,16 +26,10 @@ std::vector<pid_t> Threads() {
   return Found;
 }
 
-// Asleep in a write (the system call it sleeps in leads its syscall file), or gone.
-bool Harmless(pid_t Thread) {
-  std::ifstream File("/proc/self/task/" + std::to_string(Thread) + "/syscall");
-  std::string Call;
-  if (!(File >> Call)) return true;
-  return Call == std::to_string(SYS_write) || Call == std::to_string(SYS_writev);
-}
-
-bool AReaderRuns() {
-  return !std::all_of(Readers.begin(), Readers.end(), Harmless);
+bool AReaderLives() {
+  return std::any_of(Readers.begin(), Readers.end(), [](pid_t Thread) {
+    return std::filesystem::exists("/proc/self/task/" + std::to_string(Thread));
+  });
 }
 
 long long Received() {
@@ -74,26 +66,26 @@ extern "C" SANE_Status sane_start(SANE_Handle Device) {
                    ? static_cast<long long>(Format.bytes_per_line) * Format.lines
                    : -1;
   Reads.clear();
-  LastDataWhileRunning = false;
+  LastDataWithReader = false;
   return Status;
 }
 
 // A frame's end is known where the device said how long it is, else at the end of its data:
-// the read that brought its last byte must have been made with no reader running.
+// the read that brought its last byte must have been made once every reader had ended.
 extern "C" SANE_Status sane_read(SANE_Handle Device, SANE_Byte* Data, SANE_Int MaxLength, SANE_Int* Length) {
-  const bool Runs = AReaderRuns();
+  const bool Lives = AReaderLives();
   const bool WasOpen = FrameBytes > 0 && Received() < FrameBytes;
   const SANE_Status Status = Sanes(&sane_read, "sane_read")(Device, Data, MaxLength, Length);
   if (Status == SANE_STATUS_GOOD) {
     Reads.push_back(*Length);
-    if (*Length > 0) LastDataWhileRunning = Runs;
+    if (*Length > 0) LastDataWithReader = Lives;
   }
   const bool Ended = FrameBytes > 0 ? WasOpen && Received() >= FrameBytes : Status == SANE_STATUS_EOF;
-  if (Ended && LastDataWhileRunning) Faults.push_back("sane_read");
+  if (Ended && LastDataWithReader) Faults.push_back("sane_read");
   return Status;
 }
 
 extern "C" void sane_cancel(SANE_Handle Device) {
-  if (AReaderRuns()) Faults.push_back("sane_cancel");
+  if (AReaderLives()) Faults.push_back("sane_cancel");
   Sanes(&sane_cancel, "sane_cancel")(Device);
 }

@@ -1,9 +1,12 @@
-// When a scan's reader threads may be cancelled: threads started inside TSaneReaders::Start
-// stand in for a back end's reader, each left in one state.
+// How a scan's reader threads are waited for and ended: threads started inside
+// TSaneReaders::Start stand in for a back end's reader, each left in one state.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +15,17 @@
 namespace {
 
 enum TReaderState { BlockedWriting, Ended, StuckReading };
+
+// Moves more than a pipe holds through Pipe, one call at a time, until a call fails.
+template <class F>
+void Move(int Pipe, F Call) {
+  std::vector<char> Data(1 << 20);
+  for (size_t Done = 0; Done < Data.size();) {
+    const ssize_t Moved = Call(Pipe, Data.data() + Done, Data.size() - Done);
+    if (Moved <= 0) return;
+    Done += static_cast<size_t>(Moved);
+  }
+}
 
 // A reader thread, made as sane_start makes one, with a pipe it writes to or reads from.
 class TFakeReader {
@@ -34,21 +48,18 @@ class TFakeReader {
     close(FPipe[0]);
     close(FPipe[1]);
   }
+  // Whether the thread's write failed (rather than being read to its end).
+  bool WriteFailed() const { return FWriteFailed; }
+  int ReadEnd() const { return FPipe[0]; }
 
  private:
-  // Moves more than a pipe holds through Pipe, one call at a time.
-  template <class F>
-  static void Move(int Pipe, F Call) {
-    std::vector<char> Data(1 << 20);
-    for (size_t Done = 0; Done < Data.size();) {
-      const ssize_t Moved = Call(Pipe, Data.data() + Done, Data.size() - Done);
-      if (Moved <= 0) return;
-      Done += static_cast<size_t>(Moved);
-    }
-  }
   void Run() {
     if (FState == BlockedWriting)
-      Move(FPipe[1], [](int Pipe, char* Data, size_t Bytes) { return write(Pipe, Data, Bytes); });
+      Move(FPipe[1], [this](int Pipe, char* Data, size_t Bytes) {
+        const ssize_t Written = write(Pipe, Data, Bytes);
+        FWriteFailed = Written < 0;
+        return Written;
+      });
     if (FState == StuckReading) {
       char Byte;
       EXPECT_EQ(read(FPipe[0], &Byte, 1), 1);
@@ -57,21 +68,64 @@ class TFakeReader {
   TReaderState FState;
   int FPipe[2] = {-1, -1};
   std::thread FThread;
+  bool FWriteFailed = false;
 };
 
-TEST(SaneReaders, AReaderMayBeCancelledOnceEndedOrBlockedWritingAndTheWaitForOneStuckElsewhereEnds) {
+// SIGPIPE ignored or not, as SANE's thread helper has it during a scan or not.
+class TSigPipe {
+ public:
+  explicit TSigPipe(bool Ignored) { FOld = std::signal(SIGPIPE, Ignored ? SIG_IGN : SIG_DFL); }
+  ~TSigPipe() { std::signal(SIGPIPE, FOld); }
+
+ private:
+  void (*FOld)(int);
+};
+
+// A reader gets where it is waited for quickly; one that does not is waited for only as long as
+// asked.
+std::chrono::milliseconds Limit(bool Reached) {
+  return Reached ? TSaneReaders::CancelWait : std::chrono::milliseconds(20);
+}
+
+TEST(SaneReaders, AReadIsSafeOnceEachReaderHasEndedOrIsBlockedWritingAndTheWaitForOneStuckElsewhereEnds) {
   struct TCase {
     TReaderState State;
-    bool Cancellable;
+    bool Idle;
   };
   const TCase Cases[] = {{BlockedWriting, true}, {Ended, true}, {StuckReading, false}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.State);
     TSaneReaders Readers;
     TFakeReader Reader(Readers, Case.State);
-    // A reader gets there quickly; one that does not is waited for only as long as asked.
-    const auto Limit = Case.Cancellable ? TSaneReaders::CancelWait : std::chrono::milliseconds(20);
-    EXPECT_EQ(Readers.WaitUntilCancellable(Limit), Case.Cancellable);
+    EXPECT_EQ(Readers.WaitUntilIdle(Limit(Case.Idle)), Case.Idle);
+  }
+}
+
+// A reader blocked writing is ended through its pipe, never cancelled: our reading end of it
+// then refers to /dev/null.
+TEST(SaneReaders, EndingAReaderBlockedWritingMakesItsWriteFail) {
+  struct TCase {
+    TReaderState State;
+    bool SigPipeIgnored;
+    bool Ends;
+  };
+  const TCase Cases[] = {
+      {BlockedWriting, true, true},
+      {BlockedWriting, false, false},  // its failed write would end the program
+      {Ended, false, true},
+      {StuckReading, true, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.State << (Case.SigPipeIgnored ? ", SIGPIPE ignored" : ""));
+    const TSigPipe SigPipe(Case.SigPipeIgnored);
+    TSaneReaders Readers;
+    TFakeReader Reader(Readers, Case.State);
+    EXPECT_EQ(Readers.EndAll(Limit(Case.Ends)), Case.Ends);
+    if (Case.State != BlockedWriting) continue;
+    EXPECT_EQ(Reader.WriteFailed(), Case.Ends);
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(Reader.ReadEnd())).string() ==
+                  "/dev/null",
+              Case.Ends);
   }
 }
 
