@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -68,8 +69,15 @@ class TFakeReader {
   TReaderState FState;
   int FPipe[2] = {-1, -1};
   std::thread FThread;
-  bool FWriteFailed = false;
+  std::atomic<bool> FWriteFailed{false};  // seen ended through /proc, which orders nothing
 };
+
+// ThreadSanitizer starts a thread of its own beside a program's first; started inside
+// TSaneReaders::Start, it would take the readers' name and never end.
+const bool FirstThreadMade = [] {
+  std::thread([] {}).join();
+  return true;
+}();
 
 // SIGPIPE ignored or not, as SANE's thread helper has it during a scan or not.
 class TSigPipe {
