@@ -35,7 +35,7 @@ class TSaneSession {
 };
 
 // An open device; a started scan is cancelled (which also ends a finished one) before closing,
-// once its readers may be cancelled (see SaneReaders.h).
+// once its readers have ended or had their time (see SaneReaders.h).
 class TSaneDevice {
  public:
   explicit TSaneDevice(const std::string& Name) {
@@ -43,7 +43,7 @@ class TSaneDevice {
   }
   ~TSaneDevice() {
     if (!FHandle) return;
-    FReaders.WaitUntilCancellable();
+    FReaders.EndAll();
     sane_cancel(FHandle);
     sane_close(FHandle);
   }
@@ -101,6 +101,10 @@ bool TakenFormat(const SANE_Parameters& Format) {
          (Format.depth == 8 || Format.depth == 16 || (Grey && Format.depth == 1));
 }
 
+Integer Channels(const SANE_Parameters& Format) {
+  return Format.format == SANE_FRAME_RGB ? 3 : 1;
+}
+
 // The frame's size in bytes, -1 when the device does not say.
 Int64 FrameBytes(const SANE_Parameters& Format) {
   return Format.bytes_per_line > 0 && Format.lines > 0
@@ -108,74 +112,73 @@ Int64 FrameBytes(const SANE_Parameters& Format) {
              : -1;
 }
 
+// Rows taken of Lines in percent; 0 when the device does not say how many.
+Integer Percent(Int64 Taken, Int64 Lines) {
+  return Lines > 0 ? static_cast<Integer>(std::min(Taken, Lines) * 100 / Lines) : 0;
+}
+
+// The exact format, once the scan has started: one the picture takes, within MaxBytes when the
+// device says how many rows it sends.
+bool Accepted(const SANE_Parameters& Format, Int64 MaxBytes) {
+  const Int64 RowBytes = static_cast<Int64>(Format.pixels_per_line) * Channels(Format);
+  const Int64 SentRowBytes = (RowBytes * Format.depth + 7) / 8;
+  return TakenFormat(Format) && Format.pixels_per_line > 0 && Format.bytes_per_line >= SentRowBytes &&
+         RowBytes <= MaxBytes && (Format.lines <= 0 || RowBytes * Format.lines <= MaxBytes);
+}
+
+// A refusal, a failed read or a stop returns at once, with the scan's reader still running:
+// closing the device makes the reader leave by itself before the scan is cancelled (see
+// SaneReaders.h).
 bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
                  TWiaPicture& Picture) {
   // The device's estimate refuses a format before the scan starts; the exact one follows it.
   SANE_Parameters Format{};
   if (sane_get_parameters(Device.Handle(), &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
   if (Device.Start() != SANE_STATUS_GOOD) return false;
-  const bool Described = sane_get_parameters(Device.Handle(), &Format) == SANE_STATUS_GOOD;
-  const Integer Channels = Format.format == SANE_FRAME_RGB ? 3 : 1;
-  const Int64 RowBytes = static_cast<Int64>(Format.pixels_per_line) * Channels;
-  const Int64 SentRowBytes = (static_cast<Int64>(Format.pixels_per_line) * Channels * Format.depth + 7) / 8;
-  const Int64 Frame = Described ? FrameBytes(Format) : -1;
-  // A refused or stopped scan is not cancelled at once: its frame is read away, so that the
-  // reader has ended when the scan is cancelled (see SaneReaders.h). Stopping a scan thus
-  // takes as long as the rest of its frame.
-  bool Taking = Described && TakenFormat(Format) && Format.pixels_per_line > 0 &&
-                Format.bytes_per_line >= SentRowBytes && RowBytes <= MaxBytes &&
-                (Format.lines <= 0 || RowBytes * Format.lines <= MaxBytes);
-  if (Taking) {
-    Picture.Width = Format.pixels_per_line;
-    Picture.Channels = Channels;
-  }
+  if (sane_get_parameters(Device.Handle(), &Format) != SANE_STATUS_GOOD || !Accepted(Format, MaxBytes))
+    return false;
+  Picture.Width = Format.pixels_per_line;
+  Picture.Channels = Channels(Format);
+  const Int64 RowBytes = static_cast<Int64>(Picture.Width) * Picture.Channels;
+  const Int64 Frame = FrameBytes(Format);
 
-  std::vector<Byte> Row(Taking ? static_cast<size_t>(Format.bytes_per_line) : 0);
+  std::vector<Byte> Row(static_cast<size_t>(Format.bytes_per_line));
   size_t Filled = 0;
-  Integer Reported = -1;
   Int64 Received = 0;
   std::vector<Byte> Chunk(32768);
   for (;;) {
     SANE_Int Want = static_cast<SANE_Int>(Chunk.size());
-    if (Frame > 0 && Received < Frame) {
-      // The back end cancels the reader in the read that returns the frame's last byte: that
-      // byte is asked for only once the reader may be cancelled, and a stopped scan leaves it
-      // to sane_cancel.
-      const Int64 Left = Frame - Received;
-      if (Left > 1)
-        Want = static_cast<SANE_Int>(std::min<Int64>(Want, Left - 1));
-      else if (!Taking)
-        return false;
-      else
-        Device.Readers().WaitUntilCancellable();
-    }
+    // The back end cancels its reader in the read that returns the frame's last byte, so that
+    // read waits until the reader has ended. In a frame of known length the last byte is asked
+    // for alone, when the reader can no longer be blocked writing. In one of unknown length any
+    // read may be the last, so each waits until the reader has ended or is blocked writing,
+    // when the read cannot end the frame.
+    if (Frame > 0 && Frame - Received > 1)
+      Want = static_cast<SANE_Int>(std::min<Int64>(Want, Frame - Received - 1));
+    else if (Frame <= 0 || Received < Frame)
+      Device.Readers().WaitUntilIdle();
     SANE_Int Got = 0;
     const SANE_Status Status = sane_read(Device.Handle(), Chunk.data(), Want, &Got);
     if (Status == SANE_STATUS_EOF) break;
     if (Status != SANE_STATUS_GOOD) return false;
     Received += Got;
-    for (SANE_Int Used = 0; Taking && Used < Got;) {
+    for (SANE_Int Used = 0; Used < Got;) {
       const size_t Take = std::min(Row.size() - Filled, static_cast<size_t>(Got - Used));
       std::memcpy(Row.data() + Filled, Chunk.data() + Used, Take);
       Filled += Take;
       Used += static_cast<SANE_Int>(Take);
       if (Filled < Row.size()) continue;
       Filled = 0;
-      if (static_cast<Int64>(Picture.Pixels.size()) + RowBytes > MaxBytes) {
-        Taking = false;
-        break;
-      }
+      // A frame of unknown length stops where the picture would pass the limit.
+      if (static_cast<Int64>(Picture.Pixels.size()) + RowBytes > MaxBytes) return false;
       Picture.Pixels.resize(Picture.Pixels.size() + static_cast<size_t>(RowBytes));
-      TakeRow(Row.data(), Format, Channels, Picture.Pixels.data() + Picture.Pixels.size() - RowBytes);
+      TakeRow(Row.data(), Format, Picture.Channels, Picture.Pixels.data() + Picture.Pixels.size() - RowBytes);
       ++Picture.Height;
     }
-    if (Taking && Format.lines > 0 && Progress) {
-      const Integer Percent =
-          static_cast<Integer>(std::min<Int64>(Picture.Height, Format.lines) * 100 / Format.lines);
-      if (Percent != Reported && !Progress(Reported = Percent)) Taking = false;
-    }
+    // Asked after every read, so that a frame of unknown length, which reports 0, can be stopped too.
+    if (Got > 0 && Progress && !Progress(Percent(Picture.Height, Format.lines))) return false;
   }
-  return Taking && Picture.Height > 0 && (Format.lines <= 0 || Picture.Height >= Format.lines);
+  return Picture.Height > 0 && (Format.lines <= 0 || Picture.Height >= Format.lines);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "platform/devices/SaneReaders.h"
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,15 +29,62 @@ std::string FirstLine(const std::string& Path) {
   return Line;
 }
 
-// Ended (or its number now names a thread that is not a reader), or asleep in write: a
-// cancel then lands outside the allocator.
-bool Cancellable(pid_t Thread) {
-  if (FirstLine(TaskFile(Thread, "comm")) != ReaderMark) return true;
-  // The system call it sleeps in, "running" while it runs.
+enum class TReaderState { Ended, BlockedWriting, Busy };
+
+// Ended (or its number now names a thread that is not a reader), asleep in a write (to the
+// descriptor put in WriteEnd) or anything else.
+TReaderState StateOf(pid_t Thread, int& WriteEnd) {
+  if (FirstLine(TaskFile(Thread, "comm")) != ReaderMark) return TReaderState::Ended;
+  // The system call it sleeps in and its arguments, "running" while it runs.
   const std::string Call = FirstLine(TaskFile(Thread, "syscall"));
-  if (Call.empty()) return true;  // ended since the name was read
-  const long Number = std::strtol(Call.c_str(), nullptr, 10);
-  return Call.front() != 'r' && (Number == SYS_write || Number == SYS_writev);
+  if (Call.empty()) return TReaderState::Ended;  // ended since the name was read
+  char* Rest = nullptr;
+  const long Number = std::strtol(Call.c_str(), &Rest, 10);
+  if (Rest == Call.c_str() || (Number != SYS_write && Number != SYS_writev)) return TReaderState::Busy;
+  WriteEnd = static_cast<int>(std::strtol(Rest, nullptr, 16));
+  return TReaderState::BlockedWriting;
+}
+
+std::string LinkOf(const std::filesystem::path& Descriptor) {
+  std::error_code Error;
+  return std::filesystem::read_symlink(Descriptor, Error).string();
+}
+
+// Points this process's descriptors for the reading end of the pipe that WriteEnd writes to at
+// /dev/null: the pipe loses its last reader, and a write to it fails.
+void TakeAwayReadEnds(int WriteEnd) {
+  const std::string Pipe = LinkOf("/proc/self/fd/" + std::to_string(WriteEnd));
+  if (Pipe.rfind("pipe:", 0) != 0) return;
+  const int Null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (Null < 0) return;
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd", Error)) {
+    const int Descriptor = static_cast<int>(std::strtol(Entry.path().filename().c_str(), nullptr, 10));
+    if (Descriptor != Null && LinkOf(Entry.path()) == Pipe &&
+        (fcntl(Descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY)
+      dup3(Null, Descriptor, O_CLOEXEC);
+  }
+  close(Null);
+}
+
+bool SigPipeIgnored() {
+  struct sigaction Action {};
+  return sigaction(SIGPIPE, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN;
+}
+
+// Polls until Reached holds for every thread, at most Limit; answers whether it did.
+template <class F>
+bool PollUntil(const std::vector<pid_t>& Threads, std::chrono::milliseconds Limit, F Reached) {
+  // The device's time, not the program's clock, which a test may hold still.
+  const auto Deadline = std::chrono::steady_clock::now() + Limit;
+  std::chrono::microseconds Pause(20);
+  for (const pid_t Thread : Threads)
+    while (!Reached(Thread)) {
+      if (std::chrono::steady_clock::now() >= Deadline) return false;
+      std::this_thread::sleep_for(Pause);
+      Pause = std::min(Pause * 2, std::chrono::microseconds(2000));
+    }
+  return true;
 }
 
 }  // namespace
@@ -54,7 +103,18 @@ int TSaneReaders::Start(const std::function<int()>& Start) {
   return Result;
 }
 
-void TSaneReaders::WaitUntilCancellable() const {
-  for (const pid_t Thread : FThreads)
-    while (!Cancellable(Thread)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+bool TSaneReaders::WaitUntilIdle(std::chrono::milliseconds Limit) const {
+  return PollUntil(FThreads, Limit, [](pid_t Thread) {
+    int WriteEnd = -1;
+    return StateOf(Thread, WriteEnd) != TReaderState::Busy;
+  });
+}
+
+bool TSaneReaders::EndAll(std::chrono::milliseconds Limit) const {
+  return PollUntil(FThreads, Limit, [](pid_t Thread) {
+    int WriteEnd = -1;
+    const TReaderState State = StateOf(Thread, WriteEnd);
+    if (State == TReaderState::BlockedWriting && SigPipeIgnored()) TakeAwayReadEnds(WriteEnd);
+    return State == TReaderState::Ended;
+  });
 }

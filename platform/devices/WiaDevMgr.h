@@ -66,11 +66,12 @@ struct TWiaPicture {
   Integer Dpi = 0;
   std::vector<Byte> Pixels;
 };
-// Progress of a transfer in percent; false cancels it. A device that does not say how many
-// rows it sends reports none.
+// Progress of a transfer in percent, asked after every read; false cancels it at once. A device
+// that does not say how many rows it sends reports 0.
 using TWiaTransferProgress = std::function<bool(Integer Percent)>;
 // Takes one picture from the device SANE knows as DeviceID, with its current settings. False
 // when the device cannot be opened or started, sends a format other than grey or colour, sends
-// more than MaxBytes, ends early or is cancelled; Picture is then empty.
+// more than MaxBytes, ends early or is cancelled; Picture is then empty. Each of these returns
+// without reading the rest of the frame.
 bool WiaTransferPicture(const std::u16string& DeviceID, Int64 MaxBytes, const TWiaTransferProgress& Progress,
                         TWiaPicture& Picture);

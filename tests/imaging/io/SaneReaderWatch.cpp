@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 
 namespace {
 
 std::vector<pid_t> Readers;
-long long FrameBytes = -1, Received = 0;
+long long FrameBytes = -1;
+std::vector<long long> Reads;
+bool LastDataWithReader = false;
 std::vector<std::string> Faults;
 
 std::vector<pid_t> Threads() {
@@ -23,10 +26,14 @@ std::vector<pid_t> Threads() {
   return Found;
 }
 
-bool AReaderRuns() {
+bool AReaderLives() {
   return std::any_of(Readers.begin(), Readers.end(), [](pid_t Thread) {
     return std::filesystem::exists("/proc/self/task/" + std::to_string(Thread));
   });
+}
+
+long long Received() {
+  return std::accumulate(Reads.begin(), Reads.end(), 0LL);
 }
 
 template <class F>
@@ -40,6 +47,14 @@ const std::vector<std::string>& SaneReaderFaults() {
   return Faults;
 }
 
+const std::vector<long long>& SaneReads() {
+  return Reads;
+}
+
+long long SaneBytesRead() {
+  return Received();
+}
+
 extern "C" SANE_Status sane_start(SANE_Handle Device) {
   const std::vector<pid_t> Before = Threads();
   const SANE_Status Status = Sanes(&sane_start, "sane_start")(Device);
@@ -50,20 +65,27 @@ extern "C" SANE_Status sane_start(SANE_Handle Device) {
   FrameBytes = sane_get_parameters(Device, &Format) == SANE_STATUS_GOOD && Format.lines > 0
                    ? static_cast<long long>(Format.bytes_per_line) * Format.lines
                    : -1;
-  Received = 0;
+  Reads.clear();
+  LastDataWithReader = false;
   return Status;
 }
 
+// A frame's end is known where the device said how long it is, else at the end of its data:
+// the read that brought its last byte must have been made once every reader had ended.
 extern "C" SANE_Status sane_read(SANE_Handle Device, SANE_Byte* Data, SANE_Int MaxLength, SANE_Int* Length) {
-  const bool Runs = AReaderRuns();
+  const bool Lives = AReaderLives();
+  const bool WasOpen = FrameBytes > 0 && Received() < FrameBytes;
   const SANE_Status Status = Sanes(&sane_read, "sane_read")(Device, Data, MaxLength, Length);
-  const bool WasOpen = FrameBytes > 0 && Received < FrameBytes;
-  if (Status == SANE_STATUS_GOOD) Received += *Length;
-  if (Runs && WasOpen && Received >= FrameBytes) Faults.push_back("sane_read");
+  if (Status == SANE_STATUS_GOOD) {
+    Reads.push_back(*Length);
+    if (*Length > 0) LastDataWithReader = Lives;
+  }
+  const bool Ended = FrameBytes > 0 ? WasOpen && Received() >= FrameBytes : Status == SANE_STATUS_EOF;
+  if (Ended && LastDataWithReader) Faults.push_back("sane_read");
   return Status;
 }
 
 extern "C" void sane_cancel(SANE_Handle Device) {
-  if (AReaderRuns()) Faults.push_back("sane_cancel");
+  if (AReaderLives()) Faults.push_back("sane_cancel");
   Sanes(&sane_cancel, "sane_cancel")(Device);
 }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/iewia.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/devices/WiaDevMgr.h"
+#include "tests/imaging/core/BitmapTestSupport.h"
 #include "tests/imaging/io/SaneReaderWatch.h"
 #include "tests/platform/devices/SaneTestBackend.h"
 
@@ -156,6 +158,12 @@ class TAcquireTest : public TIEWiaTest {
   void StopAt(TObject*, Integer Percent) {
     if (Percent >= 50) IO.SetAborting(true);
   }
+  // Stops once 64 KiB have been read, noting how much that was.
+  void StopAfter64K(TObject*, Integer) {
+    if (StopMark >= 0 || SaneBytesRead() < 65536) return;
+    StopMark = SaneBytesRead();
+    IO.SetAborting(true);
+  }
   void Keep(TObject* Sender, TIEBitmap* Bitmap, bool& Handled) {
     EXPECT_EQ(Sender, &IO);
     Kept.Assign(Bitmap);
@@ -164,8 +172,9 @@ class TAcquireTest : public TIEWiaTest {
   void PictureBecomesTheComponents();
   void HandlerTakesThePicture();
   void NoPictureKeepsThePicture();
-  void AStopReadsTheFrameAway();
+  void EndsWithoutReadingTheRest();
   TZezudIdIO IO{nullptr};
+  long long StopMark = -1;
   std::vector<Integer> Percents;
   TIEBitmap Kept;
 };
@@ -177,13 +186,18 @@ void TAcquireTest::PictureBecomesTheComponents() {
     TIEPixelFormat Format;
     Integer Dpi, Width, Height;
     Byte Value;
+    Integer LastPercent;
   };
   const TCase Cases[] = {
-      {"resolution 25.0", ie8g, 25, 78, 98, 0},
-      {"mode Color\ntest-picture \"Solid white\"\nresolution 20.0", ie24RGB, 20, 62, 78, 255},
-      {"depth 16\ntest-picture \"Solid white\"\nresolution 25.0", ie8g, 25, 78, 98, 255},
-      {"depth 1\ntest-picture \"Solid white\"\nresolution 25.0", ie8g, 25, 78, 98, 255},
-      {"depth 1\nresolution 25.0", ie8g, 25, 78, 98, 0},
+      {"resolution 25.0", ie8g, 25, 78, 98, 0, 100},
+      {"mode Color\ntest-picture \"Solid white\"\nresolution 20.0", ie24RGB, 20, 62, 78, 255, 100},
+      {"depth 16\ntest-picture \"Solid white\"\nresolution 25.0", ie8g, 25, 78, 98, 255, 100},
+      {"depth 1\ntest-picture \"Solid white\"\nresolution 25.0", ie8g, 25, 78, 98, 255, 100},
+      {"depth 1\nresolution 25.0", ie8g, 25, 78, 98, 0, 100},
+      // 11 cm wide, of a length it does not tell; its reader pauses after each write, so its
+      // last bytes arrive while it still runs.
+      {"hand-scanner true\nresolution 25.0\nread-delay true\nread-delay-duration 20000", ie8g, 25, 108, 167,
+       0, 0},
   };
   IO.SetOnProgress(TIEProgressEvent(this, &TAcquireTest::Progress));
   for (const TCase& Case : Cases) {
@@ -204,7 +218,7 @@ void TAcquireTest::PictureBecomesTheComponents() {
     EXPECT_EQ(Params.DpiX, Case.Dpi);
     EXPECT_EQ(Params.DpiY, Case.Dpi);
     ASSERT_FALSE(Percents.empty());
-    EXPECT_EQ(Percents.back(), 100);
+    EXPECT_EQ(Percents.back(), Case.LastPercent);
   }
 }
 
@@ -259,17 +273,62 @@ void TAcquireTest::NoPictureKeepsThePicture() {
   EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
 }
 
-// A frame several times the size of the back end's pipe: at half of it, its reader still has
-// rows to send.
-void TAcquireTest::AStopReadsTheFrameAway() {
-  UseSaneTestBackend(1, "resolution 200.0");
-  IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
-  IO.SetOnProgress(TIEProgressEvent(this, &TAcquireTest::StopAt));
-  EXPECT_FALSE(IO.GetWIAParams()->Acquire(u"test:0"));
-  EXPECT_TRUE(IO.GetAborting());
-  EXPECT_EQ(IO.GetAcquireState(), 0);
-  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
+// Bytes returned by the reads that began once Mark bytes had been read.
+long long BytesReadFrom(long long Mark) {
+  long long Offset = 0, Past = 0;
+  for (const long long Read : SaneReads()) {
+    if (Offset >= Mark) Past += Read;
+    Offset += Read;
+  }
+  return Past;
+}
+
+// Frames several times the back end's pipe, read slowly: when a case ends the scan, its reader
+// still has rows to send, and nothing more of the frame may be read.
+void TAcquireTest::EndsWithoutReadingTheRest() {
+  enum TEnd { Stop, OverLimit, FailedRead };
+  struct TCase {
+    const char* Name;
+    TEnd End;
+    bool Hand;  // a hand-scanner, which does not say how long its frame is
+  };
+  const TCase Cases[] = {
+      {"stop", Stop, false},
+      {"stop, hand-scanner", Stop, true},
+      {"over the limit", OverLimit, false},
+      {"over the limit, hand-scanner", OverLimit, true},
+      {"failed read", FailedRead, false},
+      {"failed read, hand-scanner", FailedRead, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    UseSaneTestBackend(
+        1, std::string("mode Color\nresolution 100.0\nread-delay true\nread-delay-duration 10000") +
+               (Case.Hand ? "\nhand-scanner true" : "") +
+               (Case.End == FailedRead ? "\nread-status-code \"SANE_STATUS_IO_ERROR\"" : ""));
+    // 314 or 433 pixels a row. The limit holds 100 rows: a frame of known length is refused as
+    // soon as it starts, one of unknown length once its 101st row is in.
+    const long long RowBytes = Case.Hand ? 433 * 3 : 314 * 3;
+    TIEResourceLimits Limits = IEGetResourceLimits();
+    if (Case.End == OverLimit) Limits.MaxBytes = 100 * RowBytes;
+    const TResourceLimitsGuard Guard(Limits);
+    StopMark = -1;
+    IO.SetOnProgress(Case.End == Stop ? TIEProgressEvent(this, &TAcquireTest::StopAfter64K)
+                                      : TIEProgressEvent());
+    IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
+    EXPECT_FALSE(IO.GetWIAParams()->Acquire(u"test:0"));
+    EXPECT_TRUE(IO.GetAborting());
+    EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 3);
+    const long long Mark = Case.End == Stop                     ? StopMark
+                           : Case.End == OverLimit && Case.Hand ? 101 * RowBytes
+                                                                : 0;
+    if (Case.End == Stop) {
+      EXPECT_GE(StopMark, 0);
+    }
+    EXPECT_EQ(BytesReadFrom(Mark), 0) << "of " << SaneBytesRead();
+  }
   // The device is free for the next picture.
+  UseSaneTestBackend(1, "resolution 200.0");
   IO.SetOnProgress(TIEProgressEvent());
   EXPECT_TRUE(IO.GetWIAParams()->Acquire(u"test:0"));
   EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 629);
@@ -287,8 +346,8 @@ TEST_F(TAcquireTest, NoPictureSetsAbortingAndKeepsThePicture) {
   InOwnProcess([this] { NoPictureKeepsThePicture(); });
 }
 
-TEST_F(TAcquireTest, AStopReadsTheRestOfTheFrameAwayBeforeCancelling) {
-  InOwnProcess([this] { AStopReadsTheFrameAway(); });
+TEST_F(TAcquireTest, AStopARefusalOrAFailedReadReadsNothingMoreOfTheFrame) {
+  InOwnProcess([this] { EndsWithoutReadingTheRest(); });
 }
 
 }  // namespace
