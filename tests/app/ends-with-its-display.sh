@@ -26,26 +26,45 @@ end_limit=300      # tenths of a second for a program to end once its server is 
 
 failed=0 survivors=0 total=0
 
+# start_server <folder>: an X server on a free display number, which it writes to
+# <folder>/display once it takes connections; its process number goes to <folder>/server.
+start_server() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >"$1/server.log" 2>&1 &
+  echo $! >"$1/server"
+  started="$started $!"
+}
+# wait_for_display <folder>: until the server of <folder> names its display, or the limit.
+wait_for_display() {
+  tries=0
+  until [ -s "$1/display" ] || [ $tries -ge $window_limit ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
+# run_program <folder> <display> <back end> [command before the program]...: the program with
+# data, settings and a single-instance guard of its own, its output in <folder>/program.log.
+run_program() {
+  dir=$1 display=$2 backend=$3
+  shift 3
+  mkdir -p "$dir/home" "$dir/run" "$dir/temp"
+  DISPLAY=$display HOME="$dir/home" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/run" \
+    TEMP="$dir/temp" TILVAROK_DISPLAY=$backend "$@" "$build/tilvarok" >"$dir/program.log" 2>&1
+}
+
 # A display that is gone before the program starts: the program says so and ends, in both
 # desktop modes, instead of running unseen. The number is one a server just gave up.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/gone" >/dev/null 2>&1 &
-server=$!
-tries=0
-until [ -s "$work/gone" ] || [ $tries -ge $window_limit ]; do
-  sleep 0.1
-  tries=$((tries + 1))
-done
-kill "$server"
-wait "$server" 2>/dev/null
+mkdir -p "$work/gone"
+start_server "$work/gone"
+wait_for_display "$work/gone"
+kill "$(cat "$work/gone/server")"
+wait "$(cat "$work/gone/server")" 2>/dev/null
+started=
 for backend in sdl sdl-single; do
-  mkdir -p "$work/gone-$backend/home" "$work/gone-$backend/run" "$work/gone-$backend/temp"
-  DISPLAY=":$(head -n 1 "$work/gone")" HOME="$work/gone-$backend/home" XDG_DATA_HOME="$work/gone-$backend/data" \
-    XDG_RUNTIME_DIR="$work/gone-$backend/run" TEMP="$work/gone-$backend/temp" TILVAROK_DISPLAY=$backend \
-    timeout -s KILL $((end_limit / 10)) "$build/tilvarok" >"$work/gone-$backend.log" 2>&1
+  run_program "$work/gone-$backend" ":$(head -n 1 "$work/gone/display")" $backend timeout -s KILL $((end_limit / 10))
   status=$?
   if [ $status -eq 0 ] || [ $status -gt 125 ]; then
     echo "FAILED: with its display gone before it started ($backend), the program ended with exit code $status"
-    cat "$work/gone-$backend.log"
+    cat "$work/gone-$backend/program.log"
     failed=1
   fi
 done
@@ -55,27 +74,16 @@ while [ "$round" -le "$rounds" ]; do
   [ $((round % 2)) = 0 ] && backend=sdl-single
   i=1
   while [ "$i" -le "$programs" ]; do
-    dir="$work/$round-$i"
-    mkdir -p "$dir/home" "$dir/run" "$dir/temp"
-    # The server picks a free display number and writes it once it takes connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/server.log" 2>&1 &
-    echo $! >"$dir/server"
-    started="$started $!"
+    mkdir -p "$work/$round-$i"
+    start_server "$work/$round-$i"
     i=$((i + 1))
   done
   i=1
   while [ "$i" -le "$programs" ]; do
     dir="$work/$round-$i"
-    tries=0
-    until [ -s "$dir/display" ] || [ $tries -ge $window_limit ]; do
-      sleep 0.1
-      tries=$((tries + 1))
-    done
-    display=":$(head -n 1 "$dir/display")"
-    echo "$display" >"$dir/name"
-    # Each program has data, settings and its single-instance guard of its own.
-    DISPLAY=$display HOME="$dir/home" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/run" \
-      TEMP="$dir/temp" TILVAROK_DISPLAY=$backend "$build/tilvarok" >"$dir/program.log" 2>&1 &
+    wait_for_display "$dir"
+    echo ":$(head -n 1 "$dir/display")" >"$dir/name"
+    run_program "$dir" "$(cat "$dir/name")" $backend &
     echo $! >"$dir/program"
     started="$started $!"
     i=$((i + 1))
