@@ -91,7 +91,7 @@ bool TIEWia::Acquire(const std::u16string& DeviceID) {
   TWiaPicture Picture;
   TIEBitmap Bitmap;
   const bool Taken =
-      WiaTransferPicture(DeviceID, IEGetResourceLimits().MaxBytes, Progress, Picture) &&
+      WiaTransferPicture(DeviceID, IEGetResourceLimits().MaxBytes, Progress, Picture, FAcquireFailure) &&
       IEAllocateWithinLimits(&Bitmap, Picture.Width, Picture.Height, Picture.Channels == 3 ? ie24RGB : ie8g);
   if (!Taken) {
     FIO->SetAborting(true);

@@ -4,6 +4,7 @@
 // TZezudIdIO::AcquireBitmap and reporting progress through the progress callback.
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/devices/WiaDevMgr.h"
@@ -57,8 +58,12 @@ class TIEWia : public TObject {
   // current settings and hands it to the component's AcquireBitmap: 24-bit colour or 8-bit
   // grey, at the device's resolution (the library's default without one). False, with the
   // component's Aborting set, when the device gives no picture, the picture is beyond the
-  // readers' limits or the progress callback stopped it.
+  // readers' limits, the progress callback stopped it (it is also asked while the device sends
+  // nothing) or the device fell silent.
   bool Acquire(const std::u16string& DeviceID);
+  // Why the last Acquire gave no picture, where the device layer says (a device that went
+  // silent); empty otherwise.
+  const std::string& GetAcquireFailure() const { return FAcquireFailure; }
 
  private:
   friend class TWiaEventCallBack;
@@ -72,4 +77,5 @@ class TIEWia : public TObject {
   std::vector<TWiaEventCallBack*> FCallbacks;  // kept alive by the registrations above
   std::atomic<Byte> FLastDeviceEvent{0};
   TNotifyEvent FOnDeviceEvent;
+  std::string FAcquireFailure;
 };

@@ -5,37 +5,90 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/devices/SaneReaders.h"
+#include "platform/devices/SaneReads.h"
 #include "platform/devices/WiaDevMgr.h"
 #include "platform/system/Strings.h"
 
 namespace {
 
-// SANE itself is not safe across threads.
-std::mutex SaneLock;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
 
-// SANE started for one call and stopped after it.
+// SANE is not safe across threads: one user at a time claims it. A scan given up on is closed
+// on a thread of its own, which keeps the claim until it is done, so the claim is not a mutex
+// that its taker must give back.
+class TSaneClaim {
+ public:
+  // Waits at most Limit for SANE; answers whether it was had.
+  bool Take(milliseconds Limit) {
+    std::unique_lock Guard(FLock);
+    if (!FFree.wait_for(Guard, Limit, [this] { return !FHeld; })) return false;
+    FHeld = true;
+    return true;
+  }
+  void Give() {
+    {
+      const std::lock_guard Guard(FLock);
+      FHeld = false;
+    }
+    FFree.notify_all();
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FFree;
+  bool FHeld = false;
+};
+
+// Outlives every thread that may still close a scan at the program's end.
+TSaneClaim& SaneClaim() {
+  static auto* Claim = new TSaneClaim;
+  return *Claim;
+}
+
+// How long a caller waits for SANE: a scan given up on holds it while its readers get their
+// time to end and its device is cancelled.
+constexpr milliseconds SaneClaimWait = 2 * TSaneReaders::CancelWait;
+
+// How long a device may send nothing before its scan fails; settable for tests.
+std::atomic<DWORD> SilenceLimit{WiaDefaultSilenceLimit};
+
+// How long a wait for the device lasts before progress is asked again: a stop is heard within it.
+constexpr milliseconds ReadSlice{100};
+
+// SANE claimed and started for one call, stopped and given back after it.
 class TSaneSession {
  public:
-  TSaneSession() {
+  TSaneSession() : FClaimed(SaneClaim().Take(SaneClaimWait)) {
     SANE_Int Version = 0;
-    FStarted = sane_init(&Version, nullptr) == SANE_STATUS_GOOD;
+    FStarted = FClaimed && sane_init(&Version, nullptr) == SANE_STATUS_GOOD;
   }
   ~TSaneSession() {
     if (FStarted) sane_exit();
+    if (FClaimed) SaneClaim().Give();
   }
   TSaneSession(const TSaneSession&) = delete;
   TSaneSession& operator=(const TSaneSession&) = delete;
   bool Started() const { return FStarted; }
 
  private:
+  bool FClaimed = false;
   bool FStarted = false;
 };
 
 // An open device; a started scan is cancelled (which also ends a finished one) before closing,
-// once its readers have ended or had their time (see SaneReaders.h).
+// once its readers have ended or had their time (see SaneReaders.h). A read still waiting
+// inside the back end (the device went silent) is ended by that sane_cancel before its thread
+// is: SANE allows sane_cancel while a read runs.
 class TSaneDevice {
  public:
   explicit TSaneDevice(const std::string& Name) {
@@ -45,19 +98,35 @@ class TSaneDevice {
     if (!FHandle) return;
     FReaders.EndAll();
     sane_cancel(FHandle);
+    FReads.reset();
     sane_close(FHandle);
   }
   TSaneDevice(const TSaneDevice&) = delete;
   TSaneDevice& operator=(const TSaneDevice&) = delete;
   SANE_Handle Handle() const { return FHandle; }
   SANE_Status Start() {
-    return static_cast<SANE_Status>(FReaders.Start([this] { return static_cast<int>(sane_start(FHandle)); }));
+    const auto Status =
+        static_cast<SANE_Status>(FReaders.Start([this] { return static_cast<int>(sane_start(FHandle)); }));
+    if (Status == SANE_STATUS_GOOD) FReads = MakeSaneReads(FHandle);
+    return Status;
   }
   const TSaneReaders& Readers() const { return FReaders; }
+  TSaneReads& Reads() { return *FReads; }
 
  private:
   SANE_Handle FHandle = nullptr;
   TSaneReaders FReaders;
+  std::unique_ptr<TSaneReads> FReads;
+};
+
+// A session with its device (none when either cannot be had), closed by whoever holds it last.
+struct TSaneScan {
+  explicit TSaneScan(const std::string& Name) {
+    if (Session.Started()) Device = std::make_unique<TSaneDevice>(Name);
+    if (Device && !Device->Handle()) Device.reset();
+  }
+  TSaneSession Session;  // made first, ended last
+  std::unique_ptr<TSaneDevice> Device;
 };
 
 Integer DeviceResolution(SANE_Handle Device) {
@@ -126,11 +195,38 @@ bool Accepted(const SANE_Parameters& Format, Int64 MaxBytes) {
          RowBytes <= MaxBytes && (Format.lines <= 0 || RowBytes * Format.lines <= MaxBytes);
 }
 
-// A refusal, a failed read or a stop returns at once, with the scan's reader still running:
-// closing the device makes the reader leave by itself before the scan is cancelled (see
-// SaneReaders.h).
+// How much the next read may ask for; 0 after waiting a slice for the readers (see
+// SaneReaders.h). The back end cancels its reader in the read that returns the frame's last
+// byte, so that read is made only once the reader has ended. In a frame of known length the last
+// byte is asked for alone, once every reader has ended or is blocked writing (when the read cannot
+// end the frame). In one of unknown length a read takes all but the last byte in the readers'
+// pipe while one runs; where the pipe is not known, each read waits as the last one does. Such a
+// wait ends when the readers have had their time.
+SANE_Int NextWant(const TSaneReaders& Readers, Int64 Frame, Int64 Received, milliseconds& IdleWait) {
+  const Int64 Buffer = TSaneReads::BufferBytes;
+  if (Frame > 0 && Frame - Received > 1) return static_cast<SANE_Int>(std::min(Buffer, Frame - Received - 1));
+  if (Frame > 0 && Received >= Frame) return static_cast<SANE_Int>(Buffer);  // only the frame's end is left
+  if (Frame <= 0) {
+    const Int64 Safe = Readers.SafeRead(Buffer, ReadSlice);
+    if (Safe >= 0) return static_cast<SANE_Int>(Safe);
+  }
+  if (IdleWait >= TSaneReaders::CancelWait || Readers.WaitUntilIdle(ReadSlice)) return static_cast<SANE_Int>(Buffer);
+  IdleWait += ReadSlice;
+  return 0;
+}
+
+std::string SilenceMessage(milliseconds Limit) {
+  char Seconds[32];
+  std::snprintf(Seconds, sizeof Seconds, "%g", static_cast<double>(Limit.count()) / 1000);
+  return std::string("The scanner sent no data for ") + Seconds + " seconds.";
+}
+
+// A refusal, a failed read, a stop or a silent device returns at once, with the scan's reader
+// still running: closing the device makes the reader leave by itself before the scan is
+// cancelled (see SaneReaders.h). While no data comes, progress is asked again after each slice
+// of waiting, with the same percentage, so that a stop is heard.
 bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress& Progress,
-                 TWiaPicture& Picture) {
+                 TWiaPicture& Picture, std::string& Failure) {
   // The device's estimate refuses a format before the scan starts; the exact one follows it.
   SANE_Parameters Format{};
   if (sane_get_parameters(Device.Handle(), &Format) != SANE_STATUS_GOOD || !TakenFormat(Format)) return false;
@@ -141,26 +237,30 @@ bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress
   Picture.Channels = Channels(Format);
   const Int64 RowBytes = static_cast<Int64>(Picture.Width) * Picture.Channels;
   const Int64 Frame = FrameBytes(Format);
+  const milliseconds Silence(SilenceLimit.load());
 
   std::vector<Byte> Row(static_cast<size_t>(Format.bytes_per_line));
   size_t Filled = 0;
   Int64 Received = 0;
-  std::vector<Byte> Chunk(32768);
+  std::vector<Byte> Chunk(TSaneReads::BufferBytes);
+  auto LastData = steady_clock::now();
+  milliseconds IdleWait{0};
   for (;;) {
-    SANE_Int Want = static_cast<SANE_Int>(Chunk.size());
-    // The back end cancels its reader in the read that returns the frame's last byte, so that
-    // read waits until the reader has ended. In a frame of known length the last byte is asked
-    // for alone, when the reader can no longer be blocked writing. In one of unknown length any
-    // read may be the last, so each waits until the reader has ended or is blocked writing,
-    // when the read cannot end the frame.
-    if (Frame > 0 && Frame - Received > 1)
-      Want = static_cast<SANE_Int>(std::min<Int64>(Want, Frame - Received - 1));
-    else if (Frame <= 0 || Received < Frame)
-      Device.Readers().WaitUntilIdle();
-    SANE_Int Got = 0;
-    const SANE_Status Status = sane_read(Device.Handle(), Chunk.data(), Want, &Got);
-    if (Status == SANE_STATUS_EOF) break;
-    if (Status != SANE_STATUS_GOOD) return false;
+    const SANE_Int Want = NextWant(Device.Readers(), Frame, Received, IdleWait);
+    const TSaneReadAnswer Answer = Want > 0 ? Device.Reads().Read(Chunk.data(), Want, ReadSlice) : TSaneReadAnswer();
+    if (!Answer.Answered || (Answer.Status == SANE_STATUS_GOOD && Answer.Got == 0)) {
+      if (steady_clock::now() - LastData >= Silence) {
+        Failure = SilenceMessage(Silence);
+        return false;
+      }
+      if (Progress && !Progress(Percent(Picture.Height, Format.lines))) return false;
+      continue;
+    }
+    LastData = steady_clock::now();
+    IdleWait = milliseconds(0);
+    if (Answer.Status == SANE_STATUS_EOF) break;
+    if (Answer.Status != SANE_STATUS_GOOD) return false;
+    const SANE_Int Got = Answer.Got;
     Received += Got;
     for (SANE_Int Used = 0; Used < Got;) {
       const size_t Take = std::min(Row.size() - Filled, static_cast<size_t>(Got - Used));
@@ -176,7 +276,7 @@ bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress
       ++Picture.Height;
     }
     // Asked after every read, so that a frame of unknown length, which reports 0, can be stopped too.
-    if (Got > 0 && Progress && !Progress(Percent(Picture.Height, Format.lines))) return false;
+    if (Progress && !Progress(Percent(Picture.Height, Format.lines))) return false;
   }
   return Picture.Height > 0 && (Format.lines <= 0 || Picture.Height >= Format.lines);
 }
@@ -186,7 +286,6 @@ bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress
 bool WiaSaneDevices(std::vector<std::u16string>& Devices) {
   // SANE is started and stopped around each list: a back end reads its configuration at the
   // start, so a device added to it since shows up.
-  std::lock_guard Guard(SaneLock);
   const TSaneSession Session;
   if (!Session.Started()) return false;
   const SANE_Device** List = nullptr;
@@ -198,15 +297,20 @@ bool WiaSaneDevices(std::vector<std::u16string>& Devices) {
 }
 
 bool WiaTransferPicture(const std::u16string& DeviceID, Int64 MaxBytes, const TWiaTransferProgress& Progress,
-                        TWiaPicture& Picture) {
+                        TWiaPicture& Picture, std::string& Failure) {
   Picture = TWiaPicture();
-  std::lock_guard Guard(SaneLock);
-  TSaneSession Session;
-  if (!Session.Started()) return false;
-  TSaneDevice Device(Utf16ToUtf8(DeviceID));
-  if (!Device.Handle()) return false;
-  Picture.Dpi = DeviceResolution(Device.Handle());
-  if (ReadPicture(Device, MaxBytes, Progress, Picture)) return true;
+  Failure.clear();
+  auto Scan = std::make_unique<TSaneScan>(Utf16ToUtf8(DeviceID));
+  if (!Scan->Device) return false;
+  Picture.Dpi = DeviceResolution(Scan->Device->Handle());
+  if (ReadPicture(*Scan->Device, MaxBytes, Progress, Picture, Failure)) return true;
   Picture = TWiaPicture();
+  // Closing waits for the readers, and for a silent device's read to be cancelled: not the
+  // caller, who hears at once. The scan keeps SANE claimed until it is closed.
+  std::thread([Closing = std::move(Scan)]() mutable { Closing.reset(); }).detach();
   return false;
+}
+
+void WiaSetSilenceLimit(DWORD Milliseconds) {
+  SilenceLimit = Milliseconds ? Milliseconds : WiaDefaultSilenceLimit;
 }

@@ -1,6 +1,8 @@
 #include "platform/devices/SaneReaders.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -67,6 +69,18 @@ void TakeAwayReadEnds(int WriteEnd) {
   close(Null);
 }
 
+// The descriptors of this process that read from a pipe.
+std::vector<int> PipeReadEnds() {
+  std::vector<int> Found;
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd", Error)) {
+    const int Descriptor = static_cast<int>(std::strtol(Entry.path().filename().c_str(), nullptr, 10));
+    if (LinkOf(Entry.path()).rfind("pipe:", 0) == 0 && (fcntl(Descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY)
+      Found.push_back(Descriptor);
+  }
+  return Found;
+}
+
 bool SigPipeIgnored() {
   struct sigaction Action {};
   return sigaction(SIGPIPE, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN;
@@ -91,10 +105,16 @@ bool PollUntil(const std::vector<pid_t>& Threads, std::chrono::milliseconds Limi
 
 int TSaneReaders::Start(const std::function<int()>& Start) {
   char Name[16] = {};
+  const std::vector<int> PipesBefore = PipeReadEnds();
   const bool Marked = prctl(PR_GET_NAME, Name) == 0 && prctl(PR_SET_NAME, ReaderMark) == 0;
   const int Result = Start();
   if (!Marked) return Result;
   prctl(PR_SET_NAME, Name);
+  std::vector<int> Made;
+  for (const int Descriptor : PipeReadEnds())
+    if (std::find(PipesBefore.begin(), PipesBefore.end(), Descriptor) == PipesBefore.end())
+      Made.push_back(Descriptor);
+  if (Made.size() == 1) FPipe = Made.front();
   std::error_code Error;
   for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/task", Error)) {
     const pid_t Thread = static_cast<pid_t>(std::strtol(Entry.path().filename().c_str(), nullptr, 10));
@@ -117,4 +137,31 @@ bool TSaneReaders::EndAll(std::chrono::milliseconds Limit) const {
     if (State == TReaderState::BlockedWriting && SigPipeIgnored()) TakeAwayReadEnds(WriteEnd);
     return State == TReaderState::Ended;
   });
+}
+
+bool TSaneReaders::Ended() const {
+  return std::all_of(FThreads.begin(), FThreads.end(), [](pid_t Thread) {
+    int WriteEnd = -1;
+    return StateOf(Thread, WriteEnd) == TReaderState::Ended;
+  });
+}
+
+Int64 TSaneReaders::SafeRead(Int64 Limit, std::chrono::milliseconds Slice) const {
+  if (Ended()) return Limit;
+  if (FPipe < 0) return -1;
+  const auto Deadline = std::chrono::steady_clock::now() + Slice;
+  for (;;) {
+    int Waiting = 0;
+    if (ioctl(FPipe, FIONREAD, &Waiting) != 0) return -1;
+    if (Waiting > 1) return std::min<Int64>(Limit, Waiting - 1);
+    // Its last byte is read once it has ended, which it does soon after its pipe's last write.
+    if (Ended()) return Limit;
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    if (Left.count() <= 0) return 0;
+    // More data wakes the wait on an empty pipe; a reader's end does not, nor its last byte
+    // waiting alone, hence the short pauses.
+    pollfd Wait{FPipe, POLLIN, 0};
+    if (Waiting == 0 && poll(&Wait, 1, static_cast<int>(std::min<Int64>(Left.count(), 20))) == 0) continue;
+    if (Waiting != 0 || (Wait.revents & POLLHUP)) std::this_thread::sleep_for(std::min(Left, std::chrono::milliseconds(2)));
+  }
 }

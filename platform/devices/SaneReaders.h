@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/system/Types.h"
+
 class TSaneReaders {
  public:
   // How long a reader is given to get where it is waited for. One that does not (stuck in its
@@ -24,7 +26,8 @@ class TSaneReaders {
   static constexpr std::chrono::milliseconds CancelWait{3000};
 
   // Runs Start (a sane_start) with this thread marked by its name, so that the threads Start
-  // creates carry the mark; those are the scan's readers. Answers Start's result.
+  // creates carry the mark; those are the scan's readers, and a pipe it opens, read here, is
+  // theirs. Answers Start's result.
   int Start(const std::function<int()>& Start);
   // Waits until every reader has ended or is blocked writing, at most Limit of real time;
   // answers whether they got there. Where threads cannot be told apart (no /proc), waits for
@@ -37,6 +40,16 @@ class TSaneReaders {
   // ignored, as SANE's thread helper has it during a scan.
   bool EndAll(std::chrono::milliseconds Limit = CancelWait) const;
 
+  // Whether every reader has ended (also when there were none or they cannot be told apart).
+  bool Ended() const;
+  // How many bytes a read of a frame of unknown length may ask for now, at most Limit: any
+  // number once the readers have ended; while one runs, all but the last byte in its pipe, so
+  // that the read cannot be the one that returns the frame's last byte and cancels it. Waits up
+  // to Slice of real time for that to be more than 0 and answers 0 when it is not. -1: the pipe
+  // is not known (Start saw none, or more than one, made).
+  Int64 SafeRead(Int64 Limit, std::chrono::milliseconds Slice) const;
+
  private:
   std::vector<pid_t> FThreads;
+  int FPipe = -1;  // the reading end of the pipe the readers write to; the back end's to close
 };

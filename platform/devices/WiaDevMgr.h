@@ -66,12 +66,21 @@ struct TWiaPicture {
   Integer Dpi = 0;
   std::vector<Byte> Pixels;
 };
-// Progress of a transfer in percent, asked after every read; false cancels it at once. A device
-// that does not say how many rows it sends reports 0.
+// Progress of a transfer in percent, asked after every read and, while the device sends
+// nothing, again with the same percentage at least every tenth of a second; false cancels it at
+// once. A device that does not say how many rows it sends reports 0.
 using TWiaTransferProgress = std::function<bool(Integer Percent)>;
 // Takes one picture from the device SANE knows as DeviceID, with its current settings. False
 // when the device cannot be opened or started, sends a format other than grey or colour, sends
-// more than MaxBytes, ends early or is cancelled; Picture is then empty. Each of these returns
-// without reading the rest of the frame.
+// more than MaxBytes, ends early, is cancelled or sends nothing for the silence limit; Picture is
+// then empty, and Failure says why where the caller could not tell (a silent device), else it is
+// empty. Each of these returns without reading the rest of the frame, and without waiting for
+// the device: it is closed on a thread of its own, and SANE's next user waits for that.
 bool WiaTransferPicture(const std::u16string& DeviceID, Int64 MaxBytes, const TWiaTransferProgress& Progress,
-                        TWiaPicture& Picture);
+                        TWiaPicture& Picture, std::string& Failure);
+// How long a device may send nothing before its transfer fails. A scanner sends within a few
+// seconds of its start (lamp warm-up and carriage return included) and then row after row; one
+// silent for half a minute has stalled, and waiting longer only keeps the program from telling.
+constexpr DWORD WiaDefaultSilenceLimit = 30000;
+// In milliseconds; 0 restores the default.
+void WiaSetSilenceLimit(DWORD Milliseconds);
