@@ -3,12 +3,12 @@
 #include <sane/saneopts.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -210,7 +210,8 @@ SANE_Int NextWant(const TSaneReaders& Readers, Int64 Frame, Int64 Received, mill
     const Int64 Safe = Readers.SafeRead(Buffer, ReadSlice);
     if (Safe >= 0) return static_cast<SANE_Int>(Safe);
   }
-  if (IdleWait >= TSaneReaders::CancelWait || Readers.WaitUntilIdle(ReadSlice)) return static_cast<SANE_Int>(Buffer);
+  if (IdleWait >= TSaneReaders::CancelWait || Readers.WaitUntilIdle(ReadSlice))
+    return static_cast<SANE_Int>(Buffer);
   IdleWait += ReadSlice;
   return 0;
 }
@@ -247,7 +248,8 @@ bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress
   milliseconds IdleWait{0};
   for (;;) {
     const SANE_Int Want = NextWant(Device.Readers(), Frame, Received, IdleWait);
-    const TSaneReadAnswer Answer = Want > 0 ? Device.Reads().Read(Chunk.data(), Want, ReadSlice) : TSaneReadAnswer();
+    const TSaneReadAnswer Answer =
+        Want > 0 ? Device.Reads().Read(Chunk.data(), Want, ReadSlice) : TSaneReadAnswer();
     if (!Answer.Answered || (Answer.Status == SANE_STATUS_GOOD && Answer.Got == 0)) {
       if (steady_clock::now() - LastData >= Silence) {
         Failure = SilenceMessage(Silence);

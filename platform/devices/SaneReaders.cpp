@@ -156,12 +156,14 @@ Int64 TSaneReaders::SafeRead(Int64 Limit, std::chrono::milliseconds Slice) const
     if (Waiting > 1) return std::min<Int64>(Limit, Waiting - 1);
     // Its last byte is read once it has ended, which it does soon after its pipe's last write.
     if (Ended()) return Limit;
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    const auto Left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
     if (Left.count() <= 0) return 0;
     // More data wakes the wait on an empty pipe; a reader's end does not, nor its last byte
     // waiting alone, hence the short pauses.
     pollfd Wait{FPipe, POLLIN, 0};
     if (Waiting == 0 && poll(&Wait, 1, static_cast<int>(std::min<Int64>(Left.count(), 20))) == 0) continue;
-    if (Waiting != 0 || (Wait.revents & POLLHUP)) std::this_thread::sleep_for(std::min(Left, std::chrono::milliseconds(2)));
+    if (Waiting != 0 || (Wait.revents & POLLHUP))
+      std::this_thread::sleep_for(std::min(Left, std::chrono::milliseconds(2)));
   }
 }
