@@ -22,14 +22,15 @@ class TPolledReads : public TSaneReads {
     const auto Deadline = steady_clock::now() + Slice;
     for (;;) {
       TSaneReadAnswer Answer;
+      const auto Left = std::chrono::duration_cast<milliseconds>(Deadline - steady_clock::now());
+      // Read only once the descriptor says so: a back end may take an empty pipe for its end.
+      pollfd Wait{FDescriptor, POLLIN, 0};
+      if (poll(&Wait, 1, static_cast<int>(std::max<milliseconds::rep>(Left.count(), 0))) <= 0) return Answer;
       Answer.Status = sane_read(FDevice, Data, Want, &Answer.Got);
       Answer.Answered = Answer.Status != SANE_STATUS_GOOD || Answer.Got > 0;
-      const auto Left = std::chrono::duration_cast<milliseconds>(Deadline - steady_clock::now());
-      if (Answer.Answered || Left.count() <= 0) return Answer;
-      pollfd Wait{FDescriptor, POLLIN, 0};
+      if (Answer.Answered || steady_clock::now() >= Deadline) return Answer;
       // A descriptor that says "readable" while the back end has nothing is not spun on.
-      if (poll(&Wait, 1, static_cast<int>(Left.count())) > 0)
-        std::this_thread::sleep_for(std::min(Left, milliseconds(5)));
+      std::this_thread::sleep_for(std::min(Left, milliseconds(5)));
     }
   }
   bool Waiting() const override { return false; }

@@ -146,6 +146,10 @@ void InOwnProcess(F&& Body) {
   EXPECT_EXIT(
       {
         Body();
+        // A scan that gave no picture is closed on a thread of its own, which keeps SANE until
+        // it is done.
+        std::vector<std::u16string> Devices;
+        EXPECT_TRUE(WiaSaneDevices(Devices));
         EXPECT_EQ(SaneReaderFaults(), std::vector<std::string>{});
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -169,11 +173,14 @@ class TAcquireTest : public TIEWiaTest {
     Kept.Assign(Bitmap);
     Handled = true;
   }
+  // The device's settings in the read mode under test.
+  std::string Settings(const std::string& Device) const { return Device + IoMode; }
   void PictureBecomesTheComponents();
   void HandlerTakesThePicture();
   void NoPictureKeepsThePicture();
   void EndsWithoutReadingTheRest();
   TZezudIdIO IO{nullptr};
+  std::string IoMode;  // blocking reads unless set
   long long StopMark = -1;
   std::vector<Integer> Percents;
   TIEBitmap Kept;
@@ -202,7 +209,7 @@ void TAcquireTest::PictureBecomesTheComponents() {
   IO.SetOnProgress(TIEProgressEvent(this, &TAcquireTest::Progress));
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Settings);
-    UseSaneTestBackend(1, Case.Settings);
+    UseSaneTestBackend(1, Settings(Case.Settings));
     Percents.clear();
     ASSERT_TRUE(IO.GetWIAParams()->Acquire(u"test:0"));
     EXPECT_FALSE(IO.GetAborting());
@@ -303,9 +310,9 @@ void TAcquireTest::EndsWithoutReadingTheRest() {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     UseSaneTestBackend(
-        1, std::string("mode Color\nresolution 100.0\nread-delay true\nread-delay-duration 10000") +
-               (Case.Hand ? "\nhand-scanner true" : "") +
-               (Case.End == FailedRead ? "\nread-status-code \"SANE_STATUS_IO_ERROR\"" : ""));
+        1, Settings(std::string("mode Color\nresolution 100.0\nread-delay true\nread-delay-duration 10000") +
+                    (Case.Hand ? "\nhand-scanner true" : "") +
+                    (Case.End == FailedRead ? "\nread-status-code \"SANE_STATUS_IO_ERROR\"" : "")));
     // 314 or 433 pixels a row. The limit holds 100 rows: a frame of known length is refused as
     // soon as it starts, one of unknown length once its 101st row is in.
     const long long RowBytes = Case.Hand ? 433 * 3 : 314 * 3;
@@ -328,13 +335,18 @@ void TAcquireTest::EndsWithoutReadingTheRest() {
     EXPECT_EQ(BytesReadFrom(Mark), 0) << "of " << SaneBytesRead();
   }
   // The device is free for the next picture.
-  UseSaneTestBackend(1, "resolution 200.0");
+  UseSaneTestBackend(1, Settings("resolution 200.0"));
   IO.SetOnProgress(TIEProgressEvent());
   EXPECT_TRUE(IO.GetWIAParams()->Acquire(u"test:0"));
   EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 629);
 }
 
+// Non-blocking reads, waited for on the device's descriptor.
+constexpr char NonBlocking[] = "\nnon-blocking true\nselect-fd true";
+
 TEST_F(TAcquireTest, APictureFromTheDeviceBecomesTheComponents) {
+  InOwnProcess([this] { PictureBecomesTheComponents(); });
+  IoMode = NonBlocking;
   InOwnProcess([this] { PictureBecomesTheComponents(); });
 }
 
@@ -347,6 +359,8 @@ TEST_F(TAcquireTest, NoPictureSetsAbortingAndKeepsThePicture) {
 }
 
 TEST_F(TAcquireTest, AStopARefusalOrAFailedReadReadsNothingMoreOfTheFrame) {
+  InOwnProcess([this] { EndsWithoutReadingTheRest(); });
+  IoMode = NonBlocking;
   InOwnProcess([this] { EndsWithoutReadingTheRest(); });
 }
 

@@ -63,8 +63,10 @@ long long ReadyBytes(const TFakeSane& S) {
   return std::min<long long>(Rows * FakeSaneRowBytes, FrameBytes(S.Settings));
 }
 
-// Keeps one byte in the descriptor's pipe while data is ready, none while not.
+// Keeps one byte in the descriptor's pipe while data is ready, none while not; a trickling
+// device's descriptor, which nothing would wake, is always readable.
 void ShowReady(TFakeSane& S, bool Ready) {
+  Ready = Ready || S.Settings.RowInterval.count() > 0;
   char Byte = 'r';
   if (Ready && Buffered(S.Pipe[0]) == 0 && write(S.Pipe[1], &Byte, 1) != 1) std::abort();
   if (!Ready && Buffered(S.Pipe[0]) > 0 && read(S.Pipe[0], &Byte, 1) != 1) std::abort();
