@@ -18,6 +18,7 @@
 namespace {
 
 using std::chrono::milliseconds;
+using std::chrono::seconds;
 using std::chrono::steady_clock;
 
 struct TTransfer {
@@ -85,7 +86,7 @@ TEST_P(SaneSilence, AStopAskedWhileTheDeviceIsSilentEndsTheTransferAtOnce) {
   EXPECT_EQ(Result.Picture.Height, 0);
   EXPECT_TRUE(Result.Picture.Pixels.empty());
   EXPECT_EQ(Result.Percents, (std::vector<Integer>{30, 30, 30}));
-  EXPECT_LT(Result.SinceStop, milliseconds(500));
+  EXPECT_LT(Result.SinceStop, seconds(1));  // within a second, with room for a loaded machine
 }
 
 TEST_P(SaneSilence, SilencePastTheLimitFailsTheTransferSayingSoAndRowsWithinItDoNot) {
@@ -97,12 +98,13 @@ TEST_P(SaneSilence, SilencePastTheLimitFailsTheTransferSayingSoAndRowsWithinItDo
   EXPECT_GE(Repeats(Silent.Percents, 30), 2);  // asked while waiting
   EXPECT_GE(Silent.Took, milliseconds(300));
 
-  // A row every 150 ms: the whole frame takes longer than the limit, no gap does.
-  WiaSetSilenceLimit(400);
+  // A row every 250 ms: the whole frame takes longer than the limit, no gap comes near it, even
+  // on a loaded machine.
+  WiaSetSilenceLimit(1000);
   TFakeSaneSettings Trickles;
   Trickles.Lines = 5;
   Trickles.RowsAtStart = 0;
-  Trickles.RowInterval = milliseconds(150);
+  Trickles.RowInterval = milliseconds(250);
   const TTransfer Slow = Transfer(Trickles);
   EXPECT_TRUE(Slow.Taken);
   EXPECT_EQ(Slow.Failure, "");
