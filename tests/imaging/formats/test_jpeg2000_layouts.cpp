@@ -154,12 +154,13 @@ TEST(Jpeg2000Layouts, ReckonedMemoryIsCloseToWhatTheDecoderHolds) {
   }
 }
 
-// A one-colour 4000 x 3000 picture takes some 200 bytes: its code-blocks are empty, and the
-// decoder holds its samples (144 MB) and little else, within the bound for the picture.
+// A one-colour 4000 x 3000 picture with ten resolutions takes some 250 bytes: its code-blocks
+// are empty, and the decoder holds its samples (144 MB) and little else, within the bound for
+// the picture.
 TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
   if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress or convert missing";
   const std::string Input = Source("one-colour.ppm", "-size 4000x3000 'xc:rgb(10,200,30)' -depth 8");
-  const std::vector<Byte> File = Compressed(Input, "", "one-colour.j2k");
+  const std::vector<Byte> File = Compressed(Input, "-n 10", "one-colour.j2k");
   ASSERT_FALSE(File.empty());
   ASSERT_LT(File.size(), 1024u);
   TMemoryStream Stream;
