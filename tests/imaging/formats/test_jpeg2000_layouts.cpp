@@ -178,8 +178,8 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
   });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1);
-  // The decoder's samples and the picture's 36 MB.
-  EXPECT_LT(Peak.PeakGrowthKB, 200 * 1024);
+  // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping.
+  EXPECT_LT(Peak.PeakGrowthKB, 256 * 1024);
 }
 
 }  // namespace
