@@ -1,76 +1,135 @@
 #include "imaging/formats/iejpeg2000cost.h"
 
 #include <algorithm>
-#include <limits>
+#include <array>
 
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iejpeg2000header.h"
+#include "imaging/io/iereadlimits.h"
 
 namespace {
 
-// The header read's tables: a tile's coding parameters (some 9 KB), and each component's part.
+// The header read's tables: a tile's coding parameters, and each component's part.
 constexpr Int64 TileTableBytes = 10 * 1024;
 constexpr Int64 TileComponentTableBytes = 1280;
-// The tile being decoded: each component, each of its resolutions with their bands, and each
-// code-block with its share of a precinct's tag trees (400 to 560 bytes).
+// The tile being decoded: each component, each of its resolutions, each precinct of a band with
+// its two tag trees, and each code-block (some 400 bytes, whatever its size).
 constexpr Int64 TileComponentBytes = 3 * 1024;
 constexpr Int64 ResolutionBytes = 1024;
-constexpr Int64 CodeBlockBytes = 640;
+constexpr Int64 PrecinctBandBytes = 160;
+constexpr Int64 CodeBlockBytes = 400;
+// A code-block with data keeps its segments and chunks besides the data.
+constexpr Int64 FilledCodeBlockBytes = 48;
 // The packet iterator marks each packet of the tile with 16 bits.
 constexpr Int64 PacketMarkBytes = 2;
 constexpr Int64 SampleBytes = 4;
+// Buffers of the decoder's stream and its code-block decoder.
+constexpr Int64 DecoderFixedBytes = Int64{1} << 20;
 
-constexpr Int64 DecoderFixedBytes = Int64{64} << 20;
-constexpr Int64 DecoderBytesPerPixel = 32;
-// The reckoning below counts up to four packets for one where a precinct straddles the grid.
+// The largest tile's packets count for every tile, and tiles at the edges have fewer.
 constexpr Int64 PacketsPerDataByte = 4;
 constexpr Int64 FixedPackets = Int64{1} << 20;
 
-// Length halved Times times, rounded up.
-Int64 Halved(Int64 Length, Integer Times) {
-  return (Length + (Int64{1} << Times) - 1) >> Times;
+// V / 2^Shift rounded up; V may be negative (a high-pass band's start left of its offset).
+Int64 CeilShift(Int64 V, Integer Shift) {
+  return -((-V) >> Shift);
 }
 
-// Cells of a grid of 2^Exponent, anchored at 0, that Length positions in a row may touch.
-TJpeg2000Wide Cells(Int64 Length, Integer Exponent) {
-  return Halved(Length, Exponent) + 1;
+// A span [Start, End) of one axis on a component's grid or one reduced from it.
+struct TSpan {
+  Int64 Start = 0;
+  Int64 End = 0;
+};
+
+// The span Down levels below, of the low-pass part or (High) the high-pass band of that level.
+TSpan Reduced(TSpan S, Integer Down, bool High) {
+  const Int64 Offset = High ? Int64{1} << (Down - 1) : 0;
+  return {CeilShift(S.Start - Offset, Down), CeilShift(S.End - Offset, Down)};
+}
+
+// Cells of a grid of 2^Exponent, anchored at 0, that the span touches.
+Int64 Cells(TSpan S, Integer Exponent) {
+  return S.End > S.Start ? CeilShift(S.End, Exponent) - (S.Start >> Exponent) : 0;
 }
 
 struct TTileFigures {
   TJpeg2000Wide Structures = 0;
   TJpeg2000Wide Packets = 0;
+  TJpeg2000Wide CodeBlocks = 0;
   TJpeg2000Wide Samples = 0;
 };
 
-// One component of Width x Height of the tile, coded with the costliest of the coding styles;
-// its samples count when it is Decoded.
-void AddTileComponent(const TJpeg2000Coding& C, Int64 Width, Int64 Height, bool Decoded, TTileFigures& F) {
-  TJpeg2000Wide CodeBlocks = 0, Precincts = 0;
+// One tile-component, X by Y on the component's grid, coded with the costliest of the coding
+// styles; its samples count when it is Decoded.
+void AddTileComponent(const TJpeg2000Coding& C, TSpan X, TSpan Y, bool Decoded, TTileFigures& F) {
+  TJpeg2000Wide CodeBlocks = 0, PrecinctBands = 0;
   for (Integer R = 0; R <= C.Levels; ++R) {
     const Integer Down = C.Levels - R;
-    Precincts +=
-        Cells(Halved(Width, Down), C.PrecinctWidth[R]) * Cells(Halved(Height, Down), C.PrecinctHeight[R]);
-    // Above the lowest resolution: three bands of half its size, whose code-blocks are no wider
-    // than half a precinct.
-    const Integer Half = R > 0 ? 1 : 0;
+    const TJpeg2000Wide Precincts = TJpeg2000Wide{Cells(Reduced(X, Down, false), C.PrecinctWidth[R])} *
+                                    Cells(Reduced(Y, Down, false), C.PrecinctHeight[R]);
+    F.Packets += Precincts * C.Layers;
+    // The lowest resolution is one low-pass band; each above it three bands of the level
+    // below, whose code-blocks are no larger than half a precinct.
+    const Integer BandDown = R == 0 ? Down : Down + 1;
+    const Integer Half = R == 0 ? 0 : 1;
     const Integer BlockWidth = std::min<Integer>(C.CodeBlockWidth, std::max(0, C.PrecinctWidth[R] - Half));
     const Integer BlockHeight = std::min<Integer>(C.CodeBlockHeight, std::max(0, C.PrecinctHeight[R] - Half));
-    CodeBlocks += (R > 0 ? 3 : 1) * Cells(Halved(Width, Down + Half), BlockWidth) *
-                  Cells(Halved(Height, Down + Half), BlockHeight);
+    constexpr std::array<std::array<bool, 2>, 3> HighPass{{{true, false}, {false, true}, {true, true}}};
+    for (Integer Band = 0; Band < (R == 0 ? 1 : 3); ++Band) {
+      const bool HighX = R > 0 && HighPass[Band][0], HighY = R > 0 && HighPass[Band][1];
+      CodeBlocks += TJpeg2000Wide{Cells(Reduced(X, BandDown, HighX), BlockWidth)} *
+                    Cells(Reduced(Y, BandDown, HighY), BlockHeight);
+      PrecinctBands += Precincts;
+    }
   }
-  F.Structures += TileComponentBytes + (C.Levels + 1) * ResolutionBytes + CodeBlocks * CodeBlockBytes;
-  F.Packets += Precincts * C.Layers;
-  if (Decoded) F.Samples += TJpeg2000Wide{Width} * Height;
+  F.Structures += TileComponentBytes + (C.Levels + 1) * ResolutionBytes + PrecinctBands * PrecinctBandBytes +
+                  CodeBlocks * CodeBlockBytes;
+  F.CodeBlocks += CodeBlocks;
+  if (Decoded) F.Samples += TJpeg2000Wide{X.End - X.Start} * (Y.End - Y.Start);
 }
 
-// The largest tile with every component; the first Decoded count their samples.
+// The span of tile Index along one axis of the reference grid.
+TSpan TileSpan(Int64 Index, Int64 Origin, Int64 Size, Int64 ImageStart, Int64 ImageEnd) {
+  return {std::max(Origin + Index * Size, ImageStart), std::min(Origin + (Index + 1) * Size, ImageEnd)};
+}
+
+// On a component's grid of Step: the span rounded up at both ends.
+TSpan OnGrid(TSpan S, Int64 Step) {
+  return {(S.Start + Step - 1) / Step, (S.End + Step - 1) / Step};
+}
+
+// The first tile, the second and the last along each axis: the inner tiles are as the second
+// where the tile size is a multiple of the grids (as tiles are made), and the figures differ
+// by a code-block or precinct in a row where it is not.
+std::array<Int64, 3> SampleTiles(Int64 Count) {
+  return {0, std::min<Int64>(1, Count - 1), Count - 1};
+}
+
+// The largest figures of those tiles with every component; the first Decoded count their samples.
 TTileFigures LargestTile(const TJpeg2000Header& H, Integer Decoded) {
-  TTileFigures F;
-  for (Integer I = 0; I < H.Components; ++I) {
-    const auto [Dx, Dy] = H.Sampling[I];
-    AddTileComponent(H.Coding, (H.TileWidth + Dx - 1) / Dx, (H.TileHeight + Dy - 1) / Dy, I < Decoded, F);
-  }
-  return F;
+  const Int64 X1 = H.X0 + H.Width, Y1 = H.Y0 + H.Height;
+  TTileFigures Largest;
+  for (const Int64 Row : SampleTiles(H.TileRows))
+    for (const Int64 Column : SampleTiles(H.TileColumns)) {
+      const TSpan X = TileSpan(Column, H.TileX0, H.TileWidth, H.X0, X1);
+      const TSpan Y = TileSpan(Row, H.TileY0, H.TileHeight, H.Y0, Y1);
+      TTileFigures F;
+      for (Integer I = 0; I < H.Components; ++I)
+        AddTileComponent(H.Coding, OnGrid(X, H.Sampling[I][0]), OnGrid(Y, H.Sampling[I][1]), I < Decoded, F);
+      Largest.Structures = std::max(Largest.Structures, F.Structures);
+      Largest.Packets = std::max(Largest.Packets, F.Packets);
+      Largest.CodeBlocks = std::max(Largest.CodeBlocks, F.CodeBlocks);
+      Largest.Samples = std::max(Largest.Samples, F.Samples);
+    }
+  return Largest;
+}
+
+// The picture the reader makes: bilevel where a one-bit component may be shown alone, else
+// 24-bit colour. The smaller is taken where the header cannot tell.
+Int64 PictureBytes(const TJpeg2000Header& H) {
+  const bool Bilevel = H.OneBitComponent && H.PaletteChannels == 0;
+  return Jpeg2000Saturated(Bilevel ? TJpeg2000Wide{(H.Width + 7) / 8} * H.Height
+                                   : TJpeg2000Wide{H.Width} * H.Height * 3);
 }
 
 }  // namespace
@@ -89,15 +148,17 @@ Int64 Jpeg2000DecodeBytes(const TJpeg2000Header& H, Integer Decoded) {
   }
   // A single tile's samples become the picture's; with more, the tile's are held besides.
   if (H.Tiles > 1) Samples += Tile.Samples;
-  // The decoder keeps a copy of the coded data in its code-blocks.
+  // The coded data is read whole, and the tile being decoded copied into its code-blocks, each
+  // with data taking a byte of it at least.
   const Int64 CodedBytes = std::max<Int64>(H.CodeStreamBytes, 0);
-  return Jpeg2000Saturated(Jpeg2000HeaderBytes(H) + Tile.Structures + Tile.Packets * PacketMarkBytes +
-                           Samples * SampleBytes + CodedBytes);
+  const TJpeg2000Wide FilledCodeBlocks = std::min<TJpeg2000Wide>(Tile.CodeBlocks, H.LargestTileBytes);
+  return Jpeg2000Saturated(DecoderFixedBytes + Jpeg2000HeaderBytes(H) + Tile.Structures +
+                           Tile.Packets * PacketMarkBytes + Samples * SampleBytes + CodedBytes +
+                           H.LargestTileBytes + FilledCodeBlocks * FilledCodeBlockBytes);
 }
 
 bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes) {
-  const TJpeg2000Wide Budget = DecoderFixedBytes + TJpeg2000Wide{H.Width} * H.Height * DecoderBytesPerPixel;
-  return IEMemoryWithinLimits(Bytes) && Bytes <= Budget;
+  return IEMemoryWithinLimits(Bytes) && IEWorkWithinBudget(Bytes, 8, PictureBytes(H));
 }
 
 bool Jpeg2000PacketsBacked(const TJpeg2000Header& H) {

@@ -2,8 +2,8 @@
 // What OpenJPEG holds and steps through to decode a code stream, reckoned from the claims of its
 // header before the decoder sees it. The decoder reserves coding tables for every tile when it
 // reads the header and, for the tile it decodes, structures for every component, resolution,
-// code-block and packet, whether or not the data fills them: a file of a few bytes can claim
-// gigabytes of them. The figures are OpenJPEG 2.5's, measured and rounded up.
+// precinct and code-block, whether or not the data fills them: a file of a few bytes can claim
+// gigabytes of them. The figures are OpenJPEG 2.5's, measured.
 #include "platform/system/Types.h"
 
 struct TJpeg2000Header;
@@ -15,12 +15,12 @@ Int64 Jpeg2000HeaderBytes(const TJpeg2000Header& H);
 // The memory of a decode that asks for the first Decoded components (H.Components or more: all
 // of them, with the channels a palette adds): the header's tables, the structures and packet
 // marks of the largest tile for every component (asked for or not), the decoded samples, 32
-// bits each, in the picture and in the tile being decoded, and a copy of the coded data.
+// bits each, in the picture and in the tile being decoded, and the coded data with what the
+// decoder keeps for each code-block that has some.
 Int64 Jpeg2000DecodeBytes(const TJpeg2000Header& H, Integer Decoded);
 
-// True when Bytes are within the resource limits and within what a picture of the header's size
-// may cost the decoder: a fixed budget and 32 bytes a pixel (four components of 32-bit samples,
-// and as much again for codec tables, as tiles of 32 x 32 or code-blocks of 8 x 8 take).
+// True when Bytes are within the resource limits and within the library's bound on the work of
+// a load for the picture the header makes (16 times its bytes and a fixed budget).
 bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes);
 
 // True when the code stream can hold the packets the decoder steps through (one for each layer

@@ -89,15 +89,21 @@ bool ReadSiz(TStream* Stream, Int64 Start, TJpeg2000Header& H) {
     return false;
   H.Width = X1 - X0;
   H.Height = Y1 - Y0;
-  H.Tiles =
-      Jpeg2000Saturated(TJpeg2000Wide{CeilDiv(X1 - TileX0, TileWidth)} * CeilDiv(Y1 - TileY0, TileHeight));
-  H.TileWidth = std::min(TileWidth, H.Width);
-  H.TileHeight = std::min(TileHeight, H.Height);
+  H.X0 = X0;
+  H.Y0 = Y0;
+  H.TileX0 = TileX0;
+  H.TileY0 = TileY0;
+  H.TileWidth = TileWidth;
+  H.TileHeight = TileHeight;
+  H.TileColumns = CeilDiv(X1 - TileX0, TileWidth);
+  H.TileRows = CeilDiv(Y1 - TileY0, TileHeight);
+  H.Tiles = Jpeg2000Saturated(TJpeg2000Wide{H.TileColumns} * H.TileRows);
   H.Components = Components;
   TJpeg2000Wide Samples = 0, Largest = 0;
   for (Integer C = 0; C < Components; ++C) {
     const Byte Dx = Sampling[C * 3 + 1], Dy = Sampling[C * 3 + 2];
     if (Dx == 0 || Dy == 0) return false;
+    H.OneBitComponent = H.OneBitComponent || (Sampling[C * 3] & 0x7F) == 0;
     const TJpeg2000Wide Count =
         TJpeg2000Wide{CeilDiv(X1, Dx) - CeilDiv(X0, Dx)} * (CeilDiv(Y1, Dy) - CeilDiv(Y0, Dy));
     H.Sampling.push_back({Dx, Dy});
@@ -172,6 +178,11 @@ bool ReadSegments(TStream* Stream, Int64& Position, Int64 End, Cardinal Stop, In
 // decoder cannot read further either.
 bool ReadCoding(TStream* Stream, Int64 Position, Int64 End, TJpeg2000Header& H) {
   if (!ReadSegments(Stream, Position, End, MarkerSot, H.Components, H.Coding)) return false;
+  // Each tile's bytes; the tile count is within the tile index's 16 bits when this is asked.
+  std::vector<Int64> TileBytes(static_cast<size_t>(std::min<Int64>(H.Tiles, 65536)));
+  const auto Count = [&](Cardinal Tile, Int64 Bytes) {
+    if (Tile < TileBytes.size()) H.LargestTileBytes = std::max(H.LargestTileBytes, TileBytes[Tile] += Bytes);
+  };
   while (Position <= End - 2) {
     Byte Sot[SotBytes];
     if (!ReadAt(Stream, Position, Sot, 2)) return false;
@@ -179,11 +190,16 @@ bool ReadCoding(TStream* Stream, Int64 Position, Int64 End, TJpeg2000Header& H) 
     if (BE(Sot, 2) != MarkerSot || Position > End - SotBytes || !ReadAt(Stream, Position, Sot, SotBytes) ||
         BE(Sot + 2, 2) != SotBytes - 2)
       return false;
+    const Cardinal Tile = BE(Sot + 4, 2);
     const Int64 PartBytes = BE(Sot + 6, 4);
     Int64 Header = Position + SotBytes;
     if (!ReadSegments(Stream, Header, End, MarkerSod, H.Components, H.Coding)) return false;
-    if (PartBytes == 0) return true;  // the last tile-part, up to the end of the code stream
+    if (PartBytes == 0) {  // the last tile-part, up to the end of the code stream
+      Count(Tile, H.CodeStreamBytes < 0 ? 0 : End - Position);
+      return true;
+    }
     if (PartBytes < Header + 2 - Position) return false;
+    Count(Tile, std::min(PartBytes, End - Position));
     Position += PartBytes;
   }
   return true;

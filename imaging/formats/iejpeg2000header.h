@@ -48,13 +48,22 @@ struct TJpeg2000Header {
   Int64 Width = 0;  // of the image area
   Int64 Height = 0;
   Int64 Tiles = 0;
-  // The nominal tile size, at most the image area's.
+  // The reference grid: the image area's origin, and the tile grid's origin, nominal tile size
+  // and tile columns and rows.
+  Int64 X0 = 0;
+  Int64 Y0 = 0;
+  Int64 TileX0 = 0;
+  Int64 TileY0 = 0;
   Int64 TileWidth = 0;
   Int64 TileHeight = 0;
+  Int64 TileColumns = 0;
+  Int64 TileRows = 0;
   Integer Components = 0;
   // Each component's sub-sampling and samples in the image area.
   std::vector<std::array<Byte, 2>> Sampling;
   std::vector<Int64> ComponentSamples;
+  // Some component has samples of one bit: the picture may be a bilevel one.
+  bool OneBitComponent = false;
   // Samples of all components, with those a JP2 palette adds to its index component.
   Int64 Samples = 0;
   TJpeg2000Coding Coding;
@@ -71,6 +80,8 @@ struct TJpeg2000Header {
   // -1 when the stream cannot tell.
   Int64 CodeStream = 0;
   Int64 CodeStreamBytes = -1;
+  // The bytes of the tile-parts of the tile that has the most, read with the coding styles.
+  Int64 LargestTileBytes = 0;
 };
 
 // Reads the claims of the JP2 file (Jp2) or code stream at the stream's position, up to the

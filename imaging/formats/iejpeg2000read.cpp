@@ -22,9 +22,6 @@
 
 namespace {
 
-// Decoded samples (all components) a byte of coded data may claim. Sub-bands without content
-// cost next to nothing: a plain 4000 x 4000 picture takes some 250 bytes.
-constexpr Int64 MaxSamplesPerDataByte = Int64(1) << 17;
 // Tile indices are 16 bits; every tile has at least one tile-part, whose header (start of tile
 // and start of data markers) takes 14 bytes.
 constexpr Int64 MaxTiles = 65535;
@@ -51,13 +48,15 @@ Integer ShownComponents(const TJpeg2000Header& H, bool Jp2) {
   return H.ColourSpace == Jp2SpaceSRGB || H.ColourSpace == Jp2SpaceYCC ? std::min(H.Components, 3) : 0;
 }
 
-// A picture within the resource limits, whose samples and packets the data can back: true with
-// the components to ask the decoder for (none: all of them) when the decoder may hold what it
-// builds for them.
+// A picture within the resource limits, whose packets the data can back: true with the
+// components to ask the decoder for (none: all of them) when the decoder may hold what it builds
+// for them. Samples need no data behind them (a one-colour picture of millions of pixels takes a
+// few hundred bytes, its code-blocks empty): the decoder's samples and structures are weighed
+// against the picture instead. Small code-blocks on a large picture are refused so: 4 x 4 ones
+// cost the decoder some 25 bytes a sample, past the bound from about 1.5 million RGB pixels on.
 bool PlanDecode(const TJpeg2000Header& H, bool Jp2, std::vector<OPJ_UINT32>& Asked) {
   if (!IEPictureWithinLimits(H.Width, H.Height, 0) ||
-      (H.BoxWidth != 0 && !IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) ||
-      IEClaimExceedsData(H.Samples, 1, H.CodeStreamBytes, MaxSamplesPerDataByte) || !Jpeg2000PacketsBacked(H))
+      (H.BoxWidth != 0 && !IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) || !Jpeg2000PacketsBacked(H))
     return false;
   if (Jpeg2000DecoderMayHold(H, Jpeg2000DecodeBytes(H, H.Components))) return true;
   const Integer Shown = ShownComponents(H, Jp2);

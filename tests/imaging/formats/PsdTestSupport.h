@@ -7,26 +7,9 @@
 #include "imaging/formats/iepsd.h"
 #include "imaging/io/zezudidioparams.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/BigEndianBytes.h"
 
-struct TPsdBytes {
-  std::vector<Byte> B;
-  TPsdBytes& U8(Integer V) {
-    B.push_back(static_cast<Byte>(V));
-    return *this;
-  }
-  TPsdBytes& U16(Integer V) { return U8(V >> 8).U8(V); }
-  TPsdBytes& U32(Int64 V) { return U16(static_cast<Integer>(V >> 16)).U16(static_cast<Integer>(V)); }
-  TPsdBytes& Text(const std::string& S) {
-    for (char C : S) U8(C);
-    return *this;
-  }
-  TPsdBytes& Bytes(const std::vector<Byte>& V) {
-    B.insert(B.end(), V.begin(), V.end());
-    return *this;
-  }
-  // A 32-bit length, then Body.
-  TPsdBytes& Block(const std::vector<Byte>& Body) { return U32(Body.size()).Bytes(Body); }
-};
+using TPsdBytes = TBigEndianBytes;
 
 inline TPsdBytes PsdHeader(Integer Channels, Integer Rows, Integer Columns, Integer Depth, Integer Mode,
                            Integer Version = 1) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
+#include "tests/support/BigEndianBytes.h"
 #include "tests/support/ChildPeakMemory.h"
 
 namespace {
@@ -27,52 +28,38 @@ struct TShape {
   bool StyleInTileParts = false;
 };
 
-struct TBigEndian {
-  std::vector<Byte> B;
-  TBigEndian& U8(Cardinal V) {
-    B.push_back(static_cast<Byte>(V));
-    return *this;
-  }
-  TBigEndian& U16(Cardinal V) { return U8(V >> 8).U8(V); }
-  TBigEndian& U32(Cardinal V) { return U16(V >> 16).U16(V & 0xFFFF); }
-  TBigEndian& Text(const char* S) {
-    while (*S) U8(static_cast<Byte>(*S++));
-    return *this;
-  }
-  TBigEndian& Bytes(const std::vector<Byte>& V) {
-    B.insert(B.end(), V.begin(), V.end());
-    return *this;
-  }
-  TBigEndian& Segment(Cardinal Marker, const std::vector<Byte>& Body) {
-    return U16(Marker).U16(static_cast<Cardinal>(Body.size()) + 2).Bytes(Body);
-  }
-};
+// A marker segment: the marker, its length with the length's own two bytes, then Body.
+void Segment(TBigEndianBytes& Out, Cardinal Marker, const std::vector<Byte>& Body) {
+  Out.U16(Marker).U16(static_cast<Int64>(Body.size()) + 2).Bytes(Body);
+}
 
 // 8-bit components, 64 x 64 code-blocks, reversible filter; every tile-part holds one empty
 // packet for each component and resolution.
 std::vector<Byte> CodeStream(const TShape& S) {
   const Cardinal TileWidth = S.TileWidth ? S.TileWidth : S.Width,
                  TileHeight = S.TileHeight ? S.TileHeight : S.Height;
-  TBigEndian Siz;
+  TBigEndianBytes Siz;
   Siz.U16(0).U32(S.Width).U32(S.Height).U32(0).U32(0).U32(TileWidth).U32(TileHeight).U32(0).U32(0);
   Siz.U16(static_cast<Cardinal>(S.Components));
   for (Integer C = 0; C < S.Components; ++C) Siz.U8(C >= S.FirstSigned ? 0x87 : 7).U8(1).U8(1);
   const auto Cod = [&](bool Precincts) {
-    TBigEndian Style;
+    TBigEndianBytes Style;
     Style.U8(Precincts ? 1 : 0).U8(0).U16(static_cast<Cardinal>(S.Layers)).U8(static_cast<Cardinal>(S.Mct));
     Style.U8(static_cast<Cardinal>(S.Levels)).U8(4).U8(4).U8(0).U8(1);
     for (Integer R = 0; Precincts && R <= S.Levels; ++R) Style.U8(static_cast<Cardinal>(S.PrecinctSizes));
     return Style.B;
   };
   const bool Precincts = S.PrecinctSizes >= 0;
-  TBigEndian Qcd;
+  TBigEndianBytes Qcd;
   Qcd.U8(0x40);
   for (Integer Band = 0; Band < 1 + 3 * S.Levels; ++Band) Qcd.U8(8 << 3);
-  TBigEndian Out;
-  Out.U16(0xFF4F).Segment(0xFF51, Siz.B).Segment(0xFF52, Cod(Precincts && !S.StyleInTileParts));
-  Out.Segment(0xFF5C, Qcd.B);
-  TBigEndian Part;
-  if (S.StyleInTileParts) Part.Segment(0xFF52, Cod(Precincts));
+  TBigEndianBytes Out;
+  Out.U16(0xFF4F);
+  Segment(Out, 0xFF51, Siz.B);
+  Segment(Out, 0xFF52, Cod(Precincts && !S.StyleInTileParts));
+  Segment(Out, 0xFF5C, Qcd.B);
+  TBigEndianBytes Part;
+  if (S.StyleInTileParts) Segment(Part, 0xFF52, Cod(Precincts));
   Part.U16(0xFF93).Bytes(std::vector<Byte>(static_cast<size_t>(S.Components) * (S.Levels + 1), 0));
   const Cardinal Tiles = ((S.Width + TileWidth - 1) / TileWidth) * ((S.Height + TileHeight - 1) / TileHeight);
   for (Cardinal T = 0; T < Tiles; ++T)
@@ -83,7 +70,7 @@ std::vector<Byte> CodeStream(const TShape& S) {
 // The code stream in a JP2 file whose colour box names enumerated space Space.
 std::vector<Byte> Jp2File(const TShape& S, Cardinal Space) {
   const std::vector<Byte> Stream = CodeStream(S);
-  TBigEndian F;
+  TBigEndianBytes F;
   F.U32(12).Text("jP  ").U32(0x0D0A870A).U32(20).Text("ftypjp2 ").U32(0).Text("jp2 ");
   F.U32(8 + 22 + 15).Text("jp2h");
   F.U32(22)

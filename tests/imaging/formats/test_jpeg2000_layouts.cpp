@@ -1,0 +1,185 @@
+// JPEG 2000 files made by opj_compress across its options load as opj_decompress decodes them,
+// the memory reckoned for the decoder stays close to what it was measured to hold, and a
+// one-colour picture of millions of pixels in a few hundred bytes loads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/formats/iejpeg2000cost.h"
+#include "imaging/formats/iejpeg2000header.h"
+#include "tests/imaging/formats/Jpeg2000TestSupport.h"
+#include "tests/imaging/formats/OracleTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ProcessTempFolder.h"
+
+namespace {
+
+bool OpenJpegToolsPresent() {
+  return ToolPresent("opj_compress") && ToolPresent("opj_decompress") && ToolPresent("convert");
+}
+
+// A picture made by ImageMagick from Recipe into Name (its extension names the form), in the
+// process's temporary folder; made once.
+std::string Source(const std::string& Name, const std::string& Recipe) {
+  const std::string Path = ProcessTempPath(Name);
+  if (!std::filesystem::exists(Path))
+    std::system(("convert " + Recipe + " '" + Path + "' 2>/dev/null").c_str());
+  return Path;
+}
+
+// The file opj_compress makes of Input with Options, as Name (.j2k or .jp2); empty when it
+// fails (it may leave part of a file).
+std::vector<Byte> Compressed(const std::string& Input, const std::string& Options, const std::string& Name) {
+  const std::string Path = ProcessTempPath(Name);
+  const std::string Command =
+      "opj_compress -i '" + Input + "' -o '" + Path + "' " + Options + " >/dev/null 2>&1";
+  if (std::system(Command.c_str()) != 0) return {};
+  return ReadFileBytes(Path);
+}
+
+// Every layout the filter meets: tiles (with offsets of the image and tile grids), precincts,
+// code-blocks from 4 x 4 to 64 x 64 and long and flat, layers, resolutions, the progression
+// orders, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1 to 4
+// components of 8, 12 and 16 bits, in code streams and JP2 files.
+TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
+  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
+  const std::string Plasma = "-seed 7 -size 67x45 plasma:red-blue";
+  const std::string Rgb8 = Source("rgb8.ppm", Plasma + " -depth 8");
+  const std::string Rgb16 = Source("rgb16.ppm", Plasma + " -depth 16");
+  const std::string Grey8 = Source("grey8.pgm", Plasma + " -colorspace gray -depth 8");
+  const std::string Grey12 = Source("grey12.pgm", Plasma + " -colorspace gray -depth 12");
+  const std::string Rgba = Source("rgba.png", Plasma + " -alpha set -channel A -fx 'i/w' +channel -depth 8");
+  const std::string GreyAlpha =
+      Source("greyalpha.png", Plasma + " -colorspace gray -alpha set -channel A -fx 'j/h' +channel -depth 8");
+  const struct TCase {
+    const std::string& Input;
+    const char* Options;
+    bool Jp2;
+  } Cases[] = {
+      {Rgb8, "", false},
+      {Rgb8, "-b 4,4", true},
+      {Rgb8, "-b 8,8 -n 3", false},
+      {Rgb8, "-b 64,4", false},
+      {Rgb8, "-b 4,64 -n 2", false},
+      {Rgb8, "-b 16,16 -c [32,32]", true},
+      {Rgb8, "-b 8,8 -c [64,64],[32,32],[16,16]", false},
+      {Rgb8, "-t 16,16 -n 2", false},
+      {Rgb8, "-t 20,13 -d 7,5 -T 3,2 -n 2", false},
+      {Rgb8, "-r 40,20,10 -p RLCP", true},
+      {Rgb8, "-q 30,40,50 -p RPCL -SOP -EPH", false},
+      {Rgb8, "-p PCRL -c [32,32] -SOP", false},
+      {Rgb8, "-p CPRL -EPH -n 1", false},
+      {Rgb8, "-I -r 10", true},
+      {Rgb8, "-mct 0", false},
+      {Rgb8, "-TP R -PLT -TLM -t 32,32", false},
+      {Grey8, "-b 4,4 -n 6", false},
+      {Grey8, "-n 1", true},
+      {Grey8, "-b 4,4 -c [8,8] -n 2", false},
+      {Grey12, "", false},
+      {Grey12, "-t 32,32 -b 8,8 -n 3", true},
+      {Rgb16, "", false},
+      {Rgb16, "-n 3 -c [16,16] -b 4,4 -r 20,5", true},
+      {Rgba, "", true},
+      {Rgba, "-b 8,8 -p LRCP -r 30,10", false},
+      {GreyAlpha, "", true},
+      {GreyAlpha, "-t 32,32 -n 3", false},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Label = C.Input + " " + C.Options + (C.Jp2 ? " (JP2)" : "");
+    const std::string Name = std::string("layout.") + (C.Jp2 ? "jp2" : "j2k");
+    const std::vector<Byte> File = Compressed(C.Input, C.Options, Name);
+    ASSERT_FALSE(File.empty()) << Label;
+    const TNetpbmPicture Oracle = ParseNetpbm(ShellOutput(
+        "opj_decompress -quiet -i '" + ProcessTempPath(Name) + "' -o '" + ProcessTempPath("oracle.pnm") +
+        "' >/dev/null && cat '" + ProcessTempPath("oracle.pnm") + "'"));
+    ASSERT_TRUE(Oracle.Valid()) << Label;
+    const auto Loaded = LoadJ2k(File);
+    ASSERT_FALSE(Loaded->Aborting) << Label;
+    ASSERT_EQ(Loaded->Bitmap.GetWidth(), Oracle.Width) << Label;
+    ASSERT_EQ(Loaded->Bitmap.GetHeight(), Oracle.Height) << Label;
+    // The picture keeps the top 8 bits of each sample; grey (with or without opacity) fills all
+    // three channels, colour the first three components.
+    Integer Shift = 0;
+    while ((Oracle.MaxVal >> Shift) > 255) ++Shift;
+    const bool Grey = Oracle.Channels < 3;
+    Integer Wrong = 0;
+    for (Integer Y = 0; Y < Oracle.Height; ++Y)
+      for (Integer X = 0; X < Oracle.Width; ++X) {
+        const size_t At = (static_cast<size_t>(Y) * Oracle.Width + X) * Oracle.Channels;
+        const auto Sample = [&](Integer Channel) {
+          return static_cast<Byte>(Oracle.Samples[At + (Grey ? 0 : Channel)] >> Shift);
+        };
+        const TIERGBTriple Expected{Sample(2), Sample(1), Sample(0)};
+        Wrong += !(Loaded->Bitmap.GetPixel24(X, Y) == Expected);
+      }
+    EXPECT_EQ(Wrong, 0) << Label;
+  }
+}
+
+// The memory reckoned for files of one colour, whose figures the layout decides alone, against
+// what OpenJPEG 2.5 was measured to hold decoding them (opj_decompress's decoder, the peak of
+// three runs). The reckoning may be over by a quarter, never under by more than a little.
+TEST(Jpeg2000Layouts, ReckonedMemoryIsCloseToWhatTheDecoderHolds) {
+  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress or convert missing";
+  const struct TCase {
+    const char* Picture;
+    const char* Form;
+    const char* Options;
+    const char* Name;
+    Int64 MeasuredBytes;
+  } Cases[] = {
+      {"-size 600x500 xc:gray50", "pgm", "-b 4,4", "cost.j2k", 9748480},
+      {"-size 1000x1000 xc:gray50", "pgm", "-b 8,8 -c [32,32]", "cost.j2k", 17694720},
+      {"-size 800x600 'xc:rgb(10,200,30)'", "ppm", "-t 64,64 -n 2", "cost.jp2", 8216576},
+      {"-size 1000x1000 xc:gray50", "pgm", "-b 64,4 -n 3", "cost.j2k", 6578176},
+      {"-size 1000x700 'xc:rgb(10,200,30)'", "ppm", "", "cost.jp2", 9695232},
+      {"-size 640x480 'xc:rgb(10,200,30)'", "ppm", "-b 8,8 -t 256,256 -c [64,64],[32,32]", "cost.j2k",
+       7000064},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Input = ProcessTempPath(std::string("cost-source.") + C.Form);
+    std::system(("convert " + std::string(C.Picture) + " -depth 8 '" + Input + "'").c_str());
+    TMemoryStream Stream;
+    LoadBytes(Stream, Compressed(Input, C.Options, C.Name));
+    Stream.SetPosition(0);
+    const bool Jp2 = Jpeg2000IsJp2File(&Stream);
+    TJpeg2000Header Header;
+    ASSERT_TRUE(Jpeg2000ReadHeader(&Stream, Jp2, Header) && Jpeg2000ReadCoding(&Stream, Header)) << C.Options;
+    const double Ratio =
+        static_cast<double>(Jpeg2000DecodeBytes(Header, Header.Components)) / C.MeasuredBytes;
+    EXPECT_GE(Ratio, 0.95) << C.Picture << " " << C.Options;
+    EXPECT_LE(Ratio, 1.25) << C.Picture << " " << C.Options;
+  }
+}
+
+// A one-colour 4000 x 3000 picture with ten resolutions takes some 250 bytes: its code-blocks
+// are empty, and the decoder holds its samples (144 MB) and little else, within the bound for
+// the picture.
+TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
+  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress or convert missing";
+  const std::string Input = Source("one-colour.ppm", "-size 4000x3000 'xc:rgb(10,200,30)' -depth 8");
+  const std::vector<Byte> File = Compressed(Input, "-n 10", "one-colour.j2k");
+  ASSERT_FALSE(File.empty());
+  ASSERT_LT(File.size(), 1024u);
+  TMemoryStream Stream;
+  LoadBytes(Stream, File);
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    TTestProgress Progress;
+    Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
+    if (Progress.Aborting || Bitmap.GetWidth() != 4000 || Bitmap.GetHeight() != 3000) return 0;
+    for (Integer Y = 0; Y < 3000; Y += 37)
+      for (Integer X = 0; X < 4000; X += 41)
+        if (!(Bitmap.GetPixel24(X, Y) == TIERGBTriple{30, 200, 10})) return 2;
+    return 1;
+  });
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, 1);
+  // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping.
+  EXPECT_LT(Peak.PeakGrowthKB, 256 * 1024);
+}
+
+}  // namespace
