@@ -5,6 +5,7 @@ work=$(mktemp -d)
 started=
 end_started() {
   for p in $started; do kill -9 "$p" 2>/dev/null; done
+  for p in $started; do wait "$p" 2>/dev/null; done
   started=
 }
 trap 'end_started; rm -rf "$work"' EXIT
