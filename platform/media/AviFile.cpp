@@ -134,7 +134,6 @@ TAviFile::~TAviFile() {
 }
 
 void TAviFile::NoteWriteFailure() {
-  WriteFailed = WriteFailed || (Format->pb != nullptr && Format->pb->error < 0);
   // The output keeps the error of the write that failed (an AVERROR of its errno).
   if (WriteErrno == 0 && Format->pb != nullptr && Format->pb->error < 0)
     WriteErrno = Format->pb->error > -4096 ? -Format->pb->error : EIO;

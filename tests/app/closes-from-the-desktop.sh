@@ -35,7 +35,11 @@ done
 
 for backend in sdl sdl-single; do
   dir="$work/$backend"
-  start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend
+  # Sanitizer builds: a desktop library SDL unloads at the end of the one-window mode leaves
+  # blocks no suppression can name; leaks are checked in the other mode.
+  leaks=
+  [ $backend = sdl-single ] && leaks=:detect_leaks=0
+  start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend LSAN_OPTIONS="$LSAN_OPTIONS$leaks"
   app=$(cat "$dir/program")
   if ! main_window "$display" "$app" $limit; then
     echo "FAILED: $backend: no window"
