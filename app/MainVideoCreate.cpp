@@ -5,9 +5,11 @@
 #include "app/VideoPlayer.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/system/ErrorMessages.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/LastError.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -18,6 +20,11 @@ constexpr Integer MovieFrameRate = 25;
 
 std::string CodecRefusedText(const std::string& Codec) {
   return Format("The movie could not be made with the codec \"%s\".", {Codec});
+}
+
+// A write the disk refused is no fault of the codec: the user needs room where the movie goes.
+std::string MovieNotWrittenText(const std::string& FileName, DWORD Cause) {
+  return Format("The movie could not be written to \"%s\".", {FileName}) + " " + SysErrorMessage(Cause);
 }
 
 bool DrawnByMouse(Integer Type) {
@@ -112,7 +119,14 @@ void TForm1::CreateVideo() {
   }
   FRecordingFrames = 0;
   const bool FrameRefused = ImgVid->GetAborting();
+  // Closing writes what is still buffered; a write to the file that failed, then or at a frame,
+  // is left as the last error.
+  SetLastError(ERROR_SUCCESS);
   ImgVid->CloseAVIFile();
+  if (const DWORD Cause = GetLastError(); Cause != ERROR_SUCCESS) {
+    ShowWarning(MovieNotWrittenText(TempMovieName, Cause));
+    return;
+  }
   if (FrameRefused) {
     ShowWarning(CodecRefusedText(CodecBox->GetText()));
     return;

@@ -1,7 +1,7 @@
 // The program: the display, the raster and imaging libraries' start-up, the main window and the
 // message loop until it closes.
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "app/About.h"
 #include "app/Functions.h"
@@ -23,12 +23,8 @@
 
 int main() {
   KeepPictureMemory();
-  if (!InitDisplayBackend()) {
-    const char* Display = std::getenv("DISPLAY");
-    if (Display && *Display)
-      std::fprintf(stderr, "The display %s could not be opened.\n", Display);
-    else
-      std::fprintf(stderr, "No display could be opened.\n");
+  if (std::string Why; !InitDisplayBackend(Why)) {
+    std::fprintf(stderr, "%s\n", Why.c_str());
     return 1;
   }
   InitializeRasterLibrary();

@@ -98,9 +98,10 @@ THeadlessDisplay& Headless();
 
 // Picks the back end by TILVAROK_DISPLAY (sdl: a desktop window per top-level window |
 // sdl-single: the whole screen in one desktop window | headless; default: sdl when $DISPLAY or
-// $WAYLAND_DISPLAY is set), installs it and returns it. Null when a desktop display was chosen
-// and SDL cannot open it.
-TDisplayBackend* InitDisplayBackend();
+// $WAYLAND_DISPLAY is set), installs it and returns it. Null, with a message for the user in Why,
+// when TILVAROK_DISPLAY names no back end, neither it nor the session names a display, or SDL
+// cannot open the display chosen.
+TDisplayBackend* InitDisplayBackend(std::string& Why);
 
 // A copy of screen pixels (0x00RRGGBB), top row first.
 struct TScreenshot {

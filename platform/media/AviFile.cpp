@@ -3,6 +3,7 @@
 #include "platform/media/AviFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,8 @@ extern "C" {
 }
 
 #include "platform/media/AviFileInternal.h"
+#include "platform/system/FileErrors.h"
+#include "platform/system/LastError.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -117,13 +120,23 @@ void AVIFileExit() {}
 
 TAviFile::~TAviFile() {
   if (!Format) return;
-  if (Writing) {
-    if (HeaderWritten) av_write_trailer(Format);
-    avio_closep(&Format->pb);
-    avformat_free_context(Format);
-  } else {
+  if (!Writing) {
     avformat_close_input(&Format);
+    return;
   }
+  // What is still buffered is written here: a disk that fills now loses the movie's end.
+  if (HeaderWritten && av_write_trailer(Format) < 0) NoteWriteFailure();
+  if (Format->pb) avio_flush(Format->pb);
+  NoteWriteFailure();
+  if (avio_closep(&Format->pb) < 0 && WriteErrno == 0) WriteErrno = EIO;
+  avformat_free_context(Format);
+  if (WriteErrno != 0) SetLastError(Win32ErrorFromErrno(WriteErrno, Name));
+}
+
+void TAviFile::NoteWriteFailure() {
+  // The output keeps the error of the write that failed (an AVERROR of its errno).
+  if (WriteErrno == 0 && Format->pb != nullptr && Format->pb->error < 0)
+    WriteErrno = Format->pb->error > -4096 ? -Format->pb->error : EIO;
 }
 
 bool TAviFile::BeginWriting() {
@@ -147,6 +160,7 @@ bool TAviFile::BeginWriting() {
   av_dict_free(&Options);
   if (Written < 0) {
     WriteFailed = true;
+    NoteWriteFailure();
     return false;
   }
   // The muxer takes the palettes that come with the frames only from PAL8 streams; the header
@@ -164,6 +178,7 @@ bool TAviFile::WritePacket(AVPacket* Packet) {
   if (!BeginWriting()) return false;
   if (av_write_frame(Format, Packet) < 0) {
     WriteFailed = true;
+    NoteWriteFailure();
     return false;
   }
   return true;
@@ -178,6 +193,7 @@ HRESULT AVIFileOpenW(PAVIFILE* File, const std::u16string& FileName, UINT Mode, 
   auto* Result = new TAviFile;
   if (Mode & OF_CREATE) {
     Result->Writing = true;
+    Result->Name = Name;
     if (avformat_alloc_output_context2(&Result->Format, nullptr, "avi", nullptr) < 0) {
       delete Result;
       return AVIERR_MEMORY;

@@ -11,7 +11,10 @@
 // uncompressed DIB frames), optionally AVIMakeCompressedStream over it, then per frame
 // AVIStreamSetFormat (the first frame's BITMAPINFOHEADER, plus its colour table for 8 bits or
 // less) and AVIStreamWrite of the DIB's rows. The file is finished (index written, OpenDML
-// chunks past 1 GB) when its last reference is released. A later format of another size or
+// chunks past 1 GB) when its last reference is released. A write to it that failed, then or at
+// any frame before (which AVIStreamWrite reports as AVIERR_FILEWRITE), leaves its cause as the
+// thread's last error after that release (ERROR_DISK_FULL for a full disk); a file written
+// whole leaves the last error alone. A later format of another size or
 // depth than the first is refused (AVIERR_BADFORMAT); a later 8-bit format of the same size
 // records a palette change at its position.
 //

@@ -41,11 +41,17 @@ struct TAviFile {
   AVFormatContext* Format = nullptr;  // the demuxer, or the muxer with its open output
   bool HeaderWritten = false;
   bool WriteFailed = false;
+  int WriteErrno = 0;  // the cause of the first write to the file that failed (a full disk)
+  std::string Name;    // the file, for that cause
   std::vector<struct TAviStream*> Created;  // streams made for writing, not owned
+  // Finishes a file being written; a write that failed, then or before, is left as the thread's
+  // last error for the release that ends the file.
   ~TAviFile();
   // The muxer's header, once, before the first frame; false when it cannot be written.
   bool BeginWriting();
   bool WritePacket(AVPacket* Packet);
+  // Records a write the output failed, with its cause, if there was one.
+  void NoteWriteFailure();
 };
 
 enum class TAviStreamKind { Read, Plain, Compressed };

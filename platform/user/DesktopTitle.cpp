@@ -10,9 +10,14 @@ bool Captioned(const TWindow* W) {
 }  // namespace
 
 // Handles grow with creation and are never reused: the smallest one was made first.
-const std::string* MainWindowCaption() {
+const TWindow* MainWindow() {
   const TWindow* Main = nullptr;
   for (const TWindow* W : DesktopWindow()->Children)
     if ((W->Style & WS_VISIBLE) && Captioned(W) && (Main == nullptr || W->Handle < Main->Handle)) Main = W;
+  return Main;
+}
+
+const std::string* MainWindowCaption() {
+  const TWindow* Main = MainWindow();
   return Main != nullptr ? &Main->Text : nullptr;
 }

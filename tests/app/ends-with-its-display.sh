@@ -17,57 +17,40 @@ for tool in Xvfb xdotool; do
 done
 # Sanitizer builds: the desktop libraries' own leaks (the IME's D-Bus connection) are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
-work=$(mktemp -d)
-started=
-trap 'for p in $started; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+. "$(dirname "$0")/program-support.sh"
 # Patience for other processes on a loaded machine; a passing run never waits this long.
 window_limit=600   # tenths of a second for a program's window to show
 end_limit=300      # tenths of a second for a program to end once its server is gone
 
 failed=0 survivors=0 total=0
 
-# start_server <folder>: an X server on a free display number, which it writes to
-# <folder>/display once it takes connections; its process number goes to <folder>/server.
-start_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >"$1/server.log" 2>&1 &
-  echo $! >"$1/server"
-  started="$started $!"
-}
-# wait_for_display <folder>: until the server of <folder> names its display, or the limit.
-wait_for_display() {
-  tries=0
-  until [ -s "$1/display" ] || [ $tries -ge $window_limit ]; do
-    sleep 0.1
-    tries=$((tries + 1))
-  done
-}
-# run_program <folder> <display> <back end> [command before the program]...: the program with
-# data, settings and a single-instance guard of its own, its output in <folder>/program.log.
+# run_program <folder> <display> <back end>: the program in the background on <display>, as
+# start_program starts it.
 run_program() {
-  dir=$1 display=$2 backend=$3
-  shift 3
-  mkdir -p "$dir/home" "$dir/run" "$dir/temp"
-  DISPLAY=$display HOME="$dir/home" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/run" \
-    TEMP="$dir/temp" TILVAROK_DISPLAY=$backend "$@" "$build/tilvarok" >"$dir/program.log" 2>&1
+  start_program "$1" "$build/tilvarok" DISPLAY="$2" TILVAROK_DISPLAY="$3"
 }
 
 # A display that is gone before the program starts: the program says so and ends, in both
 # desktop modes, instead of running unseen. The number is one a server just gave up.
 mkdir -p "$work/gone"
 start_server "$work/gone"
-wait_for_display "$work/gone"
+wait_for_display "$work/gone" $window_limit
 kill "$(cat "$work/gone/server")"
 wait "$(cat "$work/gone/server")" 2>/dev/null
 started=
 for backend in sdl sdl-single; do
-  run_program "$work/gone-$backend" ":$(head -n 1 "$work/gone/display")" $backend timeout -s KILL $((end_limit / 10))
-  status=$?
-  if [ $status -eq 0 ] || [ $status -gt 125 ]; then
+  dir="$work/gone-$backend"
+  run_program "$dir" ":$(head -n 1 "$work/gone/display")" $backend
+  if ! ends_within "$(cat "$dir/program")" $end_limit; then
+    echo "FAILED: with its display gone before it started ($backend), the program did not end"
+    failed=1
+  elif [ $status -eq 0 ] || [ $status -gt 125 ]; then
     echo "FAILED: with its display gone before it started ($backend), the program ended with exit code $status"
-    cat "$work/gone-$backend/program.log"
+    cat "$dir/program.log"
     failed=1
   fi
 done
+end_started
 round=1
 while [ "$round" -le "$rounds" ]; do
   backend=sdl
@@ -81,11 +64,9 @@ while [ "$round" -le "$rounds" ]; do
   i=1
   while [ "$i" -le "$programs" ]; do
     dir="$work/$round-$i"
-    wait_for_display "$dir"
+    wait_for_display "$dir" $window_limit
     echo ":$(head -n 1 "$dir/display")" >"$dir/name"
-    run_program "$dir" "$(cat "$dir/name")" $backend &
-    echo $! >"$dir/program"
-    started="$started $!"
+    run_program "$dir" "$(cat "$dir/name")" $backend
     i=$((i + 1))
   done
   # Each server goes as soon as its program's window shows: the programs meet the loss at
@@ -94,17 +75,11 @@ while [ "$round" -le "$rounds" ]; do
   while [ "$i" -le "$programs" ]; do
     dir="$work/$round-$i"
     app=$(cat "$dir/program")
-    tries=0
-    until DISPLAY=$(cat "$dir/name") xdotool search --onlyvisible --name '^Tilvarok$' >/dev/null 2>&1; do
-      if ! kill -0 "$app" 2>/dev/null || [ $tries -ge $window_limit ]; then
-        echo "FAILED: round $round ($backend), program $i: no window on $(cat "$dir/name")"
-        cat "$dir/program.log"
-        failed=1
-        break
-      fi
-      sleep 0.1
-      tries=$((tries + 1))
-    done
+    if ! main_window "$(cat "$dir/name")" "$app" $window_limit; then
+      echo "FAILED: round $round ($backend), program $i: no window on $(cat "$dir/name")"
+      cat "$dir/program.log"
+      failed=1
+    fi
     kill "$(cat "$dir/server")"
     i=$((i + 1))
   done

@@ -7,9 +7,7 @@
 set -u
 build=${1:?usage: install-and-start.sh <build folder>}
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
-work=$(mktemp -d)
-app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/program-support.sh"
 failed=0
 check() { if [ "$2" = yes ]; then echo "ok:     $1"; else echo "FAILED: $1"; failed=1; fi; }
 yes_if() { if "$@"; then echo yes; else echo no; fi; }
@@ -32,12 +30,10 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 fi
 
 # The first start, from another folder, with nothing made for it beforehand.
-mkdir -p "$work/run" "$work/temp"
 data="$work/data/ZOR/Tilvarok"
 cd "$work"
-XDG_DATA_HOME="$work/data" TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" TILVAROK_DISPLAY=headless \
-  "$prefix/bin/tilvarok" >"$work/program.log" 2>&1 &
-app=$!
+start_program "$work" "$prefix/bin/tilvarok" TILVAROK_DISPLAY=headless
+app=$(cat "$work/program")
 tries=0
 until [ -f "$data/Tilvarok.ini" ] && [ -d "$data/Results" ] && [ -d "$work/temp/Tilvarok" ] || [ $tries -ge 300 ]; do
   kill -0 "$app" 2>/dev/null || break

@@ -22,6 +22,7 @@
 #include "platform/system/Math.h"
 #include "platform/system/StringList.h"
 #include "skin/boxctrls/bsSkinTabs.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 // A smooth picture with an edge, as a photograph has.
@@ -445,6 +446,24 @@ TEST_F(TMovieTest, AMotionJpegMovieIsCloseToTheFramesBuilt) {
       Sum += std::abs(static_cast<int>(static_cast<Byte>(Decoded[F][I])) - static_cast<Byte>(Want[I]));
     EXPECT_LT(Sum / static_cast<double>(Want.size()), 8.0) << "frame " << F;
   }
+}
+
+// A disk that fills under the movie (here the process's file size limit, which fails as a full
+// disk does) is named with the movie's file, not blamed on the codec, and no movie is played.
+TEST_F(TMovieTest, AMovieTheDiskRefusesNamesItsFileAndTheCause) {
+  ChooseCodec("DIB ");
+  LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
+  TDialogAnswers Answers;
+  {
+    TFileSizeLimit Limit(64 * 1024);
+    Form->CreateVideoBtn->Click();
+  }
+  EXPECT_EQ(Answers.Messages,
+            std::vector<std::string>{"The movie could not be written to \"" + TempMovieName +
+                                     "\". The file size exceeds the limit allowed and "
+                                     "cannot be saved."});
+  EXPECT_EQ(Player->GetFrameTotal(), 0);
+  EXPECT_EQ(Form->CreateVideoBtn->GetCaption(), "Create video");
 }
 
 TEST_F(TMovieTest, ATrialRunShowsWireFramesOnly) {

@@ -16,7 +16,12 @@ cat >"$work/inside.sh" <<'INSIDE'
 work=$1 build=$2
 failed=0
 check() { if [ "$2" = yes ]; then echo "ok:     $1"; else echo "FAILED: $1"; failed=$((failed + 1)); fi; }
+# The window manager and the program are ended by their own process ids on any exit.
+wm= app=
+trap 'for p in $app $wm; do kill "$p" 2>/dev/null && wait "$p"; done' EXIT
+trap 'exit 1' HUP INT TERM
 openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
 sleep 1
 cd "$build"
 HOME="$work/home" TILVAROK_DISPLAY=sdl ./tilvarok >"$work/program.log" 2>&1 &
@@ -85,7 +90,6 @@ xdotool windowactivate --sync "$main" key alt+F4
 sleep 4
 if kill -0 "$app" 2>/dev/null; then
   check "closing from the desktop ends the program" no
-  kill "$app"
 else
   check "closing from the desktop ends the program" yes
 fi

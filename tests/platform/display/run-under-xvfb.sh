@@ -21,6 +21,10 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 inside='
 program=$1
 shift
+# The window manager is ended by its own process id on any exit.
+wm=
+trap "[ -n \"\$wm\" ] && kill \"\$wm\" 2>/dev/null && wait \"\$wm\"" EXIT
+trap "exit 1" HUP INT TERM
 "$program" --gtest_filter="SdlXvfb.*" "$@"
 status=$?
 if command -v openbox >/dev/null 2>&1; then
@@ -34,7 +38,6 @@ if command -v openbox >/dev/null 2>&1; then
     tries=$((tries + 1))
     if [ $tries -gt 1200 ]; then
       echo "openbox did not start within two minutes"
-      kill "$wm" 2>/dev/null
       exit 1
     fi
     sleep 0.1
@@ -42,7 +45,6 @@ if command -v openbox >/dev/null 2>&1; then
   export TILVAROK_XVFB_WM=openbox
 fi
 "$program" --gtest_filter="SdlDesktopXvfb.*" "$@" || status=$?
-[ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
 exit $status
 '
 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "$inside" run-under-xvfb "$program" "$@"

@@ -177,6 +177,31 @@ TEST_F(THeadlessTest, ModalLoopsCallTheHook) {
   EXPECT_FALSE(IsWindow(W));
 }
 
+// Closing the screen closes the program: the root owner of its windows (here a hidden window
+// like a class library's application window) hears it, whichever of them is active, and never
+// another shown window, such as a hint, that the program owns nothing through.
+TEST_F(THeadlessTest, CloseRequestGoesToTheRootOwner) {
+  enum { ActiveDialog, ActiveMain, NoneActive };
+  for (const Integer Case : {ActiveDialog, ActiveMain, NoneActive}) {
+    SCOPED_TRACE(Case);
+    Window(WS_POPUP, 0, 0, 20, 10, RGB(0, 0, 0));
+    HWND Program = CreateWindowEx(0, "TvHeadlessTest", "program", WS_POPUP | WS_CAPTION, 0, 0, 0, 0, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND Main = Window(WS_OVERLAPPEDWINDOW, 100, 100, 200, 150, RGB(255, 255, 255), Program);
+    HWND Dialog = Window(WS_POPUP | WS_CAPTION, 150, 150, 100, 80, RGB(0, 255, 0), Main);
+    SetActiveWindow(Case == ActiveDialog ? Dialog : Case == ActiveMain ? Main : nullptr);
+    RunUntilIdle();
+    GSeen.clear();
+    Display->RequestClose();
+    RunUntilIdle();  // the request: it posts the close
+    RunUntilIdle();
+    ASSERT_EQ(GSeen.size(), 1u);
+    EXPECT_EQ(GSeen[0].Wnd, Program);
+    EXPECT_EQ(GSeen[0].Msg, static_cast<UINT>(WM_CLOSE));
+    EXPECT_FALSE(IsWindow(Main));  // closed with its owner
+  }
+}
+
 // The desktop window's title is the caption of the oldest shown top-level window with one.
 TEST_F(THeadlessTest, DesktopTitleFollowsTheMainWindow) {
   // Older, but hidden; and a shown window without a caption.
@@ -205,7 +230,8 @@ TEST_F(THeadlessTest, DesktopTitleFollowsTheMainWindow) {
 
 TEST_F(THeadlessTest, BackEndChoiceAndResize) {
   setenv("TILVAROK_DISPLAY", "headless", 1);
-  EXPECT_EQ(InitDisplayBackend(), Display);
+  std::string Why;
+  EXPECT_EQ(InitDisplayBackend(Why), Display);
   Display->Resize(TSize{800, 600});
   RunUntilIdle();
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);

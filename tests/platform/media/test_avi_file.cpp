@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "AviTestSupport.h"
 #include "platform/media/AviFile.h"
 #include "platform/media/VideoCompressors.h"
+#include "platform/system/FileErrors.h"
+#include "platform/system/LastError.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -224,6 +228,43 @@ TEST(AviFile, FailuresAreReported) {
   EXPECT_EQ(AVIStreamWrite(Writer.Stream, 0, 1, Short.data(), 10, 0, nullptr, nullptr), AVIERR_BADSIZE);
   const std::vector<Byte> Other = AviTestHeader(8, 16, 24);
   EXPECT_EQ(AVIStreamSetFormat(Writer.Stream, 0, Other.data(), 40), AVIERR_BADFORMAT);
+}
+
+// A write the disk refuses (here the process's file size limit, which fails as a full disk does)
+// is refused as a frame's write when it comes there, and its cause is the last error once the
+// file is finished, also when only the finish writes; a movie written whole leaves the last
+// error alone.
+TEST(AviFile, AFailedWriteLeavesItsCauseWhenTheFileIsFinished) {
+  struct TCase {
+    const char* Name;
+    Integer Side;       // of the square 24-bit frames
+    rlim_t Limit;       // bytes the file may take; 0: none
+    bool FrameRefused;  // a frame's write fails (else the buffered data fails at the finish)
+    DWORD Cause;
+  };
+  const TCase Cases[] = {
+      {"whole", 64, 0, false, ERROR_SUCCESS},
+      {"a frame fails", 256, 100000, true, ERROR_FILE_TOO_LARGE},
+      {"the finish fails", 16, 1000, false, ERROR_FILE_TOO_LARGE},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TAviTempFile Movie("limited.avi");
+    const std::vector<Byte> Header = AviTestHeader(C.Side, C.Side, 24);
+    bool Refused = false;
+    SetLastError(ERROR_SUCCESS);
+    {
+      std::optional<TFileSizeLimit> Limit;
+      if (C.Limit != 0) Limit.emplace(C.Limit);
+      TWriter Writer(Movie.Wide(), C.Side, C.Side, comptypeDIB);
+      for (Integer F = 0; F < 3 && !Refused; ++F)
+        Refused = Writer.Frame(Header, AviTestFrame24(C.Side, C.Side, F), F == 0) == AVIERR_FILEWRITE;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+      Writer.Close();
+    }
+    EXPECT_EQ(Refused, C.FrameRefused);
+    EXPECT_EQ(GetLastError(), C.Cause);
+  }
 }
 
 TEST(AviFile, ACompressorThatCannotTakeTheFrameSizeIsUnsupported) {

@@ -1,0 +1,69 @@
+#!/bin/sh
+# Starts the program on an X server of its own with a window manager, in both desktop modes (a
+# desktop window per window, and the whole screen in one desktop window), and closes it from the
+# window manager with Alt+F4, which asks the program's desktop window to close as its close button
+# does. With no unsaved work the program asks nothing and ends with exit code 0.
+# Usage: closes-from-the-desktop.sh <build folder>
+# Exit code: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool or xprop, or the program is
+# not built).
+set -u
+build=${1:?usage: closes-from-the-desktop.sh <build folder>}
+[ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
+for tool in Xvfb openbox xdotool xprop; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+# Sanitizer builds: the desktop libraries' own leaks (the IME's D-Bus connection) are not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
+. "$(dirname "$0")/program-support.sh"
+# Patience for other processes on a loaded machine; a passing run never waits this long.
+limit=600  # tenths of a second
+failed=0
+
+mkdir -p "$work/server"
+start_server "$work/server"
+wait_for_display "$work/server" $limit || { echo "FAILED: the X server did not start"; exit 1; }
+display=":$(head -n 1 "$work/server/display")"
+DISPLAY=$display openbox --sm-disable >"$work/server/openbox.log" 2>&1 &
+started="$started $!"
+# Ready once it lists the hints it manages windows by.
+waited=0
+until DISPLAY=$display xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
+  [ $waited -ge $limit ] && { echo "FAILED: the window manager did not start"; exit 1; }
+  sleep 0.1
+  waited=$((waited + 1))
+done
+
+for backend in sdl sdl-single; do
+  dir="$work/$backend"
+  # Sanitizer builds: a desktop library SDL unloads at the end of the one-window mode leaves
+  # blocks no suppression can name; leaks are checked in the other mode.
+  leaks=
+  [ $backend = sdl-single ] && leaks=:detect_leaks=0
+  start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend LSAN_OPTIONS="$LSAN_OPTIONS$leaks"
+  app=$(cat "$dir/program")
+  if ! main_window "$display" "$app" $limit; then
+    echo "FAILED: $backend: no window"
+    cat "$dir/program.log"
+    failed=1
+    continue
+  fi
+  # The screen's desktop window shows before the main form does: Alt+F4 again each second until
+  # the program ends, so that one of them comes once the program has a window to close.
+  waited=0
+  while kill -0 "$app" 2>/dev/null && [ $waited -lt $limit ]; do
+    [ $((waited % 10)) = 0 ] && DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if ! ends_within "$app" 0; then
+    echo "FAILED: $backend: Alt+F4 did not end the program"
+    failed=1
+  elif [ "$status" != 0 ]; then
+    echo "FAILED: $backend: the program ended with exit code $status"
+    cat "$dir/program.log"
+    failed=1
+  else
+    echo "ok:     $backend: Alt+F4 ends the program"
+  fi
+done
+exit $failed

@@ -1,0 +1,69 @@
+# Sourced by the program's script tests. Every process a test starts is recorded by its own
+# process id in $started and ended on any exit, so a failing or stopped test leaves nothing
+# running.
+work=$(mktemp -d)
+started=
+end_started() {
+  for p in $started; do kill -9 "$p" 2>/dev/null; done
+  for p in $started; do wait "$p" 2>/dev/null; done
+  started=
+}
+trap 'end_started; rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
+
+# start_program <folder> <program> [env options and VAR=value]...: the program in the background
+# with data, settings and a single-instance guard of its own under <folder>, its output in
+# <folder>/program.log and its process id (env runs it in its own place) in <folder>/program.
+start_program() {
+  local folder="$1" program="$2"
+  shift 2
+  mkdir -p "$folder/home" "$folder/run" "$folder/temp"
+  env "$@" HOME="$folder/home" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$folder/run" \
+    TEMP="$folder/temp" "$program" >"$folder/program.log" 2>&1 &
+  echo $! >"$folder/program"
+  started="$started $!"
+}
+
+# ends_within <process id> <tenths of a second>: true once the process has ended, with its exit
+# code in $status; false when it still runs at the limit.
+ends_within() {
+  local waited=0
+  while kill -0 "$1" 2>/dev/null; do
+    [ $waited -ge "$2" ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$1"
+  status=$?
+}
+
+# start_server <folder>: an X server on a free display number, which it writes to
+# <folder>/display once it takes connections; its process id goes to <folder>/server.
+start_server() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >"$1/server.log" 2>&1 &
+  echo $! >"$1/server"
+  started="$started $!"
+}
+
+# wait_for_display <folder> <tenths of a second>: until the server of <folder> names its display
+# (true), or the limit.
+wait_for_display() {
+  local waited=0
+  until [ -s "$1/display" ]; do
+    [ $waited -ge "$2" ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# main_window <display> <process id> <tenths of a second>: true once the program's main window
+# shows on <display>, with its id in $window; false when the program ended or the limit passed.
+main_window() {
+  local waited=0
+  until window=$(DISPLAY=$1 xdotool search --onlyvisible --name '^Tilvarok$' 2>/dev/null | head -n 1) &&
+    [ -n "$window" ]; do
+    kill -0 "$2" 2>/dev/null && [ $waited -lt "$3" ] || return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
