@@ -211,6 +211,8 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   const bool HasTables = !Vars.JPEGTables.empty();
   TMemoryStream Tables;
   if (HasTables) Tables.Write(Vars.JPEGTables.data(), static_cast<Integer>(Vars.JPEGTables.size()));
+  Strip.SetPosition(0);
+  Tables.SetPosition(0);
   // Stored RGB components are asked for as they are and put in the picture's order afterwards.
   // The codec refuses that for data it knows to be RGB, which it then converts itself: such a
   // strip is decoded a second time the plain way.
