@@ -315,6 +315,29 @@ TEST(PsdRead, PlanesOneChannelCannotFillAreRefusedBeforeTheyAreReserved) {
   }
 }
 
+// A lone layer read without loading layers only lends the picture its transparency. A 1.96 MB Lab
+// file with a merged picture of one pixel and a 6400 x 6400 layer whose three channels carry
+// data took 14 to 21 s, decoded and converted from Lab; the layer is left out and the merged
+// picture loads.
+TEST(PsdRead, ALoneLayerFarBeyondTheMergedPictureIsLeftOutUnderAPinnedPeak) {
+  constexpr Integer Side = 6400;
+  const std::vector<Byte> Plane = PsdPackedPlane(Side, Side);
+  TPsdTestLayer Layer;
+  Layer.Bottom = Layer.Right = Side;
+  Layer.Channels = {{0, Plane}, {1, Plane}, {2, Plane}};
+  const std::vector<Byte> File =
+      Raw(PsdHeader(3, 1, 1, 8, 9).B, {}, PsdLayerSection({Layer}), {50, 130, 120});
+  ASSERT_GT(File.size(), 1900000u);
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+    TPsdRead R;
+    R.Load(File, false);
+    return !R.P.Aborting && R.Layers.empty() && R.Bitmap.GetWidth() == 1 && R.Bitmap.GetHeight() == 1 ? 1 : 0;
+  });
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, 1);
+  EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024);
+}
+
 TEST(PsdUnpackRow, PacketsStopAtTheEndOfInputAndRow) {
   struct TCase {
     std::vector<Byte> In;
