@@ -346,7 +346,8 @@ TEST(PsdRead, ReadsWhatImageMagickWritesAsItReadsIt) {
 // ImageMagick writes the channels of a layer deflated, which this reader does not decode, and the
 // merged picture packed. The layer is left out, whether or not layers were asked for, and the
 // merged picture loads: the frame ImageMagick reads from the same data (the layer, for files with
-// alpha, whose merged picture ImageMagick 6 misreads).
+// alpha, whose merged picture ImageMagick 6 misreads). A layer denser than any packed one once
+// failed the whole load.
 TEST(PsdRead, DeflatedLayersAreLeftOutAndTheMergedPictureLoads) {
   if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string Picture = "-size 9x6 gradient:'#20A040-#E03010' -fill '#1030F0' -draw 'point 4,2'";
@@ -358,6 +359,8 @@ TEST(PsdRead, DeflatedLayersAreLeftOutAndTheMergedPictureLoads) {
       {Picture + Alpha + " -depth 8 -compress Zip", 1},
       {Picture + " -colorspace Gray" + Alpha + " -depth 8 -compress Zip", 1},
       {Picture + " -depth 8 -compress Zip", 0},
+      // Flat planes deflate far below what PackBits could pack them to.
+      {"-size 300x200 xc:'#406080'" + Alpha + " -depth 8 -compress Zip", 1},
   };
   for (const auto& C : Cases) {
     TTempFile File("deflated.psd");
