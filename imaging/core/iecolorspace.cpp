@@ -55,9 +55,34 @@ double LabFInverse(double F) {
   return Cube > LabEpsilon ? Cube : (F - LabOffset) / LabSlope;
 }
 
-Byte SRGBByteFromLinear(double V) {
+}  // namespace
+
+Byte IESRGBByteFromLinearByFormula(double V) {
   V = V > 0.0031308 ? 1.055 * IEPow(V, 1.0 / 2.4) - 0.055 : 12.92 * V;
   return static_cast<Byte>(std::clamp<Int64>(Round(V * 255), 0, 255));
+}
+
+namespace {
+
+// The byte the formula gives only grows with the linear value: Threshold[K - 1] is the least
+// double in 0..1 at which it reaches K, found by bisection over the doubles with the formula
+// itself. A search of those 255 values then gives the formula's byte without its two
+// logarithms per channel, which made a picture of millions of Lab pixels take seconds.
+const std::array<double, 255>& SRGBByteThresholds() {
+  static const std::array<double, 255> Table = [] {
+    std::array<double, 255> T{};
+    for (Integer K = 1; K <= 255; ++K) {
+      double Below = 0.0, AtOrAbove = 1.0;
+      for (;;) {
+        const double Middle = Below + (AtOrAbove - Below) / 2;
+        if (Middle <= Below || Middle >= AtOrAbove) break;
+        (IESRGBByteFromLinearByFormula(Middle) >= K ? AtOrAbove : Below) = Middle;
+      }
+      T[K - 1] = AtOrAbove;
+    }
+    return T;
+  }();
+  return Table;
 }
 
 Byte ClampTruncated(double V) {
@@ -65,6 +90,11 @@ Byte ClampTruncated(double V) {
 }
 
 }  // namespace
+
+Byte IESRGBByteFromLinear(double V) {
+  const auto& Thresholds = SRGBByteThresholds();
+  return static_cast<Byte>(std::upper_bound(Thresholds.begin(), Thresholds.end(), V) - Thresholds.begin());
+}
 
 TIECIELabPixel IERGB2CIELab(const TIERGBTriple& RGB) {
   const auto& Linear = LinearFromSRGB();
@@ -96,9 +126,9 @@ TIERGBTriple IECIELab2RGB(const TIECIELabPixel& Lab) {
   const double Y = LabFInverse(FY);
   const double Z = LabFInverse(FZ) * WhiteZ;
   TIERGBTriple RGB;
-  RGB.rgbtRed = SRGBByteFromLinear(3.2406 * X - 1.5372 * Y - 0.4986 * Z);
-  RGB.rgbtGreen = SRGBByteFromLinear(-0.9689 * X + 1.8758 * Y + 0.0415 * Z);
-  RGB.rgbtBlue = SRGBByteFromLinear(0.0557 * X - 0.204 * Y + 1.057 * Z);
+  RGB.rgbtRed = IESRGBByteFromLinear(3.2406 * X - 1.5372 * Y - 0.4986 * Z);
+  RGB.rgbtGreen = IESRGBByteFromLinear(-0.9689 * X + 1.8758 * Y + 0.0415 * Z);
+  RGB.rgbtBlue = IESRGBByteFromLinear(0.0557 * X - 0.204 * Y + 1.057 * Z);
   return RGB;
 }
 

@@ -40,6 +40,11 @@ inline Integer IEGray8(const TIERGBTriple& C) {
 TIECIELabPixel IERGB2CIELab(const TIERGBTriple& RGB);
 // The inverse; channels rounded half to even and clamped to 0..255.
 TIERGBTriple IECIELab2RGB(const TIECIELabPixel& Lab);
+// A linear sRGB value as the 8-bit channel: the sRGB curve applied, rounded half to even and
+// clamped to 0..255. ByFormula computes it; the other gives the same bytes from a table made
+// with the formula, and is what the Lab conversion uses.
+Byte IESRGBByteFromLinearByFormula(double V);
+Byte IESRGBByteFromLinear(double V);
 // The JPEG YCbCr to RGB conversion, each channel truncated and clamped to 0..255.
 void IEYCbCr2RGB(TIERGBTriple& Dest, Integer Y, Integer Cb, Integer Cr);
 

@@ -38,6 +38,9 @@ bool PsdAllocatePicture(const TPsdImageInfo& Info, Integer Width, Integer Height
 void PsdApplyTransparentIndex(const TPsdImageInfo& Info, TIEBitmap* Bitmap);
 
 // The layer and mask section at the cursor, which is left at the section's end. Layers are
-// appended when LoadLayers is set or the file has one layer; a nil list skips the section.
+// appended when LoadLayers is set (they are then the picture) or the file has one layer; a nil
+// list skips the section. A layer this reader cannot decode is left out, and with LoadLayers
+// all of them are, so that the merged picture is read instead; a lone layer read without
+// LoadLayers is left out too when it would cost more than the merged picture's work budget.
 void PsdReadLayers(TPsdCursor& Cursor, const TPsdImageInfo& Info, TIEIOProgress& Progress, bool LoadLayers,
                    TIEPsdLayerList* Layers);

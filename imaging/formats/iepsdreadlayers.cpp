@@ -83,27 +83,26 @@ TPsdLayerRecord ReadRecord(TPsdCursor& Cursor, TIEPsdLayer& Layer) {
   return Record;
 }
 
-// A picture of Rect's size, or nil when the rectangle is empty or too large for the format (the
-// layer is dropped). Planes the data or the limits cannot back are damage: the load is refused
-// before anything is reserved.
+// A picture of Rect's size, or nil when the rectangle is empty or too large for the format, or
+// when its planes are more than the data or the limits can back. Nothing is reserved then.
 std::unique_ptr<TIEBitmap> AllocateFor(const TPsdImageInfo& Info, const TPsdRect& Rect, bool WithAlpha,
                                        Int64 DataBytes) {
   if (!Rect.Usable() || PsdPixelFormatOf(Info.Mode, Info.Depth) == ieNull) return nullptr;
   auto Bitmap = std::make_unique<TIEBitmap>();
   if (!PsdAllocatePicture(Info, static_cast<Integer>(Rect.Width()), static_cast<Integer>(Rect.Height()),
                           WithAlpha, DataBytes, PsdMaxUnpackRatio, Bitmap.get()))
-    throw TPsdTruncated{};
+    return nullptr;
   return Bitmap;
 }
 
-// A user mask: one 8-bit plane from its own channel's data.
+// A user mask: one 8-bit plane from its own channel's data; nil as for AllocateFor.
 std::unique_ptr<TIEBitmap> AllocateMask(const TPsdRect& Rect, Int64 DataBytes) {
   if (!Rect.Usable()) return nullptr;
   const auto Width = static_cast<Integer>(Rect.Width()), Height = static_cast<Integer>(Rect.Height());
   auto Mask = std::make_unique<TIEBitmap>();
   if (IEClaimExceedsData(Height, Width, DataBytes, PsdMaxUnpackRatio) ||
       !IEAllocateWithinLimits(Mask.get(), Width, Height, ie8g))
-    throw TPsdTruncated{};
+    return nullptr;
   return Mask;
 }
 
@@ -127,8 +126,32 @@ void ReadLayerChannel(TPsdCursor& Cursor, const TPsdChannelInfo& Channel, const 
   Cursor.Seek(Start + Channel.Length);
 }
 
-void ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const TPsdLayerRecord& Record,
-                   TIEPsdLayer& Layer) {
+// Whether every channel of the layer that has data is raw or PackBits, the compressions read
+// here; its channels lie one after the other from the cursor, which is left where it was.
+bool ChannelsReadable(TPsdCursor& Cursor, const TPsdLayerRecord& Record) {
+  const Int64 Start = Cursor.Position();
+  Int64 At = Start;
+  bool Readable = true;
+  for (const TPsdChannelInfo& Channel : Record.Channels) {
+    if (Channel.Length >= 2) {
+      Cursor.Seek(At);
+      Readable = Readable && Cursor.U16() <= 1;
+    }
+    At += Channel.Length;
+  }
+  Cursor.Seek(Start);
+  return Readable;
+}
+
+// Why a layer's data was not read.
+enum class TPsdLayerSkip { None, Unreadable, Unwanted };
+
+// The layer's channels into its picture and mask. A layer whose data this reader cannot decode
+// (other compressions, planes its data cannot back, pictures beyond the limits), or which the
+// caller does not need whole and would cost more than the merged picture's budget, is stepped
+// over: it never fails a load whose merged picture is good.
+TPsdLayerSkip ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const TPsdLayerRecord& Record,
+                            bool LayersArePicture, TIEPsdLayer& Layer) {
   Int64 DataBytes = 0, PictureBytes = 0;
   bool WithAlpha = false;
   for (const TPsdChannelInfo& Channel : Record.Channels) {
@@ -138,11 +161,30 @@ void ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const TPsdLaye
     WithAlpha = WithAlpha || PsdIsAlphaChannel(Info, Channel.Id);
   }
   if (DataBytes > Cursor.Left()) throw TPsdTruncated{};
+  const Int64 End = Cursor.Position() + DataBytes;
+  const auto Skip = [&](TPsdLayerSkip Why) {
+    Layer.Bitmap.reset();
+    Layer.Mask.reset();
+    Cursor.Seek(End);
+    return Why;
+  };
+  // Dropped with its mask, as the merged picture of such a mode is not read either.
+  const TIEPixelFormat Format = PsdPixelFormatOf(Info.Mode, Info.Depth);
+  if (!Record.Rect.Usable() || Format == ieNull) return Skip(TPsdLayerSkip::None);
+  if (!ChannelsReadable(Cursor, Record)) return Skip(TPsdLayerSkip::Unreadable);
+  // Decoding takes every plane of the layer, converted afterwards.
+  const Int64 Planes = PsdColorChannels(Info.Mode) + (WithAlpha ? 1 : 0);
+  const Int64 MergedBytes = (Int64{Info.Columns} * IEBitsPerPixel[Format] + 7) / 8 * Info.Rows;
+  if (!LayersArePicture && !IEWorkWithinBudget(Record.Rect.Width() * Record.Rect.Height(),
+                                               Planes * std::max(Info.Depth, 8), MergedBytes))
+    return Skip(TPsdLayerSkip::Unwanted);
   Layer.Bitmap = AllocateFor(Info, Record.Rect, WithAlpha, PictureBytes);
+  if (!Layer.Bitmap) return Skip(TPsdLayerSkip::Unreadable);
   for (const TPsdChannelInfo& Channel : Record.Channels) {
     if (Channel.Id == PsdUserMaskId) {
       if (Record.HasMaskRect && !Layer.Mask) {
         Layer.Mask = AllocateMask(Record.MaskRect, Channel.Length);
+        if (Record.MaskRect.Usable() && !Layer.Mask) return Skip(TPsdLayerSkip::Unreadable);
         Layer.MaskX = Record.MaskRect.Left;
         Layer.MaskY = Record.MaskRect.Top;
       }
@@ -152,7 +194,8 @@ void ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const TPsdLaye
                        Layer.Bitmap.get());
     }
   }
-  if (Layer.Bitmap) PsdApplyTransparentIndex(Info, Layer.Bitmap.get());
+  PsdApplyTransparentIndex(Info, Layer.Bitmap.get());
+  return TPsdLayerSkip::None;
 }
 
 }  // namespace
@@ -179,13 +222,18 @@ void PsdReadLayers(TPsdCursor& Cursor, const TPsdImageInfo& Info, TIEIOProgress&
     Records.push_back(ReadRecord(Cursor, Read.back()));
   }
   IEStartProgress(Progress, Count);
+  bool Unreadable = false;
   for (Integer I = 0; I < Count; ++I) {
-    ReadLayerData(Cursor, Info, Records[I], Read[I]);
+    Unreadable = ReadLayerData(Cursor, Info, Records[I], LoadLayers, Read[I]) == TPsdLayerSkip::Unreadable ||
+                 Unreadable;
     if (Cursor.Position() > InfoEnd) throw TPsdTruncated{};
     IEReportProgress(Progress, I);
   }
+  Cursor.Seek(SectionEnd);
+  // Layers that are to be the picture stand for it only all together: with one of them unread,
+  // the merged picture is read instead.
+  if (LoadLayers && Unreadable) return;
   // Layers without a picture (an empty rectangle) are dropped with their masks.
   for (TIEPsdLayer& Layer : Read)
     if (Layer.Bitmap) Layers->push_back(std::move(Layer));
-  Cursor.Seek(SectionEnd);
 }

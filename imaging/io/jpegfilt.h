@@ -31,6 +31,17 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
                        bool InvertCMYK, bool DropAppliedICC, bool ReadICCProfile, Integer MaxRows,
                        bool NativePixelFormat);
 
+// The frame of the JPEG data JpegReadStream would decode from the stream position: its size and
+// that of its MCU (the blocks the size is padded to), read from the header alone. TablesStream as
+// for JpegReadStream. False when no frame header is read; the position is restored.
+struct TJpegFrameSize {
+  Integer Width = 0;
+  Integer Height = 0;
+  Integer McuWidth = 8;
+  Integer McuHeight = 8;
+};
+bool JpegReadFrame(TStream* Stream, TStream* TablesStream, TJpegFrameSize& Frame);
+
 // Encodes Bitmap (any pixel format; others than ie24RGB through a converted copy) with the
 // parameters' JPEG options and markers at the stream position. A short write sets Aborting; a
 // codec error sets Aborting and raises EIEJpegException.

@@ -402,3 +402,30 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
   if (ReadMetadata) ReadMarkerMetadata(Bitmap, IOParams);
   return Rows;
 }
+
+bool JpegReadFrame(TStream* Stream, TStream* TablesStream, TJpegFrameSize& Frame) {
+  const Int64 Position = Stream->GetPosition();
+  const Int64 Start = JpegFindSOI(Stream, true);
+  if (Start < 0) return false;
+  bool Failed = false;
+  TDecompressor Decoder(&Failed);
+  jpeg_decompress_struct& Info = *Decoder.Info();
+  if (!Decoder.Create()) return false;
+  if (TablesStream != nullptr && TablesStream != Stream) {
+    const Int64 TablesPosition = TablesStream->GetPosition();
+    JpegStreamSource(&Info, TablesStream, &Failed);
+    const bool TablesRead = JpegStepReadHeader(&Info, false, false);
+    TablesStream->SetPosition(TablesPosition);
+    if (!TablesRead) return false;
+  }
+  Stream->SetPosition(Start);
+  JpegStreamSource(&Info, Stream, &Failed);
+  const bool Read = JpegStepReadHeader(&Info, true, false) && !Failed;
+  Stream->SetPosition(Position);
+  if (!Read) return false;
+  Frame.Width = static_cast<Integer>(std::min<JDIMENSION>(Info.image_width, INT32_MAX));
+  Frame.Height = static_cast<Integer>(std::min<JDIMENSION>(Info.image_height, INT32_MAX));
+  Frame.McuWidth = DCTSIZE * std::max(Info.max_h_samp_factor, 1);
+  Frame.McuHeight = DCTSIZE * std::max(Info.max_v_samp_factor, 1);
+  return true;
+}

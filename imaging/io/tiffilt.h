@@ -175,8 +175,11 @@ void TiffRemoveExifProcs();
 bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 // All tiles, or only IOParams.TiffTileIndex (Bitmap then has the tile's size).
 bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
+// EXIF thumbnails larger than this a side are refused.
+constexpr Integer TiffThumbnailMaxSize = 400;
 // Compression 6, or data given by JPEGInterchangeFormat; allocates Bitmap itself. True when a
-// row of the page reached it.
+// row of the page reached it. A frame larger than the page (one without a size: a thumbnail's
+// largest), beyond the padding to whole MCUs, is refused before it is decoded.
 bool TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress);
 
 // ---------------------------------------------------------------------------------------------

@@ -176,6 +176,10 @@ bool TileFormatPlaceable(TIEPixelFormat Format) {
 
 }  // namespace
 
+Integer TiffRowsPerStrip(const TTIFFVars& Vars) {
+  return Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;
+}
+
 bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   if (Vars.Width <= 0 || Vars.Height <= 0) {
     IESetAborting(Progress);
@@ -183,7 +187,7 @@ bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap
   }
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
   StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.StripOffsets.size()));
-  const Integer RowsPerStrip = Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;
+  const Integer RowsPerStrip = TiffRowsPerStrip(Vars);
   // A single sample has the same layout in both configurations.
   if (Vars.PlanarConfig == 1 || (Vars.PlanarConfig == 2 && Vars.SamplesPerPixel == 1))
     ReadChunkyStrips(Job, RowsPerStrip);

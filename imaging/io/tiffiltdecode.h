@@ -121,7 +121,11 @@ using TTiffPiece = std::vector<Byte, THugePageAllocator<Byte>>;
 // The same for planar configuration 2: one buffer per sample plane.
 void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
                            std::vector<TTiffPiece>& Planes);
-// A JPEG (compression 7) strip or tile.
+// The rows of each strip of a stripped page: RowsPerStrip within the page, all of it when unset.
+Integer TiffRowsPerStrip(const TTIFFVars& Vars);
+// A JPEG (compression 7) strip or tile. A strip or tile whose frame is larger than its part of the
+// page (a strip's full RowsPerStrip, a whole tile), beyond the padding to whole MCUs, is refused:
+// the load aborts before it is decoded.
 void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                          Integer DataLength, Integer Column);
 

@@ -84,6 +84,27 @@ void PlacePiece(TTiffDecodeJob& Job, TIEBitmap& Decoded, Integer Column, Integer
   TiffClearRows(Job, FirstRow + DoneRows, Rows - DoneRows, Column, Width);
 }
 
+// A frame larger than the part of the page it stands for, beyond the padding to whole MCUs,
+// would have the codec decode (and for data of several scans hold whole) far more than the page
+// keeps: a few kilobytes claiming a huge frame took gigabytes and seconds. It is refused from its
+// header, before anything is decoded. A frame whose header does not read is left to the decoder,
+// which fails it the same way as before.
+bool FrameExceeds(TStream* Data, TStream* Tables, Integer Width, Integer Rows) {
+  TJpegFrameSize Frame;
+  if (!JpegReadFrame(Data, Tables, Frame)) return false;
+  const auto Padded = [](Integer Size, Integer Unit) {
+    return (static_cast<Int64>(std::max(Size, 0)) + Unit - 1) / Unit * Unit;
+  };
+  return Frame.Width > Padded(Width, Frame.McuWidth) || Frame.Height > Padded(Rows, Frame.McuHeight);
+}
+
+// Old-style JPEG holds the frame of the whole page; a thumbnail may not know its size.
+bool PageFrameExceeds(TStream* Data, const TTIFFVars& Vars) {
+  if (Vars.Width <= 0 || Vars.Height <= 0)
+    return FrameExceeds(Data, nullptr, TiffThumbnailMaxSize, TiffThumbnailMaxSize);
+  return FrameExceeds(Data, nullptr, Vars.Width, Vars.Height);
+}
+
 void ReportPiece(TIEIOProgress& Progress) {
   ++Progress.Counter;
   if (Progress.OnProgress)
@@ -118,7 +139,7 @@ bool ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
   }
   // Rows a strip does not give stay cleared; the load is then partial.
   Bitmap->Fill(0);
-  const Integer RowsPerStrip = Vars.RowsPerStrip > 0 ? std::min(Vars.RowsPerStrip, Vars.Height) : Vars.Height;
+  const Integer RowsPerStrip = TiffRowsPerStrip(Vars);
   const size_t Strips = Vars.StripOffsets.size();
   if (static_cast<Int64>(Strips) * RowsPerStrip < Vars.Height) IESetPartial(Progress);
   bool Stored = false;
@@ -126,6 +147,10 @@ bool ReadOldJpegStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
     if (IEIsAborting(Progress)) break;
     TMemoryStream Data;
     BuildOldJpegStrip(Dir, Vars, S, Data);
+    if (PageFrameExceeds(&Data, Vars)) {
+      IESetAborting(Progress);
+      break;
+    }
     // A strip's own abort flag: a strip that gave more than half of its rows is kept whole.
     TIELocalProgress Local;
     if (Strips == 1) {
@@ -166,6 +191,10 @@ bool ReadOldJpegStream(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
   TMemoryStream Data;
   AppendFrom(Stream, Position, JpegStreamLength(Stream), Data);
   Data.SetPosition(0);
+  if (PageFrameExceeds(&Data, Vars)) {
+    IESetAborting(Progress);
+    return false;
+  }
   TIOParamsVals Params;
   return JpegReadStream(&Data, nullptr, Bitmap, Params, Progress, false, false, false, false, true, true, -1,
                         false) > 0;
@@ -182,14 +211,21 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   const bool HasTables = !Vars.JPEGTables.empty();
   TMemoryStream Tables;
   if (HasTables) Tables.Write(Vars.JPEGTables.data(), static_cast<Integer>(Vars.JPEGTables.size()));
+  Strip.SetPosition(0);
+  Tables.SetPosition(0);
   // Stored RGB components are asked for as they are and put in the picture's order afterwards.
   // The codec refuses that for data it knows to be RGB, which it then converts itself: such a
   // strip is decoded a second time the plain way.
   bool RawRGB = HasTables && Vars.Photometric == PhotometricRGB;
   TIEBitmap Decoded(Width, Rows, ie24RGB);
-  bool Failed = IEIsAborting(Job.Progress);
+  // A strip may hold the full RowsPerStrip even where the page ends first.
+  const bool Tiled = Vars.TileWidth > 0 || Vars.TileLength > 0;
+  const bool Refused =
+      IEIsAborting(Job.Progress) ||
+      FrameExceeds(&Strip, HasTables ? &Tables : nullptr, Width, Tiled ? Rows : TiffRowsPerStrip(Vars));
+  bool Failed = Refused;
   bool Partial = false;
-  for (Integer Attempt = 0; Attempt < 2 && !IEIsAborting(Job.Progress); ++Attempt) {
+  for (Integer Attempt = 0; Attempt < 2 && !Refused; ++Attempt) {
     Strip.SetPosition(0);
     Tables.SetPosition(0);
     TIELocalProgress Local;

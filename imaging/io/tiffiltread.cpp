@@ -23,8 +23,6 @@
 
 namespace {
 
-// EXIF thumbnails larger than this are refused.
-constexpr Integer ThumbnailMaxSize = 400;
 constexpr Integer ExtraSamplesMax = 10;
 constexpr Integer FaxWidthMax = 4096;
 constexpr Integer SampleBitsMax = 64;
@@ -121,9 +119,11 @@ Integer RoundToInteger(Double Value) {
 // The most bits of samples one byte of a page's data can give under its compression, so that
 // a header claiming a huge picture over a few bytes is refused before anything is allocated.
 // Fax rows may take a single bit (a white row coded against a white one) whatever their
-// width; widths beyond any fax machine's count as that widest row. Plain samples get the
-// PackBits bound, not their full size: a file cut inside its strips loads the rows it has.
-Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars) {
+// width; widths beyond any fax machine's count as that widest row. The rows are those decoded,
+// RowWidth wide: a tile's, not the page's, which may be far narrower than its one tile. Plain
+// samples get the PackBits bound, not their full size: a file cut inside its strips loads the
+// rows it has.
+Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars, Int64 RowWidth) {
   switch (Vars.Compression) {
     case CompressionNone:
     case CompressionPackBits:
@@ -131,7 +131,7 @@ Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars) {
     case CompressionCCITT1D:
     case CompressionGroup3:
     case CompressionGroup4:
-      return 8 * static_cast<Int64>(std::clamp(Vars.Width, 1, FaxWidthMax));
+      return 8 * std::clamp<Int64>(RowWidth, 1, FaxWidthMax);
     default:  // LZW, deflate, JPEG and codes we may not know
       return 1 << 14;
   }
@@ -375,7 +375,7 @@ bool PictureFitsData(const TTIFFVars& Vars, Int64 DataBytes) {
   Int64 Width, Height;
   if (Vars.Width < 0 || Vars.Height < 0 || !DecodedSize(Vars, Width, Height)) return false;
   const Int64 BitsPerPixel = static_cast<Int64>(Vars.SamplesPerPixel) * Vars.BitsPerSample;
-  return !IEClaimExceedsData(Height, Width * BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars));
+  return !IEClaimExceedsData(Height, Width * BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars, Width));
 }
 
 // Decoding costs what the strips or tiles hold, whatever the picture keeps of it: every sample of
@@ -481,7 +481,7 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   }
   if (ParamsOnly || !Bitmap) return;
 
-  if (Thumbnail && (Vars.Width > ThumbnailMaxSize || Vars.Height > ThumbnailMaxSize)) {
+  if (Thumbnail && (Vars.Width > TiffThumbnailMaxSize || Vars.Height > TiffThumbnailMaxSize)) {
     Refuse();
     return;
   }

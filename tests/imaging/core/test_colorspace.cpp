@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "imaging/core/iecolorspace.h"
 
@@ -8,6 +10,28 @@ namespace {
 
 TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
   return {B, G, R};
+}
+
+// The table holds where each byte starts: a dense sweep past both ends, and the doubles around
+// every step (located between two sweep values by bisection), give the formula's byte.
+TEST(ColorSpace, LinearToSRGBByteByTableGivesTheFormulasBytes) {
+  const auto Formula = IESRGBByteFromLinearByFormula;
+  std::vector<double> Values;
+  for (Integer I = -2000; I <= 202000; ++I) Values.push_back(I / 200000.0);
+  Integer Steps = 0;
+  for (size_t I = 1; I < 204001; ++I) {
+    double Low = Values[I - 1], High = Values[I];
+    if (Formula(Low) == Formula(High)) continue;
+    ++Steps;
+    for (double Middle = Low + (High - Low) / 2; Middle > Low && Middle < High;
+         Middle = Low + (High - Low) / 2)
+      (Formula(Middle) == Formula(High) ? High : Low) = Middle;
+    double Near = High;
+    for (Integer Ulp = 0; Ulp < 32; ++Ulp) Near = std::nextafter(Near, -1.0);
+    for (Integer Ulp = 0; Ulp < 64; ++Ulp, Near = std::nextafter(Near, 2.0)) Values.push_back(Near);
+  }
+  EXPECT_EQ(Steps, 255);
+  for (const double V : Values) ASSERT_EQ(IESRGBByteFromLinear(V), Formula(V)) << V;
 }
 
 TEST(ColorSpace, WhiteAndBlackMapToLabEndsAndBack) {

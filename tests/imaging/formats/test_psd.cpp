@@ -264,7 +264,8 @@ std::vector<Byte> PsdPackedPlane(Integer Rows, Integer Width) {
 // A picture takes every plane of its pixel format (and its transparency) at once: the data of one
 // channel, packed as densely as the format allows, backs one plane, not all of them. A 1.6 MB file
 // once took 643 MB for a Lab layer and its conversion; each case is refused before anything of
-// its size is reserved, and the load says so.
+// its size is reserved. A layer so refused leaves the good merged picture to load in its place;
+// a merged picture so refused fails the load.
 TEST(PsdRead, PlanesOneChannelCannotFillAreRefusedBeforeTheyAreReserved) {
   constexpr Integer Side = 10000;
   const std::vector<Byte> OnePlane = PsdPackedPlane(Side, Side);
@@ -292,23 +293,49 @@ TEST(PsdRead, PlanesOneChannelCannotFillAreRefusedBeforeTheyAreReserved) {
     const char* Name;
     std::vector<Byte> File;
     bool LoadLayers;
+    bool MergedLoads;
   } Cases[] = {
-      {"Lab layer", LoneLayer(3, 9, {{0, OnePlane}}), false},
-      {"CMYK layer", LoneLayer(4, 4, {{0, OnePlane}, {1, PsdRawChannel({})}}), true},
-      {"grey layer and transparency", LoneLayer(2, 1, {{0, OnePlane}, {-1, PsdRawChannel({})}}), true},
-      {"user mask", Raw(PsdHeader(1, 1, 1, 8, 1).B, {}, PsdLayerSection({Masked}), {9}), true},
-      {"merged Lab picture", Merged.B, false},
+      {"Lab layer", LoneLayer(3, 9, {{0, OnePlane}}), false, true},
+      {"CMYK layer", LoneLayer(4, 4, {{0, OnePlane}, {1, PsdRawChannel({})}}), true, true},
+      {"grey layer and transparency", LoneLayer(2, 1, {{0, OnePlane}, {-1, PsdRawChannel({})}}), true, true},
+      {"user mask", Raw(PsdHeader(1, 1, 1, 8, 1).B, {}, PsdLayerSection({Masked}), {9}), true, true},
+      {"merged Lab picture", Merged.B, false, false},
   };
   for (const TCase& C : Cases) {
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       TPsdRead R;
       R.Load(C.File, C.LoadLayers);
-      return R.P.Aborting && R.Layers.empty() && R.Bitmap.GetWidth() <= 1 ? 1 : 0;
+      const bool Merged = !R.P.Aborting && R.Bitmap.GetWidth() == 1 && R.Bitmap.GetHeight() == 1;
+      const bool Refused = R.P.Aborting && R.Bitmap.GetWidth() <= 1;
+      return R.Layers.empty() && (C.MergedLoads ? Merged : Refused) ? 1 : 0;
     });
     ASSERT_TRUE(Peak.Finished) << C.Name;
     EXPECT_EQ(Peak.Result, 1) << C.Name;
     EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
   }
+}
+
+// A lone layer read without loading layers only lends the picture its transparency. A 1.96 MB Lab
+// file with a merged picture of one pixel and a 6400 x 6400 layer whose three channels carry
+// data took 14 to 21 s, decoded and converted from Lab; the layer is left out and the merged
+// picture loads.
+TEST(PsdRead, ALoneLayerFarBeyondTheMergedPictureIsLeftOutUnderAPinnedPeak) {
+  constexpr Integer Side = 6400;
+  const std::vector<Byte> Plane = PsdPackedPlane(Side, Side);
+  TPsdTestLayer Layer;
+  Layer.Bottom = Layer.Right = Side;
+  Layer.Channels = {{0, Plane}, {1, Plane}, {2, Plane}};
+  const std::vector<Byte> File =
+      Raw(PsdHeader(3, 1, 1, 8, 9).B, {}, PsdLayerSection({Layer}), {50, 130, 120});
+  ASSERT_GT(File.size(), 1900000u);
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+    TPsdRead R;
+    R.Load(File, false);
+    return !R.P.Aborting && R.Layers.empty() && R.Bitmap.GetWidth() == 1 && R.Bitmap.GetHeight() == 1 ? 1 : 0;
+  });
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, 1);
+  EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024);
 }
 
 TEST(PsdUnpackRow, PacketsStopAtTheEndOfInputAndRow) {

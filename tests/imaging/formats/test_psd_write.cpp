@@ -343,4 +343,37 @@ TEST(PsdRead, ReadsWhatImageMagickWritesAsItReadsIt) {
   }
 }
 
+// ImageMagick writes the channels of a layer deflated, which this reader does not decode, and the
+// merged picture packed. The layer is left out, whether or not layers were asked for, and the
+// merged picture loads: the frame ImageMagick reads from the same data (the layer, for files with
+// alpha, whose merged picture ImageMagick 6 misreads). A layer denser than any packed one once
+// failed the whole load.
+TEST(PsdRead, DeflatedLayersAreLeftOutAndTheMergedPictureLoads) {
+  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string Picture = "-size 9x6 gradient:'#20A040-#E03010' -fill '#1030F0' -draw 'point 4,2'";
+  const std::string Alpha = " -alpha set -channel A -evaluate set 60% +channel";
+  const struct {
+    std::string Options;
+    Integer Frame;
+  } Cases[] = {
+      {Picture + Alpha + " -depth 8 -compress Zip", 1},
+      {Picture + " -colorspace Gray" + Alpha + " -depth 8 -compress Zip", 1},
+      {Picture + " -depth 8 -compress Zip", 0},
+      // Flat planes deflate far below what PackBits could pack them to.
+      {"-size 300x200 xc:'#406080'" + Alpha + " -depth 8 -compress Zip", 1},
+  };
+  for (const auto& C : Cases) {
+    TTempFile File("deflated.psd");
+    ShellOutput("convert " + C.Options + " '" + File.Path() + "' 2>/dev/null");
+    for (const bool LoadLayers : {false, true}) {
+      SCOPED_TRACE(C.Options + (LoadLayers ? " with layers" : ""));
+      TPsdRead R;
+      R.Load(File.Read(), LoadLayers);
+      ASSERT_FALSE(R.P.Aborting);
+      EXPECT_TRUE(R.Layers.empty());
+      EXPECT_EQ(OurRgba(R.Bitmap), MagickRgba(File.Path(), C.Frame));
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "TiffBuildSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
+#include "imaging/io/jpegfilt.h"
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
@@ -32,7 +33,7 @@ struct TCostlyLoad {
   bool Partial = false;
 };
 
-TCostlyLoad LoadCostly(const std::vector<Byte>& File) {
+TCostlyLoad LoadCostly(const std::vector<Byte>& File, Integer* PiecesReported = nullptr) {
   TMemoryStream Stream;
   Stream.Write(File.data(), static_cast<Integer>(File.size()));
   Stream.SetPosition(0);
@@ -43,6 +44,7 @@ TCostlyLoad LoadCostly(const std::vector<Byte>& File) {
   TiffReadStream(L.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, L.Alpha, false, false, false);
   L.Aborting = Local.Aborting;
   L.Partial = Local.Partial;
+  if (PiecesReported) *PiecesReported = Local.Progress.Counter;
   return L;
 }
 
@@ -131,6 +133,67 @@ TEST(TiffCostlyPages, APageInATileFarLargerThanItIsDecodedWithoutWideningThePict
     });
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result, 1) << "not loaded whole and right";
+    EXPECT_LT(Peak.PeakGrowthKB, CostlyPinnedPeakKB);
+  }
+}
+
+// A progressive JPEG of 16 x 16 whose frame header claims Side x Side, with a comment that brings
+// it to the size the codec's own data check lets such a frame through at (13 KB for 10000).
+std::vector<Byte> ProgressiveClaiming(Integer Side) {
+  TIEBitmap Small(16, 16, ie24RGB);
+  Small.Fill(0x406080);
+  TMemoryStream Stream;
+  TIOParamsVals Params;
+  Params.JpegProgressive = true;
+  TIELocalProgress Local;
+  JpegWriteStream(&Stream, &Small, Params, Local.Progress);
+  const auto* P = static_cast<const Byte*>(Stream.GetMemory());
+  std::vector<Byte> Jpeg(P, P + Stream.GetSize());
+  for (size_t I = 2; I + 8 < Jpeg.size(); ++I)
+    if (Jpeg[I] == 0xFF && Jpeg[I + 1] == 0xC2) {
+      for (const size_t At : {I + 5, I + 7}) Jpeg[At] = Byte(Side >> 8), Jpeg[At + 1] = Byte(Side);
+      break;
+    }
+  const Integer CommentLength = static_cast<Integer>(static_cast<Int64>(Side) * Side / (8 * 64 * 16)) + 200;
+  std::vector<Byte> Padded(Jpeg.begin(), Jpeg.begin() + 2);
+  for (Integer Left = CommentLength; Left > 0; Left -= 65533) {
+    const Integer Length = std::min(Left, 65533);
+    Padded.insert(Padded.end(), {0xFF, 0xFE, Byte((Length + 2) >> 8), Byte(Length + 2)});
+    Padded.insert(Padded.end(), static_cast<size_t>(Length), Byte('x'));
+  }
+  Padded.insert(Padded.end(), Jpeg.begin() + 2, Jpeg.end());
+  return Padded;
+}
+
+// A page of Height rows of one pixel, a strip a row, every strip the same JPEG stream.
+std::vector<Byte> JpegStripsPage(Integer Height, const std::vector<Byte>& Stream) {
+  TTiffTestPage P;
+  P.Long(256, {1}).Long(257, {uint64_t(Height)}).Short(277, {3});
+  P.Tags.push_back(TTiffTestTag{258, 3, {8, 8, 8}});
+  P.Short(262, {6}).Short(259, {7}).Long(278, {1}).Strips({Stream});
+  for (TTiffTestTag& T : P.Tags) {
+    if (T.Tag == 273) T = {273, 4, std::vector<uint64_t>(Height, 8)};
+    if (T.Tag == 279) T.Values.assign(Height, Stream.size());
+  }
+  return TTiffTestFile().Build({P});
+}
+
+// A JPEG strip is decoded at the size its own frame claims: 13 KB claiming 10000 x 10000
+// progressive took 937 MB for a picture of one pixel, and a page of 200 strips sharing one such
+// stream took 21 s. Each is refused at its first strip, from the frame header.
+TEST(TiffCostlyPages, JpegStripsClaimingFramesFarLargerThanThemselvesAreRefusedAtTheFirst) {
+  const std::vector<Byte> Claiming = ProgressiveClaiming(10000);
+  ASSERT_GT(Claiming.size(), 12000u);
+  for (const Integer Strips : {1, 40, 200}) {
+    SCOPED_TRACE(Strips);
+    const std::vector<Byte> File = JpegStripsPage(Strips, Claiming);
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      Integer Pieces = 0;
+      const TCostlyLoad L = LoadCostly(File, &Pieces);
+      return L.Aborting && L.Bitmap->IsEmpty() && Pieces <= 1 ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 1) << "not refused at the first strip";
     EXPECT_LT(Peak.PeakGrowthKB, CostlyPinnedPeakKB);
   }
 }
