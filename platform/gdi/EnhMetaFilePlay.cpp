@@ -1020,13 +1020,14 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
   }
   // Past its budget the playback ends as one that met a record it cannot play: what was drawn
   // stays, and the caller learns that it is not the whole picture.
+  // However the playback ends (a record may still meet a full system), the DC gets its state back.
+  auto Close = ScopeExit([&] { P.Close(); });
   const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
   TPaintBudgetScope Budget(Allowance.Work, Allowance.Memory);
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
     return P.Play(Type, R) && !Budget.Exhausted();
   });
-  P.Close();
   return Ok ? TRUE : FALSE;
 }
 
@@ -1039,6 +1040,10 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
   }
   TPlayer* Outer = GCurrentPlayer;
   GCurrentPlayer = &P;
+  auto Close = ScopeExit([&] {
+    GCurrentPlayer = Outer;
+    P.Close();
+  });
   const Integer Objects = static_cast<Integer>(P.Handles.size());
   bool Stopped = false;
   std::optional<TPaintBudgetScope> Budget;
@@ -1053,9 +1058,6 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
     Stopped = true;
     return false;
   });
-  Budget.reset();
-  GCurrentPlayer = Outer;
-  P.Close();
   return Ok && !Stopped ? TRUE : FALSE;
 }
 

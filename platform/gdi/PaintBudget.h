@@ -17,7 +17,7 @@
 // an edge crossing a scan converter works out costs a few pixels; a region's rectangle read or
 // written costs what a short span does.
 constexpr Int64 PaintRowCost = 8;
-constexpr Int64 PaintCrossingCost = 4;
+constexpr Int64 PaintCrossingCost = 16;
 constexpr Int64 RegionRectCost = 8;
 inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
   return Pixels + PaintRowCost * Rows;
@@ -35,9 +35,12 @@ inline void ChargePaint(Int64 Units) {
   if (TPaintBudget* B = GPaintBudget) B->Left -= Units;
 }
 
-// Bytes taken (positive) or given back (negative) by what the records build.
+// Bytes taken (positive) or given back (negative) by what the records build. Going past the
+// memory allowance ends the playback even once the memory is given back: the structure that
+// grew too far was left unfinished.
 inline void ChargeMemory(Int64 Bytes) {
-  if (TPaintBudget* B = GPaintBudget) B->MemoryLeft -= Bytes;
+  TPaintBudget* B = GPaintBudget;
+  if (B && (B->MemoryLeft -= Bytes) < 0 && B->Left >= 0) B->Left = -1;
 }
 
 inline bool PaintBudgetSpent() {
@@ -90,7 +93,7 @@ class TChargedBytes {
 // saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and MemoryFixed
 // besides, in line with the picture the target holds.
 struct TPlaybackWorkLimits {
-  Int64 Work = Int64{6} << 30;
+  Int64 Work = Int64{4} << 30;
   Int64 MemoryPerPixel = 4;
   Int64 MemoryFixed = Int64{32} << 20;
 };

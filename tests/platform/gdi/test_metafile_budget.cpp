@@ -8,6 +8,7 @@
 
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
+#include "GradientMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
 
@@ -154,6 +155,11 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_polygon.wmf", OneHugePolygon());
   WriteMetafileSeed("costly_floodfills.wmf", ManyWholeFloodFills());
   WriteMetafileSeed("costly_polygons.wmf", SeveralHugePolygons(3));
+  WriteMetafileSeed("costly_clip_saves.emf", ClipGridThen(TClipWork::SaveAndMove, 1024));
+  WriteMetafileSeed("costly_clip_offsets.emf", ClipGridThen(TClipWork::Offset, 20000));
+  WriteMetafileSeed("costly_clip_excludes.emf", ClipGridThen(TClipWork::Exclude, 2000));
+  WriteMetafileSeed("costly_clip_stripes.emf", StripedUnionClip());
+  WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
 }
 
 }  // namespace
