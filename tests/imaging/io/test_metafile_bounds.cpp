@@ -94,11 +94,12 @@ TEST_F(TMetafileBounds, GradientsOfManyWholePictureShapesLoadComplete) {
 }
 
 // Each within the library's bound for its 384 x 384 picture (16 x its bytes and 64 MiB; these
-// took gigabytes). The sanitizers' own bookkeeping doubles what a load holds.
+// took gigabytes). Under the sanitizers their own bookkeeping doubles what a load holds, and
+// freed blocks wait in a quarantine of up to 256 MiB before they are reused.
 TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
   const Int64 PictureBytes = Int64{3} * ClipGridSide * ClipGridSide;
-  const int64_t PinnedKB =
-      (IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes) / 1024 * (Sanitized ? 2 : 1);
+  const Int64 Bound = IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes;
+  const int64_t PinnedKB = (Sanitized ? 2 * Bound + (Int64{256} << 20) : Bound) / 1024;
   struct TCase {
     const char* Name;
     std::vector<Byte> File;
@@ -109,6 +110,9 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
       {"clip grid cut by 2000 rectangles", ClipGridThen(TClipWork::Exclude, 2000)},
       {"striped clip region of 20000 x 20000 rectangles", StripedUnionClip()},
   };
+  // The sanitizers make each unit of work many times slower and keep what is freed a while: there
+  // the allowance is smaller, as in the fuzz harness, and memory is what the test pins.
+  if (Sanitized) PlaybackWorkLimits.Work = Int64{1} << 27;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_LT(C.File.size(), 2u << 20);
@@ -120,7 +124,7 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
         60);
     ASSERT_TRUE(Peak.Finished);
     EXPECT_NE(Peak.Result, 0) << "no picture";
-    EXPECT_LT(Peak.PeakGrowthKB, PinnedKB);
+    EXPECT_LT(Peak.PeakGrowthKB, PinnedKB) << (Peak.Result == 2 ? "complete" : "partial");
   }
 }
 
