@@ -1,6 +1,7 @@
 // Reading picture files for the program: the readers' limit, the throw-away loader, the open
 // dialog's filter and the picture class that lets picture controls read what the imaging library
 // reads. Kept apart from the window code: the view's headers and the raster library's do not mix.
+#include <new>
 #include <vector>
 
 #include "app/Main.h"
@@ -42,12 +43,20 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   TIOParamsVals& Options = *IO->GetParams();
   Options.JpegApplyExifOrientation = true;
   Options.TiffApplyOrientation = true;
-  IO->LoadFromFile(Name);
-  // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
-  // it gave up part of the way, or whose file ended early, leaves what was read. The view is
-  // thrown away, so its pixels move instead of being copied.
-  Bitmap->TakeOver(Loader.GetTBitmap());
-  Bitmap->SetPixelFormat(pf24bit);
+  // A picture that needs more memory than the system has left is named, not left to the bare
+  // allocation failure.
+  try {
+    IO->LoadFromFile(Name);
+    // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
+    // it gave up part of the way, or whose file ended early, leaves what was read. The view is
+    // thrown away, so its pixels move instead of being copied.
+    Bitmap->TakeOver(Loader.GetTBitmap());
+    Bitmap->SetPixelFormat(pf24bit);
+  } catch (const std::bad_alloc&) {
+    Bitmap->SetWidth(0);
+    throw Exception(
+        Format("There is not enough memory to load the picture \"%s\".", {ExtractFileName(FileName)}));
+  }
   return !IO->GetAborting() && !IO->GetPartialLoad();
 }
 

@@ -68,10 +68,9 @@ TSize OwnSize(HENHMETAFILE M) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The playback's work budget by the same rule, with less for the file's bytes and less fixed
-  // (the sanitizers make each unit far slower): a file that asks for too much ends in a moment.
-  PlaybackWorkLimits.PerByte = 1;
-  PlaybackWorkLimits.Fixed = Int64{1} << 20;
+  // A smaller work allowance than a load's (the sanitizers make each unit far slower): a file that
+  // asks for too much ends in a moment. Memory keeps the load's rule.
+  PlaybackWorkLimits.Work = Int64{1} << 27;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // TZezudIdIO's metafile operations: WMF and EMF files read by the platform's metafile and drawn
 // into a 24-bit picture, with the unpainted pixels transparent on request.
 #include <memory>
+#include <new>
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
@@ -74,8 +75,15 @@ TDrawing DrawOnDib(TIEDibbitmap& Dib, TMetafile* Metafile, Integer Width, Intege
     Canvas.FillRect(TRect{0, 0, Width, Height});
   }
   const RECT Rect{0, 0, Width, Height};
-  const bool Whole = EnumEnhMetaFile(Dib.GetDeviceContext(), Metafile->GetHandle(), PlayRecord,
-                                     reinterpret_cast<LPARAM>(&Playback), &Rect);
+  bool Whole = false;
+  // The playback bounds what its records build, but a record may still ask for more than the
+  // system has left: such a drawing is no picture.
+  try {
+    Whole = EnumEnhMetaFile(Dib.GetDeviceContext(), Metafile->GetHandle(), PlayRecord,
+                            reinterpret_cast<LPARAM>(&Playback), &Rect);
+  } catch (const std::bad_alloc&) {
+    return TDrawing::NoMemory;
+  }
   return Playback.Stopped ? TDrawing::Stopped : Whole ? TDrawing::Whole : TDrawing::CutShort;
 }
 

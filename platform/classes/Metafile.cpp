@@ -194,6 +194,9 @@ void TMetafile::SetHeight(Integer Value) {
 
 void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (!FHandle) return;
+  // A playback past its work or memory budget ends where it is, and Draw has no way to say so:
+  // the picture stays as far as it was drawn, and callers that must know (the imaging library's
+  // load) play the records themselves.
   PlayEnhMetaFile(ACanvas->GetHandle(), FHandle, &Rect);
 }
 

@@ -585,26 +585,65 @@ Integer GetDeviceCaps(HDC DC, Integer Index) {
 
 // ---- Clipping ----
 
+namespace {
+
+// The device rectangle the DC's surface covers. None for a memory DC that still holds the stock
+// bitmap, whose clip waits for the bitmap it will draw on, and for a recording DC, whose clip
+// goes into the file whole.
+std::optional<TRect> SurfaceInDevice(HDC DC) {
+  if (DC->ObjType == OBJ_ENHMETADC) return std::nullopt;
+  if (DC->IsMemoryDC() && (!DC->State.Bitmap || DC->State.Bitmap->Stock)) return std::nullopt;
+  const TRect B = DC->Surface().Bounds();
+  const TPoint O = DC->DcOrigin();
+  return TRect{B.Left - O.X, B.Top - O.Y, B.Right - O.X, B.Bottom - O.Y};
+}
+
+bool Covers(const TRect& Outer, const TRect& Inner) {
+  return Outer.Left <= Inner.Left && Outer.Top <= Inner.Top && Outer.Right >= Inner.Right &&
+         Outer.Bottom >= Inner.Bottom;
+}
+
+// Ends every change of the clipping region. The region is cut to the DC's surface: nothing
+// outside it can be drawn, and a region of millions of rectangles far off the surface (a grid
+// made of two striped regions) would otherwise be kept, saved and recombined whole. Unlike a
+// clip kept uncut, an OffsetClipRgn afterwards does not bring the part cut off back into view.
+Integer ClipChanged(HDC DC) {
+  TSharedRegion& Clip = DC->State.ClipRgn;
+  if (const auto Target = SurfaceInDevice(DC); Target && Clip && !Covers(*Target, Clip->Box()))
+    Clip.Edit().IntersectRect(*Target);
+  DC->InvalidateClip();
+  return DC->Clip().Complexity();
+}
+
+// What a combining clip call starts from without a clipping region: everything the DC can draw.
+TRegionData WholeDevice(HDC DC) {
+  return TRegionData(SurfaceInDevice(DC).value_or(DeviceSpace));
+}
+
+}  // namespace
+
 Integer SelectClipRgn(HDC DC, HRGN Rgn) {
   return ExtSelectClipRgn(DC, Rgn, RGN_COPY);
 }
 
 Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
   if (!IsDeviceContext(DC)) return ERROR;
-  TDcState& S = DC->State;
+  TSharedRegion& Clip = DC->State.ClipRgn;
   if (!Rgn) {
     if (Mode != RGN_COPY) return ERROR;
-    S.ClipRgn.reset();
+    Clip.Reset();
   } else if (Mode == RGN_COPY) {
-    S.ClipRgn = Rgn->Data;
+    Clip = TSharedRegion(Rgn->Data);
   } else {
     if (Mode < RGN_AND || Mode > RGN_DIFF) return ERROR;
-    TRegionData Base = S.ClipRgn ? *S.ClipRgn : TRegionData(DeviceSpace);
-    Base.Combine(Base, Rgn->Data, Mode);
-    S.ClipRgn = std::move(Base);
+    // The operand is cut first, so that the combination works on what can be drawn.
+    TRegionData Operand = Rgn->Data;
+    if (const auto Target = SurfaceInDevice(DC)) Operand.IntersectRect(*Target);
+    if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
+    TRegionData& Base = Clip.Edit();
+    Base.Combine(Base, Operand, Mode);
   }
-  DC->InvalidateClip();
-  return DC->Clip().Complexity();
+  return ClipChanged(DC);
 }
 
 Integer GetClipRgn(HDC DC, HRGN Rgn) {
@@ -617,32 +656,29 @@ Integer GetClipRgn(HDC DC, HRGN Rgn) {
 Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
   const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
-  TDcState& S = DC->State;
-  if (!S.ClipRgn)
-    S.ClipRgn = TRegionData(R);
+  TSharedRegion& Clip = DC->State.ClipRgn;
+  if (!Clip)
+    Clip = TSharedRegion(TRegionData(R));
   else
-    S.ClipRgn->IntersectRect(R);
-  DC->InvalidateClip();
-  return DC->Clip().Complexity();
+    Clip.Edit().IntersectRect(R);
+  return ClipChanged(DC);
 }
 
 Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
   const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
-  TDcState& S = DC->State;
-  if (!S.ClipRgn) S.ClipRgn = TRegionData(DeviceSpace);
-  S.ClipRgn->ExcludeRect(R);
-  DC->InvalidateClip();
-  return DC->Clip().Complexity();
+  TSharedRegion& Clip = DC->State.ClipRgn;
+  if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
+  Clip.Edit().ExcludeRect(R);
+  return ClipChanged(DC);
 }
 
 Integer OffsetClipRgn(HDC DC, Integer Dx, Integer Dy) {
   if (!IsDeviceContext(DC)) return ERROR;
-  if (DC->State.ClipRgn) {
-    if (!DC->State.ClipRgn->Offset(Dx, Dy)) return ERROR;
-    DC->InvalidateClip();
-  }
-  return DC->Clip().Complexity();
+  TSharedRegion& Clip = DC->State.ClipRgn;
+  if (!Clip || (Dx == 0 && Dy == 0)) return DC->Clip().Complexity();
+  if (!Clip.Edit().Offset(Dx, Dy)) return ERROR;
+  return ClipChanged(DC);
 }
 
 Integer GetClipBox(HDC DC, RECT* Rect) {

@@ -10,6 +10,7 @@
 #include "platform/gdi/CoordMath.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RegionData.h"
+#include "platform/gdi/SharedRegion.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/XForm.h"
 
@@ -164,7 +165,7 @@ struct TDcState {
   TPoint CurPos;  // logical coordinates
   XFORM World;
   bool WorldIsIdentity = true;
-  std::optional<TRegionData> ClipRgn;  // device coordinates; none = no clipping region
+  TSharedRegion ClipRgn;  // device coordinates; none = no clipping region
 };
 
 struct TDeviceContext : TGdiObject {
@@ -290,7 +291,8 @@ Integer GetDeviceCaps(HDC DC, Integer Index);
 // Clipping. SelectClipRgn copies the region (null removes the clipping region); GetClipRgn
 // returns 1 and copies it, 0 when there is none. Regions are in device coordinates; rectangles of
 // IntersectClipRect/ExcludeClipRect and GetClipBox results are logical. The return values are region
-// complexities.
+// complexities. A DC drawing on a bitmap or surface of its own keeps its clipping region cut to
+// that surface (see ClipChanged in DeviceContext.cpp).
 Integer SelectClipRgn(HDC DC, HRGN Rgn);
 Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode);
 Integer GetClipRgn(HDC DC, HRGN Rgn);

@@ -71,7 +71,7 @@ struct TPlayer {
   TPoint VpOrg0, WinOrg0;
   Integer Mode0 = GM_COMPATIBLE;
   TXf World0;
-  std::optional<TRegionData> Clip0;
+  TSharedRegion Clip0;
   bool Dirty = true;
   TXf Current;                    // metafile logical -> target logical, as last applied
   double UnitsX = 1, UnitsY = 1;  // reference pixels per millimetre
@@ -621,7 +621,8 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       else
         ExtSelectClipRgn(DC, &Obj, static_cast<Integer>(Mode));
       if (Clip0 && DC->State.ClipRgn) {
-        DC->State.ClipRgn->Combine(*DC->State.ClipRgn, *Clip0, RGN_AND);
+        TRegionData& Clip = DC->State.ClipRgn.Edit();
+        Clip.Combine(Clip, *Clip0, RGN_AND);
         DC->InvalidateClip();
       }
       return true;
@@ -994,14 +995,18 @@ bool IsMetafile(HENHMETAFILE M) {
   return M && M->ObjType == OBJ_ENHMETAFILE;
 }
 
-// The work a playback of M onto DC may do: so much for each pixel it can reach and for each byte
-// of the file, and a fixed amount.
-Int64 PlaybackBudget(HDC DC, HENHMETAFILE M) {
+// The budget of a playback onto DC: a fixed allowance of work, and memory for what its records
+// build in proportion to the pixels it can reach.
+struct TPlaybackAllowance {
+  Int64 Work;
+  Int64 Memory;
+};
+TPlaybackAllowance PlaybackAllowance(HDC DC) {
   const TRect& Box = DC->ClipBox();
   const Int64 Area = Box.Right > Box.Left && Box.Bottom > Box.Top ? Int64{Box.Width()} * Box.Height() : 0;
   const TPlaybackWorkLimits& L = PlaybackWorkLimits;
-  return std::max<Int64>(0, L.PerPixel) * Area +
-         std::max<Int64>(0, L.PerByte) * static_cast<Int64>(M->Data.size()) + std::max<Int64>(0, L.Fixed);
+  return {std::max<Int64>(0, L.Work),
+          std::max<Int64>(0, L.MemoryPerPixel) * Area + std::max<Int64>(0, L.MemoryFixed)};
 }
 
 }  // namespace
@@ -1015,12 +1020,14 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
   }
   // Past its budget the playback ends as one that met a record it cannot play: what was drawn
   // stays, and the caller learns that it is not the whole picture.
-  TPaintBudgetScope Budget(PlaybackBudget(DC, Metafile));
+  // However the playback ends (a record may still meet a full system), the DC gets its state back.
+  auto Close = ScopeExit([&] { P.Close(); });
+  const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
+  TPaintBudgetScope Budget(Allowance.Work, Allowance.Memory);
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
     return P.Play(Type, R) && !Budget.Exhausted();
   });
-  P.Close();
   return Ok ? TRUE : FALSE;
 }
 
@@ -1033,10 +1040,17 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
   }
   TPlayer* Outer = GCurrentPlayer;
   GCurrentPlayer = &P;
+  auto Close = ScopeExit([&] {
+    GCurrentPlayer = Outer;
+    P.Close();
+  });
   const Integer Objects = static_cast<Integer>(P.Handles.size());
   bool Stopped = false;
   std::optional<TPaintBudgetScope> Budget;
-  if (DC) Budget.emplace(PlaybackBudget(DC, Metafile));
+  if (DC) {
+    const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
+    Budget.emplace(Allowance.Work, Allowance.Memory);
+  }
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD, DWORD) {
     if (Proc(DC, reinterpret_cast<HANDLETABLE*>(P.Handles.data()), RecordAt(Metafile, Pos), Objects, Data) &&
         !(Budget && Budget->Exhausted()))
@@ -1044,9 +1058,6 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
     Stopped = true;
     return false;
   });
-  Budget.reset();
-  GCurrentPlayer = Outer;
-  P.Close();
   return Ok && !Stopped ? TRUE : FALSE;
 }
 

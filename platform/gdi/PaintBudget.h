@@ -1,24 +1,31 @@
 #pragma once
-// The work a metafile's playback may make the rasterizer do. A small file can ask for much: a
-// rectangle over the whole picture in every record, a flood fill of the whole picture in every
-// record, a polygon of many thousands of edges each crossing every row. While a playback runs,
-// the rasterizer charges what it does to the playback's budget on the same thread; the player
-// ends once the budget is spent, and the loops whose length one record decides (a polygon's
-// rows, a flood fill, a polyline's segments, the glyphs of a text, the pieces of a gradient) stop
-// at once. Drawing outside a playback is neither counted nor stopped.
+// The work a metafile's playback may make the rasterizer do, and the memory what its records
+// build may hold. A small file can ask for much: a rectangle over the whole picture in every
+// record, a flood fill of the whole picture in every record, a polygon of many thousands of edges
+// each crossing every row, a clipping region of millions of rectangles saved a thousand times.
+// While a playback runs, the rasterizer and the region code charge what they do to the playback's
+// budget on the same thread; the player ends once the budget is spent, and the loops whose length
+// one record decides (a polygon's rows, a flood fill, a polyline's segments, the glyphs of a text,
+// the pieces of a gradient, the bands of a region) stop at once. Drawing outside a playback is
+// neither counted nor stopped.
+#include <cstddef>
+
 #include "platform/system/Types.h"
 
 // The units of work, in about the time each takes: a pixel painted or looked at is one; going to
 // another row (a span begun, a step of a steep line) costs what the pixels of a cache line cost;
-// an edge crossing a scan converter works out costs a few pixels.
+// an edge crossing a scan converter works out costs a few pixels; a region's rectangle read or
+// written costs what a short span does.
 constexpr Int64 PaintRowCost = 8;
-constexpr Int64 PaintCrossingCost = 4;
+constexpr Int64 PaintCrossingCost = 16;
+constexpr Int64 RegionRectCost = 8;
 inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
   return Pixels + PaintRowCost * Rows;
 }
 
 struct TPaintBudget {
-  Int64 Left = 0;  // units still allowed; below zero once spent
+  Int64 Left = 0;        // units of work still allowed; below zero once spent
+  Int64 MemoryLeft = 0;  // bytes that records may still build; below zero once spent
 };
 
 // The budget of the playback running on this thread; null outside one.
@@ -28,37 +35,87 @@ inline void ChargePaint(Int64 Units) {
   if (TPaintBudget* B = GPaintBudget) B->Left -= Units;
 }
 
-inline bool PaintBudgetSpent() {
-  const TPaintBudget* B = GPaintBudget;
-  return B && B->Left < 0;
+// Bytes taken (positive) or given back (negative) by what the records build. Going past the
+// memory allowance ends the playback even once the memory is given back: the structure that
+// grew too far was left unfinished.
+inline void ChargeMemory(Int64 Bytes) {
+  TPaintBudget* B = GPaintBudget;
+  if (B && (B->MemoryLeft -= Bytes) < 0 && B->Left >= 0) B->Left = -1;
 }
 
-// A playback's budget: PerPixel units for each pixel of the target's clip box (what the picture
-// holds), PerByte units for each byte of the metafile and Fixed units besides. A legitimate
-// drawing paints each pixel a few times at most, and one of many small records onto a small
-// target does a little work for each of them; far beyond that, a file is drawing the same
-// picture over and over.
+inline bool PaintBudgetSpent() {
+  const TPaintBudget* B = GPaintBudget;
+  return B && (B->Left < 0 || B->MemoryLeft < 0);
+}
+
+// The bytes one structure holds, charged to the playback running while they grow and given back
+// as they shrink or go. A copy holds as much as its original and costs the work of copying it;
+// a move hands the charge over with the memory.
+class TChargedBytes {
+ public:
+  TChargedBytes() = default;
+  TChargedBytes(const TChargedBytes& Other) { Copy(Other); }
+  TChargedBytes(TChargedBytes&& Other) noexcept : FBytes(Other.FBytes) { Other.FBytes = 0; }
+  TChargedBytes& operator=(const TChargedBytes& Other) {
+    if (this != &Other) Copy(Other);
+    return *this;
+  }
+  TChargedBytes& operator=(TChargedBytes&& Other) noexcept {
+    if (this != &Other) {
+      ChargeMemory(-static_cast<Int64>(FBytes));
+      FBytes = Other.FBytes;
+      Other.FBytes = 0;
+    }
+    return *this;
+  }
+  ~TChargedBytes() { ChargeMemory(-static_cast<Int64>(FBytes)); }
+  void Set(std::size_t Bytes) {
+    ChargeMemory(static_cast<Int64>(Bytes) - static_cast<Int64>(FBytes));
+    FBytes = Bytes;
+  }
+  void Swap(TChargedBytes& Other) noexcept {
+    const std::size_t B = FBytes;
+    FBytes = Other.FBytes;
+    Other.FBytes = B;
+  }
+
+ private:
+  void Copy(const TChargedBytes& Other) {
+    Set(Other.FBytes);
+    ChargePaint(static_cast<Int64>(Other.FBytes) / 4);  // a copied word costs what a pixel does
+  }
+  std::size_t FBytes = 0;
+};
+
+// A playback's budget. Work is a fixed allowance, worth a few seconds of one core whatever the
+// target: vector art paints the same pixels many times over (a gradient is hundreds of nested
+// shapes), so work is not measured against the picture. Memory for what records build (regions,
+// saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and MemoryFixed
+// besides, in line with the picture the target holds.
 struct TPlaybackWorkLimits {
-  Int64 PerPixel = 16;
-  Int64 PerByte = 16;
-  Int64 Fixed = Int64{1} << 24;
+  Int64 Work = Int64{4} << 30;
+  Int64 MemoryPerPixel = 4;
+  Int64 MemoryFixed = Int64{32} << 20;
 };
 // Read when a playback starts; tests pin it.
 extern TPlaybackWorkLimits PlaybackWorkLimits;
 
-// Installs a budget of Units for its lifetime on this thread. A nested playback has a budget of
-// its own, and what it spends is charged to the one outside it when it ends.
+// Installs a budget of Units of work and MemoryBytes for its lifetime on this thread. A nested
+// playback has a budget of its own; what it spent, and the memory it still holds, are charged to
+// the one outside it when it ends.
 class TPaintBudgetScope {
  public:
-  explicit TPaintBudgetScope(Int64 Units);
+  explicit TPaintBudgetScope(Int64 Units, Int64 MemoryBytes = Int64{1} << 62);
   ~TPaintBudgetScope();
   TPaintBudgetScope(const TPaintBudgetScope&) = delete;
   TPaintBudgetScope& operator=(const TPaintBudgetScope&) = delete;
-  bool Exhausted() const { return FBudget.Left < 0; }
+  bool Exhausted() const { return FBudget.Left < 0 || FBudget.MemoryLeft < 0; }
   Int64 Used() const { return FUnits - FBudget.Left; }
+  Int64 MemoryHeld() const { return FMemory - FBudget.MemoryLeft; }
 
  private:
   TPaintBudget FBudget;
   TPaintBudget* FOuter;
   Int64 FUnits;
+  Int64 FMemory;
 };

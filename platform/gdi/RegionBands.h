@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/gdi/PaintBudget.h"
 #include "platform/system/Types.h"
 
 // Appends bands top to bottom and merges a band into the one above when they touch and hold
-// the same spans, which keeps the list canonical.
+// the same spans, which keeps the list canonical. Each band is charged as it is written, its
+// rectangles as work and the list's growth to Held, so that a playback's budget ends a region
+// that grows too large while it is built: callers stop at a band once PaintBudgetSpent().
 class TBandWriter {
  public:
-  explicit TBandWriter(std::vector<TRect>& Out) : FOut(Out) {}
+  TBandWriter(std::vector<TRect>& Out, TChargedBytes& Held) : FOut(Out), FHeld(Held) {}
   void Begin(Integer Top, Integer Bottom) {
     FTop = Top;
     FBottom = Bottom;
@@ -20,6 +23,8 @@ class TBandWriter {
   void End() {
     const std::size_t N = FOut.size() - FStart;
     if (N == 0) return;
+    ChargePaint(RegionRectCost * static_cast<Int64>(N));
+    FHeld.Set(FOut.capacity() * sizeof(TRect));
     if (FHasPrev && FOut[FPrev].Bottom == FTop && FStart - FPrev == N && SameSpans(N)) {
       for (std::size_t I = FPrev; I < FStart; ++I) FOut[I].Bottom = FBottom;
       FOut.resize(FStart);
@@ -39,6 +44,7 @@ class TBandWriter {
   }
 
   std::vector<TRect>& FOut;
+  TChargedBytes& FHeld;
   std::size_t FStart = 0;
   std::size_t FPrev = 0;
   bool FHasPrev = false;

@@ -60,10 +60,11 @@ const TRect* BandEndOf(const TRect* P, const TRect* End) {
 
 // Sweeps both band lists top to bottom, cutting at every band edge of either operand.
 template <unsigned Mask>
-void CombineBands(const std::vector<TRect>& RA, const std::vector<TRect>& RB, std::vector<TRect>& Out) {
+void CombineBands(const std::vector<TRect>& RA, const std::vector<TRect>& RB, std::vector<TRect>& Out,
+                  TChargedBytes& Held) {
   constexpr bool KeepA = (Mask & 0b0100) != 0;  // pixels only in A stay
   constexpr bool KeepB = (Mask & 0b0010) != 0;
-  TBandWriter W(Out);
+  TBandWriter W(Out, Held);
   const TRect* A = RA.data();
   const TRect* AEnd = A + RA.size();
   const TRect* B = RB.data();
@@ -72,6 +73,7 @@ void CombineBands(const std::vector<TRect>& RA, const std::vector<TRect>& RB, st
   const TRect* BBand = BandEndOf(B, BEnd);
   Int64 Y = std::numeric_limits<Int64>::min();
   for (;;) {
+    if (PaintBudgetSpent()) break;
     if (A == AEnd && (B == BEnd || !KeepB)) break;
     if (B == BEnd && !KeepA) break;
     const Int64 ATop = A != AEnd ? std::max<Int64>(A->Top, Y) : NoMore;
@@ -159,6 +161,7 @@ TRegionData::TRegionData(const TRect& R) {
   if (N.Left == N.Right || N.Top == N.Bottom) return;
   FRects.push_back(N);
   FBox = N;
+  FHeld.Set(FRects.capacity() * sizeof(TRect));
 }
 
 void TRegionData::SetEmpty() {
@@ -167,6 +170,7 @@ void TRegionData::SetEmpty() {
 }
 
 void TRegionData::UpdateBox() {
+  FHeld.Set(FRects.capacity() * sizeof(TRect));
   if (FRects.empty()) {
     FBox = TRect{};
     return;
@@ -204,8 +208,8 @@ TRegionData TRegionData::FromRoundRect(Integer Left, Integer Top, Integer Right,
   // Rows whose centre lies between InnerT and InnerB are full.
   const auto FullTop = static_cast<Integer>(-FloorDiv2(-(InnerT - 1)));
   const auto FullBottom = static_cast<Integer>(FloorDiv2(InnerB - 1) + 1);
-  TBandWriter Wr(D.FRects);
-  for (Integer Y = T; Y < B; ++Y) {
+  TBandWriter Wr(D.FRects, D.FHeld);
+  for (Integer Y = T; Y < B && !PaintBudgetSpent(); ++Y) {
     if (Y == FullTop && FullTop < FullBottom) {
       Wr.Begin(FullTop, FullBottom);
       Wr.Add(L, R);
@@ -241,7 +245,7 @@ TRegionData TRegionData::FromPolyPolygon(const TPoint* Points, const Integer* Co
                                          Integer FillMode) {
   TPolygonScanner S(Points, Counts, PolyCount, FillMode);
   TRegionData D;
-  TBandWriter W(D.FRects);
+  TBandWriter W(D.FRects, D.FHeld);
   while (S.NextRow()) {
     W.Begin(S.Row(), S.Row() + 1);
     for (const TSpan& Sp : S.Spans()) W.Add(Sp.Left, Sp.Right);
@@ -346,23 +350,26 @@ Integer TRegionData::Combine(const TRegionData& A, const TRegionData& B, Integer
     IntersectRect(R);
     return Complexity();
   }
+  ChargePaint(RegionRectCost * static_cast<Int64>(A.FRects.size() + B.FRects.size()));
   std::vector<TRect> Out;
+  TChargedBytes OutHeld;
   Out.reserve(A.FRects.size() + B.FRects.size());
   switch (Mode) {
     case RGN_AND:
-      CombineBands<MaskAnd>(A.FRects, B.FRects, Out);
+      CombineBands<MaskAnd>(A.FRects, B.FRects, Out, OutHeld);
       break;
     case RGN_OR:
-      CombineBands<MaskOr>(A.FRects, B.FRects, Out);
+      CombineBands<MaskOr>(A.FRects, B.FRects, Out, OutHeld);
       break;
     case RGN_XOR:
-      CombineBands<MaskXor>(A.FRects, B.FRects, Out);
+      CombineBands<MaskXor>(A.FRects, B.FRects, Out, OutHeld);
       break;
     default:
-      CombineBands<MaskDiff>(A.FRects, B.FRects, Out);
+      CombineBands<MaskDiff>(A.FRects, B.FRects, Out, OutHeld);
       break;
   }
   FRects.swap(Out);
+  FHeld.Swap(OutHeld);
   UpdateBox();
   return Complexity();
 }
@@ -375,13 +382,16 @@ void TRegionData::IntersectRect(const TRect& R) {
   }
   if (Covers(R, FBox)) return;
   std::vector<TRect> Out;
+  TChargedBytes OutHeld;
   Out.reserve(FRects.size());
-  TBandWriter W(Out);
+  TBandWriter W(Out, OutHeld);
   Integer BandTop = 0;
   bool Open = false;
   WalkIn(R, [&](const TRect& C) {
     if (!Open || C.Top != BandTop) {
       if (Open) W.End();
+      Open = false;
+      if (PaintBudgetSpent()) return false;
       W.Begin(C.Top, C.Bottom);
       BandTop = C.Top;
       Open = true;
@@ -391,6 +401,7 @@ void TRegionData::IntersectRect(const TRect& R) {
   });
   if (Open) W.End();
   FRects.swap(Out);
+  FHeld.Swap(OutHeld);
   UpdateBox();
 }
 
@@ -408,6 +419,7 @@ bool TRegionData::Offset(Integer Dx, Integer Dy) {
   if (Int64{FBox.Left} + Dx < Lo || Int64{FBox.Right} + Dx > Hi || Int64{FBox.Top} + Dy < Lo ||
       Int64{FBox.Bottom} + Dy > Hi)
     return false;
+  ChargePaint(RegionRectCost * static_cast<Int64>(FRects.size()));
   for (TRect& R : FRects) {
     R.Left += Dx;
     R.Right += Dx;

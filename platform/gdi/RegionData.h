@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PolygonScan.h"
 #include "platform/gdi/XForm.h"
 #include "platform/system/Types.h"
@@ -103,6 +104,7 @@ class TRegionData {
   void UpdateBox();
 
   std::vector<TRect> FRects;
+  TChargedBytes FHeld;  // FRects' memory, charged to the playback that builds the region
   TRect FBox;
 };
 

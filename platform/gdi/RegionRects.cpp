@@ -21,7 +21,7 @@ bool InBandOrder(const std::vector<TRect>& V) {
 }
 
 void CopyBands(const std::vector<TRect>& V, TBandWriter& W) {
-  for (std::size_t I = 0; I < V.size();) {
+  for (std::size_t I = 0; I < V.size() && !PaintBudgetSpent();) {
     W.Begin(V[I].Top, V[I].Bottom);
     Integer L = V[I].Left, R = V[I].Right;
     for (++I; I < V.size() && V[I].Top == V[I - 1].Top && V[I].Bottom == V[I - 1].Bottom; ++I) {
@@ -156,7 +156,7 @@ void SweepUnion(const std::vector<TRect>& V, TBandWriter& W) {
     Keys[2 * I + 1] = Key(V[I].Bottom, 2 * I + 1);
   }
   SortKeys(Keys, Scratch);
-  for (std::size_t I = 0; I < Keys.size();) {
+  for (std::size_t I = 0; I < Keys.size() && !PaintBudgetSpent();) {
     const Integer Y = KeyValue(Keys[I]);
     for (; I < Keys.size() && KeyValue(Keys[I]) == Y; ++I) {
       const std::size_t Id = KeyId(Keys[I]);
@@ -178,9 +178,11 @@ TRegionData TRegionData::FromRects(const TRect* Rects, std::size_t Count) {
 
 TRegionData TRegionData::FromRects(std::vector<TRect> V) {
   std::erase_if(V, [](const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; });
+  // Sorting and sweeping read each rectangle a few times.
+  ChargePaint(2 * RegionRectCost * static_cast<Int64>(V.size()));
   TRegionData D;
   D.FRects.reserve(V.size());
-  TBandWriter W(D.FRects);
+  TBandWriter W(D.FRects, D.FHeld);
   if (InBandOrder(V))
     CopyBands(V, W);
   else

@@ -13,6 +13,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
+#include "tests/platform/gdi/CostlyMetafiles.h"
 
 namespace {
 
@@ -216,6 +217,15 @@ TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
   EXPECT_EQ(Said, "The picture \"ycbcr.tif\" could not be loaded.");
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
+}
+
+// A drawing whose clipping region, saved a thousand times, once took gigabytes and ended the
+// load on an allocation failure: it is drawn as far as its budget goes, and said to be incomplete.
+TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsCutShort) {
+  const std::string Path = WriteFile("clipgrid.emf", ClipGridThen(TClipWork::SaveAndMove, 1024));
+  EXPECT_EQ(Load(Path), "The picture \"clipgrid.emf\" is incomplete.");
+  EXPECT_EQ(SourceFileName, Slashed(Path));
+  EXPECT_EQ(SourceBitmap->GetWidth(), ClipGridSide + Rim);
 }
 
 TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {

@@ -42,12 +42,8 @@ class TMetafileComponentTest : public TComponentTest {
     PlaybackWorkLimits = TPlaybackWorkLimits{};
     TComponentTest::TearDown();
   }
-  // The playback's work budget pinned to Fixed units, or to 16 for each pixel of the picture.
-  static void PinLimits(Int64 PerPixel, Int64 Fixed) {
-    PlaybackWorkLimits.PerPixel = PerPixel;
-    PlaybackWorkLimits.PerByte = 0;
-    PlaybackWorkLimits.Fixed = Fixed;
-  }
+  // The playback's work allowance pinned to Work units.
+  static void PinWork(Int64 Work) { PlaybackWorkLimits.Work = Work; }
   void Load(const std::vector<Byte>& Bytes, Integer Width, Integer Height) {
     TMemoryStream S;
     S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
@@ -169,7 +165,7 @@ TEST_F(TMetafileComponentTest, ParametersAndLoadsByCode) {
 // Files that ask for far more drawing than their picture needs end past the playback's work
 // budget: a partial load of the whole picture, with what was drawn and its transparency.
 TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
-  PinLimits(16, 0);
+  PinWork(16 * 64 * 64);
   IO.SetBackground(clWhite);
   struct TCase {
     const char* Name;
@@ -206,7 +202,7 @@ TEST_F(TMetafileComponentTest, TheTransparencyStopsWhereThePictureStopped) {
   E.Add(EMR_EXTFLOODFILL, {5, 5, 0xFFFFFF, 1});            // the white left half
   E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 2});     // grey brush
   E.Add(EMR_RECTANGLE, {30, 0, 40, 40});                   // a strip on the right
-  PinLimits(0, 1000);
+  PinWork(1000);
   IO.SetBackground(clWhite);
   Load(E.Bytes(), -1, -1);
   ASSERT_FALSE(IO.GetAborting());

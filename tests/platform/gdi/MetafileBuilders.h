@@ -71,11 +71,11 @@ struct TEmf {
   RECT Bounds{0, 0, Side - 1, Side - 1};
   std::vector<std::vector<DWORD>> Records;
 
-  // A picture of Pixels x Pixels instead.
-  TEmf& Picture(Integer Pixels) {
-    const Integer Hundredths = (Pixels * 2540 + 48) / 96;
-    Frame = {0, 0, Hundredths, Hundredths};
-    Bounds = {0, 0, Pixels - 1, Pixels - 1};
+  // A picture of Pixels x Pixels, or Width x Height, instead.
+  TEmf& Picture(Integer Pixels) { return Picture(Pixels, Pixels); }
+  TEmf& Picture(Integer Width, Integer Height) {
+    Frame = {0, 0, (Width * 2540 + 48) / 96, (Height * 2540 + 48) / 96};
+    Bounds = {0, 0, Width - 1, Height - 1};
     return *this;
   }
   TEmf& Add(DWORD Type, std::vector<DWORD> Fields) {

@@ -8,6 +8,7 @@
 
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
+#include "GradientMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
 
@@ -21,11 +22,7 @@ constexpr COLORREF Black = 0, Red = 0x0000FF;
 // Playback limits pinned for the test, the defaults back after it.
 class TPinnedLimits : public ::testing::Test {
  protected:
-  void Pin(Int64 PerPixel, Int64 Fixed) {
-    PlaybackWorkLimits.PerPixel = PerPixel;
-    PlaybackWorkLimits.PerByte = 0;
-    PlaybackWorkLimits.Fixed = Fixed;
-  }
+  void Pin(Int64 Work) { PlaybackWorkLimits.Work = Work; }
   void TearDown() override { PlaybackWorkLimits = TPlaybackWorkLimits{}; }
 };
 
@@ -76,9 +73,9 @@ const TCostlyCase CostlyCases[] = {
 };
 
 TEST_F(TPinnedLimits, CostlyFilesEndPastTheBudgetKeepingWhatTheyDrew) {
-  // Each pixel of the picture may be worked on 16 times.
+  // Work enough to paint each pixel of the picture 16 times.
   const Int64 Budget = 16 * Side * Side;
-  Pin(16, 0);
+  Pin(Budget);
   for (const TCostlyCase& Case : CostlyCases) {
     SCOPED_TRACE(Case.Name);
     HENHMETAFILE M = Read(Case.Make());
@@ -121,7 +118,7 @@ std::vector<Byte> BusyButFair() {
 TEST_F(TPinnedLimits, ADrawingThatPaintsItsPictureAFewTimesPlaysWhole) {
   HENHMETAFILE M = Read(BusyButFair());
   ASSERT_NE(M, nullptr);
-  Pin(16, 0);
+  Pin(16 * Side * Side);
   TTestCanvas Pinned(Side, Side);
   const TPlayed P = Play(M, Pinned);
   EXPECT_TRUE(P.Whole) << P.Work;
@@ -137,7 +134,7 @@ TEST_F(TPinnedLimits, ADrawingThatPaintsItsPictureAFewTimesPlaysWhole) {
 }
 
 TEST_F(TPinnedLimits, DrawingOutsideAPlaybackIsNeitherCountedNorStopped) {
-  Pin(0, 0);
+  Pin(0);
   TTestCanvas C(Side, Side);
   const POINT Zigzag[] = {{0, 0}, {8, 63}, {16, 0}, {24, 63}, {32, 0}, {40, 63}, {48, 0}};
   ASSERT_EQ(GPaintBudget, nullptr);
@@ -158,6 +155,11 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_polygon.wmf", OneHugePolygon());
   WriteMetafileSeed("costly_floodfills.wmf", ManyWholeFloodFills());
   WriteMetafileSeed("costly_polygons.wmf", SeveralHugePolygons(3));
+  WriteMetafileSeed("costly_clip_saves.emf", ClipGridThen(TClipWork::SaveAndMove, 1024));
+  WriteMetafileSeed("costly_clip_offsets.emf", ClipGridThen(TClipWork::Offset, 20000));
+  WriteMetafileSeed("costly_clip_excludes.emf", ClipGridThen(TClipWork::Exclude, 2000));
+  WriteMetafileSeed("costly_clip_stripes.emf", StripedUnionClip());
+  WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
 }
 
 }  // namespace

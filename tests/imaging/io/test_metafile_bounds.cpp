@@ -1,0 +1,147 @@
+// Metafile loads within the library's bound on memory and time. Gradients of hundreds of
+// whole-picture shapes load complete with the pixels of an unbudgeted playback; files whose
+// clipping regions once took gigabytes load under a pinned peak, cut short where they must be.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "imaging/core/iebitmap.h"
+#include "imaging/io/iereadlimits.h"
+#include "imaging/io/zezudidio.h"
+#include "platform/gdi/PaintBudget.h"
+#include "platform/system/Streams.h"
+#include "tests/platform/gdi/CostlyMetafiles.h"
+#include "tests/platform/gdi/GradientMetafiles.h"
+#include "tests/support/ChildPeakMemory.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace metafile_bounds {
+namespace {
+
+struct TLoaded {
+  bool Aborting = true;
+  bool Partial = false;
+  Integer Width = 0, Height = 0;
+  UInt64 Hash = 0;  // FNV-1a of the picture's rows
+};
+
+TLoaded LoadMetafile(const std::vector<Byte>& Bytes) {
+  TZezudIdIO IO(nullptr);
+  IO.SetBackground(clWhite);
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  S.SetPosition(0);
+  IO.LoadFromStreamMetafile(&S, -1, -1, false);
+  TLoaded L;
+  L.Aborting = IO.GetAborting();
+  L.Partial = IO.GetPartialLoad();
+  TIEBitmap* B = IO.GetIEBitmap();
+  L.Width = B->GetWidth(), L.Height = B->GetHeight();
+  UInt64 H = 1469598103934665603ull;
+  for (Integer Y = 0; Y < L.Height; ++Y) {
+    const auto* Row = static_cast<const Byte*>(B->GetScanline(Y));
+    for (Integer X = 0; X < 3 * L.Width; ++X) H = (H ^ Row[X]) * 1099511628211ull;
+  }
+  L.Hash = H;
+  return L;
+}
+
+class TMetafileBounds : public ::testing::Test {
+ protected:
+  void TearDown() override { PlaybackWorkLimits = TPlaybackWorkLimits{}; }
+  static void Unbudgeted() {
+    PlaybackWorkLimits.Work = Int64{1} << 62;
+    PlaybackWorkLimits.MemoryFixed = Int64{1} << 62;
+  }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+constexpr bool Sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// Vector art paints the same pixels hundreds of times: such drawings are never cut.
+TEST_F(TMetafileBounds, GradientsOfManyWholePictureShapesLoadComplete) {
+  struct TCase {
+    TGradientShape Shape;
+    Integer Width, Height, Steps;
+  };
+  std::vector<TCase> Cases{{TGradientShape::Ellipses, 800, 600, 256},
+                           {TGradientShape::Rectangles, 800, 600, 256},
+                           {TGradientShape::Ellipses, 800, 600, 1024},
+                           {TGradientShape::Rectangles, 800, 600, 1024}};
+  // The largest take seconds under the sanitizers: their size is left to the plain build.
+  if (!Sanitized) {
+    Cases.push_back({TGradientShape::Ellipses, 3000, 2000, 512});
+    Cases.push_back({TGradientShape::Rectangles, 1600, 1200, 1000});
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << (C.Shape == TGradientShape::Ellipses ? "ellipses " : "rectangles ")
+                                    << C.Width << "x" << C.Height << " in " << C.Steps);
+    const std::vector<Byte> File = GradientMetafile(C.Shape, C.Width, C.Height, C.Steps);
+    const TLoaded Budgeted = LoadMetafile(File);
+    ASSERT_FALSE(Budgeted.Aborting);
+    EXPECT_FALSE(Budgeted.Partial);
+    EXPECT_EQ(Budgeted.Width, C.Width);
+    EXPECT_EQ(Budgeted.Height, C.Height);
+    Unbudgeted();
+    EXPECT_EQ(LoadMetafile(File).Hash, Budgeted.Hash);
+    TearDown();
+  }
+}
+
+// Each within the library's bound for its 384 x 384 picture (16 x its bytes and 64 MiB; these
+// took gigabytes). Under the sanitizers their own bookkeeping doubles what a load holds, and
+// freed blocks wait in a quarantine of up to 256 MiB before they are reused.
+TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
+  const Int64 PictureBytes = Int64{3} * ClipGridSide * ClipGridSide;
+  const Int64 Bound = IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes;
+  const int64_t PinnedKB = (Sanitized ? 2 * Bound + (Int64{256} << 20) : Bound) / 1024;
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+  };
+  const TCase Cases[] = {
+      {"clip grid saved and moved 1024 times", ClipGridThen(TClipWork::SaveAndMove, 1024)},
+      {"clip grid moved 20000 times", ClipGridThen(TClipWork::Offset, 20000)},
+      {"clip grid cut by 2000 rectangles", ClipGridThen(TClipWork::Exclude, 2000)},
+      {"striped clip region of 20000 x 20000 rectangles", StripedUnionClip()},
+  };
+  // The sanitizers make each unit of work many times slower and keep what is freed a while: there
+  // the allowance is smaller, as in the fuzz harness, and memory is what the test pins.
+  if (Sanitized) PlaybackWorkLimits.Work = Int64{1} << 27;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_LT(C.File.size(), 2u << 20);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          const TLoaded L = LoadMetafile(C.File);
+          return L.Aborting || L.Width != ClipGridSide ? 0 : L.Partial ? 1 : 2;
+        },
+        60);
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_NE(Peak.Result, 0) << "no picture";
+    EXPECT_LT(Peak.PeakGrowthKB, PinnedKB) << (Peak.Result == 2 ? "complete" : "partial");
+  }
+}
+
+// Past the memory allowance a drawing is cut short and says so: the grid (a region of 36864
+// rectangles once cut to the picture) saved at 16 levels, each its own, is far more than 64 KB
+// and well within the default allowance.
+TEST_F(TMetafileBounds, ClipRegionsPastTheMemoryAllowanceArePartial) {
+  PlaybackWorkLimits.MemoryFixed = 64 << 10;
+  PlaybackWorkLimits.MemoryPerPixel = 0;
+  const TLoaded Cut = LoadMetafile(ClipGridThen(TClipWork::SaveAndMove, 16));
+  EXPECT_FALSE(Cut.Aborting);
+  EXPECT_TRUE(Cut.Partial);
+  TearDown();
+  const TLoaded Whole = LoadMetafile(ClipGridThen(TClipWork::SaveAndMove, 16));
+  EXPECT_FALSE(Whole.Aborting);
+  EXPECT_FALSE(Whole.Partial);
+}
+
+}  // namespace
+}  // namespace metafile_bounds
