@@ -275,7 +275,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
         if (!Ch) break;
         F.lfFaceName += static_cast<char16_t>(Ch);
       }
-      C.Add(CreateFontIndirectW(&F));
+      C.Add(CreateFontIndirectW(&LimitMetafileFont(F)));
       return true;
     }
     case META_DIBCREATEPATTERNBRUSH: {

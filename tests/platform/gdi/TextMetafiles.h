@@ -127,7 +127,8 @@ inline std::vector<Byte> GrowingClipWmf(Integer Count) {
 inline std::vector<Byte> RestoredClipWmf(Integer Count) {
   TWmf W;
   W.Record(WmfSetWindowExt, {4 * Count, 4 * Count});
-  for (Integer I = 0; I < Count; ++I) WmfRect(W, WmfExcludeClipRect, RECT{4 * I, 4 * I, 4 * I + 2, 4 * I + 2});
+  for (Integer I = 0; I < Count; ++I)
+    WmfRect(W, WmfExcludeClipRect, RECT{4 * I, 4 * I, 4 * I + 2, 4 * I + 2});
   for (Integer I = 0; I < Count; ++I) {
     W.Record(WmfSaveDC, {});
     WmfRect(W, WmfExcludeClipRect, RECT{4 * I + 1, 0, 4 * I + 2, 1});
