@@ -616,22 +616,26 @@ Integer GetClipRgn(HDC DC, HRGN Rgn) {
 
 Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
+  if (IsRecordingDC(DC)) EmfRecordClipRect(DC, EMR_INTERSECTCLIPRECT, Left, Top, Right, Bottom);
   const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
   TDcState& S = DC->State;
   if (!S.ClipRgn)
     S.ClipRgn = TRegionData(R);
   else
     S.ClipRgn->IntersectRect(R);
+  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
   DC->InvalidateClip();
   return DC->Clip().Complexity();
 }
 
 Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
+  if (IsRecordingDC(DC)) EmfRecordClipRect(DC, EMR_EXCLUDECLIPRECT, Left, Top, Right, Bottom);
   const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
   TDcState& S = DC->State;
   if (!S.ClipRgn) S.ClipRgn = TRegionData(DeviceSpace);
   S.ClipRgn->ExcludeRect(R);
+  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
   DC->InvalidateClip();
   return DC->Clip().Complexity();
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
+#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
@@ -67,6 +68,10 @@ constexpr Word META_DIBSTRETCHBLT = 0x0B41;
 constexpr Word META_STRETCHDIB = 0x0F43;
 
 constexpr std::size_t MaxObjects = 0x10000;
+// What the converted file may grow to: records of the new kind take a few times the bytes of
+// the old, a font selected anew costs its whole description, and a fixed allowance besides.
+constexpr std::size_t ConvertedBytesPerByte = 32;
+constexpr std::size_t ConvertedFixedBytes = std::size_t{16} << 20;
 constexpr std::size_t MaxSaves = 1024;
 
 struct TMapState {
@@ -501,6 +506,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   TConverter C;
   C.DC = CreateEnhMetaFileA(Ref, nullptr, &Frame, nullptr);
   if (!C.DC) return nullptr;
+  EmfLimitRecording(C.DC, ConvertedBytesPerByte * Size + ConvertedFixedBytes);
   C.Fixed = true;
   C.ScaleX = PxW;
   C.ScaleY = PxH;
@@ -527,7 +533,8 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
     } catch (const Exception&) {
       // A drawing call refused the record's coordinates.
     }
-    if (!Converted) {
+    // Past its size limit the conversion stops at once: the file is refused.
+    if (!Converted || EmfRecordingFull(C.DC)) {
       Ok = false;
       break;
     }
