@@ -110,14 +110,14 @@ inline std::vector<Byte> HugeTextWmf() {
   return HugeFontWmf(100, -32767, Text).Bytes();
 }
 
-// A clip that changes before every drawing record: Count narrow stripes excluded one by one, a
-// rectangle drawn after each, so that the clip grows by a band each time.
+// A clip that changes before every drawing record: Count small squares excluded one by one down
+// the diagonal, a square drawn over each, so that the clip grows by a band each time.
 inline std::vector<Byte> GrowingClipWmf(Integer Count) {
   TWmf W;
   W.Record(WmfSetWindowExt, {4 * Count, 4 * Count});
   for (Integer I = 0; I < Count; ++I) {
     WmfRect(W, WmfExcludeClipRect, RECT{4 * I, 4 * I, 4 * I + 2, 4 * I + 2});
-    WmfRect(W, WmfRectangle, RECT{0, 0, 4 * Count, 4 * Count});
+    WmfRect(W, WmfRectangle, RECT{4 * I, 4 * I, 4 * I + 4, 4 * I + 4});
   }
   return W.Bytes();
 }
@@ -132,10 +132,35 @@ inline std::vector<Byte> RestoredClipWmf(Integer Count) {
   for (Integer I = 0; I < Count; ++I) {
     W.Record(WmfSaveDC, {});
     WmfRect(W, WmfExcludeClipRect, RECT{4 * I + 1, 0, 4 * I + 2, 1});
-    WmfRect(W, WmfRectangle, RECT{0, 0, 4 * Count, 4 * Count});
+    WmfRect(W, WmfRectangle, RECT{4 * I, 4 * I, 4 * I + 4, 4 * I + 4});
     W.Record(WmfRestoreDC, {-1});
   }
   return W.Bytes();
+}
+
+// An enhanced metafile of a Side x Side picture: Count distinct characters (from U+0100 on) of
+// an Arial font of Height pixels in one text record. Without advances the text runs far off the
+// picture; with Stacked every advance is 0 and every glyph lands on it.
+inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Height, bool Stacked) {
+  TEmf E;
+  E.Picture(Side);
+  // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags twice, the
+  // face name in 32 UTF-16 units.
+  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, 0, 0};
+  const std::u16string Face = u"Arial";
+  for (std::size_t I = 0; I < 32; I += 2)
+    Font.push_back((I < Face.size() ? Face[I] : 0) | (DWORD(I + 1 < Face.size() ? Face[I + 1] : 0) << 16));
+  E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
+  E.Add(EMR_SELECTOBJECT, {1});
+  // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
+  // advances offset; the string (and the advances).
+  const DWORD OffString = 76, OffDx = Stacked ? OffString + ((2 * Count + 3) & ~3) : 0;
+  std::vector<DWORD> Text{0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), 0, 0,
+                          Field(Count), OffString, 0, 0, 0, Field(Side), Field(Side), OffDx};
+  for (Integer I = 0; I < Count; I += 2) Text.push_back(DWORD(0x100 + I) | (DWORD(0x100 + I + 1) << 16));
+  if (Stacked) Text.insert(Text.end(), Count, 0);
+  E.Add(EMR_EXTTEXTOUTW, Text);
+  return E.Bytes();
 }
 
 }  // namespace text_metafiles

@@ -12,6 +12,9 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Text.h"
+#include "platform/system/FileErrors.h"
+#include "platform/system/LastError.h"
+#include "tests/support/ChildPeakMemory.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_text {
@@ -100,6 +103,71 @@ TEST(MetafileText, OrdinaryTextAndClipsDrawAsTheyAlwaysDid) {
     EXPECT_EQ(PixelHash(C), Case.Hash) << std::hex << PixelHash(C) << C.Picture();
     DeleteEnhMetaFile(M);
   }
+}
+
+// What a costly file did in a child process: its outcome, its work and the memory it took.
+enum TOutcome { Refused = 1, Whole = 2, CutShort = 3, WorkPastBound = 4, CacheOverBound = 5 };
+
+// Reads the bytes and plays them onto a Side x Side picture inside a budget of the test's own
+// that learns what the playback charged: past the playback's own budget by one glyph at most.
+Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side) {
+  HENHMETAFILE M = Read(Bytes);
+  if (!M) return GetLastError() == ERROR_FILE_TOO_LARGE ? Refused : 0;
+  TTestCanvas C(Side, Side);
+  const RECT Dest{0, 0, Side, Side};
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  const bool Played = PlayEnhMetaFile(C.DC, M, &Dest);
+  DeleteEnhMetaFile(M);
+  const TPlaybackWorkLimits& L = PlaybackWorkLimits;
+  const Int64 Budget = L.PerPixel * Side * Side + L.PerByte * static_cast<Int64>(Bytes.size()) + L.Fixed;
+  const Int64 OneGlyph = PaintCost(Int64{1400} * 1400, 1400);
+  if (Outer.Used() > Budget + OneGlyph) return WorkPastBound;
+  if (GlyphCacheBytes() > GlyphCacheLimit) return CacheOverBound;
+  return Played ? Whole : CutShort;
+}
+
+struct TCostlyCase {
+  const char* Name;
+  std::function<std::vector<Byte>()> Make;
+  std::size_t MaxBytes;  // the file is this small
+  Integer Side;          // played onto a picture of this size
+  Integer Outcome;
+};
+
+TEST(MetafileText, CostlyTextAndClipsStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      // Culled off the picture, the text costs next to nothing and draws whole.
+      {"WMF of 94 characters of the largest font", HugeTextWmf, 224, 100, Whole},
+      {"EMF of 8000 distinct characters at 1024 pixels, off the picture",
+       [] { return ManyGlyphsEmf(1024, 8000, -1024, false); }, 16500, 1024, Whole},
+      // Every glyph on the picture: the budget ends the text.
+      {"EMF of 8000 distinct characters at 1024 pixels, stacked",
+       [] { return ManyGlyphsEmf(1024, 8000, -1024, true); }, 48500, 1024, CutShort},
+      // A clip changing before each drawing record converts to a file of its size.
+      {"WMF of a clip growing before each of 450 records", [] { return GrowingClipWmf(450); }, 12700, 256, Whole},
+      // A large clip brought back whole by 720 restored states is past the conversion's cap.
+      {"WMF of a large clip restored 720 times", [] { return RestoredClipWmf(720); }, 40400, 256, Refused},
+  };
+  for (const TCostlyCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::vector<Byte> Bytes = Case.Make();
+    EXPECT_LE(Bytes.size(), Case.MaxBytes);
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] { return ReadAndPlay(Bytes, Case.Side); }, 60);
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, Case.Outcome);
+    // The library's bound: 16 x the picture's bytes and 64 MiB.
+    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10));
+  }
+}
+
+// Writes the costly files as inputs of the metafile fuzz harness (run with
+// --gtest_also_run_disabled_tests).
+TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
+  WriteMetafileSeed("costly_hugetext.wmf", HugeTextWmf());
+  WriteMetafileSeed("costly_manyglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, false));
+  WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, true));
+  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(450));
+  WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(720));
 }
 
 }  // namespace
