@@ -110,13 +110,19 @@ inline std::vector<Byte> HugeTextWmf() {
   return HugeFontWmf(100, -32767, Text).Bytes();
 }
 
-// A clip that changes before every drawing record: Count small squares excluded one by one down
-// the diagonal, a square drawn over each, so that the clip grows by a band each time.
+// A staircase of Count slivers, each one longer than the one before, excluded from the clip: the
+// clip ends with about Count * Count / 2 rectangles.
+inline RECT Sliver(Integer I) {
+  return RECT{4 * I, 0, 4 * I + 2, 4 * I + 2};
+}
+
+// A clip that changes before every drawing record: a sliver of the staircase excluded, a square
+// drawn after each.
 inline std::vector<Byte> GrowingClipWmf(Integer Count) {
   TWmf W;
   W.Record(WmfSetWindowExt, {4 * Count, 4 * Count});
   for (Integer I = 0; I < Count; ++I) {
-    WmfRect(W, WmfExcludeClipRect, RECT{4 * I, 4 * I, 4 * I + 2, 4 * I + 2});
+    WmfRect(W, WmfExcludeClipRect, Sliver(I));
     WmfRect(W, WmfRectangle, RECT{4 * I, 4 * I, 4 * I + 4, 4 * I + 4});
   }
   return W.Bytes();
