@@ -161,8 +161,9 @@ inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Heig
   // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
   // advances offset; the string (and the advances).
   const DWORD OffString = 76, OffDx = Stacked ? OffString + ((2 * Count + 3) & ~3) : 0;
-  std::vector<DWORD> Text{0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), 0, 0,
-                          Field(Count), OffString, 0, 0, 0, Field(Side), Field(Side), OffDx};
+  std::vector<DWORD> Text{
+      0,         0, Field(Side), Field(Side), 1,           FloatField(1), FloatField(1), 0, 0, Field(Count),
+      OffString, 0, 0,           0,           Field(Side), Field(Side),   OffDx};
   for (Integer I = 0; I < Count; I += 2) Text.push_back(DWORD(0x100 + I) | (DWORD(0x100 + I + 1) << 16));
   if (Stacked) Text.insert(Text.end(), Count, 0);
   E.Add(EMR_EXTTEXTOUTW, Text);

@@ -144,7 +144,8 @@ TEST(MetafileText, CostlyTextAndClipsStayWithinTheirMemoryAndWork) {
       {"EMF of 8000 distinct characters at 1024 pixels, stacked",
        [] { return ManyGlyphsEmf(1024, 8000, -1024, true); }, 48500, 1024, CutShort},
       // A clip changing before each drawing record converts to a file of its size.
-      {"WMF of a clip growing before each of 450 records", [] { return GrowingClipWmf(450); }, 12700, 256, Whole},
+      {"WMF of a clip growing before each of 450 records", [] { return GrowingClipWmf(450); }, 12700, 256,
+       Whole},
       // A large clip brought back whole by 720 restored states is past the conversion's cap.
       {"WMF of a large clip restored 720 times", [] { return RestoredClipWmf(720); }, 40400, 256, Refused},
   };
