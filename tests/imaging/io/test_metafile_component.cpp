@@ -4,9 +4,11 @@
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Metafile.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PaintBudget.h"
 #include "tests/imaging/core/BitmapTestSupport.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
+#include "tests/platform/gdi/TextMetafiles.h"
 
 namespace {
 
@@ -193,6 +195,20 @@ TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
   Load(ManyWholeRectangles(3), 64, 64);
   EXPECT_FALSE(IO.GetAborting());
   EXPECT_FALSE(IO.GetPartialLoad());
+}
+
+// Text that the budget ends is a partial load; text culled off the picture costs nothing and is
+// whole. Neither leaves its glyphs behind.
+TEST_F(TMetafileComponentTest, HugeTextIsPartialWhenCutAndLeavesNoGlyphsBehind) {
+  Load(text_metafiles::ManyGlyphsEmf(1024, 8000, -1024, true), 256, 256);
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_TRUE(IO.GetPartialLoad());
+  EXPECT_LE(GlyphCacheBytes(), GlyphCacheLimit);
+  Load(text_metafiles::HugeTextWmf(), -1, -1);
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_FALSE(IO.GetPartialLoad());
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 100);
+  EXPECT_LE(GlyphCacheBytes(), GlyphCacheLimit);
 }
 
 // The transparency's drawing plays no further than the picture's did, even where it would cost
