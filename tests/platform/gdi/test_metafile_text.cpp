@@ -126,6 +126,19 @@ Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side) {
   return Played ? Whole : CutShort;
 }
 
+// AddressSanitizer keeps freed blocks in its quarantine (256 MB) before reuse: a load that frees
+// much as it goes shows more at its peak there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILVAROK_TEXT_QUARANTINE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_TEXT_QUARANTINE)
+constexpr Int64 QuarantineKB = 256 << 10;
+#else
+constexpr Int64 QuarantineKB = 0;
+#endif
+
 struct TCostlyCase {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
@@ -157,7 +170,7 @@ TEST(MetafileText, CostlyTextAndClipsStayWithinTheirMemoryAndWork) {
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result, Case.Outcome);
     // The library's bound: 16 x the picture's bytes and 64 MiB.
-    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10));
+    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
   }
 }
 
