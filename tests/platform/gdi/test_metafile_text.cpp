@@ -180,7 +180,7 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_hugetext.wmf", HugeTextWmf());
   WriteMetafileSeed("costly_manyglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, false));
   WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, true));
-  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(450));
+  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
   WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(720));
 }
 
