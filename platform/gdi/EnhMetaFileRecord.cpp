@@ -32,6 +32,7 @@ struct TEnhMetaDC : TDeviceContext {
     DeleteObject(Own);
     for (HGDIOBJ O : Slots)
       if (O) ReleaseGdiObject(O);
+    for (const TPlayedSave& S : PlayedSaves) ReleaseObjects(S.State);
   }
 
   HBITMAP Own = nullptr;
@@ -53,6 +54,17 @@ struct TEnhMetaDC : TDeviceContext {
   COLORREF PlayedPenColor = 0, PlayedBrushColor = 0;  // for DC_PEN / DC_BRUSH
   std::vector<HGDIOBJ> Slots = std::vector<HGDIOBJ>(FirstSlot, nullptr);
   std::size_t PenSlot = 0, BrushSlot = 0, FontSlot = 0;
+  // The states playback saved with EMR_SAVEDC, one for each of the DC's saved states; their
+  // objects are held, so that no other object takes their address while they may come back.
+  struct TPlayedSave {
+    TDcState State;
+    COLORREF PenColor, BrushColor;
+  };
+  std::vector<TPlayedSave> PlayedSaves;
+
+  static void ReleaseObjects(const TDcState& S) {
+    ReleaseGdiObject(S.Pen), ReleaseGdiObject(S.Brush), ReleaseGdiObject(S.Font);
+  }
 };
 
 TEnhMetaDC* AsRecorder(HDC DC) {
@@ -553,6 +565,35 @@ void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Inte
 void EmfClipRecorded(HDC DC) {
   TEnhMetaDC* D = AsRecorder(DC);
   D->Played.ClipRgn = D->State.ClipRgn;
+}
+
+void EmfRecordSaveDC(HDC DC) {
+  TEnhMetaDC* D = AsRecorder(DC);
+  Simple(D, EMR_SAVEDC, {});
+  const TDcState& P = D->Played;
+  HoldGdiObject(P.Pen), HoldGdiObject(P.Brush), HoldGdiObject(P.Font);
+  D->PlayedSaves.push_back({P, D->PlayedPenColor, D->PlayedBrushColor});
+}
+
+void EmfRecordRestoreDC(HDC DC, Integer Index) {
+  TEnhMetaDC* D = AsRecorder(DC);
+  const Integer Depth = static_cast<Integer>(D->PlayedSaves.size());
+  if (Index < 1 || Index > Depth) return;
+  Simple(D, EMR_RESTOREDC, {static_cast<DWORD>(Index - Depth - 1)});  // relative to the top
+  TEnhMetaDC::TPlayedSave& Save = D->PlayedSaves[static_cast<std::size_t>(Index - 1)];
+  // Playback has the saved objects selected again. One whose slot was deleted since is no
+  // longer known to the recorder: the next record selects what it needs anew.
+  auto Known = [&](HGDIOBJ O) {
+    return O && (O->Stock || std::find(D->Slots.begin(), D->Slots.end(), O) != D->Slots.end()) ? O : nullptr;
+  };
+  D->Played = Save.State;
+  D->Played.Pen = static_cast<HPEN>(Known(Save.State.Pen));
+  D->Played.Brush = static_cast<HBRUSH>(Known(Save.State.Brush));
+  D->Played.Font = Known(Save.State.Font);
+  D->PlayedPenColor = Save.PenColor, D->PlayedBrushColor = Save.BrushColor;
+  for (std::size_t I = static_cast<std::size_t>(Index - 1); I < D->PlayedSaves.size(); ++I)
+    TEnhMetaDC::ReleaseObjects(D->PlayedSaves[I].State);
+  D->PlayedSaves.resize(static_cast<std::size_t>(Index - 1));
 }
 
 void EmfRecordMoveTo(HDC DC, Integer X, Integer Y) {

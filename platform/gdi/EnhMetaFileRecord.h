@@ -21,6 +21,10 @@ bool EmfRecordingFull(HDC DC);
 // from that record. A clip that changes a little at a time is not copied out whole each time.
 void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Integer B);
 void EmfClipRecorded(HDC DC);
+// SaveDC and RestoreDC (Index: the saved state's number, from 1) as records of their own: after a
+// restore, playback has the state it saved, clip included, and nothing of it is written again.
+void EmfRecordSaveDC(HDC DC);
+void EmfRecordRestoreDC(HDC DC, Integer Index);
 
 void EmfRecordMoveTo(HDC DC, Integer X, Integer Y);
 void EmfRecordLineTo(HDC DC, Integer X, Integer Y);

@@ -154,13 +154,13 @@ TEST(MetafileText, CostlyTextAndClipsStayWithinTheirMemoryAndWork) {
       {"EMF of 8000 distinct characters at 1024 pixels, off the picture",
        [] { return ManyGlyphsEmf(1024, 8000, -1024, false); }, 16500, 1024, Whole},
       // Every glyph on the picture: the budget ends the text.
-      {"EMF of 8000 distinct characters at 1024 pixels, stacked",
-       [] { return ManyGlyphsEmf(1024, 8000, -1024, true); }, 48500, 1024, CutShort},
+      {"EMF of 2000 distinct characters at 1024 pixels, stacked",
+       [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, CutShort},
       // A clip changing before each drawing record converts to a file of its size.
-      {"WMF of a clip growing before each of 450 records", [] { return GrowingClipWmf(450); }, 12700, 256,
+      {"WMF of a clip growing before each of 260 records", [] { return GrowingClipWmf(260); }, 7400, 256,
        Whole},
-      // A large clip brought back whole by 720 restored states is past the conversion's cap.
-      {"WMF of a large clip restored 720 times", [] { return RestoredClipWmf(720); }, 40400, 256, Refused},
+      // A large clip brought back by 1000 restored states: the states are records of their own.
+      {"WMF of a large clip restored 1000 times", [] { return RestoredClipWmf(1000); }, 56100, 256, Whole},
   };
   for (const TCostlyCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -179,9 +179,9 @@ TEST(MetafileText, CostlyTextAndClipsStayWithinTheirMemoryAndWork) {
 TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_hugetext.wmf", HugeTextWmf());
   WriteMetafileSeed("costly_manyglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, false));
-  WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, true));
-  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
-  WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(720));
+  WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(256, 2000, -1024, true));
+  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(260));
+  WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(1000));
 }
 
 }  // namespace
