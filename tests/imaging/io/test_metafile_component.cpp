@@ -168,6 +168,26 @@ TEST_F(TMetafileComponentTest, ParametersAndLoadsByCode) {
   EXPECT_TRUE(IO.GetIEBitmap()->HasAlphaChannel());
 }
 
+// An old-style file's parameters come from its header and window extent: reading them does not
+// convert the drawing (a load would convert it a second time). A record the conversion refuses
+// shows only when the file is loaded, as for data that is no metafile.
+TEST_F(TMetafileComponentTest, ParametersOfAnOldStyleFileNeedNoConversion) {
+  TWmf W;
+  W.Record(text_metafiles::WmfSetWindowExt, {120, 160});
+  W.Record(text_metafiles::WmfSetTextColor, {});  // no colour: the conversion refuses the file
+  const std::vector<Byte> Bytes = W.Bytes();
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  S.SetPosition(0);
+  IO.ParamsFromStreamFormat(&S, ioWMF);
+  EXPECT_EQ(IO.GetParams()->FileType, ioWMF);
+  EXPECT_EQ(IO.GetParams()->Width, 160);
+  EXPECT_EQ(IO.GetParams()->Height, 120);
+  S.SetPosition(0);
+  EXPECT_THROW(IO.LoadFromStreamFormat(&S, ioWMF), EInvalidGraphic);
+  EXPECT_TRUE(IO.GetAborting());
+}
+
 // Files that ask for far more drawing than their picture needs end past the playback's work
 // budget: a partial load of the whole picture, with what was drawn and its transparency.
 TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
