@@ -586,13 +586,12 @@ void EmfRecordRestoreDC(HDC DC, Integer Index) {
   auto Known = [&](HGDIOBJ O) {
     return O && (O->Stock || std::find(D->Slots.begin(), D->Slots.end(), O) != D->Slots.end()) ? O : nullptr;
   };
-  D->Played = Save.State;
-  D->Played.Pen = static_cast<HPEN>(Known(Save.State.Pen));
-  D->Played.Brush = static_cast<HBRUSH>(Known(Save.State.Brush));
-  D->Played.Font = Known(Save.State.Font);
-  D->PlayedPenColor = Save.PenColor, D->PlayedBrushColor = Save.BrushColor;
+  const HGDIOBJ Pen = Known(Save.State.Pen), Brush = Known(Save.State.Brush), Font = Known(Save.State.Font);
   for (std::size_t I = static_cast<std::size_t>(Index - 1); I < D->PlayedSaves.size(); ++I)
     TEnhMetaDC::ReleaseObjects(D->PlayedSaves[I].State);
+  D->Played = std::move(Save.State);
+  D->Played.Pen = static_cast<HPEN>(Pen), D->Played.Brush = static_cast<HBRUSH>(Brush), D->Played.Font = Font;
+  D->PlayedPenColor = Save.PenColor, D->PlayedBrushColor = Save.BrushColor;
   D->PlayedSaves.resize(static_cast<std::size_t>(Index - 1));
 }
 

@@ -129,7 +129,7 @@ inline std::vector<Byte> GrowingClipWmf(Integer Count) {
 }
 
 // The same, each exclusion inside its own saved state, after a clip of Count stripes was built:
-// every state restored brings that whole clip back.
+// every state restored brings that whole clip back, and a square is drawn under it.
 inline std::vector<Byte> RestoredClipWmf(Integer Count) {
   TWmf W;
   W.Record(WmfSetWindowExt, {4 * Count, 4 * Count});
@@ -140,6 +140,7 @@ inline std::vector<Byte> RestoredClipWmf(Integer Count) {
     WmfRect(W, WmfExcludeClipRect, RECT{4 * I + 1, 0, 4 * I + 2, 1});
     WmfRect(W, WmfRectangle, RECT{4 * I, 4 * I, 4 * I + 4, 4 * I + 4});
     W.Record(WmfRestoreDC, {-1});
+    WmfRect(W, WmfRectangle, RECT{4 * I + 1, 4 * I + 1, 4 * I + 3, 4 * I + 3});
   }
   return W.Bytes();
 }

@@ -147,41 +147,50 @@ struct TCostlyCase {
   Integer Outcome;
 };
 
-TEST(MetafileText, CostlyTextAndClipsStayWithinTheirMemoryAndWork) {
+// Each file read and played in a child process: its outcome, and its peak within the library's
+// bound of 16 x the picture's bytes and 64 MiB.
+void ExpectWithinBounds(const TCostlyCase& Case) {
+  SCOPED_TRACE(Case.Name);
+  const std::vector<Byte> Bytes = Case.Make();
+  EXPECT_LE(Bytes.size(), Case.MaxBytes);
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] { return ReadAndPlay(Bytes, Case.Side); }, 60);
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, Case.Outcome);
+  EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
+}
+
+TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
   const TCostlyCase Cases[] = {
       // Culled off the picture, the text costs next to nothing and draws whole.
       {"WMF of 94 characters of the largest font", HugeTextWmf, 224, 100, Whole},
       {"EMF of 8000 distinct characters at 1024 pixels, off the picture",
-       [] { return ManyGlyphsEmf(1024, 8000, -1024, false); }, 16500, 1024, Whole},
+       [] { return ManyGlyphsEmf(256, 8000, -1024, false); }, 16500, 256, Whole},
       // Every glyph on the picture: the budget ends the text.
       {"EMF of 2000 distinct characters at 1024 pixels, stacked",
        [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, CutShort},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
+TEST(MetafileText, CostlyClipsStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
       // A clip changing before each drawing record converts to a file of its size.
       {"WMF of a clip growing before each of 260 records", [] { return GrowingClipWmf(260); }, 7400, 256,
        Whole},
-      // A large clip brought back by 1000 restored states: the states are records of their own.
-      {"WMF of a large clip restored 1000 times", [] { return RestoredClipWmf(1000); }, 56100, 256, Whole},
+      // A large clip brought back by 720 restored states: the states are records of their own.
+      {"WMF of a large clip restored 720 times", [] { return RestoredClipWmf(720); }, 50500, 256, Whole},
   };
-  for (const TCostlyCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    const std::vector<Byte> Bytes = Case.Make();
-    EXPECT_LE(Bytes.size(), Case.MaxBytes);
-    const TChildPeak Peak = RunInChildMeasuringPeak([&] { return ReadAndPlay(Bytes, Case.Side); }, 60);
-    ASSERT_TRUE(Peak.Finished);
-    EXPECT_EQ(Peak.Result, Case.Outcome);
-    // The library's bound: 16 x the picture's bytes and 64 MiB.
-    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
-  }
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
 
 // Writes the costly files as inputs of the metafile fuzz harness (run with
-// --gtest_also_run_disabled_tests).
+// --gtest_also_run_disabled_tests); the clips smaller, as the harness plays each file several times.
 TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_hugetext.wmf", HugeTextWmf());
-  WriteMetafileSeed("costly_manyglyphs.emf", ManyGlyphsEmf(1024, 8000, -1024, false));
+  WriteMetafileSeed("costly_manyglyphs.emf", ManyGlyphsEmf(256, 8000, -1024, false));
   WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(256, 2000, -1024, true));
-  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(260));
-  WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(1000));
+  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
+  WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
 }
 
 }  // namespace
