@@ -67,6 +67,13 @@ TSize OwnSize(HENHMETAFILE M) {
 
 }  // namespace
 
+// The font library's configuration, read once, holds blocks the leak checker cannot reach until
+// it is freed at exit; the checker runs after every input that leaves memory behind, such as the
+// glyph cache's images.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A smaller work allowance than a load's (the sanitizers make each unit far slower): a file that
   // asks for too much ends in a moment. Memory keeps the load's rule.

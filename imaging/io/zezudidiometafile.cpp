@@ -211,7 +211,7 @@ void TZezudIdIO::LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer 
 
 void TZezudIdIO::ParamsFromMetafile(TStream* Stream) {
   TMetafile Metafile;
-  Metafile.LoadFromStream(Stream);
+  Metafile.LoadSizeFromStream(Stream);
   TIOParamsVals& P = *FParams;
   P.FileName.clear();
   P.FileType = Metafile.GetEnhanced() ? ioEMF : ioWMF;

@@ -87,11 +87,36 @@ void TMetafile::Assign(TPersistent* Source) {
 }
 
 void TMetafile::LoadFromStream(TStream* Stream) {
+  Read(Stream, true);
+}
+
+void TMetafile::LoadSizeFromStream(TStream* Stream) {
+  Read(Stream, false);
+}
+
+void TMetafile::Read(TStream* Stream, bool WithPicture) {
   const Int64 Left = Stream->GetSize() - Stream->GetPosition();
   if (Left <= 0 || Left > MaxStreamBytes) InvalidMetafile();
   std::vector<Byte> Data(static_cast<std::size_t>(Left));
   Data.resize(static_cast<std::size_t>(std::max(Stream->Read(Data.data(), static_cast<Integer>(Left)), 0)));
   const UINT Size = static_cast<UINT>(Data.size());
+  // An old-style file is converted only for its picture: its size needs no conversion.
+  auto Convert = [&](const Byte* Bytes, UINT Count, const METAFILEPICT* Pict, Integer& MMWidth,
+                     Integer& MMHeight) -> HENHMETAFILE {
+    RECT Frame;
+    if (!WithPicture) {
+      if (!GetWinMetaFileFrame(Count, Bytes, Pict, &Frame)) InvalidMetafile();
+      MMWidth = Frame.Right - Frame.Left, MMHeight = Frame.Bottom - Frame.Top;
+      return nullptr;
+    }
+    HENHMETAFILE M = SetWinMetaFileBits(Count, Bytes, nullptr, Pict);
+    if (!M) InvalidMetafile();
+    ENHMETAHEADER H;
+    GetEnhMetaFileHeader(M, sizeof(H), &H);
+    MMWidth = H.rclFrame.Right - H.rclFrame.Left, MMHeight = H.rclFrame.Bottom - H.rclFrame.Top;
+    return M;
+  };
+  Integer MMWidth = 0, MMHeight = 0;
   if (Size >= 22 && ReadU32(Data.data()) == PlaceableKey) {
     // The placeable header: bounding box in units of Inch per inch.
     const Integer L = ReadI16(&Data[6]), T = ReadI16(&Data[8]), R = ReadI16(&Data[10]),
@@ -101,8 +126,7 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     METAFILEPICT Pict;
     Pict.xExt = MulDiv(R - L, HundredthMMPerInch, Inch);
     Pict.yExt = MulDiv(B - T, HundredthMMPerInch, Inch);
-    HENHMETAFILE M = SetWinMetaFileBits(Size - 22, Data.data() + 22, nullptr, &Pict);
-    if (!M) InvalidMetafile();
+    HENHMETAFILE M = Convert(Data.data() + 22, Size - 22, &Pict, MMWidth, MMHeight);
     Adopt(M, false, Pict.xExt, Pict.yExt, Inch);
     return;
   }
@@ -115,11 +139,8 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     return;
   }
   // An old-style metafile without the placeable header: its own extent gives the size.
-  HENHMETAFILE M = SetWinMetaFileBits(Size, Data.data(), nullptr, nullptr);
-  if (!M) InvalidMetafile();
-  ENHMETAHEADER H;
-  GetEnhMetaFileHeader(M, sizeof(H), &H);
-  Adopt(M, false, H.rclFrame.Right - H.rclFrame.Left, H.rclFrame.Bottom - H.rclFrame.Top, 0);
+  HENHMETAFILE M = Convert(Data.data(), Size, nullptr, MMWidth, MMHeight);
+  Adopt(M, false, MMWidth, MMHeight, 0);
 }
 
 void TMetafile::SaveToStream(TStream* Stream) {

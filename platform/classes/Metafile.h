@@ -18,6 +18,9 @@ class TMetafile : public TGraphic {
   // Reads an enhanced metafile, or an old-style one with or without its placeable header; raises
   // EInvalidGraphic "Metafile is not valid" for anything else and keeps what it held.
   void LoadFromStream(TStream* Stream) override;
+  // Reads only the kind and size of the file, as LoadFromStream would give them, and holds no
+  // picture afterwards: an old-style file is not converted.
+  void LoadSizeFromStream(TStream* Stream);
   // The enhanced metafile's bytes, also for a metafile read from an old-style file.
   void SaveToStream(TStream* Stream) override;
   void Clear();
@@ -53,6 +56,7 @@ class TMetafile : public TGraphic {
  private:
   friend class TMetafileCanvas;
   void Adopt(HENHMETAFILE Value, bool Enhanced, Integer MMWidth, Integer MMHeight, Word Inch);
+  void Read(TStream* Stream, bool WithPicture);
   std::string DescriptionPart(Integer Index) const;
   HENHMETAFILE FHandle = nullptr;
   bool FEnhanced = true;

@@ -220,6 +220,7 @@ BOOL DeleteDC(HDC DC) {
 
 Integer SaveDC(HDC DC) {
   if (!IsDeviceContext(DC)) return 0;
+  if (IsRecordingDC(DC)) EmfRecordSaveDC(DC);
   DC->Saved.push_back(DC->State);
   HoldState(DC, DC->State);
   return static_cast<Integer>(DC->Saved.size());
@@ -230,6 +231,7 @@ BOOL RestoreDC(HDC DC, Integer Level) {
   const Integer Size = static_cast<Integer>(DC->Saved.size());
   const Integer Index = Level < 0 ? Size + Level + 1 : Level;
   if (Index < 1 || Index > Size) return FALSE;
+  if (IsRecordingDC(DC)) EmfRecordRestoreDC(DC, Index);
   ReleaseState(DC->State);
   DC->State = std::move(DC->Saved[static_cast<std::size_t>(Index - 1)]);
   for (Integer I = Index; I < Size; ++I) ReleaseState(DC->Saved[static_cast<std::size_t>(I)]);
@@ -655,21 +657,25 @@ Integer GetClipRgn(HDC DC, HRGN Rgn) {
 
 Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
+  if (IsRecordingDC(DC)) EmfRecordClipRect(DC, EMR_INTERSECTCLIPRECT, Left, Top, Right, Bottom);
   const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
   TSharedRegion& Clip = DC->State.ClipRgn;
   if (!Clip)
     Clip = TSharedRegion(TRegionData(R));
   else
     Clip.Edit().IntersectRect(R);
+  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
   return ClipChanged(DC);
 }
 
 Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
+  if (IsRecordingDC(DC)) EmfRecordClipRect(DC, EMR_EXCLUDECLIPRECT, Left, Top, Right, Bottom);
   const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
   TSharedRegion& Clip = DC->State.ClipRgn;
   if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
   Clip.Edit().ExcludeRect(R);
+  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
   return ClipChanged(DC);
 }
 

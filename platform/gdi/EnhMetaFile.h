@@ -211,3 +211,6 @@ BOOL PlayEnhMetaFileRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Reco
 // Pict (may be null) gives the mapping mode and size in 0.01 mm; without it the picture's own
 // window extent at the reference device's resolution is used (or the placeable header's units).
 HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const METAFILEPICT* Pict);
+// The frame (0.01 mm) SetWinMetaFileBits would give the converted file, found from the header and
+// the window extent alone: nothing is converted. FALSE for data it would refuse as malformed.
+BOOL GetWinMetaFileFrame(UINT Size, const Byte* Data, const METAFILEPICT* Pict, RECT* Frame);

@@ -1,13 +1,25 @@
 #pragma once
 // Shared pieces of the metafile code: the metafile object, a little-endian record writer and a
 // bounded reader over one record.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/FontEngine.h"
 
 // Files above this size are refused before anything is allocated for them.
 constexpr std::size_t MaxMetafileBytes = 256u << 20;
+// Text plays at 1024 pixels at most: every larger glyph is a large bitmap of its own, and a
+// record of many characters at such sizes would keep playback busy for seconds. Fonts of both
+// kinds of metafile are limited so.
+constexpr LONG MaxMetafileFontSize = 1024;
+inline LOGFONTW& LimitMetafileFont(LOGFONTW& F) {
+  F.lfHeight = std::clamp<LONG>(F.lfHeight, -MaxMetafileFontSize, MaxMetafileFontSize);
+  F.lfWidth = std::clamp<LONG>(F.lfWidth, -MaxMetafileFontSize, MaxMetafileFontSize);
+  return F;
+}
+
 // The header of a readable file: through offPixelFormat's predecessor (nPalEntries) at least.
 constexpr std::size_t MinEnhHeaderSize = 88;
 

@@ -352,16 +352,6 @@ bool ReadLogFont(TRecordReader& R, LOGFONTW& F) {
   return R.Ok();
 }
 
-// Text plays at 1024 pixels at most: every larger glyph is a large bitmap of its own, and a
-// record of many characters at such sizes would keep playback busy for seconds.
-constexpr long MaxFontSize = 1024;
-
-LOGFONTW& LimitFont(LOGFONTW& F) {
-  F.lfHeight = std::clamp<LONG>(F.lfHeight, -MaxFontSize, MaxFontSize);
-  F.lfWidth = std::clamp<LONG>(F.lfWidth, -MaxFontSize, MaxFontSize);
-  return F;
-}
-
 // Region data of a record (cbRgnData bytes from the reader's position) under a transform.
 std::optional<TRegionData> ReadRegion(TRecordReader& R, DWORD Size, const XFORM* X) {
   if (!R.Fits(R.Pos(), Size, 1)) return std::nullopt;
@@ -576,7 +566,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       const DWORD Ih = R.U32();
       LOGFONTW F;
       if (!ReadLogFont(R, F)) return false;
-      Store(Ih, CreateFontIndirectW(&LimitFont(F)));
+      Store(Ih, CreateFontIndirectW(&LimitMetafileFont(F)));
       return true;
     }
     case EMR_SELECTOBJECT: {
@@ -936,9 +926,9 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       });
       if (std::fabs(Scale - 1) > 1e-6 && DC->State.Font && DC->State.Font->ObjType == OBJ_FONT) {
         LOGFONTW F = static_cast<const TFontObject*>(DC->State.Font)->Log;
-        F.lfHeight = std::clamp<LONG>(RoundLogical(F.lfHeight * Scale), -MaxFontSize, MaxFontSize);
-        F.lfWidth = std::clamp<LONG>(RoundLogical(F.lfWidth * Scale), -MaxFontSize, MaxFontSize);
-        Scaled = CreateFontIndirectW(&F);
+        F.lfHeight = RoundLogical(F.lfHeight * Scale);
+        F.lfWidth = RoundLogical(F.lfWidth * Scale);
+        Scaled = CreateFontIndirectW(&LimitMetafileFont(F));
         if (Scaled) Old = SelectObject(DC, Scaled);
         for (Integer& V : Dx) V = RoundLogical(V * Scale);
       }

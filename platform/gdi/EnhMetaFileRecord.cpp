@@ -9,6 +9,8 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/Text.h"
+#include "platform/system/FileErrors.h"
+#include "platform/system/LastError.h"
 
 namespace {
 
@@ -30,11 +32,15 @@ struct TEnhMetaDC : TDeviceContext {
     DeleteObject(Own);
     for (HGDIOBJ O : Slots)
       if (O) ReleaseGdiObject(O);
+    for (const TPlayedSave& S : PlayedSaves) ReleaseObjects(S.State);
   }
 
   HBITMAP Own = nullptr;
   TRecordWriter W;
   DWORD Records = 0;
+  // Records past Limit bytes are not written; the file is refused when closed.
+  std::size_t Limit = MaxMetafileBytes;
+  bool Full = false;
   std::string FileName;
   bool HasFrame = false;
   TRect Frame;
@@ -48,6 +54,17 @@ struct TEnhMetaDC : TDeviceContext {
   COLORREF PlayedPenColor = 0, PlayedBrushColor = 0;  // for DC_PEN / DC_BRUSH
   std::vector<HGDIOBJ> Slots = std::vector<HGDIOBJ>(FirstSlot, nullptr);
   std::size_t PenSlot = 0, BrushSlot = 0, FontSlot = 0;
+  // The states playback saved with EMR_SAVEDC, one for each of the DC's saved states; their
+  // objects are held, so that no other object takes their address while they may come back.
+  struct TPlayedSave {
+    TDcState State;
+    COLORREF PenColor, BrushColor;
+  };
+  std::vector<TPlayedSave> PlayedSaves;
+
+  static void ReleaseObjects(const TDcState& S) {
+    ReleaseGdiObject(S.Pen), ReleaseGdiObject(S.Brush), ReleaseGdiObject(S.Font);
+  }
 };
 
 TEnhMetaDC* AsRecorder(HDC DC) {
@@ -63,6 +80,11 @@ std::size_t Begin(TEnhMetaDC* D, DWORD Type) {
 
 void End(TEnhMetaDC* D, std::size_t At) {
   D->W.Pad4();
+  if (D->W.Size() > D->Limit) {
+    D->Full = true;
+    D->W.Data.resize(At);
+    return;
+  }
   D->W.PutU32(At + 4, static_cast<DWORD>(D->W.Size() - At));
   ++D->Records;
 }
@@ -277,6 +299,11 @@ void Sync(TEnhMetaDC* D, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
   P.Pen = static_cast<HPEN>(PlayedPen), P.Brush = static_cast<HBRUSH>(PlayedBrush), P.Font = PlayedFont;
 
   if (S.ClipRgn != P.ClipRgn) {
+    // A region that cannot fit is not copied out at all.
+    if (S.ClipRgn && S.ClipRgn->RgnDataSize() > D->Limit - std::min(D->Limit, D->W.Size())) {
+      D->Full = true;
+      return;
+    }
     const std::size_t At = Begin(D, EMR_EXTSELECTCLIPRGN);
     if (S.ClipRgn) {
       std::vector<Byte> Rgn(S.ClipRgn->RgnDataSize());
@@ -478,6 +505,11 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   TEnhMetaDC* D = AsRecorder(DC);
   // EMR_EOF: no palette.
   Simple(D, EMR_EOF, {0, 16, 20});
+  if (D->Full) {
+    delete D;
+    SetLastError(ERROR_FILE_TOO_LARGE);  // past the size limit
+    return nullptr;
+  }
 
   const TRect Bounds = D->HasBounds ? D->Bounds : TRect{0, 0, -1, -1};
   TRect Frame = D->Frame;
@@ -508,11 +540,59 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   H.I32(D->RefUm.cx), H.I32(D->RefUm.cy);
   for (char16_t C : D->Description) H.U16(C);
   H.Pad4();
-  H.Bytes(D->W.Data.data(), D->W.Size());
+  // The header goes before the records in their own block: no second copy of them.
+  std::vector<Byte> Data = std::move(D->W.Data);
+  Data.insert(Data.begin(), H.Data.begin(), H.Data.end());
   const std::string FileName = D->FileName;
   delete D;
-  if (!FileName.empty() && !WriteMetafileBytes(FileName, H.Data)) return nullptr;
-  return MakeEnhMetaFile(std::move(H.Data));
+  if (!FileName.empty() && !WriteMetafileBytes(FileName, Data)) return nullptr;
+  return MakeEnhMetaFile(std::move(Data));
+}
+
+void EmfLimitRecording(HDC DC, std::size_t Bytes) {
+  if (IsRecordingDC(DC)) AsRecorder(DC)->Limit = std::min(Bytes, MaxMetafileBytes);
+}
+
+bool EmfRecordingFull(HDC DC) {
+  return IsRecordingDC(DC) && AsRecorder(DC)->Full;
+}
+
+void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Integer B) {
+  Simple(Ready(DC), Type,
+         {static_cast<DWORD>(L), static_cast<DWORD>(T), static_cast<DWORD>(R), static_cast<DWORD>(B)});
+}
+
+void EmfClipRecorded(HDC DC) {
+  TEnhMetaDC* D = AsRecorder(DC);
+  D->Played.ClipRgn = D->State.ClipRgn;
+}
+
+void EmfRecordSaveDC(HDC DC) {
+  TEnhMetaDC* D = AsRecorder(DC);
+  Simple(D, EMR_SAVEDC, {});
+  const TDcState& P = D->Played;
+  HoldGdiObject(P.Pen), HoldGdiObject(P.Brush), HoldGdiObject(P.Font);
+  D->PlayedSaves.push_back({P, D->PlayedPenColor, D->PlayedBrushColor});
+}
+
+void EmfRecordRestoreDC(HDC DC, Integer Index) {
+  TEnhMetaDC* D = AsRecorder(DC);
+  const Integer Depth = static_cast<Integer>(D->PlayedSaves.size());
+  if (Index < 1 || Index > Depth) return;
+  Simple(D, EMR_RESTOREDC, {static_cast<DWORD>(Index - Depth - 1)});  // relative to the top
+  TEnhMetaDC::TPlayedSave& Save = D->PlayedSaves[static_cast<std::size_t>(Index - 1)];
+  // Playback has the saved objects selected again. One whose slot was deleted since is no
+  // longer known to the recorder: the next record selects what it needs anew.
+  auto Known = [&](HGDIOBJ O) {
+    return O && (O->Stock || std::find(D->Slots.begin(), D->Slots.end(), O) != D->Slots.end()) ? O : nullptr;
+  };
+  const HGDIOBJ Pen = Known(Save.State.Pen), Brush = Known(Save.State.Brush), Font = Known(Save.State.Font);
+  for (std::size_t I = static_cast<std::size_t>(Index - 1); I < D->PlayedSaves.size(); ++I)
+    TEnhMetaDC::ReleaseObjects(D->PlayedSaves[I].State);
+  D->Played = std::move(Save.State);
+  D->Played.Pen = static_cast<HPEN>(Pen), D->Played.Brush = static_cast<HBRUSH>(Brush), D->Played.Font = Font;
+  D->PlayedPenColor = Save.PenColor, D->PlayedBrushColor = Save.BrushColor;
+  D->PlayedSaves.resize(static_cast<std::size_t>(Index - 1));
 }
 
 void EmfRecordMoveTo(HDC DC, Integer X, Integer Y) {

@@ -12,6 +12,20 @@ inline bool IsRecordingDC(HDC DC) {
   return DC && DC->ObjType == OBJ_ENHMETADC;
 }
 
+// Caps what the recording may write (at most MaxMetafileBytes, the default). Past the cap no
+// further record is written, EmfRecordingFull tells so, and CloseEnhMetaFile refuses the file.
+void EmfLimitRecording(HDC DC, std::size_t Bytes);
+bool EmfRecordingFull(HDC DC);
+// A clip change as the record of its call (EMR_INTERSECTCLIPRECT or EMR_EXCLUDECLIPRECT), written
+// before the call changes the clip; EmfClipRecorded after it tells that playback has the new clip
+// from that record. A clip that changes a little at a time is not copied out whole each time.
+void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Integer B);
+void EmfClipRecorded(HDC DC);
+// SaveDC and RestoreDC (Index: the saved state's number, from 1) as records of their own: after a
+// restore, playback has the state it saved, clip included, and nothing of it is written again.
+void EmfRecordSaveDC(HDC DC);
+void EmfRecordRestoreDC(HDC DC, Integer Index);
+
 void EmfRecordMoveTo(HDC DC, Integer X, Integer Y);
 void EmfRecordLineTo(HDC DC, Integer X, Integer Y);
 // EMR_RECTANGLE or EMR_ELLIPSE.

@@ -8,6 +8,8 @@
 // Quality (lfQuality): NONANTIALIASED_QUALITY renders 1-bit glyphs; every other quality renders
 // 8-bit coverage, as the platform does with font smoothing on.
 // Faces are shared and may be used from any thread; one lock guards the engine and its caches.
+// Glyph images live in one cache for the whole program, bounded in bytes: the least recently
+// used go first, and an image too large for its share of it is made for its caller alone.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -249,8 +251,8 @@ std::vector<std::string> InstalledFontFamilies();
 struct TFontFaceData;
 class TFontFaceFactory;
 
-// A realised font: one file at one size and style. Metrics are fixed at creation; advances and
-// glyph images are made on first use and cached for the face's lifetime.
+// A realised font: one file at one size and style. Metrics are fixed at creation; advances are
+// made on first use and cached for the face's lifetime, glyph images in the glyph cache.
 class TFontFace {
  public:
   explicit TFontFace(std::unique_ptr<TFontFaceData> Data);
@@ -278,8 +280,11 @@ class TFontFace {
   Integer Advance(char32_t C);
   // Advances of Count characters into Out (may be null); returns their sum. Renders nothing.
   Integer Advances(const char32_t* Text, std::size_t Count, Integer* Out);
-  // Rendered glyphs of Count characters (pointers live as long as the face).
-  void Glyphs(const char32_t* Text, std::size_t Count, const TGlyphImage** Out);
+  // The rendered glyph of C; it lives as long as the pointer. With Visible (pixels relative to
+  // the pen on the baseline, y down), null when no pixel of the glyph can fall inside it: such a
+  // glyph is not rendered. Rendering is charged to the running playback's budget, and none is
+  // done once that is spent (null then too).
+  std::shared_ptr<const TGlyphImage> Glyph(char32_t C, const RECT* Visible = nullptr);
   // A, B and C widths of a character; false when it cannot be loaded.
   bool CharAbc(char32_t C, ABC& Out);
   // The platform's GetGlyphOutline on this face. Returns the buffer size needed (Buffer null or
@@ -300,11 +305,19 @@ class TFontFace {
   std::string FFamily;
   std::string FFile;
   Integer FUnderlineOffset = 1, FUnderlineSize = 1, FStrikeOutOffset = -3, FStrikeOutSize = 1;
+  // No pixel of any glyph lies farther than this from the pen.
+  Integer FInkReach = 0;
 
   // The engine lock is held by the callers of these.
   Integer AdvanceLocked(char32_t C);
-  const TGlyphImage* GlyphLocked(char32_t C);
+  std::shared_ptr<const TGlyphImage> RenderLocked(char32_t C, const RECT* Visible);
 };
+
+// The bytes the glyph cache may hold, and the most one image may take of them.
+constexpr std::size_t GlyphCacheLimit = std::size_t{16} << 20;
+constexpr std::size_t GlyphCacheShare = GlyphCacheLimit / 16;
+// The bytes the glyph cache holds now.
+std::size_t GlyphCacheBytes();
 
 // The realised face of a logical font (shared and cached); null when no font can be loaded.
 std::shared_ptr<TFontFace> RealizeFont(const LOGFONTW& Font);

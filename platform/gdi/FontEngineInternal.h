@@ -29,6 +29,8 @@ constexpr DWORD GdiError = 0xFFFFFFFFu;
 // Larger requests are served at this em height: a glyph image stays within a few megabytes.
 constexpr Integer MaxEmHeight = 4096;
 constexpr std::size_t FaceCacheSize = 64;
+// Advances kept per face for characters past the first 256, before they are forgotten.
+constexpr std::size_t HighAdvanceCacheSize = 4096;
 
 inline std::string AsciiLower(std::string_view S) {
   std::string R(S);
@@ -52,12 +54,24 @@ struct TFontFile {
   std::vector<FT_Byte> Bytes;
 };
 
+// One image in the glyph cache, found through its face.
+struct TCachedGlyph {
+  TFontFace* Face;
+  char32_t Char;
+  std::shared_ptr<const TGlyphImage> Image;
+  std::size_t Bytes;  // what it counts against GlyphCacheLimit
+};
+
 struct TEngine {
   std::mutex Lock;
   FT_Library Library = nullptr;
   bool FcReady = false;
   std::unordered_map<std::string, TFaceMatch> Matches;
   std::unordered_map<std::string, std::shared_ptr<TFontFile>> Files;
+  // Glyph images of every face, most recently used first. Declared before the faces: a face
+  // leaving takes its images out of it.
+  std::list<TCachedGlyph> Glyphs;
+  std::size_t GlyphBytes = 0;
   // Realised faces, most recently used first.
   std::list<std::pair<std::string, std::shared_ptr<TFontFace>>> Faces;
   std::unordered_map<std::string, decltype(Faces)::iterator> FaceIndex;

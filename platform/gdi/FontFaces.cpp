@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/FontEngineInternal.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/system/Strings.h"
 
 using namespace FontInternals;
@@ -13,15 +14,10 @@ using namespace FontInternals;
 // Faces
 
 struct TFontFace::TCache {
-  struct TGlyphEntry {
-    TGlyphImage Image;
-    std::vector<Byte> Bits;
-  };
   std::array<Integer, 256> LowAdvance;
   std::unordered_map<char32_t, Integer> HighAdvance;
-  std::array<std::unique_ptr<TGlyphEntry>, 256> LowGlyph;
-  std::unordered_map<char32_t, std::unique_ptr<TGlyphEntry>> HighGlyph;
-  TGlyphEntry Empty;
+  // This face's images in the engine's glyph cache.
+  std::unordered_map<char32_t, std::list<TCachedGlyph>::iterator> Glyphs;
   TCache() { LowAdvance.fill(-1); }
 };
 
@@ -77,6 +73,10 @@ TFontFace::TFontFace(std::unique_ptr<TFontFaceData> Data) : FData(std::move(Data
 TFontFace::~TFontFace() {
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
+  for (const auto& [Char, It] : FCache->Glyphs) {
+    E.GlyphBytes -= It->Bytes;
+    E.Glyphs.erase(It);
+  }
   if (FData && FData->Face) FT_Done_Face(FData->Face);
 }
 
@@ -209,6 +209,16 @@ std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF) {
       Os2 && Os2->version != 0xFFFF && Os2->yStrikeoutSize > 0 ? Os2->yStrikeoutSize : UlSize;
   Face->FStrikeOutSize = std::max(1, RoundHalfUp(SoSize * Scale));
   Face->FStrikeOutOffset = -RoundHalfUp(SoPos * Scale);
+
+  // The font's box at the rendered size, slanted and widened as the synthetic styles do, turned
+  // any way: with a pixel or two for hinting, no glyph reaches past it.
+  const FT_BBox& Box = F->bbox;
+  const double ReachX = std::max(std::abs(Box.xMin), std::abs(Box.xMax)) * XEm / Upem;
+  const double ReachY = std::max(std::abs(Box.yMin), std::abs(Box.yMax)) * Em / Upem;
+  Face->FInkReach =
+      FT_IS_SCALABLE(F) && ReachX > 0 && ReachY > 0
+          ? static_cast<Integer>(std::ceil(std::hypot(ReachX + 0.25 * ReachY + Data.BoldExtra, ReachY))) + 2
+          : 2 * (T.tmHeight + T.tmMaxCharWidth);
   return Face;
 }
 
@@ -249,10 +259,12 @@ Integer TFontFace::AdvanceLocked(char32_t C) {
   }
   Integer A = 0;
   if (FData->Load(FData->GlyphIndex(C))) A = FData->LoadedAdvance();
-  if (C < 256)
+  if (C < 256) {
     FCache->LowAdvance[C] = A;
-  else
+  } else {
+    if (FCache->HighAdvance.size() >= HighAdvanceCacheSize) FCache->HighAdvance.clear();
     FCache->HighAdvance.emplace(C, A);
+  }
   return A;
 }
 
@@ -272,21 +284,48 @@ Integer TFontFace::Advances(const char32_t* Text, std::size_t Count, Integer* Ou
   return Sum;
 }
 
-const TGlyphImage* TFontFace::GlyphLocked(char32_t C) {
-  std::unique_ptr<TCache::TGlyphEntry>* Slot;
-  if (C < 256) {
-    Slot = &FCache->LowGlyph[C];
-  } else {
-    Slot = &FCache->HighGlyph[C];
+namespace {
+
+// A glyph image with its pixels.
+struct TGlyphBlock {
+  TGlyphImage Image;
+  std::vector<Byte> Bits;
+};
+
+// Loading a glyph's outline costs about what painting this many pixels does.
+constexpr Int64 GlyphLoadCost = 256;
+
+bool Misses(const RECT& A, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  return Right <= A.Left || Left >= A.Right || Bottom <= A.Top || Top >= A.Bottom;
+}
+
+}  // namespace
+
+std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const RECT* Visible) {
+  TEngine& E = Engine();
+  if (auto It = FCache->Glyphs.find(C); It != FCache->Glyphs.end()) {
+    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, It->second);
+    return It->second->Image;
   }
-  if (*Slot) return &(*Slot)->Image;
-  auto Entry = std::make_unique<TCache::TGlyphEntry>();
-  TGlyphImage& G = Entry->Image;
+  if (Visible && Misses(*Visible, -FInkReach, -FInkReach, FInkReach, FInkReach)) return nullptr;
+  if (PaintBudgetSpent()) return nullptr;
+  ChargePaint(GlyphLoadCost);
+  auto Block = std::make_shared<TGlyphBlock>();
+  TGlyphImage& G = Block->Image;
   G.Mono = FMono;
   if (FData->Load(FData->GlyphIndex(C))) {
     FT_GlyphSlot S = FData->Face->glyph;
     if (FData->Rotated && S->format == FT_GLYPH_FORMAT_OUTLINE)
       FT_Outline_Transform(&S->outline, &FData->Rotation);
+    if (S->format == FT_GLYPH_FORMAT_OUTLINE) {
+      // The pixels the image can cover, a pixel wider all round than the outline's box.
+      FT_BBox Box;
+      FT_Outline_Get_CBox(&S->outline, &Box);
+      const Integer Left = Floor64(Box.xMin) - 1, Right = Ceil64(Box.xMax) + 1;
+      const Integer Top = -Ceil64(Box.yMax) - 1, Bottom = -Floor64(Box.yMin) + 1;
+      if (Visible && Misses(*Visible, Left, Top, Right, Bottom)) return nullptr;
+      ChargePaint(PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top));
+    }
     if (FT_Render_Glyph(S, FMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& B = S->bitmap;
       G.Left = S->bitmap_left;
@@ -295,10 +334,10 @@ const TGlyphImage* TFontFace::GlyphLocked(char32_t C) {
       G.Height = static_cast<Integer>(B.rows);
       // Keep the image in the face's own form whatever FreeType produced.
       G.Pitch = FMono ? (G.Width + 7) / 8 : G.Width;
-      Entry->Bits.assign(static_cast<std::size_t>(G.Pitch) * G.Height, 0);
+      Block->Bits.assign(static_cast<std::size_t>(G.Pitch) * G.Height, 0);
       for (Integer Y = 0; Y < G.Height; ++Y) {
         const unsigned char* Src = B.buffer + static_cast<std::ptrdiff_t>(Y) * B.pitch;
-        Byte* Dst = Entry->Bits.data() + static_cast<std::size_t>(Y) * G.Pitch;
+        Byte* Dst = Block->Bits.data() + static_cast<std::size_t>(Y) * G.Pitch;
         if (B.pixel_mode == FT_PIXEL_MODE_MONO) {
           if (FMono) {
             std::memcpy(Dst, Src, static_cast<std::size_t>(G.Pitch));
@@ -315,16 +354,33 @@ const TGlyphImage* TFontFace::GlyphLocked(char32_t C) {
           }
         }
       }
-      G.Bits = Entry->Bits.data();
+      G.Bits = Block->Bits.data();
     }
   }
-  *Slot = std::move(Entry);
-  return &(*Slot)->Image;
+  const std::size_t Bytes = Block->Bits.capacity() + sizeof(TGlyphBlock) + sizeof(TCachedGlyph);
+  std::shared_ptr<const TGlyphImage> Image(Block, &Block->Image);
+  if (Bytes > GlyphCacheShare) return Image;  // too large to keep: made for this caller alone
+  E.Glyphs.push_front(TCachedGlyph{this, C, Image, Bytes});
+  FCache->Glyphs[C] = E.Glyphs.begin();
+  E.GlyphBytes += Bytes;
+  while (E.GlyphBytes > GlyphCacheLimit) {
+    const TCachedGlyph& Oldest = E.Glyphs.back();
+    Oldest.Face->FCache->Glyphs.erase(Oldest.Char);
+    E.GlyphBytes -= Oldest.Bytes;
+    E.Glyphs.pop_back();
+  }
+  return Image;
 }
 
-void TFontFace::Glyphs(const char32_t* Text, std::size_t Count, const TGlyphImage** Out) {
+std::shared_ptr<const TGlyphImage> TFontFace::Glyph(char32_t C, const RECT* Visible) {
   std::lock_guard<std::mutex> Guard(Engine().Lock);
-  for (std::size_t I = 0; I < Count; ++I) Out[I] = GlyphLocked(Text[I]);
+  return RenderLocked(C, Visible);
+}
+
+std::size_t GlyphCacheBytes() {
+  TEngine& E = Engine();
+  std::lock_guard<std::mutex> Guard(E.Lock);
+  return E.GlyphBytes;
 }
 
 bool TFontFace::CharAbc(char32_t C, ABC& Out) {

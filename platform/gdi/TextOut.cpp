@@ -175,7 +175,6 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   const TEXTMETRICW& M = Face->Metrics();
 
   thread_local std::vector<Integer> Adv;
-  thread_local std::vector<const TGlyphImage*> Glyphs;
   Adv.resize(Count);
   Integer Width = 0;
   if (O.Dx) {
@@ -220,16 +219,18 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
 
   const COLORREF Color = ResolveColor(DC, DC->State.TextColor);
   const TGlyphPainter Painter(S, Color);
-  Glyphs.resize(Count);
-  Face->Glyphs(Chars, Count, Glyphs.data());
+  // Glyphs are rendered only where they can land: a text may run far past its target.
+  const TRect Visible = Intersect(DC->ClipBox(), Extra);
   double PenX = 0, PenY = 0;  // offset from the start, surface pixels
-  for (std::size_t I = 0; I < Count && !PaintBudgetSpent(); ++I) {
-    const TGlyphImage& G = *Glyphs[I];
-    if (Chars[I] >= 0x20 && G.Width > 0) {
-      const Integer GX = RoundCoord(OX + PenX) + G.Left;
-      const Integer GY = RoundCoord(OY + PenY) - G.Top;
-      const TRect Box = Intersect(TRect{GX, GY, GX + G.Width, GY + G.Height}, Extra);
-      if (!IsEmpty(Box)) ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(G, GX, GY, C); });
+  for (std::size_t I = 0; I < Count && !IsEmpty(Visible) && !PaintBudgetSpent(); ++I) {
+    if (Chars[I] >= 0x20) {
+      const Integer PX = RoundCoord(OX + PenX), PY = RoundCoord(OY + PenY);
+      const RECT Near{Visible.Left - PX, Visible.Top - PY, Visible.Right - PX, Visible.Bottom - PY};
+      if (const auto G = Face->Glyph(Chars[I], &Near); G && G->Width > 0) {
+        const Integer GX = PX + G->Left, GY = PY - G->Top;
+        const TRect Box = Intersect(TRect{GX, GY, GX + G->Width, GY + G->Height}, Extra);
+        if (!IsEmpty(Box)) ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(*G, GX, GY, C); });
+      }
     }
     PenX += Adv[I] * DX;
     PenY += Adv[I] * DY;

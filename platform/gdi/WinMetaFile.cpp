@@ -2,12 +2,14 @@
 // world transform is the old file's window mapping, so that one player serves both kinds.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
+#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
@@ -67,6 +69,10 @@ constexpr Word META_DIBSTRETCHBLT = 0x0B41;
 constexpr Word META_STRETCHDIB = 0x0F43;
 
 constexpr std::size_t MaxObjects = 0x10000;
+// What the converted file may grow to: records of the new kind take a few times the bytes of
+// the old, a font selected anew costs its whole description, and a fixed allowance besides.
+constexpr std::size_t ConvertedBytesPerByte = 32;
+constexpr std::size_t ConvertedFixedBytes = std::size_t{16} << 20;
 constexpr std::size_t MaxSaves = 1024;
 
 struct TMapState {
@@ -275,7 +281,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
         if (!Ch) break;
         F.lfFaceName += static_cast<char16_t>(Ch);
       }
-      C.Add(CreateFontIndirectW(&F));
+      C.Add(CreateFontIndirectW(&LimitMetafileFont(F)));
       return true;
     }
     case META_DIBCREATEPATTERNBRUSH: {
@@ -468,39 +474,66 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
 
 }  // namespace
 
-HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const METAFILEPICT* Pict) {
-  if (!Data || Size < 18 || Size > MaxMetafileBytes) return nullptr;
+namespace {
+
+// What the file's header and window extent say of its picture, found without converting it.
+struct TWmfPicture {
+  TSize Ext{0, 0};  // the window extent the file sets first
+  double PxW, PxH;  // reference pixels at 96 per inch
+  RECT Frame;       // 0.01 mm
+};
+
+std::optional<TWmfPicture> MeasureWinMetaFile(UINT Size, const Byte* Data, const METAFILEPICT* Pict) {
+  if (!Data || Size < 18 || Size > MaxMetafileBytes) return std::nullopt;
   TRecordReader H(Data, Size);
   const Word Type = H.U16(), HeaderWords = H.U16();
-  if ((Type != 1 && Type != 2) || HeaderWords != 9) return nullptr;
+  if ((Type != 1 && Type != 2) || HeaderWords != 9) return std::nullopt;
 
-  // First pass: the window extent and origin the file sets, for a picture without a size.
-  TSize Ext{0, 0};
+  // The window extent and origin the file sets, for a picture without a size.
+  TWmfPicture W;
   for (std::size_t Pos = 18, Count = 0; Pos + 6 <= Size && Count < Size; ++Count) {
     TRecordReader R(Data + Pos, Size - Pos);
     const DWORD Words = R.U32();
     const Word Fn = R.U16();
-    if (Words < 3 || Words > (Size - Pos) / 2) return nullptr;
+    if (Words < 3 || Words > (Size - Pos) / 2) return std::nullopt;
     if (Fn == META_EOF) break;
-    if (Fn == META_SETWINDOWEXT && Words >= 5 && Ext.cx == 0) {
-      Ext.cy = R.I16();
-      Ext.cx = R.I16();
+    if (Fn == META_SETWINDOWEXT && Words >= 5 && W.Ext.cx == 0) {
+      W.Ext.cy = R.I16();
+      W.Ext.cx = R.I16();
     }
     Pos += static_cast<std::size_t>(Words) * 2;
   }
 
   const bool Sized =
       Pict && Pict->xExt > 0 && Pict->yExt > 0 && (Pict->mm == MM_ANISOTROPIC || Pict->mm == MM_ISOTROPIC);
-  // Reference pixels at 96 per inch.
-  const double PxW = Sized ? Pict->xExt * 96.0 / 2540 : std::abs(Ext.cx);
-  const double PxH = Sized ? Pict->yExt * 96.0 / 2540 : std::abs(Ext.cy);
-  if (PxW < 1 || PxH < 1 || PxW > 1e6 || PxH > 1e6) return nullptr;
-  const RECT Frame{0, 0, static_cast<Integer>(std::lround(PxW * 2540 / 96)),
-                   static_cast<Integer>(std::lround(PxH * 2540 / 96))};
+  W.PxW = Sized ? Pict->xExt * 96.0 / 2540 : std::abs(W.Ext.cx);
+  W.PxH = Sized ? Pict->yExt * 96.0 / 2540 : std::abs(W.Ext.cy);
+  if (W.PxW < 1 || W.PxH < 1 || W.PxW > 1e6 || W.PxH > 1e6) return std::nullopt;
+  W.Frame = RECT{0, 0, static_cast<Integer>(std::lround(W.PxW * 2540 / 96)),
+                 static_cast<Integer>(std::lround(W.PxH * 2540 / 96))};
+  return W;
+}
+
+}  // namespace
+
+BOOL GetWinMetaFileFrame(UINT Size, const Byte* Data, const METAFILEPICT* Pict, RECT* Frame) {
+  const std::optional<TWmfPicture> W = MeasureWinMetaFile(Size, Data, Pict);
+  if (!W || !Frame) return FALSE;
+  *Frame = W->Frame;
+  return TRUE;
+}
+
+HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const METAFILEPICT* Pict) {
+  const std::optional<TWmfPicture> Picture = MeasureWinMetaFile(Size, Data, Pict);
+  if (!Picture) return nullptr;
+  const TSize Ext = Picture->Ext;
+  const double PxW = Picture->PxW, PxH = Picture->PxH;
+  const RECT Frame = Picture->Frame;
 
   TConverter C;
   C.DC = CreateEnhMetaFileA(Ref, nullptr, &Frame, nullptr);
   if (!C.DC) return nullptr;
+  EmfLimitRecording(C.DC, ConvertedBytesPerByte * Size + ConvertedFixedBytes);
   C.Fixed = true;
   C.ScaleX = PxW;
   C.ScaleY = PxH;
@@ -527,7 +560,8 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
     } catch (const Exception&) {
       // A drawing call refused the record's coordinates.
     }
-    if (!Converted) {
+    // Past its size limit the conversion stops at once: the file is refused.
+    if (!Converted || EmfRecordingFull(C.DC)) {
       Ok = false;
       break;
     }

@@ -4,9 +4,11 @@
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Metafile.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PaintBudget.h"
 #include "tests/imaging/core/BitmapTestSupport.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
+#include "tests/platform/gdi/TextMetafiles.h"
 
 namespace {
 
@@ -162,6 +164,26 @@ TEST_F(TMetafileComponentTest, ParametersAndLoadsByCode) {
   EXPECT_TRUE(IO.GetIEBitmap()->HasAlphaChannel());
 }
 
+// An old-style file's parameters come from its header and window extent: reading them does not
+// convert the drawing (a load would convert it a second time). A record the conversion refuses
+// shows only when the file is loaded, as for data that is no metafile.
+TEST_F(TMetafileComponentTest, ParametersOfAnOldStyleFileNeedNoConversion) {
+  TWmf W;
+  W.Record(text_metafiles::WmfSetWindowExt, {120, 160});
+  W.Record(text_metafiles::WmfSetTextColor, {});  // no colour: the conversion refuses the file
+  const std::vector<Byte> Bytes = W.Bytes();
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  S.SetPosition(0);
+  IO.ParamsFromStreamFormat(&S, ioWMF);
+  EXPECT_EQ(IO.GetParams()->FileType, ioWMF);
+  EXPECT_EQ(IO.GetParams()->Width, 160);
+  EXPECT_EQ(IO.GetParams()->Height, 120);
+  S.SetPosition(0);
+  EXPECT_THROW(IO.LoadFromStreamFormat(&S, ioWMF), EInvalidGraphic);
+  EXPECT_TRUE(IO.GetAborting());
+}
+
 // Files that ask for far more drawing than their picture needs end past the playback's work
 // budget: a partial load of the whole picture, with what was drawn and its transparency.
 TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
@@ -189,6 +211,22 @@ TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
   Load(ManyWholeRectangles(3), 64, 64);
   EXPECT_FALSE(IO.GetAborting());
   EXPECT_FALSE(IO.GetPartialLoad());
+}
+
+// Text that the budget ends is a partial load; text culled off the picture costs nothing and is
+// whole. Neither leaves its glyphs behind.
+TEST_F(TMetafileComponentTest, HugeTextIsPartialWhenCutAndLeavesNoGlyphsBehind) {
+  PinWork(Int64{1} << 26);
+  Load(text_metafiles::ManyGlyphsEmf(1024, 8000, -1024, true), 256, 256);
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_TRUE(IO.GetPartialLoad());
+  EXPECT_LE(GlyphCacheBytes(), GlyphCacheLimit);
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  Load(text_metafiles::HugeTextWmf(), -1, -1);
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_FALSE(IO.GetPartialLoad());
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 100);
+  EXPECT_LE(GlyphCacheBytes(), GlyphCacheLimit);
 }
 
 // The transparency's drawing plays no further than the picture's did, even where it would cost

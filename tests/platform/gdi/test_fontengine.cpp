@@ -111,8 +111,7 @@ TEST(FontEngine, GlyphImagesFollowTheQuality) {
   for (BYTE Quality : {DEFAULT_QUALITY, NONANTIALIASED_QUALITY, ANTIALIASED_QUALITY}) {
     auto F = RealizeFont(Font("Arial", -13, FW_NORMAL, Quality));
     const char32_t C = U'H';
-    const TGlyphImage* G = nullptr;
-    F->Glyphs(&C, 1, &G);
+    const auto G = F->Glyph(C);
     ASSERT_NE(G, nullptr);
     EXPECT_EQ(G->Mono, Quality == NONANTIALIASED_QUALITY);
     EXPECT_GT(G->Width, 0);
@@ -121,9 +120,7 @@ TEST(FontEngine, GlyphImagesFollowTheQuality) {
     bool Any = false;
     for (Integer I = 0; I < G->Pitch * G->Height; ++I) Any |= G->Bits[I] != 0;
     EXPECT_TRUE(Any);
-    const TGlyphImage* Again = nullptr;
-    F->Glyphs(&C, 1, &Again);
-    EXPECT_EQ(G, Again);
+    EXPECT_EQ(G, F->Glyph(C));
   }
 }
 
@@ -137,9 +134,7 @@ TEST(FontEngine, MissingStylesAreSynthesized) {
   auto Italic = RealizeFont(L);
   EXPECT_EQ(Italic->Metrics().tmItalic, 255);
   const char32_t C = U'l';
-  const TGlyphImage *Up = nullptr, *Slanted = nullptr;
-  Plain->Glyphs(&C, 1, &Up);
-  Italic->Glyphs(&C, 1, &Slanted);
+  const auto Up = Plain->Glyph(C), Slanted = Italic->Glyph(C);
   EXPECT_GE(Slanted->Width, Up->Width + 2);
   EXPECT_EQ(Italic->Advance(U'l'), Plain->Advance(U'l'));
   auto Bold = RealizeFont(Font(Face, -20, FW_BOLD));
@@ -154,8 +149,7 @@ TEST(FontEngine, EscapementRotatesGlyphsAndDirection) {
   EXPECT_NEAR(F->DirX(), 0, 1e-9);
   EXPECT_NEAR(F->DirY(), -1, 1e-9);  // up the screen
   const char32_t C = U'l';
-  const TGlyphImage* G = nullptr;
-  F->Glyphs(&C, 1, &G);
+  const auto G = F->Glyph(C);
   EXPECT_GT(G->Width, G->Height * 2);  // a tall letter lies on its side
 }
 

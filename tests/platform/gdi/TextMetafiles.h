@@ -1,0 +1,174 @@
+#pragma once
+// Metafiles with text and clipping, ordinary and costly, made record by record: the old-style
+// ones through TWmf, the enhanced ones through a recording DC or TEmf.
+#include <string>
+#include <vector>
+
+#include "MetafileBuilders.h"
+
+namespace text_metafiles {
+
+// Old-style record functions used here.
+constexpr Word WmfSaveDC = 0x001E, WmfSetTextColor = 0x0209, WmfSetWindowExt = 0x020C, WmfRestoreDC = 0x0127,
+               WmfSelectObject = 0x012D, WmfSetBkMode = 0x0102, WmfCreateFont = 0x02FB,
+               WmfCreateBrush = 0x02FC, WmfExcludeClipRect = 0x0415, WmfIntersectClipRect = 0x0416,
+               WmfRectangle = 0x041B, WmfTextOut = 0x0521, WmfExtTextOut = 0x0A32;
+
+// Bytes packed two to a word, low byte first, as old-style records hold strings.
+inline void PackBytes(std::vector<Integer>& Params, const std::string& S, std::size_t Bytes) {
+  for (std::size_t I = 0; I < Bytes; I += 2) {
+    const Integer Lo = I < S.size() ? static_cast<Byte>(S[I]) : 0;
+    const Integer Hi = I + 1 < S.size() ? static_cast<Byte>(S[I + 1]) : 0;
+    Params.push_back(Lo | (Hi << 8));
+  }
+}
+
+// A font record: height, escapement (tenths of a degree) and quality; the face name after it.
+inline void WmfFont(TWmf& W, Integer Height, Integer Escapement = 0, Integer Quality = 0,
+                    const std::string& Face = "Arial") {
+  std::vector<Integer> P{Height, 0, Escapement, Escapement, 400, 0, 0, 0, Quality};
+  PackBytes(P, Face, Face.size() + 1);
+  W.Record(WmfCreateFont, P);
+}
+
+inline void WmfText(TWmf& W, Integer X, Integer Y, const std::string& Text) {
+  std::vector<Integer> P{static_cast<Integer>(Text.size())};
+  PackBytes(P, Text, Text.size());
+  P.push_back(Y);
+  P.push_back(X);
+  W.Record(WmfTextOut, P);
+}
+
+// ExtTextOut clipped to a rectangle.
+inline void WmfClippedText(TWmf& W, Integer X, Integer Y, const RECT& R, const std::string& Text) {
+  std::vector<Integer> P{Y, X, static_cast<Integer>(Text.size()), 0x0004, R.Left, R.Top, R.Right, R.Bottom};
+  PackBytes(P, Text, Text.size());
+  W.Record(WmfExtTextOut, P);
+}
+
+inline void WmfRect(TWmf& W, Word Fn, const RECT& R) {
+  W.Record(Fn, {R.Bottom, R.Right, R.Top, R.Left});
+}
+
+// A few lines of ordinary text in three fonts (smoothed, one-bit, turned), on a picture of
+// 160 x 120 window units.
+inline std::vector<Byte> OrdinaryTextWmf() {
+  TWmf W;
+  W.Record(WmfSetWindowExt, {120, 160});
+  W.Record(WmfSetBkMode, {1});  // transparent
+  WmfFont(W, -14);
+  WmfFont(W, -12, 0, 3);
+  WmfFont(W, -13, 900);
+  W.Record(WmfSelectObject, {0});
+  W.Record(WmfSetTextColor, {0x2050, 0x0090});
+  WmfText(W, 4, 4, "Tiles and mosaics");
+  WmfText(W, 4, 22, "The quick brown fox 0123");
+  W.Record(WmfSelectObject, {1});
+  WmfClippedText(W, 4, 42, RECT{4, 44, 120, 52}, "Clipped one-bit text line");
+  W.Record(WmfSelectObject, {2});
+  WmfText(W, 140, 116, "Turned");
+  return W.Bytes();
+}
+
+// Rectangles and text under clips that change a few times, with saved states.
+inline std::vector<Byte> OrdinaryClipWmf() {
+  TWmf W;
+  W.Record(WmfSetWindowExt, {120, 160});
+  W.Record(WmfCreateBrush, {0, 0x00C0, 0x0040, 0});  // solid
+  W.Record(WmfSelectObject, {0});
+  WmfFont(W, -14);
+  W.Record(WmfSelectObject, {1});
+  WmfRect(W, WmfIntersectClipRect, RECT{10, 10, 150, 110});
+  WmfRect(W, WmfRectangle, RECT{0, 0, 160, 60});
+  W.Record(WmfSaveDC, {});
+  WmfRect(W, WmfExcludeClipRect, RECT{40, 30, 80, 90});
+  WmfRect(W, WmfRectangle, RECT{20, 50, 140, 100});
+  WmfText(W, 30, 70, "Mosaic clip");
+  WmfRect(W, WmfExcludeClipRect, RECT{100, 0, 120, 120});
+  WmfRect(W, WmfRectangle, RECT{0, 90, 160, 120});
+  W.Record(WmfRestoreDC, {-1});
+  WmfRect(W, WmfIntersectClipRect, RECT{0, 0, 130, 115});
+  WmfText(W, 90, 95, "restored");
+  return W.Bytes();
+}
+
+// A picture of Side x Side window units whose text in a font of Height units runs off it.
+inline TWmf HugeFontWmf(Integer Side, Integer Height, const std::string& Text) {
+  TWmf W;
+  W.Record(WmfSetWindowExt, {Side, Side});
+  WmfFont(W, Height);
+  W.Record(WmfSelectObject, {0});
+  WmfText(W, 0, 0, Text);
+  return W;
+}
+
+// 94 characters (all printable ASCII but the space) in the largest font a record can ask for:
+// a file of a few hundred bytes.
+inline std::vector<Byte> HugeTextWmf() {
+  std::string Text;
+  for (char C = '!'; C <= '~'; ++C) Text += C;
+  return HugeFontWmf(100, -32767, Text).Bytes();
+}
+
+// A staircase of Count slivers, each one longer than the one before, excluded from the clip: the
+// clip ends with about Count * Count / 2 rectangles.
+inline RECT Sliver(Integer I) {
+  return RECT{4 * I, 0, 4 * I + 2, 4 * I + 2};
+}
+
+// A clip that changes before every drawing record: a sliver of the staircase excluded, a square
+// drawn after each.
+inline std::vector<Byte> GrowingClipWmf(Integer Count) {
+  TWmf W;
+  W.Record(WmfSetWindowExt, {4 * Count, 4 * Count});
+  for (Integer I = 0; I < Count; ++I) {
+    WmfRect(W, WmfExcludeClipRect, Sliver(I));
+    WmfRect(W, WmfRectangle, RECT{4 * I, 4 * I, 4 * I + 4, 4 * I + 4});
+  }
+  return W.Bytes();
+}
+
+// The same, each exclusion inside its own saved state, after a clip of Count stripes was built:
+// every state restored brings that whole clip back, and a square is drawn under it.
+inline std::vector<Byte> RestoredClipWmf(Integer Count) {
+  TWmf W;
+  W.Record(WmfSetWindowExt, {4 * Count, 4 * Count});
+  for (Integer I = 0; I < Count; ++I)
+    WmfRect(W, WmfExcludeClipRect, RECT{4 * I, 4 * I, 4 * I + 2, 4 * I + 2});
+  for (Integer I = 0; I < Count; ++I) {
+    W.Record(WmfSaveDC, {});
+    WmfRect(W, WmfExcludeClipRect, RECT{4 * I + 1, 0, 4 * I + 2, 1});
+    WmfRect(W, WmfRectangle, RECT{4 * I, 4 * I, 4 * I + 4, 4 * I + 4});
+    W.Record(WmfRestoreDC, {-1});
+    WmfRect(W, WmfRectangle, RECT{4 * I + 1, 4 * I + 1, 4 * I + 3, 4 * I + 3});
+  }
+  return W.Bytes();
+}
+
+// An enhanced metafile of a Side x Side picture: Count distinct characters (from U+0100 on) of
+// an Arial font of Height pixels in one text record. Without advances the text runs far off the
+// picture; with Stacked every advance is 0 and every glyph lands on it.
+inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Height, bool Stacked) {
+  TEmf E;
+  E.Picture(Side);
+  // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags twice, the
+  // face name in 32 UTF-16 units.
+  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, 0, 0};
+  const std::u16string Face = u"Arial";
+  for (std::size_t I = 0; I < 32; I += 2)
+    Font.push_back((I < Face.size() ? Face[I] : 0) | (DWORD(I + 1 < Face.size() ? Face[I + 1] : 0) << 16));
+  E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
+  E.Add(EMR_SELECTOBJECT, {1});
+  // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
+  // advances offset; the string (and the advances).
+  const DWORD OffString = 76, OffDx = Stacked ? OffString + ((2 * Count + 3) & ~3) : 0;
+  std::vector<DWORD> Text{
+      0,         0, Field(Side), Field(Side), 1,           FloatField(1), FloatField(1), 0, 0, Field(Count),
+      OffString, 0, 0,           0,           Field(Side), Field(Side),   OffDx};
+  for (Integer I = 0; I < Count; I += 2) Text.push_back(DWORD(0x100 + I) | (DWORD(0x100 + I + 1) << 16));
+  if (Stacked) Text.insert(Text.end(), Count, 0);
+  E.Add(EMR_EXTTEXTOUTW, Text);
+  return E.Bytes();
+}
+
+}  // namespace text_metafiles

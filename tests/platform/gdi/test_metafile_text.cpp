@@ -1,0 +1,203 @@
+// Text and clipping in metafiles: ordinary files draw the pixels they always drew; files of huge
+// text or of clips that grow record by record stay within their memory and work.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GdiTestUtil.h"
+#include "TextMetafiles.h"
+#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/Text.h"
+#include "platform/system/FileErrors.h"
+#include "platform/system/LastError.h"
+#include "tests/support/ChildPeakMemory.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace metafile_text {
+namespace {
+
+using namespace text_metafiles;
+
+HENHMETAFILE ReadWmf(const std::vector<Byte>& Bytes) {
+  return SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
+}
+
+// FNV-1a over the canvas's pixels.
+std::uint64_t PixelHash(const TTestCanvas& C) {
+  std::uint64_t H = 1469598103934665603ull;
+  for (Integer Y = 0; Y < C.Height; ++Y)
+    for (Integer X = 0; X < C.Width; ++X) {
+      const COLORREF P = C.At(X, Y);
+      for (Integer B = 0; B < 3; ++B) H = (H ^ ((P >> (8 * B)) & 0xFF)) * 1099511628211ull;
+    }
+  return H;
+}
+
+// A few lines of text recorded by a recording DC: smoothed, one-bit, opaque and clipped,
+// underlined, turned.
+std::vector<Byte> OrdinaryTextEmf() {
+  const RECT Frame{0, 0, 160 * 2540 / 96, 120 * 2540 / 96};
+  HDC DC = CreateEnhMetaFileA(nullptr, nullptr, &Frame, nullptr);
+  auto Font = [](Integer Height, BYTE Quality, LONG Escapement, BYTE Underline) {
+    LOGFONTA F;
+    F.lfHeight = Height;
+    F.lfQuality = Quality;
+    F.lfEscapement = F.lfOrientation = Escapement;
+    F.lfUnderline = Underline;
+    F.lfFaceName = "Arial";
+    return CreateFontIndirect(&F);
+  };
+  HFONT Fonts[] = {Font(-14, DEFAULT_QUALITY, 0, 0), Font(-12, NONANTIALIASED_QUALITY, 0, 1),
+                   Font(-13, DEFAULT_QUALITY, 450, 0)};
+  SetTextColor(DC, RGB(20, 40, 160));
+  SetBkMode(DC, TRANSPARENT);
+  HGDIOBJ Old = SelectObject(DC, Fonts[0]);
+  TextOutA(DC, 4, 4, "Tiles and mosaics", 17);
+  SelectObject(DC, Fonts[1]);
+  SetBkColor(DC, RGB(250, 240, 200));
+  const RECT Box{4, 24, 110, 36};
+  ExtTextOutA(DC, 6, 24, ETO_OPAQUE | ETO_CLIPPED, &Box, "Opaque clipped line of text", 27, nullptr);
+  SelectObject(DC, Fonts[2]);
+  TextOutA(DC, 30, 110, "Turned text", 11);
+  SelectObject(DC, Old);
+  for (HFONT F : Fonts) DeleteObject(F);
+  HENHMETAFILE M = CloseEnhMetaFile(DC);
+  std::vector<Byte> Bytes(GetEnhMetaFileBits(M, 0, nullptr));
+  GetEnhMetaFileBits(M, static_cast<UINT>(Bytes.size()), Bytes.data());
+  DeleteEnhMetaFile(M);
+  return Bytes;
+}
+
+HENHMETAFILE Read(const std::vector<Byte>& Bytes) {
+  if (HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data())) return M;
+  return ReadWmf(Bytes);
+}
+
+struct TOrdinaryCase {
+  const char* Name;
+  std::function<std::vector<Byte>()> Make;
+  Integer Width, Height;  // played at this size
+  std::uint64_t Hash;     // of the pixels the drawing has always given
+};
+
+TEST(MetafileText, OrdinaryTextAndClipsDrawAsTheyAlwaysDid) {
+  const TOrdinaryCase Cases[] = {
+      {"WMF text", OrdinaryTextWmf, 160, 120, 0xff650cfa5bc4d2f5},
+      {"WMF text at twice its size", OrdinaryTextWmf, 320, 240, 0x108846ab608d3990},
+      {"EMF text", OrdinaryTextEmf, 160, 120, 0xf655e077f9bbc73a},
+      {"EMF text at half its size", OrdinaryTextEmf, 80, 60, 0xd34e6dd7e0bdb545},
+      {"WMF clips", OrdinaryClipWmf, 160, 120, 0x2dd0374e514a1a19},
+      {"WMF clips at twice its size", OrdinaryClipWmf, 320, 240, 0xcf101d8e762b4aec},
+  };
+  for (const TOrdinaryCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    HENHMETAFILE M = Read(Case.Make());
+    ASSERT_NE(M, nullptr);
+    TTestCanvas C(Case.Width, Case.Height);
+    const RECT Dest{0, 0, Case.Width, Case.Height};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+    EXPECT_EQ(PixelHash(C), Case.Hash) << std::hex << PixelHash(C) << C.Picture();
+    DeleteEnhMetaFile(M);
+  }
+}
+
+// What a costly file did in a child process: its outcome, its work and the memory it took.
+enum TOutcome { Refused = 1, Whole = 2, CutShort = 3, WorkPastBound = 4, CacheOverBound = 5 };
+
+// Reads the bytes and plays them onto a Side x Side picture inside a budget of the test's own
+// that learns what the playback charged: past the playback's own budget by one glyph at most.
+// Work, when not zero, is the playback's work allowance.
+Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, Int64 Work) {
+  if (Work) PlaybackWorkLimits.Work = Work;
+  HENHMETAFILE M = Read(Bytes);
+  if (!M) return GetLastError() == ERROR_FILE_TOO_LARGE ? Refused : 0;
+  TTestCanvas C(Side, Side);
+  const RECT Dest{0, 0, Side, Side};
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  const bool Played = PlayEnhMetaFile(C.DC, M, &Dest);
+  DeleteEnhMetaFile(M);
+  const Int64 Budget = PlaybackWorkLimits.Work;
+  const Int64 OneGlyph = PaintCost(Int64{1400} * 1400, 1400);
+  if (Outer.Used() > Budget + OneGlyph) return WorkPastBound;
+  if (GlyphCacheBytes() > GlyphCacheLimit) return CacheOverBound;
+  return Played ? Whole : CutShort;
+}
+
+// AddressSanitizer keeps freed blocks in its quarantine (256 MB) before reuse: a load that frees
+// much as it goes shows more at its peak there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILVAROK_TEXT_QUARANTINE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_TEXT_QUARANTINE)
+constexpr Int64 QuarantineKB = 256 << 10;
+#else
+constexpr Int64 QuarantineKB = 0;
+#endif
+
+struct TCostlyCase {
+  const char* Name;
+  std::function<std::vector<Byte>()> Make;
+  std::size_t MaxBytes;  // the file is this small
+  Integer Side;          // played onto a picture of this size
+  Integer Outcome;
+  Int64 Work = 0;  // the playback's work allowance; 0 for the default
+};
+
+// Each file read and played in a child process: its outcome, and its peak within the library's
+// bound of 16 x the picture's bytes and 64 MiB.
+void ExpectWithinBounds(const TCostlyCase& Case) {
+  SCOPED_TRACE(Case.Name);
+  const std::vector<Byte> Bytes = Case.Make();
+  EXPECT_LE(Bytes.size(), Case.MaxBytes);
+  const TChildPeak Peak =
+      RunInChildMeasuringPeak([&] { return ReadAndPlay(Bytes, Case.Side, Case.Work); }, 60);
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, Case.Outcome);
+  EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
+}
+
+TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      // Culled off the picture, the text costs next to nothing and draws whole.
+      {"WMF of 94 characters of the largest font", HugeTextWmf, 224, 100, Whole},
+      {"EMF of 8000 distinct characters at 1024 pixels, off the picture",
+       [] { return ManyGlyphsEmf(256, 8000, -1024, false); }, 16500, 256, Whole},
+      // Every glyph on the picture: work a second of playback does is drawn whole, and the glyphs
+      // are charged, so that a smaller allowance ends the text.
+      {"EMF of 2000 distinct characters at 1024 pixels, stacked",
+       [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, Whole},
+      {"EMF of 2000 distinct characters at 1024 pixels, stacked, a small allowance",
+       [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, CutShort, Int64{1} << 26},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
+TEST(MetafileText, CostlyClipsStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      // A clip changing before each drawing record converts to a file of its size.
+      {"WMF of a clip growing before each of 260 records", [] { return GrowingClipWmf(260); }, 7400, 256,
+       Whole},
+      // A large clip brought back by 720 restored states: the states are records of their own.
+      {"WMF of a large clip restored 720 times", [] { return RestoredClipWmf(720); }, 50500, 256, Whole},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
+// Writes the costly files as inputs of the metafile fuzz harness (run with
+// --gtest_also_run_disabled_tests); the clips smaller, as the harness plays each file several times.
+TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
+  WriteMetafileSeed("costly_hugetext.wmf", HugeTextWmf());
+  WriteMetafileSeed("costly_manyglyphs.emf", ManyGlyphsEmf(256, 8000, -1024, false));
+  WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(256, 2000, -1024, true));
+  WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
+  WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
+}
+
+}  // namespace
+}  // namespace metafile_text
