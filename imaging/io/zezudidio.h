@@ -5,7 +5,8 @@
 // it by extension or by code, and keeps its input and output parameters.
 //
 // Failure is reported through GetAborting(), never by an exception, except that a file which
-// cannot be opened or created raises the platform's stream exception (Aborting is then true).
+// cannot be opened or created raises the platform's stream exception, and a picture the system
+// has no memory for raises std::bad_alloc (Aborting is then true).
 // A load that leaves no picture has failed, whatever its reader said; one whose file ended
 // early keeps what it read and says so through GetPartialLoad().
 // Every load and save ends with DoFinishWork; in asynchronous mode an operation runs on a

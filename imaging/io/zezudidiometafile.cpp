@@ -137,9 +137,11 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   IEStartProgress(First.Progress, Records);
   TIEDibbitmap Dib;
   const TDrawing Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), First);
+  // No memory for the picture or its drawing: the load fails, and the allocation failure reaches
+  // the caller as every reader's does, so that the program can say it was memory.
   if (Drawn == TDrawing::NoMemory) {
     SetAborting(true);
-    return;
+    throw std::bad_alloc();
   }
   // A plain drawing of the metafile called every picture complete, also one that a record it
   // could not play or the work budget ended; such a picture is kept and reported as a partial
@@ -162,7 +164,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   // No memory for the picture: nothing was loaded.
   if (FIEBitmap->GetWidth() != Width || FIEBitmap->GetHeight() != Height) {
     SetAborting(true);
-    return;
+    throw std::bad_alloc();
   }
 
   if (WithAlpha && Drawn != TDrawing::Stopped) {

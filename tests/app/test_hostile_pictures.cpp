@@ -1,5 +1,6 @@
 // Pictures whose headers claim more than they hold, through the source's load road: each is
 // refused with a message, or loaded as far as its data goes, and a refusal keeps the source.
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <array>
@@ -14,6 +15,8 @@
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
+#include "tests/platform/gdi/GradientMetafiles.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 
@@ -226,6 +229,34 @@ TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsCutShort) {
   EXPECT_EQ(Load(Path), "The picture \"clipgrid.emf\" is incomplete.");
   EXPECT_EQ(SourceFileName, Slashed(Path));
   EXPECT_EQ(SourceBitmap->GetWidth(), ClipGridSide + Rim);
+}
+
+// A drawing the system has no memory left for is named with its cause, not refused as a file that
+// could not be read (nor shown as the bare allocation failure): the load runs in a child whose
+// address space ends 128 MB past its start, short of the 9000 x 9000 picture's 243 MB.
+TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+#endif
+#endif
+  const std::string Path = WriteFile("big.emf", GradientMetafile(TGradientShape::Rectangles, 9000, 9000, 4));
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (128 << 10)) << 10,
+                       RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &Limit) != 0) return 9;
+    TBitmap Picture;
+    try {
+      LoadPictureFile(Path, &Picture);
+    } catch (const Exception& E) {
+      return E.GetMessage() == "There is not enough memory to load the picture \"big.emf\"." ? 1 : 3;
+    }
+    return 2;
+  });
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_EQ(Child.Result, 1) << "2: loaded or said it could not be read; 3: another message";
 }
 
 TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {

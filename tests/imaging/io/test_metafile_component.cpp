@@ -1,5 +1,7 @@
 // The component's metafile loads: WMF and EMF drawn into a 24-bit picture at its own size, a
 // proportional or a given size, within the library's limit, with the unpainted part transparent.
+#include <new>
+
 #include "ComponentTestSupport.h"
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Canvas.h"
@@ -125,13 +127,14 @@ TEST_F(TMetafileComponentTest, EmptyOrInvalidMetafiles) {
 }
 
 // The 20 x 10 picture takes 600 bytes, its alpha channel 200 (with the allocator's slack, 728
-// and 328).
+// and 328). A picture without memory fails with the allocation failure, so that its caller can
+// say it was memory; a transparency without memory is left out.
 TEST_F(TMetafileComponentTest, APictureWithoutMemoryFailsAndATransparencyWithoutMemoryIsLeftOut) {
   const std::u16string Name = WriteFile("half.emf", HalfRedEmf());
   {
     TAllocationFailureGuard NoPicture([](UInt64 Bytes) { return Bytes >= 700; });
     IEAllowChunks = IEAllowFileFallback = false;
-    IO.LoadFromFile(Name);
+    EXPECT_THROW(IO.LoadFromFile(Name), std::bad_alloc);
     EXPECT_TRUE(IO.GetAborting());
     EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
   }
