@@ -332,4 +332,27 @@ TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
   }
 }
 
+// The same layouts with the data their claims need, at ordinary sizes: each loads whole, without
+// being taken for a costly claim.
+TEST(CameraRawRead, LayoutsWhoseDataFillTheirClaimsLoad) {
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+  };
+  const TCase Cases[] = {
+      {"plain 16-bit rows",
+       MakeNucoreRaw(640, 480, [](Integer Row, Integer Col) { return 200 + (Row ^ Col) % 800; })},
+      {"plain 8-bit rows", MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 640, 480, 1, 640 * 480})},
+      {"YUV data", MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 640, 480, 65000, 640 * 480 * 2})},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TRead Read;
+    Read.Run(Case.Bytes);
+    EXPECT_FALSE(Read.Progress.Aborting);
+    EXPECT_FALSE(Read.Bitmap.IsEmpty());
+    EXPECT_GT(Read.Bitmap.GetWidth(), 600);
+  }
+}
+
 }  // namespace
