@@ -9,6 +9,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Palettes.h"
+#include "platform/gdi/PathBracket.h"
 #include "platform/gdi/Regions.h"
 
 namespace {
@@ -507,6 +508,7 @@ COLORREF GetDCPenColor(HDC DC) {
 
 BOOL MoveToEx(HDC DC, Integer X, Integer Y, POINT* Old) {
   if (IsRecordingDC(DC)) EmfRecordMoveTo(DC, X, Y);
+  if (PathOpen(DC)) PathMoveTo(DC);
   return SetPoint(DC, &TDcState::CurPos, {X, Y}, Old);
 }
 BOOL GetCurrentPositionEx(HDC DC, POINT* Pos) {

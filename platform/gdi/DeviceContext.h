@@ -4,6 +4,7 @@
 // position of device point (0, 0) and a visible region. Coordinates are MM_TEXT: logical points
 // go through the world transform (GM_ADVANCED only), then window and viewport origins, then the
 // DC origin. The DC state is one value; SaveDC/RestoreDC keep a stack of them.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -138,6 +139,8 @@ constexpr Integer CP_RECTANGLE = 1, CP_REGION = 2;
 void SetScreenSize(Integer Width, Integer Height);
 TSize GetScreenSize();
 
+struct TGdiPath;  // PathBracket.cpp
+
 struct TDcState {
   HPEN Pen = nullptr;
   HBRUSH Brush = nullptr;
@@ -166,6 +169,8 @@ struct TDcState {
   XFORM World;
   bool WorldIsIdentity = true;
   TSharedRegion ClipRgn;  // device coordinates; none = no clipping region
+  // The path (PathBracket.h), shared by the saved states that hold it until one changes it.
+  std::shared_ptr<TGdiPath> Path;
 };
 
 struct TDeviceContext : TGdiObject {

@@ -16,6 +16,7 @@
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
+#include "platform/gdi/PathBracket.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/Exceptions.h"
@@ -92,6 +93,17 @@ struct TPlayer {
     }
   }
   bool Traceable(const TRect& Box) const;
+  // The metafile's clipping stays inside the clip the target had.
+  void RestoreTargetClip() {
+    DC->State.ClipRgn = Clip0;
+    DC->InvalidateClip();
+  }
+  void KeepInsideTargetClip() {
+    if (!Clip0 || !DC->State.ClipRgn) return;
+    TRegionData& Clip = DC->State.ClipRgn.Edit();
+    Clip.Combine(Clip, *Clip0, RGN_AND);
+    DC->InvalidateClip();
+  }
   bool Traceable(const std::vector<POINT>& Pts) const;
   HGDIOBJ Object(DWORD Ih) const;
   void Store(DWORD Ih, HGDIOBJ O);
@@ -376,17 +388,6 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
     case EMR_SETLAYOUT:
     case EMR_SETTEXTJUSTIFICATION:
       return true;
-    // Paths are not drawn: their figures were already given as lines, their fills are lost.
-    case EMR_BEGINPATH:
-    case EMR_ENDPATH:
-    case EMR_CLOSEFIGURE:
-    case EMR_FILLPATH:
-    case EMR_STROKEANDFILLPATH:
-    case EMR_STROKEPATH:
-    case EMR_SELECTCLIPPATH:
-    case EMR_ABORTPATH:
-      return true;
-
     case EMR_SETMAPMODE: {
       const DWORD Mode = R.U32();
       if (Mode >= static_cast<DWORD>(MM_TEXT) && Mode <= static_cast<DWORD>(MM_ANISOTROPIC))
@@ -591,9 +592,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       if (!R.Ok() || Mode < RGN_AND || Mode > RGN_COPY) return false;
       if (!DC) return R.Fits(R.Pos(), Size, 1);
       if (Mode == RGN_COPY) {
-        // The metafile's clipping stays inside the clip the target had.
-        DC->State.ClipRgn = Clip0;
-        DC->InvalidateClip();
+        RestoreTargetClip();
         if (Size == 0) return true;
       } else if (Size == 0) {
         return true;
@@ -610,11 +609,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
         SelectClipRgn(DC, &Obj);
       else
         ExtSelectClipRgn(DC, &Obj, static_cast<Integer>(Mode));
-      if (Clip0 && DC->State.ClipRgn) {
-        TRegionData& Clip = DC->State.ClipRgn.Edit();
-        Clip.Combine(Clip, *Clip0, RGN_AND);
-        DC->InvalidateClip();
-      }
+      KeepInsideTargetClip();
       return true;
     }
     case EMR_INTERSECTCLIPRECT:
@@ -645,6 +640,42 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
   if (!DC) return true;
   Apply();
   switch (Type) {
+    // The path calls; one that fails (no path, or a bracket still open) is passed over, as the
+    // target DC refuses it.
+    case EMR_BEGINPATH:
+      BeginPath(DC);
+      return true;
+    case EMR_ENDPATH:
+      EndPath(DC);
+      return true;
+    case EMR_CLOSEFIGURE:
+      CloseFigure(DC);
+      return true;
+    case EMR_ABORTPATH:
+      AbortPath(DC);
+      return true;
+    case EMR_FLATTENPATH:
+      FlattenPath(DC);
+      return true;
+    case EMR_WIDENPATH:
+      WidenPath(DC);
+      return true;
+    case EMR_FILLPATH:
+      FillPath(DC);
+      return true;
+    case EMR_STROKEPATH:
+      StrokePath(DC);
+      return true;
+    case EMR_STROKEANDFILLPATH:
+      StrokeAndFillPath(DC);
+      return true;
+    case EMR_SELECTCLIPPATH: {
+      const DWORD Mode = R.U32();
+      if (!R.Ok() || Mode < RGN_AND || Mode > RGN_COPY) return false;
+      SelectClipPath(DC, static_cast<Integer>(Mode));
+      KeepInsideTargetClip();
+      return true;
+    }
     case EMR_MOVETOEX:
     case EMR_LINETO:
     case EMR_SETPIXELV: {

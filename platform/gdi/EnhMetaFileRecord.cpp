@@ -595,6 +595,14 @@ void EmfRecordRestoreDC(HDC DC, Integer Index) {
   D->PlayedSaves.resize(static_cast<std::size_t>(Index - 1));
 }
 
+void EmfRecordPathCall(HDC DC, DWORD Type) {
+  TEnhMetaDC* D = Ready(DC);
+  if (Type == EMR_FILLPATH || Type == EMR_STROKEPATH || Type == EMR_STROKEANDFILLPATH)
+    Simple(D, Type, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF});  // bounds left to the figures' records
+  else
+    Simple(D, Type, {});
+}
+
 void EmfRecordMoveTo(HDC DC, Integer X, Integer Y) {
   Simple(Ready(DC), EMR_MOVETOEX, {static_cast<DWORD>(X), static_cast<DWORD>(Y)});
 }

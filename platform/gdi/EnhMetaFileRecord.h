@@ -26,6 +26,10 @@ void EmfClipRecorded(HDC DC);
 void EmfRecordSaveDC(HDC DC);
 void EmfRecordRestoreDC(HDC DC, Integer Index);
 
+// A path call without arguments (EMR_BEGINPATH, EMR_ENDPATH, EMR_CLOSEFIGURE, EMR_ABORTPATH,
+// EMR_FLATTENPATH, EMR_WIDENPATH) or one that draws the path (EMR_FILLPATH, EMR_STROKEPATH,
+// EMR_STROKEANDFILLPATH). The figures between are the drawing calls' own records.
+void EmfRecordPathCall(HDC DC, DWORD Type);
 void EmfRecordMoveTo(HDC DC, Integer X, Integer Y);
 void EmfRecordLineTo(HDC DC, Integer X, Integer Y);
 // EMR_RECTANGLE or EMR_ELLIPSE.

@@ -100,6 +100,13 @@ struct TPointF {
   double Y = 0;
 };
 
+// Flattens one cubic Bezier (surface coordinates) into points after P0, ending exactly at P3.
+void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, std::vector<TPoint>& Out);
+// Fills polygons of surface points with the DC's brush by Mode, clipped; throws as
+// TPolygonScanner does.
+void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
+                        Integer Mode);
+
 // A pixel centre this close to a shape's edge counts as on it, whatever the rounding.
 constexpr double CentreEps = 1e-9;
 // The first pixel whose centre is at or right of X.

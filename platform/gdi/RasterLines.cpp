@@ -6,6 +6,7 @@
 #include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
+#include "platform/gdi/PathBracket.h"
 #include "platform/gdi/RasterInternals.h"
 
 namespace {
@@ -26,7 +27,8 @@ std::vector<TPoint> ToSurface(HDC DC, const POINT* P, std::size_t N) {
   return Out;
 }
 
-// Flattens one cubic Bezier (surface coordinates) into points after P0, ending exactly at P3.
+}  // namespace
+
 void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, std::vector<TPoint>& Out) {
   const double Len = std::hypot(P1.X - P0.X, P1.Y - P0.Y) + std::hypot(P2.X - P1.X, P2.Y - P1.Y) +
                      std::hypot(P3.X - P2.X, P3.Y - P2.Y);
@@ -39,6 +41,8 @@ void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, std::vector<T
     if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
   }
 }
+
+namespace {
 
 // The points of a *To call: the current position, then Points; the last one becomes the
 // current position.
@@ -471,6 +475,7 @@ void StrokePieces(HDC DC, TPenSetup& Pen, const std::vector<TPoint>& P) {
 BOOL LineTo(HDC DC, Integer X, Integer Y) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordLineTo(DC, X, Y);
+  if (const POINT To{X, Y}; PathOpen(DC)) return PathAddPoints(DC, &To, 1, false, TPathFigure::FromCurrent);
   const TPoint A = DC->ToSurface(DC->State.CurPos), B = DC->ToSurface({X, Y});
   DC->State.CurPos = {X, Y};
   TPenSetup Pen = MakePenSetup(DC);
@@ -482,6 +487,7 @@ BOOL LineTo(HDC DC, Integer X, Integer Y) {
 BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINE, Points, static_cast<DWORD>(Count));
+  if (PathOpen(DC)) return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Open);
   const std::size_t N = static_cast<std::size_t>(Count);
   // A bitmap's canvas maps logical points to the same surface points: no copy is needed then.
   if (!DC->HasTransform() && DC->Offset() == TPoint{}) {
@@ -495,6 +501,7 @@ BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
 BOOL PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
   if (!IsDeviceContext(DC) || !Points || Count == 0) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINETO, Points, Count);
+  if (PathOpen(DC)) return PathAddPoints(DC, Points, Count, false, TPathFigure::FromCurrent);
   const std::vector<POINT> All = FromCurrentPosition(DC, Points, Count);
   return StrokeOpen(DC, ToSurface(DC, All.data(), All.size()));
 }
@@ -504,6 +511,7 @@ BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCo
   for (DWORD I = 0; I < PolyCount; ++I)
     if (Counts[I] < 2) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPolyPoints(DC, EMR_POLYPOLYLINE, Points, Counts, PolyCount);
+  if (PathOpen(DC)) return PathAddPolyPoints(DC, Points, Counts, PolyCount);
   TPenSetup Pen = MakePenSetup(DC);
   // All pieces are mapped at once: the pieces of a wire frame are often a single segment.
   std::size_t Total = 0;
@@ -521,12 +529,14 @@ BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCo
 BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 4 || (Count - 1) % 3 != 0) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYBEZIER, Points, Count);
+  if (PathOpen(DC)) return PathAddPoints(DC, Points, Count, true, TPathFigure::Open);
   return StrokeOpen(DC, BezierPoints(DC, Points, Count));
 }
 
 BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 3 || Count % 3 != 0) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYBEZIERTO, Points, Count);
+  if (PathOpen(DC)) return PathAddPoints(DC, Points, Count, true, TPathFigure::FromCurrent);
   const std::vector<POINT> All = FromCurrentPosition(DC, Points, Count);
   return StrokeOpen(DC, BezierPoints(DC, All.data(), Count + 1));
 }

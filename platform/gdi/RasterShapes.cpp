@@ -3,6 +3,7 @@
 
 #include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Painting.h"
+#include "platform/gdi/PathBracket.h"
 #include "platform/gdi/RasterInternals.h"
 #include "platform/system/Exceptions.h"
 
@@ -118,6 +119,8 @@ std::vector<TPointF> LogicalEllipseArc(double L, double T, double R, double B, d
   return Out;
 }
 
+}  // namespace
+
 void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
                         Integer Mode) {
   TBrushPainter Brush(DC, DC->State.Brush);
@@ -131,6 +134,8 @@ void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<
       ForEachClipSpan(DC, Y, S.Left, S.Right, [&](Integer L, Integer R) { Brush.Span(Y, L, R); });
   }
 }
+
+namespace {
 
 // Polygons in surface coordinates: filled by the fill mode, then outlined.
 BOOL DrawPolygons(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
@@ -189,6 +194,13 @@ BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, 
                  : Kind == TArcKind::Chord ? EMR_CHORD
                                            : EMR_PIE,
                  L, T, R, B, XS, YS, XE, YE);
+  if (PathOpen(DC))
+    return PathAddShape(DC,
+                        Kind == TArcKind::Arc     ? TPathShape::Arc
+                        : Kind == TArcKind::ArcTo ? TPathShape::ArcTo
+                        : Kind == TArcKind::Chord ? TPathShape::Chord
+                                                  : TPathShape::Pie,
+                        L, T, R, B, XS, YS, XE, YE);
   if (Rotated(DC)) return DrawTransformedArc(DC, Kind, L, T, R, B, XS, YS, XE, YE);
   TPenSetup Pen = MakePenSetup(DC);
   const TRect Box = InsideFrameBox(BoxToSurface(DC, L, T, R, B), Pen);
@@ -280,6 +292,7 @@ void DrawClosedShape(HDC DC, const std::vector<TPoint>& Ring, bool FillInterior)
 BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordBox(DC, EMR_RECTANGLE, Left, Top, Right, Bottom);
+  if (PathOpen(DC)) return PathAddShape(DC, TPathShape::Rectangle, Left, Top, Right, Bottom);
   if (Rotated(DC)) {
     const double L = Left, T = Top, R = Right, B = Bottom;
     return DrawTransformedShape(DC, {{L, T}, {R, T}, {R, B}, {L, B}});
@@ -312,6 +325,7 @@ BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom)
 BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordBox(DC, EMR_ELLIPSE, Left, Top, Right, Bottom);
+  if (PathOpen(DC)) return PathAddShape(DC, TPathShape::Ellipse, Left, Top, Right, Bottom);
   if (Rotated(DC)) {
     return DrawTransformedShape(DC, LogicalEllipseArc(Left, Top, Right, Bottom, 0, 2 * Pi));
   }
@@ -332,6 +346,7 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
   if (!IsDeviceContext(DC)) return FALSE;
   if (EllipseWidth <= 0 || EllipseHeight <= 0) return Rectangle(DC, Left, Top, Right, Bottom);
   if (IsRecordingDC(DC)) EmfRecordRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight);
+  if (PathOpen(DC)) return PathAddRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight);
   if (Rotated(DC)) {
     // Corners as quarter ellipses sampled in logical space.
     const double L = std::min(Left, Right), R = std::max(Left, Right), T = std::min(Top, Bottom),
@@ -382,6 +397,7 @@ BOOL Polygon(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
   std::vector<TPoint> P(static_cast<std::size_t>(Count));
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYGON, Points, static_cast<DWORD>(Count));
+  if (PathOpen(DC)) return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Closed);
   for (Integer I = 0; I < Count; ++I) P[static_cast<std::size_t>(I)] = DC->ToSurface(Points[I]);
   return DrawPolygons(DC, P, {Count});
 }
@@ -398,6 +414,7 @@ BOOL PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer Pol
     if (N < 2) return FALSE;
     Total += static_cast<std::size_t>(N);
   }
+  if (PathOpen(DC)) return PathAddPolyPoints(DC, Points, Counts, PolyCount);
   std::vector<TPoint> P(Total);
   for (std::size_t I = 0; I < Total; ++I) P[I] = DC->ToSurface(Points[I]);
   return DrawPolygons(DC, P, C);

@@ -7,6 +7,7 @@
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathBracket.h"
 #include "platform/gdi/PolygonScan.h"
 #include "platform/gdi/TextInternals.h"
 #include "platform/system/Strings.h"
@@ -165,6 +166,14 @@ struct TOutOptions {
   const Integer* Dy = nullptr;  // per character with ETO_PDY
 };
 
+// With TA_UPDATECP the current position moves past the text (left or right aligned).
+void MovePastText(HDC DC, UINT Align, TPoint Ref, Integer Width, double DX, double DY) {
+  if (!(Align & TA_UPDATECP) || (Align & TA_CENTER) == TA_CENTER) return;
+  const Integer Sign = (Align & TA_CENTER) == TA_RIGHT ? -1 : 1;
+  DC->State.CurPos = TPoint{LogicalCoord(Int64{Ref.X} + RoundCoord(Sign * Width * DX)),
+                            LogicalCoord(Int64{Ref.Y} + RoundCoord(Sign * Width * DY))};
+}
+
 // The one drawing routine behind every text output call; Drawn receives the advance width.
 bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t Count, const TOutOptions& O,
                Integer* Drawn = nullptr) {
@@ -204,6 +213,18 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   } else {
     const TPoint Off = DC->Offset();
     OX = LX + Off.X, OY = LY + Off.Y;
+  }
+  if (PathOpen(DC)) {
+    // In a path bracket the glyphs' outlines become figures; nothing is painted.
+    double PenX = 0, PenY = 0;
+    for (std::size_t I = 0; I < Count && !PaintBudgetSpent(); ++I) {
+      if (Chars[I] >= 0x20) PathAddGlyph(DC, *Face, Chars[I], RoundCoord(OX + PenX), RoundCoord(OY + PenY));
+      PenX += Adv[I] * DX;
+      PenY += Adv[I] * DY;
+      if (O.Dy) PenY += O.Dy[I];
+    }
+    MovePastText(DC, O.Align, Ref, Width, DX, DY);
+    return true;
   }
 
   TRect Extra = NoClip;
@@ -247,11 +268,7 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
                Face->StrikeOutOffset() + Face->StrikeOutSize(), Extra, Line);
   }
 
-  if (UpdateCp && (O.Align & TA_CENTER) != TA_CENTER) {
-    const Integer Sign = (O.Align & TA_CENTER) == TA_RIGHT ? -1 : 1;
-    DC->State.CurPos = TPoint{LogicalCoord(Int64{Ref.X} + RoundCoord(Sign * Width * DX)),
-                              LogicalCoord(Int64{Ref.Y} + RoundCoord(Sign * Width * DY))};
-  }
+  MovePastText(DC, O.Align, Ref, Width, DX, DY);
   return true;
 }
 
