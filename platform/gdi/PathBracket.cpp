@@ -264,9 +264,8 @@ BOOL SelectClipPath(HDC DC, Integer Mode) {
   const TFlatPath F = Flatten(*P, {});
   DC->State.Path.reset();
   try {
-    TRegionObject Area(TRegionData::FromPolyPolygon(F.Points.data(), F.Counts.data(),
-                                                    static_cast<Integer>(F.Counts.size()),
-                                                    DC->State.PolyFillMode));
+    TRegionObject Area(TRegionData::FromPolyPolygon(
+        F.Points.data(), F.Counts.data(), static_cast<Integer>(F.Counts.size()), DC->State.PolyFillMode));
     return ExtSelectClipRgn(DC, &Area, Mode) != ERROR ? TRUE : FALSE;
   } catch (const Exception&) {
     return FALSE;
@@ -390,8 +389,8 @@ void PathMoveTo(HDC DC) {
   if (PathOf(DC)->FigureOpen) EditPath(DC).FigureOpen = false;
 }
 
-BOOL PathAddShape(HDC DC, TPathShape Shape, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS,
-                  Integer XE, Integer YE) {
+BOOL PathAddShape(HDC DC, TPathShape Shape, Integer L, Integer T, Integer R, Integer B, Integer XS,
+                  Integer YS, Integer XE, Integer YE) {
   const TBoxF Box = ShapeBox(DC, L, T, R, B);
   const bool Ccw = DC->State.ArcDirection == AD_COUNTERCLOCKWISE;
   TFigure F;

@@ -487,7 +487,8 @@ BOOL LineTo(HDC DC, Integer X, Integer Y) {
 BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINE, Points, static_cast<DWORD>(Count));
-  if (PathOpen(DC)) return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Open);
+  if (PathOpen(DC))
+    return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Open);
   const std::size_t N = static_cast<std::size_t>(Count);
   // A bitmap's canvas maps logical points to the same surface points: no copy is needed then.
   if (!DC->HasTransform() && DC->Offset() == TPoint{}) {

@@ -397,7 +397,8 @@ BOOL Polygon(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
   std::vector<TPoint> P(static_cast<std::size_t>(Count));
   if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYGON, Points, static_cast<DWORD>(Count));
-  if (PathOpen(DC)) return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Closed);
+  if (PathOpen(DC))
+    return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Closed);
   for (Integer I = 0; I < Count; ++I) P[static_cast<std::size_t>(I)] = DC->ToSurface(Points[I]);
   return DrawPolygons(DC, P, {Count});
 }

@@ -300,8 +300,10 @@ TEmf PathRecordsFile() {
 TEST(MetafilePaths, EveryPathRecordPlays) {
   TTestCanvas C(TEmf::Side, TEmf::Side);
   Play(PathRecordsFile(), C);
-  // The widened ellipse and arc, inside the clip of the star and square.
+  // The widened ellipse and arc are filled inside the clip of the star and square, which leaves
+  // out the whole frame drawn last.
   EXPECT_GT(CountColor(C, Red), 100) << C.Picture(0xFFFFFF, Red);
+  EXPECT_EQ(CountColor(C, 0), 0) << C.Picture(0xFFFFFF, Red);
 }
 
 // Writes the seed of the metafile fuzz harness (run with --gtest_also_run_disabled_tests).
