@@ -25,6 +25,10 @@ struct TGdiPath {
     Types.push_back(Type);
   }
   void Charge() { Held.Set(Points.capacity() * sizeof(TPointF) + Types.capacity()); }
+  // The last figure has more than its start and is not closed yet.
+  bool LastClosable() const {
+    return !Types.empty() && Types.back() != PT_MOVETO && !(Types.back() & PT_CLOSEFIGURE);
+  }
   // Closes the last figure when it has more than its start.
   void CloseLast() {
     if (!Types.empty() && Types.back() != PT_MOVETO) Types.back() |= PT_CLOSEFIGURE;
@@ -236,7 +240,7 @@ BOOL AbortPath(HDC DC) {
 }
 
 BOOL CloseFigure(HDC DC) {
-  if (!PathOpen(DC) || !PathOf(DC)->FigureOpen) return FALSE;
+  if (!PathOpen(DC) || !PathOf(DC)->LastClosable()) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_CLOSEFIGURE);
   EditPath(DC).CloseLast();
   return TRUE;

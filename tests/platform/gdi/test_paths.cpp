@@ -72,12 +72,21 @@ TEST(Paths, FiguresJoinAtTheCurrentPosition) {
   const POINT Curve[3] = {{30, 2}, {30, 12}, {20, 12}};
   PolyBezierTo(C.DC, Curve, 3);
   EXPECT_TRUE(CloseFigure(C.DC));
+  EXPECT_FALSE(CloseFigure(C.DC));  // closed already
   const POINT Line[2] = {{2, 30}, {30, 30}};
-  Polyline(C.DC, Line, 2);  // a figure of its own
-  LineTo(C.DC, 5, 5);       // starts at the current position, which Polyline left alone
+  Polyline(C.DC, Line, 2);  // a figure of its own, which CloseFigure still closes
+  EXPECT_TRUE(CloseFigure(C.DC));
+  LineTo(C.DC, 5, 5);  // starts at the current position, which Polyline left alone
   ASSERT_TRUE(EndPath(C.DC));
-  const std::vector<Byte> Want{PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO | PT_CLOSEFIGURE,
-                               PT_MOVETO, PT_LINETO, PT_MOVETO,   PT_LINETO};
+  const std::vector<Byte> Want{PT_MOVETO,
+                               PT_LINETO,
+                               PT_BEZIERTO,
+                               PT_BEZIERTO,
+                               PT_BEZIERTO | PT_CLOSEFIGURE,
+                               PT_MOVETO,
+                               PT_LINETO | PT_CLOSEFIGURE,
+                               PT_MOVETO,
+                               PT_LINETO};
   EXPECT_EQ(PathTypes(C.DC), Want);
   std::vector<POINT> P(9);
   std::vector<Byte> T(9);
