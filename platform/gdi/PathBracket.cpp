@@ -178,6 +178,7 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift) {
     if (Path.Types[I] & PT_CLOSEFIGURE) EndFigure(true);
   }
   EndFigure(false);
+  F.Held.Set(F.Points.capacity() * sizeof(TPoint) + F.Counts.capacity() * sizeof(Integer));
   return F;
 }
 
