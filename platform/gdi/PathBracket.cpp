@@ -146,9 +146,45 @@ TPoint Rounded(TPointF P, TPointF Shift) {
   return {RoundCoord(P.X + Shift.X), RoundCoord(P.Y + Shift.Y)};
 }
 
+TRect Grown(const TRect& R, Integer By) {
+  return {SurfaceCoord(Int64{R.Left} - By), SurfaceCoord(Int64{R.Top} - By),
+          SurfaceCoord(Int64{R.Right} + By), SurfaceCoord(Int64{R.Bottom} + By)};
+}
+
+// Curves longer than this are halved before they are flattened, so that the pieces far from
+// what is drawn can be left out.
+constexpr double LongCurve = 1024;
+
+// Flattens the curve P0 - P3 into Out. A piece whose control points all lie outside Keep is
+// its chord: the curve and the chord bound an area inside the control points' hull, so neither
+// a fill nor a stroke inside Keep changes, and a curve far larger than the target costs the
+// points of the part near it.
+void FlattenKept(const TPointF (&P)[4], const TRect& Keep, Integer Depth, std::vector<TPoint>& Out) {
+  double L = P[0].X, T = P[0].Y, R = L, B = T;
+  for (const TPointF& Q : P)
+    L = std::min(L, Q.X), T = std::min(T, Q.Y), R = std::max(R, Q.X), B = std::max(B, Q.Y);
+  if (R < Keep.Left || L > Keep.Right || B < Keep.Top || T > Keep.Bottom) {
+    const TPoint End{RoundCoord(P[3].X), RoundCoord(P[3].Y)};
+    if (Out.empty() || !(Out.back() == End)) Out.push_back(End);
+    return;
+  }
+  const double Length = std::hypot(P[1].X - P[0].X, P[1].Y - P[0].Y) +
+                        std::hypot(P[2].X - P[1].X, P[2].Y - P[1].Y) +
+                        std::hypot(P[3].X - P[2].X, P[3].Y - P[2].Y);
+  if (Length <= LongCurve || Depth >= 24) {
+    FlattenBezier(P[0], P[1], P[2], P[3], Out);
+    return;
+  }
+  auto Mid = [](TPointF A, TPointF B) { return TPointF{(A.X + B.X) / 2, (A.Y + B.Y) / 2}; };
+  const TPointF A = Mid(P[0], P[1]), C = Mid(P[1], P[2]), E = Mid(P[2], P[3]);
+  const TPointF AC = Mid(A, C), CE = Mid(C, E), M = Mid(AC, CE);
+  FlattenKept({P[0], A, AC, M}, Keep, Depth + 1, Out);
+  FlattenKept({M, CE, E, P[3]}, Keep, Depth + 1, Out);
+}
+
 // Flattening stops once a playback's budget is spent: a few curves can ask for millions of
-// points.
-TFlatPath Flatten(const TGdiPath& Path, TPointF Shift) {
+// points. Keep, in the coordinates after Shift, is where the result is used.
+TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep) {
   TFlatPath F;
   std::size_t Start = 0;
   auto EndFigure = [&](bool Closed) {
@@ -168,7 +204,7 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift) {
                (Path.Types[I + 2] & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
       const std::size_t Before = F.Points.size();
       auto S = [&](std::size_t K) { return TPointF{P[K].X + Shift.X, P[K].Y + Shift.Y}; };
-      FlattenBezier(S(I - 1), S(I), S(I + 1), S(I + 2), F.Points);
+      FlattenKept({S(I - 1), S(I), S(I + 1), S(I + 2)}, Keep, 0, F.Points);
       ChargePaint(static_cast<Int64>(F.Points.size() - Before));
       F.Held.Set(F.Points.capacity() * sizeof(TPoint));
       I += 2;
@@ -182,9 +218,19 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift) {
   return F;
 }
 
-TFlatPath FlattenOnSurface(HDC DC, const TGdiPath& Path) {
+// For drawing: in surface coordinates, kept where the pen of Reach can touch Area.
+TFlatPath FlattenOnSurface(HDC DC, const TGdiPath& Path, const TRect& Area, Integer Reach) {
   const TPoint O = DC->DcOrigin();
-  return Flatten(Path, {static_cast<double>(O.X), static_cast<double>(O.Y)});
+  return Flatten(Path, {static_cast<double>(O.X), static_cast<double>(O.Y)}, Grown(Area, Reach + 2));
+}
+
+// For the clip and for later use: in device coordinates, kept well past the surface, so that a
+// clip moved back over it still has its edges.
+TFlatPath FlattenInDevice(HDC DC, const TGdiPath& Path) {
+  const TSurface& S = DC->Surface();
+  const TPoint O = DC->DcOrigin();
+  const TRect Device{-O.X, -O.Y, S.Width - O.X, S.Height - O.Y};
+  return Flatten(Path, {}, Grown(Device, std::max(S.Width, S.Height)));
 }
 
 void StrokeFlat(HDC DC, const TFlatPath& F) {
@@ -211,7 +257,8 @@ BOOL DrawPath(HDC DC, bool Fill, bool Stroke) {
   if (!P) return FALSE;
   const std::shared_ptr<TGdiPath> Path = std::move(DC->State.Path);
   DC->State.Path.reset();
-  const TFlatPath F = FlattenOnSurface(DC, *Path);
+  const TPenSetup Pen = MakePenSetup(DC);
+  const TFlatPath F = FlattenOnSurface(DC, *Path, DC->ClipBox(), Stroke && !Pen.Null ? Pen.Width : 0);
   const bool Filled = !Fill || FillFlat(DC, F);
   if (Stroke) StrokeFlat(DC, F);
   return Filled ? TRUE : FALSE;
@@ -266,7 +313,7 @@ BOOL SelectClipPath(HDC DC, Integer Mode) {
   const TGdiPath* P = ClosedPath(DC);
   if (!P || Mode < RGN_AND || Mode > RGN_COPY) return FALSE;
   // The clip is device coordinates, as the path is. A recording DC writes the new clip itself.
-  const TFlatPath F = Flatten(*P, {});
+  const TFlatPath F = FlattenInDevice(DC, *P);
   DC->State.Path.reset();
   try {
     TRegionObject Area(TRegionData::FromPolyPolygon(
@@ -281,7 +328,7 @@ BOOL FlattenPath(HDC DC) {
   const TGdiPath* P = ClosedPath(DC);
   if (!P) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_FLATTENPATH);
-  const TFlatPath F = Flatten(*P, {});
+  const TFlatPath F = FlattenInDevice(DC, *P);
   auto Flat = std::make_shared<TGdiPath>();
   Flat->Open = false;
   const TPoint* Q = F.Points.data();
@@ -303,8 +350,8 @@ BOOL WidenPath(HDC DC) {
   if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_WIDENPATH);
   // The stroke is the union of the pen's shapes along each figure: taken row by row over the
   // surface, its pixels become rectangles, which fill the same pixels by either fill mode.
-  const TFlatPath F = FlattenOnSurface(DC, *P);
   const TRect Area = DC->Surface().Bounds();
+  const TFlatPath F = FlattenOnSurface(DC, *P, Area, Pen.Width);
   TShapeFiller Filler(Area);
   std::vector<TPointF> Figure;
   const TPoint* Q = F.Points.data();
