@@ -256,4 +256,20 @@ TEST(Paths, RecordingDCWritesThePath) {
   DeleteEnhMetaFile(M);
 }
 
+TEST(Paths, CurvesFarLargerThanTheSurfaceAreFlattenedNearItOnly) {
+  // A circle of radius 30000 whose top passes through the middle of a small bitmap: its curves
+  // would be thousands of points each, but only the part over the bitmap is worth them.
+  TRedCanvas C(48, 48);
+  ASSERT_TRUE(BeginPath(C.DC));
+  Ellipse(C.DC, 24 - 30000, 24, 24 + 30000, 24 + 60000);
+  ASSERT_TRUE(EndPath(C.DC));
+  ASSERT_TRUE(FlattenPath(C.DC));
+  EXPECT_LT(GetPath(C.DC, nullptr, nullptr, 0), 2000);
+  EXPECT_TRUE(FillPath(C.DC));
+  EXPECT_EQ(C.At(24, 30), Red) << C.Ink();
+  EXPECT_EQ(C.At(24, 18), 0xFFFFFFu) << C.Ink();
+  // Near the top the curve is a flat arc: rows below it are filled across.
+  EXPECT_EQ(C.At(0, 40), Red) << C.Ink();
+}
+
 }  // namespace dc_paths
