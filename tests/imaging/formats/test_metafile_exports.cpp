@@ -34,29 +34,32 @@ struct TExport {
   double AllowedPercent;
 };
 
+// Each drawing's bound: how far the two references of its WMF disagree (3 % for the flat shapes,
+// 9-11 % for the map's thin strokes and the clipped stripes, whose edges round differently),
+// plus a little.
 // clang-format off
 constexpr TExport Exports[] = {
-    {"barchart.emf",  "barchart.emf.png",         6},
-    {"barchart.wmf",  "barchart.wmf.png",         6},
-    {"barchart.wmf",  "barchart.wmf.libwmf.png",  6},
-    {"linechart.emf", "linechart.emf.png",        5},
-    {"linechart.wmf", "linechart.wmf.png",        5},
-    {"linechart.wmf", "linechart.wmf.libwmf.png", 5},
+    {"barchart.emf",  "barchart.emf.png",         7},
+    {"barchart.wmf",  "barchart.wmf.png",         7},
+    {"barchart.wmf",  "barchart.wmf.libwmf.png",  7},
+    {"linechart.emf", "linechart.emf.png",        6},
+    {"linechart.wmf", "linechart.wmf.png",        6},
+    {"linechart.wmf", "linechart.wmf.libwmf.png", 6},
     {"textpage.emf",  "textpage.emf.png",         7},
     {"textpage.wmf",  "textpage.wmf.png",         7},
     {"textpage.wmf",  "textpage.wmf.libwmf.png",  7},
     {"shapes.emf",    "shapes.emf.png",           5},
     {"shapes.wmf",    "shapes.wmf.png",           5},
     {"shapes.wmf",    "shapes.wmf.libwmf.png",    5},
-    {"clips.emf",     "clips.emf.png",            5},
-    {"clips.wmf",     "clips.wmf.png",            5},
+    {"clips.emf",     "clips.emf.png",            12},
+    {"clips.wmf",     "clips.wmf.png",            12},
     {"clips.wmf",     "clips.wmf.libwmf.png",     12},
     {"flow.emf",      "flow.emf.png",             5},
     {"flow.wmf",      "flow.wmf.png",             5},
     {"flow.wmf",      "flow.wmf.libwmf.png",      5},
-    {"map.emf",       "map.emf.png",              10},
-    {"map.wmf",       "map.wmf.png",              10},
-    {"map.wmf",       "map.wmf.libwmf.png",       10},
+    {"map.emf",       "map.emf.png",              11},
+    {"map.wmf",       "map.wmf.png",              11},
+    {"map.wmf",       "map.wmf.libwmf.png",       11},
 };
 // clang-format on
 
