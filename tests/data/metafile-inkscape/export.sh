@@ -1,15 +1,20 @@
 #!/bin/sh
-# Writes the drawings (make-svgs.py), exports each as EMF and WMF with Inkscape, then renders the
-# references: Inkscape's own import of each export at its natural size on white and, for WMF,
-# libwmf's wmf2gd at the same 400 x 300. References are flattened to RGB and packed hard.
-set -e
+# Rebuilds the vector editor's exports and their references: make-svgs.py writes the drawings,
+# Inkscape 1.2 exports each as EMF and WMF and renders each export on white at its natural size
+# (<name>.emf.png, <name>.wmf.png), and libwmf's wmf2gd renders each WMF at 400 x 300
+# (<name>.wmf.libwmf.png). References are flattened to RGB and packed hard. Needs inkscape,
+# libwmf-bin and ImageMagick; the outputs are committed, so tests never run this.
+set -eu
+out=$(cd "${1:-$(dirname "$0")}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-out=${1:-$here/out}
-mkdir -p "$out/svg"
-python3 "$here/make-svgs.py" "$out/svg"
-pack() { convert "$1" -background white -alpha remove -alpha off -strip -define png:color-type=2 \
-  -define png:compression-level=9 -define png:compression-filter=5 -define png:compression-strategy=1 "$1"; }
-for s in "$out"/svg/*.svg; do
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+python3 "$here/make-svgs.py" "$tmp"
+pack() {
+  convert "$1" -background white -alpha remove -alpha off -strip -define png:color-type=2 \
+    -define png:compression-level=9 -define png:compression-filter=5 -define png:compression-strategy=1 "$1"
+}
+for s in "$tmp"/*.svg; do
   n=$(basename "$s" .svg)
   for k in emf wmf; do
     inkscape "$s" --export-type=$k --export-filename="$out/$n.$k" 2>/dev/null

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the ordinary drawings (400x300 px SVGs) that Inkscape exports as EMF and WMF."""
+"""Writes the ordinary drawings (400 x 300 px SVGs) that export.sh exports as EMF and WMF: a bar
+chart, a line chart of 2,000 points, a text page in five fonts, flat-coloured shapes, nested clip
+paths, a flow diagram and a map of 300 polygons. Deterministic: the random parts are seeded."""
 import math
 import random
 import sys
