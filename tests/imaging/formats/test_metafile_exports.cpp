@@ -1,7 +1,7 @@
-// Ordinary drawings exported as EMF and WMF by a vector editor (tests/data/metafile-inkscape,
-// made by its make-svgs.py and export.sh): paths, nested clip paths, text in five fonts, all in
-// scaled units. Each file is loaded as the program loads a picture and compared with the
-// editor's own rendering of that file and, for WMF, with a second player's.
+// Ordinary drawings a vector editor exported as EMF and WMF (tests/data/metafile/inkscape_*):
+// paths, nested clip paths, text in five fonts, all in scaled units. Each file is loaded as the
+// program loads a picture and compared with the editor's own rendering of that file and, for
+// WMF, with a second player's (tests/data/metafile-references, where export.sh makes them all).
 //
 // The program draws a metafile over its view's background, the button face, and keeps what the
 // metafile paints. Every export paints a white page first, as the references are drawn on
@@ -28,43 +28,26 @@
 
 namespace {
 
-struct TExport {
-  const char* File;
-  const char* Reference;
+struct TDrawing {
+  const char* Name;
   double AllowedPercent;
 };
 
 // Each drawing's bound: how far the two references of its WMF disagree (3 % for the flat shapes,
 // 9-11 % for the map's thin strokes and the clipped stripes, whose edges round differently),
 // plus a little.
-// clang-format off
-constexpr TExport Exports[] = {
-    {"barchart.emf",  "barchart.emf.png",         7},
-    {"barchart.wmf",  "barchart.wmf.png",         7},
-    {"barchart.wmf",  "barchart.wmf.libwmf.png",  7},
-    {"linechart.emf", "linechart.emf.png",        6},
-    {"linechart.wmf", "linechart.wmf.png",        6},
-    {"linechart.wmf", "linechart.wmf.libwmf.png", 6},
-    {"textpage.emf",  "textpage.emf.png",         7},
-    {"textpage.wmf",  "textpage.wmf.png",         7},
-    {"textpage.wmf",  "textpage.wmf.libwmf.png",  7},
-    {"shapes.emf",    "shapes.emf.png",           5},
-    {"shapes.wmf",    "shapes.wmf.png",           5},
-    {"shapes.wmf",    "shapes.wmf.libwmf.png",    5},
-    {"clips.emf",     "clips.emf.png",            12},
-    {"clips.wmf",     "clips.wmf.png",            12},
-    {"clips.wmf",     "clips.wmf.libwmf.png",     12},
-    {"flow.emf",      "flow.emf.png",             5},
-    {"flow.wmf",      "flow.wmf.png",             5},
-    {"flow.wmf",      "flow.wmf.libwmf.png",      5},
-    {"map.emf",       "map.emf.png",              11},
-    {"map.wmf",       "map.wmf.png",              11},
-    {"map.wmf",       "map.wmf.libwmf.png",       11},
-};
-// clang-format on
+constexpr TDrawing Drawings[] = {{"barchart", 7}, {"linechart", 6}, {"textpage", 7}, {"shapes", 5},
+                                 {"clips", 12},   {"flow", 5},      {"map", 11}};
 
-std::u16string ExportPath(const std::string& Name) {
-  return Utf8ToUtf16(TestDataPath("metafile-inkscape/" + Name));
+// Each export with each of its references.
+struct TPairing {
+  const char* File;
+  const char* Reference;
+};
+constexpr TPairing Pairings[] = {{".emf", ".emf.png"}, {".wmf", ".wmf.png"}, {".wmf", ".wmf.libwmf.png"}};
+
+std::u16string DataPath(const std::string& Folder, const std::string& Name) {
+  return Utf8ToUtf16(TestDataPath(Folder + "/" + Name));
 }
 
 // The per cent of pixels whose red, green or blue differ by more than 48 levels; both are
@@ -94,27 +77,30 @@ class MetafileExports : public ::testing::Test {
 
 TEST_F(MetafileExports, DrawnAsTheirMakerDrawsThem) {
   const char* SaveFolder = std::getenv("TILVAROK_SAVE_EXPORT_DRAWINGS");
-  for (const TExport& E : Exports) {
-    SCOPED_TRACE(std::string(E.File) + " against " + E.Reference);
-    TZezudIdIO Drawing(nullptr);
-    Drawing.SetBackground(clBtnFace);
-    Drawing.LoadFromFile(ExportPath(E.File));
-    ASSERT_FALSE(Drawing.GetAborting());
-    EXPECT_FALSE(Drawing.GetPartialLoad());
-    TIEBitmap* Ours = Drawing.GetIEBitmap();
-    if (SaveFolder) {
-      Ours->RemoveAlphaChannel(false, 0);
-      Drawing.SaveToFilePNG(Utf8ToUtf16(std::string(SaveFolder) + "/" + E.File + ".png"));
+  for (const TDrawing& D : Drawings)
+    for (const TPairing& P : Pairings) {
+      const std::string File = std::string("inkscape_") + D.Name + P.File;
+      const std::string Reference = std::string("inkscape_") + D.Name + P.Reference;
+      SCOPED_TRACE(File + " against " + Reference);
+      TZezudIdIO Drawing(nullptr);
+      Drawing.SetBackground(clBtnFace);
+      Drawing.LoadFromFile(DataPath("metafile", File));
+      ASSERT_FALSE(Drawing.GetAborting());
+      EXPECT_FALSE(Drawing.GetPartialLoad());
+      TIEBitmap* Ours = Drawing.GetIEBitmap();
+      if (SaveFolder) {
+        Ours->RemoveAlphaChannel(false, 0);
+        Drawing.SaveToFilePNG(Utf8ToUtf16(std::string(SaveFolder) + "/" + File + ".png"));
+      }
+      TZezudIdIO Theirs(nullptr);
+      Theirs.LoadFromFile(DataPath("metafile-references", Reference));
+      ASSERT_FALSE(Theirs.GetAborting());
+      TIEBitmap* Picture = Theirs.GetIEBitmap();
+      ASSERT_EQ(Picture->GetPixelFormat(), ie24RGB);
+      ASSERT_EQ(Ours->GetWidth(), Picture->GetWidth());
+      ASSERT_EQ(Ours->GetHeight(), Picture->GetHeight());
+      EXPECT_LE(PercentOff(Ours, Picture), D.AllowedPercent);
     }
-    TZezudIdIO Reference(nullptr);
-    Reference.LoadFromFile(ExportPath(E.Reference));
-    ASSERT_FALSE(Reference.GetAborting());
-    TIEBitmap* Theirs = Reference.GetIEBitmap();
-    ASSERT_EQ(Theirs->GetPixelFormat(), ie24RGB);
-    ASSERT_EQ(Ours->GetWidth(), Theirs->GetWidth());
-    ASSERT_EQ(Ours->GetHeight(), Theirs->GetHeight());
-    EXPECT_LE(PercentOff(Ours, Theirs), E.AllowedPercent);
-  }
 }
 
 }  // namespace
