@@ -3,19 +3,23 @@
 // program loads a picture and compared with the editor's own rendering of that file and, for
 // WMF, with a second player's (tests/data/metafile-references, where export.sh makes them all).
 //
-// The program draws a metafile over its view's background, the button face, and keeps what the
-// metafile paints. Every export paints a white page first, as the references are drawn on
-// white, so a drawing that leaves the page unpainted differs from them.
+// The references are drawn on white, and so is ours: the component's background is set white
+// (the program's view has the button face). The picture's frame reaches a pixel or two past the
+// page each export paints, and those pixels show the background.
 //
 // A pixel counts as wrong when its red, green or blue is off by more than 48 levels. The
-// references antialias and this player does not, so the pixels along edges and thin strokes
-// differ however right the drawing is: each file's bound is that allowance, taken from how far
-// the two references of the same WMF disagree.
+// references antialias and this player does not, so pixels along edges and thin strokes differ
+// however right the drawing is. Each pairing has two bounds: on all pixels, as far as the two
+// references of the same WMF disagree or a right drawing differs (the map's 0.8 px strokes are a
+// seventh of its pixels), and on the pixels away from the reference's edges, where its 3 x 3
+// neighbourhood spans at most 48 levels, which a right drawing matches but for the second
+// player's own 2 px shift of the clipped stripes.
 //
 // With TILVAROK_SAVE_EXPORT_DRAWINGS set to a folder, the test writes its drawing of each file
 // there as <file>.png, for looking at or comparing with other tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -28,42 +32,85 @@
 
 namespace {
 
-struct TDrawing {
-  const char* Name;
-  double AllowedPercent;
-};
-
-// Each drawing's bound: how far the two references of its WMF disagree (3 % for the flat shapes,
-// 9-11 % for the map's thin strokes and the clipped stripes, whose edges round differently),
-// plus a little.
-constexpr TDrawing Drawings[] = {{"barchart", 7}, {"linechart", 6}, {"textpage", 7}, {"shapes", 5},
-                                 {"clips", 12},   {"flow", 5},      {"map", 11}};
-
-// Each export with each of its references.
+// An export, a reference and the per cent of wrong pixels allowed, in all and away from edges.
 struct TPairing {
   const char* File;
   const char* Reference;
+  double AllowedPercent;
+  double AllowedAwayFromEdges;
 };
-constexpr TPairing Pairings[] = {{".emf", ".emf.png"}, {".wmf", ".wmf.png"}, {".wmf", ".wmf.libwmf.png"}};
+
+// clang-format off
+constexpr TPairing Pairings[] = {
+    {"barchart.emf",  "barchart.emf.png",         6,  1},
+    {"barchart.wmf",  "barchart.wmf.png",         6,  1},
+    {"barchart.wmf",  "barchart.wmf.libwmf.png",  6,  1},
+    {"linechart.emf", "linechart.emf.png",        5,  1},
+    {"linechart.wmf", "linechart.wmf.png",        5,  1},
+    {"linechart.wmf", "linechart.wmf.libwmf.png", 9,  1},  // its grid lines are 2 px wide
+    {"textpage.emf",  "textpage.emf.png",         7,  1},
+    {"textpage.wmf",  "textpage.wmf.png",         7,  1},
+    {"textpage.wmf",  "textpage.wmf.libwmf.png",  7,  1},
+    {"shapes.emf",    "shapes.emf.png",           5,  1},
+    {"shapes.wmf",    "shapes.wmf.png",           5,  1},
+    {"shapes.wmf",    "shapes.wmf.libwmf.png",    5,  1},
+    {"clips.emf",     "clips.emf.png",            3,  1},
+    {"clips.wmf",     "clips.wmf.png",            3,  1},
+    {"clips.wmf",     "clips.wmf.libwmf.png",     12, 7},
+    {"flow.emf",      "flow.emf.png",             4,  1},
+    {"flow.wmf",      "flow.wmf.png",             4,  1},
+    {"flow.wmf",      "flow.wmf.libwmf.png",      4,  1},
+    {"map.emf",       "map.emf.png",              15, 1},
+    {"map.wmf",       "map.wmf.png",              15, 1},
+    {"map.wmf",       "map.wmf.libwmf.png",       11, 1},
+};
+// clang-format on
 
 std::u16string DataPath(const std::string& Folder, const std::string& Name) {
   return Utf8ToUtf16(TestDataPath(Folder + "/" + Name));
 }
 
-// The per cent of pixels whose red, green or blue differ by more than 48 levels; both are
-// 24-bit pictures of one size.
-double PercentOff(TIEBitmap* A, TIEBitmap* B) {
+struct TDifference {
+  double Percent;               // of all pixels, wrong
+  double PercentAwayFromEdges;  // of all pixels, wrong where the reference has no edge
+};
+
+bool Differ(const Byte* A, const Byte* B) {
   constexpr int Levels = 48;
-  const Integer W = A->GetWidth(), H = A->GetHeight();
-  Int64 Off = 0;
-  for (Integer Y = 0; Y < H; ++Y) {
-    const auto* PA = static_cast<const Byte*>(A->GetScanline(Y));
-    const auto* PB = static_cast<const Byte*>(B->GetScanline(Y));
-    for (Integer I = 0; I < W * 3; I += 3)
-      Off += std::abs(PA[I] - PB[I]) > Levels || std::abs(PA[I + 1] - PB[I + 1]) > Levels ||
-             std::abs(PA[I + 2] - PB[I + 2]) > Levels;
+  return std::abs(A[0] - B[0]) > Levels || std::abs(A[1] - B[1]) > Levels || std::abs(A[2] - B[2]) > Levels;
+}
+
+// Whether the reference's 3 x 3 neighbourhood of (X, Y) spans more than 48 levels in a channel.
+bool OnEdge(TIEBitmap* Reference, Integer X, Integer Y) {
+  const Integer W = Reference->GetWidth(), H = Reference->GetHeight();
+  Byte Low[3] = {255, 255, 255}, High[3] = {0, 0, 0};
+  for (Integer R = std::max(Y - 1, 0); R <= std::min(Y + 1, H - 1); ++R) {
+    const auto* Row = static_cast<const Byte*>(Reference->GetScanline(R));
+    for (Integer C = std::max(X - 1, 0); C <= std::min(X + 1, W - 1); ++C)
+      for (int K = 0; K < 3; ++K) {
+        Low[K] = std::min(Low[K], Row[C * 3 + K]);
+        High[K] = std::max(High[K], Row[C * 3 + K]);
+      }
   }
-  return 100.0 * static_cast<double>(Off) / (static_cast<double>(W) * H);
+  return High[0] - Low[0] > 48 || High[1] - Low[1] > 48 || High[2] - Low[2] > 48;
+}
+
+// Both are 24-bit pictures of one size.
+TDifference Compare(TIEBitmap* Ours, TIEBitmap* Reference) {
+  const Integer W = Ours->GetWidth(), H = Ours->GetHeight();
+  Int64 Wrong = 0, WrongAwayFromEdges = 0;
+  for (Integer Y = 0; Y < H; ++Y) {
+    const auto* A = static_cast<const Byte*>(Ours->GetScanline(Y));
+    const auto* B = static_cast<const Byte*>(Reference->GetScanline(Y));
+    for (Integer X = 0; X < W; ++X)
+      if (Differ(A + X * 3, B + X * 3)) {
+        ++Wrong;
+        WrongAwayFromEdges += !OnEdge(Reference, X, Y);
+      }
+  }
+  const double Pixels = static_cast<double>(W) * H;
+  return {100.0 * static_cast<double>(Wrong) / Pixels,
+          100.0 * static_cast<double>(WrongAwayFromEdges) / Pixels};
 }
 
 class MetafileExports : public ::testing::Test {
@@ -77,30 +124,31 @@ class MetafileExports : public ::testing::Test {
 
 TEST_F(MetafileExports, DrawnAsTheirMakerDrawsThem) {
   const char* SaveFolder = std::getenv("TILVAROK_SAVE_EXPORT_DRAWINGS");
-  for (const TDrawing& D : Drawings)
-    for (const TPairing& P : Pairings) {
-      const std::string File = std::string("inkscape_") + D.Name + P.File;
-      const std::string Reference = std::string("inkscape_") + D.Name + P.Reference;
-      SCOPED_TRACE(File + " against " + Reference);
-      TZezudIdIO Drawing(nullptr);
-      Drawing.SetBackground(clBtnFace);
-      Drawing.LoadFromFile(DataPath("metafile", File));
-      ASSERT_FALSE(Drawing.GetAborting());
-      EXPECT_FALSE(Drawing.GetPartialLoad());
-      TIEBitmap* Ours = Drawing.GetIEBitmap();
-      if (SaveFolder) {
-        Ours->RemoveAlphaChannel(false, 0);
-        Drawing.SaveToFilePNG(Utf8ToUtf16(std::string(SaveFolder) + "/" + File + ".png"));
-      }
-      TZezudIdIO Theirs(nullptr);
-      Theirs.LoadFromFile(DataPath("metafile-references", Reference));
-      ASSERT_FALSE(Theirs.GetAborting());
-      TIEBitmap* Picture = Theirs.GetIEBitmap();
-      ASSERT_EQ(Picture->GetPixelFormat(), ie24RGB);
-      ASSERT_EQ(Ours->GetWidth(), Picture->GetWidth());
-      ASSERT_EQ(Ours->GetHeight(), Picture->GetHeight());
-      EXPECT_LE(PercentOff(Ours, Picture), D.AllowedPercent);
+  for (const TPairing& P : Pairings) {
+    const std::string File = std::string("inkscape_") + P.File;
+    const std::string Reference = std::string("inkscape_") + P.Reference;
+    SCOPED_TRACE(File + " against " + Reference);
+    TZezudIdIO Drawing(nullptr);
+    Drawing.SetBackground(clWhite);
+    Drawing.LoadFromFile(DataPath("metafile", File));
+    ASSERT_FALSE(Drawing.GetAborting());
+    EXPECT_FALSE(Drawing.GetPartialLoad());
+    TIEBitmap* Ours = Drawing.GetIEBitmap();
+    if (SaveFolder) {
+      Ours->RemoveAlphaChannel(false, 0);
+      Drawing.SaveToFilePNG(Utf8ToUtf16(std::string(SaveFolder) + "/" + File + ".png"));
     }
+    TZezudIdIO Theirs(nullptr);
+    Theirs.LoadFromFile(DataPath("metafile-references", Reference));
+    ASSERT_FALSE(Theirs.GetAborting());
+    TIEBitmap* Picture = Theirs.GetIEBitmap();
+    ASSERT_EQ(Picture->GetPixelFormat(), ie24RGB);
+    ASSERT_EQ(Ours->GetWidth(), Picture->GetWidth());
+    ASSERT_EQ(Ours->GetHeight(), Picture->GetHeight());
+    const TDifference D = Compare(Ours, Picture);
+    EXPECT_LE(D.Percent, P.AllowedPercent);
+    EXPECT_LE(D.PercentAwayFromEdges, P.AllowedAwayFromEdges);
+  }
 }
 
 }  // namespace
