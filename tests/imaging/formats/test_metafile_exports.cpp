@@ -1,7 +1,8 @@
 // Ordinary drawings a vector editor exported as EMF and WMF (tests/data/metafile/inkscape_*):
-// paths, nested clip paths, text in five fonts, all in scaled units. Each file is loaded as the
-// program loads a picture and compared with the editor's own rendering of that file and, for
-// WMF, with a second player's (tests/data/metafile-references, where export.sh makes them all).
+// paths, nested clip paths, text in five fonts (as outlines), all in scaled units. Each file is
+// loaded as the program loads a picture and compared with the editor's own rendering of that
+// file and, for WMF, with a second player's (tests/data/metafile-references, where export.sh
+// makes them all).
 //
 // The references are drawn on white, and so is ours: the component's background is set white
 // (the program's view has the button face). The picture's frame reaches a pixel or two past the
