@@ -34,7 +34,7 @@
 namespace {
 
 // An export, a reference and the per cent of wrong pixels allowed, in all and away from edges.
-struct TPairing {
+struct TExportPairing {
   const char* File;
   const char* Reference;
   double AllowedPercent;
@@ -42,7 +42,7 @@ struct TPairing {
 };
 
 // clang-format off
-constexpr TPairing Pairings[] = {
+constexpr TExportPairing ExportPairings[] = {
     {"barchart.emf",  "barchart.emf.png",         6,  1},
     {"barchart.wmf",  "barchart.wmf.png",         6,  1},
     {"barchart.wmf",  "barchart.wmf.libwmf.png",  6,  1},
@@ -67,22 +67,22 @@ constexpr TPairing Pairings[] = {
 };
 // clang-format on
 
-std::u16string DataPath(const std::string& Folder, const std::string& Name) {
+std::u16string ExportDataPath(const std::string& Folder, const std::string& Name) {
   return Utf8ToUtf16(TestDataPath(Folder + "/" + Name));
 }
 
-struct TDifference {
+struct TExportDifference {
   double Percent;               // of all pixels, wrong
   double PercentAwayFromEdges;  // of all pixels, wrong where the reference has no edge
 };
 
-bool Differ(const Byte* A, const Byte* B) {
+bool PixelsDiffer(const Byte* A, const Byte* B) {
   constexpr int Levels = 48;
   return std::abs(A[0] - B[0]) > Levels || std::abs(A[1] - B[1]) > Levels || std::abs(A[2] - B[2]) > Levels;
 }
 
 // Whether the reference's 3 x 3 neighbourhood of (X, Y) spans more than 48 levels in a channel.
-bool OnEdge(TIEBitmap* Reference, Integer X, Integer Y) {
+bool OnReferenceEdge(TIEBitmap* Reference, Integer X, Integer Y) {
   const Integer W = Reference->GetWidth(), H = Reference->GetHeight();
   Byte Low[3] = {255, 255, 255}, High[3] = {0, 0, 0};
   for (Integer R = std::max(Y - 1, 0); R <= std::min(Y + 1, H - 1); ++R) {
@@ -97,16 +97,16 @@ bool OnEdge(TIEBitmap* Reference, Integer X, Integer Y) {
 }
 
 // Both are 24-bit pictures of one size.
-TDifference Compare(TIEBitmap* Ours, TIEBitmap* Reference) {
+TExportDifference CompareWithReference(TIEBitmap* Ours, TIEBitmap* Reference) {
   const Integer W = Ours->GetWidth(), H = Ours->GetHeight();
   Int64 Wrong = 0, WrongAwayFromEdges = 0;
   for (Integer Y = 0; Y < H; ++Y) {
     const auto* A = static_cast<const Byte*>(Ours->GetScanline(Y));
     const auto* B = static_cast<const Byte*>(Reference->GetScanline(Y));
     for (Integer X = 0; X < W; ++X)
-      if (Differ(A + X * 3, B + X * 3)) {
+      if (PixelsDiffer(A + X * 3, B + X * 3)) {
         ++Wrong;
-        WrongAwayFromEdges += !OnEdge(Reference, X, Y);
+        WrongAwayFromEdges += !OnReferenceEdge(Reference, X, Y);
       }
   }
   const double Pixels = static_cast<double>(W) * H;
@@ -125,13 +125,13 @@ class MetafileExports : public ::testing::Test {
 
 TEST_F(MetafileExports, DrawnAsTheirMakerDrawsThem) {
   const char* SaveFolder = std::getenv("TILVAROK_SAVE_EXPORT_DRAWINGS");
-  for (const TPairing& P : Pairings) {
+  for (const TExportPairing& P : ExportPairings) {
     const std::string File = std::string("inkscape_") + P.File;
     const std::string Reference = std::string("inkscape_") + P.Reference;
     SCOPED_TRACE(File + " against " + Reference);
     TZezudIdIO Drawing(nullptr);
     Drawing.SetBackground(clWhite);
-    Drawing.LoadFromFile(DataPath("metafile", File));
+    Drawing.LoadFromFile(ExportDataPath("metafile", File));
     ASSERT_FALSE(Drawing.GetAborting());
     EXPECT_FALSE(Drawing.GetPartialLoad());
     TIEBitmap* Ours = Drawing.GetIEBitmap();
@@ -140,13 +140,13 @@ TEST_F(MetafileExports, DrawnAsTheirMakerDrawsThem) {
       Drawing.SaveToFilePNG(Utf8ToUtf16(std::string(SaveFolder) + "/" + File + ".png"));
     }
     TZezudIdIO Theirs(nullptr);
-    Theirs.LoadFromFile(DataPath("metafile-references", Reference));
+    Theirs.LoadFromFile(ExportDataPath("metafile-references", Reference));
     ASSERT_FALSE(Theirs.GetAborting());
     TIEBitmap* Picture = Theirs.GetIEBitmap();
     ASSERT_EQ(Picture->GetPixelFormat(), ie24RGB);
     ASSERT_EQ(Ours->GetWidth(), Picture->GetWidth());
     ASSERT_EQ(Ours->GetHeight(), Picture->GetHeight());
-    const TDifference D = Compare(Ours, Picture);
+    const TExportDifference D = CompareWithReference(Ours, Picture);
     EXPECT_LE(D.Percent, P.AllowedPercent);
     EXPECT_LE(D.PercentAwayFromEdges, P.AllowedAwayFromEdges);
   }
