@@ -139,6 +139,16 @@ inline std::vector<Byte> HugeClosedArcWmf(bool Pie, Integer WindowSide = 16) {
   return W.Bytes();
 }
 
+// The old-style file behind a placeable header that gives its picture Side pixels a side.
+inline std::vector<Byte> Placeable(const std::vector<Byte>& Wmf, Integer Side) {
+  const Integer Tenths = Side * 254 / 96;  // the box, read as tenths of a millimetre
+  std::vector<Byte> Out{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0};
+  for (const Integer V : {Tenths, Tenths, 1440, 0, 0, 0})
+    Out.push_back(static_cast<Byte>(V)), Out.push_back(static_cast<Byte>(V >> 8));
+  Out.insert(Out.end(), Wmf.begin(), Wmf.end());
+  return Out;
+}
+
 // Count pies of a 65,000 pixel box around a picture of Side pixels, each a slice of its own
 // (40 bytes each).
 inline std::vector<Byte> ManyHugePiesEmf(Integer Count = 1000, Integer Side = 256) {

@@ -166,11 +166,11 @@ constexpr bool Sanitized = false;
 constexpr Int64 QuarantineKB = 0;
 #endif
 
-enum TOutcome { Unread = 1, Whole = 2, CutShort = 3, WorkPastBound = 4 };
+enum TOutcome { Unread = 1, Whole = 2, CutShort = 3, WorkPastBound = 4, Unpainted = 5 };
 
 // Reads the bytes and plays them onto a Side x Side picture inside a budget of the test's own
-// that learns what the playback charged.
-Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side) {
+// that learns what the playback charged; Inked, where given, is a pixel the drawing paints black.
+Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, TPoint Inked) {
   // An old-style file has the picture's size, as a placeable file's header gives it.
   const METAFILEPICT Pict{MM_ANISOTROPIC, Side * 2540 / 96, Side * 2540 / 96, nullptr};
   HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
@@ -183,6 +183,7 @@ Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side) {
   DeleteEnhMetaFile(M);
   // One record's rows or points past the allowance at most.
   if (Outer.Used() > PlaybackWorkLimits.Work + (Int64{1} << 26)) return WorkPastBound;
+  if (Inked.X >= 0 && C.At(Inked.X, Inked.Y) != Black) return Unpainted;
   return Played ? Whole : CutShort;
 }
 
@@ -192,6 +193,7 @@ struct TCostlyGeometry {
   std::size_t MaxBytes;  // the file is this small
   Integer Side;          // played onto a picture of this size
   Integer Outcome;
+  TPoint Inked{-1, -1};  // a pixel the drawing paints black
 };
 
 // Geometry far larger than the picture is cut to it before it is traced or flattened, and the
@@ -201,13 +203,14 @@ struct TCostlyGeometry {
 // the machine may be busy).
 TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
   const TCostlyGeometry Cases[] = {
+      // The chords and pies cover the upper left half of the picture.
       {"WMF chord of a 65,000 unit box in a window of 16", [] { return HugeClosedArcWmf(false); }, 96, 256,
-       Whole},
+       Whole, {40, 40}},
       {"WMF pie of a 65,000 unit box in a window of 16", [] { return HugeClosedArcWmf(true); }, 96, 256,
-       Whole},
+       Whole, {40, 40}},
       {"WMF pie of a 65,000 unit box in a window of 16, a larger picture",
-       [] { return HugeClosedArcWmf(true); }, 96, 1024, Whole},
-      {"EMF of 1000 pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(); }, 40200, 256, Whole},
+       [] { return HugeClosedArcWmf(true); }, 96, 1024, Whole, {100, 100}},
+      {"EMF of 1000 pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(); }, 40200, 256, Whole, {128, 20}},
       {"EMF of 3000 beziers swinging far off the picture", [] { return HugeBeziersEmf(); }, 36500, 256,
        Whole},
       {"EMF of 8000 gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(8000); },
@@ -222,7 +225,11 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
         [&] {
           const rlimit Cpu{20, 20};
           if (setrlimit(RLIMIT_CPU, &Cpu) != 0) return 0;
-          return ReadAndPlay(Bytes, Case.Side);
+          // Gigabytes, once: the address space ends 1 GB on (the sanitizers' shadow takes it all).
+          const rlimit Space{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (1 << 20)) << 10,
+                             RLIM_INFINITY};
+          if (!Sanitized && setrlimit(RLIMIT_AS, &Space) != 0) return 0;
+          return ReadAndPlay(Bytes, Case.Side, Case.Inked);
         },
         Sanitized ? 300 : 60);
     ASSERT_TRUE(Peak.Finished);
@@ -242,7 +249,7 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_clip_offsets.emf", ClipGridThen(TClipWork::Offset, 20000));
   WriteMetafileSeed("costly_clip_excludes.emf", ClipGridThen(TClipWork::Exclude, 2000));
   WriteMetafileSeed("costly_clip_stripes.emf", StripedUnionClip());
-  WriteMetafileSeed("costly_chord.wmf", HugeClosedArcWmf(false));
+  WriteMetafileSeed("costly_chord.wmf", Placeable(HugeClosedArcWmf(false), 256));
   WriteMetafileSeed("costly_pies.emf", ManyHugePiesEmf());
   WriteMetafileSeed("costly_beziers.emf", HugeBeziersEmf());
   WriteMetafileSeed("costly_triangles.emf", ManyGradientTrianglesEmf());
