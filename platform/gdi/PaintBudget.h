@@ -23,8 +23,9 @@ constexpr Int64 RegionRectCost = 8;
 // around its centre works out an angle and a distance, then is sorted (a comparison a level).
 constexpr Int64 RowShapeCost = 16;
 constexpr Int64 OutlineOrderCost = 32;
-// A point of a flattened curve is worked out from its control points and stored.
-constexpr Int64 BezierPointCost = 16;
+// A point of a flattened curve is worked out (from control points, or a sine and cosine) and
+// stored.
+constexpr Int64 CurvePointCost = 16;
 // A pixel shaded between a triangle's corners steps, clamps and packs four channels.
 constexpr Int64 GradientPixelCost = 16;
 inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {

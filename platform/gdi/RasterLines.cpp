@@ -72,10 +72,10 @@ void FlattenStretch(const TBezier& C, Integer I0, Integer I1, const TRect& W, st
   const auto Add = [&](TPoint Q) {
     if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
   };
-  ChargePaint(BezierPointCost);
+  ChargePaint(CurvePointCost);
   if (I1 - I0 > 8 && C.Outside(I0, I1, W)) return Add(C.Point(I1));
   if (I1 - I0 <= 8) {
-    ChargePaint(BezierPointCost * (I1 - I0));
+    ChargePaint(CurvePointCost * (I1 - I0));
     for (Integer I = I0 + 1; I <= I1; ++I) Add(C.Point(I));
     return;
   }

@@ -189,6 +189,7 @@ std::vector<TPoint> TransformedOutline(HDC DC, const std::vector<TPointF>& Logic
 std::vector<TPointF> LogicalEllipseArc(double L, double T, double R, double B, double A0, double Span) {
   const double CX = (L + R) / 2, CY = (T + B) / 2, RX = std::fabs(R - L) / 2, RY = std::fabs(B - T) / 2;
   const Integer N = static_cast<Integer>(std::clamp((RX + RY) * std::fabs(Span) / 2, 8.0, 8192.0));
+  ChargePaint(CurvePointCost * N);
   std::vector<TPointF> Out;
   for (Integer I = 0; I <= N; ++I) {
     const double A = A0 + Span * I / N;

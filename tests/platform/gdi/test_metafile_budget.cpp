@@ -204,13 +204,30 @@ struct TCostlyGeometry {
 TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
   const TCostlyGeometry Cases[] = {
       // The chords and pies cover the upper left half of the picture.
-      {"WMF chord of a 65,000 unit box in a window of 16", [] { return HugeClosedArcWmf(false); }, 96, 256,
-       Whole, {40, 40}},
-      {"WMF pie of a 65,000 unit box in a window of 16", [] { return HugeClosedArcWmf(true); }, 96, 256,
-       Whole, {40, 40}},
+      {"WMF chord of a 65,000 unit box in a window of 16",
+       [] { return HugeClosedArcWmf(false); },
+       96,
+       256,
+       Whole,
+       {40, 40}},
+      {"WMF pie of a 65,000 unit box in a window of 16",
+       [] { return HugeClosedArcWmf(true); },
+       96,
+       256,
+       Whole,
+       {40, 40}},
       {"WMF pie of a 65,000 unit box in a window of 16, a larger picture",
-       [] { return HugeClosedArcWmf(true); }, 96, 1024, Whole, {100, 100}},
-      {"EMF of 1000 pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(); }, 40200, 256, Whole, {128, 20}},
+       [] { return HugeClosedArcWmf(true); },
+       96,
+       1024,
+       Whole,
+       {100, 100}},
+      {"EMF of 1000 pies of a 65,000 pixel box",
+       [] { return ManyHugePiesEmf(); },
+       40200,
+       256,
+       Whole,
+       {128, 20}},
       {"EMF of 3000 beziers swinging far off the picture", [] { return HugeBeziersEmf(); }, 36500, 256,
        Whole},
       {"EMF of 8000 gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(8000); },
@@ -232,7 +249,8 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
           return ReadAndPlay(Bytes, Case.Side, Case.Inked);
         },
         Sanitized ? 300 : 60);
-    ASSERT_TRUE(Peak.Finished);
+    EXPECT_TRUE(Peak.Finished);
+    if (!Peak.Finished) continue;
     EXPECT_EQ(Peak.Result, Case.Outcome);
     EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
   }

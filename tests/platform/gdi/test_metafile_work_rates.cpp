@@ -47,6 +47,34 @@ std::vector<Byte> ManyPictureSizedPies(Integer Count) {
   return E.Bytes();
 }
 
+// Count pies of a box twice the picture's size, turned by a sixth of a turn: each traced as a
+// polygon of thousands of points.
+std::vector<Byte> ManyTurnedPies(Integer Count) {
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_SETWORLDTRANSFORM, {FloatField(0.866f), FloatField(0.5f), FloatField(-0.5f), FloatField(0.866f),
+                                FloatField(Side / 2), FloatField(-Side / 4)});
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_PIE, {Field(-Side / 2), Field(-Side / 2), Field(3 * Side / 2), Field(3 * Side / 2), Field(Side),
+                    Field(I % Side), 0, Field(Side - 1 - I % Side)});
+  return E.Bytes();
+}
+
+// Polylines of Points points, every segment across the whole picture.
+std::vector<Byte> ManyCrossingPolylines(Integer Count, Integer Points) {
+  TEmf E;
+  E.Picture(Side);
+  std::vector<DWORD> P;
+  for (Integer I = 0; I < Points; ++I) {
+    const Integer X = I * 7 % Side, Y = I % 2 ? Side - 1 : 0;
+    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y) << 16));
+  }
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_POLYLINE16, Join({0, 0, Field(Side), Field(Side), Field(Points)}, P));
+  return E.Bytes();
+}
+
 // Beziers looping across the picture, each segment as long as the picture allows.
 std::vector<Byte> LoopingBeziers(Integer Segments) {
   TEmf E;
@@ -75,6 +103,8 @@ const TRecordKind Kinds[] = {
      [] { return GradientMetafile(TGradientShape::Ellipses, Side, Side, 4000); }},
     {"pies of the picture's size", [] { return ManyPictureSizedPies(4000); }},
     {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }},
+    {"pies under a turning transform", [] { return ManyTurnedPies(2000); }},
+    {"polylines crossing the picture", [] { return ManyCrossingPolylines(200, 4000); }},
     {"beziers looping across the picture", [] { return LoopingBeziers(3000); }},
     {"beziers swinging far off the picture", [] { return HugeBeziersEmf(3000); }},
     {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }},
