@@ -268,7 +268,7 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_clip_excludes.emf", ClipGridThen(TClipWork::Exclude, 2000));
   WriteMetafileSeed("costly_clip_stripes.emf", StripedUnionClip());
   WriteMetafileSeed("costly_chord.wmf", Placeable(HugeClosedArcWmf(false), 256));
-  WriteMetafileSeed("costly_pies.emf", ManyHugePiesEmf());
+  WriteMetafileSeed("costly_pies.emf", ManyHugePiesEmf(300));
   WriteMetafileSeed("costly_beziers.emf", HugeBeziersEmf());
   WriteMetafileSeed("costly_triangles.emf", ManyGradientTrianglesEmf());
   WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
