@@ -5,9 +5,10 @@
 // each crossing every row, a clipping region of millions of rectangles saved a thousand times.
 // While a playback runs, the rasterizer and the region code charge what they do to the playback's
 // budget on the same thread; the player ends once the budget is spent, and the loops whose length
-// one record decides (a polygon's rows, a flood fill, a polyline's segments, the glyphs of a text,
-// the pieces of a gradient, the bands of a region) stop at once. Drawing outside a playback is
-// neither counted nor stopped.
+// one record decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the
+// glyphs of a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and
+// curves far larger than the target are traced only where they can reach it (RasterInternals.h). Drawing
+// outside a playback is neither counted nor stopped.
 #include <cstddef>
 
 #include "platform/system/Types.h"
