@@ -7,8 +7,8 @@
 // budget on the same thread; the player ends once the budget is spent, and the loops whose length
 // one record decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the
 // glyphs of a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and
-// curves far larger than the target are traced only where they can reach it (RasterInternals.h). Drawing
-// outside a playback is neither counted nor stopped.
+// curves far larger than the target are traced only where they can reach it (RasterInternals.h).
+// Drawing outside a playback is neither counted nor stopped.
 #include <cstddef>
 
 #include "platform/system/Types.h"
