@@ -92,7 +92,6 @@ struct TPlayer {
       return false;
     }
   }
-  bool Traceable(const TRect& Box) const;
   // The metafile's clipping stays inside the clip the target had.
   void RestoreTargetClip() {
     DC->State.ClipRgn = Clip0;
@@ -104,34 +103,13 @@ struct TPlayer {
     Clip.Combine(Clip, *Clip0, RGN_AND);
     DC->InvalidateClip();
   }
-  bool Traceable(const std::vector<POINT>& Pts) const;
   HGDIOBJ Object(DWORD Ih) const;
   void Store(DWORD Ih, HGDIOBJ O);
 };
 
 thread_local TPlayer* GCurrentPlayer = nullptr;
 
-// Curves are traced point by point, with work growing with their size: one larger than this on
-// the target, far beyond any picture rendered, is left out.
-constexpr double MaxCurveExtent = 1 << 16;
 constexpr Int64 MaxTextAdvance = 1 << 24;
-
-bool TPlayer::Traceable(const TRect& Box) const {
-  const double W = static_cast<double>(Box.Right) - Box.Left, H = static_cast<double>(Box.Bottom) - Box.Top;
-  const TXf T = Then(Current, World0);
-  return std::fabs(W * T.M11) + std::fabs(H * T.M21) <= MaxCurveExtent &&
-         std::fabs(W * T.M12) + std::fabs(H * T.M22) <= MaxCurveExtent;
-}
-
-bool TPlayer::Traceable(const std::vector<POINT>& Pts) const {
-  if (Pts.empty()) return true;
-  TRect B{Pts[0].X, Pts[0].Y, Pts[0].X, Pts[0].Y};
-  for (const POINT& P : Pts) {
-    B.Left = std::min(B.Left, P.X), B.Top = std::min(B.Top, P.Y);
-    B.Right = std::max(B.Right, P.X), B.Bottom = std::max(B.Bottom, P.Y);
-  }
-  return Traceable(B);
-}
 
 bool TPlayer::Open(HDC Target, const TEnhMetaFileObject* Metafile, const RECT* Rect) {
   M = Metafile;
@@ -705,13 +683,13 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       if (Type == EMR_ROUNDRECT) {
         const Integer W = R.I32(), H = R.I32();
         if (!R.Ok()) return false;
-        if (Traceable(B)) RoundRect(DC, B.Left, B.Top, B.Right, B.Bottom, W, H);
+        RoundRect(DC, B.Left, B.Top, B.Right, B.Bottom, W, H);
         return true;
       }
       if (!R.Ok()) return false;
       if (Type == EMR_RECTANGLE)
         Rectangle(DC, B.Left, B.Top, B.Right, B.Bottom);
-      else if (Traceable(B))
+      else
         Ellipse(DC, B.Left, B.Top, B.Right, B.Bottom);
       return true;
     }
@@ -722,7 +700,6 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       const TRect B = R.Rect();
       const Integer XS = R.I32(), YS = R.I32(), XE = R.I32(), YE = R.I32();
       if (!R.Ok()) return false;
-      if (!Traceable(B)) return true;
       if (Type == EMR_ARC)
         Arc(DC, B.Left, B.Top, B.Right, B.Bottom, XS, YS, XE, YE);
       else if (Type == EMR_ARCTO)
@@ -748,7 +725,6 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       if (!R.Ok() || !ReadPoints(R, N, IsShortPoints(Type), Pts)) return false;
       const DWORD Base32 = IsShortPoints(Type) ? Type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : Type;
       const Integer Count = static_cast<Integer>(N);
-      if ((Base32 == EMR_POLYBEZIER || Base32 == EMR_POLYBEZIERTO) && !Traceable(Pts)) return true;
       switch (Base32) {
         case EMR_POLYBEZIER:
           PolyBezier(DC, Pts.data(), N);

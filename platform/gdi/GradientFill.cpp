@@ -92,6 +92,8 @@ void FillTriangle(HDC DC, const TSurface& S, const TRIVERTEX* Tri[3]) {
     const Int64 Y = Scan.Row();
     for (const TSpan& Span : Scan.Spans()) {
       ForEachClipSpan(DC, Scan.Row(), Span.Left, Span.Right, [&](Integer A, Integer B) {
+        // Each pixel steps four channels on top of what storing it costs.
+        ChargePaint(GradientPixelCost * (B - A));
         const Int64 X = A;
         // Twice the signed areas of the sub-triangles opposite each vertex, at (X, Y).
         const Int64 W1 = Sign * ((X2 - X) * (Y3 - Y) - (X3 - X) * (Y2 - Y));

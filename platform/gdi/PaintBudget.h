@@ -5,9 +5,10 @@
 // each crossing every row, a clipping region of millions of rectangles saved a thousand times.
 // While a playback runs, the rasterizer and the region code charge what they do to the playback's
 // budget on the same thread; the player ends once the budget is spent, and the loops whose length
-// one record decides (a polygon's rows, a flood fill, a polyline's segments, the glyphs of a text,
-// the pieces of a gradient, the bands of a region) stop at once. Drawing outside a playback is
-// neither counted nor stopped.
+// one record decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the
+// glyphs of a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and
+// curves far larger than the target are traced only where they can reach it (RasterInternals.h).
+// Drawing outside a playback is neither counted nor stopped.
 #include <cstddef>
 
 #include "platform/system/Types.h"
@@ -19,6 +20,15 @@
 constexpr Int64 PaintRowCost = 8;
 constexpr Int64 PaintCrossingCost = 16;
 constexpr Int64 RegionRectCost = 8;
+// A row of an ellipse or rounded rectangle works out a square root; an outline pixel ordered
+// around its centre works out an angle and a distance, then is sorted (a comparison a level).
+constexpr Int64 RowShapeCost = 16;
+constexpr Int64 OutlineOrderCost = 32;
+// A point of a flattened curve is worked out (from control points, or a sine and cosine) and
+// stored.
+constexpr Int64 CurvePointCost = 16;
+// A pixel shaded between a triangle's corners steps, clamps and packs four channels.
+constexpr Int64 GradientPixelCost = 16;
 inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
   return Pixels + PaintRowCost * Rows;
 }

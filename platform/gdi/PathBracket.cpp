@@ -151,37 +151,6 @@ TRect Grown(const TRect& R, Integer By) {
           SurfaceCoord(Int64{R.Right} + By), SurfaceCoord(Int64{R.Bottom} + By)};
 }
 
-// Curves longer than this are halved before they are flattened, so that the pieces far from
-// what is drawn can be left out.
-constexpr double LongCurve = 1024;
-
-// Flattens the curve P0 - P3 into Out. A piece whose control points all lie outside Keep is
-// its chord: the curve and the chord bound an area inside the control points' hull, so neither
-// a fill nor a stroke inside Keep changes, and a curve far larger than the target costs the
-// points of the part near it.
-void FlattenKept(const TPointF (&P)[4], const TRect& Keep, Integer Depth, std::vector<TPoint>& Out) {
-  double L = P[0].X, T = P[0].Y, R = L, B = T;
-  for (const TPointF& Q : P)
-    L = std::min(L, Q.X), T = std::min(T, Q.Y), R = std::max(R, Q.X), B = std::max(B, Q.Y);
-  if (R < Keep.Left || L > Keep.Right || B < Keep.Top || T > Keep.Bottom) {
-    const TPoint End{RoundCoord(P[3].X), RoundCoord(P[3].Y)};
-    if (Out.empty() || !(Out.back() == End)) Out.push_back(End);
-    return;
-  }
-  const double Length = std::hypot(P[1].X - P[0].X, P[1].Y - P[0].Y) +
-                        std::hypot(P[2].X - P[1].X, P[2].Y - P[1].Y) +
-                        std::hypot(P[3].X - P[2].X, P[3].Y - P[2].Y);
-  if (Length <= LongCurve || Depth >= 24) {
-    FlattenBezier(P[0], P[1], P[2], P[3], Out);
-    return;
-  }
-  auto Mid = [](TPointF A, TPointF B) { return TPointF{(A.X + B.X) / 2, (A.Y + B.Y) / 2}; };
-  const TPointF A = Mid(P[0], P[1]), C = Mid(P[1], P[2]), E = Mid(P[2], P[3]);
-  const TPointF AC = Mid(A, C), CE = Mid(C, E), M = Mid(AC, CE);
-  FlattenKept({P[0], A, AC, M}, Keep, Depth + 1, Out);
-  FlattenKept({M, CE, E, P[3]}, Keep, Depth + 1, Out);
-}
-
 // Flattening stops once a playback's budget is spent: a few curves can ask for millions of
 // points. Keep, in the coordinates after Shift, is where the result is used.
 TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep) {
@@ -202,10 +171,10 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep) {
       F.Points.push_back(Rounded(P[I], Shift));
     } else if (Type == PT_BEZIERTO && I + 2 < P.size() && Path.Types[I + 1] == PT_BEZIERTO &&
                (Path.Types[I + 2] & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
-      const std::size_t Before = F.Points.size();
+      // A curve's pieces wholly outside Keep are cut to their chords, which bound an area
+      // inside the control points' hull: no fill or stroke inside Keep changes.
       auto S = [&](std::size_t K) { return TPointF{P[K].X + Shift.X, P[K].Y + Shift.Y}; };
-      FlattenKept({S(I - 1), S(I), S(I + 1), S(I + 2)}, Keep, 0, F.Points);
-      ChargePaint(static_cast<Int64>(F.Points.size() - Before));
+      FlattenBezier(S(I - 1), S(I), S(I + 1), S(I + 2), Keep, F.Points);
       F.Held.Set(F.Points.capacity() * sizeof(TPoint));
       I += 2;
     } else {

@@ -100,8 +100,10 @@ struct TPointF {
   double Y = 0;
 };
 
-// Flattens one cubic Bezier (surface coordinates) into points after P0, ending exactly at P3.
-void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, std::vector<TPoint>& Out);
+// Flattens one cubic Bezier (surface coordinates) into points after P0, ending exactly at P3,
+// charged per point; stretches wholly outside Window are cut to their last point.
+void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window,
+                   std::vector<TPoint>& Out);
 // Fills polygons of surface points with the DC's brush by Mode, clipped; throws as
 // TPolygonScanner does.
 void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
@@ -220,6 +222,8 @@ void DrawClosedShape(HDC DC, const std::vector<TPoint>& Outline, bool FillInteri
 struct TRowShape {
   Integer Top = 0;
   std::vector<TSpan> Spans;
+  // Rows of the shape left out above or below: the first or last row built is not its edge.
+  bool CutAbove = false, CutBelow = false;
   Integer Bottom() const { return Top + static_cast<Integer>(Spans.size()); }
 };
 // The pixels whose centres lie inside or on the ellipse through the box edges; the middle row (or
@@ -229,8 +233,14 @@ struct TRowShape {
 TRowShape EllipseShape(const TRect& Box, Integer RowLo, Integer RowHi);
 // The box with its corners cut by the quarters of the ellipse EW x EH (clamped to the box).
 TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo, Integer RowHi);
-// The outline pixels, by row then column.
-std::vector<TPoint> ShapeOutline(const TRowShape& Shape);
+// The outline pixels inside Window, by row then column.
+constexpr TRect Everywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+std::vector<TPoint> ShapeOutline(const TRowShape& Shape, const TRect& Window = Everywhere);
+// Where an outline is worth tracing: the clip box, as much again as it is large on each side, and
+// the pen's reach. Shapes inside it are traced whole; larger ones only inside it, so that their
+// work follows the target, not their size.
+TRect TraceWindow(HDC DC, const TPenSetup& Pen);
+bool WithinRect(const TRect& Inner, const TRect& Outer);
 // Outline pixels in order around (CX, CY), counter-clockwise on screen starting at angle 0.
 std::vector<TPoint> OrderAround(std::vector<TPoint> Pixels, double CX, double CY);
 // Fills the shape with the brush and draws its outline with the pen (a cosmetic pen draws the

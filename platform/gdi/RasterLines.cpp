@@ -27,19 +27,70 @@ std::vector<TPoint> ToSurface(HDC DC, const POINT* P, std::size_t N) {
   return Out;
 }
 
+// One cubic Bezier (surface coordinates) and the points it is flattened to: Steps evenly in its
+// parameter.
+struct TBezier {
+  TPointF P[4];
+  Integer Steps = 1;
+  TBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3) : P{P0, P1, P2, P3} {
+    const double Len = std::hypot(P1.X - P0.X, P1.Y - P0.Y) + std::hypot(P2.X - P1.X, P2.Y - P1.Y) +
+                       std::hypot(P3.X - P2.X, P3.Y - P2.Y);
+    Steps = static_cast<Integer>(std::clamp(Len / 2, 1.0, 4096.0));
+  }
+  TPoint Point(Integer I) const {
+    const double T = static_cast<double>(I) / Steps, U = 1 - T;
+    const double X =
+        U * U * U * P[0].X + 3 * U * U * T * P[1].X + 3 * U * T * T * P[2].X + T * T * T * P[3].X;
+    const double Y =
+        U * U * U * P[0].Y + 3 * U * U * T * P[1].Y + 3 * U * T * T * P[2].Y + T * T * T * P[3].Y;
+    return {RoundCoord(X), RoundCoord(Y)};
+  }
+  // Whether the stretch between points I0 and I1 lies wholly outside W: its own control points,
+  // whose hull holds it, all do on one side.
+  bool Outside(Integer I0, Integer I1, const TRect& W) const {
+    const double A = static_cast<double>(I0) / Steps, B = static_cast<double>(I1) / Steps;
+    // The stretch's control points are the curve's blossom at (A, A, B) and (A, B, B).
+    const auto Blossom = [&](double U, double V, double T) {
+      TPointF Q[3];
+      for (Integer K = 0; K < 3; ++K)
+        Q[K] = {P[K].X + U * (P[K + 1].X - P[K].X), P[K].Y + U * (P[K + 1].Y - P[K].Y)};
+      for (Integer K = 0; K < 2; ++K)
+        Q[K] = {Q[K].X + V * (Q[K + 1].X - Q[K].X), Q[K].Y + V * (Q[K + 1].Y - Q[K].Y)};
+      return TPointF{Q[0].X + T * (Q[1].X - Q[0].X), Q[0].Y + T * (Q[1].Y - Q[0].Y)};
+    };
+    const TPointF C[4] = {Blossom(A, A, A), Blossom(A, A, B), Blossom(A, B, B), Blossom(B, B, B)};
+    double L = C[0].X, R = L, T = C[0].Y, Bt = T;
+    for (const TPointF& Q : C)
+      L = std::min(L, Q.X), R = std::max(R, Q.X), T = std::min(T, Q.Y), Bt = std::max(Bt, Q.Y);
+    return R < W.Left || L > W.Right || Bt < W.Top || T > W.Bottom;
+  }
+};
+
+// Adds points I0 + 1 .. I1 of the curve to Out; a stretch wholly outside W keeps only its last
+// point, as the line to it from the stretch's first stays outside W too: inside W the curve is
+// drawn, filled and clipped by as before, and its work follows what W holds of it.
+void FlattenStretch(const TBezier& C, Integer I0, Integer I1, const TRect& W, std::vector<TPoint>& Out) {
+  const auto Add = [&](TPoint Q) {
+    if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
+  };
+  ChargePaint(CurvePointCost);
+  if (I1 - I0 > 8 && C.Outside(I0, I1, W)) return Add(C.Point(I1));
+  if (I1 - I0 <= 8) {
+    ChargePaint(CurvePointCost * (I1 - I0));
+    for (Integer I = I0 + 1; I <= I1; ++I) Add(C.Point(I));
+    return;
+  }
+  const Integer Mid = I0 + (I1 - I0) / 2;
+  FlattenStretch(C, I0, Mid, W, Out);
+  FlattenStretch(C, Mid, I1, W, Out);
+}
+
 }  // namespace
 
-void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, std::vector<TPoint>& Out) {
-  const double Len = std::hypot(P1.X - P0.X, P1.Y - P0.Y) + std::hypot(P2.X - P1.X, P2.Y - P1.Y) +
-                     std::hypot(P3.X - P2.X, P3.Y - P2.Y);
-  const Integer Steps = static_cast<Integer>(std::clamp(Len / 2, 1.0, 4096.0));
-  for (Integer I = 1; I <= Steps; ++I) {
-    const double T = static_cast<double>(I) / Steps, U = 1 - T;
-    const double X = U * U * U * P0.X + 3 * U * U * T * P1.X + 3 * U * T * T * P2.X + T * T * T * P3.X;
-    const double Y = U * U * U * P0.Y + 3 * U * U * T * P1.Y + 3 * U * T * T * P2.Y + T * T * T * P3.Y;
-    const TPoint Q{RoundCoord(X), RoundCoord(Y)};
-    if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
-  }
+void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window,
+                   std::vector<TPoint>& Out) {
+  const TBezier C(P0, P1, P2, P3);
+  FlattenStretch(C, 0, C.Steps, Window, Out);
 }
 
 namespace {
@@ -69,8 +120,11 @@ std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
     DC->ToSurfaceF(Q.X, Q.Y, X, Y);
     return TPointF{X, Y};
   };
+  const TRect Window = TraceWindow(DC, MakePenSetup(DC));
   Out.push_back(DC->ToSurface(P[0]));
-  for (DWORD I = 1; I + 2 < Count; I += 3) FlattenBezier(F(P[I - 1]), F(P[I]), F(P[I + 1]), F(P[I + 2]), Out);
+  for (DWORD I = 1; I + 2 < Count && !PaintBudgetSpent(); I += 3) {
+    FlattenBezier(F(P[I - 1]), F(P[I]), F(P[I + 1]), F(P[I + 2]), Window, Out);
+  }
   return Out;
 }
 

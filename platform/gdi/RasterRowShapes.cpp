@@ -1,4 +1,5 @@
 // Ellipses and rounded rectangles as one span per row, their outlines and their drawing.
+#include <bit>
 #include <cmath>
 
 #include "platform/gdi/RasterInternals.h"
@@ -41,10 +42,28 @@ void OutlineRuns(const TRowShape& S, std::size_t I, F&& Fn) {
 
 }  // namespace
 
+TRect TraceWindow(HDC DC, const TPenSetup& Pen) {
+  const TRect& C = DC->ClipBox();
+  // A mitred join reaches up to five widths from its corner.
+  const Int64 Reach = Pen.Wide ? 5 * Int64{Pen.Width} + 4 : 4;
+  const Int64 Margin = std::max(C.Width(), C.Height()) + Reach;
+  const auto Cut = [&](Int64 V) {
+    return static_cast<Integer>(std::clamp<Int64>(V, -ShapeCoordLimit, ShapeCoordLimit));
+  };
+  return {Cut(C.Left - Margin), Cut(C.Top - Margin), Cut(C.Right + Margin), Cut(C.Bottom + Margin)};
+}
+
+bool WithinRect(const TRect& Inner, const TRect& Outer) {
+  return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
+         Inner.Bottom <= Outer.Bottom;
+}
+
 TRowShape EllipseShape(const TRect& Box, Integer RowLo, Integer RowHi) {
   TRowShape S;
   S.Top = std::max(Box.Top, RowLo);
   const Integer Bottom = std::min(Box.Bottom, RowHi);
+  S.CutAbove = S.Top > Box.Top, S.CutBelow = Bottom < Box.Bottom;
+  if (Bottom > S.Top) ChargePaint(RowShapeCost * (Int64{Bottom} - S.Top));
   for (Integer Y = S.Top; Y < Bottom; ++Y) S.Spans.push_back(EllipseRow(Box, Y));
   return S;
 }
@@ -56,6 +75,8 @@ TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo
   TRowShape S;
   S.Top = std::max(Box.Top, RowLo);
   const Integer Bottom = std::min(Box.Bottom, RowHi);
+  S.CutAbove = S.Top > Box.Top, S.CutBelow = Bottom < Box.Bottom;
+  if (Bottom > S.Top) ChargePaint(RowShapeCost * (Int64{Bottom} - S.Top));
   for (Integer Y = S.Top; Y < Bottom; ++Y) {
     const Integer FromTop = Y - Box.Top, FromBottom = Box.Bottom - 1 - Y;
     Integer R;
@@ -73,14 +94,18 @@ TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo
   return S;
 }
 
-std::vector<TPoint> ShapeOutline(const TRowShape& S) {
+std::vector<TPoint> ShapeOutline(const TRowShape& S, const TRect& Window) {
   std::vector<TPoint> Out;
-  for (std::size_t I = 0; I < S.Spans.size(); ++I) {
-    const Integer Y = S.Top + static_cast<Integer>(I);
-    OutlineRuns(S, I, [&](Integer X0, Integer X1) {
+  // A row where the shape was cut off has no neighbour there to tell its outline by: left out.
+  const Integer From = std::max(S.Top + S.CutAbove, Window.Top),
+                To = std::min(S.Bottom() - S.CutBelow, Window.Bottom);
+  for (Integer Y = From; Y < To; ++Y) {
+    OutlineRuns(S, static_cast<std::size_t>(Y - S.Top), [&](Integer X0, Integer X1) {
+      X0 = std::max(X0, Window.Left), X1 = std::min(X1, Window.Right);
       for (Integer X = X0; X < X1; ++X) Out.push_back({X, Y});
     });
   }
+  ChargePaint(static_cast<Int64>(Out.size()));
   return Out;
 }
 
@@ -94,6 +119,7 @@ std::vector<TPoint> OrderAround(std::vector<TPoint> Pixels, double CX, double CY
     Key[I] = {A, std::hypot(Pixels[I].X - CX, Pixels[I].Y - CY)};
     Index[I] = I;
   }
+  ChargePaint(static_cast<Int64>(Pixels.size()) * (OutlineOrderCost + std::bit_width(Pixels.size())));
   std::sort(Index.begin(), Index.end(), [&](std::size_t A, std::size_t B) { return Key[A] < Key[B]; });
   std::vector<TPoint> Out(Pixels.size());
   for (std::size_t I = 0; I < Index.size(); ++I) Out[I] = Pixels[Index[I]];
@@ -122,7 +148,8 @@ void DrawRowShape(HDC DC, TPenSetup& Pen, const TRowShape& S, double CX, double 
       Paint(Y, From, S.Spans[I].Right);
     }
   }
-  std::vector<TPoint> Outline = ShapeOutline(S);
+  // A shape far larger than the target has its outline traced only where the pen can reach it.
+  std::vector<TPoint> Outline = ShapeOutline(S, TraceWindow(DC, Pen));
   if (!Pen.Wide && !Pen.Dash.Active()) {
     for (const TPoint& P : Outline)
       if (InClip(DC, P.X, P.Y)) Pen.Ink.Pixel(P.X, P.Y);

@@ -66,30 +66,109 @@ double MidY(const TRect& B) {
   return B.Top + (B.Height() - 1) / 2.0;
 }
 
-// The ellipse outline pixels from the start radial to the end radial in the DC's arc direction
-// (both radials included), in drawing order. The same radial twice gives the whole ellipse.
-std::vector<TPoint> ArcPoints(HDC DC, const TRect& B, TPoint S, TPoint E, Integer RowLo, Integer RowHi) {
-  const double CX = MidX(B), CY = MidY(B);
-  const std::vector<TPoint> Ring = OrderAround(ShapeOutline(EllipseShape(B, RowLo, RowHi)), CX, CY);
-  const bool Ccw = DC->State.ArcDirection == AD_COUNTERCLOCKWISE;
-  // Radials from the centre of the box as given.
-  const double BX = B.Left + B.Width() / 2.0 - 0.5, BY = B.Top + B.Height() / 2.0 - 0.5;
-  const double AS = std::atan2(BY - S.Y, S.X - BX), AE = std::atan2(BY - E.Y, E.X - BX);
-  auto Rel = [&](double A) {
-    double D = std::fmod(Ccw ? A - AS : AS - A, 2 * Pi);
+// The angles of an arc around the pixel-index centre of its box: the start radial's, and how far
+// a point lies past it in the DC's arc direction, in [0, 2 pi).
+struct TArcSweep {
+  double CX, CY;  // the pixel-index centre
+  double Start;   // the start radial's angle
+  double Span;    // from the start radial to the end one, in (0, 2 pi]
+  bool Ccw;
+  double Rel(double A) const {
+    double D = std::fmod(Ccw ? A - Start : Start - A, 2 * Pi);
     if (D < 0) D += 2 * Pi;
     return D;
-  };
-  double Span = Rel(AE);
-  if (Span <= 1e-9) Span = 2 * Pi;
+  }
+};
+
+TArcSweep SweepOf(HDC DC, const TRect& B, TPoint S, TPoint E) {
+  TArcSweep A;
+  A.CX = MidX(B), A.CY = MidY(B);
+  A.Ccw = DC->State.ArcDirection == AD_COUNTERCLOCKWISE;
+  // Radials from the centre of the box as given.
+  const double BX = B.Left + B.Width() / 2.0 - 0.5, BY = B.Top + B.Height() / 2.0 - 0.5;
+  A.Start = std::atan2(BY - S.Y, S.X - BX);
+  A.Span = A.Rel(std::atan2(BY - E.Y, E.X - BX));
+  if (A.Span <= 1e-9) A.Span = 2 * Pi;
+  return A;
+}
+
+// The ellipse outline pixels of rows [RowLo, RowHi) inside Window, from the start radial to the
+// end radial (both included), in drawing order, each with how far past the start radial it lies.
+// The same radial twice gives the whole ellipse.
+std::vector<std::pair<double, TPoint>> ArcPixels(const TRect& B, const TArcSweep& A, Integer RowLo,
+                                                 Integer RowHi, const TRect& Window) {
+  const std::vector<TPoint> Ring =
+      OrderAround(ShapeOutline(EllipseShape(B, RowLo, RowHi), Window), A.CX, A.CY);
   std::vector<std::pair<double, TPoint>> Sel;
   for (const TPoint& P : Ring) {
-    const double D = Rel(AngleOf(P.X, P.Y, CX, CY));
-    if (D <= Span + 1e-9 || D >= 2 * Pi - 1e-9) Sel.emplace_back(D >= 2 * Pi - 1e-9 ? 0.0 : D, P);
+    const double D = A.Rel(AngleOf(P.X, P.Y, A.CX, A.CY));
+    if (D <= A.Span + 1e-9 || D >= 2 * Pi - 1e-9) Sel.emplace_back(D >= 2 * Pi - 1e-9 ? 0.0 : D, P);
   }
   std::stable_sort(Sel.begin(), Sel.end(), [](const auto& X, const auto& Y) { return X.first < Y.first; });
+  return Sel;
+}
+
+std::vector<TPoint> PointsOf(const std::vector<std::pair<double, TPoint>>& Sel) {
   std::vector<TPoint> Out;
+  Out.reserve(Sel.size());
   for (const auto& [D, P] : Sel) Out.push_back(P);
+  return Out;
+}
+
+// The outline pixel an arc starts at (or, Last, ends at): found among the pixels near where the
+// ideal ellipse crosses the radial, as the arc's pixels past it lie along the ellipse from there.
+TPoint ArcEnd(const TRect& B, const TArcSweep& A, bool Last) {
+  const double RX = B.Width() / 2.0, RY = B.Height() / 2.0;
+  const double Radial = A.Start + (Last ? (A.Ccw ? A.Span : -A.Span) : 0);
+  const double T = std::atan2(RX * std::sin(Radial), RY * std::cos(Radial));
+  const TPoint Q{RoundCoord(A.CX + RX * std::cos(T)), RoundCoord(A.CY - RY * std::sin(T))};
+  constexpr Integer Near = 8;
+  const TRect Around{Q.X - Near, Q.Y - Near, Q.X + Near + 1, Q.Y + Near + 1};
+  const std::vector<std::pair<double, TPoint>> P = ArcPixels(B, A, Around.Top - 1, Around.Bottom + 1, Around);
+  if (P.empty()) return Q;
+  return Last ? P.back().second : P.front().second;
+}
+
+// An arc whose box reaches far past the window W, as a path that is the same inside it: its outline
+// pixels there, joined by points of the ideal ellipse outside it, moved onto W's edge, where the
+// ellipse turns or crosses W's lines, so that each stretch outside lies on one side of W and runs
+// one way. The arc's own end pixels, where they lie outside, are reached from W's edge straight
+// out and back: lines from them (a chord, a pie's radials, an ArcTo's line) keep their pixels.
+std::vector<TPoint> CutArcPath(const TRect& B, const TArcSweep& A, const TRect& W) {
+  struct TAt {
+    double D;
+    TPoint P;
+  };
+  std::vector<TAt> Path;
+  for (const auto& [D, P] : ArcPixels(B, A, W.Top - 1, W.Bottom + 1, W)) Path.push_back({D, P});
+  const double RX = B.Width() / 2.0, RY = B.Height() / 2.0;
+  const auto Inside = [&](double X, double Y) {
+    return X > W.Left + 1 && X < W.Right - 2 && Y > W.Top + 1 && Y < W.Bottom - 2;
+  };
+  const auto OnEdge = [&](double X, double Y) {
+    return TPoint{RoundCoord(std::clamp<double>(X, W.Left, W.Right - 1)),
+                  RoundCoord(std::clamp<double>(Y, W.Top, W.Bottom - 1))};
+  };
+  // Points of the ideal ellipse near W's edge or past it; those well inside are the pixels' own.
+  const auto Add = [&](double T) {
+    const double X = A.CX + RX * std::cos(T), Y = A.CY - RY * std::sin(T);
+    const double D = A.Rel(AngleOf(X, Y, A.CX, A.CY));
+    if (!Inside(X, Y) && D <= A.Span) Path.push_back({D, OnEdge(X, Y)});
+  };
+  for (Integer Q = 0; Q < 4; ++Q) Add(Q * Pi / 2);
+  for (const double X : {W.Left, W.Right - 1})
+    if (const double C = (X - A.CX) / RX; std::fabs(C) <= 1)
+      for (const double T : {std::acos(C), -std::acos(C)}) Add(T);
+  for (const double Y : {W.Top, W.Bottom - 1})
+    if (const double S = (A.CY - Y) / RY; std::fabs(S) <= 1)
+      for (const double T : {std::asin(S), Pi - std::asin(S)}) Add(T);
+  std::stable_sort(Path.begin(), Path.end(), [](const TAt& X, const TAt& Y) { return X.D < Y.D; });
+  std::vector<TPoint> Out;
+  const TPoint First = ArcEnd(B, A, false), Last = ArcEnd(B, A, true);
+  if (!Inside(First.X, First.Y)) Out.insert(Out.end(), {First, OnEdge(First.X, First.Y)});
+  for (const TAt& P : Path)
+    if (Out.empty() || !(Out.back() == P.P)) Out.push_back(P.P);
+  if (!Inside(Last.X, Last.Y)) Out.insert(Out.end(), {OnEdge(Last.X, Last.Y), Last});
   return Out;
 }
 
@@ -111,6 +190,7 @@ std::vector<TPoint> TransformedOutline(HDC DC, const std::vector<TPointF>& Logic
 std::vector<TPointF> LogicalEllipseArc(double L, double T, double R, double B, double A0, double Span) {
   const double CX = (L + R) / 2, CY = (T + B) / 2, RX = std::fabs(R - L) / 2, RY = std::fabs(B - T) / 2;
   const Integer N = static_cast<Integer>(std::clamp((RX + RY) * std::fabs(Span) / 2, 8.0, 8192.0));
+  ChargePaint(CurvePointCost * N);
   std::vector<TPointF> Out;
   for (Integer I = 0; I <= N; ++I) {
     const double A = A0 + Span * I / N;
@@ -184,6 +264,29 @@ BOOL DrawTransformedArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, 
   return TRUE;
 }
 
+// An arc whose box reaches far past the target: traced inside the window only, with its ends and
+// the ellipse's turns outside it, so that the work follows the target.
+BOOL DrawCutArc(HDC DC, TPenSetup& Pen, TArcKind Kind, const TRect& Box, const TArcSweep& Sweep,
+                const TRect& Window) {
+  std::vector<TPoint> Path = CutArcPath(Box, Sweep, Window);
+  if (Path.empty()) return TRUE;
+  if (Kind == TArcKind::Chord || Kind == TArcKind::Pie) {
+    if (Kind == TArcKind::Pie)
+      Path.push_back({static_cast<Integer>(std::floor(MidX(Box) + 0.5)),
+                      static_cast<Integer>(std::floor(MidY(Box) + 0.5))});
+    DrawClosedShape(DC, Path, true);
+    return TRUE;
+  }
+  if (Kind == TArcKind::ArcTo) {
+    const TPoint Line[2] = {DC->ToSurface(DC->State.CurPos), Path.front()};
+    StrokePolyline(DC, Pen, Line, 2, false);
+    DC->State.CurPos = DC->FromSurface(Path.back());
+  }
+  // The points on the window's edge are stroked apart, out of the pen's reach of the target.
+  StrokePieces(DC, Pen, Path);
+  return TRUE;
+}
+
 BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS,
              Integer XE, Integer YE) {
   if (!IsDeviceContext(DC)) return FALSE;
@@ -205,10 +308,12 @@ BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, 
   TPenSetup Pen = MakePenSetup(DC);
   const TRect Box = InsideFrameBox(BoxToSurface(DC, L, T, R, B), Pen);
   if (!DrawableBox(Box)) return TRUE;
-  const TPoint S = DC->ToSurface({XS, YS}), E = DC->ToSurface({XE, YE});
+  const TArcSweep Sweep = SweepOf(DC, Box, DC->ToSurface({XS, YS}), DC->ToSurface({XE, YE}));
+  const TRect Window = TraceWindow(DC, Pen);
+  if (!WithinRect(Box, Window)) return DrawCutArc(DC, Pen, Kind, Box, Sweep, Window);
   Integer RowLo = Box.Top, RowHi = Box.Bottom;
   if (Kind == TArcKind::Arc) ShapeRows(DC, Pen, RowLo, RowHi);
-  std::vector<TPoint> P = ArcPoints(DC, Box, S, E, RowLo, RowHi);
+  std::vector<TPoint> P = PointsOf(ArcPixels(Box, Sweep, RowLo, RowHi, Everywhere));
   if (P.empty()) return TRUE;
   switch (Kind) {
     case TArcKind::Arc:

@@ -121,3 +121,77 @@ inline std::vector<Byte> StripedUnionClip(Integer Count = 20000) {
   E.Add(EMR_RECTANGLE, {0, 0, Field(ClipGridSide), Field(ClipGridSide)});
   return E.Bytes();
 }
+
+// Geometry far larger than its picture: closed arcs whose box is tens of thousands of pixels
+// (or, scaled by a small window, millions) while the picture is a few hundred.
+constexpr Integer HugeBoxSide = 65000;
+
+// Old-style records: a window of WindowSide units, a solid black brush, then a chord or a pie
+// of a 65,000-unit box around the picture, its radials through the middle (about 96 bytes).
+inline std::vector<Byte> HugeClosedArcWmf(bool Pie, Integer WindowSide = 16) {
+  TWmf W;
+  W.Record(0x020C, {WindowSide, WindowSide});  // window extent
+  W.Record(0x02FC, {0, 0, 0, 0});              // solid black brush
+  W.Record(0x012D, {0});                       // selected
+  const Integer Lo = WindowSide / 2 - HugeBoxSide / 2, Hi = Lo + HugeBoxSide;
+  // Parameters last to first: the end radial, the start radial, then the box.
+  W.Record(Pie ? 0x081A : 0x0830, {WindowSide, 0, 0, WindowSide, Hi, Hi, Lo, Lo});
+  return W.Bytes();
+}
+
+// The old-style file behind a placeable header that gives its picture Side pixels a side.
+inline std::vector<Byte> Placeable(const std::vector<Byte>& Wmf, Integer Side) {
+  const Integer Tenths = Side * 254 / 96;  // the box, read as tenths of a millimetre
+  std::vector<Byte> Out{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0};
+  for (const Integer V : {Tenths, Tenths, 1440, 0, 0, 0})
+    Out.push_back(static_cast<Byte>(V)), Out.push_back(static_cast<Byte>(V >> 8));
+  Out.insert(Out.end(), Wmf.begin(), Wmf.end());
+  return Out;
+}
+
+// Count pies of a 65,000 pixel box around a picture of Side pixels, each a slice of its own
+// (40 bytes each).
+inline std::vector<Byte> ManyHugePiesEmf(Integer Count = 1000, Integer Side = 256) {
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  const Integer Lo = Side / 2 - HugeBoxSide / 2, Hi = Lo + HugeBoxSide;
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_PIE, {Field(Lo), Field(Lo), Field(Hi), Field(Hi), Field(Side), Field(I % Side), 0,
+                    Field(Side - 1 - I % Side)});
+  return E.Bytes();
+}
+
+// A chain of Segments beziers whose control points swing 32,000 pixels either side of a 256
+// pixel picture: each segment flattens to thousands of points, all but a few off the picture.
+inline std::vector<Byte> HugeBeziersEmf(Integer Segments = 3000) {
+  TEmf E;
+  E.Picture(256);
+  std::vector<DWORD> Points;
+  Points.push_back((128 & 0xFFFF) | (128u << 16));
+  for (Integer I = 0; I < Segments; ++I) {
+    const Integer Far = I % 2 ? 32000 : -32000;
+    for (const POINT& P : {POINT{Far, -Far}, POINT{-Far, Far}, POINT{128 + I % 64, 128}})
+      Points.push_back((P.X & 0xFFFF) | (static_cast<DWORD>(P.Y & 0xFFFF) << 16));
+  }
+  E.Add(EMR_POLYBEZIER16, Join({0, 0, 255, 255, Field(static_cast<Integer>(Points.size()))}, Points));
+  return E.Bytes();
+}
+
+// One gradient fill of Count triangles, each half of a Side x Side picture (12 bytes each).
+inline std::vector<Byte> ManyGradientTrianglesEmf(Integer Count = 2000, Integer Side = 1024) {
+  TEmf E;
+  E.Picture(Side);
+  // Corners: x, y, then red and green, blue and alpha (16-bit channels, two to a field).
+  const std::vector<DWORD> Vertices{
+      0, 0,           0xFF000000u, 0x0000FF00u, Field(Side), 0,           0x0000FF00u, 0xFF000000u,
+      0, Field(Side), 0x80008000u, 0x00008000u, Field(Side), Field(Side), 0xFF00FF00u, 0x0000FF00u};
+  std::vector<DWORD> Triangles;
+  for (Integer I = 0; I < Count; ++I) {
+    const std::vector<DWORD> T = I % 2 ? std::vector<DWORD>{0, 1, 2} : std::vector<DWORD>{1, 3, 2};
+    Triangles.insert(Triangles.end(), T.begin(), T.end());
+  }
+  E.Add(EMR_GRADIENTFILL,
+        Join(Join({0, 0, Field(Side - 1), Field(Side - 1), 4, Field(Count), 2}, Vertices), Triangles));
+  return E.Bytes();
+}

@@ -2,6 +2,8 @@
 // picture needs end early, what they drew stays, and a legitimate drawing plays whole.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "GradientMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "tests/support/ChildPeakMemory.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace playback_budget {
@@ -148,6 +151,111 @@ TEST_F(TPinnedLimits, DrawingOutsideAPlaybackIsNeitherCountedNorStopped) {
   DeleteEnhMetaFile(M);
 }
 
+// AddressSanitizer keeps freed blocks in its quarantine (256 MB) before reuse, and the sanitizers
+// make every loop several times slower: a file that ends at the work budget is left out there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILVAROK_BUDGET_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_BUDGET_SANITIZED)
+constexpr bool Sanitized = true;
+constexpr Int64 QuarantineKB = 256 << 10;
+#else
+constexpr bool Sanitized = false;
+constexpr Int64 QuarantineKB = 0;
+#endif
+
+enum TOutcome { Unread = 1, Whole = 2, CutShort = 3, WorkPastBound = 4, Unpainted = 5 };
+
+// Reads the bytes and plays them onto a Side x Side picture inside a budget of the test's own
+// that learns what the playback charged; Inked, where given, is a pixel the drawing paints black.
+Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, TPoint Inked) {
+  // An old-style file has the picture's size, as a placeable file's header gives it.
+  const METAFILEPICT Pict{MM_ANISOTROPIC, Side * 2540 / 96, Side * 2540 / 96, nullptr};
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  if (!M) M = SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, &Pict);
+  if (!M) return Unread;
+  TTestCanvas C(Side, Side);
+  const RECT Dest{0, 0, Side, Side};
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  const bool Played = PlayEnhMetaFile(C.DC, M, &Dest);
+  DeleteEnhMetaFile(M);
+  // One record's rows or points past the allowance at most.
+  if (Outer.Used() > PlaybackWorkLimits.Work + (Int64{1} << 26)) return WorkPastBound;
+  if (Inked.X >= 0 && C.At(Inked.X, Inked.Y) != Black) return Unpainted;
+  return Played ? Whole : CutShort;
+}
+
+struct TCostlyGeometry {
+  const char* Name;
+  std::function<std::vector<Byte>()> Make;
+  std::size_t MaxBytes;  // the file is this small
+  Integer Side;          // played onto a picture of this size
+  Integer Outcome;
+  TPoint Inked{-1, -1};  // a pixel the drawing paints black
+};
+
+// Geometry far larger than the picture is cut to it before it is traced or flattened, and the
+// work of every point, outline pixel and shaded pixel is charged: each file plays in a child
+// process within the library's memory bound (16 x the picture's bytes and 64 MiB) and within a
+// processor time limit far above what a budget of a few seconds takes (CPU time, not wall time:
+// the machine may be busy).
+TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
+  const TCostlyGeometry Cases[] = {
+      // The chords and pies cover the upper left half of the picture.
+      {"WMF chord of a 65,000 unit box in a window of 16",
+       [] { return HugeClosedArcWmf(false); },
+       96,
+       256,
+       Whole,
+       {40, 40}},
+      {"WMF pie of a 65,000 unit box in a window of 16",
+       [] { return HugeClosedArcWmf(true); },
+       96,
+       256,
+       Whole,
+       {40, 40}},
+      {"WMF pie of a 65,000 unit box in a window of 16, a larger picture",
+       [] { return HugeClosedArcWmf(true); },
+       96,
+       1024,
+       Whole,
+       {100, 100}},
+      {"EMF of 1000 pies of a 65,000 pixel box",
+       [] { return ManyHugePiesEmf(); },
+       40200,
+       256,
+       Whole,
+       {128, 20}},
+      {"EMF of 3000 beziers swinging far off the picture", [] { return HugeBeziersEmf(); }, 36500, 256,
+       Whole},
+      {"EMF of 8000 gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(8000); },
+       96500, 1024, CutShort},
+  };
+  for (const TCostlyGeometry& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    if (Sanitized && Case.Outcome == CutShort) continue;
+    const std::vector<Byte> Bytes = Case.Make();
+    EXPECT_LE(Bytes.size(), Case.MaxBytes);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          const rlimit Cpu{20, 20};
+          if (setrlimit(RLIMIT_CPU, &Cpu) != 0) return 0;
+          // Gigabytes, once: the address space ends 1 GB on (the sanitizers' shadow takes it all).
+          const rlimit Space{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (1 << 20)) << 10,
+                             RLIM_INFINITY};
+          if (!Sanitized && setrlimit(RLIMIT_AS, &Space) != 0) return 0;
+          return ReadAndPlay(Bytes, Case.Side, Case.Inked);
+        },
+        Sanitized ? 300 : 60);
+    EXPECT_TRUE(Peak.Finished);
+    if (!Peak.Finished) continue;
+    EXPECT_EQ(Peak.Result, Case.Outcome);
+    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
+  }
+}
+
 // Writes the costly files as inputs of the metafile fuzz harness, which reads up to 1 MB (run
 // with --gtest_also_run_disabled_tests).
 TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
@@ -159,6 +267,10 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_clip_offsets.emf", ClipGridThen(TClipWork::Offset, 20000));
   WriteMetafileSeed("costly_clip_excludes.emf", ClipGridThen(TClipWork::Exclude, 2000));
   WriteMetafileSeed("costly_clip_stripes.emf", StripedUnionClip());
+  WriteMetafileSeed("costly_chord.wmf", Placeable(HugeClosedArcWmf(false), 256));
+  WriteMetafileSeed("costly_pies.emf", ManyHugePiesEmf(300));
+  WriteMetafileSeed("costly_beziers.emf", HugeBeziersEmf());
+  WriteMetafileSeed("costly_triangles.emf", ManyGradientTrianglesEmf());
   WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
 }
 

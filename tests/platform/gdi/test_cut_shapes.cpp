@@ -1,0 +1,94 @@
+// Shapes far larger than the picture are traced only where their pen can reach the picture: what
+// lands on it is what the whole shape draws there.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Painting.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace cut_shapes {
+namespace {
+
+// The shapes fit the large canvas's window of tracing whole, and reach far past the small one's.
+constexpr Integer Large = 1400, Small = 96;
+
+struct TShape {
+  const char* Name;
+  std::function<void(HDC)> Draw;
+};
+
+const TShape Shapes[] = {
+    {"chord", [](HDC DC) { Chord(DC, 100, 150, 1301, 1000, 1300, 300, 200, 1000); }},
+    {"pie", [](HDC DC) { Pie(DC, 100, 150, 1301, 1000, 1300, 300, 200, 1000); }},
+    {"pie drawn clockwise",
+     [](HDC DC) {
+       SetArcDirection(DC, AD_CLOCKWISE);
+       Pie(DC, 100, 150, 1300, 1001, 1300, 300, 200, 1000);
+     }},
+    {"pie of a thin box", [](HDC DC) { Pie(DC, -50, 500, 1450, 560, 1450, 0, 0, 1000); }},
+    {"arc", [](HDC DC) { Arc(DC, 100, 150, 1301, 1000, 700, 0, 1300, 1000); }},
+    {"ellipse", [](HDC DC) { Ellipse(DC, 100, 150, 1301, 1000); }},
+    {"beziers",
+     [](HDC DC) {
+       const POINT P[] = {{50, 700}, {1400, -500}, {-200, 1600}, {1350, 700},
+                          {700, 50}, {200, 1300},  {700, 1350}};
+       PolyBezier(DC, P, 7);
+     }},
+};
+
+struct TPen {
+  const char* Name;
+  Integer Style, Width;
+};
+const TPen Pens[] = {{"a cosmetic pen", PS_SOLID, 0}, {"a wide pen", PS_SOLID, 9}, {"no pen", PS_NULL, 0}};
+
+void Draw(TTestCanvas& C, const TShape& Shape, const TPen& Pen) {
+  HPEN P = CreatePen(Pen.Style, Pen.Width, RGB(200, 0, 0));
+  HGDIOBJ Old = SelectObject(C.DC, P);
+  SelectObject(C.DC, GetStockObject(GRAY_BRUSH));
+  Shape.Draw(C.DC);
+  SelectObject(C.DC, Old);
+  DeleteObject(P);
+}
+
+TEST(CutShapes, AShapeFarLargerThanThePictureDrawsThereWhatItDrawsWhole) {
+  for (const TShape& Shape : Shapes) {
+    for (const TPen& Pen : Pens) {
+      SCOPED_TRACE(std::string(Shape.Name) + " with " + Pen.Name);
+      TTestCanvas Whole(Large, Large);
+      Draw(Whole, Shape, Pen);
+      // Small pictures over the outline, the chord, the centre, and places the shape leaves alone.
+      for (const Integer OY : {100, 480, 940})
+        for (const Integer OX : {0, 260, 640, 1000, 1250}) {
+          TTestCanvas Part(Small, Small);
+          SetViewportOrgEx(Part.DC, -OX, -OY, nullptr);
+          Draw(Part, Shape, Pen);
+          Integer Differ = 0;
+          for (Integer Y = 0; Y < Small; ++Y)
+            for (Integer X = 0; X < Small; ++X) Differ += Part.At(X, Y) != Whole.At(OX + X, OY + Y);
+          EXPECT_EQ(Differ, 0) << "at " << OX << ", " << OY;
+        }
+    }
+  }
+}
+
+// A clockwise arc drawn from the current position ends where the whole arc ends.
+TEST(CutShapes, ArcToFarLargerThanThePictureEndsWhereTheWholeArcEnds) {
+  POINT Ends[2];
+  for (const Integer Side : {Large, Small}) {
+    TTestCanvas C(Side, Side);
+    MoveToEx(C.DC, 10, 10, nullptr);
+    ArcTo(C.DC, 100, 150, 1301, 1000, 1300, 300, 200, 1000);
+    GetCurrentPositionEx(C.DC, &Ends[Side == Small]);
+  }
+  EXPECT_EQ(Ends[0].X, Ends[1].X);
+  EXPECT_EQ(Ends[0].Y, Ends[1].Y);
+}
+
+}  // namespace
+}  // namespace cut_shapes

@@ -1,0 +1,171 @@
+// The playback's work budget counts each record's work in units of about a pixel painted. A loop
+// whose length a record decides and that is left uncharged, or charged far below what it does,
+// lets a small file run far past the few seconds the budget allows: each kind of record is drawn
+// here in its costliest form until the budget ends, and the processor time it took for each unit
+// charged is held to a small factor of what plain fills take.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CostlyMetafiles.h"
+#include "GdiTestUtil.h"
+#include "GradientMetafiles.h"
+#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/PaintBudget.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace work_rates {
+namespace {
+
+constexpr Integer Side = 512;
+
+// A 2 x 2 picture stretched over the whole target, Count times, inverting what is there.
+std::vector<Byte> ManyWholeStretches(Integer Count) {
+  TEmf E;
+  E.Picture(Side);
+  const TDibFields Dib = Dib32(2, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, DIB_RGB_COLORS, SRCINVERT,
+                                      Field(Side), Field(Side)},
+                                     10, Dib));
+  return E.Bytes();
+}
+
+// Count pies of a box the picture's size, outlined by a solid pen: each outline traced whole.
+std::vector<Byte> ManyPictureSizedPies(Integer Count) {
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_PIE,
+          {0, 0, Field(Side), Field(Side), Field(Side), Field(I % Side), 0, Field(Side - 1 - I % Side)});
+  return E.Bytes();
+}
+
+// Count pies of a box twice the picture's size, turned by a sixth of a turn: each traced as a
+// polygon of thousands of points.
+std::vector<Byte> ManyTurnedPies(Integer Count) {
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_SETWORLDTRANSFORM, {FloatField(0.866f), FloatField(0.5f), FloatField(-0.5f), FloatField(0.866f),
+                                FloatField(Side / 2), FloatField(-Side / 4)});
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_PIE, {Field(-Side / 2), Field(-Side / 2), Field(3 * Side / 2), Field(3 * Side / 2), Field(Side),
+                    Field(I % Side), 0, Field(Side - 1 - I % Side)});
+  return E.Bytes();
+}
+
+// Polylines of Points points, every segment across the whole picture.
+std::vector<Byte> ManyCrossingPolylines(Integer Count, Integer Points) {
+  TEmf E;
+  E.Picture(Side);
+  std::vector<DWORD> P;
+  for (Integer I = 0; I < Points; ++I) {
+    const Integer X = I * 7 % Side, Y = I % 2 ? Side - 1 : 0;
+    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y) << 16));
+  }
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_POLYLINE16, Join({0, 0, Field(Side), Field(Side), Field(Points)}, P));
+  return E.Bytes();
+}
+
+// Beziers looping across the picture, each segment as long as the picture allows.
+std::vector<Byte> LoopingBeziers(Integer Segments) {
+  TEmf E;
+  E.Picture(Side);
+  std::vector<DWORD> Points{0};
+  for (Integer I = 0; I < Segments; ++I)
+    for (const POINT& P : {POINT{Side, 0}, POINT{0, Side}, POINT{(I * 7) % Side, 0}})
+      Points.push_back((P.X & 0xFFFF) | (static_cast<DWORD>(P.Y & 0xFFFF) << 16));
+  E.Add(EMR_POLYBEZIER16,
+        Join({0, 0, Field(Side), Field(Side), Field(static_cast<Integer>(Points.size()))}, Points));
+  return E.Bytes();
+}
+
+// One record kind in its costliest form. Adding a kind is one line here.
+struct TRecordKind {
+  const char* Name;
+  std::function<std::vector<Byte>()> Make;
+};
+
+// The first kind is the unit the budget counts in: pixels filled.
+const TRecordKind Kinds[] = {
+    {"rectangles over the whole picture", [] { return ManyWholeRectangles(2000); }},
+    {"polygons of 65535 points crossing every row", [] { return SeveralHugePolygons(7); }},
+    {"flood fills of the whole picture", [] { return ManyWholeFloodFills(400); }},
+    {"ellipses nested as gradients",
+     [] { return GradientMetafile(TGradientShape::Ellipses, Side, Side, 4000); }},
+    {"pies of the picture's size", [] { return ManyPictureSizedPies(4000); }},
+    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }},
+    {"pies under a turning transform", [] { return ManyTurnedPies(2000); }},
+    {"polylines crossing the picture", [] { return ManyCrossingPolylines(200, 4000); }},
+    {"beziers looping across the picture", [] { return LoopingBeziers(3000); }},
+    {"beziers swinging far off the picture", [] { return HugeBeziersEmf(3000); }},
+    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }},
+    {"clip regions of a grid moved record after record",
+     [] { return ClipGridThen(TClipWork::Offset, 20000); }},
+    {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }},
+};
+
+double CpuSeconds() {
+  timespec T;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// Processor seconds per unit charged, the least of a few playbacks within a budget of 2^27 units
+// (a few tens of milliseconds at the calibrated rate); a playback far slower than that is not
+// repeated. One that charges less than 2^20 units is held to the time those take.
+double SecondsPerUnit(const std::vector<Byte>& Bytes) {
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  if (!M) M = SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
+  if (!M) return 0;
+  PlaybackWorkLimits.Work = Int64{1} << 27;
+  TTestCanvas C(Side, Side);
+  const RECT Dest{0, 0, Side, Side};
+  double Best = 1e300;
+  for (Integer Run = 0; Run < 3; ++Run) {
+    TPaintBudgetScope Outer(Int64{1} << 60);
+    const double Start = CpuSeconds();
+    PlayEnhMetaFile(C.DC, M, &Dest);
+    const double Spent = CpuSeconds() - Start;
+    Best = std::min(Best, Spent / static_cast<double>(std::max<Int64>(Outer.Used(), Int64{1} << 20)));
+    if (Spent > 0.5) break;
+  }
+  DeleteEnhMetaFile(M);
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  return Best;
+}
+
+// Processor time, not wall time, so that a busy machine does not fail it; the factor is wide, as
+// each kind's loops differ in how well they use the processor. Under the sanitizers the times
+// measure the sanitizers' checks, which weigh on each kind differently.
+TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
+#endif
+#endif
+  constexpr double Factor = 8;
+  const double Unit = SecondsPerUnit(Kinds[0].Make());
+  ASSERT_GT(Unit, 0);
+  std::string Table;
+  for (const TRecordKind& Kind : Kinds) {
+    const double Rate = SecondsPerUnit(Kind.Make());
+    Table += std::string(Kind.Name) + ": " + std::to_string(Rate / Unit) + "\n";
+    EXPECT_GT(Rate, 0) << Kind.Name;
+    EXPECT_LE(Rate, Factor * Unit) << Kind.Name << ": " << Rate / Unit << " times the calibrated rate";
+  }
+  std::fprintf(stderr, "%s", Table.c_str());
+}
+
+}  // namespace
+}  // namespace work_rates
