@@ -124,12 +124,13 @@ TTileFigures LargestTile(const TJpeg2000Header& H, Integer Decoded) {
   return Largest;
 }
 
-// The picture the reader makes: bilevel where a one-bit component may be shown alone, else
-// 24-bit colour. The smaller is taken where the header cannot tell.
+// The picture the decode is weighed against: 24-bit colour, or where a one-bit component may be
+// shown alone (the smaller, as the header cannot tell), a byte a pixel. A bilevel picture keeps
+// a bit a pixel, but the decoder holds every sample in 32 bits whatever its depth: at a bit a
+// pixel the bound fell below the samples alone, and scanned pages of 600 dpi were refused.
 Int64 PictureBytes(const TJpeg2000Header& H) {
   const bool Bilevel = H.OneBitComponent && H.PaletteChannels == 0;
-  return Jpeg2000Saturated(Bilevel ? TJpeg2000Wide{(H.Width + 7) / 8} * H.Height
-                                   : TJpeg2000Wide{H.Width} * H.Height * 3);
+  return Jpeg2000Saturated(TJpeg2000Wide{H.Width} * H.Height * (Bilevel ? 1 : 3));
 }
 
 }  // namespace

@@ -375,7 +375,9 @@ bool PictureFitsData(const TTIFFVars& Vars, Int64 DataBytes) {
   Int64 Width, Height;
   if (Vars.Width < 0 || Vars.Height < 0 || !DecodedSize(Vars, Width, Height)) return false;
   const Int64 BitsPerPixel = static_cast<Int64>(Vars.SamplesPerPixel) * Vars.BitsPerSample;
-  return !IEClaimExceedsData(Height, Width * BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars, Width));
+  // Both sides are below 2^31 and a pixel below 2^37 bits: the pixels count first, so that no
+  // product of three fields is taken in 64 bits.
+  return !IEClaimExceedsData(Height * Width, BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars, Width));
 }
 
 // Decoding costs what the strips or tiles hold, whatever the picture keeps of it: every sample of

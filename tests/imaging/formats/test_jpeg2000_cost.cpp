@@ -18,6 +18,7 @@ struct TShape {
   Cardinal Width = 1, Height = 1;
   Cardinal TileWidth = 0, TileHeight = 0;  // 0: one tile
   Integer Components = 1;
+  Integer Bits = 8;  // of every component
   Integer Levels = 0;
   Integer Layers = 1;
   Integer Mct = 0;
@@ -33,7 +34,7 @@ void Segment(TBigEndianBytes& Out, Cardinal Marker, const std::vector<Byte>& Bod
   Out.U16(Marker).U16(static_cast<Int64>(Body.size()) + 2).Bytes(Body);
 }
 
-// 8-bit components, 64 x 64 code-blocks, reversible filter; every tile-part holds one empty
+// Components of S.Bits, 64 x 64 code-blocks, reversible filter; every tile-part holds one empty
 // packet for each component and resolution.
 std::vector<Byte> CodeStream(const TShape& S) {
   const Cardinal TileWidth = S.TileWidth ? S.TileWidth : S.Width,
@@ -41,7 +42,8 @@ std::vector<Byte> CodeStream(const TShape& S) {
   TBigEndianBytes Siz;
   Siz.U16(0).U32(S.Width).U32(S.Height).U32(0).U32(0).U32(TileWidth).U32(TileHeight).U32(0).U32(0);
   Siz.U16(static_cast<Cardinal>(S.Components));
-  for (Integer C = 0; C < S.Components; ++C) Siz.U8(C >= S.FirstSigned ? 0x87 : 7).U8(1).U8(1);
+  for (Integer C = 0; C < S.Components; ++C)
+    Siz.U8((C >= S.FirstSigned ? 0x80 : 0) | (S.Bits - 1)).U8(1).U8(1);
   const auto Cod = [&](bool Precincts) {
     TBigEndianBytes Style;
     Style.U8(Precincts ? 1 : 0).U8(0).U16(static_cast<Cardinal>(S.Layers)).U8(static_cast<Cardinal>(S.Mct));
@@ -107,8 +109,8 @@ TChildPeak LoadInChild(const std::vector<Byte>& File, TIERGBTriple Expected) {
 // 65,535 tiles (a 983 KB file once took 835 MB for a 65535 x 1 picture); the structures of
 // 16,384 components (65.6 KB once took 2.25 GB for 180 x 180); code-blocks of one sample that
 // precincts of 2 x 2 force (108 bytes once took 559 MB), whether the main header or a tile-part
-// header sets them; packets of 65,535 layers; and the whole
-// of 128 components, where a transform mixes the first three with each other so that they
+// header sets them, and as well for a bilevel picture, weighed at a byte a pixel; packets of 65,535 layers;
+// and the whole of 128 components, where a transform mixes the first three with each other so that they
 // cannot be decoded alone.
 TEST(Jpeg2000Cost, ClaimsTheDecoderWouldBuildForNothingAreRefused) {
   TShape Tiles;
@@ -119,6 +121,8 @@ TEST(Jpeg2000Cost, ClaimsTheDecoderWouldBuildForNothingAreRefused) {
   Precincts.Width = Precincts.Height = 1000, Precincts.Levels = 5, Precincts.PrecinctSizes = 0x11;
   TShape PrecinctsInTile = Precincts;
   PrecinctsInTile.StyleInTileParts = true;
+  TShape BilevelPrecincts = Precincts;
+  BilevelPrecincts.Bits = 1;
   TShape Layers;
   Layers.Width = Layers.Height = 64, Layers.Components = 128, Layers.Levels = 5, Layers.Layers = 65535;
   TShape Transform;
@@ -127,9 +131,13 @@ TEST(Jpeg2000Cost, ClaimsTheDecoderWouldBuildForNothingAreRefused) {
     const char* Name;
     std::vector<Byte> File;
   } Cases[] = {
-      {"tiles", CodeStream(Tiles)},         {"components", CodeStream(Components)},
-      {"precincts", CodeStream(Precincts)}, {"precincts in a tile-part header", CodeStream(PrecinctsInTile)},
-      {"layers", CodeStream(Layers)},       {"transform", CodeStream(Transform)},
+      {"tiles", CodeStream(Tiles)},
+      {"components", CodeStream(Components)},
+      {"precincts", CodeStream(Precincts)},
+      {"precincts in a tile-part header", CodeStream(PrecinctsInTile)},
+      {"layers", CodeStream(Layers)},
+      {"transform", CodeStream(Transform)},
+      {"bilevel precincts", CodeStream(BilevelPrecincts)},
   };
   for (const TCase& C : Cases) {
     const TChildPeak Peak = LoadInChild(C.File, {});

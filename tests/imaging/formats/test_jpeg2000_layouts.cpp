@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/core/ieprocbase.h"
 #include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
@@ -180,6 +181,54 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
   EXPECT_EQ(Peak.Result, 1);
   // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping.
   EXPECT_LT(Peak.PeakGrowthKB, 256 * 1024);
+}
+
+// Scanned text pages of 600 dpi as 1-bit JPEG 2000 with opj_compress's defaults: A4, US Letter
+// and US Legal, as a code stream, a JP2 file and in tiles. The decoder holds each sample in 32
+// bits (some 140 MB for A4), far more than the bilevel picture keeps, and the pages load whole,
+// as opj_decompress decodes them.
+TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
+  if (!OpenJpegToolsPresent() || !ToolPresent("pbmmake") || !ToolPresent("pnmtopng"))
+    GTEST_SKIP() << "opj_compress, opj_decompress or netpbm missing";
+  const struct TCase {
+    const char* Page;
+    Integer Width, Height;
+    const char* Options;
+    const char* Name;
+  } Cases[] = {
+      {"A4", 4960, 7016, "", "page.j2k"},
+      {"Letter", 5100, 6600, "", "page.jp2"},
+      {"Legal", 5100, 8400, "-t 1024,1024", "page.j2k"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Page);
+    // A page of fine dots with a line of text; netpbm writes a 1-bit PNG, which opj_compress
+    // codes as one component of one bit.
+    const std::string Text = ProcessTempPath("text.pbm"), Png = ProcessTempPath("page.png");
+    const std::string Make = "pbmtext -builtin fixed 'Six hundred dots' > '" + Text + "' && pbmmake -gray " +
+                             std::to_string(C.Width) + " " + std::to_string(C.Height) + " | pnmpaste '" +
+                             Text + "' 200 300 | pnmtopng > '" + Png + "'";
+    ASSERT_EQ(std::system(Make.c_str()), 0);
+    const std::vector<Byte> File = Compressed(Png, C.Options, C.Name);
+    ASSERT_FALSE(File.empty());
+    const TNetpbmPicture Oracle = ParseNetpbm(ShellOutput(
+        "opj_decompress -quiet -i '" + ProcessTempPath(C.Name) + "' -o '" + ProcessTempPath("page.pgm") +
+        "' >/dev/null && cat '" + ProcessTempPath("page.pgm") + "'"));
+    ASSERT_TRUE(Oracle.Valid());
+    ASSERT_EQ(Oracle.MaxVal, 1);
+    const auto Loaded = LoadJ2k(File);
+    ASSERT_FALSE(Loaded->Aborting);
+    ASSERT_EQ(Loaded->Bitmap.GetPixelFormat(), ie1g);
+    ASSERT_EQ(Loaded->Bitmap.GetWidth(), C.Width);
+    ASSERT_EQ(Loaded->Bitmap.GetHeight(), C.Height);
+    Int64 Wrong = 0;
+    for (Integer Y = 0; Y < C.Height; ++Y) {
+      const Byte* Row = static_cast<const Byte*>(Loaded->Bitmap.GetScanline(Y));
+      const Cardinal* Samples = Oracle.Samples.data() + static_cast<size_t>(Y) * C.Width;
+      for (Integer X = 0; X < C.Width; ++X) Wrong += IEGetBit(Row, X) != (Samples[X] != 0);
+    }
+    EXPECT_EQ(Wrong, 0);
+  }
 }
 
 }  // namespace
