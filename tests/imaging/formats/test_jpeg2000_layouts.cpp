@@ -42,8 +42,8 @@ std::vector<Byte> Compressed(const std::string& Input, const std::string& Option
 
 // Every layout the filter meets: tiles (with offsets of the image and tile grids), precincts,
 // code-blocks from 4 x 4 to 64 x 64 and long and flat, layers, resolutions, the progression
-// orders, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1 to 4
-// components of 8, 12 and 16 bits, in code streams and JP2 files.
+// orders and their changes, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1
+// to 4 components of 8, 12 and 16 bits, in code streams and JP2 files.
 TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
   if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
   const std::string Plasma = "-seed 7 -size 67x45 plasma:red-blue";
@@ -86,6 +86,10 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
       {Rgba, "-b 8,8 -p LRCP -r 30,10", false},
       {GreyAlpha, "", true},
       {GreyAlpha, "-t 32,32 -n 3", false},
+      // Progression changes, position-first, over four components.
+      {Rgba, "-n 4 -POC T1=0,0,1,4,4,CPRL/T1=0,0,1,4,4,PCRL", false},
+      {Rgba, "-n 4 -c [8,8] -POC T1=0,0,1,2,4,RPCL/T1=2,0,1,4,4,CPRL", true},
+      {Rgba, "-t 32,32 -n 2 -POC T1=0,0,1,2,4,RPCL/T2=0,0,1,2,4,CPRL", false},
   };
   for (const TCase& C : Cases) {
     const std::string Label = C.Input + " " + C.Options + (C.Jp2 ? " (JP2)" : "");
