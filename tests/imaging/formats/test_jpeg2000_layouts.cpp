@@ -3,6 +3,8 @@
 // one-colour picture of millions of pixels in a few hundred bytes loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -190,7 +192,7 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
 // Scanned text pages of 600 dpi as 1-bit JPEG 2000 with opj_compress's defaults: A4, US Letter
 // and US Legal, as a code stream, a JP2 file and in tiles. The decoder holds each sample in 32
 // bits (some 140 MB for A4), far more than the bilevel picture keeps, and the pages load whole,
-// as opj_decompress decodes them.
+// as opj_decompress decodes them, within the bound for their pictures.
 TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
   if (!OpenJpegToolsPresent() || !ToolPresent("pbmmake") || !ToolPresent("pnmtopng"))
     GTEST_SKIP() << "opj_compress, opj_decompress or netpbm missing";
@@ -220,18 +222,26 @@ TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
         "' >/dev/null && cat '" + ProcessTempPath("page.pgm") + "'"));
     ASSERT_TRUE(Oracle.Valid());
     ASSERT_EQ(Oracle.MaxVal, 1);
-    const auto Loaded = LoadJ2k(File);
-    ASSERT_FALSE(Loaded->Aborting);
-    ASSERT_EQ(Loaded->Bitmap.GetPixelFormat(), ie1g);
-    ASSERT_EQ(Loaded->Bitmap.GetWidth(), C.Width);
-    ASSERT_EQ(Loaded->Bitmap.GetHeight(), C.Height);
-    Int64 Wrong = 0;
-    for (Integer Y = 0; Y < C.Height; ++Y) {
-      const Byte* Row = static_cast<const Byte*>(Loaded->Bitmap.GetScanline(Y));
-      const Cardinal* Samples = Oracle.Samples.data() + static_cast<size_t>(Y) * C.Width;
-      for (Integer X = 0; X < C.Width; ++X) Wrong += IEGetBit(Row, X) != (Samples[X] != 0);
-    }
-    EXPECT_EQ(Wrong, 0);
+    // In a child whose peak is pinned: the decoder's samples (171 MB for Legal) and its
+    // structures; the pixels that differ from opj_decompress's come back, -1 for no page.
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const auto Loaded = LoadJ2k(File);
+      TIEBitmap& Page = Loaded->Bitmap;
+      if (Loaded->Aborting || Page.GetPixelFormat() != ie1g || Page.GetWidth() != C.Width ||
+          Page.GetHeight() != C.Height)
+        return -1;
+      Int64 Wrong = 0;
+      for (Integer Y = 0; Y < C.Height; ++Y) {
+        const Byte* Row = static_cast<const Byte*>(Page.GetScanline(Y));
+        const Cardinal* Samples = Oracle.Samples.data() + static_cast<size_t>(Y) * C.Width;
+        for (Integer X = 0; X < C.Width; ++X) Wrong += IEGetBit(Row, X) != (Samples[X] != 0);
+      }
+      return static_cast<int>(std::min<Int64>(Wrong, INT32_MAX));
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 0);
+    EXPECT_LT(Peak.PeakGrowthKB, 320 * 1024);
+    RecordProperty(std::string(C.Page) + "PeakKB", std::to_string(Peak.PeakGrowthKB));
   }
 }
 
