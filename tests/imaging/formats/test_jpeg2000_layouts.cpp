@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@
 #include "tests/support/ProcessTempFolder.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+constexpr bool Sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool Sanitized = false;
+#endif
 
 bool OpenJpegToolsPresent() {
   return ToolPresent("opj_compress") && ToolPresent("opj_decompress") && ToolPresent("convert");
@@ -206,7 +215,8 @@ TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
       {"Letter", 5100, 6600, "", "page.jp2"},
       {"Legal", 5100, 8400, "-t 1024,1024", "page.j2k"},
   };
-  for (const TCase& C : Cases) {
+  // Under the sanitizers, whose loads take several times as long, the A4 page alone.
+  for (const TCase& C : std::span<const TCase>(Cases).first(Sanitized ? 1 : std::size(Cases))) {
     SCOPED_TRACE(C.Page);
     // A page of fine dots with a line of text; netpbm writes a 1-bit PNG, which opj_compress
     // codes as one component of one bit.
