@@ -12,6 +12,7 @@
 #include "imaging/io/tifccitt.h"
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -30,8 +31,13 @@ TPageRead Read(TMemoryStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, 
   std::unique_ptr<TIEMask> AlphaMask;
   TPageRead Result;
   Stream.SetPosition(0);
-  TiffReadStream(&Bitmap, &Stream, Result.PageCount, Params, Local.Progress, ParamsOnly, AlphaMask, true,
-                 Thumbnail, Thumbnail);
+  try {
+    TiffReadStream(&Bitmap, &Stream, Result.PageCount, Params, Local.Progress, ParamsOnly, AlphaMask, true,
+                   Thumbnail, Thumbnail);
+  } catch (const EInvalidGraphic&) {
+    // A compression without a codec here: refused, and named.
+    if (!Local.Aborting || !Bitmap.IsEmpty()) __builtin_trap();
+  }
   Result.Loaded = !Local.Aborting && !Bitmap.IsEmpty();
   if (AlphaMask && Result.Loaded &&
       (AlphaMask->GetWidth() != Bitmap.GetWidth() || AlphaMask->GetHeight() != Bitmap.GetHeight()))

@@ -36,6 +36,7 @@
 #include "imaging/io/tifccitt.h"
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -76,7 +77,13 @@ TOurs ReadOurs(TStream& Stream, bool Native, const TOurs* Learned, std::optional
   TIELocalProgress Local;
   Integer Pages = 0;
   Stream.SetPosition(0);
-  TiffReadStream(R.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, R.Mask, false, false, false);
+  try {
+    TiffReadStream(R.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, R.Mask, false, false,
+                   false);
+  } catch (const EInvalidGraphic&) {
+    // A compression without a codec here: refused, and named.
+    if (!Local.Aborting || !R.Bitmap->IsEmpty()) __builtin_trap();
+  }
   R.Aborting = Local.Aborting;
   R.Partial = Local.Partial;
   R.Loaded = !R.Aborting && !R.Bitmap->IsEmpty();

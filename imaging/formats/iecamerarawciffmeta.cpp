@@ -9,6 +9,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iecameraraw.h"
+#include "imaging/io/jpegfilt.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
@@ -135,11 +136,17 @@ void ParseHeap(TCiffMeta& Meta, TIOParamsVals& IOParams, Int64 Offset, Int64 Len
   }
 }
 
+// The smallest JPEG is decoded when its cost is within that of the picture the file states:
+// a few bytes of JPEG claiming a huge frame took gigabytes for a picture of one pixel. Else the
+// thumbnail is left out.
 void LoadThumbnail(TCiffMeta& Meta, TIOParamsVals& IOParams) {
   TIEBitmap* Thumbnail = IOParams.ExifThumbnailNeeded();
   Thumbnail->FreeImage(true);
   if (Meta.JpegPosition < 1) return;
   Meta.Stream->SetPosition(Meta.JpegPosition);
+  const Int64 PictureBytes =
+      Int64{std::max(IOParams.ExifPixelXDimension, 0)} * std::max(IOParams.ExifPixelYDimension, 0) * 3;
+  if (!JpegThumbnailFits(Meta.Stream, 0, 0, PictureBytes)) return;
   TZezudIdIO::CreateFromBitmap(Thumbnail)->LoadFromStreamJpeg(Meta.Stream);
 }
 

@@ -230,6 +230,13 @@ std::vector<Byte> ReadFragment(TDICOMContext& C, Int64 Length) {
 void ReadJpeg(TDICOMContext& C, Int64 Length) {
   std::vector<Byte> Data = ReadFragment(C, Length);
   TIEMemStream Memory(Data.data(), static_cast<Int64>(Data.size()));
+  // The header's rows and columns are the picture: a fragment claiming another frame would be
+  // decoded at its own claim (a picture of one pixel became one of 10000 x 10000).
+  TJpegFrameSize Frame;
+  if (JpegReadFrame(&Memory, nullptr, Frame) && (Frame.Width != C.Columns || Frame.Height != C.Rows)) {
+    IESetAborting(C.Progress);
+    return;
+  }
   TIOParamsVals Params;
   // Grey frames stay ie8g so that the window works on every sample.
   JpegReadStream(&Memory, nullptr, C.Bitmap, Params, C.Progress, false, false, false, false, false, false, -1,

@@ -30,6 +30,13 @@ constexpr Int64 DecoderFixedBytes = Int64{1} << 20;
 constexpr Int64 PacketsPerDataByte = 4;
 constexpr Int64 FixedPackets = Int64{1} << 20;
 
+// The walk through positions: a step of it (a component and resolution looked at, at a
+// position) takes some 4 ns. A picture may take as many as 128 a pixel, which ordinary files
+// stay far below (with 2 x 2 precincts, 4 components, 14 resolutions and 8 changes, 126), and a
+// fixed number besides (about a second's worth).
+constexpr Int64 WalkStepsPerPixel = 128;
+constexpr Int64 FixedWalkSteps = Int64{1} << 28;
+
 // V / 2^Shift rounded up; V may be negative (a high-pass band's start left of its offset).
 Int64 CeilShift(Int64 V, Integer Shift) {
   return -((-V) >> Shift);
@@ -124,12 +131,13 @@ TTileFigures LargestTile(const TJpeg2000Header& H, Integer Decoded) {
   return Largest;
 }
 
-// The picture the reader makes: bilevel where a one-bit component may be shown alone, else
-// 24-bit colour. The smaller is taken where the header cannot tell.
+// The picture the decode is weighed against: 24-bit colour, or where a one-bit component may be
+// shown alone (the smaller, as the header cannot tell), a byte a pixel. A bilevel picture keeps
+// a bit a pixel, but the decoder holds every sample in 32 bits whatever its depth: at a bit a
+// pixel the bound fell below the samples alone, and scanned pages of 600 dpi were refused.
 Int64 PictureBytes(const TJpeg2000Header& H) {
   const bool Bilevel = H.OneBitComponent && H.PaletteChannels == 0;
-  return Jpeg2000Saturated(Bilevel ? TJpeg2000Wide{(H.Width + 7) / 8} * H.Height
-                                   : TJpeg2000Wide{H.Width} * H.Height * 3);
+  return Jpeg2000Saturated(TJpeg2000Wide{H.Width} * H.Height * (Bilevel ? 1 : 3));
 }
 
 }  // namespace
@@ -165,4 +173,24 @@ bool Jpeg2000PacketsBacked(const TJpeg2000Header& H) {
   const TJpeg2000Wide Packets = LargestTile(H, 0).Packets * H.Tiles;
   return H.CodeStreamBytes < 0 ||
          Packets <= FixedPackets + TJpeg2000Wide{H.CodeStreamBytes} * PacketsPerDataByte;
+}
+
+bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H) {
+  if (!H.Coding.PositionOrder) return true;
+  // The finest step on the reference grid is that of the least sub-sampled component; each tile
+  // starts the walk afresh at its edge, which adds a position a row and a column.
+  Int64 SamplingX = 255, SamplingY = 255;
+  for (const auto& S : H.Sampling) {
+    SamplingX = std::min<Int64>(SamplingX, S[0]);
+    SamplingY = std::min<Int64>(SamplingY, S[1]);
+  }
+  const auto Positions = [](Int64 Start, Int64 Size, Int64 Sampling, Integer Exponent, Int64 Tiles) {
+    const TJpeg2000Wide Step = TJpeg2000Wide{Sampling} << std::min(Exponent, 64);
+    return (TJpeg2000Wide{Start} + Size + Step - 1) / Step - Start / Step + Tiles;
+  };
+  const TJpeg2000Wide Steps = Positions(H.X0, H.Width, SamplingX, H.Coding.PositionStepWidth, H.TileColumns) *
+                              Positions(H.Y0, H.Height, SamplingY, H.Coding.PositionStepHeight, H.TileRows) *
+                              H.Components * (H.Coding.Levels + 1) *
+                              (TJpeg2000Wide{H.ProgressionChanges} + 1);
+  return Steps <= TJpeg2000Wide{H.Width} * H.Height * WalkStepsPerPixel + FixedWalkSteps;
 }

@@ -27,3 +27,9 @@ bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes);
 // of each precinct of each resolution of each component of each tile): every packet takes a
 // byte at least. A fixed number is allowed besides, for streams cut short.
 bool Jpeg2000PacketsBacked(const TJpeg2000Header& H);
+
+// True when the decoder's walk through a progression that steps through positions stays within
+// a bound on time: at every position of the finest precinct step, each component and resolution
+// is looked at, once for the tile's progression and again for each progression change. A few
+// bytes of changes over thousands of components made a minute of it for a picture of no data.
+bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H);

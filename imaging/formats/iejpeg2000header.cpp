@@ -21,6 +21,7 @@ constexpr Cardinal BoxCodeStream = 0x6A703263;   // "jp2c"
 // Markers of the code stream looked at after the size marker.
 constexpr Cardinal MarkerCod = 0xFF52;
 constexpr Cardinal MarkerCoc = 0xFF53;
+constexpr Cardinal MarkerPoc = 0xFF5F;
 constexpr Cardinal MarkerMct = 0xFF74;
 constexpr Cardinal MarkerMcc = 0xFF75;
 constexpr Cardinal MarkerMco = 0xFF77;
@@ -31,6 +32,8 @@ constexpr Integer SotBytes = 12;  // SOT with its length, tile index, tile-part 
 // SOC, SIZ and the fixed part of the size marker: length, capabilities, eight sizes, Csiz.
 constexpr Integer SizFixedBytes = 4 + 2 + 2 + 8 * 4 + 2;
 constexpr Integer MaxComponents = 16384;
+// Progression orders from resolution-position-component-layer on step through positions.
+constexpr Byte FirstPositionOrder = 2;
 
 Cardinal BE(const Byte* P, Integer Size) {
   Cardinal V = 0;
@@ -125,21 +128,23 @@ bool ReadCodingStyle(const std::vector<Byte>& Segment, size_t At, bool Precincts
   C.Levels = std::max(C.Levels, Levels);
   C.CodeBlockWidth = std::min(C.CodeBlockWidth, Width);
   C.CodeBlockHeight = std::min(C.CodeBlockHeight, Height);
-  if (!Precincts) return true;
-  if (Segment.size() < At + 5 + Levels + 1) return false;
+  if (Precincts && Segment.size() < At + 5 + Levels + 1) return false;
   for (Integer R = 0; R <= Levels; ++R) {
-    const Byte Sizes = Segment[At + 5 + R];
+    const Byte Sizes = Precincts ? Segment[At + 5 + R] : 0xFF;
     C.PrecinctWidth[R] = std::min<Byte>(C.PrecinctWidth[R], Sizes & 15);
     C.PrecinctHeight[R] = std::min<Byte>(C.PrecinctHeight[R], Sizes >> 4);
+    C.PositionStepWidth = std::min(C.PositionStepWidth, (Sizes & 15) + Levels - R);
+    C.PositionStepHeight = std::min(C.PositionStepHeight, (Sizes >> 4) + Levels - R);
   }
   return true;
 }
 
 // The marker segments from Position on up to the marker Stop (SOT after the main header, SOD
 // after a tile-part header), where Position is left; coding styles and component transforms
-// are taken into C. False when a segment's length leaves the data or Stop is not reached.
+// are taken into C, and the progression changes counted in Changes. False when a segment's
+// length leaves the data or Stop is not reached.
 bool ReadSegments(TStream* Stream, Int64& Position, Int64 End, Cardinal Stop, Integer Components,
-                  TJpeg2000Coding& C) {
+                  TJpeg2000Coding& C, Int64& Changes) {
   for (;;) {
     Byte Head[4];
     if (Position > End - 2 || !ReadAt(Stream, Position, Head, 2)) return false;
@@ -148,9 +153,18 @@ bool ReadSegments(TStream* Stream, Int64& Position, Int64 End, Cardinal Stop, In
     if (Position > End - 4 || !ReadAt(Stream, Position + 2, Head + 2, 2)) return false;
     const Integer Length = static_cast<Integer>(BE(Head + 2, 2));
     if (Marker < 0xFF00 || Length < 2 || Length > End - Position - 2) return false;
-    if (Marker == MarkerCod || Marker == MarkerCoc) {
+    if (Marker == MarkerCod || Marker == MarkerCoc || Marker == MarkerPoc) {
       std::vector<Byte> Segment(static_cast<size_t>(Length) - 2);
       if (!ReadAt(Stream, Position + 4, Segment.data(), Length - 2)) return false;
+      if (Marker == MarkerPoc) {
+        // Each change: first resolution and component, last layer, resolution and component,
+        // and the progression order last.
+        const size_t ChangeBytes = Components < 257 ? 7 : 9;
+        for (size_t At = ChangeBytes; At <= Segment.size(); At += ChangeBytes, ++Changes)
+          C.PositionOrder = C.PositionOrder || Segment[At - 1] >= FirstPositionOrder;
+        Position += 2 + Length;
+        continue;
+      }
       // COD: style, progression, layers, transform, then the coding style. COC: component,
       // style, then the coding style.
       const size_t Index = Components < 257 ? 1 : 2;
@@ -161,6 +175,7 @@ bool ReadSegments(TStream* Stream, Int64& Position, Int64 End, Cardinal Stop, In
         if (Layers == 0) return false;
         C.Layers = std::max(C.Layers, Layers);
         C.Transforms = C.Transforms || Segment[4] != 0;
+        C.PositionOrder = C.PositionOrder || Segment[1] >= FirstPositionOrder;
       } else if (BE(Segment.data(), static_cast<Integer>(Index)) >= static_cast<Cardinal>(Components)) {
         return false;
       }
@@ -177,11 +192,17 @@ bool ReadSegments(TStream* Stream, Int64& Position, Int64 End, Cardinal Stop, In
 // from the one before by its length. A tile-part that runs past the data ends the walk: the
 // decoder cannot read further either.
 bool ReadCoding(TStream* Stream, Int64 Position, Int64 End, TJpeg2000Header& H) {
-  if (!ReadSegments(Stream, Position, End, MarkerSot, H.Components, H.Coding)) return false;
-  // Each tile's bytes; the tile count is within the tile index's 16 bits when this is asked.
-  std::vector<Int64> TileBytes(static_cast<size_t>(std::min<Int64>(H.Tiles, 65536)));
-  const auto Count = [&](Cardinal Tile, Int64 Bytes) {
-    if (Tile < TileBytes.size()) H.LargestTileBytes = std::max(H.LargestTileBytes, TileBytes[Tile] += Bytes);
+  Int64 MainChanges = 0;
+  if (!ReadSegments(Stream, Position, End, MarkerSot, H.Components, H.Coding, MainChanges)) return false;
+  H.ProgressionChanges = MainChanges;
+  // Each tile's bytes and progression changes; the tile count is within the tile index's 16 bits
+  // when this is asked.
+  const size_t Tiles = static_cast<size_t>(std::min<Int64>(H.Tiles, 65536));
+  std::vector<Int64> TileBytes(Tiles), TileChanges(Tiles, MainChanges);
+  const auto Count = [&](Cardinal Tile, Int64 Bytes, Int64 Changes) {
+    if (Tile >= Tiles) return;
+    H.LargestTileBytes = std::max(H.LargestTileBytes, TileBytes[Tile] += Bytes);
+    H.ProgressionChanges = std::max(H.ProgressionChanges, TileChanges[Tile] += Changes);
   };
   while (Position <= End - 2) {
     Byte Sot[SotBytes];
@@ -192,14 +213,14 @@ bool ReadCoding(TStream* Stream, Int64 Position, Int64 End, TJpeg2000Header& H) 
       return false;
     const Cardinal Tile = BE(Sot + 4, 2);
     const Int64 PartBytes = BE(Sot + 6, 4);
-    Int64 Header = Position + SotBytes;
-    if (!ReadSegments(Stream, Header, End, MarkerSod, H.Components, H.Coding)) return false;
+    Int64 Header = Position + SotBytes, Changes = 0;
+    if (!ReadSegments(Stream, Header, End, MarkerSod, H.Components, H.Coding, Changes)) return false;
     if (PartBytes == 0) {  // the last tile-part, up to the end of the code stream
-      Count(Tile, H.CodeStreamBytes < 0 ? 0 : End - Position);
+      Count(Tile, H.CodeStreamBytes < 0 ? 0 : End - Position, Changes);
       return true;
     }
     if (PartBytes < Header + 2 - Position) return false;
-    Count(Tile, std::min(PartBytes, End - Position));
+    Count(Tile, std::min(PartBytes, End - Position), Changes);
     Position += PartBytes;
   }
   return true;

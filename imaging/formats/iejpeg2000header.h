@@ -38,6 +38,13 @@ struct TJpeg2000Coding {
   // A transform mixes components (a multiple component transform in a coding style, or the
   // transform markers of extended code streams).
   bool Transforms = false;
+  // Some progression (of a coding style or a progression change) steps through positions of the
+  // reference grid: resolution-position, position-component or component-position first.
+  bool PositionOrder = false;
+  // The finest position step of any coding style as a power of two on a component's grid: a
+  // resolution's precinct side, scaled up by the levels above that resolution.
+  Integer PositionStepWidth = 15 + Jpeg2000MaxResolutions;
+  Integer PositionStepHeight = 15 + Jpeg2000MaxResolutions;
   TJpeg2000Coding() {
     PrecinctWidth.fill(15);
     PrecinctHeight.fill(15);
@@ -82,6 +89,8 @@ struct TJpeg2000Header {
   Int64 CodeStreamBytes = -1;
   // The bytes of the tile-parts of the tile that has the most, read with the coding styles.
   Int64 LargestTileBytes = 0;
+  // The most progression changes a tile has: the main header's with those of its own tile-parts.
+  Int64 ProgressionChanges = 0;
 };
 
 // Reads the claims of the JP2 file (Jp2) or code stream at the stream's position, up to the

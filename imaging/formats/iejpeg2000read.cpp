@@ -48,15 +48,17 @@ Integer ShownComponents(const TJpeg2000Header& H, bool Jp2) {
   return H.ColourSpace == Jp2SpaceSRGB || H.ColourSpace == Jp2SpaceYCC ? std::min(H.Components, 3) : 0;
 }
 
-// A picture within the resource limits, whose packets the data can back: true with the
-// components to ask the decoder for (none: all of them) when the decoder may hold what it builds
-// for them. Samples need no data behind them (a one-colour picture of millions of pixels takes a
-// few hundred bytes, its code-blocks empty): the decoder's samples and structures are weighed
-// against the picture instead. Small code-blocks on a large picture are refused so: 4 x 4 ones
-// cost the decoder some 25 bytes a sample, past the bound from about 1.5 million RGB pixels on.
+// A picture within the resource limits, whose packets the data can back and whose walk through
+// positions is within its bound on time: true with the components to ask the decoder for (none:
+// all of them) when the decoder may hold what it builds for them. Samples need no data behind
+// them (a one-colour picture of millions of pixels takes a few hundred bytes, its code-blocks
+// empty): the decoder's samples and structures are weighed against the picture instead. Small
+// code-blocks on a large picture are refused so: 4 x 4 ones cost the decoder some 25 bytes a
+// sample, past the bound from about 1.5 million RGB pixels on.
 bool PlanDecode(const TJpeg2000Header& H, bool Jp2, std::vector<OPJ_UINT32>& Asked) {
   if (!IEPictureWithinLimits(H.Width, H.Height, 0) ||
-      (H.BoxWidth != 0 && !IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) || !Jpeg2000PacketsBacked(H))
+      (H.BoxWidth != 0 && !IEPictureWithinLimits(H.BoxWidth, H.BoxHeight, 0)) || !Jpeg2000PacketsBacked(H) ||
+      !Jpeg2000WalkWithinBudget(H))
     return false;
   if (Jpeg2000DecoderMayHold(H, Jpeg2000DecodeBytes(H, H.Components))) return true;
   const Integer Shown = ShownComponents(H, Jp2);

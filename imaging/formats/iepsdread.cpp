@@ -133,11 +133,17 @@ class TPsdReader {
     }
   }
 
+  // The thumbnail's JPEG is decoded when its frame is the size the resource's header states (its
+  // width and height after the format) and its cost within that of the picture: a few bytes of
+  // JPEG claiming a huge frame took gigabytes for a picture of one pixel. Else it is left out.
   void ReadThumbnail(const std::vector<Byte>& Data) {
     TMemoryStream Jpeg;
     Jpeg.Write(Data.data() + PsdThumbnailHeaderSize,
                static_cast<Integer>(Data.size()) - PsdThumbnailHeaderSize);
     Jpeg.SetPosition(0);
+    if (!JpegThumbnailFits(&Jpeg, BE32(Data.data() + 4), BE32(Data.data() + 8),
+                           Int64{FInfo.Columns} * FInfo.Rows * 3))
+      return;
     TIOParamsVals ThumbnailParams;
     bool ThumbnailAborting = false;
     TIEIOProgress ThumbnailProgress;

@@ -42,6 +42,17 @@ struct TJpegFrameSize {
 };
 bool JpegReadFrame(TStream* Stream, TStream* TablesStream, TJpegFrameSize& Frame);
 
+// True when the frame of the JPEG data at the stream position is larger than the Width x Height
+// it stands for, beyond the padding to whole MCUs: the decoder would decode (and for data of
+// several scans hold whole) far more than the picture keeps. False when no frame header reads.
+bool JpegFrameExceeds(TStream* Stream, TStream* TablesStream, Int64 Width, Int64 Height);
+
+// An embedded JPEG thumbnail at the stream position: true when its frame is within the Width x
+// Height its container states (0: none stated) as for JpegFrameExceeds, and its decode within
+// the work bound of the picture it comes with, of PictureBytes. A frame whose header does not
+// read is left to the decoder.
+bool JpegThumbnailFits(TStream* Stream, Int64 Width, Int64 Height, Int64 PictureBytes);
+
 // Encodes Bitmap (any pixel format; others than ie24RGB through a converted copy) with the
 // parameters' JPEG options and markers at the stream position. A short write sets Aborting; a
 // codec error sets Aborting and raises EIEJpegException.

@@ -17,6 +17,7 @@
 #include "imaging/core/iexmp.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/ieioprogress.h"
+#include "imaging/io/iereadlimits.h"
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/jpegfiltcodec.h"
 #include "imaging/io/jpegfiltrows.h"
@@ -428,4 +429,28 @@ bool JpegReadFrame(TStream* Stream, TStream* TablesStream, TJpegFrameSize& Frame
   Frame.McuWidth = DCTSIZE * std::max(Info.max_h_samp_factor, 1);
   Frame.McuHeight = DCTSIZE * std::max(Info.max_v_samp_factor, 1);
   return true;
+}
+
+namespace {
+
+bool FrameBeyond(const TJpegFrameSize& Frame, Int64 Width, Int64 Height) {
+  const auto Padded = [](Int64 Size, Integer Unit) {
+    return (std::max<Int64>(Size, 0) + Unit - 1) / Unit * Unit;
+  };
+  return Frame.Width > Padded(Width, Frame.McuWidth) || Frame.Height > Padded(Height, Frame.McuHeight);
+}
+
+}  // namespace
+
+bool JpegFrameExceeds(TStream* Stream, TStream* TablesStream, Int64 Width, Int64 Height) {
+  TJpegFrameSize Frame;
+  return JpegReadFrame(Stream, TablesStream, Frame) && FrameBeyond(Frame, Width, Height);
+}
+
+bool JpegThumbnailFits(TStream* Stream, Int64 Width, Int64 Height, Int64 PictureBytes) {
+  TJpegFrameSize Frame;
+  if (!JpegReadFrame(Stream, nullptr, Frame)) return true;
+  // Decoded as 24-bit colour, whatever the frame's components.
+  return (Width <= 0 || Height <= 0 || !FrameBeyond(Frame, Width, Height)) &&
+         IEWorkWithinBudget(Int64{Frame.Width} * Frame.Height, 24, PictureBytes);
 }

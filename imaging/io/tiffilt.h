@@ -16,6 +16,8 @@
 //
 // Nothing here raises for a malformed file: every failure sets *Progress.Aborting. Every
 // offset, count and length taken from a file is checked against the stream's size before use.
+// A page compressed with a codec the filter lacks is refused too, and its load (not a
+// thumbnail's or a parameters read) then raises EInvalidGraphic naming the compression.
 #include <array>
 #include <memory>
 #include <string>
@@ -156,8 +158,9 @@ struct TTIFFVars {
 // without size still decoded, the picture cleared first). A missing page or an empty chain is
 // no failure: only PageCount tells. A page refused before any of its rows was decoded, by its
 // header, its tags or its data, leaves Bitmap empty (and the platform bitmap it lives in, if
-// any); one that fails later keeps the rows decoded, every other byte cleared. ParamsOnly
-// leaves Bitmap as it was.
+// any); one that fails later keeps the rows decoded, every other byte cleared. A page of a
+// compression without a codec here is refused so, and then raises EInvalidGraphic naming it
+// (not in the thumbnail mode). ParamsOnly leaves Bitmap as it was.
 void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOParamsVals& IOParams,
                     TIEIOProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& AlphaMask,
                     bool RelativeOffsets, bool IgnoreAlpha, bool Thumbnail);

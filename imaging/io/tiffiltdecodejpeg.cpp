@@ -84,25 +84,15 @@ void PlacePiece(TTiffDecodeJob& Job, TIEBitmap& Decoded, Integer Column, Integer
   TiffClearRows(Job, FirstRow + DoneRows, Rows - DoneRows, Column, Width);
 }
 
-// A frame larger than the part of the page it stands for, beyond the padding to whole MCUs,
-// would have the codec decode (and for data of several scans hold whole) far more than the page
-// keeps: a few kilobytes claiming a huge frame took gigabytes and seconds. It is refused from its
-// header, before anything is decoded. A frame whose header does not read is left to the decoder,
-// which fails it the same way as before.
-bool FrameExceeds(TStream* Data, TStream* Tables, Integer Width, Integer Rows) {
-  TJpegFrameSize Frame;
-  if (!JpegReadFrame(Data, Tables, Frame)) return false;
-  const auto Padded = [](Integer Size, Integer Unit) {
-    return (static_cast<Int64>(std::max(Size, 0)) + Unit - 1) / Unit * Unit;
-  };
-  return Frame.Width > Padded(Width, Frame.McuWidth) || Frame.Height > Padded(Rows, Frame.McuHeight);
-}
-
-// Old-style JPEG holds the frame of the whole page; a thumbnail may not know its size.
+// A frame larger than the part of the page it stands for would cost far more than the page
+// keeps (a few kilobytes claiming a huge frame took gigabytes and seconds): it is refused from
+// its header, before anything is decoded. A frame whose header does not read is left to the
+// decoder, which fails it the same way as before. Old-style JPEG holds the frame of the whole
+// page; a thumbnail may not know its size.
 bool PageFrameExceeds(TStream* Data, const TTIFFVars& Vars) {
   if (Vars.Width <= 0 || Vars.Height <= 0)
-    return FrameExceeds(Data, nullptr, TiffThumbnailMaxSize, TiffThumbnailMaxSize);
-  return FrameExceeds(Data, nullptr, Vars.Width, Vars.Height);
+    return JpegFrameExceeds(Data, nullptr, TiffThumbnailMaxSize, TiffThumbnailMaxSize);
+  return JpegFrameExceeds(Data, nullptr, Vars.Width, Vars.Height);
 }
 
 void ReportPiece(TIEIOProgress& Progress) {
@@ -222,7 +212,7 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   const bool Tiled = Vars.TileWidth > 0 || Vars.TileLength > 0;
   const bool Refused =
       IEIsAborting(Job.Progress) ||
-      FrameExceeds(&Strip, HasTables ? &Tables : nullptr, Width, Tiled ? Rows : TiffRowsPerStrip(Vars));
+      JpegFrameExceeds(&Strip, HasTables ? &Tables : nullptr, Width, Tiled ? Rows : TiffRowsPerStrip(Vars));
   bool Failed = Refused;
   bool Partial = false;
   for (Integer Attempt = 0; Attempt < 2 && !Refused; ++Attempt) {

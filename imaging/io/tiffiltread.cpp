@@ -17,6 +17,8 @@
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/tiffilt.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Format.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
@@ -108,6 +110,38 @@ Integer LibraryCompression(Word Compression, Integer T4Options) {
     default:
       return 11;
   }
+}
+
+// Compressions the strip and tile decoders have a codec for.
+bool CompressionDecoded(Word Compression) {
+  switch (Compression) {
+    case CompressionNone:
+    case CompressionCCITT1D:
+    case CompressionGroup3:
+    case CompressionGroup4:
+    case CompressionLZW:
+    case CompressionOldJpeg:
+    case CompressionJpeg:
+    case CompressionDeflate:
+    case CompressionPackBits:
+    case CompressionOldDeflate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A compression without a codec here, as libtiff's tools name it, with its code.
+std::string CompressionName(Word Compression) {
+  static constexpr std::pair<Word, const char*> Names[] = {
+      {32766, "NeXT"},      {32809, "ThunderScan"}, {32908, "PixarFilm"}, {32909, "PixarLog"},
+      {32947, "Kodak DCS"}, {34661, "JBIG"},        {34676, "SGILog"},    {34677, "SGILog24"},
+      {34712, "JPEG 2000"}, {34887, "LERC"},        {34925, "LZMA"},      {50000, "ZSTD"},
+      {50001, "WebP"},      {50002, "JPEG XL"},
+  };
+  for (const auto& [Code, Name] : Names)
+    if (Code == Compression) return Format("%s (compression %d)", {Name, Integer{Compression}});
+  return Format("compression %d", {Integer{Compression}});
 }
 
 // A rational taken from a file may be any size: rounded within the 32-bit range.
@@ -375,7 +409,9 @@ bool PictureFitsData(const TTIFFVars& Vars, Int64 DataBytes) {
   Int64 Width, Height;
   if (Vars.Width < 0 || Vars.Height < 0 || !DecodedSize(Vars, Width, Height)) return false;
   const Int64 BitsPerPixel = static_cast<Int64>(Vars.SamplesPerPixel) * Vars.BitsPerSample;
-  return !IEClaimExceedsData(Height, Width * BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars, Width));
+  // Both sides are below 2^31 and a pixel below 2^37 bits: the pixels count first, so that no
+  // product of three fields is taken in 64 bits.
+  return !IEClaimExceedsData(Height * Width, BitsPerPixel, DataBytes, MaxSampleBitsPerDataByte(Vars, Width));
 }
 
 // Decoding costs what the strips or tiles hold, whatever the picture keeps of it: every sample of
@@ -481,6 +517,14 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   }
   if (ParamsOnly || !Bitmap) return;
 
+  // The decoders leave the rows of a compression they have no codec for as they were: such a
+  // page would load as a blank picture of its size, as if whole.
+  if (!IsOldJpegPage(Vars) && !CompressionDecoded(Vars.Compression)) {
+    Refuse();
+    if (Thumbnail) return;
+    throw EInvalidGraphic(Format("The TIFF page is compressed with %s, which cannot be read.",
+                                 {CompressionName(Vars.Compression)}));
+  }
   if (Thumbnail && (Vars.Width > TiffThumbnailMaxSize || Vars.Height > TiffThumbnailMaxSize)) {
     Refuse();
     return;

@@ -9,6 +9,7 @@
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 
 namespace {
@@ -35,8 +36,15 @@ Integer TZezudIdIO::ReadTIFFStream(TStream* Stream, bool HasHeader) {
     TIEBufferedReadStream Buffered(Stream, TiffReadBufferSize, IERelativeStreamOrigin && !HasHeader);
     TIEIOProgress Progress = MakeProgress();
     std::unique_ptr<TIEMask> AlphaMask;
-    TiffReadStream(FIEBitmap, &Buffered, PageCount, *FParams, Progress, /*ParamsOnly=*/false, AlphaMask,
-                   /*RelativeOffsets=*/!HasHeader, /*IgnoreAlpha=*/false, /*Thumbnail=*/false);
+    try {
+      TiffReadStream(FIEBitmap, &Buffered, PageCount, *FParams, Progress, /*ParamsOnly=*/false, AlphaMask,
+                     /*RelativeOffsets=*/!HasHeader, /*IgnoreAlpha=*/false, /*Thumbnail=*/false);
+    } catch (const EInvalidGraphic&) {
+      // A page the reader has no codec for: the view shows that no picture came before the
+      // reason reaches the caller.
+      EndLoad({}, ioTIFF);
+      throw;
+    }
     // A page the reader refused leaves no picture to give alpha to.
     if (AlphaMask && !FIEBitmap->IsEmpty()) FIEBitmap->GetAlphaChannel()->CopyFromTIEMask(AlphaMask.get());
   }

@@ -5,6 +5,8 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "tests/support/ChildPeakMemory.h"
+#include "tests/support/JpegClaiming.h"
 
 namespace {
 
@@ -81,4 +83,35 @@ TEST(CameraRawCiffMetadata, WithoutAJpegTheThumbnailIsEmpty) {
   ASSERT_NE(Params.GetExifThumbnail(), nullptr);
   EXPECT_TRUE(Params.GetExifThumbnail()->IsEmpty());
   EXPECT_TRUE(Params.GetExifMakerNote().GetTagTable().empty());
+}
+
+// The smallest JPEG decoded at its own claim: 13 KB with a picture of one pixel took 916 MB. A
+// frame whose decode is beyond the bound of the picture the file states (or of none stated) is
+// left out, and the rest of the metadata is read.
+TEST(CameraRawCiffMetadata, AJpegClaimingFarMoreThanThePictureIsLeftOutUnderAPinnedPeak) {
+  TRawFileBuilder OnePixel(false);
+  OnePixel.Put4(1);
+  OnePixel.Put4(1);
+  const std::vector<Byte> Claiming = ProgressiveClaiming(6000);
+  const struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+  } Cases[] = {
+      {"a picture of one pixel", CiffFile({{0x2008, Claiming}, {0x1810, OnePixel.Bytes}})},
+      {"no picture stated", CiffFile({{0x2008, Claiming}, {0x080B, RawText(std::string("Firmware\0", 9))}})},
+  };
+  for (const TCase& C : Cases) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      TIOParamsVals Params;
+      ReadMetadata(C.File, Params);
+      TIEBitmap* Thumbnail = Params.GetExifThumbnail();
+      return (!Thumbnail || Thumbnail->IsEmpty()) &&
+                     (Params.ExifPixelXDimension == 1 || Params.ExifSoftware == "Firmware")
+                 ? 1
+                 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished) << C.Name;
+    EXPECT_EQ(Peak.Result, 1) << C.Name;
+    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
+  }
 }

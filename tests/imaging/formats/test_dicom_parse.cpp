@@ -9,6 +9,8 @@
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iejpeg2000.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
+#include "tests/support/JpegClaiming.h"
 
 namespace {
 
@@ -270,6 +272,37 @@ struct TRleCase {
   std::vector<Byte> Out;
   Integer Consumed;
 };
+
+// A JPEG fragment is the picture the header describes: one claiming 10000 x 10000 under a header
+// of 1 x 1 loaded as 10000 x 10000 (915 MB, 10.7 s). A frame that disagrees with the header's
+// rows and columns is refused; one that agrees loads.
+TEST(TDicomParse, AJpegFragmentWhoseFrameDisagreesWithTheHeaderIsRefusedUnderAPinnedPeak) {
+  const auto File = [](Integer Columns, Integer Rows, Integer Side) {
+    TDicomBytes D("1.2.840.10008.1.2.4.50");
+    D.Picture(Columns, Rows, 8, 3, 1, "RGB").Fragments({}, {ProgressiveClaiming(Side)});
+    return D.Bytes();
+  };
+  const struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    bool Loads;
+  } Cases[] = {
+      {"a header of 1 x 1", File(1, 1, 6000), false},
+      {"the columns only", File(6000, 16, 16), false},
+      {"the frame of the header", File(16, 16, 16), true},
+  };
+  for (const TCase& C : Cases) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const auto Read = ReadDicomBytes(C.Bytes);
+      const bool Loaded = !Read->Aborted && Read->Bitmap.GetWidth() == 16 && Read->Bitmap.GetHeight() == 16;
+      const bool Refused = Read->Aborted && Read->Bitmap.GetWidth() <= 16;
+      return (C.Loads ? Loaded : Refused) ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished) << C.Name;
+    EXPECT_EQ(Peak.Result, 1) << C.Name;
+    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
+  }
+}
 
 TEST(TDicomParse, PackBitsSegmentsUnpackWithinBothLimits) {
   const TRleCase Cases[] = {

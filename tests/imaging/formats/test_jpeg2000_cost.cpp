@@ -18,6 +18,7 @@ struct TShape {
   Cardinal Width = 1, Height = 1;
   Cardinal TileWidth = 0, TileHeight = 0;  // 0: one tile
   Integer Components = 1;
+  Integer Bits = 8;  // of every component
   Integer Levels = 0;
   Integer Layers = 1;
   Integer Mct = 0;
@@ -26,6 +27,12 @@ struct TShape {
   Integer FirstSigned = 1 << 20;
   // The coding style with its precincts is in the tile-part headers; the main header's has none.
   bool StyleInTileParts = false;
+  // Sub-sampling of the components after the first.
+  Integer Sampling = 1;
+  // The progression order, and the changes of the main header, each to that order over all
+  // components and resolutions.
+  Integer Order = 0;
+  Integer Changes = 0;
 };
 
 // A marker segment: the marker, its length with the length's own two bytes, then Body.
@@ -33,7 +40,7 @@ void Segment(TBigEndianBytes& Out, Cardinal Marker, const std::vector<Byte>& Bod
   Out.U16(Marker).U16(static_cast<Int64>(Body.size()) + 2).Bytes(Body);
 }
 
-// 8-bit components, 64 x 64 code-blocks, reversible filter; every tile-part holds one empty
+// Components of S.Bits, 64 x 64 code-blocks, reversible filter; every tile-part holds one empty
 // packet for each component and resolution.
 std::vector<Byte> CodeStream(const TShape& S) {
   const Cardinal TileWidth = S.TileWidth ? S.TileWidth : S.Width,
@@ -41,10 +48,16 @@ std::vector<Byte> CodeStream(const TShape& S) {
   TBigEndianBytes Siz;
   Siz.U16(0).U32(S.Width).U32(S.Height).U32(0).U32(0).U32(TileWidth).U32(TileHeight).U32(0).U32(0);
   Siz.U16(static_cast<Cardinal>(S.Components));
-  for (Integer C = 0; C < S.Components; ++C) Siz.U8(C >= S.FirstSigned ? 0x87 : 7).U8(1).U8(1);
+  for (Integer C = 0; C < S.Components; ++C) {
+    const Cardinal Sampling = C == 0 ? 1 : static_cast<Cardinal>(S.Sampling);
+    Siz.U8((C >= S.FirstSigned ? 0x80 : 0) | (S.Bits - 1)).U8(Sampling).U8(Sampling);
+  }
   const auto Cod = [&](bool Precincts) {
     TBigEndianBytes Style;
-    Style.U8(Precincts ? 1 : 0).U8(0).U16(static_cast<Cardinal>(S.Layers)).U8(static_cast<Cardinal>(S.Mct));
+    Style.U8(Precincts ? 1 : 0)
+        .U8(static_cast<Cardinal>(S.Order))
+        .U16(static_cast<Cardinal>(S.Layers))
+        .U8(static_cast<Cardinal>(S.Mct));
     Style.U8(static_cast<Cardinal>(S.Levels)).U8(4).U8(4).U8(0).U8(1);
     for (Integer R = 0; Precincts && R <= S.Levels; ++R) Style.U8(static_cast<Cardinal>(S.PrecinctSizes));
     return Style.B;
@@ -58,6 +71,18 @@ std::vector<Byte> CodeStream(const TShape& S) {
   Segment(Out, 0xFF51, Siz.B);
   Segment(Out, 0xFF52, Cod(Precincts && !S.StyleInTileParts));
   Segment(Out, 0xFF5C, Qcd.B);
+  if (S.Changes > 0) {
+    const bool WideIndex = S.Components > 256;
+    TBigEndianBytes Poc;
+    for (Integer I = 0; I < S.Changes; ++I) {
+      Poc.U8(0);
+      WideIndex ? Poc.U16(0) : Poc.U8(0);
+      Poc.U16(static_cast<Cardinal>(S.Layers)).U8(static_cast<Cardinal>(S.Levels + 1));
+      WideIndex ? Poc.U16(static_cast<Cardinal>(S.Components)) : Poc.U8(static_cast<Cardinal>(S.Components));
+      Poc.U8(static_cast<Cardinal>(S.Order));
+    }
+    Segment(Out, 0xFF5F, Poc.B);
+  }
   TBigEndianBytes Part;
   if (S.StyleInTileParts) Segment(Part, 0xFF52, Cod(Precincts));
   Part.U16(0xFF93).Bytes(std::vector<Byte>(static_cast<size_t>(S.Components) * (S.Levels + 1), 0));
@@ -107,7 +132,9 @@ TChildPeak LoadInChild(const std::vector<Byte>& File, TIERGBTriple Expected) {
 // 65,535 tiles (a 983 KB file once took 835 MB for a 65535 x 1 picture); the structures of
 // 16,384 components (65.6 KB once took 2.25 GB for 180 x 180); code-blocks of one sample that
 // precincts of 2 x 2 force (108 bytes once took 559 MB), whether the main header or a tile-part
-// header sets them; packets of 65,535 layers; and the whole
+// header sets them, and as well for a bilevel picture, weighed at a byte a pixel; the walk of a
+// position-first progression over 4,095 components, taken again for each of 31 progression
+// changes at 4,225 positions (83 KB once took a minute); packets of 65,535 layers; and the whole
 // of 128 components, where a transform mixes the first three with each other so that they
 // cannot be decoded alone.
 TEST(Jpeg2000Cost, ClaimsTheDecoderWouldBuildForNothingAreRefused) {
@@ -119,6 +146,12 @@ TEST(Jpeg2000Cost, ClaimsTheDecoderWouldBuildForNothingAreRefused) {
   Precincts.Width = Precincts.Height = 1000, Precincts.Levels = 5, Precincts.PrecinctSizes = 0x11;
   TShape PrecinctsInTile = Precincts;
   PrecinctsInTile.StyleInTileParts = true;
+  TShape BilevelPrecincts = Precincts;
+  BilevelPrecincts.Bits = 1;
+  // The first component steps through 16 x 16 precincts; the others, sub-sampled, have one each.
+  TShape Walk;
+  Walk.Width = Walk.Height = 1024, Walk.Components = 4095, Walk.Sampling = 255, Walk.PrecinctSizes = 0x44;
+  Walk.Order = 2, Walk.Changes = 31;
   TShape Layers;
   Layers.Width = Layers.Height = 64, Layers.Components = 128, Layers.Levels = 5, Layers.Layers = 65535;
   TShape Transform;
@@ -127,9 +160,14 @@ TEST(Jpeg2000Cost, ClaimsTheDecoderWouldBuildForNothingAreRefused) {
     const char* Name;
     std::vector<Byte> File;
   } Cases[] = {
-      {"tiles", CodeStream(Tiles)},         {"components", CodeStream(Components)},
-      {"precincts", CodeStream(Precincts)}, {"precincts in a tile-part header", CodeStream(PrecinctsInTile)},
-      {"layers", CodeStream(Layers)},       {"transform", CodeStream(Transform)},
+      {"tiles", CodeStream(Tiles)},
+      {"components", CodeStream(Components)},
+      {"precincts", CodeStream(Precincts)},
+      {"precincts in a tile-part header", CodeStream(PrecinctsInTile)},
+      {"layers", CodeStream(Layers)},
+      {"transform", CodeStream(Transform)},
+      {"bilevel precincts", CodeStream(BilevelPrecincts)},
+      {"progression walk", CodeStream(Walk)},
   };
   for (const TCase& C : Cases) {
     const TChildPeak Peak = LoadInChild(C.File, {});

@@ -3,10 +3,14 @@
 // one-colour picture of millions of pixels in a few hundred bytes loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "imaging/core/ieprocbase.h"
 #include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
@@ -15,6 +19,14 @@
 #include "tests/support/ProcessTempFolder.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+constexpr bool Sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool Sanitized = false;
+#endif
 
 bool OpenJpegToolsPresent() {
   return ToolPresent("opj_compress") && ToolPresent("opj_decompress") && ToolPresent("convert");
@@ -41,8 +53,8 @@ std::vector<Byte> Compressed(const std::string& Input, const std::string& Option
 
 // Every layout the filter meets: tiles (with offsets of the image and tile grids), precincts,
 // code-blocks from 4 x 4 to 64 x 64 and long and flat, layers, resolutions, the progression
-// orders, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1 to 4
-// components of 8, 12 and 16 bits, in code streams and JP2 files.
+// orders and their changes, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1
+// to 4 components of 8, 12 and 16 bits, in code streams and JP2 files.
 TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
   if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
   const std::string Plasma = "-seed 7 -size 67x45 plasma:red-blue";
@@ -85,6 +97,10 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
       {Rgba, "-b 8,8 -p LRCP -r 30,10", false},
       {GreyAlpha, "", true},
       {GreyAlpha, "-t 32,32 -n 3", false},
+      // Progression changes, position-first, over four components.
+      {Rgba, "-n 4 -POC T1=0,0,1,4,4,CPRL/T1=0,0,1,4,4,PCRL", false},
+      {Rgba, "-n 4 -c [8,8] -POC T1=0,0,1,2,4,RPCL/T1=2,0,1,4,4,CPRL", true},
+      {Rgba, "-t 32,32 -n 2 -POC T1=0,0,1,2,4,RPCL/T2=0,0,1,2,4,CPRL", false},
   };
   for (const TCase& C : Cases) {
     const std::string Label = C.Input + " " + C.Options + (C.Jp2 ? " (JP2)" : "");
@@ -180,6 +196,63 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
   EXPECT_EQ(Peak.Result, 1);
   // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping.
   EXPECT_LT(Peak.PeakGrowthKB, 256 * 1024);
+}
+
+// Scanned text pages of 600 dpi as 1-bit JPEG 2000 with opj_compress's defaults: A4, US Letter
+// and US Legal, as a code stream, a JP2 file and in tiles. The decoder holds each sample in 32
+// bits (some 140 MB for A4), far more than the bilevel picture keeps, and the pages load whole,
+// as opj_decompress decodes them, within the bound for their pictures.
+TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
+  if (!OpenJpegToolsPresent() || !ToolPresent("pbmmake") || !ToolPresent("pnmtopng"))
+    GTEST_SKIP() << "opj_compress, opj_decompress or netpbm missing";
+  const struct TCase {
+    const char* Page;
+    Integer Width, Height;
+    const char* Options;
+    const char* Name;
+  } Cases[] = {
+      {"A4", 4960, 7016, "", "page.j2k"},
+      {"Letter", 5100, 6600, "", "page.jp2"},
+      {"Legal", 5100, 8400, "-t 1024,1024", "page.j2k"},
+  };
+  // Under the sanitizers, whose loads take several times as long, the A4 page alone.
+  for (const TCase& C : std::span<const TCase>(Cases).first(Sanitized ? 1 : std::size(Cases))) {
+    SCOPED_TRACE(C.Page);
+    // A page of fine dots with a line of text; netpbm writes a 1-bit PNG, which opj_compress
+    // codes as one component of one bit.
+    const std::string Text = ProcessTempPath("text.pbm"), Png = ProcessTempPath("page.png");
+    const std::string Make = "pbmtext -builtin fixed 'Six hundred dots' > '" + Text + "' && pbmmake -gray " +
+                             std::to_string(C.Width) + " " + std::to_string(C.Height) + " | pnmpaste '" +
+                             Text + "' 200 300 | pnmtopng > '" + Png + "'";
+    ASSERT_EQ(std::system(Make.c_str()), 0);
+    const std::vector<Byte> File = Compressed(Png, C.Options, C.Name);
+    ASSERT_FALSE(File.empty());
+    const TNetpbmPicture Oracle = ParseNetpbm(ShellOutput(
+        "opj_decompress -quiet -i '" + ProcessTempPath(C.Name) + "' -o '" + ProcessTempPath("page.pgm") +
+        "' >/dev/null && cat '" + ProcessTempPath("page.pgm") + "'"));
+    ASSERT_TRUE(Oracle.Valid());
+    ASSERT_EQ(Oracle.MaxVal, 1);
+    // In a child whose peak is pinned: the decoder's samples (171 MB for Legal) and its
+    // structures; the pixels that differ from opj_decompress's come back, -1 for no page.
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const auto Loaded = LoadJ2k(File);
+      TIEBitmap& Page = Loaded->Bitmap;
+      if (Loaded->Aborting || Page.GetPixelFormat() != ie1g || Page.GetWidth() != C.Width ||
+          Page.GetHeight() != C.Height)
+        return -1;
+      Int64 Wrong = 0;
+      for (Integer Y = 0; Y < C.Height; ++Y) {
+        const Byte* Row = static_cast<const Byte*>(Page.GetScanline(Y));
+        const Cardinal* Samples = Oracle.Samples.data() + static_cast<size_t>(Y) * C.Width;
+        for (Integer X = 0; X < C.Width; ++X) Wrong += IEGetBit(Row, X) != (Samples[X] != 0);
+      }
+      return static_cast<int>(std::min<Int64>(Wrong, INT32_MAX));
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 0);
+    EXPECT_LT(Peak.PeakGrowthKB, 320 * 1024);
+    RecordProperty(std::string(C.Page) + "PeakKB", std::to_string(Peak.PeakGrowthKB));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "imaging/formats/iepsdcursor.h"
 #include "tests/imaging/formats/PsdTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/JpegClaiming.h"
 
 namespace {
 
@@ -336,6 +337,46 @@ TEST(PsdRead, ALoneLayerFarBeyondTheMergedPictureIsLeftOutUnderAPinnedPeak) {
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1);
   EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024);
+}
+
+// The thumbnail resource: its header (format, width, height, row bytes, sizes, bits, planes),
+// then the JPEG stream.
+std::vector<Byte> ThumbnailResource(Integer Width, Integer Height, const std::vector<Byte>& Jpeg) {
+  TPsdBytes T;
+  T.U32(1).U32(Width).U32(Height).U32((Width * 24 + 31) / 32 * 4).U32(0).U32(Jpeg.size()).U16(24).U16(1);
+  return PsdResource(1036, T.Bytes(Jpeg).B);
+}
+
+// A thumbnail's JPEG decoded at its own claim: 13 KB with a picture of one pixel took 916 MB and
+// kept it. A frame beyond the size the resource states, or one it states beyond the bound of the
+// picture, is left out and the picture loads; one of the stated size within it is read.
+TEST(PsdRead, AThumbnailClaimingFarMoreThanThePictureIsLeftOutUnderAPinnedPeak) {
+  constexpr Integer Side = 6000;
+  const std::vector<Byte> Claiming = ProgressiveClaiming(Side);
+  const struct TCase {
+    const char* Name;
+    std::vector<Byte> Resource;
+    Integer ThumbnailWidth;  // 0: left out
+  } Cases[] = {
+      {"beyond its stated size", ThumbnailResource(16, 16, Claiming), 0},
+      {"as stated, beyond the bound", ThumbnailResource(Side, Side, Claiming), 0},
+      {"as stated", ThumbnailResource(16, 16, ProgressiveClaiming(16)), 16},
+  };
+  for (const TCase& C : Cases) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      TPsdRead R;
+      R.Load(Raw(PsdHeader(1, 1, 1, 8, 1).B, C.Resource, {}, {9}));
+      TIEBitmap* Thumbnail = R.Params.GetExifThumbnail();
+      const Integer Width = Thumbnail && !Thumbnail->IsEmpty() ? Thumbnail->GetWidth() : 0;
+      return !R.P.Aborting && R.Bitmap.GetWidth() == 1 && R.Bitmap.GetHeight() == 1 &&
+                     Width == C.ThumbnailWidth
+                 ? 1
+                 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished) << C.Name;
+    EXPECT_EQ(Peak.Result, 1) << C.Name;
+    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
+  }
 }
 
 TEST(PsdUnpackRow, PacketsStopAtTheEndOfInputAndRow) {

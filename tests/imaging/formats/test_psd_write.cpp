@@ -2,6 +2,8 @@
 // format read back unchanged, failures, and ImageMagick as an outside reader and writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -340,6 +342,39 @@ TEST(PsdRead, ReadsWhatImageMagickWritesAsItReadsIt) {
     R.Load(File.Read());
     ASSERT_FALSE(R.P.Aborting) << C.Options;
     EXPECT_EQ(OurRgba(R.Bitmap), MagickRgba(File.Path(), C.Frame)) << C.Options;
+  }
+}
+
+// Thumbnails exiftool writes into ImageMagick's files, of the sizes applications keep (up to 160
+// on a side, wide and tall): the thumbnail is the JPEG as ImageMagick decodes it, and the
+// picture loads beside it.
+TEST(PsdRead, ThumbnailsExiftoolWritesLoadAsImageMagickDecodesThem) {
+  if (!ToolPresent("convert") || !ToolPresent("exiftool")) GTEST_SKIP() << "ImageMagick or exiftool missing";
+  for (const char* Size : {"160x120", "100x160", "32x24"}) {
+    SCOPED_TRACE(Size);
+    TTempFile File("thumbnail.psd"), Jpeg("thumbnail.jpg");
+    ShellOutput("convert -size 40x30 gradient:'#204080-#E0C010' -depth 8 '" + File.Path() + "' 2>/dev/null");
+    ShellOutput("convert -size " + std::string(Size) + " gradient:red-blue -quality 90 '" + Jpeg.Path() +
+                "' 2>/dev/null");
+    ShellOutput("exiftool -q -overwrite_original '-PhotoshopThumbnail<=" + Jpeg.Path() + "' '" + File.Path() +
+                "' 2>/dev/null");
+    const std::string Theirs = ShellOutput("convert '" + Jpeg.Path() + "' -depth 8 rgb:- 2>/dev/null");
+    TPsdRead R;
+    R.Load(File.Read());
+    ASSERT_FALSE(R.P.Aborting);
+    EXPECT_EQ(R.Bitmap.GetWidth(), 40);
+    TIEBitmap* Thumbnail = R.Params.GetExifThumbnail();
+    ASSERT_TRUE(Thumbnail && !Thumbnail->IsEmpty());
+    ASSERT_EQ(Theirs.size(), static_cast<size_t>(Thumbnail->GetWidth()) * Thumbnail->GetHeight() * 3);
+    Integer Worst = 0;
+    for (Integer Y = 0; Y < Thumbnail->GetHeight(); ++Y)
+      for (Integer X = 0; X < Thumbnail->GetWidth(); ++X) {
+        const TIERGBTriple C = Thumbnail->GetPixel24(X, Y);
+        const size_t At = (static_cast<size_t>(Y) * Thumbnail->GetWidth() + X) * 3;
+        for (const auto& [Ours, Channel] : {std::pair{C.rgbtRed, 0}, {C.rgbtGreen, 1}, {C.rgbtBlue, 2}})
+          Worst = std::max<Integer>(Worst, std::abs(Ours - static_cast<Byte>(Theirs[At + Channel])));
+      }
+    EXPECT_LE(Worst, 1);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "imaging/io/tifccitt.h"
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 
 namespace {
@@ -147,6 +148,54 @@ TEST_F(TiffLibtiffLayouts, FaxStripsAndTilesOfSmallAndOddPagesLoadAsLibtiffDecod
       {TSource::Bilevel, 5, 3, "-c g4"},
   };
   for (const TLayoutCase& C : Cases) ExpectLoadsAsLibtiff(C);
+}
+
+// Compressions libtiff writes and the reader has no codec for: the page is refused, no picture
+// is handed back (not a blank one of its size), and the failure names the compression.
+TEST_F(TiffLibtiffLayouts, PagesOfCompressionsWithoutACodecFailNamingThem) {
+  const struct {
+    const char* Options;
+    const char* Name;
+  } Cases[] = {{"-c lzma", "LZMA"}, {"-c zstd", "ZSTD"}, {"-c webp", "WebP"}, {"-c zstd -t", "ZSTD"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Options);
+    TTempFile Source("source.tif"), Laid("laid.tif");
+    Source.Write(SourcePage(TSource::Rgb, 37, 29));
+    const std::string Said = ShellOutput("tiffcp " + std::string(C.Options) + " '" + Source.Path() + "' '" +
+                                         Laid.Path() + "' 2>&1 && echo laid");
+    if (Said.find("laid") == std::string::npos) continue;  // a libtiff built without the codec
+    TMemoryStream Stream;
+    LoadBytes(Stream, Laid.Read());
+    TIEBitmap Bitmap;
+    Bitmap.Allocate(5, 5, ie24RGB);
+    TIOParamsVals Params;
+    TTestProgress Local;
+    std::unique_ptr<TIEMask> Alpha;
+    Integer Pages = 0;
+    std::string Reason;
+    try {
+      TiffReadStream(&Bitmap, &Stream, Pages, Params, Local.Progress, false, Alpha, false, false, false);
+    } catch (const EInvalidGraphic& E) {
+      Reason = E.GetMessage();
+    }
+    EXPECT_TRUE(Local.Aborting);
+    EXPECT_TRUE(Bitmap.IsEmpty());
+    EXPECT_NE(Reason.find(C.Name), std::string::npos) << Reason;
+    // As a thumbnail the page is refused alone, and its parameters still read.
+    TIEBitmap Thumbnail;
+    TTestProgress ThumbnailProgress;
+    Stream.SetPosition(0);
+    TiffReadStream(&Thumbnail, &Stream, Pages, Params, ThumbnailProgress.Progress, false, Alpha, false, true,
+                   true);
+    EXPECT_TRUE(ThumbnailProgress.Aborting);
+    EXPECT_TRUE(Thumbnail.IsEmpty());
+    TTestProgress ParamsProgress;
+    Stream.SetPosition(0);
+    TiffReadStream(&Bitmap, &Stream, Pages, Params, ParamsProgress.Progress, true, Alpha, false, false,
+                   false);
+    EXPECT_FALSE(ParamsProgress.Aborting);
+    EXPECT_EQ(Params.Width, 37);
+  }
 }
 
 }  // namespace

@@ -418,6 +418,11 @@ TEST(TiffRead, ARefusedPageLeavesNoPictureWhateverRefusedIt) {
   JpegPastTheEnd.Remove(279);
   TTiffTestPage JpegStrips = PlainPage(8, 8, 3, 6, {1, 2, 3, 4});
   JpegStrips.ValuesOf(259) = {6};
+  // A row whose bits pass 64 bits: 838,950,976 pixels of 1,527,083,731 samples of 8 bits.
+  TTiffTestPage WideRow = PlainPage(1, 1, 1, 1, {0});
+  WideRow.ValuesOf(256) = {838950976};
+  WideRow.Remove(277);
+  WideRow.Long(277, {1527083731});
   TTiffTestPage PlanarTiles = PlainPage(16, 16, 3, 2, std::vector<Byte>(256, 1));
   PlanarTiles.Short(284, {2}).Long(322, {16}).Long(323, {16});
   for (TTiffTestTag& T : PlanarTiles.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
@@ -433,6 +438,7 @@ TEST(TiffRead, ARefusedPageLeavesNoPictureWhateverRefusedIt) {
       {"no samples", TTiffTestFile().Build({NoSamples}), false},
       {"a picture the data cannot hold", TTiffTestFile().Build({PlainPage(60000, 60000, 3, 2, {1, 2, 3})}),
        false},
+      {"a row of more bits than 64 bits count", TTiffTestFile().Build({WideRow}), false},
       {"a thumbnail too large", TTiffTestFile().Build({PlainPage(401, 1, 1, 1, std::vector<Byte>(401))}),
        true},
       {"a strip past the file's end", TTiffTestFile().Build({PastTheEnd}), false},
