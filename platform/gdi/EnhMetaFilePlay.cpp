@@ -612,7 +612,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
         ExtSelectClipRgn(DC, &Obj, static_cast<Integer>(Mode));
       if (Clip0 && DC->State.ClipRgn) {
         TRegionData& Clip = DC->State.ClipRgn.Edit();
-        Clip.Combine(Clip, *Clip0, RGN_AND);
+        Clip.Combine(Clip, Clip0.Moved(), RGN_AND);
         DC->InvalidateClip();
       }
       return true;

@@ -391,8 +391,15 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       else
         ExcludeClipRect(DC, P.S(3), P.S(2), P.S(1), P.S(0));
       return true;
-    case META_OFFSETCLIPRGN:
-      return Need(2) && (OffsetClipRgn(DC, P.S(1), P.S(0)), true);
+    case META_OFFSETCLIPRGN: {
+      if (!Need(2)) return false;
+      // The move is in logical units, which the window mapping scales; the DC takes device units.
+      XFORM X;
+      GetWorldTransform(DC, &X);
+      OffsetClipRgn(DC, RoundCoord(P.S(1) * static_cast<double>(X.eM11)),
+                    RoundCoord(P.S(0) * static_cast<double>(X.eM22)));
+      return true;
+    }
     case META_PATBLT:
       return Need(6) && (PatBlt(DC, P.S(5), P.S(4), P.S(3), P.S(2), P.Color(0)), true);
 
