@@ -10,10 +10,12 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/LastError.h"
 
 namespace {
 
@@ -532,7 +534,10 @@ BOOL GetWinMetaFileFrame(UINT Size, const Byte* Data, const METAFILEPICT* Pict, 
 
 HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const METAFILEPICT* Pict) {
   const std::optional<TWmfPicture> Picture = MeasureWinMetaFile(Size, Data, Pict);
-  if (!Picture) return nullptr;
+  if (!Picture) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
   const TSize Ext = Picture->Ext;
   const double PxW = Picture->PxW, PxH = Picture->PxH;
   const RECT Frame = Picture->Frame;
@@ -549,7 +554,11 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   SetGraphicsMode(C.DC, GM_ADVANCED);
   C.Apply();
 
-  bool Ok = true;
+  // Each record is drawn on the recording DC: that work, and the regions its clip records build,
+  // are charged as a playback's are. A file past the allowance is refused as one past the size
+  // cap is: both ask for more than a load may take.
+  TPaintBudgetScope Budget(PlaybackWorkLimits.Work, PlaybackWorkLimits.MemoryFixed);
+  bool Ok = true, TooMuch = false;
   std::size_t Pos = 18;
   while (Pos + 6 <= Size) {
     TRecordReader R(Data + Pos, Size - Pos);
@@ -567,8 +576,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
     } catch (const Exception&) {
       // A drawing call refused the record's coordinates.
     }
-    // Past its size limit the conversion stops at once: the file is refused.
-    if (!Converted || EmfRecordingFull(C.DC)) {
+    // Past its size limit or its budget the conversion stops at once: the file is refused.
+    TooMuch = EmfRecordingFull(C.DC) || Budget.Exhausted();
+    if (!Converted || TooMuch) {
       Ok = false;
       break;
     }
@@ -576,8 +586,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   }
   C.Free();
   HENHMETAFILE M = CloseEnhMetaFile(C.DC);
-  if (!Ok && M) {
-    DeleteEnhMetaFile(M);
+  if (!Ok) {
+    if (M) DeleteEnhMetaFile(M);
+    SetLastError(TooMuch ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_DATA);
     return nullptr;
   }
   return M;
