@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
-#include "MetafileBuilders.h"
 #include "platform/gdi/EnhMetaFile.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -105,27 +105,8 @@ TEST(MetafileClips, AClipKeepsWhatAMoveBringsBackIntoThePicture) {
   }
 }
 
-// An old-style file of many holes cut in its clip, the clip then moved back and forth with a
-// rectangle drawn after each move: about 33 KB.
-std::vector<Byte> HolesMovedBackAndForth(Integer Holes = 1500, Integer Moves = 600) {
-  constexpr Integer Window = 400;
-  TWmf W;
-  W.Record(0x020C, {Window, Window});
-  for (Integer I = 0; I < Holes; ++I) {
-    const Integer X = 2 * (I % 50) + 100, Y = 2 * (I / 50) + 100;
-    W.Record(0x0415, {Y + 1, X + 1, Y, X});  // exclude clip rectangle
-  }
-  W.Record(0x02FC, {0, 0, 0, 0});  // black brush
-  W.Record(0x012D, {0});
-  for (Integer I = 0; I < Moves; ++I) {
-    W.Record(0x0220, {0, I % 2 ? -1 : 1});   // offset clip
-    W.Record(0x041B, {I + 4, I + 4, I, I});  // rectangle
-  }
-  return W.Bytes();
-}
-
 TEST(MetafileClips, AConversionWritesEachMoveOfTheClipAsARecordOfItsOwn) {
-  const std::vector<Byte> Wmf = HolesMovedBackAndForth();
+  const std::vector<Byte> Wmf = ClipHolesMovedWmf();
   ASSERT_LT(Wmf.size(), 40000u);
   HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
   ASSERT_NE(M, nullptr) << "refused as too large";
@@ -134,10 +115,9 @@ TEST(MetafileClips, AConversionWritesEachMoveOfTheClipAsARecordOfItsOwn) {
   TTestCanvas C(400, 400);
   const RECT Dest{0, 0, 400, 400};
   EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
-  // Rectangle I covers pixels I to I + 3 both ways, drawn with the holes (at even x and y) moved
-  // right by one when I is even. Pixels three apart across the diagonal meet one rectangle:
-  // (103, 100) meets rectangle 100 and lies in a moved hole, (97, 100) meets rectangle 97 and
-  // lies between the holes where they were cut.
+  // Rectangle I is drawn with the holes moved right by one when I is even. Pixels three apart across the
+  // diagonal meet one rectangle: (103, 100) meets rectangle 100 and lies in a moved hole, (97, 100) meets
+  // rectangle 97 and lies between the holes where they were cut.
   EXPECT_EQ(C.At(103, 100), White);
   EXPECT_EQ(C.At(97, 100), Black);
   EXPECT_EQ(C.At(3, 3), Black);
@@ -179,7 +159,7 @@ TEST(MetafileClips, AConversionThatSavesMoreThanItRestoresLeaksNothing) {
 // Writes the conversion's fault input as a seed of the metafile fuzz harness (run with
 // --gtest_also_run_disabled_tests).
 TEST(MetafileClips, DISABLED_WriteFuzzSeeds) {
-  WriteMetafileSeed("clip_holes_moved.wmf", HolesMovedBackAndForth());
+  WriteMetafileSeed("clip_holes_moved.wmf", ClipHolesMovedWmf());
   WriteMetafileSeed("clip_moved_back.emf", AsEmf(ClipCases[0]));
   WriteMetafileSeed("clip_moved_back.wmf", AsWmf(ClipCases[0], 10));
 }
