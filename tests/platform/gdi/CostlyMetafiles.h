@@ -123,13 +123,14 @@ inline std::vector<Byte> StripedUnionClip(Integer Count = 20000) {
 }
 
 // An old-style file of many holes cut in its clip, the clip then moved back and forth by a pixel
-// with a rectangle drawn after each move (about 33 KB as it is). Its 400 x 400 picture holds the
-// holes at even x and y from (100, 100), fifty to a row; rectangle I covers pixels I to I + 3.
+// with a rectangle drawn after each move (about 33 KB as it is). Its 400 x 400 picture holds one
+// hole a row from row 100 down, at x = 100, 102, ... 198 and again; rectangle I covers pixels I
+// to I + 3 both ways.
 inline std::vector<Byte> ClipHolesMovedWmf(Integer Holes = 1500, Integer Moves = 600) {
   TWmf W;
   W.Record(0x020C, {400, 400});  // window extent
   for (Integer I = 0; I < Holes; ++I) {
-    const Integer X = 2 * (I % 50) + 100, Y = 2 * (I / 50) + 100;
+    const Integer X = 2 * (I % 50) + 100, Y = I + 100;
     W.Record(0x0415, {Y + 1, X + 1, Y, X});  // exclude clip rectangle
   }
   W.Record(0x02FC, {0, 0, 0, 0});  // black brush

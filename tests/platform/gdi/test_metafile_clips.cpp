@@ -115,11 +115,11 @@ TEST(MetafileClips, AConversionWritesEachMoveOfTheClipAsARecordOfItsOwn) {
   TTestCanvas C(400, 400);
   const RECT Dest{0, 0, 400, 400};
   EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
-  // Rectangle I is drawn with the holes moved right by one when I is even. Pixels three apart across the
-  // diagonal meet one rectangle: (103, 100) meets rectangle 100 and lies in a moved hole, (97, 100) meets
-  // rectangle 97 and lies between the holes where they were cut.
-  EXPECT_EQ(C.At(103, 100), White);
-  EXPECT_EQ(C.At(97, 100), Black);
+  // Rectangle I is drawn with the holes moved right by one when I is even. Row 102's hole is
+  // at 104: (105, 102) meets only rectangle 102, over the moved hole; (104, 102) meets
+  // rectangle 101 too, where the hole did not reach.
+  EXPECT_EQ(C.At(105, 102), White);
+  EXPECT_EQ(C.At(104, 102), Black);
   EXPECT_EQ(C.At(3, 3), Black);
   EXPECT_EQ(C.At(399, 0), White);
   DeleteEnhMetaFile(M);
