@@ -219,7 +219,7 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_clip_offsets.emf", ClipGridThen(TClipWork::Offset, 20000));
   WriteMetafileSeed("costly_clip_excludes.emf", ClipGridThen(TClipWork::Exclude, 2000));
   WriteMetafileSeed("costly_clip_stripes.emf", StripedUnionClip());
-  WriteMetafileSeed("costly_pies.wmf", HugePiesWmf(1000));
+  WriteMetafileSeed("costly_pie.wmf", HugePiesWmf(1));
   WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
 }
 
