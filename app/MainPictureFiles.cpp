@@ -43,8 +43,12 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   TIOParamsVals& Options = *IO->GetParams();
   Options.JpegApplyExifOrientation = true;
   Options.TiffApplyOrientation = true;
-  // A picture that needs more memory than the system has left is named, not left to the bare
-  // allocation failure.
+  // A picture that needs more memory than the system has left, or more work than a load may
+  // take, is named with its cause, not left to the reader's bare failure.
+  auto Refuse = [&](const char* Cause) {
+    Bitmap->SetWidth(0);
+    throw Exception(Format(Cause, {ExtractFileName(FileName)}));
+  };
   try {
     IO->LoadFromFile(Name);
     // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
@@ -53,9 +57,9 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
     Bitmap->TakeOver(Loader.GetTBitmap());
     Bitmap->SetPixelFormat(pf24bit);
   } catch (const std::bad_alloc&) {
-    Bitmap->SetWidth(0);
-    throw Exception(
-        Format("There is not enough memory to load the picture \"%s\".", {ExtractFileName(FileName)}));
+    Refuse("There is not enough memory to load the picture \"%s\".");
+  } catch (const EGraphicTooComplex&) {
+    Refuse("The picture \"%s\" is too large or too complex to load.");
   }
   return !IO->GetAborting() && !IO->GetPartialLoad();
 }

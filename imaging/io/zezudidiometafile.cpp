@@ -14,6 +14,7 @@
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 
@@ -196,6 +197,9 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
                                       bool WithAlpha) {
   if (HandToThread(&TZezudIdIO::LoadFromFileMetafile, FileName, Width, Height, WithAlpha)) return;
   auto Finish = LoadScope();
+  // One allowance of work for the whole load: the conversion of an old-style file and both
+  // drawings (the second for the transparency) take from it.
+  TPaintBudgetScope Allowance(PlaybackWorkLimits.Work);
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromFile(Utf16ToUtf8(FileName));
@@ -205,6 +209,7 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
 
 void TZezudIdIO::LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha) {
   auto Finish = LoadScope();
+  TPaintBudgetScope Allowance(PlaybackWorkLimits.Work);  // one for the load, as above
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromStream(Stream);

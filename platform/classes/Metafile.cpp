@@ -6,6 +6,7 @@
 #include "platform/classes/Screen.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/LastError.h"
 #include "platform/system/Math.h"
 
 namespace {
@@ -29,6 +30,13 @@ Integer ReadI16(const Byte* P) {
 
 [[noreturn]] void InvalidMetafile() {
   throw EInvalidGraphic("Metafile is not valid");
+}
+
+// A conversion that failed: a file refused for what its drawing would take says so.
+[[noreturn]] void ConversionFailed() {
+  if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+    throw EGraphicTooComplex("Metafile is too large or too complex to load");
+  InvalidMetafile();
 }
 
 }  // namespace
@@ -110,7 +118,7 @@ void TMetafile::Read(TStream* Stream, bool WithPicture) {
       return nullptr;
     }
     HENHMETAFILE M = SetWinMetaFileBits(Count, Bytes, nullptr, Pict);
-    if (!M) InvalidMetafile();
+    if (!M) ConversionFailed();
     ENHMETAHEADER H;
     GetEnhMetaFileHeader(M, sizeof(H), &H);
     MMWidth = H.rclFrame.Right - H.rclFrame.Left, MMHeight = H.rclFrame.Bottom - H.rclFrame.Top;

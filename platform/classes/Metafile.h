@@ -16,7 +16,8 @@ class TMetafile : public TGraphic {
 
   void Assign(TPersistent* Source) override;
   // Reads an enhanced metafile, or an old-style one with or without its placeable header; raises
-  // EInvalidGraphic "Metafile is not valid" for anything else and keeps what it held.
+  // EInvalidGraphic "Metafile is not valid" for anything else and keeps what it held, and
+  // EGraphicTooComplex for an old-style file whose conversion asks for more than a load may take.
   void LoadFromStream(TStream* Stream) override;
   // Reads only the kind and size of the file, as LoadFromStream would give them, and holds no
   // picture afterwards: an old-style file is not converted.

@@ -172,19 +172,21 @@ const TSurface& TDeviceContext::Surface() const {
 }
 
 void TDeviceContext::UpdateClip() {
-  FClip.SetRect(Surface().Bounds());
+  // The clipping region is cut to the surface here, when it is used, so that it follows the
+  // bitmap selected since it was set and keeps what an offset may bring back into view.
+  const TRect Bounds = Surface().Bounds();
+  if (State.ClipRgn)
+    FClip = State.ClipRgn.PartIn(Bounds, FOrigin.X, FOrigin.Y);
+  else
+    FClip.SetRect(Bounds);
   if (FVisRgn) FClip.Combine(FClip, *FVisRgn, RGN_AND);
-  if (State.ClipRgn) {
-    if (FOrigin.X == 0 && FOrigin.Y == 0) {
-      FClip.Combine(FClip, *State.ClipRgn, RGN_AND);
-    } else {
-      TRegionData C = *State.ClipRgn;
-      C.Offset(FOrigin.X, FOrigin.Y);
-      FClip.Combine(FClip, C, RGN_AND);
-    }
-  }
   FClipIsRect = FClip.Rects().size() <= 1;
   FClipValid = true;
+}
+
+void TDeviceContext::DiscardSavedStates() {
+  for (const TDcState& S : Saved) ReleaseState(S);
+  Saved.clear();
 }
 
 TPoint TDeviceContext::ToSurface(TPoint P) const {
@@ -602,19 +604,31 @@ std::optional<TRect> SurfaceInDevice(HDC DC) {
   return TRect{B.Left - O.X, B.Top - O.Y, B.Right - O.X, B.Bottom - O.Y};
 }
 
+// What a metafile's clipping region is cut to as it is set, and never cut to less: the surface
+// with its own width and height again on every side. Nothing drawn lies outside the surface, but
+// an offset may bring the part just outside it back; and a region of millions of rectangles far
+// off the surface (a grid made of two striped regions) must not be kept, saved and recombined
+// whole. Only a playback cuts: there the records decide the regions and the target stays; other
+// drawing keeps its clip as set, for a bitmap selected later.
+std::optional<TRect> ClipReach(HDC DC) {
+  if (!GPaintBudget) return std::nullopt;
+  const auto S = SurfaceInDevice(DC);
+  if (!S) return std::nullopt;
+  const Int64 W = S->Width(), H = S->Height();
+  auto Clamp = [](Int64 V) { return static_cast<Integer>(std::clamp<Int64>(V, INT32_MIN, INT32_MAX)); };
+  return TRect{Clamp(S->Left - W), Clamp(S->Top - H), Clamp(S->Right + W), Clamp(S->Bottom + H)};
+}
+
 bool Covers(const TRect& Outer, const TRect& Inner) {
   return Outer.Left <= Inner.Left && Outer.Top <= Inner.Top && Outer.Right >= Inner.Right &&
          Outer.Bottom >= Inner.Bottom;
 }
 
-// Ends every change of the clipping region. The region is cut to the DC's surface: nothing
-// outside it can be drawn, and a region of millions of rectangles far off the surface (a grid
-// made of two striped regions) would otherwise be kept, saved and recombined whole. Unlike a
-// clip kept uncut, an OffsetClipRgn afterwards does not bring the part cut off back into view.
+// Ends every change of the clipping region: the region is cut to its reach.
 Integer ClipChanged(HDC DC) {
   TSharedRegion& Clip = DC->State.ClipRgn;
-  if (const auto Target = SurfaceInDevice(DC); Target && Clip && !Covers(*Target, Clip->Box()))
-    Clip.Edit().IntersectRect(*Target);
+  if (const auto Reach = ClipReach(DC); Reach && Clip && !Covers(*Reach, Clip.Box()))
+    Clip.Edit().IntersectRect(*Reach);
   DC->InvalidateClip();
   return DC->Clip().Complexity();
 }
@@ -642,7 +656,7 @@ Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
     if (Mode < RGN_AND || Mode > RGN_DIFF) return ERROR;
     // The operand is cut first, so that the combination works on what can be drawn.
     TRegionData Operand = Rgn->Data;
-    if (const auto Target = SurfaceInDevice(DC)) Operand.IntersectRect(*Target);
+    if (const auto Reach = ClipReach(DC)) Operand.IntersectRect(*Reach);
     if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
     TRegionData& Base = Clip.Edit();
     Base.Combine(Base, Operand, Mode);
@@ -653,7 +667,7 @@ Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
 Integer GetClipRgn(HDC DC, HRGN Rgn) {
   if (!IsDeviceContext(DC) || !Rgn) return -1;
   if (!DC->State.ClipRgn) return 0;
-  Rgn->Data = *DC->State.ClipRgn;
+  Rgn->Data = DC->State.ClipRgn.Moved();
   return 1;
 }
 
@@ -685,8 +699,14 @@ Integer OffsetClipRgn(HDC DC, Integer Dx, Integer Dy) {
   if (!IsDeviceContext(DC)) return ERROR;
   TSharedRegion& Clip = DC->State.ClipRgn;
   if (!Clip || (Dx == 0 && Dy == 0)) return DC->Clip().Complexity();
-  if (!Clip.Edit().Offset(Dx, Dy)) return ERROR;
-  return ClipChanged(DC);
+  // Moved, not cut: a clip moved out of view and back is whole again.
+  TSharedRegion Moved = Clip;
+  if (!Moved.Move(Dx, Dy)) return ERROR;
+  if (IsRecordingDC(DC)) EmfRecordClipOffset(DC, Dx, Dy);
+  Clip = std::move(Moved);
+  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
+  DC->InvalidateClip();
+  return DC->Clip().Complexity();
 }
 
 Integer GetClipBox(HDC DC, RECT* Rect) {

@@ -189,6 +189,8 @@ struct TDeviceContext : TGdiObject {
 
   TDcState State;
   std::vector<TDcState> Saved;
+  // Drops the saved states, giving back what they hold, as if none had been saved.
+  void DiscardSavedStates();
 
   // The surface drawn on: the selected bitmap's or the external one.
   const TSurface& Surface() const;

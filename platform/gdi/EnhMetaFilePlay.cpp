@@ -100,7 +100,7 @@ struct TPlayer {
   void KeepInsideTargetClip() {
     if (!Clip0 || !DC->State.ClipRgn) return;
     TRegionData& Clip = DC->State.ClipRgn.Edit();
-    Clip.Combine(Clip, *Clip0, RGN_AND);
+    Clip.Combine(Clip, Clip0.Moved(), RGN_AND);
     DC->InvalidateClip();
   }
   HGDIOBJ Object(DWORD Ih) const;

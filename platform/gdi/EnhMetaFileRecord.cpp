@@ -28,6 +28,8 @@ struct TEnhMetaDC : TDeviceContext {
     Played.Font = State.Font;
   }
   ~TEnhMetaDC() override {
+    // States still saved hold the DC's own bitmap, which DeleteObject refuses while they do.
+    DiscardSavedStates();
     SelectObject(this, StockBitmap());
     DeleteObject(Own);
     for (HGDIOBJ O : Slots)
@@ -255,6 +257,15 @@ bool SameXform(const XFORM& A, const XFORM& B) {
          A.eDy == B.eDy;
 }
 
+// Sets playback's world transform.
+void PlayWorld(TEnhMetaDC* D, const XFORM& World) {
+  const std::size_t At = Begin(D, EMR_SETWORLDTRANSFORM);
+  D->W.F32(World.eM11), D->W.F32(World.eM12), D->W.F32(World.eM21), D->W.F32(World.eM22);
+  D->W.F32(World.eDx), D->W.F32(World.eDy);
+  End(D, At);
+  D->Played.World = World;
+}
+
 // Writes the state records that bring playback to the DC's state. Brush and Align, when given,
 // stand for the DC's for this one record.
 void Sync(TEnhMetaDC* D, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
@@ -266,13 +277,7 @@ void Sync(TEnhMetaDC* D, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
     Simple(D, EMR_SETVIEWPORTORGEX,
            {static_cast<DWORD>(S.ViewportOrg.X), static_cast<DWORD>(S.ViewportOrg.Y)});
   const XFORM World = EffectiveWorld(D);
-  if (!SameXform(World, P.World)) {
-    const std::size_t At = Begin(D, EMR_SETWORLDTRANSFORM);
-    D->W.F32(World.eM11), D->W.F32(World.eM12), D->W.F32(World.eM21), D->W.F32(World.eM22);
-    D->W.F32(World.eDx), D->W.F32(World.eDy);
-    End(D, At);
-    P.World = World;
-  }
+  if (!SameXform(World, P.World)) PlayWorld(D, World);
   auto Value = [&](auto Now, auto& Was, DWORD Type) {
     if (Now != Was) Simple(D, Type, {static_cast<DWORD>(Now)});
     Was = Now;
@@ -300,14 +305,14 @@ void Sync(TEnhMetaDC* D, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
 
   if (S.ClipRgn != P.ClipRgn) {
     // A region that cannot fit is not copied out at all.
-    if (S.ClipRgn && S.ClipRgn->RgnDataSize() > D->Limit - std::min(D->Limit, D->W.Size())) {
+    if (S.ClipRgn && S.ClipRgn.Unmoved().RgnDataSize() > D->Limit - std::min(D->Limit, D->W.Size())) {
       D->Full = true;
       return;
     }
     const std::size_t At = Begin(D, EMR_EXTSELECTCLIPRGN);
     if (S.ClipRgn) {
-      std::vector<Byte> Rgn(S.ClipRgn->RgnDataSize());
-      S.ClipRgn->WriteRgnData(Rgn.data());
+      std::vector<Byte> Rgn(S.ClipRgn.Unmoved().RgnDataSize());
+      S.ClipRgn.Moved().WriteRgnData(Rgn.data());
       D->W.U32(static_cast<DWORD>(Rgn.size())), D->W.U32(RGN_COPY);
       D->W.Bytes(Rgn.data(), Rgn.size());
     } else {
@@ -565,6 +570,15 @@ void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Inte
 void EmfClipRecorded(HDC DC) {
   TEnhMetaDC* D = AsRecorder(DC);
   D->Played.ClipRgn = D->State.ClipRgn;
+}
+
+void EmfRecordClipOffset(HDC DC, Integer Dx, Integer Dy) {
+  TEnhMetaDC* D = Ready(DC);
+  // Playback scales the move by the transform in force; the move here is in device units, so it
+  // is written where that transform does not scale.
+  const XFORM& Played = D->Played.World;
+  if (Played.eM11 != 1 || Played.eM22 != 1) PlayWorld(D, XFORM{});
+  Simple(D, EMR_OFFSETCLIPRGN, {static_cast<DWORD>(Dx), static_cast<DWORD>(Dy)});
 }
 
 void EmfRecordSaveDC(HDC DC) {

@@ -21,6 +21,9 @@ bool EmfRecordingFull(HDC DC);
 // from that record. A clip that changes a little at a time is not copied out whole each time.
 void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Integer B);
 void EmfClipRecorded(HDC DC);
+// OffsetClipRgn's move (device units) as a record of its own, written before the call moves the
+// clip; EmfClipRecorded after it. A clip moved record after record is not copied out each time.
+void EmfRecordClipOffset(HDC DC, Integer Dx, Integer Dy);
 // SaveDC and RestoreDC (Index: the saved state's number, from 1) as records of their own: after a
 // restore, playback has the state it saved, clip included, and nothing of it is written again.
 void EmfRecordSaveDC(HDC DC);

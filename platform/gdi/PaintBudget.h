@@ -111,8 +111,9 @@ struct TPlaybackWorkLimits {
 extern TPlaybackWorkLimits PlaybackWorkLimits;
 
 // Installs a budget of Units of work and MemoryBytes for its lifetime on this thread. A nested
-// playback has a budget of its own; what it spent, and the memory it still holds, are charged to
-// the one outside it when it ends.
+// playback has a budget of its own, no larger than what the one outside has left (a load that
+// converts a file and draws it twice has one allowance for all three); what it spent, and the
+// memory it still holds, are charged to the one outside it when it ends.
 class TPaintBudgetScope {
  public:
   explicit TPaintBudgetScope(Int64 Units, Int64 MemoryBytes = Int64{1} << 62);

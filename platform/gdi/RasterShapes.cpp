@@ -290,13 +290,17 @@ BOOL DrawCutArc(HDC DC, TPenSetup& Pen, TArcKind Kind, const TRect& Box, const T
 BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS,
              Integer XE, Integer YE) {
   if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC))
+  if (IsRecordingDC(DC)) {
     EmfRecordArc(DC,
                  Kind == TArcKind::Arc     ? EMR_ARC
                  : Kind == TArcKind::ArcTo ? EMR_ARCTO
                  : Kind == TArcKind::Chord ? EMR_CHORD
                                            : EMR_PIE,
                  L, T, R, B, XS, YS, XE, YE);
+    // A recording DC needs no pixels (the file's records can ask for shapes of any size): only
+    // ArcTo's current position is drawn for.
+    if (Kind != TArcKind::ArcTo) return TRUE;
+  }
   if (PathOpen(DC))
     return PathAddShape(DC,
                         Kind == TArcKind::Arc     ? TPathShape::Arc
@@ -396,7 +400,7 @@ void DrawClosedShape(HDC DC, const std::vector<TPoint>& Ring, bool FillInterior)
 
 BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordBox(DC, EMR_RECTANGLE, Left, Top, Right, Bottom);
+  if (IsRecordingDC(DC)) return EmfRecordBox(DC, EMR_RECTANGLE, Left, Top, Right, Bottom), TRUE;
   if (PathOpen(DC)) return PathAddShape(DC, TPathShape::Rectangle, Left, Top, Right, Bottom);
   if (Rotated(DC)) {
     const double L = Left, T = Top, R = Right, B = Bottom;
@@ -429,7 +433,7 @@ BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom)
 
 BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordBox(DC, EMR_ELLIPSE, Left, Top, Right, Bottom);
+  if (IsRecordingDC(DC)) return EmfRecordBox(DC, EMR_ELLIPSE, Left, Top, Right, Bottom), TRUE;
   if (PathOpen(DC)) return PathAddShape(DC, TPathShape::Ellipse, Left, Top, Right, Bottom);
   if (Rotated(DC)) {
     return DrawTransformedShape(DC, LogicalEllipseArc(Left, Top, Right, Bottom, 0, 2 * Pi));
@@ -450,7 +454,8 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
                Integer EllipseHeight) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (EllipseWidth <= 0 || EllipseHeight <= 0) return Rectangle(DC, Left, Top, Right, Bottom);
-  if (IsRecordingDC(DC)) EmfRecordRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight);
+  if (IsRecordingDC(DC))
+    return EmfRecordRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight), TRUE;
   if (PathOpen(DC)) return PathAddRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight);
   if (Rotated(DC)) {
     // Corners as quarter ellipses sampled in logical space.
@@ -500,8 +505,8 @@ BOOL Pie(HDC DC, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer
 
 BOOL Polygon(HDC DC, const POINT* Points, Integer Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
+  if (IsRecordingDC(DC)) return EmfRecordPoints(DC, EMR_POLYGON, Points, static_cast<DWORD>(Count)), TRUE;
   std::vector<TPoint> P(static_cast<std::size_t>(Count));
-  if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYGON, Points, static_cast<DWORD>(Count));
   if (PathOpen(DC))
     return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Closed);
   for (Integer I = 0; I < Count; ++I) P[static_cast<std::size_t>(I)] = DC->ToSurface(Points[I]);

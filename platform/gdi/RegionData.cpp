@@ -376,33 +376,37 @@ Integer TRegionData::Combine(const TRegionData& A, const TRegionData& B, Integer
 
 void TRegionData::IntersectRect(const TRect& R) {
   if (FRects.empty()) return;
-  if (R.Left >= R.Right || R.Top >= R.Bottom || !Overlap(FBox, R)) {
-    SetEmpty();
-    return;
-  }
   if (Covers(R, FBox)) return;
-  std::vector<TRect> Out;
-  TChargedBytes OutHeld;
-  Out.reserve(FRects.size());
-  TBandWriter W(Out, OutHeld);
+  *this = MovedPartIn(0, 0, R);
+}
+
+TRegionData TRegionData::MovedPartIn(Int64 Dx, Int64 Dy, const TRect& R) const {
+  TRegionData D;
+  if (FRects.empty() || R.Left >= R.Right || R.Top >= R.Bottom) return D;
+  // R moved back onto the region, in 64 bits: what lies past the coordinate range is outside R.
+  constexpr Int64 Lo = std::numeric_limits<Integer>::min(), Hi = std::numeric_limits<Integer>::max();
+  auto Back = [&](Integer V, Int64 By) { return static_cast<Integer>(std::clamp(V - By, Lo, Hi)); };
+  const TRect Source{Back(R.Left, Dx), Back(R.Top, Dy), Back(R.Right, Dx), Back(R.Bottom, Dy)};
+  if (!Overlap(FBox, Source)) return D;
+  D.FRects.reserve(std::min<std::size_t>(FRects.size(), 64));
+  TBandWriter W(D.FRects, D.FHeld);
   Integer BandTop = 0;
   bool Open = false;
-  WalkIn(R, [&](const TRect& C) {
+  WalkIn(Source, [&](const TRect& C) {
     if (!Open || C.Top != BandTop) {
       if (Open) W.End();
       Open = false;
       if (PaintBudgetSpent()) return false;
-      W.Begin(C.Top, C.Bottom);
+      W.Begin(static_cast<Integer>(C.Top + Dy), static_cast<Integer>(C.Bottom + Dy));
       BandTop = C.Top;
       Open = true;
     }
-    W.Add(C.Left, C.Right);
+    W.Add(static_cast<Integer>(C.Left + Dx), static_cast<Integer>(C.Right + Dx));
     return true;
   });
   if (Open) W.End();
-  FRects.swap(Out);
-  FHeld.Swap(OutHeld);
-  UpdateBox();
+  D.UpdateBox();
+  return D;
 }
 
 void TRegionData::ExcludeRect(const TRect& R) {

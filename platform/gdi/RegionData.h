@@ -69,6 +69,9 @@ class TRegionData {
   void ExcludeRect(const TRect& R);
   // False, leaving the region unchanged, when a coordinate would leave the int32 range.
   bool Offset(Integer Dx, Integer Dy);
+  // The part of the region, moved by (Dx, Dy), that lies inside R. Its cost follows the part, not
+  // the whole region.
+  TRegionData MovedPartIn(Int64 Dx, Int64 Dy, const TRect& R) const;
 
   bool Contains(Integer X, Integer Y) const;
   bool IntersectsRect(const TRect& R) const;  // R taken as given, as above

@@ -10,10 +10,12 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/LastError.h"
 
 namespace {
 
@@ -391,8 +393,15 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       else
         ExcludeClipRect(DC, P.S(3), P.S(2), P.S(1), P.S(0));
       return true;
-    case META_OFFSETCLIPRGN:
-      return Need(2) && (OffsetClipRgn(DC, P.S(1), P.S(0)), true);
+    case META_OFFSETCLIPRGN: {
+      if (!Need(2)) return false;
+      // The move is in logical units, which the window mapping scales; the DC takes device units.
+      XFORM X;
+      GetWorldTransform(DC, &X);
+      OffsetClipRgn(DC, RoundCoord(P.S(1) * static_cast<double>(X.eM11)),
+                    RoundCoord(P.S(0) * static_cast<double>(X.eM22)));
+      return true;
+    }
     case META_PATBLT:
       return Need(6) && (PatBlt(DC, P.S(5), P.S(4), P.S(3), P.S(2), P.Color(0)), true);
 
@@ -525,7 +534,10 @@ BOOL GetWinMetaFileFrame(UINT Size, const Byte* Data, const METAFILEPICT* Pict, 
 
 HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const METAFILEPICT* Pict) {
   const std::optional<TWmfPicture> Picture = MeasureWinMetaFile(Size, Data, Pict);
-  if (!Picture) return nullptr;
+  if (!Picture) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
   const TSize Ext = Picture->Ext;
   const double PxW = Picture->PxW, PxH = Picture->PxH;
   const RECT Frame = Picture->Frame;
@@ -542,7 +554,11 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   SetGraphicsMode(C.DC, GM_ADVANCED);
   C.Apply();
 
-  bool Ok = true;
+  // Each record is drawn on the recording DC: that work, and the regions its clip records build,
+  // are charged as a playback's are. A file past the allowance is refused as one past the size
+  // cap is: both ask for more than a load may take.
+  TPaintBudgetScope Budget(PlaybackWorkLimits.Work, PlaybackWorkLimits.MemoryFixed);
+  bool Ok = true, TooMuch = false;
   std::size_t Pos = 18;
   while (Pos + 6 <= Size) {
     TRecordReader R(Data + Pos, Size - Pos);
@@ -560,8 +576,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
     } catch (const Exception&) {
       // A drawing call refused the record's coordinates.
     }
-    // Past its size limit the conversion stops at once: the file is refused.
-    if (!Converted || EmfRecordingFull(C.DC)) {
+    // Past its size limit or its budget the conversion stops at once: the file is refused.
+    TooMuch = EmfRecordingFull(C.DC) || Budget.Exhausted();
+    if (!Converted || TooMuch) {
       Ok = false;
       break;
     }
@@ -569,8 +586,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   }
   C.Free();
   HENHMETAFILE M = CloseEnhMetaFile(C.DC);
-  if (!Ok && M) {
-    DeleteEnhMetaFile(M);
+  if (!Ok) {
+    if (M) DeleteEnhMetaFile(M);
+    SetLastError(TooMuch ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_DATA);
     return nullptr;
   }
   return M;

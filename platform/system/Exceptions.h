@@ -60,6 +60,8 @@ TV_DECLARE_EXCEPTION(EAccessViolation, EExternal)
 TV_DECLARE_EXCEPTION(EIniFileException, Exception)
 TV_DECLARE_EXCEPTION(EOutOfResources, Exception)
 TV_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+// A valid picture whose reading asks for more than a load may take: too large or too complex.
+TV_DECLARE_EXCEPTION(EGraphicTooComplex, EInvalidGraphic)
 TV_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 
 // Raises EAbort: ends the current operation without a message.

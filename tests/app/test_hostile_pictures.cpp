@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
@@ -222,13 +223,26 @@ TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
 }
 
-// A drawing whose clipping region, saved a thousand times, once took gigabytes and ended the
-// load on an allocation failure: it is drawn as far as its budget goes, and said to be incomplete.
-TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsCutShort) {
-  const std::string Path = WriteFile("clipgrid.emf", ClipGridThen(TClipWork::SaveAndMove, 1024));
-  EXPECT_EQ(Load(Path), "The picture \"clipgrid.emf\" is incomplete.");
-  EXPECT_EQ(SourceFileName, Slashed(Path));
-  EXPECT_EQ(SourceBitmap->GetWidth(), ClipGridSide + Rim);
+// Drawings whose clipping regions once took gigabytes and ended the load on an allocation
+// failure: the grid saved and moved a thousand times keeps one region for all its levels and is
+// drawn whole; cut by two thousand rectangles it is drawn as far as its budget goes, and said to
+// be incomplete.
+TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
+  const struct {
+    const char* File;
+    std::vector<Byte> Data;
+    bool Whole;
+  } Cases[] = {
+      {"clipgrid.emf", ClipGridThen(TClipWork::SaveAndMove, 1024), true},
+      {"clipcuts.emf", ClipGridThen(TClipWork::Exclude, 2000), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Path = WriteFile(C.File, C.Data);
+    EXPECT_EQ(Load(Path), C.Whole ? "" : "The picture \"" + std::string(C.File) + "\" is incomplete.");
+    EXPECT_EQ(SourceFileName, Slashed(Path));
+    EXPECT_EQ(SourceBitmap->GetWidth(), ClipGridSide + Rim);
+  }
 }
 
 // A drawing the system has no memory left for is named with its cause, not refused as a file that
@@ -257,6 +271,18 @@ TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
   });
   ASSERT_TRUE(Child.Finished);
   EXPECT_EQ(Child.Result, 1) << "2: loaded or said it could not be read; 3: another message";
+}
+
+// An old-style drawing whose conversion asks for more than a load may take is named with its
+// cause, not refused as a metafile that is not valid.
+TEST_F(THostilePicturesTest, AMetafileTooComplexToLoadSaysSoAndNamesTheFile) {
+  LoadUniform(90, 60, Rgb(1, 2, 3));
+  const std::string Name = SourceFileName;
+  PlaybackWorkLimits.Work = 1000;
+  const std::string Said = Load(WriteFile("holes.wmf", ClipHolesMovedWmf(200, 20)));
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  EXPECT_EQ(Said, "The picture \"holes.wmf\" is too large or too complex to load.");
+  EXPECT_EQ(SourceFileName, Name);
 }
 
 TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {

@@ -143,5 +143,28 @@ TEST_F(TMetafileBounds, ClipRegionsPastTheMemoryAllowanceArePartial) {
   EXPECT_FALSE(Whole.Partial);
 }
 
+// A load with transparency draws the metafile twice: both drawings, with the conversion of an
+// old-style file, share one allowance. A 64 x 64 picture painted whole record after record ends
+// within a record of the allowance, not twice past it.
+TEST_F(TMetafileBounds, ALoadWithTransparencyHasOneAllowance) {
+  constexpr Integer Side = 64;
+  const Int64 Allowance = 16 * Side * Side;
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  for (Integer I = 0; I < 200; ++I) E.Add(EMR_RECTANGLE, {0, 0, Field(Side), Field(Side)});
+  const std::vector<Byte> Bytes = E.Bytes();
+  PlaybackWorkLimits.Work = Allowance;
+  TZezudIdIO IO(nullptr);
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  S.SetPosition(0);
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  IO.LoadFromStreamMetafile(&S, -1, -1, true);
+  EXPECT_FALSE(IO.GetAborting());
+  EXPECT_TRUE(IO.GetPartialLoad());
+  EXPECT_LE(Outer.Used(), Allowance + 4 * Side * Side);
+}
+
 }  // namespace
 }  // namespace metafile_bounds

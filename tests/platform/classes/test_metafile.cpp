@@ -3,7 +3,9 @@
 #include "ClassesTestUtil.h"
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/system/Streams.h"
+#include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/system/TempFolder.h"
 
 namespace {
@@ -118,6 +120,30 @@ TEST(Metafile, InvalidDataRaisesAndKeepsThePicture) {
     }
     EXPECT_EQ(M.GetHandle(), Before);
   }
+}
+
+// An old-style file whose conversion asks for more than a load may take is refused as such, not
+// as a file that is no metafile.
+TEST(Metafile, AConversionPastItsAllowanceRaisesTooComplex) {
+  const std::vector<Byte> Wmf = ClipHolesMovedWmf(200, 20);
+  TMetafile M;
+  PlaybackWorkLimits.Work = 1000;
+  TMemoryStream S;
+  S.WriteBuffer(Wmf.data(), static_cast<Integer>(Wmf.size()));
+  S.SetPosition(0);
+  try {
+    M.LoadFromStream(&S);
+    ADD_FAILURE() << "no exception";
+  } catch (const EGraphicTooComplex& E) {
+    EXPECT_EQ(E.GetMessage(), "Metafile is too large or too complex to load");
+  } catch (const EInvalidGraphic& E) {
+    ADD_FAILURE() << E.GetMessage();
+  }
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  EXPECT_FALSE(M.HandleAllocated());
+  S.SetPosition(0);
+  M.LoadFromStream(&S);
+  EXPECT_TRUE(M.HandleAllocated());
 }
 
 TEST(Metafile, PicturesLoadBothKindsByExtension) {

@@ -195,3 +195,32 @@ inline std::vector<Byte> ManyGradientTrianglesEmf(Integer Count = 2000, Integer 
         Join(Join({0, 0, Field(Side - 1), Field(Side - 1), 4, Field(Count), 2}, Vertices), Triangles));
   return E.Bytes();
 }
+
+// An old-style file of many holes cut in its clip, the clip then moved back and forth by a pixel
+// with a rectangle drawn after each move (about 33 KB as it is). Its 400 x 400 picture holds one
+// hole a row from row 100 down, at x = 100, 102, ... 198 and again; rectangle I covers pixels I
+// to I + 3 both ways.
+inline std::vector<Byte> ClipHolesMovedWmf(Integer Holes = 1500, Integer Moves = 600) {
+  TWmf W;
+  W.Record(0x020C, {400, 400});  // window extent
+  for (Integer I = 0; I < Holes; ++I) {
+    const Integer X = 2 * (I % 50) + 100, Y = I + 100;
+    W.Record(0x0415, {Y + 1, X + 1, Y, X});  // exclude clip rectangle
+  }
+  W.Record(0x02FC, {0, 0, 0, 0});  // black brush
+  W.Record(0x012D, {0});
+  for (Integer I = 0; I < Moves; ++I) {
+    W.Record(0x0220, {0, I % 2 ? -1 : 1});   // offset clip
+    W.Record(0x041B, {I + 4, I + 4, I, I});  // rectangle
+  }
+  return W.Bytes();
+}
+
+// Count pies of a box 65,000 units wide on a picture of Side units (22 bytes each).
+inline std::vector<Byte> HugePiesWmf(Integer Count = 1, Integer Side = 256) {
+  TWmf W;
+  W.Record(0x020C, {Side, Side});
+  for (Integer I = 0; I < Count; ++I)
+    W.Record(0x081A, {0, 32500, -32500, 0, 32500, 32500, -32500, -32500});  // ends, then box
+  return W.Bytes();
+}

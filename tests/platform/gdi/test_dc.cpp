@@ -117,3 +117,31 @@ TEST(DeviceContext, ClipCombinesSurfaceVisibleAndClipRegions) {
   DeleteObject(R);
   DeleteDC(DC);
 }
+
+// A memory DC's clip follows the bitmap selected when it is used: a clip set over a small bitmap
+// reaches over the larger one selected after it, moved out of view and back it is whole again.
+TEST(DeviceContext, TheClipIsCutByTheBitmapSelectedWhenItIsUsed) {
+  HDC DC = CreateCompatibleDC(nullptr);
+  HBITMAP Small = CreateBitmap(8, 8, 1, 32, nullptr), Large = CreateBitmap(64, 64, 1, 32, nullptr);
+  HGDIOBJ Old = SelectObject(DC, Small);
+  EXPECT_EQ(IntersectClipRect(DC, 2, 4, 40, 30), SIMPLEREGION);
+  RECT Box;
+  GetClipBox(DC, &Box);
+  EXPECT_EQ(Box, (RECT{2, 4, 8, 8}));
+  SelectObject(DC, Large);
+  EXPECT_EQ(GetClipBox(DC, &Box), SIMPLEREGION);
+  EXPECT_EQ(Box, (RECT{2, 4, 40, 30}));
+  EXPECT_EQ(OffsetClipRgn(DC, 1000, 0), NULLREGION);
+  EXPECT_EQ(OffsetClipRgn(DC, -1000, 0), SIMPLEREGION);
+  GetClipBox(DC, &Box);
+  EXPECT_EQ(Box, (RECT{2, 4, 40, 30}));
+  HRGN Clip = CreateRectRgn(0, 0, 1, 1);
+  EXPECT_EQ(GetClipRgn(DC, Clip), 1);
+  EXPECT_EQ(GetRgnBox(Clip, &Box), SIMPLEREGION);
+  EXPECT_EQ(Box, (RECT{2, 4, 40, 30}));
+  DeleteObject(Clip);
+  SelectObject(DC, Old);
+  DeleteObject(Small);
+  DeleteObject(Large);
+  DeleteDC(DC);
+}

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "GradientMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -256,6 +258,53 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
   }
 }
 
+// The conversion of an old-style file draws each record on its recording DC, charged as a
+// playback is: past the allowance the file is refused as one past the size cap, and says so.
+TEST_F(TPinnedLimits, AConversionsDrawingIsChargedAndRefusedPastTheAllowance) {
+  const std::vector<Byte> Wmf = ClipHolesMovedWmf(200, 20);
+  Pin(1000);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  // Within the default allowance it converts; a damaged file is told apart.
+  TearDown();
+  HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
+  EXPECT_NE(M, nullptr);
+  DeleteEnhMetaFile(M);
+  EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(Wmf.size() - 7), Wmf.data(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+}
+
+// Pies of a box 65,000 pixels wide were traced and sorted on the recording DC as the file was
+// converted, a good part of a second each. The conversion records them without drawing: a
+// thousand convert within a second of processor time and a few megabytes. The child's address
+// space ends 512 MB past its start, so that a conversion that draws them fails instead of taking
+// the machine's memory.
+TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
+  if (Sanitized) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  const std::vector<Byte> Wmf = HugePiesWmf(1000);
+  ASSERT_LE(Wmf.size(), 24000u);
+  const TChildPeak Peak = RunInChildMeasuringPeak(
+      [&] {
+        const rlimit Memory{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (512 << 10)) << 10,
+                            RLIM_INFINITY};
+        const rlimit Processor{1, 2};  // seconds: past them the child is ended
+        if (setrlimit(RLIMIT_AS, &Memory) != 0 || setrlimit(RLIMIT_CPU, &Processor) != 0) return 9;
+        try {
+          HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
+          if (!M) return 0;
+          DeleteEnhMetaFile(M);
+          return 1;
+        } catch (const std::bad_alloc&) {
+          return 2;
+        }
+      },
+      60);
+  ASSERT_TRUE(Peak.Finished) << "past its processor time";
+  EXPECT_EQ(Peak.Result, 1) << "0: refused; 2: out of memory";
+  EXPECT_LT(Peak.PeakGrowthKB, 16 << 10);
+}
+
 // Writes the costly files as inputs of the metafile fuzz harness, which reads up to 1 MB (run
 // with --gtest_also_run_disabled_tests).
 TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
@@ -271,6 +320,7 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_pies.emf", ManyHugePiesEmf(300));
   WriteMetafileSeed("costly_beziers.emf", HugeBeziersEmf());
   WriteMetafileSeed("costly_triangles.emf", ManyGradientTrianglesEmf());
+  WriteMetafileSeed("costly_pie.wmf", HugePiesWmf(1));
   WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
 }
 

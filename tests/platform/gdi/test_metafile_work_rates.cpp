@@ -17,6 +17,7 @@
 #include "GradientMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/Rop3.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace work_rates {
