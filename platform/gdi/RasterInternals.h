@@ -82,6 +82,7 @@ struct TPenSetup {
   Integer Width = 1;
   UINT EndCap = 0;  // PS_ENDCAP_*
   UINT Join = 0;    // PS_JOIN_*
+  double MiterLimit = DefaultMiterLimit;
   bool InsideFrame = false;
   TPixelOp Ink;
   TPixelOp Gap;  // the background colour in the gaps of a styled pen (OPAQUE mode)
@@ -89,6 +90,9 @@ struct TPenSetup {
   TDash Dash;
 };
 TPenSetup MakePenSetup(HDC DC);
+// The pen's width in surface pixels: a geometric width in logical units mapped through the
+// DC's transform; one pixel at least.
+Integer SurfacePenWidth(HDC DC, const TPenObject& Pen);
 
 // Draws a cosmetic line A..B (end point excluded) with the pen, clipped against the DC, and
 // moves the pen's dash position along.
@@ -184,10 +188,10 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
 }
 
 // Wide pens: adds the stroke of a polyline (Closed: back to its first point) to Filler, with
-// the pen's caps and joins. Points are pixel coordinates (the stroke is centred on pixel
-// centres).
+// the pen's caps and joins: a miter join longer than MiterLimit times the width is bevelled.
+// Points are pixel coordinates (the stroke is centred on pixel centres).
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
-                   UINT EndCap, UINT Join);
+                   UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
 
 // Fills the filler's union with Op, clipped against the DC.
 void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TPixelOp& Op);

@@ -3,12 +3,6 @@
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/RasterInternals.h"
 
-namespace {
-
-constexpr double MiterLimit = 10.0;
-
-}  // namespace
-
 bool TShapeFiller::Wanted(double Left, double Top, double Right, double Bottom) const {
   if (!FHasArea) return true;
   // A closed outline changes the winding of no point outside its box; a pixel of margin keeps
@@ -151,7 +145,7 @@ void TShapeFiller::RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out
 }
 
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
-                   UINT EndCap, UINT Join) {
+                   UINT EndCap, UINT Join, double MiterLimit) {
   std::vector<TPointF> Q;
   Q.reserve(N);
   for (std::size_t I = 0; I < N; ++I) {

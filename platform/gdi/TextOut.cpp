@@ -219,8 +219,9 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
 
   const COLORREF Color = ResolveColor(DC, DC->State.TextColor);
   const TGlyphPainter Painter(S, Color);
-  // Glyphs are rendered only where they can land: a text may run far past its target.
-  const TRect Visible = Intersect(DC->ClipBox(), Extra);
+  // Glyphs are rendered only where they can land: a text may run far past its target. A
+  // recording DC's own pixel is no target: the record is the drawing.
+  const TRect Visible = IsRecordingDC(DC) ? TRect{} : Intersect(DC->ClipBox(), Extra);
   double PenX = 0, PenY = 0;  // offset from the start, surface pixels
   for (std::size_t I = 0; I < Count && !IsEmpty(Visible) && !PaintBudgetSpent(); ++I) {
     if (Chars[I] >= 0x20) {
