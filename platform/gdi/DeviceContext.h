@@ -160,7 +160,8 @@ struct TDcState {
   Integer MapMode = MM_TEXT;
   Integer GraphicsMode = GM_COMPATIBLE;
   Integer ArcDirection = AD_COUNTERCLOCKWISE;
-  FLOAT MiterLimit = DefaultMiterLimit;  // of miter joins, in widths of the pen
+  // The longest miter join, in widths of the pen.
+  FLOAT MiterLimit = DefaultMiterLimit;
   TPoint BrushOrg;  // device coordinates
   TPoint WindowOrg;
   TPoint ViewportOrg;

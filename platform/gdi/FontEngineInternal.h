@@ -60,6 +60,7 @@ struct TCachedGlyph {
   char32_t Char;
   std::shared_ptr<const TGlyphImage> Image;
   std::size_t Bytes;  // what it counts against GlyphCacheLimit
+  Int64 Run = 0;      // the last text run that moved it to the front
 };
 
 struct TEngine {
@@ -72,6 +73,7 @@ struct TEngine {
   // leaving takes its images out of it.
   std::list<TCachedGlyph> Glyphs;
   std::size_t GlyphBytes = 0;
+  Int64 GlyphRuns = 0;  // text runs begun, numbering them
   // Realised faces, most recently used first.
   std::list<std::pair<std::string, std::shared_ptr<TFontFace>>> Faces;
   std::unordered_map<std::string, decltype(Faces)::iterator> FaceIndex;

@@ -2,6 +2,7 @@
 // the cache of faces, advances, glyph images and ABC widths.
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 
 #include "platform/gdi/FontEngineInternal.h"
@@ -16,9 +17,36 @@ using namespace FontInternals;
 struct TFontFace::TCache {
   std::array<Integer, 256> LowAdvance;
   std::unordered_map<char32_t, Integer> HighAdvance;
-  // This face's images in the engine's glyph cache.
-  std::unordered_map<char32_t, std::list<TCachedGlyph>::iterator> Glyphs;
+  // This face's images in the engine's glyph cache: the first 256 characters by index, for the
+  // text of every run, the others by a look-up.
+  using TSlot = std::list<TCachedGlyph>::iterator;
+  std::array<TSlot, 256> LowGlyphs;
+  std::bitset<256> HasLowGlyph;
+  std::unordered_map<char32_t, TSlot> HighGlyphs;
   TCache() { LowAdvance.fill(-1); }
+  const TSlot* Find(char32_t C) const {
+    if (C < 256) return HasLowGlyph[C] ? &LowGlyphs[C] : nullptr;
+    const auto It = HighGlyphs.find(C);
+    return It == HighGlyphs.end() ? nullptr : &It->second;
+  }
+  void Keep(char32_t C, TSlot At) {
+    if (C < 256)
+      LowGlyphs[C] = At, HasLowGlyph.set(C);
+    else
+      HighGlyphs[C] = At;
+  }
+  void Forget(char32_t C) {
+    if (C < 256)
+      HasLowGlyph.reset(C);
+    else
+      HighGlyphs.erase(C);
+  }
+  template <class F>
+  void ForEach(F&& Fn) const {
+    for (std::size_t C = 0; C < 256; ++C)
+      if (HasLowGlyph[C]) Fn(LowGlyphs[C]);
+    for (const auto& [Char, At] : HighGlyphs) Fn(At);
+  }
 };
 
 namespace {
@@ -73,10 +101,10 @@ TFontFace::TFontFace(std::unique_ptr<TFontFaceData> Data) : FData(std::move(Data
 TFontFace::~TFontFace() {
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
-  for (const auto& [Char, It] : FCache->Glyphs) {
+  FCache->ForEach([&](TCache::TSlot It) {
     E.GlyphBytes -= It->Bytes;
     E.Glyphs.erase(It);
-  }
+  });
   if (FData && FData->Face) FT_Done_Face(FData->Face);
 }
 
@@ -301,11 +329,24 @@ bool Misses(const RECT& A, Integer Left, Integer Top, Integer Right, Integer Bot
 
 }  // namespace
 
+const TGlyphImage* TFontFace::CachedLocked(char32_t C, Int64 Run) {
+  const TCache::TSlot* At = FCache->Find(C);
+  if (!At) return nullptr;
+  TCachedGlyph& G = **At;
+  // Once a run is enough: the order of the cache is by run, not by character.
+  if (G.Run != Run) {
+    TEngine& E = Engine();
+    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, *At);
+    G.Run = Run;
+  }
+  return G.Image.get();
+}
+
 std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const RECT* Visible) {
   TEngine& E = Engine();
-  if (auto It = FCache->Glyphs.find(C); It != FCache->Glyphs.end()) {
-    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, It->second);
-    return It->second->Image;
+  if (const TCache::TSlot* At = FCache->Find(C)) {
+    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, *At);
+    return (*At)->Image;
   }
   if (Visible && Misses(*Visible, -FInkReach, -FInkReach, FInkReach, FInkReach)) return nullptr;
   if (PaintBudgetSpent()) return nullptr;
@@ -361,11 +402,11 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
   std::shared_ptr<const TGlyphImage> Image(Block, &Block->Image);
   if (Bytes > GlyphCacheShare) return Image;  // too large to keep: made for this caller alone
   E.Glyphs.push_front(TCachedGlyph{this, C, Image, Bytes});
-  FCache->Glyphs[C] = E.Glyphs.begin();
+  FCache->Keep(C, E.Glyphs.begin());
   E.GlyphBytes += Bytes;
   while (E.GlyphBytes > GlyphCacheLimit) {
     const TCachedGlyph& Oldest = E.Glyphs.back();
-    Oldest.Face->FCache->Glyphs.erase(Oldest.Char);
+    Oldest.Face->FCache->Forget(Oldest.Char);
     E.GlyphBytes -= Oldest.Bytes;
     E.Glyphs.pop_back();
   }
@@ -375,6 +416,23 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
 std::shared_ptr<const TGlyphImage> TFontFace::Glyph(char32_t C, const RECT* Visible) {
   std::lock_guard<std::mutex> Guard(Engine().Lock);
   return RenderLocked(C, Visible);
+}
+
+TGlyphRun::TGlyphRun(TFontFace& Face) : FFace(Face) {
+  TEngine& E = Engine();
+  E.Lock.lock();
+  FRun = ++E.GlyphRuns;
+}
+
+// An image made for this run alone goes after the lock: nothing of the engine is in it.
+TGlyphRun::~TGlyphRun() {
+  Engine().Lock.unlock();
+}
+
+const TGlyphImage* TGlyphRun::Glyph(char32_t C, const RECT* Visible) {
+  if (const TGlyphImage* G = FFace.CachedLocked(C, FRun)) return G;
+  FOwn = FFace.RenderLocked(C, Visible);
+  return FOwn.get();
 }
 
 std::size_t GlyphCacheBytes() {

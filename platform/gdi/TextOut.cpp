@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
@@ -223,11 +224,13 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   // recording DC's own pixel is no target: the record is the drawing.
   const TRect Visible = IsRecordingDC(DC) ? TRect{} : Intersect(DC->ClipBox(), Extra);
   double PenX = 0, PenY = 0;  // offset from the start, surface pixels
-  for (std::size_t I = 0; I < Count && !IsEmpty(Visible) && !PaintBudgetSpent(); ++I) {
+  std::optional<TGlyphRun> Run;
+  if (!IsEmpty(Visible)) Run.emplace(*Face);
+  for (std::size_t I = 0; I < Count && Run && !PaintBudgetSpent(); ++I) {
     if (Chars[I] >= 0x20) {
       const Integer PX = RoundCoord(OX + PenX), PY = RoundCoord(OY + PenY);
       const RECT Near{Visible.Left - PX, Visible.Top - PY, Visible.Right - PX, Visible.Bottom - PY};
-      if (const auto G = Face->Glyph(Chars[I], &Near); G && G->Width > 0) {
+      if (const TGlyphImage* G = Run->Glyph(Chars[I], &Near); G && G->Width > 0) {
         const Integer GX = PX + G->Left, GY = PY - G->Top;
         const TRect Box = Intersect(TRect{GX, GY, GX + G->Width, GY + G->Height}, Extra);
         if (!IsEmpty(Box)) ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(*G, GX, GY, C); });
@@ -237,6 +240,7 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
     PenY += Adv[I] * DY;
     if (O.Dy) PenY += O.Dy[I];  // ETO_PDY steps run along the device's y axis
   }
+  Run.reset();
 
   if (Font->Log.lfUnderline || Font->Log.lfStrikeOut) {
     const TPixelOp Line = MakePixelOp(S, Color, R2_COPYPEN);
