@@ -329,23 +329,18 @@ bool Misses(const RECT& A, Integer Left, Integer Top, Integer Right, Integer Bot
 
 }  // namespace
 
-const TGlyphImage* TFontFace::CachedLocked(char32_t C, Int64 Run) {
+const TGlyphImage* TFontFace::CachedLocked(char32_t C, Int64 Use) {
   const TCache::TSlot* At = FCache->Find(C);
   if (!At) return nullptr;
   TCachedGlyph& G = **At;
-  // Once a run is enough: the order of the cache is by run, not by character.
-  if (G.Run != Run) {
-    TEngine& E = Engine();
-    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, *At);
-    G.Run = Run;
-  }
+  G.Used = Use;
   return G.Image.get();
 }
 
-std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const RECT* Visible) {
+std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const RECT* Visible, Int64 Use) {
   TEngine& E = Engine();
   if (const TCache::TSlot* At = FCache->Find(C)) {
-    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, *At);
+    (*At)->Used = Use;
     return (*At)->Image;
   }
   if (Visible && Misses(*Visible, -FInkReach, -FInkReach, FInkReach, FInkReach)) return nullptr;
@@ -401,11 +396,18 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
   const std::size_t Bytes = Block->Bits.capacity() + sizeof(TGlyphBlock) + sizeof(TCachedGlyph);
   std::shared_ptr<const TGlyphImage> Image(Block, &Block->Image);
   if (Bytes > GlyphCacheShare) return Image;  // too large to keep: made for this caller alone
-  E.Glyphs.push_front(TCachedGlyph{this, C, Image, Bytes});
+  E.Glyphs.push_front(TCachedGlyph{this, C, Image, Bytes, Use, Use});
   FCache->Keep(C, E.Glyphs.begin());
   E.GlyphBytes += Bytes;
+  // An image is moved once at most (it is then placed after its last use), and the new one is
+  // within its share: the loop ends.
   while (E.GlyphBytes > GlyphCacheLimit) {
-    const TCachedGlyph& Oldest = E.Glyphs.back();
+    TCachedGlyph& Oldest = E.Glyphs.back();
+    if (Oldest.Used > Oldest.Placed) {
+      Oldest.Placed = Use;
+      E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, std::prev(E.Glyphs.end()));
+      continue;
+    }
     Oldest.Face->FCache->Forget(Oldest.Char);
     E.GlyphBytes -= Oldest.Bytes;
     E.Glyphs.pop_back();
@@ -414,14 +416,15 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
 }
 
 std::shared_ptr<const TGlyphImage> TFontFace::Glyph(char32_t C, const RECT* Visible) {
-  std::lock_guard<std::mutex> Guard(Engine().Lock);
-  return RenderLocked(C, Visible);
+  TEngine& E = Engine();
+  std::lock_guard<std::mutex> Guard(E.Lock);
+  return RenderLocked(C, Visible, ++E.GlyphUses);
 }
 
-TGlyphRun::TGlyphRun(TFontFace& Face) : FFace(Face) {
+TGlyphRun::TGlyphRun(TFontFace& Face, const RECT& Visible) : FFace(Face), FVisible(Visible) {
   TEngine& E = Engine();
   E.Lock.lock();
-  FRun = ++E.GlyphRuns;
+  FUse = ++E.GlyphUses;
 }
 
 // An image made for this run alone goes after the lock: nothing of the engine is in it.
@@ -429,9 +432,10 @@ TGlyphRun::~TGlyphRun() {
   Engine().Lock.unlock();
 }
 
-const TGlyphImage* TGlyphRun::Glyph(char32_t C, const RECT* Visible) {
-  if (const TGlyphImage* G = FFace.CachedLocked(C, FRun)) return G;
-  FOwn = FFace.RenderLocked(C, Visible);
+const TGlyphImage* TGlyphRun::Glyph(char32_t C, Integer X, Integer Y) {
+  if (const TGlyphImage* G = FFace.CachedLocked(C, FUse)) return G;
+  const RECT Near{FVisible.Left - X, FVisible.Top - Y, FVisible.Right - X, FVisible.Bottom - Y};
+  FOwn = FFace.RenderLocked(C, &Near, FUse);
   return FOwn.get();
 }
 
