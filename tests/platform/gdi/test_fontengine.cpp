@@ -186,12 +186,12 @@ std::uint64_t StackedGlyphsHash(LONG Height) {
   std::string Text;
   for (char C = '!'; C <= '~'; ++C) Text += C;
   const std::vector<Integer> NoAdvance(Text.size(), 0);
-  TTestCanvas C(40, 40);
+  TTestCanvas C(160, 160);
   const LOGFONTA F = Font("Arial", Height);
   HFONT Font = CreateFontIndirect(&F);
   HGDIOBJ Old = SelectObject(C.DC, Font);
   SetBkMode(C.DC, TRANSPARENT);
-  ExtTextOutA(C.DC, Height / 4, Height / 4, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()),
+  ExtTextOutA(C.DC, 0, 0, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()),
               NoAdvance.data());
   SelectObject(C.DC, Old);
   DeleteObject(Font);
