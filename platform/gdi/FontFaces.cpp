@@ -322,6 +322,9 @@ struct TGlyphBlock {
 
 // Loading a glyph's outline costs about what painting this many pixels does.
 constexpr Int64 GlyphLoadCost = 256;
+// A pixel of a glyph's box is cleared, swept by the rasterizer, cleared and copied again on its
+// way into the image: the work of two pixels painted.
+constexpr Int64 GlyphPixelCost = 2;
 
 bool Misses(const RECT& A, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return Right <= A.Left || Left >= A.Right || Bottom <= A.Top || Top >= A.Bottom;
@@ -360,7 +363,8 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
       const Integer Left = Floor64(Box.xMin) - 1, Right = Ceil64(Box.xMax) + 1;
       const Integer Top = -Ceil64(Box.yMax) - 1, Bottom = -Floor64(Box.yMin) + 1;
       if (Visible && Misses(*Visible, Left, Top, Right, Bottom)) return nullptr;
-      ChargePaint(PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top));
+      ChargePaint(GlyphPixelCost * PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top) +
+                  PaintCrossingCost * S->outline.n_points);
     }
     if (FT_Render_Glyph(S, FMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& B = S->bitmap;
@@ -386,7 +390,10 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
             for (Integer X = 0; X < G.Width; ++X)
               if (Src[X] * 2 > Levels) Dst[X >> 3] |= static_cast<Byte>(0x80 >> (X & 7));
           } else {
-            for (Integer X = 0; X < G.Width; ++X) Dst[X] = static_cast<Byte>(Src[X] * 255 / Levels);
+            if (Levels == 255)
+              std::memcpy(Dst, Src, static_cast<std::size_t>(G.Width));
+            else
+              for (Integer X = 0; X < G.Width; ++X) Dst[X] = static_cast<Byte>(Src[X] * 255 / Levels);
           }
         }
       }

@@ -174,6 +174,10 @@ TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
        [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, Whole},
       {"EMF of 2000 distinct characters at 1024 pixels, stacked, a small allowance",
        [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, CutShort, Int64{1} << 26},
+      // Rendering is charged by the pixels and points of the glyphs: eight times as many
+      // outrun the default allowance.
+      {"EMF of 16000 distinct characters at 1024 pixels, stacked",
+       [] { return ManyGlyphsEmf(256, 16000, -1024, true); }, 96400, 256, CutShort},
   };
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
