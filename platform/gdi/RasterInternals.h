@@ -127,6 +127,9 @@ class TShapeFiller {
   void AddConvex(const TPointF* P, std::size_t N);
   void AddDisc(double CX, double CY, double R);
   bool Empty() const { return !FFull && FEdges.empty() && FDiscs.empty(); }
+  // True when a shape of this box can change a pixel of the area: it reaches the area and no
+  // shape covers all of it yet.
+  bool Wanted(double Left, double Top, double Right, double Bottom) const;
   // Calls F(y, x0, x1) for each span, rows top to bottom, limited to Within (and Area).
   template <class F>
   void Fill(Integer FillMode, const TRect& Within, F&& Fn);
@@ -145,11 +148,11 @@ class TShapeFiller {
     Integer Dir;
     std::size_t Edge;  // the active edge crossed, or NoEdge for a disc
   };
+  // The memory of the shapes kept, charged to the playback running (a record decides it).
+  void Charge() { FHeld.Set(FEdges.capacity() * sizeof(TEdge) + FDiscs.capacity() * sizeof(TDisc)); }
   // Active-edge bookkeeping: shapes sorted by their tops, those crossing the current row listed.
   void Begin();
   void RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out);
-  // False when the shape of this box adds no pixel to the area, or the area is covered already.
-  bool Wanted(double Left, double Top, double Right, double Bottom) const;
   TRect FArea;
   bool FHasArea = false;
   bool FFull = false;  // a shape covers the whole area
@@ -159,6 +162,7 @@ class TShapeFiller {
   std::vector<std::size_t> FActiveEdges, FActiveDiscs;
   std::size_t FNextEdge = 0, FNextDisc = 0;
   double FTop = 1e300, FBottom = -1e300;
+  TChargedBytes FHeld;
 };
 
 template <class F>
