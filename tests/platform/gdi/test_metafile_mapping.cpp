@@ -70,8 +70,8 @@ DWORD Y(const TUnits& U, Integer Px) {
 std::vector<DWORD> OldPen(DWORD Style, Integer Width) {
   return {1, Style, Field(Width), 0, 0};
 }
-std::vector<DWORD> ExtPen(DWORD Style, Integer Width) {
-  return {1, 0, 0, 0, 0, Style, Field(Width), BS_SOLID, 0, 0, 0};
+std::vector<DWORD> ExtPen(DWORD Style, Integer Width, DWORD Brush = BS_SOLID) {
+  return {1, 0, 0, 0, 0, Style, Field(Width), Brush, 0, 0, 0};
 }
 
 // Rows of ink crossing column X.
@@ -100,6 +100,7 @@ TEST(MetafileMapping, PenWidthsAreLogicalUnitsMappedToPixels) {
       {WorldTimesThree, EMR_CREATEPEN, OldPen(PS_SOLID, 1), 3},
       {WorldTimesThree, EMR_EXTCREATEPEN, ExtPen(PS_GEOMETRIC, 2), 6},
       {WorldTimesThree, EMR_EXTCREATEPEN, ExtPen(PS_COSMETIC, 1), 1},
+      {Pixels, EMR_EXTCREATEPEN, ExtPen(PS_GEOMETRIC, 5, BS_NULL), 0},  // no brush, no line
   };
   for (const TCase& Case : Cases) {
     const TUnits& U = Case.Units;
