@@ -191,8 +191,7 @@ std::uint64_t StackedGlyphsHash(LONG Height) {
   HFONT Font = CreateFontIndirect(&F);
   HGDIOBJ Old = SelectObject(C.DC, Font);
   SetBkMode(C.DC, TRANSPARENT);
-  ExtTextOutA(C.DC, 0, 0, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()),
-              NoAdvance.data());
+  ExtTextOutA(C.DC, 0, 0, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), NoAdvance.data());
   SelectObject(C.DC, Old);
   DeleteObject(Font);
   std::uint64_t H = 1469598103934665603ull;
