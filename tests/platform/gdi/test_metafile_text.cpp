@@ -177,9 +177,10 @@ TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
       {"EMF of 2000 distinct characters at 1024 pixels, stacked, a small allowance",
        [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, CutShort, Int64{1} << 26},
       // Rendering is charged by the pixels and points of the glyphs: eight times as many
-      // outrun the default allowance.
+      // outrun the default allowance (a quarter of it under the sanitizer, which is slow).
       {"EMF of 16000 distinct characters at 1024 pixels, stacked",
-       [] { return ManyGlyphsEmf(256, 16000, -1024, true); }, 96400, 256, CutShort},
+       [] { return ManyGlyphsEmf(256, 16000, -1024, true); }, 96400, 256, CutShort,
+       QuarantineKB ? Int64{1} << 30 : 0},
   };
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
