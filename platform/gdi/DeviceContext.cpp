@@ -489,6 +489,17 @@ Integer SetArcDirection(HDC DC, Integer Direction) {
 Integer GetArcDirection(HDC DC) {
   return GetState(DC, &TDcState::ArcDirection, 0);
 }
+BOOL SetMiterLimit(HDC DC, FLOAT Limit, FLOAT* Old) {
+  if (!IsDeviceContext(DC) || !(Limit >= 1)) return FALSE;
+  if (Old) *Old = DC->State.MiterLimit;
+  DC->State.MiterLimit = Limit;
+  return TRUE;
+}
+BOOL GetMiterLimit(HDC DC, FLOAT* Limit) {
+  if (!IsDeviceContext(DC) || !Limit) return FALSE;
+  *Limit = DC->State.MiterLimit;
+  return TRUE;
+}
 BOOL SetBrushOrgEx(HDC DC, Integer X, Integer Y, POINT* Old) {
   return SetPoint(DC, &TDcState::BrushOrg, {X, Y}, Old);
 }

@@ -54,6 +54,7 @@ constexpr DWORD MWT_LEFTMULTIPLY = 2;
 constexpr DWORD MWT_RIGHTMULTIPLY = 3;
 constexpr Integer AD_COUNTERCLOCKWISE = 1;
 constexpr Integer AD_CLOCKWISE = 2;
+constexpr FLOAT DefaultMiterLimit = 10;
 
 // Text alignment flags (the text layer draws with them).
 constexpr UINT TA_NOUPDATECP = 0;
@@ -162,6 +163,8 @@ struct TDcState {
   Integer MapMode = MM_TEXT;
   Integer GraphicsMode = GM_COMPATIBLE;
   Integer ArcDirection = AD_COUNTERCLOCKWISE;
+  // The longest miter join, in widths of the pen.
+  FLOAT MiterLimit = DefaultMiterLimit;
   TPoint BrushOrg;  // device coordinates
   TPoint WindowOrg;
   TPoint ViewportOrg;
@@ -283,6 +286,9 @@ Integer GetStretchBltMode(HDC DC);
 Integer SetPolyFillMode(HDC DC, Integer Mode);
 Integer GetPolyFillMode(HDC DC);
 Integer SetArcDirection(HDC DC, Integer Direction);
+// Limits below 1 are refused.
+BOOL SetMiterLimit(HDC DC, FLOAT Limit, FLOAT* Old);
+BOOL GetMiterLimit(HDC DC, FLOAT* Limit);
 Integer GetArcDirection(HDC DC);
 BOOL SetBrushOrgEx(HDC DC, Integer X, Integer Y, POINT* Old);
 BOOL GetBrushOrgEx(HDC DC, POINT* Org);

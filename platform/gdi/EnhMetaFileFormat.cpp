@@ -3,7 +3,19 @@
 #include <memory>
 
 #include "platform/gdi/EnhMetaFileInternal.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/system/Streams.h"
+
+HPEN CreateRecordPen(DWORD Style, Integer Width, COLORREF Color) {
+  const UINT Extra = Style & (PS_ENDCAP_MASK | PS_JOIN_MASK);
+  const UINT Dash = Style & PS_STYLE_MASK;
+  if (Extra && Width > 0 && Dash != PS_NULL && Dash <= PS_DASHDOTDOT) {
+    LOGBRUSH B;
+    B.lbColor = Color;
+    return ExtCreatePen(PS_GEOMETRIC | Extra | Dash, static_cast<DWORD>(Width), &B, 0, nullptr);
+  }
+  return CreatePen(static_cast<Integer>(Dash), Width, Color);
+}
 
 bool ReadEnhHeader(const Byte* Data, std::size_t Size, ENHMETAHEADER& H) {
   if (Size < MinEnhHeaderSize) return false;

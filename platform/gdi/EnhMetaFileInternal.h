@@ -11,14 +11,23 @@
 // Files above this size are refused before anything is allocated for them.
 constexpr std::size_t MaxMetafileBytes = 256u << 20;
 // Text plays at 1024 pixels at most: every larger glyph is a large bitmap of its own, and a
-// record of many characters at such sizes would keep playback busy for seconds. Fonts of both
-// kinds of metafile are limited so.
+// record of many characters at such sizes would keep playback busy for seconds. The limit is on
+// the font drawn with, in device pixels, after the mapping: a file's own units may be far
+// smaller than pixels.
 constexpr LONG MaxMetafileFontSize = 1024;
 inline LOGFONTW& LimitMetafileFont(LOGFONTW& F) {
   F.lfHeight = std::clamp<LONG>(F.lfHeight, -MaxMetafileFontSize, MaxMetafileFontSize);
   F.lfWidth = std::clamp<LONG>(F.lfWidth, -MaxMetafileFontSize, MaxMetafileFontSize);
   return F;
 }
+inline bool PastMetafileFontSize(const LOGFONTW& F) {
+  return F.lfHeight < -MaxMetafileFontSize || F.lfHeight > MaxMetafileFontSize ||
+         F.lfWidth < -MaxMetafileFontSize || F.lfWidth > MaxMetafileFontSize;
+}
+
+// The pen of an old-style pen record (both kinds of metafile have one). Writers put end caps
+// and joins into its style: a pen with a width keeps them, as a geometric pen.
+HPEN CreateRecordPen(DWORD Style, Integer Width, COLORREF Color);
 
 // The header of a readable file: through offPixelFormat's predecessor (nPalEntries) at least.
 constexpr std::size_t MinEnhHeaderSize = 88;

@@ -359,7 +359,6 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
     case EMR_GDICOMMENT:
     case EMR_SETMAPPERFLAGS:
     case EMR_SETICMMODE:
-    case EMR_SETMITERLIMIT:
     case EMR_SELECTPALETTE:
     case EMR_CREATEPALETTE:
     case EMR_REALIZEPALETTE:
@@ -482,6 +481,15 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       }
       return true;
     }
+    case EMR_SETMITERLIMIT: {
+      // A whole number as the format has it; some writers put a float's bits there.
+      const DWORD V = R.U32();
+      float F;
+      std::memcpy(&F, &V, 4);
+      const double Limit = V <= 0xFFFF ? static_cast<double>(V) : static_cast<double>(F);
+      if (DC && std::isfinite(Limit) && Limit >= 1) SetMiterLimit(DC, static_cast<FLOAT>(Limit), nullptr);
+      return R.Ok();
+    }
     case EMR_SETBRUSHORGEX: {
       const Integer X = R.I32(), Y = R.I32();
       if (DC) SetBrushOrgEx(DC, X, Y, nullptr);
@@ -494,18 +502,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       R.I32();
       const COLORREF C = R.U32();
       if (!R.Ok()) return false;
-      // Some writers put end caps and joins into the style: a wide pen keeps them.
-      const UINT Extra = Style & (PS_ENDCAP_MASK | PS_JOIN_MASK);
-      const UINT Dash = Style & PS_STYLE_MASK;
-      if (Extra && W > 1 && Dash != PS_NULL && Dash <= PS_DASHDOTDOT) {
-        LOGBRUSH B;
-        B.lbColor = C;
-        Store(Ih, ExtCreatePen(PS_GEOMETRIC | Extra | Dash, static_cast<DWORD>(W), &B, 0, nullptr));
-        return true;
-      }
-      LOGPEN L;
-      L.lopnStyle = Dash, L.lopnWidth = {W, 0}, L.lopnColor = C;
-      Store(Ih, CreatePenIndirect(&L));
+      Store(Ih, CreateRecordPen(Style, W, C));
       return true;
     }
     case EMR_EXTCREATEPEN: {
@@ -517,7 +514,9 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       std::vector<DWORD> Entries(N);
       for (DWORD& E : Entries) E = R.U32();
       LOGBRUSH B;
-      B.lbStyle = BrushStyle == BS_HATCHED ? BS_HATCHED : BS_SOLID;
+      // A geometric pen of no brush draws nothing.
+      const bool Geometric = (Style & PS_TYPE_MASK) == PS_GEOMETRIC;
+      B.lbStyle = BrushStyle == BS_HATCHED || (Geometric && BrushStyle == BS_NULL) ? BrushStyle : BS_SOLID;
       B.lbColor = Color, B.lbHatch = Hatch;
       Store(Ih, ExtCreatePen(Style, Width, &B, N, N ? Entries.data() : nullptr));
       return true;
@@ -545,7 +544,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       const DWORD Ih = R.U32();
       LOGFONTW F;
       if (!ReadLogFont(R, F)) return false;
-      Store(Ih, CreateFontIndirectW(&LimitMetafileFont(F)));
+      Store(Ih, CreateFontIndirectW(&F));
       return true;
     }
     case EMR_SELECTOBJECT: {
@@ -931,13 +930,18 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
           DeleteObject(Scaled);
         }
       });
-      if (std::fabs(Scale - 1) > 1e-6 && DC->State.Font && DC->State.Font->ObjType == OBJ_FONT) {
+      const bool Scaling = std::fabs(Scale - 1) > 1e-6;
+      if (DC->State.Font && DC->State.Font->ObjType == OBJ_FONT) {
         LOGFONTW F = static_cast<const TFontObject*>(DC->State.Font)->Log;
-        F.lfHeight = RoundLogical(F.lfHeight * Scale);
-        F.lfWidth = RoundLogical(F.lfWidth * Scale);
-        Scaled = CreateFontIndirectW(&LimitMetafileFont(F));
-        if (Scaled) Old = SelectObject(DC, Scaled);
-        for (Integer& V : Dx) V = RoundLogical(V * Scale);
+        if (Scaling) {
+          F.lfHeight = RoundLogical(F.lfHeight * Scale);
+          F.lfWidth = RoundLogical(F.lfWidth * Scale);
+          for (Integer& V : Dx) V = RoundLogical(V * Scale);
+        }
+        if (Scaling || PastMetafileFontSize(F)) {
+          Scaled = CreateFontIndirectW(&LimitMetafileFont(F));
+          if (Scaled) Old = SelectObject(DC, Scaled);
+        }
       }
       if (std::fabs(Scale - 1) > 1e-6 && !Translation()) {
         // The text layer draws advances in device pixels: the reference point alone is mapped.

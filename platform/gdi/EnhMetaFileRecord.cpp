@@ -290,6 +290,8 @@ void Sync(TEnhMetaDC* D, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
   Value(S.PolyFillMode, P.PolyFillMode, EMR_SETPOLYFILLMODE);
   Value(S.StretchBltMode, P.StretchBltMode, EMR_SETSTRETCHBLTMODE);
   Value(S.ArcDirection, P.ArcDirection, EMR_SETARCDIRECTION);
+  // The record holds a whole number.
+  Value(std::round(S.MiterLimit), P.MiterLimit, EMR_SETMITERLIMIT);
   if (S.BrushOrg != P.BrushOrg)
     Simple(D, EMR_SETBRUSHORGEX, {static_cast<DWORD>(S.BrushOrg.X), static_cast<DWORD>(S.BrushOrg.Y)});
   P.WindowOrg = S.WindowOrg, P.ViewportOrg = S.ViewportOrg, P.BrushOrg = S.BrushOrg;

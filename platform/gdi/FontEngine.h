@@ -308,9 +308,33 @@ class TFontFace {
   // No pixel of any glyph lies farther than this from the pen.
   Integer FInkReach = 0;
 
-  // The engine lock is held by the callers of these.
+  // The engine lock is held by the callers of these. A cached image is found without a copy of
+  // its pointer: it stays while the lock is held and nothing else enters the cache.
+  friend class TGlyphRun;
   Integer AdvanceLocked(char32_t C);
-  std::shared_ptr<const TGlyphImage> RenderLocked(char32_t C, const RECT* Visible);
+  const TGlyphImage* CachedLocked(char32_t C, Int64 Use);
+  std::shared_ptr<const TGlyphImage> RenderLocked(char32_t C, const RECT* Visible, Int64 Use);
+};
+
+// The glyphs of one text run on one face, found under one hold of the engine lock: a text takes
+// the lock once, not once for each of its characters. Other threads' text waits for the run to
+// end, so a run is short (one output call) and takes no other lock of the engine.
+class TGlyphRun {
+ public:
+  // Visible: the pixels glyphs may land on (device pixels, y down).
+  TGlyphRun(TFontFace& Face, const RECT& Visible);
+  ~TGlyphRun();
+  TGlyphRun(const TGlyphRun&) = delete;
+  TGlyphRun& operator=(const TGlyphRun&) = delete;
+  // As TFontFace::Glyph for the pen at (X, Y); the image stays valid until the next call or
+  // the end of the run.
+  const TGlyphImage* Glyph(char32_t C, Integer X, Integer Y);
+
+ private:
+  TFontFace& FFace;
+  RECT FVisible;
+  Int64 FUse;
+  std::shared_ptr<const TGlyphImage> FOwn;  // the last image, while it is not in the cache
 };
 
 // The bytes the glyph cache may hold, and the most one image may take of them.

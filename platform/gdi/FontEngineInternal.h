@@ -60,6 +60,10 @@ struct TCachedGlyph {
   char32_t Char;
   std::shared_ptr<const TGlyphImage> Image;
   std::size_t Bytes;  // what it counts against GlyphCacheLimit
+  // The use that placed it at the front of the cache, and its last use (numbers of TEngine's
+  // GlyphUses): an image used since it was placed is kept once more when its turn to go comes.
+  Int64 Placed = 0;
+  Int64 Used = 0;
 };
 
 struct TEngine {
@@ -68,10 +72,12 @@ struct TEngine {
   bool FcReady = false;
   std::unordered_map<std::string, TFaceMatch> Matches;
   std::unordered_map<std::string, std::shared_ptr<TFontFile>> Files;
-  // Glyph images of every face, most recently used first. Declared before the faces: a face
+  // Glyph images of every face, most recently placed first; those used since are given a
+  // second turn before they go, so that a use costs no move. Declared before the faces: a face
   // leaving takes its images out of it.
   std::list<TCachedGlyph> Glyphs;
   std::size_t GlyphBytes = 0;
+  Int64 GlyphUses = 0;  // text runs and single glyph calls, numbering them
   // Realised faces, most recently used first.
   std::list<std::pair<std::string, std::shared_ptr<TFontFace>>> Faces;
   std::unordered_map<std::string, decltype(Faces)::iterator> FaceIndex;

@@ -2,6 +2,7 @@
 // the cache of faces, advances, glyph images and ABC widths.
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 
 #include "platform/gdi/FontEngineInternal.h"
@@ -16,9 +17,36 @@ using namespace FontInternals;
 struct TFontFace::TCache {
   std::array<Integer, 256> LowAdvance;
   std::unordered_map<char32_t, Integer> HighAdvance;
-  // This face's images in the engine's glyph cache.
-  std::unordered_map<char32_t, std::list<TCachedGlyph>::iterator> Glyphs;
+  // This face's images in the engine's glyph cache: the first 256 characters by index, for the
+  // text of every run, the others by a look-up.
+  using TSlot = std::list<TCachedGlyph>::iterator;
+  std::array<TSlot, 256> LowGlyphs;
+  std::bitset<256> HasLowGlyph;
+  std::unordered_map<char32_t, TSlot> HighGlyphs;
   TCache() { LowAdvance.fill(-1); }
+  const TSlot* Find(char32_t C) const {
+    if (C < 256) return HasLowGlyph[C] ? &LowGlyphs[C] : nullptr;
+    const auto It = HighGlyphs.find(C);
+    return It == HighGlyphs.end() ? nullptr : &It->second;
+  }
+  void Keep(char32_t C, TSlot At) {
+    if (C < 256)
+      LowGlyphs[C] = At, HasLowGlyph.set(C);
+    else
+      HighGlyphs[C] = At;
+  }
+  void Forget(char32_t C) {
+    if (C < 256)
+      HasLowGlyph.reset(C);
+    else
+      HighGlyphs.erase(C);
+  }
+  template <class F>
+  void ForEach(F&& Fn) const {
+    for (std::size_t C = 0; C < 256; ++C)
+      if (HasLowGlyph[C]) Fn(LowGlyphs[C]);
+    for (const auto& [Char, At] : HighGlyphs) Fn(At);
+  }
 };
 
 namespace {
@@ -73,10 +101,10 @@ TFontFace::TFontFace(std::unique_ptr<TFontFaceData> Data) : FData(std::move(Data
 TFontFace::~TFontFace() {
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
-  for (const auto& [Char, It] : FCache->Glyphs) {
+  FCache->ForEach([&](TCache::TSlot It) {
     E.GlyphBytes -= It->Bytes;
     E.Glyphs.erase(It);
-  }
+  });
   if (FData && FData->Face) FT_Done_Face(FData->Face);
 }
 
@@ -294,6 +322,9 @@ struct TGlyphBlock {
 
 // Loading a glyph's outline costs about what painting this many pixels does.
 constexpr Int64 GlyphLoadCost = 256;
+// A pixel of a glyph's box is cleared, swept by the rasterizer, cleared and copied again on its
+// way into the image: the work of two pixels painted.
+constexpr Int64 GlyphPixelCost = 2;
 
 bool Misses(const RECT& A, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return Right <= A.Left || Left >= A.Right || Bottom <= A.Top || Top >= A.Bottom;
@@ -301,11 +332,19 @@ bool Misses(const RECT& A, Integer Left, Integer Top, Integer Right, Integer Bot
 
 }  // namespace
 
-std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const RECT* Visible) {
+const TGlyphImage* TFontFace::CachedLocked(char32_t C, Int64 Use) {
+  const TCache::TSlot* At = FCache->Find(C);
+  if (!At) return nullptr;
+  TCachedGlyph& G = **At;
+  G.Used = Use;
+  return G.Image.get();
+}
+
+std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const RECT* Visible, Int64 Use) {
   TEngine& E = Engine();
-  if (auto It = FCache->Glyphs.find(C); It != FCache->Glyphs.end()) {
-    E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, It->second);
-    return It->second->Image;
+  if (const TCache::TSlot* At = FCache->Find(C)) {
+    (*At)->Used = Use;
+    return (*At)->Image;
   }
   if (Visible && Misses(*Visible, -FInkReach, -FInkReach, FInkReach, FInkReach)) return nullptr;
   if (PaintBudgetSpent()) return nullptr;
@@ -324,7 +363,8 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
       const Integer Left = Floor64(Box.xMin) - 1, Right = Ceil64(Box.xMax) + 1;
       const Integer Top = -Ceil64(Box.yMax) - 1, Bottom = -Floor64(Box.yMin) + 1;
       if (Visible && Misses(*Visible, Left, Top, Right, Bottom)) return nullptr;
-      ChargePaint(PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top));
+      ChargePaint(GlyphPixelCost * PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top) +
+                  PaintCrossingCost * S->outline.n_points);
     }
     if (FT_Render_Glyph(S, FMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& B = S->bitmap;
@@ -350,7 +390,10 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
             for (Integer X = 0; X < G.Width; ++X)
               if (Src[X] * 2 > Levels) Dst[X >> 3] |= static_cast<Byte>(0x80 >> (X & 7));
           } else {
-            for (Integer X = 0; X < G.Width; ++X) Dst[X] = static_cast<Byte>(Src[X] * 255 / Levels);
+            if (Levels == 255)
+              std::memcpy(Dst, Src, static_cast<std::size_t>(G.Width));
+            else
+              for (Integer X = 0; X < G.Width; ++X) Dst[X] = static_cast<Byte>(Src[X] * 255 / Levels);
           }
         }
       }
@@ -360,12 +403,19 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
   const std::size_t Bytes = Block->Bits.capacity() + sizeof(TGlyphBlock) + sizeof(TCachedGlyph);
   std::shared_ptr<const TGlyphImage> Image(Block, &Block->Image);
   if (Bytes > GlyphCacheShare) return Image;  // too large to keep: made for this caller alone
-  E.Glyphs.push_front(TCachedGlyph{this, C, Image, Bytes});
-  FCache->Glyphs[C] = E.Glyphs.begin();
+  E.Glyphs.push_front(TCachedGlyph{this, C, Image, Bytes, Use, Use});
+  FCache->Keep(C, E.Glyphs.begin());
   E.GlyphBytes += Bytes;
+  // An image is moved once at most (it is then placed after its last use), and the new one is
+  // within its share: the loop ends.
   while (E.GlyphBytes > GlyphCacheLimit) {
-    const TCachedGlyph& Oldest = E.Glyphs.back();
-    Oldest.Face->FCache->Glyphs.erase(Oldest.Char);
+    TCachedGlyph& Oldest = E.Glyphs.back();
+    if (Oldest.Used > Oldest.Placed) {
+      Oldest.Placed = Use;
+      E.Glyphs.splice(E.Glyphs.begin(), E.Glyphs, std::prev(E.Glyphs.end()));
+      continue;
+    }
+    Oldest.Face->FCache->Forget(Oldest.Char);
     E.GlyphBytes -= Oldest.Bytes;
     E.Glyphs.pop_back();
   }
@@ -373,8 +423,27 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
 }
 
 std::shared_ptr<const TGlyphImage> TFontFace::Glyph(char32_t C, const RECT* Visible) {
-  std::lock_guard<std::mutex> Guard(Engine().Lock);
-  return RenderLocked(C, Visible);
+  TEngine& E = Engine();
+  std::lock_guard<std::mutex> Guard(E.Lock);
+  return RenderLocked(C, Visible, ++E.GlyphUses);
+}
+
+TGlyphRun::TGlyphRun(TFontFace& Face, const RECT& Visible) : FFace(Face), FVisible(Visible) {
+  TEngine& E = Engine();
+  E.Lock.lock();
+  FUse = ++E.GlyphUses;
+}
+
+// An image made for this run alone goes after the lock: nothing of the engine is in it.
+TGlyphRun::~TGlyphRun() {
+  Engine().Lock.unlock();
+}
+
+const TGlyphImage* TGlyphRun::Glyph(char32_t C, Integer X, Integer Y) {
+  if (const TGlyphImage* G = FFace.CachedLocked(C, FUse)) return G;
+  const RECT Near{FVisible.Left - X, FVisible.Top - Y, FVisible.Right - X, FVisible.Bottom - Y};
+  FOwn = FFace.RenderLocked(C, &Near, FUse);
+  return FOwn.get();
 }
 
 std::size_t GlyphCacheBytes() {

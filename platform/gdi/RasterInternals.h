@@ -82,6 +82,7 @@ struct TPenSetup {
   Integer Width = 1;
   UINT EndCap = 0;  // PS_ENDCAP_*
   UINT Join = 0;    // PS_JOIN_*
+  double MiterLimit = DefaultMiterLimit;
   bool InsideFrame = false;
   TPixelOp Ink;
   TPixelOp Gap;  // the background colour in the gaps of a styled pen (OPAQUE mode)
@@ -89,6 +90,9 @@ struct TPenSetup {
   TDash Dash;
 };
 TPenSetup MakePenSetup(HDC DC);
+// The pen's width in surface pixels: a geometric width in logical units mapped through the
+// DC's transform; one pixel at least.
+Integer SurfacePenWidth(HDC DC, const TPenObject& Pen);
 
 // Draws a cosmetic line A..B (end point excluded) with the pen, clipped against the DC, and
 // moves the pen's dash position along.
@@ -132,6 +136,9 @@ class TShapeFiller {
   void AddConvex(const TPointF* P, std::size_t N);
   void AddDisc(double CX, double CY, double R);
   bool Empty() const { return !FFull && FEdges.empty() && FDiscs.empty(); }
+  // True when a shape of this box can change a pixel of the area: it reaches the area and no
+  // shape covers all of it yet.
+  bool Wanted(double Left, double Top, double Right, double Bottom) const;
   // Calls F(y, x0, x1) for each span, rows top to bottom, limited to Within (and Area).
   template <class F>
   void Fill(Integer FillMode, const TRect& Within, F&& Fn);
@@ -150,11 +157,11 @@ class TShapeFiller {
     Integer Dir;
     std::size_t Edge;  // the active edge crossed, or NoEdge for a disc
   };
+  // The memory of the shapes kept, charged to the playback running (a record decides it).
+  void Charge() { FHeld.Set(FEdges.capacity() * sizeof(TEdge) + FDiscs.capacity() * sizeof(TDisc)); }
   // Active-edge bookkeeping: shapes sorted by their tops, those crossing the current row listed.
   void Begin();
   void RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out);
-  // False when the shape of this box adds no pixel to the area, or the area is covered already.
-  bool Wanted(double Left, double Top, double Right, double Bottom) const;
   TRect FArea;
   bool FHasArea = false;
   bool FFull = false;  // a shape covers the whole area
@@ -164,6 +171,7 @@ class TShapeFiller {
   std::vector<std::size_t> FActiveEdges, FActiveDiscs;
   std::size_t FNextEdge = 0, FNextDisc = 0;
   double FTop = 1e300, FBottom = -1e300;
+  TChargedBytes FHeld;
 };
 
 template <class F>
@@ -193,10 +201,10 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
 }
 
 // Wide pens: adds the stroke of a polyline (Closed: back to its first point) to Filler, with
-// the pen's caps and joins. Points are pixel coordinates (the stroke is centred on pixel
-// centres).
+// the pen's caps and joins: a miter join longer than MiterLimit times the width is bevelled.
+// Points are pixel coordinates (the stroke is centred on pixel centres).
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
-                   UINT EndCap, UINT Join);
+                   UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
 
 // Fills the filler's union with Op, clipped against the DC.
 void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TPixelOp& Op);

@@ -399,17 +399,31 @@ TRect TLineSteps::Box() const {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
 }
 
+Integer SurfacePenWidth(HDC DC, const TPenObject& Pen) {
+  // A cosmetic pen of the extended kind, and a width of 0, are one pixel whatever the mapping.
+  if (Pen.Width <= 0 || (Pen.ObjType == OBJ_EXTPEN && !Pen.IsGeometric())) return 1;
+  double Width = Pen.Width;
+  if (DC->HasTransform()) {
+    // The width is a length along the logical x axis, mapped as the points are.
+    const XFORM& W = DC->State.World;
+    Width *= std::hypot(static_cast<double>(W.eM11), static_cast<double>(W.eM12));
+  }
+  // Half of the widest pen reaches across the whole device space from any point of it.
+  if (!(Width < 2.0 * ShapeCoordLimit)) return 2 * ShapeCoordLimit;
+  return std::max(1, static_cast<Integer>(std::lround(Width)));
+}
+
 TPenSetup MakePenSetup(HDC DC) {
   TPenSetup P;
   HPEN Pen = DC->State.Pen;
   const UINT Style = Pen->DashStyle();
   if (Style == PS_NULL || (Pen->ObjType == OBJ_EXTPEN && Pen->Brush.lbStyle == BS_NULL)) return P;
   P.Null = false;
-  // Half of the widest pen reaches across the whole device space from any point of it.
-  P.Width = std::clamp(Pen->Width, 1, 2 * ShapeCoordLimit);
+  P.Width = SurfacePenWidth(DC, *Pen);
   P.Wide = P.Width > 1;
   P.EndCap = Pen->Style & PS_ENDCAP_MASK;
   P.Join = Pen->Style & PS_JOIN_MASK;
+  P.MiterLimit = DC->State.MiterLimit;
   P.InsideFrame = Style == PS_INSIDEFRAME;
   const TSurface& S = DC->Surface();
   P.Ink = MakePixelOp(S, PenColor(DC, Pen), DC->State.Rop2);
@@ -484,7 +498,7 @@ void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool
     std::vector<TPointF> F(N);
     for (std::size_t I = 0; I < N; ++I) F[I] = {static_cast<double>(P[I].X), static_cast<double>(P[I].Y)};
     TShapeFiller Filler(DC->ClipBox());
-    AddWideStroke(Filler, F.data(), N, Closed, Pen.Width, Pen.EndCap, Pen.Join);
+    AddWideStroke(Filler, F.data(), N, Closed, Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
     FillShapeClipped(DC, Filler, WINDING, Pen.Ink);
     return;
   }

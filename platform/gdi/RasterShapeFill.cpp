@@ -3,12 +3,6 @@
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/RasterInternals.h"
 
-namespace {
-
-constexpr double MiterLimit = 10.0;
-
-}  // namespace
-
 bool TShapeFiller::Wanted(double Left, double Top, double Right, double Bottom) const {
   if (!FHasArea) return true;
   // A closed outline changes the winding of no point outside its box; a pixel of margin keeps
@@ -48,25 +42,36 @@ void TShapeFiller::AddPolygon(const TPointF* P, std::size_t N, bool Oriented) {
     FTop = std::min(FTop, std::min(A.Y, B.Y));
     FBottom = std::max(FBottom, std::max(A.Y, B.Y));
   }
+  Charge();
 }
 
 void TShapeFiller::AddConvex(const TPointF* P, std::size_t N) {
-  if (FHasArea && !FFull && N >= 3) {
-    // Inside every edge, on the same side and a pixel away from it, for the area's corner centres.
+  if (FHasArea && !FFull && N >= 3 && FArea.Left < FArea.Right && FArea.Top < FArea.Bottom) {
+    // The area's corner centres against every edge, a pixel of margin either way: inside every
+    // edge, the polygon covers the area; outside one, it misses the area however large its box
+    // (a slab of a wide pen across the picture's corner).
+    double Turn = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+      const TPointF& A = P[I];
+      const TPointF& B = P[(I + 1) % N];
+      Turn += A.X * B.Y - B.X * A.Y;
+    }
+    const double Inward = Turn > 0 ? 1 : Turn < 0 ? -1 : 0;  // the sign of the inside of an edge
     const double Xs[2] = {FArea.Left + 0.5, FArea.Right - 0.5}, Ys[2] = {FArea.Top + 0.5, FArea.Bottom - 0.5};
-    Integer Side = 0;
-    bool Covers = FArea.Left < FArea.Right && FArea.Top < FArea.Bottom;
-    for (std::size_t I = 0; Covers && I < N; ++I) {
+    bool Covers = Inward != 0;
+    for (std::size_t I = 0; Inward != 0 && I < N; ++I) {
       const TPointF& A = P[I];
       const TPointF& B = P[(I + 1) % N];
       const double Len = std::hypot(B.X - A.X, B.Y - A.Y);
+      if (!(Len > 0)) continue;
+      bool AllOut = true;
       for (const double X : Xs)
         for (const double Y : Ys) {
-          const double D = Len > 0 ? ((B.X - A.X) * (Y - A.Y) - (B.Y - A.Y) * (X - A.X)) / Len : 0;
-          const Integer S = D >= 1 ? 1 : D <= -1 ? -1 : 0;
-          if (S == 0 || (Side != 0 && S != Side)) Covers = false;
-          Side = S;
+          const double D = Inward * ((B.X - A.X) * (Y - A.Y) - (B.Y - A.Y) * (X - A.X)) / Len;
+          if (D < 1) Covers = false;
+          if (D > -1) AllOut = false;
         }
+      if (AllOut) return;
     }
     if (Covers) {
       FFull = true;
@@ -90,6 +95,7 @@ void TShapeFiller::AddDisc(double CX, double CY, double R) {
   FDiscs.push_back({CX, CY, R});
   FTop = std::min(FTop, CY - R);
   FBottom = std::max(FBottom, CY + R);
+  Charge();
 }
 
 void TShapeFiller::Begin() {
@@ -150,17 +156,42 @@ void TShapeFiller::RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out
   }
 }
 
+namespace {
+
+// The work of adding one piece of a stroke: a few edges worked out.
+constexpr Int64 StrokePieceCost = 4 * PaintCrossingCost;
+
+// The box of A and B grown by R.
+struct TReachBox {
+  double Left, Top, Right, Bottom;
+};
+TReachBox Around(TPointF A, TPointF B, double R) {
+  return {std::min(A.X, B.X) - R, std::min(A.Y, B.Y) - R, std::max(A.X, B.X) + R, std::max(A.Y, B.Y) + R};
+}
+
+}  // namespace
+
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
-                   UINT EndCap, UINT Join) {
+                   UINT EndCap, UINT Join, double MiterLimit) {
   std::vector<TPointF> Q;
   Q.reserve(N);
   for (std::size_t I = 0; I < N; ++I) {
     const TPointF C{P[I].X + 0.5, P[I].Y + 0.5};  // the stroke is centred on pixel centres
     if (Q.empty() || Q.back().X != C.X || Q.back().Y != C.Y) Q.push_back(C);
   }
+  ChargePaint(static_cast<Int64>(N));
   if (Closed && Q.size() > 1 && Q.back().X == Q.front().X && Q.back().Y == Q.front().Y) Q.pop_back();
   if (Q.size() < 2) return;
   const double H = Width / 2;
+  // No piece reaches farther from its points than this: a square cap's corner, a miter's tip.
+  const double Reach = H * std::max(std::sqrt(2.0), Join == PS_JOIN_MITER ? MiterLimit : 1.0) + 1;
+  const auto Wanted = [&](const TReachBox& B) { return Filler.Wanted(B.Left, B.Top, B.Right, B.Bottom); };
+  // A piece is worked out only where it can reach the area; the work stops once the playback's
+  // budget is spent, or a piece covers the whole area.
+  const auto Stop = [&] {
+    ChargePaint(StrokePieceCost);
+    return PaintBudgetSpent();
+  };
   const std::size_t M = Q.size();
   const std::size_t Segs = Closed ? M : M - 1;
   std::vector<TPointF> Dir(Segs);
@@ -170,24 +201,18 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
     const double Len = std::hypot(B.X - A.X, B.Y - A.Y);
     Dir[I] = {(B.X - A.X) / Len, (B.Y - A.Y) / Len};
   }
-  const bool Square = EndCap == PS_ENDCAP_SQUARE;
-  for (std::size_t I = 0; I < Segs; ++I) {
-    TPointF A = Q[I], B = Q[(I + 1) % M];
-    const TPointF U = Dir[I], Nrm{-U.Y * H, U.X * H};
-    if (!Closed && Square) {
-      if (I == 0) A = {A.X - U.X * H, A.Y - U.Y * H};
-      if (I + 1 == Segs) B = {B.X + U.X * H, B.Y + U.Y * H};
-    }
-    const TPointF Quad[4] = {{A.X + Nrm.X, A.Y + Nrm.Y},
-                             {B.X + Nrm.X, B.Y + Nrm.Y},
-                             {B.X - Nrm.X, B.Y - Nrm.Y},
-                             {A.X - Nrm.X, A.Y - Nrm.Y}};
-    Filler.AddConvex(Quad, 4);
+  // Round caps and joins first: with a pen wider than the area, one of them covers it and spares
+  // the work of every other piece.
+  if (!Closed && EndCap == PS_ENDCAP_ROUND) {
+    Filler.AddDisc(Q.front().X, Q.front().Y, H);
+    Filler.AddDisc(Q.back().X, Q.back().Y, H);
   }
   // Joins at the inner vertices (every vertex of a closed path).
   const std::size_t First = Closed ? 0 : 1, Last = Closed ? M : M - 1;
   for (std::size_t J = First; J < Last; ++J) {
     const TPointF V = Q[J];
+    if (!Wanted(Around(V, V, Reach))) continue;
+    if (Stop()) return;
     if (Join == PS_JOIN_ROUND) {
       Filler.AddDisc(V.X, V.Y, H);
       continue;
@@ -208,9 +233,21 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
       Filler.AddConvex(Tri, 3);
     }
   }
-  if (!Closed && EndCap == PS_ENDCAP_ROUND) {
-    Filler.AddDisc(Q.front().X, Q.front().Y, H);
-    Filler.AddDisc(Q.back().X, Q.back().Y, H);
+  const bool Square = EndCap == PS_ENDCAP_SQUARE;
+  for (std::size_t I = 0; I < Segs; ++I) {
+    TPointF A = Q[I], B = Q[(I + 1) % M];
+    if (!Wanted(Around(A, B, Reach))) continue;
+    if (Stop()) return;
+    const TPointF U = Dir[I], Nrm{-U.Y * H, U.X * H};
+    if (!Closed && Square) {
+      if (I == 0) A = {A.X - U.X * H, A.Y - U.Y * H};
+      if (I + 1 == Segs) B = {B.X + U.X * H, B.Y + U.Y * H};
+    }
+    const TPointF Quad[4] = {{A.X + Nrm.X, A.Y + Nrm.Y},
+                             {B.X + Nrm.X, B.Y + Nrm.Y},
+                             {B.X - Nrm.X, B.Y - Nrm.Y},
+                             {A.X - Nrm.X, A.Y - Nrm.Y}};
+    Filler.AddConvex(Quad, 4);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
@@ -56,8 +57,9 @@ class TGlyphPainter {
         FG(GetGValue(Color)),
         FB(GetBValue(Color)) {}
 
-  // Draws the part of G placed at (GX, GY) that lies inside C.
-  void Draw(const TGlyphImage& G, Integer GX, Integer GY, const TRect& C) const {
+  // Draws the part of G placed at (GX, GY) that lies inside C. Kept out of the glyph loop: its
+  // row loops come out slower when the compiler folds them into it.
+  [[gnu::noinline]] void Draw(const TGlyphImage& G, Integer GX, Integer GY, const TRect& C) const {
     const Integer X0 = std::max(GX, C.Left), X1 = std::min(GX + G.Width, C.Right);
     const Integer Y0 = std::max(GY, C.Top), Y1 = std::min(GY + G.Height, C.Bottom);
     if (X0 >= X1 || Y0 >= Y1) return;
@@ -240,14 +242,16 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
 
   const COLORREF Color = ResolveColor(DC, DC->State.TextColor);
   const TGlyphPainter Painter(S, Color);
-  // Glyphs are rendered only where they can land: a text may run far past its target.
-  const TRect Visible = Intersect(DC->ClipBox(), Extra);
+  // Glyphs are rendered only where they can land: a text may run far past its target. A
+  // recording DC's own pixel is no target: the record is the drawing.
+  const TRect Visible = IsRecordingDC(DC) ? TRect{} : Intersect(DC->ClipBox(), Extra);
   double PenX = 0, PenY = 0;  // offset from the start, surface pixels
-  for (std::size_t I = 0; I < Count && !IsEmpty(Visible) && !PaintBudgetSpent(); ++I) {
+  std::optional<TGlyphRun> Run;
+  if (!IsEmpty(Visible)) Run.emplace(*Face, RECT{Visible.Left, Visible.Top, Visible.Right, Visible.Bottom});
+  for (std::size_t I = 0; I < Count && Run && !PaintBudgetSpent(); ++I) {
     if (Chars[I] >= 0x20) {
       const Integer PX = RoundCoord(OX + PenX), PY = RoundCoord(OY + PenY);
-      const RECT Near{Visible.Left - PX, Visible.Top - PY, Visible.Right - PX, Visible.Bottom - PY};
-      if (const auto G = Face->Glyph(Chars[I], &Near); G && G->Width > 0) {
+      if (const TGlyphImage* G = Run->Glyph(Chars[I], PX, PY); G && G->Width > 0) {
         const Integer GX = PX + G->Left, GY = PY - G->Top;
         const TRect Box = Intersect(TRect{GX, GY, GX + G->Width, GY + G->Height}, Extra);
         if (!IsEmpty(Box)) ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(*G, GX, GY, C); });
@@ -257,6 +261,7 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
     PenY += Adv[I] * DY;
     if (O.Dy) PenY += O.Dy[I];  // ETO_PDY steps run along the device's y axis
   }
+  Run.reset();
 
   if (Font->Log.lfUnderline || Font->Log.lfStrikeOut) {
     const TPixelOp Line = MakePixelOp(S, Color, R2_COPYPEN);

@@ -256,7 +256,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
 
     case META_CREATEPENINDIRECT:
       if (!Need(5)) return false;
-      C.Add(CreatePen(P.U(0) & PS_STYLE_MASK, P.S(1), P.Color(3)));
+      C.Add(CreateRecordPen(P.U(0), P.S(1), P.Color(3)));
       return true;
     case META_CREATEBRUSHINDIRECT: {
       if (!Need(4)) return false;
@@ -283,7 +283,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
         if (!Ch) break;
         F.lfFaceName += static_cast<char16_t>(Ch);
       }
-      C.Add(CreateFontIndirectW(&LimitMetafileFont(F)));
+      C.Add(CreateFontIndirectW(&F));
       return true;
     }
     case META_DIBCREATEPATTERNBRUSH: {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MetafileBuilders.h"
+#include "platform/gdi/GdiObjects.h"
 
 constexpr Integer CostlySide = 8000;
 
@@ -223,4 +224,23 @@ inline std::vector<Byte> HugePiesWmf(Integer Count = 1, Integer Side = 256) {
   for (Integer I = 0; I < Count; ++I)
     W.Record(0x081A, {0, 32500, -32500, 0, 32500, 32500, -32500, -32500});  // ends, then box
   return W.Bytes();
+}
+// A pen 100000 pixels wide, flat-capped and bevel-joined, along Segments straight Bezier segments
+// back and forth on a diagonal 21000 pixels off a 256-pixel picture: each is flattened to 4096
+// slabs as wide as the pen, whose boxes all hold the picture, and a few of which cross it.
+inline std::vector<Byte> WidePenDiagonal(Integer Segments) {
+  TEmf E;
+  E.Picture(256);
+  E.Add(EMR_EXTCREATEPEN,
+        {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 100000, BS_SOLID, 0, 0, 0});
+  E.Add(EMR_SELECTOBJECT, {1});
+  std::vector<DWORD> Fields{0, 0, 0, 0, Field(1 + 3 * Segments), Field(-30000), 0};
+  for (Integer I = 0; I < Segments; ++I) {
+    const bool Out = I % 2 == 0;
+    Fields.insert(Fields.end(),
+                  {Field(Out ? -20000 : -10000), Field(Out ? 10000 : 20000), Field(Out ? -10000 : -20000),
+                   Field(Out ? 20000 : 10000), Field(Out ? 0 : -30000), Field(Out ? 30000 : 0)});
+  }
+  E.Add(EMR_POLYBEZIER, Fields);
+  return E.Bytes();
 }

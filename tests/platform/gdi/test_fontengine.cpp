@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "GdiTestUtil.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Text.h"
 
 namespace {
 
@@ -175,6 +178,44 @@ Integer WalkOutline(const std::vector<Byte>& B, bool Bezier) {
     ++Contours;
   }
   return Contours;
+}
+
+// The printable characters of one font stacked at one point of a small canvas (every glyph lands
+// on it): a hash of the pixels.
+std::uint64_t StackedGlyphsHash(LONG Height) {
+  std::string Text;
+  for (char C = '!'; C <= '~'; ++C) Text += C;
+  const std::vector<Integer> NoAdvance(Text.size(), 0);
+  TTestCanvas C(160, 160);
+  const LOGFONTA F = Font("Arial", Height);
+  HFONT Font = CreateFontIndirect(&F);
+  HGDIOBJ Old = SelectObject(C.DC, Font);
+  SetBkMode(C.DC, TRANSPARENT);
+  ExtTextOutA(C.DC, 0, 0, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), NoAdvance.data());
+  SelectObject(C.DC, Old);
+  DeleteObject(Font);
+  std::uint64_t H = 1469598103934665603ull;
+  for (Integer Y = 0; Y < C.Height; ++Y)
+    for (Integer X = 0; X < C.Width; ++X) H = (H ^ C.At(X, Y)) * 1099511628211ull;
+  return H;
+}
+
+TEST(FontEngine, TextFromSeveralThreadsDrawsAsFromOne) {
+  // Large glyphs of six fonts: more than the glyph cache holds, so that the threads' text puts
+  // out each other's images while they draw.
+  const LONG Heights[] = {-300, -320, -340, -360, -380, -400};
+  std::vector<std::uint64_t> Want;
+  for (const LONG H : Heights) Want.push_back(StackedGlyphsHash(H));
+  EXPECT_NE(Want[0], Want[1]);  // the glyphs landed
+  std::vector<std::uint64_t> Got(std::size(Heights) * 3);
+  std::vector<std::thread> Threads;
+  for (std::size_t T = 0; T < std::size(Heights); ++T)
+    Threads.emplace_back([&, T] {
+      for (std::size_t Round = 0; Round < 3; ++Round) Got[T * 3 + Round] = StackedGlyphsHash(Heights[T]);
+    });
+  for (std::thread& T : Threads) T.join();
+  for (std::size_t I = 0; I < Got.size(); ++I) EXPECT_EQ(Got[I], Want[I / 3]) << Heights[I / 3];
+  EXPECT_LE(GlyphCacheBytes(), GlyphCacheLimit);
 }
 
 TEST(FontEngine, GlyphOutline) {

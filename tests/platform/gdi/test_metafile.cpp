@@ -346,8 +346,11 @@ TEST(EnhMetaFile, FilesOfAnotherWriterPlay) {
   EXPECT_EQ(C.At(57, 42), RGB(51, 102, 204));
   EXPECT_EQ(C.At(30, 1), RGB(51, 102, 204));
   EXPECT_EQ(C.At(25, 20), RGB(255, 204, 0));
-  EXPECT_EQ(C.At(4, 42), 0u);  // the line's start, bottom left
-  EXPECT_EQ(C.At(56, 3), 0u);
+  // The line's pen of 2 units is one pixel wide at this half size: its start, bottom left, and
+  // its end.
+  EXPECT_EQ(C.At(3, 42), 0u);
+  EXPECT_EQ(C.At(4, 42), RGB(51, 102, 204));
+  EXPECT_EQ(C.At(56, 4), 0u);
   DeleteEnhMetaFile(M);
 
   // Its other form draws in a window mapping whose frame lies elsewhere: it plays, and nothing

@@ -1,11 +1,13 @@
 // Text and clipping in metafiles: ordinary files draw the pixels they always drew; files of huge
-// text or of clips that grow record by record stay within their memory and work.
+// text, of clips that grow record by record, or of strokes of huge pens stay within their memory
+// and work.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "TextMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -174,6 +176,11 @@ TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
        [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, Whole},
       {"EMF of 2000 distinct characters at 1024 pixels, stacked, a small allowance",
        [] { return ManyGlyphsEmf(256, 2000, -1024, true); }, 12400, 256, CutShort, Int64{1} << 26},
+      // Rendering is charged by the pixels and points of the glyphs: eight times as many
+      // outrun the default allowance (a quarter of it under the sanitizer, which is slow).
+      {"EMF of 16000 distinct characters at 1024 pixels, stacked",
+       [] { return ManyGlyphsEmf(256, 16000, -1024, true); }, 96400, 256, CutShort,
+       QuarantineKB ? Int64{1} << 30 : 0},
   };
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
@@ -189,6 +196,15 @@ TEST(MetafileText, CostlyClipsStayWithinTheirMemoryAndWork) {
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
 
+TEST(MetafileText, CostlyStrokesStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      // Only the slabs of the stroke that cross the picture are kept and filled.
+      {"EMF of a pen 100000 pixels wide along 100 flattened Bezier segments",
+       [] { return WidePenDiagonal(100); }, 2700, 256, Whole},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
 // Writes the costly files as inputs of the metafile fuzz harness (run with
 // --gtest_also_run_disabled_tests); the clips smaller, as the harness plays each file several times.
 TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
@@ -197,6 +213,7 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_stackedglyphs.emf", ManyGlyphsEmf(256, 2000, -1024, true));
   WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
   WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
+  WriteMetafileSeed("costly_widepen.emf", WidePenDiagonal(100));
 }
 
 }  // namespace
