@@ -7,6 +7,7 @@
 
 #include "app/Main.h"
 #include "platform/system/Files.h"
+#include "platform/system/OwnFolder.h"
 #include "platform/system/Paths.h"
 
 namespace {
@@ -32,7 +33,9 @@ void CopyMissingFiles(const std::filesystem::path& From, const std::filesystem::
 }  // namespace
 
 void PrepareDataFolders() {
-  ForceDirectories(TempDir);
+  // A temporary folder that cannot be the user's own is told of when the movie needs it.
+  std::string NotOwn;
+  ForceOwnFolder(TempDir, NotOwn);
   const bool FirstStart = !DirectoryExists(DataDir);
   for (const char* Folder : DataSubFolders) ForceDirectories(DataDir + "/" + Folder);
   if (FirstStart) CopyMissingFiles(ToNativePath(ExeDir + "Samples"), ToNativePath(DataDir));
