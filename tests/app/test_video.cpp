@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "VideoTestSupport.h"
 #include "app/MainArrange.h"
+#include "imaging/core/iefilebuffer.h"
 #include "imaging/io/ieds.h"
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Menus.h"
 #include "platform/media/VideoCompressors.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Math.h"
@@ -492,6 +495,18 @@ TEST_F(TMovieTest, ClosingTheProgramStopsTheMovieAndOpensNoPlayer) {
   EXPECT_FALSE(Player->GetVisible());
   EXPECT_EQ(Player->GetFrameTotal(), 0);
   EXPECT_TRUE(Answers.Messages.empty());
+}
+
+// The movie and the imaging library's file buffers are kept in a folder of the user's own in the
+// temporary folder, which only the user may enter.
+TEST_F(TVideoPageTest, TemporaryFilesAreKeptInTheUsersOwnFolder) {
+  EXPECT_EQ(TempDir, GetEnvironmentVariable("TEMP") + "/Tilvarok-" + std::to_string(::geteuid()));
+  EXPECT_EQ(TempMovieName, TempDir + "/movie~.avi");
+  struct stat St;
+  ASSERT_EQ(::lstat(TempDir.c_str(), &St), 0);
+  EXPECT_TRUE(S_ISDIR(St.st_mode));
+  EXPECT_EQ(St.st_mode & 0777, 0700u);
+  EXPECT_EQ(IETempFolder, TempDir + "/");
 }
 
 // The movie's folder is the user's own: one that another user holds under its name is not
