@@ -31,7 +31,8 @@ bool ForceOwnFolder(std::string_view Dir, std::string& Why) {
   const std::string Parent = ExtractFileDir(Native);
   if (!Parent.empty() && !DirectoryExists(Parent)) ForceDirectories(Parent);
   if (::mkdir(Native.c_str(), 0700) != 0 && errno != EEXIST) {
-    Why = Format("The folder \"%s\" could not be made.", {Shown}) + " " + Cause(errno, Native);
+    const std::string Because = Cause(errno, Native);
+    Why = Format("The folder \"%s\" could not be made.", {Shown}) + " " + Because;
     return false;
   }
   // Looked at through the folder itself, so that what is checked is what the name holds.
@@ -48,15 +49,17 @@ bool ForceOwnFolder(std::string_view Dir, std::string& Why) {
     return false;
   }
   struct stat St;
-  bool Usable = ::fstat(Fd, &St) == 0;
-  if (!Usable) {
-    Why = Format("The folder \"%s\" cannot be used.", {Shown}) + " " + Cause(errno, Native);
+  bool Usable = false;
+  if (::fstat(Fd, &St) != 0) {
+    const std::string Because = Cause(errno, Native);
+    Why = Format("The folder \"%s\" cannot be used.", {Shown}) + " " + Because;
   } else if (St.st_uid != ::geteuid()) {
     Why = Format("The folder \"%s\" belongs to another user: it is not used.", {Shown});
-    Usable = false;
   } else if ((St.st_mode & 077) != 0 && ::fchmod(Fd, 0700) != 0) {
-    Why = Format("The folder \"%s\" cannot be closed to other users.", {Shown}) + " " + Cause(errno, Native);
-    Usable = false;
+    const std::string Because = Cause(errno, Native);
+    Why = Format("The folder \"%s\" cannot be closed to other users.", {Shown}) + " " + Because;
+  } else {
+    Usable = true;
   }
   ::close(Fd);
   return Usable;
