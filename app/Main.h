@@ -155,8 +155,8 @@ extern std::vector<TPoint> KaleidoPoints;
 extern std::string ExeDir, LanguagesDir, TempDir, DataDir, ResultsDir, SourcesDir, ProjectsDir, ScriptsDir;
 extern std::string SourceFileName, GlassFXFileName, TempMovieName;
 extern std::unique_ptr<TIniFile> SettingsFile;
-// Makes TempDir and the folders below DataDir that are missing; on the start that makes DataDir,
-// it also copies in what ExeDir's Samples folder holds (settings and sample files).
+// Makes TempDir (the user's own) and the folders below DataDir that are missing; on the start that makes
+// DataDir, it also copies in what ExeDir's Samples folder holds (settings and sample files).
 void PrepareDataFolders();
 
 // ---- Settings read at start -----------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "app/Main.h"
+#include "imaging/core/iefilebuffer.h"
 #include "platform/system/Files.h"
+#include "platform/system/OwnFolder.h"
 #include "platform/system/Paths.h"
 
 namespace {
@@ -32,7 +34,9 @@ void CopyMissingFiles(const std::filesystem::path& From, const std::filesystem::
 }  // namespace
 
 void PrepareDataFolders() {
-  ForceDirectories(TempDir);
+  // A temporary folder that cannot be the user's own is told of when the movie needs it; the
+  // imaging library's file buffers (pictures too large for memory) go there too when it is.
+  if (std::string NotOwn; ForceOwnFolder(TempDir, NotOwn)) IETempFolder = TempDir + "/";
   const bool FirstStart = !DirectoryExists(DataDir);
   for (const char* Folder : DataSubFolders) ForceDirectories(DataDir + "/" + Folder);
   if (FirstStart) CopyMissingFiles(ToNativePath(ExeDir + "Samples"), ToNativePath(DataDir));

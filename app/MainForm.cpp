@@ -14,6 +14,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Math.h"
+#include "platform/system/OwnFolder.h"
 #include "platform/system/StringList.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/boxctrls/bsSkinTabs.h"
@@ -76,7 +77,7 @@ void TForm1::FormCreate(TObject*) {
   PageControl1->SetActivePageIndex(0);
   ExeDir = ExtractFilePath(Application->GetExeName());
   LanguagesDir = ExeDir + "Languages";
-  TempDir = GetEnvironmentVariable("TEMP") + "/Tilvarok";
+  TempDir = UserTempFolder("Tilvarok");
   std::string CommonData;
   SHGetFolderPath(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, CommonData);
   DataDir = CommonData + "/ZOR/Tilvarok";

@@ -4,12 +4,14 @@
 #include "app/Main.h"
 #include "app/VideoPlayer.h"
 #include "imaging/io/zezudidio.h"
+#include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/system/ErrorMessages.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
+#include "platform/system/OwnFolder.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -23,8 +25,12 @@ std::string CodecRefusedText(const std::string& Codec) {
 }
 
 // A write the disk refused is no fault of the codec: the user needs room where the movie goes.
+std::string MovieNotWrittenText(const std::string& FileName, const std::string& Cause) {
+  return Format("The movie could not be written to \"%s\".", {FileName}) + " " + Cause;
+}
+
 std::string MovieNotWrittenText(const std::string& FileName, DWORD Cause) {
-  return Format("The movie could not be written to \"%s\".", {FileName}) + " " + SysErrorMessage(Cause);
+  return MovieNotWrittenText(FileName, SysErrorMessage(Cause));
 }
 
 bool DrawnByMouse(Integer Type) {
@@ -71,10 +77,25 @@ void TForm1::CreateVideo() {
     ShowWarning("No video codec is available to make the movie.");
     return;
   }
+  // The movie is kept in the user's own folder; one that another user holds is not written to.
+  if (std::string NotOwn; !ForceOwnFolder(TempDir, NotOwn)) {
+    ShowWarning(MovieNotWrittenText(TempMovieName, NotOwn));
+    return;
+  }
   // The player lets the old movie go, so that its file can be replaced.
   if (Form4 != nullptr) Form4->ReleaseMovie();
   DeleteFile(TempMovieName);
-  const Byte Created = ImgVid->CreateAVIFile(Utf8ToUtf16(TempMovieName), MovieFrameRate, FourCCList[Codec]);
+  SetLastError(ERROR_SUCCESS);
+  Byte Created = 0;
+  try {
+    Created = ImgVid->CreateAVIFile(Utf8ToUtf16(TempMovieName), MovieFrameRate, FourCCList[Codec]);
+  } catch (const EInvalidGraphic&) {
+    // A file that could not be created says why.
+    const DWORD Cause = GetLastError();
+    if (Cause == ERROR_SUCCESS) throw;
+    ShowWarning(MovieNotWrittenText(TempMovieName, Cause));
+    return;
+  }
   if (Created != 0) {
     ImgVid->CloseAVIFile();
     ShowWarning(CodecRefusedText(CodecBox->GetText()));
@@ -106,7 +127,8 @@ void TForm1::CreateVideo() {
 
   ProgressBar1->SetMaxValue(FrameTable.LastFrame);
   FRecordingFrames = 1;
-  for (Integer F = 0; F <= FrameTable.LastFrame && VideoMode == 1; ++F) {
+  // A close of the program stops the movie too: its window is gone, nothing waits for the rest.
+  for (Integer F = 0; F <= FrameTable.LastFrame && VideoMode == 1 && !Application->GetTerminated(); ++F) {
     FrameNr->SetCaption(IntToStr(F));
     for (Integer M = 0; M < 6; ++M) {
       const Integer Value = FrameTable.Values[M][F];
@@ -123,6 +145,8 @@ void TForm1::CreateVideo() {
   // is left as the last error.
   SetLastError(ERROR_SUCCESS);
   ImgVid->CloseAVIFile();
+  // After a close, no message and no player: the program is ending.
+  if (Application->GetTerminated()) return;
   if (const DWORD Cause = GetLastError(); Cause != ERROR_SUCCESS) {
     ShowWarning(MovieNotWrittenText(TempMovieName, Cause));
     return;

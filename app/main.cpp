@@ -51,6 +51,9 @@ int main() {
   Application->CreateForm(Form4);
   Application->CreateForm(Form5);
   Application->Run();
+  // The forms go now, while everything they use still stands: the libraries stop after them,
+  // and nothing the program made while it ran has been destroyed by the exit yet.
+  delete Application;
   StopPngLayerRegistry();
   LibraryFinalize();
   return 0;

@@ -14,6 +14,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Threads.h"
+#include "platform/user/Input.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPos.h"
 #include "platform/user/Windows.h"
@@ -49,6 +50,9 @@ TApplication::~TApplication() {
   Destroying();
   CancelHint();
   DestroyHintWindow();
+  // Nothing is shown or painted on the way out: forms hidden below pass the activation to no
+  // other form, which would paint its frame while what it draws with may be going.
+  EndActivation();
   // The forms (and everything else the application owns) go before its window.
   for (Integer I = GetComponentCount() - 1; I >= 0; --I)
     if (I < GetComponentCount())

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,6 +19,7 @@ extern "C" {
 #include "platform/media/AviFileInternal.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
+#include "platform/system/Paths.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -95,6 +100,26 @@ void FillReadInfo(TAviStream* S) {
     S->Dib.BitCount = 24;
   }
   Info.dwSuggestedBufferSize = static_cast<DWORD>(std::clamp<Int64>(S->Dib.ImageBytes(), 0, 0x7FFFFFFF));
+}
+
+// Creates or empties Name for the muxer. A link in Name's place is not followed: the file is
+// opened here without following one, and the muxer reaches that very file through the open
+// descriptor, so nothing can be swapped in between. False with the cause as the last error.
+bool OpenForWriting(AVIOContext*& Output, const std::string& Name) {
+  const std::string Native = ToNativePath(Name);
+  const int Fd = ::open(Native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (Fd < 0) {
+    SetLastErrorFromErrno(errno, Native);
+    return false;
+  }
+  const std::string Opened = "file:/proc/self/fd/" + std::to_string(Fd);
+  const int Error = avio_open(&Output, Opened.c_str(), AVIO_FLAG_WRITE);
+  ::close(Fd);
+  if (Error < 0) {
+    SetLastErrorFromErrno(Error > -4096 ? -Error : EIO, Native);
+    return false;
+  }
+  return true;
 }
 
 // A new stream handle holding a reference to File.
@@ -198,7 +223,7 @@ HRESULT AVIFileOpenW(PAVIFILE* File, const std::u16string& FileName, UINT Mode, 
       delete Result;
       return AVIERR_MEMORY;
     }
-    if (avio_open(&Result->Format->pb, Name.c_str(), AVIO_FLAG_WRITE) < 0) {
+    if (!OpenForWriting(Result->Format->pb, Name)) {
       delete Result;
       return AVIERR_FILEOPEN;
     }

@@ -154,6 +154,13 @@ void FocusWindowEvent(TWindow* W, TWindowEvent Event) {
   }
 }
 
+void EndActivation() {
+  TInputState& S = InputState();
+  S.Focus = S.Active = nullptr;
+  S.ActiveHistory.clear();
+  S.AppActive = false;
+}
+
 void ResetFocusState() {
   TInputState& S = InputState();
   S.Focus = S.Active = nullptr;

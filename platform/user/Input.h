@@ -39,6 +39,10 @@ BOOL SetForegroundWindow(HWND Wnd);
 HWND GetForegroundWindow();
 // The most recently active window among Wnd and the windows it owns.
 HWND GetLastActivePopup(HWND Wnd);
+// No window is active or has the focus from now on, and no window is told: for a program on its
+// way out, whose windows are then hidden and destroyed without handing the activation or the
+// focus to one another (which would repaint them as they go).
+void EndActivation();
 
 // ---- Mouse ----------------------------------------------------------------------------------
 // While a window has the capture, every mouse message goes to it as a client message in its

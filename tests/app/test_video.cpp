@@ -10,16 +10,22 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "VideoTestSupport.h"
 #include "app/MainArrange.h"
+#include "imaging/core/iefilebuffer.h"
 #include "imaging/io/ieds.h"
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Menus.h"
 #include "platform/media/VideoCompressors.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Math.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/StringList.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "tests/support/FileSizeLimit.h"
@@ -464,6 +470,61 @@ TEST_F(TMovieTest, AMovieTheDiskRefusesNamesItsFileAndTheCause) {
                                      "cannot be saved."});
   EXPECT_EQ(Player->GetFrameTotal(), 0);
   EXPECT_EQ(Form->CreateVideoBtn->GetCaption(), "Create video");
+}
+
+// Closing the program (the main form's close ends the message loop, as Terminate does) while a
+// movie is made stops the movie at the frame in progress; no message is shown and no player is
+// opened after it.
+TEST_F(TMovieTest, ClosingTheProgramStopsTheMovieAndOpensNoPlayer) {
+  ChooseCodec("DIB ");
+  LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
+  struct TCloseAtThirdBuild {
+    Integer Builds = 0;
+    void Changed(TObject*) {
+      if (++Builds == 3) Application->Terminate();
+    }
+  } Closer;
+  ResultJpeg->OnChange = TNotifyEvent(&Closer, &TCloseAtThirdBuild::Changed);
+  TDialogAnswers Answers;
+  Form->CreateVideoBtn->Click();
+  ResultJpeg->OnChange = TNotifyEvent();
+  const bool Closed = Application->GetTerminated();
+  Application->ResetTerminated();
+  EXPECT_TRUE(Closed);
+  EXPECT_LT(Closer.Builds, 6);
+  EXPECT_FALSE(Player->GetVisible());
+  EXPECT_EQ(Player->GetFrameTotal(), 0);
+  EXPECT_TRUE(Answers.Messages.empty());
+}
+
+// The movie and the imaging library's file buffers are kept in a folder of the user's own in the
+// temporary folder, which only the user may enter.
+TEST_F(TVideoPageTest, TemporaryFilesAreKeptInTheUsersOwnFolder) {
+  EXPECT_EQ(TempDir, GetEnvironmentVariable("TEMP") + "/Tilvarok-" + std::to_string(::geteuid()));
+  EXPECT_EQ(TempMovieName, TempDir + "/movie~.avi");
+  struct stat St;
+  ASSERT_EQ(::lstat(TempDir.c_str(), &St), 0);
+  EXPECT_TRUE(S_ISDIR(St.st_mode));
+  EXPECT_EQ(St.st_mode & 0777, 0700u);
+  EXPECT_EQ(IETempFolder, TempDir + "/");
+}
+
+// The movie's folder is the user's own: one that another user holds under its name is not
+// written to, and the message names the movie's file and says why.
+TEST_F(TMovieTest, AMovieFolderOfAnotherUserIsRefusedByName) {
+  ChooseCodec("DIB ");
+  LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
+  ASSERT_TRUE(ForceDirectories(TempDir));
+  if (::chown(TempDir.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+  const auto GiveBack = ScopeExit(
+      [] { [[maybe_unused]] const int Ignored = ::chown(TempDir.c_str(), ::geteuid(), ::getegid()); });
+  TDialogAnswers Answers;
+  Form->CreateVideoBtn->Click();
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The movie could not be written to \"" +
+                                                       TempMovieName + "\". The folder \"" + TempDir +
+                                                       "\" belongs to another user: it is not used."});
+  EXPECT_FALSE(FileExists(TempMovieName));
+  EXPECT_EQ(Player->GetFrameTotal(), 0);
 }
 
 TEST_F(TMovieTest, ATrialRunShowsWireFramesOnly) {

@@ -187,3 +187,49 @@ TEST_F(TFormsTest, HintHidesAfterTheHidePause) {
   Pump();
   EXPECT_FALSE(IsWindowVisible(Hint->GetWindowHandle()));
 }
+
+namespace {
+// Records the messages that activate or paint a form before passing them on.
+struct TPaintSpy {
+  TWndMethod Old;
+  std::vector<std::string>* Seen;
+  std::string Name;
+  void Proc(TMessage& Message) {
+    switch (Message.Msg) {
+      case WM_NCACTIVATE:
+      case WM_ACTIVATE:
+      case WM_SETFOCUS:
+      case WM_NCPAINT:
+      case WM_PAINT:
+      case WM_ERASEBKGND:
+        Seen->push_back(Name + " " + std::to_string(Message.Msg));
+        break;
+      default:
+        break;
+    }
+    Old(Message);
+  }
+};
+}  // namespace
+
+// An application on its way out hides its forms, but none of them is activated, given the focus
+// or painted as the others go: what they draw with may already be gone.
+TEST_F(TFormsTest, AnApplicationGoingActivatesAndPaintsNoneOfItsForms) {
+  auto* App = new TApplication(nullptr);
+  auto* Lower = new TForm(App);
+  Lower->SetBounds(100, 100, 300, 200);
+  Lower->Show();
+  auto* Upper = new TForm(App);
+  Upper->SetBounds(150, 150, 300, 200);
+  Upper->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), Upper->GetHandle());
+  std::vector<std::string> Seen;
+  TPaintSpy LowerSpy{Lower->WindowProc, &Seen, "Lower"};
+  TPaintSpy UpperSpy{Upper->WindowProc, &Seen, "Upper"};
+  Lower->WindowProc = TWndMethod(&LowerSpy, &TPaintSpy::Proc);
+  Upper->WindowProc = TWndMethod(&UpperSpy, &TPaintSpy::Proc);
+  delete App;
+  EXPECT_TRUE(Seen.empty()) << testing::PrintToString(Seen);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <optional>
 
+#include <unistd.h>
+
 #include "AviTestSupport.h"
 #include "platform/media/AviFile.h"
 #include "platform/media/VideoCompressors.h"
@@ -228,6 +230,24 @@ TEST(AviFile, FailuresAreReported) {
   EXPECT_EQ(AVIStreamWrite(Writer.Stream, 0, 1, Short.data(), 10, 0, nullptr, nullptr), AVIERR_BADSIZE);
   const std::vector<Byte> Other = AviTestHeader(8, 16, 24);
   EXPECT_EQ(AVIStreamSetFormat(Writer.Stream, 0, Other.data(), 40), AVIERR_BADFORMAT);
+}
+
+// A link put where a movie is to be made is not followed: the file it points to stays as it was,
+// and the failure leaves its cause as the last error.
+TEST(AviFile, ALinkInPlaceOfANewMovieIsNotFollowed) {
+  TAviTempFile Target("link-target.txt");
+  TAviTempFile Movie("link.avi");
+  std::ofstream(Target.Path()) << "kept";
+  ASSERT_EQ(::symlink(Target.Path().c_str(), Movie.Path().c_str()), 0);
+  PAVIFILE File = nullptr;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(AVIFileOpenW(&File, Movie.Wide(), OF_WRITE | OF_CREATE, nullptr), AVIERR_FILEOPEN);
+  EXPECT_EQ(File, nullptr);
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  if (File != nullptr) AVIFileRelease(File);
+  std::string Kept;
+  std::getline(std::ifstream(Target.Path()), Kept);
+  EXPECT_EQ(Kept, "kept");
 }
 
 // A write the disk refuses (here the process's file size limit, which fails as a full disk does)

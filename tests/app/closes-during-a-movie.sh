@@ -1,0 +1,128 @@
+#!/bin/sh
+# Starts the program on an X server of its own with a window manager, in both desktop modes, has
+# it make a movie of the sample script with the player to open at its end, and closes it from
+# the window manager with Alt+F4: once while the movie is being made, once with the player shown.
+# Either way the program ends with exit code 0.
+# The buttons are reached by offsets into the main form, which opens in the middle of the screen
+# (of the desktop window that shows the whole screen, in the one-window mode).
+# Usage: closes-during-a-movie.sh <build folder>
+# Exit code: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool, xprop or xwininfo, or the
+# program is not built).
+set -u
+build=$(cd "${1:?usage: closes-during-a-movie.sh <build folder>}" && pwd)
+[ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
+. "$(dirname "$0")/program-support.sh"
+# Patience for other processes on a loaded machine; a passing run never waits this long.
+limit=600  # tenths of a second
+script="$build/Samples/Scripts/Twirling spiral.txt"
+failed=0
+
+mkdir -p "$work/server"
+start_server "$work/server"
+wait_for_display "$work/server" $limit || { echo "FAILED: the X server did not start"; exit 1; }
+display=":$(head -n 1 "$work/server/display")"
+DISPLAY=$display openbox --sm-disable >"$work/server/openbox.log" 2>&1 &
+started="$started $!"
+waited=0
+until DISPLAY=$display xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
+  [ $waited -ge $limit ] && { echo "FAILED: the window manager did not start"; exit 1; }
+  sleep 0.1
+  waited=$((waited + 1))
+done
+
+# field <xwininfo line> <window>: a number xwininfo gives of the window.
+field() { DISPLAY=$display xwininfo -id "$2" | sed -n "s/^ *$1: *//p"; }
+# click <x> <y>: a left click at an offset into the main form.
+click() { DISPLAY=$display xdotool mousemove $((form_x + $1)) $((form_y + $2)) click 1; }
+# until_true <tenths> <command...>: true once the command succeeds, false at the limit or when
+# the program has ended.
+until_true() {
+  local tenths=$1 waited=0
+  shift
+  until "$@"; do
+    kill -0 "$app" 2>/dev/null && [ $waited -lt "$tenths" ] || return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+# The movie's size, 0 before it has its first frame.
+movie_size() { find "$dir/temp" -name 'movie~.avi' -printf '%s\n' 2>/dev/null | head -n 1; }
+movie_started() { [ "$(movie_size)" -gt 0 ] 2>/dev/null; }
+# The player shows as the movie is finished: its own window in the desktop mode; in the
+# one-window mode, where forms have no windows of their own, once the movie has stopped growing.
+player_shown() {
+  if [ $backend = sdl ]; then
+    [ -n "$(DISPLAY=$display xdotool search --onlyvisible --name '^Video Player$' 2>/dev/null)" ]
+  else
+    local before
+    before=$(movie_size)
+    sleep 1
+    [ -n "$before" ] && [ "$before" -gt 0 ] && [ "$(movie_size)" = "$before" ]
+  fi
+}
+
+for backend in sdl sdl-single; do
+  for moment in "while the movie is made" "with the player shown"; do
+    dir="$work/$backend-$(echo "$moment" | tr ' ' -)"
+    leaks=
+    [ $backend = sdl-single ] && leaks=:detect_leaks=0
+    start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend LSAN_OPTIONS="$LSAN_OPTIONS$leaks"
+    app=$(cat "$dir/program")
+    if ! main_window "$display" "$app" $limit; then
+      echo "FAILED: $backend: no window"
+      cat "$dir/program.log"
+      failed=1
+      continue
+    fi
+    # The main form: 998 x 701, in the middle of the screen.
+    form_x=$(field "Absolute upper-left X" "$window") form_y=$(field "Absolute upper-left Y" "$window")
+    if [ $backend = sdl-single ]; then
+      form_x=$((form_x + ($(field Width "$window") - 998) / 2))
+      form_y=$((form_y + ($(field Height "$window") - 701) / 2))
+    fi
+    DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    sleep 1
+    click 154 58  # the page "Video scripts"
+    sleep 1
+    click 100 113  # Load script file
+    # The file dialog: a window of its own in the desktop mode; in the one-window mode a pause.
+    if [ $backend = sdl ]; then
+      until_true $limit sh -c "DISPLAY=$display xdotool search --onlyvisible --name '^Open file$' | grep -q ." ||
+        { echo "FAILED: $backend $moment: no script dialog"; failed=1; continue; }
+    else
+      sleep 3
+    fi
+    DISPLAY=$display xdotool type "$script"
+    DISPLAY=$display xdotool key Return
+    sleep 1
+    click 182 492  # Create video
+    if [ "$moment" = "while the movie is made" ]; then
+      until_true $limit movie_started || { echo "FAILED: $backend: no movie is made"; failed=1; continue; }
+    else
+      until_true $limit player_shown || { echo "FAILED: $backend: the player did not show"; failed=1; continue; }
+      sleep 1
+    fi
+    # Alt+F4 again each second until the program ends (in the desktop mode, to the main window).
+    waited=0
+    while kill -0 "$app" 2>/dev/null && [ $waited -lt $limit ]; do
+      [ $((waited % 10)) = 0 ] && DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    if ! ends_within "$app" 0; then
+      echo "FAILED: $backend: Alt+F4 $moment did not end the program"
+      failed=1
+    elif [ "$status" != 0 ]; then
+      echo "FAILED: $backend: Alt+F4 $moment ended the program with exit code $status"
+      tail -n 20 "$dir/program.log"
+      failed=1
+    else
+      echo "ok:     $backend: Alt+F4 $moment ends the program"
+    fi
+  done
+done
+exit $failed

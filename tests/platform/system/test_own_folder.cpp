@@ -1,0 +1,88 @@
+// The user's own temporary folder: made for this user alone, and refused when someone else
+// holds its name or a link stands in its place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/system/Environment.h"
+#include "platform/system/OwnFolder.h"
+
+namespace {
+mode_t ModeOf(const std::string& Path) {
+  struct stat St;
+  return ::lstat(Path.c_str(), &St) == 0 ? St.st_mode & 07777 : 0;
+}
+
+// Sets the process's umask for the scope: a permissive one shows the folder's own mode.
+struct TUmask {
+  mode_t Old;
+  explicit TUmask(mode_t Mask) : Old(::umask(Mask)) {}
+  ~TUmask() { ::umask(Old); }
+};
+}  // namespace
+
+TEST(OwnFolder, TheUsersFolderIsInTheTemporaryFolderAndNamedAfterTheUser) {
+  const char* Set = std::getenv("TEMP");
+  const std::string Saved = Set != nullptr ? Set : "";
+  SetEnvironmentVariable("TEMP", "/some/where/");
+  EXPECT_EQ(UserTempFolder("Prog"), "/some/where/Prog-" + std::to_string(::geteuid()));
+  if (Set != nullptr)
+    SetEnvironmentVariable("TEMP", Saved);
+  else
+    SetEnvironmentVariable("TEMP", nullptr);
+}
+
+TEST(OwnFolder, AFolderMadeOrFoundIsForThisUserAlone) {
+  TTempFolder Root;
+  const TUmask Open(0);
+  std::string Why;
+  // Made with its missing parent.
+  const std::string Made = Root / "base/Prog-1";
+  ASSERT_TRUE(ForceOwnFolder(Made, Why)) << Why;
+  EXPECT_EQ(ModeOf(Made), 0700u);
+  // One of this user's that others may enter is closed to them.
+  const std::string Found = Root / "open";
+  ASSERT_EQ(::mkdir(Found.c_str(), 0777), 0);
+  ASSERT_TRUE(ForceOwnFolder(Found, Why)) << Why;
+  EXPECT_EQ(ModeOf(Found), 0700u);
+  EXPECT_TRUE(ForceOwnFolder(Found + "/", Why)) << Why;
+}
+
+TEST(OwnFolder, AFolderThatIsNotTheUsersOwnIsRefusedByName) {
+  TTempFolder Root;
+  const std::string Real = Root / "real";
+  ASSERT_EQ(::mkdir(Real.c_str(), 0700), 0);
+  const std::string Link = Root / "link";
+  ASSERT_EQ(::symlink(Real.c_str(), Link.c_str()), 0);
+  const std::string File = Root / "file";
+  ASSERT_EQ(::close(::creat(File.c_str(), 0600)), 0);
+  struct TCase {
+    std::string Dir;
+    std::string Says;
+  } Cases[] = {
+      {Link, "\"" + Link + "\" is a link"},
+      {File, "\"" + File + "\" is not a folder"},
+  };
+  for (const TCase& C : Cases) {
+    std::string Why;
+    EXPECT_FALSE(ForceOwnFolder(C.Dir, Why)) << C.Dir;
+    EXPECT_NE(Why.find(C.Says), std::string::npos) << Why;
+  }
+  EXPECT_EQ(ModeOf(Real), 0700u);
+}
+
+// Needs the right to give a folder away (tests often run as root; others skip).
+TEST(OwnFolder, AFolderOfAnotherUserIsRefusedByName) {
+  TTempFolder Root;
+  const std::string Theirs = Root / "theirs";
+  ASSERT_EQ(::mkdir(Theirs.c_str(), 0755), 0);
+  if (::chown(Theirs.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+  std::string Why;
+  EXPECT_FALSE(ForceOwnFolder(Theirs, Why));
+  EXPECT_EQ(Why, "The folder \"" + Theirs + "\" belongs to another user: it is not used.");
+  EXPECT_EQ(ModeOf(Theirs), 0755u);
+}
