@@ -54,10 +54,14 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
     Bitmap->SetPixelFormat(pf24bit);
   } catch (const std::bad_alloc&) {
     Bitmap->SetWidth(0);
-    throw Exception(
-        Format("There is not enough memory to load the picture \"%s\".", {ExtractFileName(FileName)}));
+    RaiseNoMemoryToLoad(FileName);
   }
   return !IO->GetAborting() && !IO->GetPartialLoad();
+}
+
+void RaiseNoMemoryToLoad(const std::string& FileName) {
+  throw Exception(
+      Format("There is not enough memory to load the picture \"%s\".", {ExtractFileName(FileName)}));
 }
 
 std::string IncompletePictureText(const std::string& FileName) {

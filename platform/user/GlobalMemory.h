@@ -5,6 +5,7 @@
 // LoadResource's) lock to themselves.
 #include <cstddef>
 
+#include "platform/system/LastError.h"
 #include "platform/system/Resources.h"
 
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -23,7 +24,6 @@ constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
-constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_NOT_LOCKED = 158;
 
 // Null (ERROR_NOT_ENOUGH_MEMORY) when the memory is not there. A movable block of 0 bytes is a

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -47,6 +48,24 @@ std::vector<Byte> MonochromeBmp(Integer Width, Integer Height, bool WithPixels) 
   PutLittleEndian(D, 26, 1, 2);
   PutLittleEndian(D, 28, 1, 2);
   PutLittleEndian(D, 58, 0xFFFFFF, 4);  // colour 1 white, colour 0 black
+  return D;
+}
+
+// A BMP of Width x Height at BitCount 1 or 24, every pixel black.
+std::vector<Byte> BlackBmp(Integer Width, Integer Height, Integer BitCount) {
+  const Integer Offset = BitCount == 1 ? 62 : 54;
+  const Int64 RowBytes = (static_cast<Int64>(Width) * BitCount + 31) / 32 * 4;
+  std::vector<Byte> D(static_cast<std::size_t>(Offset + RowBytes * Height), 0);
+  D[0] = 'B';
+  D[1] = 'M';
+  PutLittleEndian(D, 2, static_cast<Int64>(D.size()), 4);
+  PutLittleEndian(D, 10, Offset, 4);
+  PutLittleEndian(D, 14, 40, 4);
+  PutLittleEndian(D, 18, Width, 4);
+  PutLittleEndian(D, 22, Height, 4);
+  PutLittleEndian(D, 26, 1, 2);
+  PutLittleEndian(D, 28, BitCount, 2);
+  if (BitCount == 1) PutLittleEndian(D, 58, 0xFFFFFF, 4);  // colour 1 white, colour 0 black
   return D;
 }
 
@@ -257,6 +276,45 @@ TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
   });
   ASSERT_TRUE(Child.Finished);
   EXPECT_EQ(Child.Result, 1) << "2: loaded or said it could not be read; 3: another message";
+}
+
+// Memory that runs out anywhere in a load names the picture and says it was memory: in the
+// reader's picture, in the conversion of a one-bit picture to the source's 24 bits, or in the
+// source made from a picture the reader could hold. Each load runs in a child whose address
+// space ends the given amount past its start; the picture is the program's own text picture,
+// which loads without a dialog.
+TEST_F(THostilePicturesTest, ALoadThatRunsOutOfMemoryAnywhereNamesThePicture) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  const struct {
+    const char* Where;
+    Integer BitCount;
+    Integer RoomMB;  // the 24-bit picture of 6000 x 6000 takes 108 MB
+  } Cases[] = {
+      {"reader", 24, 48},
+      {"conversion", 1, 48},
+      {"source", 24, 150},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    const std::vector<Byte> Bmp = BlackBmp(6000, 6000, C.BitCount);
+    {
+      TFileStream Out(ResultsDir + "/TextOut.bmp", fmCreate);
+      Out.Write(Bmp.data(), static_cast<Integer>(Bmp.size()));
+    }
+    const int Result = RunInChildWithAddressCap(Int64{C.RoomMB} << 10, [&] {
+      TextMode = 1;
+      std::string Said;
+      try {
+        Form->LoadPicture(Form->LoadPicBtn);
+      } catch (const Exception& E) {
+        Said = E.GetMessage();
+      }
+      if (Said == "There is not enough memory to load the picture \"TextOut.bmp\".") return 1;
+      std::fprintf(stderr, "%s: %s\n", C.Where, Said.c_str());
+      return Said.empty() ? 2 : 3;
+    });
+    EXPECT_EQ(Result, 1) << "2: loaded; 3: another message (printed)";
+  }
 }
 
 TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {
