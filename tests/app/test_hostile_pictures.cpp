@@ -280,7 +280,7 @@ TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
 
 // Memory that runs out anywhere in a load names the picture and says it was memory: in the
 // reader's picture, in the conversion of a one-bit picture to the source's 24 bits, or in the
-// source made from a picture the reader could hold. Each load runs in a child whose address
+// source made from a picture the reader could hold. Each load runs in a process whose address
 // space ends the given amount past its start; the picture is the program's own text picture,
 // which loads without a dialog.
 TEST_F(THostilePicturesTest, ALoadThatRunsOutOfMemoryAnywhereNamesThePicture) {
@@ -288,32 +288,37 @@ TEST_F(THostilePicturesTest, ALoadThatRunsOutOfMemoryAnywhereNamesThePicture) {
   const struct {
     const char* Where;
     Integer BitCount;
-    Integer RoomMB;  // the 24-bit picture of 6000 x 6000 takes 108 MB
+    Integer RoomMB;  // the 24-bit picture of 8000 x 8000 takes 192 MB; a thread, 72 MB
   } Cases[] = {
-      {"reader", 24, 48},
-      {"conversion", 1, 48},
-      {"source", 24, 150},
+      {"reader", 24, 100},
+      {"conversion", 1, 100},
+      {"source", 24, 250},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Where);
-    const std::vector<Byte> Bmp = BlackBmp(6000, 6000, C.BitCount);
+    const std::vector<Byte> Bmp = BlackBmp(8000, 8000, C.BitCount);
     {
       TFileStream Out(ResultsDir + "/TextOut.bmp", fmCreate);
       Out.Write(Bmp.data(), static_cast<Integer>(Bmp.size()));
     }
-    const int Result = RunInChildWithAddressCap(Int64{C.RoomMB} << 10, [&] {
-      TextMode = 1;
-      std::string Said;
-      try {
-        Form->LoadPicture(Form->LoadPicBtn);
-      } catch (const Exception& E) {
-        Said = E.GetMessage();
-      }
-      if (Said == "There is not enough memory to load the picture \"TextOut.bmp\".") return 1;
-      std::fprintf(stderr, "%s: %s\n", C.Where, Said.c_str());
-      return Said.empty() ? 2 : 3;
-    });
-    EXPECT_EQ(Result, 1) << "2: loaded; 3: another message (printed)";
+    // A process of its own, which has the windows and threads of this test only.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          if (!CapAddressSpace(Int64{C.RoomMB} << 10)) std::_Exit(9);
+          TextMode = 1;
+          std::string Said;
+          try {
+            Form->LoadPicture(Form->LoadPicBtn);
+          } catch (const Exception& E) {
+            Said = E.GetMessage();
+          }
+          if (Said == "There is not enough memory to load the picture \"TextOut.bmp\".") std::_Exit(1);
+          std::fprintf(stderr, "%s: %s\n", C.Where, Said.c_str());
+          std::_Exit(Said.empty() ? 2 : 3);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << "2: loaded; 3: another message (printed)";
   }
 }
 

@@ -88,14 +88,17 @@ constexpr bool AddressSpaceCapUsable = true;
 constexpr bool AddressSpaceCapUsable = true;
 #endif
 
+// Ends this process's address space ExtraKB past its present size, so that allocations beyond
+// that fail; false when the cap could not be set.
+inline bool CapAddressSpace(int64_t ExtraKB) {
+  const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + ExtraKB) << 10, RLIM_INFINITY};
+  return setrlimit(RLIMIT_AS, &Limit) == 0;
+}
+
 // Call's result in a child whose address space ends ExtraKB past its size at the start, so
 // that what Call allocates beyond that fails; -1 when the child did not finish, 9 when the cap
 // could not be set.
 inline int RunInChildWithAddressCap(int64_t ExtraKB, const std::function<int()>& Call) {
-  const TChildPeak Child = RunInChildMeasuringPeak([&] {
-    const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + ExtraKB) << 10, RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &Limit) != 0) return 9;
-    return Call();
-  });
+  const TChildPeak Child = RunInChildMeasuringPeak([&] { return CapAddressSpace(ExtraKB) ? Call() : 9; });
   return Child.Finished ? Child.Result : -1;
 }
