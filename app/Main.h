@@ -189,6 +189,9 @@ void LimitPictureReaders();
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
+// Raises the message of a load of FileName that ran out of memory: in the reader, in a bitmap or
+// in a conversion, each of which raises std::bad_alloc.
+[[noreturn]] void RaiseNoMemoryToLoad(const std::string& FileName);
 
 // Whether ResultBitmap holds a picture to save: a source smaller than two pixels leaves none.
 bool HasResult();

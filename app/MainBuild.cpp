@@ -1,6 +1,7 @@
 // The build: CreateMosaic drives the stages, ShowGrid runs the generator and the mesh stage,
 // ResizeResult crops the square pattern to the picture's shape.
 #include <cstring>
+#include <new>
 
 #include "app/CellFill.h"
 #include "app/Functions.h"
@@ -41,33 +42,38 @@ void TForm1::CreateMosaic(TObject* Sender) {
     UpdateBtn->OnClick = TNotifyEvent(this, &TForm1::AbortCreate);
     PumpMessages();
   }
-  if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) {
-    SubmitBitmap(UpdateBtn);
-    KaleidoColors->SetChecked(true);
+  // Memory that runs out in the stages is said as the build's, not as a bare allocation failure.
+  try {
+    if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) {
+      SubmitBitmap(UpdateBtn);
+      KaleidoColors->SetChecked(true);
+    }
+    // The colour fill copies the new frame: the old copy is not held beside the new square.
+    if (!FrameOnly->GetChecked() && SourceLoaded == 1) PatternBitmap->SetSize(0, 0);
+    ShowGrid();
+    if (!FrameOnly->GetChecked()) MatchColors(ResultBitmap.get());
+    if (VideoMode == 0 || ShowPreview->GetChecked()) {
+      // A finished result is shown nearest-neighbour again, after a drawing's canvases.
+      Image1->GetBitmap()->SetResamplerClassName("TNearestResampler");
+      Image1->GetBitmap()->Assign(ResultBitmap.get());
+    }
+    // The JPEG image is there for the automatic save: it takes the result for one and is emptied
+    // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every
+    // finished build once either way.
+    if (AutoSave->GetChecked() && HasResult()) {
+      ResultJpeg->Assign(ResultBitmap.get());
+      const std::string Name = ResultsDir + "/Result.jpg";
+      SaveUserFile("result", Name, [&] {
+        ResultJpeg->SaveToFile(Name);
+        return true;
+      });
+    } else {
+      ResultJpeg->Assign(nullptr);
+    }
+    if (VideoMode == 1) AppendVideoFrame();
+  } catch (const std::bad_alloc&) {
+    throw Exception("There is not enough memory to build the mosaic.");
   }
-  // The colour fill copies the new frame: the old copy is not held beside the new square.
-  if (!FrameOnly->GetChecked() && SourceLoaded == 1) PatternBitmap->SetSize(0, 0);
-  ShowGrid();
-  if (!FrameOnly->GetChecked()) MatchColors(ResultBitmap.get());
-  if (VideoMode == 0 || ShowPreview->GetChecked()) {
-    // A finished result is shown nearest-neighbour again, after a drawing's canvases.
-    Image1->GetBitmap()->SetResamplerClassName("TNearestResampler");
-    Image1->GetBitmap()->Assign(ResultBitmap.get());
-  }
-  // The JPEG image is there for the automatic save: it takes the result for one and is emptied
-  // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every
-  // finished build once either way.
-  if (AutoSave->GetChecked() && HasResult()) {
-    ResultJpeg->Assign(ResultBitmap.get());
-    const std::string Name = ResultsDir + "/Result.jpg";
-    SaveUserFile("result", Name, [&] {
-      ResultJpeg->SaveToFile(Name);
-      return true;
-    });
-  } else {
-    ResultJpeg->Assign(nullptr);
-  }
-  if (VideoMode == 1) AppendVideoFrame();
 }
 
 void TForm1::AbortCreate(TObject*) {

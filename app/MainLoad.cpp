@@ -1,5 +1,6 @@
 // Loading the source picture, the grid size and saving the result.
 #include <initializer_list>
+#include <new>
 
 #include "app/BusyScope.h"
 #include "app/ControlsQuietly.h"
@@ -88,50 +89,55 @@ bool TForm1::LoadSource(TObject* Sender) {
     });
     ShowStatus(ExtractFileName(Name) + "...");
 
-    // The picture is checked before anything changes: a load that fails keeps the previous source.
-    TBitmap Picture;
-    Complete = LoadPictureFile(Name, &Picture);
-    if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
-      throw Exception(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(Name)}));
-    const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
-    const Int64 NewWidth = Round(static_cast<Extended>(Picture.GetWidth() + NewRim) * Mult);
-    const Int64 NewHeight = Round(static_cast<Extended>(Picture.GetHeight() + NewRim) * Mult);
-    if (NewWidth * NewHeight > MaxSourcePixels || Max(NewWidth, NewHeight) > MaxSourceSide) {
-      const std::string Limit = NewWidth * NewHeight > MaxSourcePixels
-                                    ? Format("more than %d megapixels", {MaxSourcePixels / 1'000'000})
-                                    : Format("a side longer than %d pixels", {MaxSourceSide});
-      ShowWarning(
-          Format("The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s.\r\n"
-                 "Please choose a smaller multiplier or picture.",
-                 {ExtractFileName(Name), NewWidth, NewHeight, Limit}));
-      // The multiplier goes back to the one the kept source was made with, without a reload.
-      if (Sender == MultSpin) PutBackSourceControls(Sender);
-      return false;
-    }
+    // Memory that runs out in the source made from the picture is the load's too.
+    try {
+      // The picture is checked before anything changes: a load that fails keeps the previous source.
+      TBitmap Picture;
+      Complete = LoadPictureFile(Name, &Picture);
+      if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
+        throw Exception(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(Name)}));
+      const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
+      const Int64 NewWidth = Round(static_cast<Extended>(Picture.GetWidth() + NewRim) * Mult);
+      const Int64 NewHeight = Round(static_cast<Extended>(Picture.GetHeight() + NewRim) * Mult);
+      if (NewWidth * NewHeight > MaxSourcePixels || Max(NewWidth, NewHeight) > MaxSourceSide) {
+        const std::string Limit = NewWidth * NewHeight > MaxSourcePixels
+                                      ? Format("more than %d megapixels", {MaxSourcePixels / 1'000'000})
+                                      : Format("a side longer than %d pixels", {MaxSourceSide});
+        ShowWarning(
+            Format("The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s.\r\n"
+                   "Please choose a smaller multiplier or picture.",
+                   {ExtractFileName(Name), NewWidth, NewHeight, Limit}));
+        // The multiplier goes back to the one the kept source was made with, without a reload.
+        if (Sender == MultSpin) PutBackSourceControls(Sender);
+        return false;
+      }
 
-    SourceFileName = Name;
-    FSourceMult = Mult;
-    SourceLoaded = 1;
-    Rim = NewRim;
-    SetSourcePicture(&Picture, static_cast<Integer>(NewWidth), static_cast<Integer>(NewHeight));
+      SourceFileName = Name;
+      FSourceMult = Mult;
+      SourceLoaded = 1;
+      Rim = NewRim;
+      SetSourcePicture(&Picture, static_cast<Integer>(NewWidth), static_cast<Integer>(NewHeight));
 
-    FrameOnly->SetChecked(false);
-    FrameOnly->SetEnabled(true);
-    PatternColors->SetChecked(false);
-    for (TControl* C : std::initializer_list<TControl*>{AutoAlias, Automatic, Blending, BlendBar, Edges,
-                                                        ClipBar, UpdateBtn, BlendLbl, ClipLbl})
-      C->SetEnabled(true);
-    if (MaskLoaded == 1 && TextMode == 0) {
-      MaskLoaded = 0;
-      Image3->SetVisible(false);
-      ApplyMask->SetEnabled(false);
-      ApplyMask->SetChecked(false);
-    } else if (MaskLoaded == 1) {
-      // The text pattern keeps the mask: it follows the new source's size.
-      FitMaskToSource();
+      FrameOnly->SetChecked(false);
+      FrameOnly->SetEnabled(true);
+      PatternColors->SetChecked(false);
+      for (TControl* C : std::initializer_list<TControl*>{AutoAlias, Automatic, Blending, BlendBar, Edges,
+                                                          ClipBar, UpdateBtn, BlendLbl, ClipLbl})
+        C->SetEnabled(true);
+      if (MaskLoaded == 1 && TextMode == 0) {
+        MaskLoaded = 0;
+        Image3->SetVisible(false);
+        ApplyMask->SetEnabled(false);
+        ApplyMask->SetChecked(false);
+      } else if (MaskLoaded == 1) {
+        // The text pattern keeps the mask: it follows the new source's size.
+        FitMaskToSource();
+      }
+      // The movie's source frame follows the new source; a movie's own frame is made already.
+      if (VideoMode == 0) MakeVideoSourceFrame(&Picture);
+    } catch (const std::bad_alloc&) {
+      RaiseNoMemoryToLoad(Name);
     }
-    // The movie's source frame follows the new source; a movie's own frame is made already.
-    if (VideoMode == 0) MakeVideoSourceFrame(&Picture);
   }
   // Only a drawing lives on the drawing square; another type keeps its result until it builds.
   if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) ResetDrawingArea();

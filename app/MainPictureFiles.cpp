@@ -45,10 +45,6 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   Options.TiffApplyOrientation = true;
   // A picture that needs more memory than the system has left, or more work than a load may
   // take, is named with its cause, not left to the reader's bare failure.
-  auto Refuse = [&](const char* Cause) {
-    Bitmap->SetWidth(0);
-    throw Exception(Format(Cause, {ExtractFileName(FileName)}));
-  };
   try {
     IO->LoadFromFile(Name);
     // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
@@ -57,11 +53,19 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
     Bitmap->TakeOver(Loader.GetTBitmap());
     Bitmap->SetPixelFormat(pf24bit);
   } catch (const std::bad_alloc&) {
-    Refuse("There is not enough memory to load the picture \"%s\".");
+    Bitmap->SetWidth(0);
+    RaiseNoMemoryToLoad(FileName);
   } catch (const EGraphicTooComplex&) {
-    Refuse("The picture \"%s\" is too large or too complex to load.");
+    Bitmap->SetWidth(0);
+    throw Exception(
+        Format("The picture \"%s\" is too large or too complex to load.", {ExtractFileName(FileName)}));
   }
   return !IO->GetAborting() && !IO->GetPartialLoad();
+}
+
+void RaiseNoMemoryToLoad(const std::string& FileName) {
+  throw Exception(
+      Format("There is not enough memory to load the picture \"%s\".", {ExtractFileName(FileName)}));
 }
 
 std::string IncompletePictureText(const std::string& FileName) {

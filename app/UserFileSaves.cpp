@@ -1,5 +1,7 @@
 #include "app/UserFileSaves.h"
 
+#include <new>
+
 #include "platform/system/ErrorMessages.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Format.h"
@@ -19,6 +21,9 @@ void SaveUserFile(const std::string& What, const std::string& FileName, const st
     // "Stream write error" says no more than the message below.
   } catch (const Exception& E) {
     Raised = E.GetMessage();
+  } catch (const std::bad_alloc&) {
+    // A copy or conversion for the file had no memory: said as the system says it.
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   }
   const DWORD Code = GetLastError();
   std::string Cause = Code != ERROR_SUCCESS ? SysErrorMessage(Code) : std::string();

@@ -1,6 +1,7 @@
 #include "imaging/core/ieresourcelimits.h"
 
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -35,6 +36,9 @@ bool IEPictureWithinLimits(Int64 Width, Int64 Height, Int64 BitsPerPixel) {
 }
 
 bool IEAllocateWithinLimits(TIEBitmap* Bitmap, Integer Width, Integer Height, TIEPixelFormat Format) {
-  const Integer Bits = Format < IEPixelFormatCount ? IEBitsPerPixel[Format] : 0;
-  return IEPictureWithinLimits(Width, Height, Bits) && Bitmap->Allocate(Width, Height, Format);
+  if (Format == ieNull || Format >= IEPixelFormatCount ||
+      !IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Format]))
+    return false;
+  if (!Bitmap->Allocate(Width, Height, Format)) throw std::bad_alloc();
+  return true;
 }

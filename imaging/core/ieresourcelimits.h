@@ -25,5 +25,7 @@ bool IEMemoryWithinLimits(Int64 Bytes);
 // True when a picture of Width x Height pixels (both 1 or more) at BitsPerPixel bits each, rows
 // rounded up to whole bytes, is within every limit.
 bool IEPictureWithinLimits(Int64 Width, Int64 Height, Int64 BitsPerPixel);
-// Allocates Bitmap as a reader's picture: false, and nothing reserved, outside the limits.
+// Allocates Bitmap as a reader's picture: false, and nothing reserved, outside the limits (or of
+// no pixel format). A picture within them that the system has no memory for raises
+// std::bad_alloc, as the reader's own allocations do, so that its load says it was memory.
 bool IEAllocateWithinLimits(TIEBitmap* Bitmap, Integer Width, Integer Height, TIEPixelFormat Format);

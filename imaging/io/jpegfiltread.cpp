@@ -377,7 +377,9 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
     } catch (const Exception&) {
       IESetAborting(Progress);
     } catch (const std::bad_alloc&) {
+      // The decompressor ends with its owner; the caller hears it was memory.
       IESetAborting(Progress);
+      throw;
     }
   }
 

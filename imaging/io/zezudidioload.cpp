@@ -1,5 +1,7 @@
 // The load dispatchers of TZezudIdIO: by extension, by content, by format code, from memory;
 // and loading through a registry row's read procedure.
+#include <new>
+
 #include "imaging/core/iestreams.h"
 #include "imaging/core/ieutilstext.h"
 #include "imaging/io/zezudidio.h"
@@ -173,6 +175,9 @@ void TZezudIdIO::LoadExternalFile(const std::u16string& FileName, const TIEFileF
   FParams->FileType = Info.FileType;
   try {
     Info.ReadFunction(File.get(), FIEBitmap, *FParams, Progress, false);
+  } catch (const std::bad_alloc&) {
+    SetAborting(true);
+    throw;  // memory is said as such, whoever read the file
   } catch (...) {
     if (!CatchReader) throw;
     SetAborting(true);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/HintWindow.h"
@@ -296,6 +297,8 @@ void TApplication::HandleException(TObject* Sender) {
   } catch (const EAbort&) {
   } catch (const Exception& E) {
     Report(E);
+  } catch (const std::bad_alloc&) {
+    Report(EOutOfMemory("Out of memory"));
   } catch (const std::exception& E) {
     Report(Exception(E.what()));
   } catch (...) {

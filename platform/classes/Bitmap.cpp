@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/classes/BitmapCopy.h"
+#include "platform/classes/BitmapHandle.h"
 #include "platform/classes/BmpFile.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DeviceContext.h"
@@ -59,17 +60,14 @@ bool SameMasks(const DWORD* A, const DWORD* B) {
 
 // A copy of a bitmap handle of the same kind, format and orientation.
 HBITMAP CopyBitmapHandle(HBITMAP Source) {
-  HBITMAP Copy = DuplicateBitmap(Source);
-  if (Copy == nullptr) throw EOutOfResources("Out of system resources");
-  return Copy;
+  return MadeBitmap([&] { return DuplicateBitmap(Source); });
 }
 
 // A monochrome bitmap with 1 bits where Source shows Color. Indexed sources match every entry
 // showing the colour of the entry nearest to Color; others compare raw pixels.
 HBITMAP BuildMask(HBITMAP Source, COLORREF Color) {
   const TSurface& S = Source->Surface;
-  HBITMAP Mask = CreateBitmap(S.Width, S.Height, 1, 1, nullptr);
-  if (Mask == nullptr) throw EOutOfResources("Out of system resources");
+  HBITMAP Mask = MadeBitmap([&] { return CreateBitmap(S.Width, S.Height, 1, 1, nullptr); });
   const TSurface& M = Mask->Surface;
   Color &= 0x00FFFFFF;
   const DWORD Key = ColorToPixel(S, Color);
@@ -205,29 +203,26 @@ namespace {
 // as the heap gives them, for a caller that writes every one of them at once.
 template <class TFormatRecord>
 HBITMAP MakeDib(const TFormatRecord& Format, Integer Width, Integer Height, bool Cleared) {
-  HBITMAP B;
-  if (Format.Device && Format.BitCount == 1) {
-    B = CreateBitmap(Width, Height, 1, 1, nullptr);  // a monochrome device bitmap
-  } else {
-    BITMAPINFO BI;
-    BI.bmiHeader.biWidth = Width;
-    BI.bmiHeader.biHeight = Height;
-    BI.bmiHeader.biBitCount = static_cast<WORD>(Format.Device ? 32 : Format.BitCount);
-    if (!Format.Device && Format.Bitfields) {
-      BI.bmiHeader.biCompression = BI_BITFIELDS;
-      std::memcpy(BI.bmiColors, Format.Masks, sizeof(Format.Masks));
-    } else if (!Format.Device && Format.BitCount <= 8) {
-      const std::vector<RGBQUAD> Colors =
-          Format.Colors.empty() ? DefaultColors(Format.BitCount) : Format.Colors;
-      const std::size_t N = std::min<std::size_t>(Colors.size(), std::size_t{1} << Format.BitCount);
-      std::copy(Colors.begin(), Colors.begin() + static_cast<std::ptrdiff_t>(N), BI.bmiColors);
-      BI.bmiHeader.biClrUsed = static_cast<DWORD>(N);
-    }
-    B = Cleared ? CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, nullptr, nullptr, 0)
-                : CreateUnclearedDIBSection(&BI, DIB_RGB_COLORS);
+  if (Format.Device && Format.BitCount == 1)  // a monochrome device bitmap
+    return MadeBitmap([&] { return CreateBitmap(Width, Height, 1, 1, nullptr); });
+  BITMAPINFO BI;
+  BI.bmiHeader.biWidth = Width;
+  BI.bmiHeader.biHeight = Height;
+  BI.bmiHeader.biBitCount = static_cast<WORD>(Format.Device ? 32 : Format.BitCount);
+  if (!Format.Device && Format.Bitfields) {
+    BI.bmiHeader.biCompression = BI_BITFIELDS;
+    std::memcpy(BI.bmiColors, Format.Masks, sizeof(Format.Masks));
+  } else if (!Format.Device && Format.BitCount <= 8) {
+    const std::vector<RGBQUAD> Colors =
+        Format.Colors.empty() ? DefaultColors(Format.BitCount) : Format.Colors;
+    const std::size_t N = std::min<std::size_t>(Colors.size(), std::size_t{1} << Format.BitCount);
+    std::copy(Colors.begin(), Colors.begin() + static_cast<std::ptrdiff_t>(N), BI.bmiColors);
+    BI.bmiHeader.biClrUsed = static_cast<DWORD>(N);
   }
-  if (B == nullptr) throw EOutOfResources("Out of system resources");
-  return B;
+  return MadeBitmap([&] {
+    return Cleared ? CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, nullptr, nullptr, 0)
+                   : CreateUnclearedDIBSection(&BI, DIB_RGB_COLORS);
+  });
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/classes/BitmapHandle.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/system/Exceptions.h"
@@ -282,8 +283,8 @@ HBITMAP ReadBmp(TStream* Stream, TBmpHeader HeaderMode) {
   if (H.biCompression == BI_BITFIELDS) std::memcpy(BI.bmiColors, Info.Masks, sizeof(Info.Masks));
 
   void* Bits = nullptr;
-  HBITMAP Bitmap = CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, &Bits, nullptr, 0);
-  if (Bitmap == nullptr) throw EOutOfResources("Out of system resources");
+  HBITMAP Bitmap =
+      MadeBitmap([&] { return CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, &Bits, nullptr, 0); });
   auto Undo = ScopeExit([&] { DeleteObject(Bitmap); });
   Stream->SetPosition(Start + DataOffset);
   if (Rle) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,34 +22,46 @@ class TWiaRegistration;
 
 // Everything shared between the managers, their registrations and the watch thread. The lock
 // is held while events are delivered, so a released registration hears nothing afterwards;
-// it is recursive because a callback may release registrations or managers.
-struct TDeviceWatch {
+// it is recursive because a callback may release registrations or managers. A device list is
+// taken without it (SANE may wait for a device that no longer answers), under a lock of its
+// own, so that lists are compared in the order they were taken.
+struct TDeviceWatch : std::enable_shared_from_this<TDeviceWatch> {
   std::recursive_mutex Lock;
+  std::mutex ListLock;
   std::condition_variable_any Wake;
   std::vector<TWiaDevMgr*> Managers;
   std::vector<std::u16string> Known;
   TWiaDeviceLister Lister = WiaSaneDevices;
   DWORD Interval = WiaDefaultRescanInterval;
   std::thread Thread;
+  bool Running = false;  // the thread has not left Run yet
   bool Stop = false;
 
-  ~TDeviceWatch() {
-    {
-      std::lock_guard Guard(Lock);
-      Stop = true;
-    }
-    Wake.notify_all();
-    if (Thread.joinable()) Thread.join();
-  }
   void Run();
   void StartThread();
   void Rescan();
   void Raise(const GUID& Event, const std::u16string& Device);
+  bool List(std::vector<std::u16string>& Devices);
+  void End(std::chrono::milliseconds Limit);
+};
+
+// How long the program's end waits for the watch thread. A thread still in a device list after
+// it (SANE waiting for a scan that never ends) is left behind: it holds the watch through a
+// shared reference, and stops without raising anything once its list returns.
+constexpr std::chrono::milliseconds WatchEndWait{500};
+
+class TWatchOwner {
+ public:
+  ~TWatchOwner() { FWatch->End(WatchEndWait); }
+  TDeviceWatch& Get() { return *FWatch; }
+
+ private:
+  std::shared_ptr<TDeviceWatch> FWatch = std::make_shared<TDeviceWatch>();
 };
 
 TDeviceWatch& Watch() {
-  static TDeviceWatch Instance;
-  return Instance;
+  static TWatchOwner Owner;
+  return Owner.Get();
 }
 
 class TWiaDevMgr : public TInterfacedObject<IWiaDevMgr> {
@@ -124,10 +137,26 @@ void TDeviceWatch::Raise(const GUID& Event, const std::u16string& Device) {
   }
 }
 
+bool TDeviceWatch::List(std::vector<std::u16string>& Devices) {
+  TWiaDeviceLister Taken;
+  {
+    std::lock_guard Guard(Lock);
+    if (Stop) return false;
+    Taken = Lister;
+  }
+  return Taken(Devices);
+}
+
 void TDeviceWatch::Rescan() {
-  std::lock_guard Guard(Lock);
+  std::lock_guard Listing(ListLock);
+  {
+    std::lock_guard Guard(Lock);
+    if (Managers.empty()) return;
+  }
   std::vector<std::u16string> Now;
-  if (Managers.empty() || !Lister(Now)) return;
+  if (!List(Now)) return;
+  std::lock_guard Guard(Lock);
+  if (Stop || Managers.empty()) return;
   const std::vector<std::u16string> Before = std::exchange(Known, Now);
   const auto Missing = [](const std::vector<std::u16string>& List, const std::u16string& Device) {
     return std::find(List.begin(), List.end(), Device) == List.end();
@@ -153,13 +182,40 @@ void TDeviceWatch::Run() {
       Wake.wait(Guard);
       continue;
     }
-    if (Wake.wait_for(Guard, std::chrono::milliseconds(Interval)) == std::cv_status::timeout) Rescan();
+    if (Wake.wait_for(Guard, std::chrono::milliseconds(Interval)) == std::cv_status::timeout && !Stop) {
+      Guard.unlock();
+      Rescan();
+      Guard.lock();
+    }
   }
 }
 
 void TDeviceWatch::StartThread() {
-  if (!Thread.joinable() && Interval > 0) Thread = std::thread([this] { Run(); });
+  if (!Thread.joinable() && Interval > 0 && !Stop) {
+    Running = true;
+    Thread = std::thread([Self = shared_from_this()] {
+      Self->Run();
+      {
+        std::lock_guard Guard(Self->Lock);
+        Self->Running = false;
+      }
+      Self->Wake.notify_all();
+    });
+  }
   Wake.notify_all();
+}
+
+void TDeviceWatch::End(std::chrono::milliseconds Limit) {
+  std::unique_lock Guard(Lock);
+  Stop = true;
+  Wake.notify_all();
+  const bool Ended = Wake.wait_for(Guard, Limit, [this] { return !Running; });
+  Guard.unlock();
+  if (!Thread.joinable()) return;
+  if (Ended)
+    Thread.join();
+  else
+    Thread.detach();
 }
 
 }  // namespace
@@ -168,9 +224,10 @@ HRESULT WiaCreateDeviceManager(IWiaDevMgr** ppDevMgr) {
   if (!ppDevMgr) return E_POINTER;
   *ppDevMgr = nullptr;
   TDeviceWatch& Shared = Watch();
-  std::lock_guard Guard(Shared.Lock);
+  std::lock_guard Listing(Shared.ListLock);
   std::vector<std::u16string> Devices;
-  if (!Shared.Lister(Devices)) return REGDB_E_CLASSNOTREG;
+  if (!Shared.List(Devices)) return REGDB_E_CLASSNOTREG;
+  std::lock_guard Guard(Shared.Lock);
   // The first manager takes the list as it is: only later changes are events.
   if (Shared.Managers.empty()) Shared.Known = Devices;
   auto* Manager = new TWiaDevMgr;

@@ -7,7 +7,9 @@
 // WIA_EVENT_ITEM_DELETED, and any change then WIA_EVENT_TREE_UPDATED. Rescans run on a watch
 // thread every WiaRescanInterval milliseconds while a manager exists, and at once through
 // WiaRescanDevices (which any thread may call). Events are delivered on the rescanning
-// thread; once a registration is released no further event reaches its callback.
+// thread; once a registration is released no further event reaches its callback. The
+// program's end waits for the watch thread half a second at most: one still in a device list
+// then (SANE waiting for a device that does not answer) is left to end by itself.
 #include <functional>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/gdi/BlitRows.h"
 #include "platform/user/WindowInternals.h"
 
 THeadlessDisplay::THeadlessDisplay(TSize Size) : FSize(Size) {}
@@ -268,12 +269,13 @@ TScreenshot Screenshot(HWND Wnd) {
   Shot.Width = std::max(Area.Width(), 0);
   Shot.Height = std::max(Area.Height(), 0);
   Shot.Pixels.assign(static_cast<std::size_t>(Shot.Width) * Shot.Height, 0);
-  for (Integer Y = 0; Y < Shot.Height; ++Y)
-    for (Integer X = 0; X < Shot.Width; ++X) {
-      const Integer SX = Area.Left + X, SY = Area.Top + Y;
-      if (S->Contains(SX, SY))
-        Shot.Pixels[static_cast<std::size_t>(Y) * Shot.Width + X] =
-            reinterpret_cast<const DWORD*>(S->Row(SY))[SX] & 0x00FFFFFFu;
-    }
+  // Row by row, over the part of the area the surface has; the rest stays black.
+  const TRect Inside = IntersectRects(Area, S->Bounds());
+  for (Integer SY = Inside.Top; SY < Inside.Bottom; ++SY) {
+    const DWORD* From = reinterpret_cast<const DWORD*>(S->Row(SY)) + Inside.Left;
+    DWORD* To =
+        Shot.Pixels.data() + static_cast<std::size_t>(SY - Area.Top) * Shot.Width + (Inside.Left - Area.Left);
+    for (Integer I = 0; I < Inside.Width(); ++I) To[I] = From[I] & 0x00FFFFFFu;
+  }
   return Shot;
 }

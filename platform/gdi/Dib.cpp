@@ -11,6 +11,7 @@
 #include "platform/gdi/ImageCopy.h"
 #include "platform/gdi/Palettes.h"
 #include "platform/system/HugePages.h"
+#include "platform/system/LastError.h"
 
 namespace {
 
@@ -38,11 +39,15 @@ std::vector<RGBQUAD> DefaultColorTable(Integer Bpp) {
   return T;
 }
 
-// A new bitmap of the given geometry, its pixels zeroed. Null when out of memory or too large.
+// A new bitmap of the given geometry, its pixels zeroed. Null when out of memory
+// (ERROR_NOT_ENOUGH_MEMORY) or too large (ERROR_INVALID_PARAMETER).
 HBITMAP NewBitmap(Integer Width, Integer Height, Integer Bpp, const DWORD* Masks, std::vector<RGBQUAD> Colors,
                   bool BottomUp, bool Dib, bool Cleared = true) {
-  if (Width <= 0 || Height <= 0 || !ValidDibDepth(Bpp)) return nullptr;
-  if (static_cast<Int64>(DibRowBytes(Width, Bpp)) * Height > MaxBitmapBytes) return nullptr;
+  if (Width <= 0 || Height <= 0 || !ValidDibDepth(Bpp) ||
+      static_cast<Int64>(DibRowBytes(Width, Bpp)) * Height > MaxBitmapBytes) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   auto* B = new TBitmapObject;
   B->IsDibSection = Dib;
   B->ColorTable = std::move(Colors);
@@ -50,6 +55,7 @@ HBITMAP NewBitmap(Integer Width, Integer Height, Integer Bpp, const DWORD* Masks
   if (Masks) std::memcpy(B->Bitfields, Masks, sizeof(B->Bitfields));
   if (!B->Allocate(BottomUp, Cleared)) {
     delete B;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   BITMAPINFOHEADER& H = B->Header;

@@ -16,6 +16,8 @@ std::string SysErrorMessage(DWORD ErrorCode) {
       return "Access is denied.";
     case ERROR_INVALID_HANDLE:
       return "The handle is invalid.";
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return "Not enough memory resources are available to process this command.";
     case ERROR_NOT_SAME_DEVICE:
       return "The system cannot move the file to a different disk drive.";
     case ERROR_GEN_FAILURE:

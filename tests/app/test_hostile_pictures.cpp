@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -48,6 +49,24 @@ std::vector<Byte> MonochromeBmp(Integer Width, Integer Height, bool WithPixels) 
   PutLittleEndian(D, 26, 1, 2);
   PutLittleEndian(D, 28, 1, 2);
   PutLittleEndian(D, 58, 0xFFFFFF, 4);  // colour 1 white, colour 0 black
+  return D;
+}
+
+// A BMP of Width x Height at BitCount 1 or 24, every pixel black.
+std::vector<Byte> BlackBmp(Integer Width, Integer Height, Integer BitCount) {
+  const Integer Offset = BitCount == 1 ? 62 : 54;
+  const Int64 RowBytes = (static_cast<Int64>(Width) * BitCount + 31) / 32 * 4;
+  std::vector<Byte> D(static_cast<std::size_t>(Offset + RowBytes * Height), 0);
+  D[0] = 'B';
+  D[1] = 'M';
+  PutLittleEndian(D, 2, static_cast<Int64>(D.size()), 4);
+  PutLittleEndian(D, 10, Offset, 4);
+  PutLittleEndian(D, 14, 40, 4);
+  PutLittleEndian(D, 18, Width, 4);
+  PutLittleEndian(D, 22, Height, 4);
+  PutLittleEndian(D, 26, 1, 2);
+  PutLittleEndian(D, 28, BitCount, 2);
+  if (BitCount == 1) PutLittleEndian(D, 58, 0xFFFFFF, 4);  // colour 1 white, colour 0 black
   return D;
 }
 
@@ -283,6 +302,50 @@ TEST_F(THostilePicturesTest, AMetafileTooComplexToLoadSaysSoAndNamesTheFile) {
   PlaybackWorkLimits = TPlaybackWorkLimits{};
   EXPECT_EQ(Said, "The picture \"holes.wmf\" is too large or too complex to load.");
   EXPECT_EQ(SourceFileName, Name);
+}
+
+// Memory that runs out anywhere in a load names the picture and says it was memory: in the
+// reader's picture, in the conversion of a one-bit picture to the source's 24 bits, or in the
+// source made from a picture the reader could hold. Each load runs in a process whose address
+// space ends the given amount past its start; the picture is the program's own text picture,
+// which loads without a dialog.
+TEST_F(THostilePicturesTest, ALoadThatRunsOutOfMemoryAnywhereNamesThePicture) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  const struct {
+    const char* Where;
+    Integer BitCount;
+    Integer RoomMB;  // the 24-bit picture of 8000 x 8000 takes 192 MB; a thread, 72 MB
+  } Cases[] = {
+      {"reader", 24, 100},
+      {"conversion", 1, 100},
+      {"source", 24, 250},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    const std::vector<Byte> Bmp = BlackBmp(8000, 8000, C.BitCount);
+    {
+      TFileStream Out(ResultsDir + "/TextOut.bmp", fmCreate);
+      Out.Write(Bmp.data(), static_cast<Integer>(Bmp.size()));
+    }
+    // A process of its own, which has the windows and threads of this test only.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          if (!CapAddressSpace(Int64{C.RoomMB} << 10)) std::_Exit(9);
+          TextMode = 1;
+          std::string Said;
+          try {
+            Form->LoadPicture(Form->LoadPicBtn);
+          } catch (const Exception& E) {
+            Said = E.GetMessage();
+          }
+          if (Said == "There is not enough memory to load the picture \"TextOut.bmp\".") std::_Exit(1);
+          std::fprintf(stderr, "%s: %s\n", C.Where, Said.c_str());
+          std::_Exit(Said.empty() ? 2 : 3);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << "2: loaded; 3: another message (printed)";
+  }
 }
 
 TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) {

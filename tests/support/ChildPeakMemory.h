@@ -2,6 +2,7 @@
 // Runs a call in a child process and measures how much memory it took at its peak, so that a
 // test can pin what a load costs without the test process's own heap in the figure.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,4 +72,33 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call, unsi
     Peak.PeakGrowthKB = Figures[1];
   }
   return Peak;
+}
+
+// Whether a child's address space can be capped: the address sanitizer's shadow memory takes
+// all of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceCapUsable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSpaceCapUsable = false;
+#else
+constexpr bool AddressSpaceCapUsable = true;
+#endif
+#else
+constexpr bool AddressSpaceCapUsable = true;
+#endif
+
+// Ends this process's address space ExtraKB past its present size, so that allocations beyond
+// that fail; false when the cap could not be set.
+inline bool CapAddressSpace(int64_t ExtraKB) {
+  const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + ExtraKB) << 10, RLIM_INFINITY};
+  return setrlimit(RLIMIT_AS, &Limit) == 0;
+}
+
+// Call's result in a child whose address space ends ExtraKB past its size at the start, so
+// that what Call allocates beyond that fails; -1 when the child did not finish, 9 when the cap
+// could not be set.
+inline int RunInChildWithAddressCap(int64_t ExtraKB, const std::function<int()>& Call) {
+  const TChildPeak Child = RunInChildMeasuringPeak([&] { return CapAddressSpace(ExtraKB) ? Call() : 9; });
+  return Child.Finished ? Child.Result : -1;
 }

@@ -34,9 +34,10 @@ struct TFakeSane {
   std::thread Reader;
 };
 
+// Kept past the program's end: a read that a cancel does not end still waits on it then.
 TFakeSane& Fake() {
-  static TFakeSane Instance;
-  return Instance;
+  static auto* Instance = new TFakeSane;
+  return *Instance;
 }
 
 bool IsFake(SANE_Handle Device) {
@@ -212,6 +213,7 @@ extern "C" void sane_cancel(SANE_Handle Device) {
   TFakeSane& S = Fake();
   {
     const std::lock_guard Guard(S.Lock);
+    if (S.Settings.IgnoresCancel) return;
     S.Cancelled = true;
   }
   S.Changed.notify_all();

@@ -17,6 +17,8 @@ struct TFakeSaneSettings {
   // sane_start writes FakeSanePacedRows rows through a pipe, ten at a time, each batch once the
   // reading side has taken all but one byte of the last; it sleeps meanwhile.
   bool Paced = false;
+  // A back end whose sane_cancel does nothing: a read waiting in it never returns.
+  bool IgnoresCancel = false;
 };
 
 // Takes effect at the next sane_start.

@@ -95,11 +95,13 @@ TEST_F(TSpinEditSkinTest, TheFieldUnderTheSeeThroughEditorShowsTheClientPieceAnd
                        Editor->GetTop() + Editor->GetHeight());
   auto Check = [&](const char* When) {
     Pump();
+    const TPoint Origin = At(Spin, E.Left, E.Top);
+    const std::vector<DWORD> Shot =
+        ScreenPixels(Rect(Origin.X, Origin.Y, Origin.X + E.Right - E.Left, Origin.Y + E.Bottom - E.Top));
     Integer Text = 0;
     for (Integer Y = E.Top; Y < E.Bottom; ++Y)
       for (Integer X = E.Left; X < E.Right; ++X) {
-        const TPoint Q = At(Spin, X, Y);
-        const DWORD P = ScreenPixel(Q.X, Q.Y);
+        const DWORD P = Shot[static_cast<std::size_t>((Y - E.Top) * (E.Right - E.Left) + X - E.Left)];
         // The digits, smoothed: red ink over the aqua piece.
         Text += (P >> 16) > 0x80 && ((P >> 8) & 0xFF) < 0x80 ? 1 : 0;
         // Right of the digits only the client piece shows.

@@ -1,5 +1,6 @@
 // Menu buttons and menu speed buttons with an images menu: dropping it under the button, coming
 // up when it closes, the chosen image on the face, and neither side keeping a freed other.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,12 +85,9 @@ class TImagesMenuButtonTest : public TSkinTest {
   // Pixels of Color along the control's middle row.
   Integer CountOf(TControl* C, TColor Color) {
     Pump();
-    Integer N = 0;
-    for (Integer X = 0; X < C->GetWidth(); ++X) {
-      const TPoint P = At(C, X, C->GetHeight() / 2);
-      N += ScreenPixel(P.X, P.Y) == ScreenColor(Color) ? 1 : 0;
-    }
-    return N;
+    const TPoint P = At(C, 0, C->GetHeight() / 2);
+    const std::vector<DWORD> Row = ScreenPixels(Rect(P.X, P.Y, P.X + C->GetWidth(), P.Y + 1));
+    return static_cast<Integer>(std::count(Row.begin(), Row.end(), ScreenColor(Color)));
   }
   TForm* Form = nullptr;
   TImageList* Images = nullptr;

@@ -1,8 +1,10 @@
 // Panels drawn from a synthetic skin: the caption placed by the part, the background picture
 // and the borderless texture tiled from the top-left, the children's area, and the caption
 // line of a transparent panel.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "skin/controls/bsSkinCtrls.h"
 #include "tests/skin/SkinTestSupport.h"
@@ -32,12 +34,13 @@ class TSkinnedPanelTest : public TSkinTest {
     Pump();
     return P;
   }
-  // Pixels of Color in R of the control.
+  // Pixels of Color in R of the control, from one screenshot.
   Integer CountIn(TControl* C, const TRect& R, TColor Color) {
-    Integer N = 0;
-    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
-      for (Integer X = R.Left; X < R.Right; ++X) N += PixelAt(C, X, Y) == ScreenColor(Color) ? 1 : 0;
-    return N;
+    Pump();
+    const TPoint P = At(C, R.Left, R.Top);
+    const std::vector<DWORD> Pixels =
+        ScreenPixels(Rect(P.X, P.Y, P.X + R.Right - R.Left, P.Y + R.Bottom - R.Top));
+    return static_cast<Integer>(std::count(Pixels.begin(), Pixels.end(), ScreenColor(Color)));
   }
   TForm* Form = nullptr;
   TbsSkinData* Skin = nullptr;

@@ -1,6 +1,8 @@
 // A menu button with the real images menu: a press opens the palette under the button, a click
 // on a cell closes it, brings the button up and puts the chosen image on its face.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
@@ -42,12 +44,9 @@ class TImagesMenuButtonTest : public TSkinTest {
   }
   Integer MiddleRowCount(TColor Color) {
     Pump();
-    Integer N = 0;
-    for (Integer X = 0; X < Button->GetWidth(); ++X) {
-      const TPoint P = At(Button, X, Button->GetHeight() / 2);
-      N += ScreenPixel(P.X, P.Y) == ScreenColor(Color) ? 1 : 0;
-    }
-    return N;
+    const TPoint P = At(Button, 0, Button->GetHeight() / 2);
+    const std::vector<DWORD> Row = ScreenPixels(Rect(P.X, P.Y, P.X + Button->GetWidth(), P.Y + 1));
+    return static_cast<Integer>(std::count(Row.begin(), Row.end(), ScreenColor(Color)));
   }
   TForm* Form = nullptr;
   TbsSkinImagesMenu* Menu = nullptr;
