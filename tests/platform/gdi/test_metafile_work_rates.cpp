@@ -15,6 +15,7 @@
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "GradientMetafiles.h"
+#include "TextMetafiles.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Rop3.h"
@@ -112,6 +113,9 @@ const TRecordKind Kinds[] = {
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
     {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }},
+    {"glyphs of 1,024 pixels stacked on the picture",
+     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }},
+    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }},
 };
 
 double CpuSeconds() {
@@ -121,7 +125,8 @@ double CpuSeconds() {
 }
 
 // Processor seconds per unit charged, the least of a few playbacks within a budget of 2^27 units
-// (a few tens of milliseconds at the calibrated rate); a playback far slower than that is not
+// (a few tens of milliseconds at the calibrated rate): one playback can be slowed several times
+// over by a busy machine's page faults. A playback of seconds, far past any factor, is not
 // repeated. One that charges less than 2^20 units is held to the time those take.
 double SecondsPerUnit(const std::vector<Byte>& Bytes) {
   HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
@@ -137,7 +142,7 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
     PlayEnhMetaFile(C.DC, M, &Dest);
     const double Spent = CpuSeconds() - Start;
     Best = std::min(Best, Spent / static_cast<double>(std::max<Int64>(Outer.Used(), Int64{1} << 20)));
-    if (Spent > 0.5) break;
+    if (Spent > 2) break;
   }
   DeleteEnhMetaFile(M);
   PlaybackWorkLimits = TPlaybackWorkLimits{};
