@@ -21,18 +21,7 @@ limit=600  # tenths of a second
 script="$build/Samples/Scripts/Twirling spiral.txt"
 failed=0
 
-mkdir -p "$work/server"
-start_server "$work/server"
-wait_for_display "$work/server" $limit || { echo "FAILED: the X server did not start"; exit 1; }
-display=":$(head -n 1 "$work/server/display")"
-DISPLAY=$display openbox --sm-disable >"$work/server/openbox.log" 2>&1 &
-started="$started $!"
-waited=0
-until DISPLAY=$display xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
-  [ $waited -ge $limit ] && { echo "FAILED: the window manager did not start"; exit 1; }
-  sleep 0.1
-  waited=$((waited + 1))
-done
+start_desktop $limit || exit 1
 
 # field <xwininfo line> <window>: a number xwininfo gives of the window.
 field() { DISPLAY=$display xwininfo -id "$2" | sed -n "s/^ *$1: *//p"; }

@@ -19,19 +19,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 limit=600  # tenths of a second
 failed=0
 
-mkdir -p "$work/server"
-start_server "$work/server"
-wait_for_display "$work/server" $limit || { echo "FAILED: the X server did not start"; exit 1; }
-display=":$(head -n 1 "$work/server/display")"
-DISPLAY=$display openbox --sm-disable >"$work/server/openbox.log" 2>&1 &
-started="$started $!"
-# Ready once it lists the hints it manages windows by.
-waited=0
-until DISPLAY=$display xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
-  [ $waited -ge $limit ] && { echo "FAILED: the window manager did not start"; exit 1; }
-  sleep 0.1
-  waited=$((waited + 1))
-done
+start_desktop $limit || exit 1
 
 for backend in sdl sdl-single; do
   dir="$work/$backend"

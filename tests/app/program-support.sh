@@ -56,6 +56,24 @@ wait_for_display() {
   done
 }
 
+# start_desktop <tenths of a second>: an X server with a window manager under $work/server, its
+# display in $display once the window manager lists the hints it manages windows by; false, with
+# what failed said, at the limit.
+start_desktop() {
+  local waited=0
+  mkdir -p "$work/server"
+  start_server "$work/server"
+  wait_for_display "$work/server" "$1" || { echo "FAILED: the X server did not start"; return 1; }
+  display=":$(head -n 1 "$work/server/display")"
+  DISPLAY=$display openbox --sm-disable >"$work/server/openbox.log" 2>&1 &
+  started="$started $!"
+  until DISPLAY=$display xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
+    [ $waited -ge "$1" ] && { echo "FAILED: the window manager did not start"; return 1; }
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # main_window <display> <process id> <tenths of a second>: true once the program's main window
 # shows on <display>, with its id in $window; false when the program ended or the limit passed.
 main_window() {

@@ -19,6 +19,7 @@
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
 
@@ -268,13 +269,7 @@ TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
 // could not be read (nor shown as the bare allocation failure): the load runs in a child whose
 // address space ends 128 MB past its start, short of the 9000 x 9000 picture's 243 MB.
 TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
-#endif
-#endif
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
   const std::string Path = WriteFile("big.emf", GradientMetafile(TGradientShape::Rectangles, 9000, 9000, 4));
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
     const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (128 << 10)) << 10,

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include "tests/support/UnderSanitizer.h"
 
 struct TChildPeak {
   bool Finished = false;      // the child returned from the call (no crash, no time-out)
@@ -76,17 +77,7 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call, unsi
 
 // Whether a child's address space can be capped: the address sanitizer's shadow memory takes
 // all of it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceCapUsable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSpaceCapUsable = false;
-#else
-constexpr bool AddressSpaceCapUsable = true;
-#endif
-#else
-constexpr bool AddressSpaceCapUsable = true;
-#endif
+constexpr bool AddressSpaceCapUsable = !UnderAddressSanitizer;
 
 // Ends this process's address space ExtraKB past its present size, so that allocations beyond
 // that fail; false when the cap could not be set.

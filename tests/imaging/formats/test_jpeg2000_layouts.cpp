@@ -17,16 +17,11 @@
 #include "tests/imaging/formats/OracleTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-constexpr bool Sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool Sanitized = false;
-#endif
+constexpr bool Sanitized = UnderAddressSanitizer;
 
 bool OpenJpegToolsPresent() {
   return ToolPresent("opj_compress") && ToolPresent("opj_decompress") && ToolPresent("convert");

@@ -13,6 +13,7 @@
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_bounds {
@@ -55,13 +56,7 @@ class TMetafileBounds : public ::testing::Test {
   }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-constexpr bool Sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool Sanitized = false;
-#endif
+constexpr bool Sanitized = UnderAddressSanitizer;
 
 // Vector art paints the same pixels hundreds of times: such drawings are never cut.
 TEST_F(TMetafileBounds, GradientsOfManyWholePictureShapesLoadComplete) {

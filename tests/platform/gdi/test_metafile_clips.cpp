@@ -10,6 +10,7 @@
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "platform/gdi/EnhMetaFile.h"
+#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_clips {
@@ -125,13 +126,7 @@ TEST(MetafileClips, AConversionWritesEachMoveOfTheClipAsARecordOfItsOwn) {
   DeleteEnhMetaFile(M);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-constexpr bool Sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool Sanitized = false;
-#endif
+constexpr bool Sanitized = UnderAddressSanitizer;
 
 // A recording DC closed with states still saved gives back everything it made: repeated
 // conversions of an old-style file that saves more than it restores hold no memory afterwards.

@@ -19,6 +19,7 @@
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Rop3.h"
+#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace work_rates {
@@ -153,13 +154,7 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
 // each kind's loops differ in how well they use the processor. Under the sanitizers the times
 // measure the sanitizers' checks, which weigh on each kind differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-#endif
-#endif
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
   constexpr double Factor = 8;
   const double Unit = SecondsPerUnit(Kinds[0].Make());
   ASSERT_GT(Unit, 0);
