@@ -21,6 +21,11 @@ inline bool IsDeviceContext(HDC DC) {
   return DC && (DC->ObjType == OBJ_DC || DC->ObjType == OBJ_MEMDC || DC->ObjType == OBJ_ENHMETADC);
 }
 
+// OffsetClipRgn without reading the moved clip back for its complexity: playbacks move a clip
+// record after record, and it is cut to the surface once, where a drawing uses it. False, the
+// clip left where it was, when the move would leave the coordinate range.
+bool MoveClipRgn(HDC DC, Integer Dx, Integer Dy);
+
 // A COLORREF as the DC draws it: PALETTEINDEX through the selected palette (or the default
 // palette), PALETTERGB and other flag bytes dropped.
 COLORREF ResolveColor(HDC DC, COLORREF Color);

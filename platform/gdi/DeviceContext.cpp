@@ -706,17 +706,21 @@ Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Intege
   return ClipChanged(DC);
 }
 
-Integer OffsetClipRgn(HDC DC, Integer Dx, Integer Dy) {
-  if (!IsDeviceContext(DC)) return ERROR;
+bool MoveClipRgn(HDC DC, Integer Dx, Integer Dy) {
   TSharedRegion& Clip = DC->State.ClipRgn;
-  if (!Clip || (Dx == 0 && Dy == 0)) return DC->Clip().Complexity();
+  if (!Clip || (Dx == 0 && Dy == 0)) return true;
   // Moved, not cut: a clip moved out of view and back is whole again.
   TSharedRegion Moved = Clip;
-  if (!Moved.Move(Dx, Dy)) return ERROR;
+  if (!Moved.Move(Dx, Dy)) return false;
   if (IsRecordingDC(DC)) EmfRecordClipOffset(DC, Dx, Dy);
   Clip = std::move(Moved);
   if (IsRecordingDC(DC)) EmfClipRecorded(DC);
   DC->InvalidateClip();
+  return true;
+}
+
+Integer OffsetClipRgn(HDC DC, Integer Dx, Integer Dy) {
+  if (!IsDeviceContext(DC) || !MoveClipRgn(DC, Dx, Dy)) return ERROR;
   return DC->Clip().Complexity();
 }
 

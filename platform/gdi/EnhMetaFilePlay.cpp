@@ -606,7 +606,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       if (!R.Ok()) return false;
       if (!DC) return true;
       Apply();
-      OffsetClipRgn(DC, RoundLogical(X * Current.M11), RoundLogical(Y * Current.M22));
+      MoveClipRgn(DC, RoundLogical(X * Current.M11), RoundLogical(Y * Current.M22));
       return true;
     }
     default:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
@@ -398,8 +399,8 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       // The move is in logical units, which the window mapping scales; the DC takes device units.
       XFORM X;
       GetWorldTransform(DC, &X);
-      OffsetClipRgn(DC, RoundCoord(P.S(1) * static_cast<double>(X.eM11)),
-                    RoundCoord(P.S(0) * static_cast<double>(X.eM22)));
+      MoveClipRgn(DC, RoundCoord(P.S(1) * static_cast<double>(X.eM11)),
+                  RoundCoord(P.S(0) * static_cast<double>(X.eM22)));
       return true;
     }
     case META_PATBLT:
