@@ -96,12 +96,7 @@ for backend in sdl sdl-single; do
       sleep 1
     fi
     # Alt+F4 again each second until the program ends (in the desktop mode, to the main window).
-    waited=0
-    while kill -0 "$app" 2>/dev/null && [ $waited -lt $limit ]; do
-      [ $((waited % 10)) = 0 ] && DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
-      sleep 0.1
-      waited=$((waited + 1))
-    done
+    alt_f4_until_ended "$window" "$app" $limit
     if ! ends_within "$app" 0; then
       echo "FAILED: $backend: Alt+F4 $moment did not end the program"
       failed=1

@@ -37,12 +37,7 @@ for backend in sdl sdl-single; do
   fi
   # The screen's desktop window shows before the main form does: Alt+F4 again each second until
   # the program ends, so that one of them comes once the program has a window to close.
-  waited=0
-  while kill -0 "$app" 2>/dev/null && [ $waited -lt $limit ]; do
-    [ $((waited % 10)) = 0 ] && DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  alt_f4_until_ended "$window" "$app" $limit
   if ! ends_within "$app" 0; then
     echo "FAILED: $backend: Alt+F4 did not end the program"
     failed=1

@@ -74,6 +74,18 @@ start_desktop() {
   done
 }
 
+# alt_f4_until_ended <window> <process id> <tenths of a second>: Alt+F4 to <window> on $display
+# each second until the process ends or the limit passes (a close the program is not ready for
+# yet is sent again).
+alt_f4_until_ended() {
+  local waited=0
+  while kill -0 "$2" 2>/dev/null && [ $waited -lt "$3" ]; do
+    [ $((waited % 10)) = 0 ] && DISPLAY=$display timeout 10 xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # main_window <display> <process id> <tenths of a second>: true once the program's main window
 # shows on <display>, with its id in $window; false when the program ended or the limit passed.
 main_window() {
