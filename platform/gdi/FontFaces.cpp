@@ -2,6 +2,7 @@
 // the cache of faces, advances, glyph images and ABC widths.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstring>
 
@@ -15,7 +16,8 @@ using namespace FontInternals;
 // Faces
 
 struct TFontFace::TCache {
-  std::array<Integer, 256> LowAdvance;
+  // Written under the engine lock, read without it: an advance, once known, never changes.
+  std::array<std::atomic<Integer>, 256> LowAdvance;
   std::unordered_map<char32_t, Integer> HighAdvance;
   // This face's images in the engine's glyph cache: the first 256 characters by index, for the
   // text of every run, the others by a look-up.
@@ -23,7 +25,13 @@ struct TFontFace::TCache {
   std::array<TSlot, 256> LowGlyphs;
   std::bitset<256> HasLowGlyph;
   std::unordered_map<char32_t, TSlot> HighGlyphs;
-  TCache() { LowAdvance.fill(-1); }
+  TCache() {
+    for (auto& A : LowAdvance) A.store(-1, std::memory_order_relaxed);
+  }
+  // The advance of C when it is known and below 256, else -1.
+  Integer KnownLowAdvance(char32_t C) const {
+    return C < 256 ? LowAdvance[C].load(std::memory_order_relaxed) : -1;
+  }
   const TSlot* Find(char32_t C) const {
     if (C < 256) return HasLowGlyph[C] ? &LowGlyphs[C] : nullptr;
     const auto It = HighGlyphs.find(C);
@@ -280,7 +288,7 @@ std::shared_ptr<TFontFace> RealizeFont(const LOGFONTA& Font) {
 }
 
 Integer TFontFace::AdvanceLocked(char32_t C) {
-  if (C < 256 && FCache->LowAdvance[C] >= 0) return FCache->LowAdvance[C];
+  if (const Integer Known = FCache->KnownLowAdvance(C); Known >= 0) return Known;
   if (C >= 256) {
     auto It = FCache->HighAdvance.find(C);
     if (It != FCache->HighAdvance.end()) return It->second;
@@ -288,7 +296,7 @@ Integer TFontFace::AdvanceLocked(char32_t C) {
   Integer A = 0;
   if (FData->Load(FData->GlyphIndex(C))) A = FData->LoadedAdvance();
   if (C < 256) {
-    FCache->LowAdvance[C] = A;
+    FCache->LowAdvance[C].store(A, std::memory_order_relaxed);
   } else {
     if (FCache->HighAdvance.size() >= HighAdvanceCacheSize) FCache->HighAdvance.clear();
     FCache->HighAdvance.emplace(C, A);
@@ -297,14 +305,23 @@ Integer TFontFace::AdvanceLocked(char32_t C) {
 }
 
 Integer TFontFace::Advance(char32_t C) {
+  if (const Integer Known = FCache->KnownLowAdvance(C); Known >= 0) return Known;
   std::lock_guard<std::mutex> Guard(Engine().Lock);
   return AdvanceLocked(C);
 }
 
+// Most text is made of the first 256 characters, whose known advances need no lock; the lock
+// is taken at the first character that is not one of them.
 Integer TFontFace::Advances(const char32_t* Text, std::size_t Count, Integer* Out) {
-  std::lock_guard<std::mutex> Guard(Engine().Lock);
   Integer Sum = 0;
-  for (std::size_t I = 0; I < Count; ++I) {
+  std::size_t I = 0;
+  for (Integer A; I < Count && (A = FCache->KnownLowAdvance(Text[I])) >= 0; ++I) {
+    if (Out) Out[I] = A;
+    Sum += A;
+  }
+  if (I == Count) return Sum;
+  std::lock_guard<std::mutex> Guard(Engine().Lock);
+  for (; I < Count; ++I) {
     const Integer A = AdvanceLocked(Text[I]);
     if (Out) Out[I] = A;
     Sum += A;
