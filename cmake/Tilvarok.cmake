@@ -70,6 +70,17 @@ set(TILVAROK_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cs
 # Every tests/<folder>/*.cpp becomes one program linked against the folder's library.
 function(tilvarok_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  # The thread tree builds only the files of the tests run under ThreadSanitizer.
+  if(TILVAROK_TSAN)
+    list(TRANSFORM sources REPLACE "^${CMAKE_SOURCE_DIR}/tests/" "" OUTPUT_VARIABLE names)
+    set(kept)
+    foreach(name source IN ZIP_LISTS names sources)
+      if(name IN_LIST TILVAROK_THREAD_TEST_FILES)
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    set(sources ${kept})
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TIERGBTriple Red{0, 0, 255}, Green{0, 255, 0}, Blue{255, 0, 0}, Black{0, 0, 0};
+constexpr TIERGBTriple Red{0, 0, 255}, Green{0, 255, 0}, Blue{255, 0, 0};
 
 void Paint(TIEBitmap* Picture, TIERGBTriple Colour) {
   for (Integer Y = 0; Y < Picture->GetHeight(); ++Y)

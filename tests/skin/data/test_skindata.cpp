@@ -2,6 +2,7 @@
 // skin messages every form hears.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/classes/Screen.h"
@@ -16,6 +17,13 @@
 namespace {
 
 using namespace SkinTesting;
+
+// The dynamic type of a held object (typeid of the object itself, not of a call that gives it).
+template <class T>
+const std::type_info& TypeOf(const std::unique_ptr<T>& Held) {
+  const T& Object = *Held;
+  return typeid(Object);
+}
 
 // A form that writes down the skin messages it receives.
 class TListeningForm : public TForm {
@@ -337,8 +345,8 @@ TEST_F(TSkinLoadTest, PartListsTakeKnownTypeWordsOnly) {
   EXPECT_NE(dynamic_cast<TbsDataSkinPanelControl*>(Data.SkinControls[2].get()), nullptr);
   ASSERT_EQ(Data.SkinObjects.size(), 3u);
   EXPECT_EQ(dynamic_cast<TbsDataSkinCaption&>(*Data.SkinObjects[0]).FontHeight, 11);
-  EXPECT_EQ(typeid(*Data.SkinObjects[1]), typeid(TbsDataSkinButton));
-  EXPECT_EQ(typeid(*Data.SkinObjects[2]), typeid(TbsDataSkinMainMenuBarButton));
+  EXPECT_EQ(TypeOf(Data.SkinObjects[1]), typeid(TbsDataSkinButton));
+  EXPECT_EQ(TypeOf(Data.SkinObjects[2]), typeid(TbsDataSkinMainMenuBarButton));
   EXPECT_EQ(Data.FindObjectPart("t"), 2);
   EXPECT_EQ(Data.FindControlPart("m"), 1);
 
@@ -446,10 +454,10 @@ TEST_F(TSkinLoadTest, EveryTypeWordMakesItsClass) {
             LoadedMessages);
   ASSERT_EQ(Data.SkinControls.size(), Controls.size());
   for (std::size_t I = 0; I < Controls.size(); ++I)
-    EXPECT_EQ(typeid(*Data.SkinControls[I]), *Controls[I].second) << Controls[I].first;
+    EXPECT_EQ(TypeOf(Data.SkinControls[I]), *Controls[I].second) << Controls[I].first;
   ASSERT_EQ(Data.SkinObjects.size(), Objects.size());
   for (std::size_t I = 0; I < Objects.size(); ++I)
-    EXPECT_EQ(typeid(*Data.SkinObjects[I]), *Objects[I].second) << Objects[I].first;
+    EXPECT_EQ(TypeOf(Data.SkinObjects[I]), *Objects[I].second) << Objects[I].first;
 }
 
 TEST_F(TSkinLoadTest, FormInfoCorrections) {
