@@ -2,7 +2,7 @@
 // whose length a record decides and that is left uncharged, or charged far below what it does,
 // lets a small file run far past the few seconds the budget allows: each kind of record is drawn
 // here in its costliest form until the budget ends, and the processor time it took for each unit
-// charged is held to a small factor of what plain fills take.
+// charged is held to a small factor of what the middle kind takes.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -151,19 +151,27 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
 }
 
 // Processor time, not wall time, so that a busy machine does not fail it; the factor is wide, as
-// each kind's loops differ in how well they use the processor. Under the sanitizers the times
-// measure the sanitizers' checks, which weigh on each kind differently.
+// each kind's loops differ in how well they use the processor. The rate of the middle kind is the
+// unit: plain fills alone were no steady one, six times faster where the compiler vectorizes
+// them. Under the sanitizers the times measure the sanitizers' checks, which weigh on each kind
+// differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
   constexpr double Factor = 8;
-  const double Unit = SecondsPerUnit(Kinds[0].Make());
+  std::vector<double> Rates;
+  for (const TRecordKind& Kind : Kinds) {
+    Rates.push_back(SecondsPerUnit(Kind.Make()));
+    EXPECT_GT(Rates.back(), 0) << Kind.Name;
+  }
+  std::vector<double> Sorted = Rates;
+  std::nth_element(Sorted.begin(), Sorted.begin() + Sorted.size() / 2, Sorted.end());
+  const double Unit = Sorted[Sorted.size() / 2];
   ASSERT_GT(Unit, 0);
   std::string Table;
-  for (const TRecordKind& Kind : Kinds) {
-    const double Rate = SecondsPerUnit(Kind.Make());
-    Table += std::string(Kind.Name) + ": " + std::to_string(Rate / Unit) + "\n";
-    EXPECT_GT(Rate, 0) << Kind.Name;
-    EXPECT_LE(Rate, Factor * Unit) << Kind.Name << ": " << Rate / Unit << " times the calibrated rate";
+  for (std::size_t I = 0; I < Rates.size(); ++I) {
+    Table += std::string(Kinds[I].Name) + ": " + std::to_string(Rates[I] / Unit) + "\n";
+    EXPECT_LE(Rates[I], Factor * Unit)
+        << Kinds[I].Name << ": " << Rates[I] / Unit << " times the middle rate";
   }
   std::fprintf(stderr, "%s", Table.c_str());
 }
