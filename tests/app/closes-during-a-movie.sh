@@ -18,6 +18,13 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 . "$(dirname "$0")/program-support.sh"
 # Patience for other processes on a loaded machine; a passing run never waits this long.
 limit=600  # tenths of a second
+# settle: a second, then until the program is idle for half a second (a page shown, a dialog
+# open, a script read: a loaded machine or the sanitizers can make that take many seconds), ten
+# seconds at most, as it may stay busy with other work.
+settle() {
+  sleep 1
+  until_idle "$app" 100
+}
 script="$build/Samples/Scripts/Twirling spiral.txt"
 failed=0
 
@@ -27,17 +34,6 @@ start_desktop $limit || exit 1
 field() { DISPLAY=$display xwininfo -id "$2" | sed -n "s/^ *$1: *//p"; }
 # click <x> <y>: a left click at an offset into the main form.
 click() { DISPLAY=$display xdotool mousemove $((form_x + $1)) $((form_y + $2)) click 1; }
-# until_true <tenths> <command...>: true once the command succeeds, false at the limit or when
-# the program has ended.
-until_true() {
-  local tenths=$1 waited=0
-  shift
-  until "$@"; do
-    kill -0 "$app" 2>/dev/null && [ $waited -lt "$tenths" ] || return 1
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-}
 # The movie's size, 0 before it has its first frame.
 movie_size() { find "$dir/temp" -name 'movie~.avi' -printf '%s\n' 2>/dev/null | head -n 1; }
 movie_started() { [ "$(movie_size)" -gt 0 ] 2>/dev/null; }
@@ -52,6 +48,13 @@ player_shown() {
     sleep 1
     [ -n "$before" ] && [ "$before" -gt 0 ] && [ "$(movie_size)" = "$before" ]
   fi
+}
+
+# give_up <what>: a failed run, said; its program is ended before the next starts.
+give_up() {
+  echo "FAILED: $1"
+  failed=1
+  kill -9 "$app" 2>/dev/null
 }
 
 for backend in sdl sdl-single; do
@@ -74,25 +77,25 @@ for backend in sdl sdl-single; do
       form_y=$((form_y + ($(field Height "$window") - 701) / 2))
     fi
     DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
-    sleep 1
+    settle
     click 154 58  # the page "Video scripts"
-    sleep 1
+    settle
     click 100 113  # Load script file
-    # The file dialog: a window of its own in the desktop mode; in the one-window mode a pause.
+    # The file dialog: a window of its own in the desktop mode; in the one-window mode the
+    # program waits for input in it.
     if [ $backend = sdl ]; then
-      until_true $limit sh -c "DISPLAY=$display xdotool search --onlyvisible --name '^Open file$' | grep -q ." ||
-        { echo "FAILED: $backend $moment: no script dialog"; failed=1; continue; }
-    else
-      sleep 3
+      until_true "$app" $limit sh -c "DISPLAY=$display xdotool search --onlyvisible --name '^Open file$' | grep -q ." ||
+        { give_up "$backend $moment: no script dialog"; continue; }
     fi
+    settle
     DISPLAY=$display xdotool type "$script"
     DISPLAY=$display xdotool key Return
-    sleep 1
+    settle
     click 182 492  # Create video
     if [ "$moment" = "while the movie is made" ]; then
-      until_true $limit movie_started || { echo "FAILED: $backend: no movie is made"; failed=1; continue; }
+      until_true "$app" $limit movie_started || { give_up "$backend: no movie is made"; continue; }
     else
-      until_true $limit player_shown || { echo "FAILED: $backend: the player did not show"; failed=1; continue; }
+      until_true "$app" $limit player_shown || { give_up "$backend: the player did not show"; continue; }
       sleep 1
     fi
     # Alt+F4 again each second until the program ends (in the desktop mode, to the main window).

@@ -11,6 +11,10 @@ end_started() {
 trap 'end_started; rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 
+# tenths_now: the clock in tenths of a second. Waits are held to the clock, not to a count of
+# tries, whose own time a loaded machine stretches.
+tenths_now() { echo $(($(date +%s%N) / 100000000)); }
+
 # start_program <folder> <program> [env options and VAR=value]...: the program in the background
 # with data, settings and a single-instance guard of its own under <folder>, its output in
 # <folder>/program.log and its process id (env runs it in its own place) in <folder>/program.
@@ -27,11 +31,10 @@ start_program() {
 # ends_within <process id> <tenths of a second>: true once the process has ended, with its exit
 # code in $status; false when it still runs at the limit.
 ends_within() {
-  local waited=0
+  local until=$(($(tenths_now) + $2))
   while kill -0 "$1" 2>/dev/null; do
-    [ $waited -ge "$2" ] && return 1
+    [ "$(tenths_now)" -ge $until ] && return 1
     sleep 0.1
-    waited=$((waited + 1))
   done
   wait "$1"
   status=$?
@@ -48,11 +51,10 @@ start_server() {
 # wait_for_display <folder> <tenths of a second>: until the server of <folder> names its display
 # (true), or the limit.
 wait_for_display() {
-  local waited=0
+  local until=$(($(tenths_now) + $2))
   until [ -s "$1/display" ]; do
-    [ $waited -ge "$2" ] && return 1
+    [ "$(tenths_now)" -ge $until ] && return 1
     sleep 0.1
-    waited=$((waited + 1))
   done
 }
 
@@ -60,7 +62,7 @@ wait_for_display() {
 # display in $display once the window manager lists the hints it manages windows by; false, with
 # what failed said, at the limit.
 start_desktop() {
-  local waited=0
+  local until=$(($(tenths_now) + $1))
   mkdir -p "$work/server"
   start_server "$work/server"
   wait_for_display "$work/server" "$1" || { echo "FAILED: the X server did not start"; return 1; }
@@ -68,9 +70,8 @@ start_desktop() {
   DISPLAY=$display openbox --sm-disable >"$work/server/openbox.log" 2>&1 &
   started="$started $!"
   until DISPLAY=$display xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
-    [ $waited -ge "$1" ] && { echo "FAILED: the window manager did not start"; return 1; }
+    [ "$(tenths_now)" -ge $until ] && { echo "FAILED: the window manager did not start"; return 1; }
     sleep 0.1
-    waited=$((waited + 1))
   done
 }
 
@@ -78,22 +79,53 @@ start_desktop() {
 # each second until the process ends or the limit passes (a close the program is not ready for
 # yet is sent again).
 alt_f4_until_ended() {
-  local waited=0
-  while kill -0 "$2" 2>/dev/null && [ $waited -lt "$3" ]; do
-    [ $((waited % 10)) = 0 ] && DISPLAY=$display timeout 10 xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null
+  local until=$(($(tenths_now) + $3)) next=0
+  while kill -0 "$2" 2>/dev/null && [ "$(tenths_now)" -lt $until ]; do
+    if [ "$(tenths_now)" -ge $next ]; then
+      next=$(($(tenths_now) + 10))
+      DISPLAY=$display timeout 10 xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null
+    fi
     sleep 0.1
-    waited=$((waited + 1))
   done
 }
 
 # main_window <display> <process id> <tenths of a second>: true once the program's main window
 # shows on <display>, with its id in $window; false when the program ended or the limit passed.
 main_window() {
-  local waited=0
+  local until=$(($(tenths_now) + $3))
   until window=$(DISPLAY=$1 xdotool search --onlyvisible --name '^Tilvarok$' 2>/dev/null | head -n 1) &&
     [ -n "$window" ]; do
-    kill -0 "$2" 2>/dev/null && [ $waited -lt "$3" ] || return 1
+    kill -0 "$2" 2>/dev/null && [ "$(tenths_now)" -lt $until ] || return 1
     sleep 0.1
-    waited=$((waited + 1))
   done
+}
+
+# until_true <process id> <tenths> <command...>: true once the command succeeds, false at the
+# limit or when the process has ended.
+until_true() {
+  local app=$1 until=$(($(tenths_now) + $2))
+  shift 2
+  until "$@"; do
+    kill -0 "$app" 2>/dev/null && [ "$(tenths_now)" -lt $until ] || return 1
+    sleep 0.1
+  done
+}
+
+# cpu_ticks <process id>: the processor time the process has used, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+# until_idle <process id> <tenths>: true once the process has used at most two clock ticks in
+# half a second (an idle program's timers take a few a second), as when it waits for input in a
+# dialog it has opened; false when it ended or at the limit. A loaded machine, or the
+# sanitizers, can take many seconds to open a form.
+until_idle() {
+  local until=$(($(tenths_now) + $2)) before after
+  after=$(cpu_ticks "$1")
+  while [ -n "$after" ]; do
+    sleep 0.5
+    before=$after
+    after=$(cpu_ticks "$1")
+    [ -n "$after" ] && [ $((after - before)) -le 2 ] && return 0
+    [ "$(tenths_now)" -lt $until ] || return 1
+  done
+  return 1
 }
