@@ -65,9 +65,8 @@ for backend in sdl sdl-single; do
     start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend LSAN_OPTIONS="$LSAN_OPTIONS$leaks"
     app=$(cat "$dir/program")
     if ! main_window "$display" "$app" $limit; then
-      echo "FAILED: $backend: no window"
       cat "$dir/program.log"
-      failed=1
+      give_up "$backend: no window"
       continue
     fi
     # The main form: 998 x 701, in the middle of the screen.
