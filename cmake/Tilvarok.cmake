@@ -54,6 +54,7 @@ function(tilvarok_precompiled_headers target kind)
     if(kind STREQUAL "tests")
       target_link_libraries(${anchor} PRIVATE GTest::gtest)
       target_compile_definitions(${anchor} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+      target_compile_options(${anchor} PRIVATE ${TILVAROK_TEST_OPTIONS})
       target_precompile_headers(${anchor} PRIVATE ${TILVAROK_PCH_STD} <gtest/gtest.h>)
     else()
       target_compile_options(${anchor} PRIVATE ${TILVAROK_LIBRARY_OPTIONS})
@@ -96,14 +97,28 @@ function(tilvarok_tests folder)
     target_link_libraries(${exe} PRIVATE tv_platform_display)
   endif()
   target_compile_definitions(${exe} PRIVATE TILVAROK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  target_compile_options(${exe} PRIVATE ${TILVAROK_TEST_OPTIONS})
+  foreach(file IN LISTS TILVAROK_OPTIMISED_TEST_FILES)
+    if("${CMAKE_SOURCE_DIR}/tests/${file}" IN_LIST sources AND TILVAROK_TREE_OPTIMISATION)
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/${file} PROPERTIES
+        COMPILE_OPTIONS ${TILVAROK_TREE_OPTIMISATION} SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
   tilvarok_precompiled_headers(${exe} tests)
-  tilvarok_test_suites(${exe} "TILVAROK_DISPLAY=headless")
+  # A fresh tree has no CTest timings to order its tests by: the program's suites, the longest,
+  # start first, so that none is left running alone at the end of a parallel run.
+  set(cost 0)
+  if(folder STREQUAL "app")
+    set(cost 10)
+  endif()
+  tilvarok_test_suites(${exe} "TILVAROK_DISPLAY=headless" ${cost})
 endfunction()
 
-# tilvarok_test_suites(<program> <environment>): one CTest test per GoogleTest suite of the
-# program, named <folder>/<Suite> (imaging_core/Threads), listed when CTest first runs after
-# the program was built. ./test -R Region picks the suites whose names match.
-function(tilvarok_test_suites exe environment)
+# tilvarok_test_suites(<program> <environment> <cost>): one CTest test per GoogleTest suite of
+# the program, named <folder>/<Suite> (imaging_core/Threads), listed when CTest first runs after
+# the program was built; <cost> is each one's CTest COST. ./test -R Region picks the suites
+# whose names match.
+function(tilvarok_test_suites exe environment cost)
   string(REGEX REPLACE "^tv_(.*)_tests$" "\\1" prefix ${exe})
   set(program $<TARGET_FILE:${exe}>)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
@@ -116,6 +131,7 @@ function(tilvarok_test_suites exe environment)
     set(OUTPUT [==[${suites}]==])
     set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     set(ENVIRONMENT [==[${environment}]==])
+    set(COST ${cost})
     include([==[${CMAKE_SOURCE_DIR}/cmake/ListTestSuites.cmake]==])
   endif()
   include([==[${suites}]==])

@@ -1,6 +1,8 @@
 #pragma once
 // The definitions behind SkinDisplay.h; included by exactly one file of each test program.
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/gdi/Surface.h"
+#include "platform/user/WindowInternals.h"
 #include "tests/skin/SkinDisplay.h"
 
 namespace SkinTesting {
@@ -38,14 +40,22 @@ void ScriptWheel(Integer Delta) {
 void ClearScript() {
   Headless().ClearInput();
 }
+// Pixels are read off the composed screen where they are: tests that look at a few copied the
+// whole screen for each. Outside the screen is black, as in a screenshot.
+static DWORD ComposedPixel(const TSurface& Screen, Integer X, Integer Y) {
+  return Screen.Contains(X, Y) ? GetRawPixel(Screen, X, Y) & 0x00FFFFFFu : 0;
+}
 DWORD ScreenPixel(Integer X, Integer Y) {
-  return Screenshot().Pixel(X, Y);
+  FlushScreen(true);
+  return ComposedPixel(ScreenSurface(), X, Y);
 }
 std::vector<DWORD> ScreenPixels(const TRect& R) {
-  const TScreenshot Shot = Screenshot();
+  FlushScreen(true);
+  const TSurface& Screen = ScreenSurface();
   std::vector<DWORD> Pixels;
+  Pixels.reserve(static_cast<std::size_t>(std::max(R.Width(), 0)) * std::max(R.Height(), 0));
   for (Integer Y = R.Top; Y < R.Bottom; ++Y)
-    for (Integer X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot.Pixel(X, Y));
+    for (Integer X = R.Left; X < R.Right; ++X) Pixels.push_back(ComposedPixel(Screen, X, Y));
   return Pixels;
 }
 

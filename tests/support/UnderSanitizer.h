@@ -3,6 +3,8 @@
 // takes the address space, so costly and timed cases size themselves by it.
 #pragma once
 
+#include <cstdint>
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool UnderAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -10,3 +12,10 @@ constexpr bool UnderAddressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool UnderAddressSanitizer = false;
 #endif
+
+// The peak a load may reach where its bound is Bytes without the sanitizer: the sanitizer's own
+// bookkeeping doubles what a load holds, and freed blocks wait in its quarantine of up to
+// 256 MiB before they are reused.
+constexpr std::int64_t SanitizedPeakBound(std::int64_t Bytes) {
+  return UnderAddressSanitizer ? 2 * Bytes + (std::int64_t{256} << 20) : Bytes;
+}

@@ -94,7 +94,7 @@ TEST_F(TMetafileBounds, GradientsOfManyWholePictureShapesLoadComplete) {
 TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
   const Int64 PictureBytes = Int64{3} * ClipGridSide * ClipGridSide;
   const Int64 Bound = IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes;
-  const int64_t PinnedKB = (Sanitized ? 2 * Bound + (Int64{256} << 20) : Bound) / 1024;
+  const int64_t PinnedKB = SanitizedPeakBound(Bound) / 1024;
   struct TCase {
     const char* Name;
     std::vector<Byte> File;

@@ -16,6 +16,7 @@
 #include "platform/gdi/PaintBudget.h"
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace playback_budget {
@@ -153,20 +154,9 @@ TEST_F(TPinnedLimits, DrawingOutsideAPlaybackIsNeitherCountedNorStopped) {
   DeleteEnhMetaFile(M);
 }
 
-// AddressSanitizer keeps freed blocks in its quarantine (256 MB) before reuse, and the sanitizers
-// make every loop several times slower: a file that ends at the work budget is left out there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TILVAROK_BUDGET_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_BUDGET_SANITIZED)
-constexpr bool Sanitized = true;
-constexpr Int64 QuarantineKB = 256 << 10;
-#else
-constexpr bool Sanitized = false;
-constexpr Int64 QuarantineKB = 0;
-#endif
+// The sanitizers make every loop several times slower: a file that ends at the work budget is
+// left out there.
+constexpr bool Sanitized = UnderAddressSanitizer;
 
 enum TOutcome { Unread = 1, Whole = 2, CutShort = 3, WorkPastBound = 4, Unpainted = 5 };
 
@@ -254,7 +244,8 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
     EXPECT_TRUE(Peak.Finished);
     if (!Peak.Finished) continue;
     EXPECT_EQ(Peak.Result, Case.Outcome);
-    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
+    EXPECT_LE(Peak.PeakGrowthKB,
+              SanitizedPeakBound(16 * 4 * Int64{Case.Side} * Case.Side + (Int64{64} << 20)) >> 10);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_text {
@@ -129,19 +130,6 @@ Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, Int64 Work) {
   return Played ? Whole : CutShort;
 }
 
-// AddressSanitizer keeps freed blocks in its quarantine (256 MB) before reuse: a load that frees
-// much as it goes shows more at its peak there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TILVAROK_TEXT_QUARANTINE 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(TILVAROK_TEXT_QUARANTINE)
-constexpr Int64 QuarantineKB = 256 << 10;
-#else
-constexpr Int64 QuarantineKB = 0;
-#endif
-
 struct TCostlyCase {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
@@ -161,7 +149,8 @@ void ExpectWithinBounds(const TCostlyCase& Case) {
       RunInChildMeasuringPeak([&] { return ReadAndPlay(Bytes, Case.Side, Case.Work); }, 60);
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, Case.Outcome);
-  EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side >> 10) + (64 << 10) + QuarantineKB);
+  EXPECT_LE(Peak.PeakGrowthKB,
+            SanitizedPeakBound(16 * 4 * Int64{Case.Side} * Case.Side + (Int64{64} << 20)) >> 10);
 }
 
 TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
@@ -180,7 +169,7 @@ TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
       // outrun the default allowance (a quarter of it under the sanitizer, which is slow).
       {"EMF of 16000 distinct characters at 1024 pixels, stacked",
        [] { return ManyGlyphsEmf(256, 16000, -1024, true); }, 96400, 256, CutShort,
-       QuarantineKB ? Int64{1} << 30 : 0},
+       UnderAddressSanitizer ? Int64{1} << 30 : 0},
   };
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
