@@ -9,10 +9,12 @@
 HPEN CreateRecordPen(DWORD Style, Integer Width, COLORREF Color) {
   const UINT Extra = Style & (PS_ENDCAP_MASK | PS_JOIN_MASK);
   const UINT Dash = Style & PS_STYLE_MASK;
-  if (Extra && Width > 0 && Dash != PS_NULL && Dash <= PS_DASHDOTDOT) {
+  // A pen of these records is one of CreatePen's: its dash styles are cosmetic, and draw solid
+  // when it is wide.
+  if (Extra && Width > 0 && Dash != PS_NULL && Dash <= PS_DASHDOTDOT && (Dash == PS_SOLID || Width > 1)) {
     LOGBRUSH B;
     B.lbColor = Color;
-    return ExtCreatePen(PS_GEOMETRIC | Extra | Dash, static_cast<DWORD>(Width), &B, 0, nullptr);
+    return ExtCreatePen(PS_GEOMETRIC | Extra | PS_SOLID, static_cast<DWORD>(Width), &B, 0, nullptr);
   }
   return CreatePen(static_cast<Integer>(Dash), Width, Color);
 }

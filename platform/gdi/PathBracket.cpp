@@ -206,7 +206,7 @@ void StrokeFlat(HDC DC, const TFlatPath& F) {
   TPenSetup Pen = MakePenSetup(DC);
   const TPoint* P = F.Points.data();
   for (std::size_t I = 0; I < F.Counts.size(); P += F.Counts[I], ++I) {
-    Pen.Dash.Pos = 0;
+    Pen.RestartDash();
     StrokePolyline(DC, Pen, P, static_cast<std::size_t>(F.Counts[I]), F.Closed[I]);
   }
 }
@@ -227,7 +227,9 @@ BOOL DrawPath(HDC DC, bool Fill, bool Stroke) {
   const std::shared_ptr<TGdiPath> Path = std::move(DC->State.Path);
   DC->State.Path.reset();
   const TPenSetup Pen = MakePenSetup(DC);
-  const TFlatPath F = FlattenOnSurface(DC, *Path, DC->ClipBox(), Stroke && !Pen.Null ? Pen.Width : 0);
+  // A dashed stroke's pattern runs along the whole path: its curves are not cut to the target.
+  const TRect Keep = Stroke && Pen.Dashed() ? Everywhere : DC->ClipBox();
+  const TFlatPath F = FlattenOnSurface(DC, *Path, Keep, Stroke && !Pen.Null ? Pen.Width : 0);
   const bool Filled = !Fill || FillFlat(DC, F);
   if (Stroke) StrokeFlat(DC, F);
   return Filled ? TRUE : FALSE;
@@ -328,7 +330,8 @@ BOOL WidenPath(HDC DC) {
     Figure.resize(static_cast<std::size_t>(F.Counts[I]));
     for (std::size_t K = 0; K < Figure.size(); ++K)
       Figure[K] = {static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)};
-    AddWideStroke(Filler, Figure.data(), Figure.size(), F.Closed[I], Pen.Width, Pen.EndCap, Pen.Join);
+    Pen.RestartDash();
+    AddPenStroke(Filler, Area, Figure.data(), Figure.size(), F.Closed[I], Pen);
   }
   std::vector<TRect> Spans;
   TChargedBytes SpansHeld;

@@ -75,6 +75,15 @@ struct TDash {
   }
 };
 
+// The dashes of a wide pen: lengths along the path in surface pixels, on and off in turn,
+// continued along a polyline.
+struct TDashRuns {
+  std::vector<double> Runs;
+  double Period = 0;
+  double Pos = 0;  // where in the period the path has got to
+  bool Active() const { return !Runs.empty(); }
+};
+
 // The DC's pen as the rasterizer draws it.
 struct TPenSetup {
   bool Null = true;
@@ -88,6 +97,10 @@ struct TPenSetup {
   TPixelOp Gap;  // the background colour in the gaps of a styled pen (OPAQUE mode)
   bool HasGap = false;
   TDash Dash;
+  TDashRuns WideDash;
+  bool Dashed() const { return Dash.Active() || WideDash.Active(); }
+  // A new figure starts its pattern afresh.
+  void RestartDash() { Dash.Pos = 0, WideDash.Pos = 0; }
 };
 TPenSetup MakePenSetup(HDC DC);
 // The pen's width in surface pixels: a geometric width in logical units mapped through the
@@ -205,6 +218,12 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
 // Points are pixel coordinates (the stroke is centred on pixel centres).
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
                    UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
+
+// Adds the stroke of a polyline with the pen to Filler: its dashes when it is dashed, each with
+// the pen's caps and its joins, the pattern continued from the pen's position. Only the dashes
+// that can reach Area are worked out.
+void AddPenStroke(TShapeFiller& Filler, const TRect& Area, const TPointF* P, std::size_t N, bool Closed,
+                  TPenSetup& Pen);
 
 // Fills the filler's union with Op, clipped against the DC.
 void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TPixelOp& Op);

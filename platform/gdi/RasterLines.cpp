@@ -120,7 +120,9 @@ std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
     DC->ToSurfaceF(Q.X, Q.Y, X, Y);
     return TPointF{X, Y};
   };
-  const TRect Window = TraceWindow(DC, MakePenSetup(DC));
+  // A dashed pen's pattern runs along the whole curve: then no stretch is cut.
+  const TPenSetup Pen = MakePenSetup(DC);
+  const TRect Window = Pen.Dashed() ? Everywhere : TraceWindow(DC, Pen);
   Out.push_back(DC->ToSurface(P[0]));
   for (DWORD I = 1; I + 2 < Count && !PaintBudgetSpent(); I += 3) {
     FlattenBezier(F(P[I - 1]), F(P[I]), F(P[I + 1]), F(P[I + 2]), Window, Out);
@@ -399,15 +401,52 @@ TRect TLineSteps::Box() const {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
 }
 
+namespace {
+
+// How a geometric pen's lengths (its width, a user style's entries) map to surface pixels: as
+// lengths along the logical x axis.
+double PenScale(HDC DC) {
+  if (!DC->HasTransform()) return 1;
+  const XFORM& W = DC->State.World;
+  return std::hypot(static_cast<double>(W.eM11), static_cast<double>(W.eM12));
+}
+
+// The on/off runs of a geometric pen in surface pixels, or none for a solid one: the styles' own
+// patterns are in widths of the pen, a user style's entries in logical units.
+std::vector<double> GeometricRuns(HDC DC, const TPenObject& Pen, Integer Width) {
+  std::vector<double> Runs;
+  switch (Pen.DashStyle()) {
+    case PS_DASH:
+      Runs = {3, 1};
+      break;
+    case PS_DOT:
+      Runs = {1, 1};
+      break;
+    case PS_DASHDOT:
+      Runs = {3, 1, 1, 1};
+      break;
+    case PS_DASHDOTDOT:
+      Runs = {3, 1, 1, 1, 1, 1};
+      break;
+    case PS_USERSTYLE: {
+      const double Scale = PenScale(DC);
+      for (DWORD V : Pen.UserStyle) Runs.push_back(V * Scale);
+      return Runs;
+    }
+    default:
+      return Runs;
+  }
+  for (double& R : Runs) R *= Width;
+  return Runs;
+}
+
+}  // namespace
+
 Integer SurfacePenWidth(HDC DC, const TPenObject& Pen) {
   // A cosmetic pen of the extended kind, and a width of 0, are one pixel whatever the mapping.
   if (Pen.Width <= 0 || (Pen.ObjType == OBJ_EXTPEN && !Pen.IsGeometric())) return 1;
-  double Width = Pen.Width;
-  if (DC->HasTransform()) {
-    // The width is a length along the logical x axis, mapped as the points are.
-    const XFORM& W = DC->State.World;
-    Width *= std::hypot(static_cast<double>(W.eM11), static_cast<double>(W.eM12));
-  }
+  // The width is a length along the logical x axis, mapped as the points are.
+  const double Width = Pen.Width * PenScale(DC);
   // Half of the widest pen reaches across the whole device space from any point of it.
   if (!(Width < 2.0 * ShapeCoordLimit)) return 2 * ShapeCoordLimit;
   return std::max(1, static_cast<Integer>(std::lround(Width)));
@@ -427,7 +466,21 @@ TPenSetup MakePenSetup(HDC DC) {
   P.InsideFrame = Style == PS_INSIDEFRAME;
   const TSurface& S = DC->Surface();
   P.Ink = MakePixelOp(S, PenColor(DC, Pen), DC->State.Rop2);
-  if (!P.Wide) {
+  if (Pen->ObjType == OBJ_EXTPEN && Pen->IsGeometric()) {
+    std::vector<double> Runs = GeometricRuns(DC, *Pen, P.Width);
+    double Period = 0;
+    for (double R : Runs) Period += R;
+    // A pattern shorter than a pixel, or longer than any surface, shows as a solid line.
+    if (!(Period >= 1 && Period <= (1 << 20))) Runs.clear();
+    if (P.Wide) {
+      P.WideDash.Runs = std::move(Runs);
+      P.WideDash.Period = Period;
+    } else {
+      // A thin geometric pen steps its dashes pixel by pixel, as a cosmetic one does.
+      for (std::size_t I = 0; I < Runs.size(); ++I)
+        P.Dash.On.insert(P.Dash.On.end(), static_cast<std::size_t>(std::lround(Runs[I])), (I & 1) == 0);
+    }
+  } else if (!P.Wide) {
     switch (Style) {
       case PS_DASH:
         SetPattern(P.Dash, {18, 6});
@@ -456,10 +509,10 @@ TPenSetup MakePenSetup(HDC DC) {
       default:
         break;
     }
-    if (P.Dash.Active() && DC->State.BkMode == OPAQUE) {
-      P.HasGap = true;
-      P.Gap = MakePixelOp(S, ResolveColor(DC, DC->State.BkColor), DC->State.Rop2);
-    }
+  }
+  if (P.Dash.Active() && DC->State.BkMode == OPAQUE) {
+    P.HasGap = true;
+    P.Gap = MakePixelOp(S, ResolveColor(DC, DC->State.BkColor), DC->State.Rop2);
   }
   return P;
 }
@@ -492,13 +545,149 @@ void DrawCosmeticLineClipped(HDC DC, TPoint A, TPoint B, TPenSetup& Pen) {
   Pen.Dash.Advance(L.Length);
 }
 
+namespace {
+
+// Walks a wide pen's pattern along a polyline, adding each dash as an open stroke with the pen's
+// caps, and its joins where it runs through a corner. Stretches whose stroke cannot reach the area
+// only move the pattern on, so the work follows the area, not the path's length.
+class TDashWalker {
+ public:
+  TDashWalker(TShapeFiller& Filler, const TRect& Area, TPenSetup& Pen)
+      : FFiller(Filler), FPen(Pen), FRuns(Pen.WideDash.Runs) {
+    const double H = Pen.Width / 2.0;
+    const double Reach = H * std::max(std::sqrt(2.0), Pen.Join == PS_JOIN_MITER ? Pen.MiterLimit : 1.0) + 2;
+    FMinX = Area.Left - Reach, FMinY = Area.Top - Reach, FMaxX = Area.Right + Reach,
+    FMaxY = Area.Bottom + Reach;
+    Seek(Pen.WideDash.Pos);
+  }
+  void Start(TPointF P) {
+    FPiece.clear();
+    if (On()) FPiece.push_back(P);
+  }
+  void Segment(TPointF A, TPointF B) {
+    const double L = std::hypot(B.X - A.X, B.Y - A.Y);
+    if (!(L > 0)) return;
+    FU = {(B.X - A.X) / L, (B.Y - A.Y) / L};
+    // The stretch of the segment whose stroke can reach the area.
+    double T0 = 0, T1 = L;
+    const auto Cut = [&](double From, double Step, double Lo, double Hi) {
+      if (Step == 0) {
+        if (From < Lo || From > Hi) T1 = -1;
+        return;
+      }
+      double A0 = (Lo - From) / Step, A1 = (Hi - From) / Step;
+      if (A0 > A1) std::swap(A0, A1);
+      T0 = std::max(T0, A0), T1 = std::min(T1, A1);
+    };
+    Cut(A.X, FU.X, FMinX, FMaxX);
+    Cut(A.Y, FU.Y, FMinY, FMaxY);
+    if (T1 <= T0) return Skip(A, 0, L);
+    Skip(A, 0, T0);
+    Walk(A, T0, T1);
+    Skip(A, T1, L);
+  }
+  // Ends the dash being drawn at the polyline's last point; returns the pattern's position.
+  double Finish(TPointF Last) {
+    if (On() && !FPiece.empty()) {
+      Vertex(Last);
+      Emit();
+    }
+    double Pos = FRuns[FK] - FLeft;
+    for (std::size_t I = 0; I < FK; ++I) Pos += FRuns[I];
+    return Pos;
+  }
+
+ private:
+  bool On() const { return (FK & 1) == 0; }
+  TPointF At(TPointF A, double T) const { return {A.X + FU.X * T, A.Y + FU.Y * T}; }
+  void Seek(double Pos) {
+    Pos = std::fmod(Pos, FPen.WideDash.Period);
+    if (!(Pos >= 0)) Pos = 0;
+    FK = 0;
+    while (FK + 1 < FRuns.size() && Pos > FRuns[FK]) Pos -= FRuns[FK++];
+    FLeft = std::max(0.0, FRuns[FK] - Pos);
+  }
+  void Vertex(TPointF P) {
+    if (FPiece.empty() || FPiece.back().X != P.X || FPiece.back().Y != P.Y) FPiece.push_back(P);
+  }
+  void Emit() {
+    if (FPiece.size() == 1) {
+      // A dash that has only begun where the path ends draws nothing; a dash of no length is its
+      // caps alone: a dot of the pen's width, turned along the path.
+      if (FRuns[FK] > 0) return FPiece.clear();
+      const TPointF P = FPiece[0];
+      FPiece.push_back({P.X + FU.X * 1e-6, P.Y + FU.Y * 1e-6});
+    }
+    ChargePaint(static_cast<Int64>(FPiece.size()));
+    AddWideStroke(FFiller, FPiece.data(), FPiece.size(), false, FPen.Width, FPen.EndCap, FPen.Join,
+                  FPen.MiterLimit);
+    FPiece.clear();
+  }
+  // The runs ending between T0 and T1 of the segment from A: each ends a dash or starts one.
+  void Walk(TPointF A, double T0, double T1) {
+    if (On() && !FPiece.empty()) Vertex(At(A, T0));
+    double T = T0;
+    while (T1 - T >= FLeft && !PaintBudgetSpent()) {
+      T += FLeft;
+      const TPointF P = At(A, T);
+      if (On()) {
+        Vertex(P);
+        Emit();
+      }
+      FK = (FK + 1) % FRuns.size();
+      FLeft = FRuns[FK];
+      if (On()) FPiece.push_back(P);
+    }
+    FLeft -= T1 - T;
+  }
+  // A stretch out of the area's reach: a dash being drawn is ended (its end cap lies out of reach
+  // too), and the pattern moves on by the stretch's length.
+  void Skip(TPointF A, double T0, double T1) {
+    if (T1 <= T0) return;
+    if (On() && !FPiece.empty()) {
+      Vertex(At(A, T0));
+      Vertex(At(A, T0 + std::min(FLeft, T1 - T0)));
+      Emit();
+    }
+    double Pos = FRuns[FK] - FLeft + (T1 - T0);
+    for (std::size_t I = 0; I < FK; ++I) Pos += FRuns[I];
+    Seek(Pos);
+    if (On()) FPiece.push_back(At(A, T1));
+  }
+
+  TShapeFiller& FFiller;
+  TPenSetup& FPen;
+  const std::vector<double>& FRuns;
+  double FMinX = 0, FMinY = 0, FMaxX = 0, FMaxY = 0;  // the area grown by the pen's reach
+  std::size_t FK = 0;                                 // the run the walk is in
+  double FLeft = 0;                                   // what is left of it
+  TPointF FU;
+  std::vector<TPointF> FPiece;  // the dash being drawn
+};
+
+}  // namespace
+
+void AddPenStroke(TShapeFiller& Filler, const TRect& Area, const TPointF* P, std::size_t N, bool Closed,
+                  TPenSetup& Pen) {
+  if (!Pen.WideDash.Active()) {
+    AddWideStroke(Filler, P, N, Closed, Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
+    return;
+  }
+  if (N == 0) return;
+  TDashWalker Walker(Filler, Area, Pen);
+  Walker.Start(P[0]);
+  for (std::size_t I = 0; I + 1 < N && !PaintBudgetSpent(); ++I) Walker.Segment(P[I], P[I + 1]);
+  if (Closed && N > 1) Walker.Segment(P[N - 1], P[0]);
+  Pen.WideDash.Pos = Walker.Finish(Closed ? P[0] : P[N - 1]);
+}
+
 void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed) {
   if (Pen.Null || N < 2) return;
   if (Pen.Wide) {
     std::vector<TPointF> F(N);
     for (std::size_t I = 0; I < N; ++I) F[I] = {static_cast<double>(P[I].X), static_cast<double>(P[I].Y)};
     TShapeFiller Filler(DC->ClipBox());
-    AddWideStroke(Filler, F.data(), N, Closed, Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
+    AddPenStroke(Filler, DC->ClipBox(), F.data(), N, Closed, Pen);
     FillShapeClipped(DC, Filler, WINDING, Pen.Ink);
     return;
   }
@@ -588,7 +777,7 @@ BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCo
   const std::vector<TPoint> All = ToSurface(DC, Points, Total);
   const TPoint* P = All.data();
   for (DWORD I = 0; I < PolyCount; ++I) {
-    Pen.Dash.Pos = 0;
+    Pen.RestartDash();
     StrokePolyline(DC, Pen, P, Counts[I], false);
     P += Counts[I];
   }

@@ -54,6 +54,16 @@ void ShapeRows(HDC DC, const TPenSetup& Pen, Integer& Lo, Integer& Hi) {
   Hi = C.Bottom + Margin;
 }
 
+// Rows of an outline worth building: a dashed pen's pattern is counted from the outline's start,
+// so its shape is built whole while it fits the window of tracing.
+void OutlineRows(HDC DC, const TPenSetup& Pen, const TRect& Box, Integer& Lo, Integer& Hi) {
+  if (Pen.Dashed() && WithinRect(Box, TraceWindow(DC, Pen))) {
+    Lo = Box.Top, Hi = Box.Bottom;
+    return;
+  }
+  ShapeRows(DC, Pen, Lo, Hi);
+}
+
 double AngleOf(double X, double Y, double CX, double CY) {
   return std::atan2(CY - Y, X - CX);
 }
@@ -228,7 +238,7 @@ BOOL DrawPolygons(HDC DC, const std::vector<TPoint>& P, const std::vector<Intege
   TPenSetup Pen = MakePenSetup(DC);
   std::size_t At = 0;
   for (Integer C : Counts) {
-    Pen.Dash.Pos = 0;
+    Pen.RestartDash();
     StrokePolyline(DC, Pen, P.data() + At, static_cast<std::size_t>(C), true);
     At += static_cast<std::size_t>(C);
   }
@@ -316,7 +326,7 @@ BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, 
   const TRect Window = TraceWindow(DC, Pen);
   if (!WithinRect(Box, Window)) return DrawCutArc(DC, Pen, Kind, Box, Sweep, Window);
   Integer RowLo = Box.Top, RowHi = Box.Bottom;
-  if (Kind == TArcKind::Arc) ShapeRows(DC, Pen, RowLo, RowHi);
+  if (Kind == TArcKind::Arc) OutlineRows(DC, Pen, Box, RowLo, RowHi);
   std::vector<TPoint> P = PointsOf(ArcPixels(Box, Sweep, RowLo, RowHi, Everywhere));
   if (P.empty()) return TRUE;
   switch (Kind) {
@@ -445,7 +455,7 @@ BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   const TRect Fill = Pen.Null ? TRect{B.Left, B.Top, B.Right - 1, B.Bottom - 1} : B;
   if (Fill.Width() <= 0 || Fill.Height() <= 0) return TRUE;
   Integer Lo, Hi;
-  ShapeRows(DC, Pen, Lo, Hi);
+  OutlineRows(DC, Pen, Fill, Lo, Hi);
   DrawRowShape(DC, Pen, EllipseShape(Fill, Lo, Hi), MidX(Fill), MidY(Fill));
   return TRUE;
 }
@@ -482,7 +492,7 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
   const TRect Fill = Pen.Null ? TRect{B.Left, B.Top, B.Right - 1, B.Bottom - 1} : B;
   if (Fill.Width() <= 0 || Fill.Height() <= 0) return TRUE;
   Integer Lo, Hi;
-  ShapeRows(DC, Pen, Lo, Hi);
+  OutlineRows(DC, Pen, Fill, Lo, Hi);
   DrawRowShape(DC, Pen, RoundRectShape(Fill, std::max(EW, 1), std::max(EH, 1), Lo, Hi), MidX(Fill),
                MidY(Fill));
   return TRUE;

@@ -9,6 +9,7 @@
 #include "GdiTestUtil.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Painting.h"
+#include "platform/gdi/PathBracket.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace cut_shapes {
@@ -88,6 +89,60 @@ TEST(CutShapes, ArcToFarLargerThanThePictureEndsWhereTheWholeArcEnds) {
   }
   EXPECT_EQ(Ends[0].X, Ends[1].X);
   EXPECT_EQ(Ends[0].Y, Ends[1].Y);
+}
+
+// A dashed pen's pattern runs from the shape's own start, wherever the picture ends: a shape
+// crossing the edges of a small picture shows there the dashes it shows in a larger one. The small
+// picture looks at (100, 100) - (196, 196) of the larger one; the shapes start above it.
+TEST(CutShapes, ADashedShapeCrossingThePicturesEdgeKeepsItsDashes) {
+  const TShape Crossing[] = {
+      {"ellipse", [](HDC DC) { Ellipse(DC, 70, 60, 250, 170); }},
+      {"rounded rectangle", [](HDC DC) { RoundRect(DC, 110, 50, 220, 170, 40, 30); }},
+      {"arc", [](HDC DC) { Arc(DC, 70, 60, 250, 170, 250, 140, 160, 170); }},
+      {"beziers",
+       [](HDC DC) {
+         const POINT P[] = {{110, 110}, {-200, 140}, {180, 500}, {160, 160},
+                            {300, 0},   {400, 300},  {190, 190}};
+         PolyBezier(DC, P, 7);
+       }},
+      {"path",
+       [](HDC DC) {
+         BeginPath(DC);
+         Ellipse(DC, 70, 60, 250, 170);
+         EndPath(DC);
+         StrokePath(DC);
+       }},
+  };
+  LOGBRUSH B{BS_SOLID, RGB(0, 0, 160), 0};
+  const DWORD Entries[] = {9, 5};
+  const std::function<HPEN()> Pens[] = {
+      [] { return CreatePen(PS_DOT, 1, RGB(0, 0, 160)); },
+      [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 1, &B, 2, Entries); },
+      [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 5, &B, 2, Entries); },
+  };
+  constexpr Integer At = 100;
+  for (const TShape& Shape : Crossing)
+    for (std::size_t K = 0; K < std::size(Pens); ++K) {
+      SCOPED_TRACE(std::string(Shape.Name) + ", pen " + std::to_string(K));
+      TTestCanvas Larger(400, 400), Part(Small, Small);
+      SetViewportOrgEx(Part.DC, -At, -At, nullptr);
+      for (TTestCanvas* C : {&Larger, &Part}) {
+        HPEN P = Pens[K]();
+        SelectObject(C->DC, P);
+        SelectObject(C->DC, GetStockObject(NULL_BRUSH));
+        Shape.Draw(C->DC);
+        SelectObject(C->DC, GetStockObject(BLACK_PEN));
+        DeleteObject(P);
+      }
+      Integer Differ = 0, Ink = 0;
+      for (Integer Y = 0; Y < Small; ++Y)
+        for (Integer X = 0; X < Small; ++X) {
+          Differ += Part.At(X, Y) != Larger.At(At + X, At + Y);
+          Ink += Part.At(X, Y) != 0xFFFFFF;
+        }
+      EXPECT_EQ(Differ, 0);
+      EXPECT_GT(Ink, 20);
+    }
 }
 
 }  // namespace

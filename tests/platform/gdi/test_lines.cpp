@@ -413,13 +413,15 @@ TEST(WidePens, StrokesUnderAClipKeepThePixelsOfTheWholeStroke) {
   auto Between = [&](Integer Lo, Integer Hi) {
     return std::uniform_int_distribution<Integer>(Lo, Hi)(Random);
   };
+  // Dashed pens too: dashes out of the clip's reach are passed over, the pattern moved on.
   const DWORD Styles[] = {PS_ENDCAP_FLAT | PS_JOIN_BEVEL, PS_ENDCAP_SQUARE | PS_JOIN_MITER,
-                          PS_ENDCAP_ROUND | PS_JOIN_ROUND};
+                          PS_ENDCAP_ROUND | PS_JOIN_ROUND, PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_MITER,
+                          PS_DASHDOT | PS_ENDCAP_ROUND | PS_JOIN_ROUND};
   for (Integer Case = 0; Case < 2000; ++Case) {
     // Half of them single segments, whose ends and sides are the stroke's own.
     std::vector<POINT> Path(static_cast<std::size_t>(Case % 2 ? 2 : Between(3, 5)));
     for (POINT& P : Path) P = {Between(-20, 60), Between(-20, 60)};
-    const DWORD Style = Styles[Between(0, 2)], Width = static_cast<DWORD>(Between(2, 70));
+    const DWORD Style = Styles[Between(0, 4)], Width = static_cast<DWORD>(Between(2, 70));
     const Integer L = Between(0, 40), T = Between(0, 40);
     const RECT R{L, T, L + Between(1, 20), T + Between(1, 20)};
     TTestCanvas Full(48, 48), Clipped(48, 48);
@@ -441,4 +443,103 @@ TEST(WidePens, StrokesUnderAClipKeepThePixelsOfTheWholeStroke) {
     for (TTestCanvas* C : {&Full, &Clipped}) SelectObject(C->DC, GetStockObject(BLACK_PEN));
     DeleteObject(Pen);
   }
+}
+
+namespace {
+
+// Row Y of C from X = 0 to Width: '#' for ink, '.' for anything else.
+std::string RowOf(const TTestCanvas& C, Integer Y, Integer Width) {
+  std::string S;
+  for (Integer X = 0; X < Width; ++X) S += C.At(X, Y) == 0 ? '#' : '.';
+  return S;
+}
+
+std::string Repeat(const std::string& Period, std::size_t Length) {
+  std::string S;
+  while (S.size() < Length) S += Period;
+  return S.substr(0, Length);
+}
+
+}  // namespace
+
+// A geometric pen's dashes: a user style's entries are logical units, mapped as the width is, and
+// the styles' own patterns are in widths of the pen; each dash has the pen's caps, and the pattern
+// runs on over the polyline's joints.
+TEST(WidePens, GeometricDashesAreMappedLikeTheWidthWithCapsOnEachDash) {
+  struct TCase {
+    const char* Name;
+    DWORD Style, Width;  // logical, a quarter of a pixel
+    std::vector<DWORD> Entries;
+    std::string Period;  // one period of the row through the stroke's middle
+    Integer Rows;        // rows of a dash's middle column
+  };
+  const std::string Ten(10, '#'), TenOff(10, '.');
+  const TCase Cases[] = {
+      {"user style, 4 px, flat", PS_USERSTYLE | PS_ENDCAP_FLAT, 16, {40, 40}, Ten + TenOff, 4},
+      {"user style, 1 px", PS_USERSTYLE | PS_ENDCAP_FLAT, 4, {40, 40}, Ten + TenOff, 1},
+      {"user style, 4 px, square",
+       PS_USERSTYLE | PS_ENDCAP_SQUARE,
+       16,
+       {40, 40},
+       std::string(14, '#') + std::string(6, '.'),
+       4},
+      {"dash dot, 4 px", PS_DASHDOT | PS_ENDCAP_FLAT, 16, {}, "############....####....", 4},
+      {"dot, 1 px", PS_DOT, 4, {}, "#.", 1},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    TTestCanvas C(200, 12);
+    SetGraphicsMode(C.DC, GM_ADVANCED);
+    const XFORM Quarter{0.25f, 0, 0, 0.25f, 0, 0};
+    SetWorldTransform(C.DC, &Quarter);
+    LOGBRUSH B{BS_SOLID, 0, 0};
+    HPEN Pen = ExtCreatePen(PS_GEOMETRIC | T.Style, T.Width, &B, static_cast<DWORD>(T.Entries.size()),
+                            T.Entries.empty() ? nullptr : T.Entries.data());
+    ASSERT_NE(Pen, nullptr);
+    SelectObject(C.DC, Pen);
+    // 180 px along row 5 in two segments; square caps reach 2 px past each end of a dash.
+    const POINT P[] = {{8 * 4, 5 * 4}, {8 * 4 + 70 * 4, 5 * 4}, {8 * 4 + 180 * 4, 5 * 4}};
+    Polyline(C.DC, P, 3);
+    const bool Square = (T.Style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE;
+    std::string Want = std::string(Square ? 6 : 8, '.') + Repeat(T.Period, 180);
+    // The last dash ends at the line's end (with its cap).
+    Want.resize(200, '.');
+    EXPECT_EQ(RowOf(C, 5, 200), Want);
+    Integer Rows = 0;
+    for (Integer Y = 0; Y < 12; ++Y) Rows += C.At(12, Y) == 0;
+    EXPECT_EQ(Rows, T.Rows);
+    SelectObject(C.DC, GetStockObject(BLACK_PEN));
+    DeleteObject(Pen);
+  }
+}
+
+// A dash running through a corner is joined there as the solid stroke is; a dash of no length is a
+// dot of its caps.
+TEST(WidePens, DashesThroughCornersAreJoinedAndEmptyDashesAreTheirCaps) {
+  LOGBRUSH B{BS_SOLID, 0, 0};
+  const DWORD Long[] = {60, 4};
+  HPEN Dashed = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, 7, &B, 2, Long);
+  HPEN Solid = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, 7, &B, 0, nullptr);
+  const POINT Corner[] = {{10, 40}, {30, 10}, {50, 40}};
+  TTestCanvas A(60, 50), S(60, 50);
+  SelectObject(A.DC, Dashed);
+  SelectObject(S.DC, Solid);
+  Polyline(A.DC, Corner, 3);
+  Polyline(S.DC, Corner, 3);
+  // The first dash, 60 px, runs through the corner (36 px along).
+  for (Integer Y = 0; Y < 25; ++Y)
+    for (Integer X = 0; X < 60; ++X) ASSERT_EQ(A.At(X, Y), S.At(X, Y)) << X << "," << Y << A.Picture();
+  EXPECT_EQ(A.At(30, 5), 0u);  // the miter's tip
+  // Dashes of no length with round caps: discs of the pen's width, 10 px apart, from end to end.
+  const DWORD Dots[] = {0, 40};
+  HPEN Round = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 16, &B, 2, Dots);
+  TTestCanvas D(60, 12);
+  SetGraphicsMode(D.DC, GM_ADVANCED);
+  const XFORM Quarter{0.25f, 0, 0, 0.25f, 0, 0};
+  SetWorldTransform(D.DC, &Quarter);
+  SelectObject(D.DC, Round);
+  Line(D.DC, 20, 20, 220, 20);
+  EXPECT_EQ(RowOf(D, 5, 60), "...#####.....#####.....#####.....#####.....#####.....#####..");
+  for (TTestCanvas* C : {&A, &S, &D}) SelectObject(C->DC, GetStockObject(BLACK_PEN));
+  for (HPEN P : {Dashed, Solid, Round}) DeleteObject(P);
 }

@@ -188,6 +188,40 @@ TEST(Paths, FlattenPathLeavesLinesThatFillTheSame) {
   EXPECT_EQ(Flat.Ink(), Curved.Ink());
 }
 
+// The widened path keeps the DC's miter limit, as the stroke does, and a dashed pen's dashes.
+TEST(Paths, WidenPathKeepsTheMiterLimitAndTheDashes) {
+  const POINT Sharp[3] = {{4, 36}, {24, 6}, {30, 36}};
+  LOGBRUSH B{BS_SOLID, Red, 0};
+  const DWORD Entries[] = {40, 6};  // the first dash runs through the corner
+  HPEN Mitred = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, 7, &B, 0, nullptr);
+  HPEN Dashed =
+      ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 5, &B, 2, Entries);
+  for (const HPEN Pen : {Mitred, Dashed})
+    for (const FLOAT Limit : {1.5f, 10.0f}) {
+      SCOPED_TRACE(testing::Message() << (Pen == Dashed ? "dashed" : "solid") << ", limit " << Limit);
+      TRedCanvas Stroke(48, 44), Widened(48, 44);
+      for (TRedCanvas* C : {&Stroke, &Widened}) {
+        SelectObject(C->DC, Pen);
+        SetMiterLimit(C->DC, Limit, nullptr);
+        ASSERT_TRUE(BeginPath(C->DC));
+        Polyline(C->DC, Sharp, 3);
+        ASSERT_TRUE(EndPath(C->DC));
+      }
+      ASSERT_TRUE(StrokePath(Stroke.DC));
+      ASSERT_TRUE(WidenPath(Widened.DC));
+      SelectObject(Widened.DC, GetStockObject(NULL_PEN));
+      EXPECT_TRUE(FillPath(Widened.DC));
+      EXPECT_EQ(Widened.Ink(), Stroke.Ink());
+      // The tip of the miter (a limit of 10 reaches above the picture's top) or its bevel.
+      bool Tip = false;
+      for (Integer X = 0; X < 48; ++X) Tip = Tip || Stroke.At(X, 1) != 0xFFFFFF;
+      EXPECT_EQ(Tip, Limit > 2) << Stroke.Picture();
+      for (TRedCanvas* C : {&Stroke, &Widened}) SelectObject(C->DC, GetStockObject(NULL_PEN));
+    }
+  DeleteObject(Mitred);
+  DeleteObject(Dashed);
+}
+
 TEST(Paths, WidenPathFillsWhatThePenStrokes) {
   // A bent line with a wide pen: its widened path, filled by either rule, is the stroke.
   const POINT Bent[3] = {{4, 30}, {20, 6}, {40, 28}};
