@@ -667,6 +667,29 @@ class TDashWalker {
 
 }  // namespace
 
+namespace {
+
+// The points of a flattened curve are rounded to pixels: their zigzag would lengthen the path and
+// turn the ends of its dashes every way. Dashes follow a line that leaves out the points it passes
+// within half a pixel of: the next point kept after P[I], looking at a few points at a time.
+std::size_t NextKept(const TPointF* P, std::size_t I, std::size_t End) {
+  constexpr std::size_t Look = 16;
+  std::size_t J = I + 1;
+  while (J + 1 < End && J - I < Look) {
+    const TPointF A = P[I], B = P[J + 1];
+    const double DX = B.X - A.X, DY = B.Y - A.Y, L = std::hypot(DX, DY);
+    bool Near = L > 0;
+    for (std::size_t K = I + 1; Near && K <= J; ++K)
+      Near = std::fabs(DX * (P[K].Y - A.Y) - DY * (P[K].X - A.X)) <= 0.5 * L &&
+             (P[K].X - A.X) * DX + (P[K].Y - A.Y) * DY > 0;
+    if (!Near) break;
+    ++J;
+  }
+  return J;
+}
+
+}  // namespace
+
 void AddPenStroke(TShapeFiller& Filler, const TRect& Area, const TPointF* P, std::size_t N, bool Closed,
                   TPenSetup& Pen) {
   if (!Pen.WideDash.Active()) {
@@ -676,7 +699,10 @@ void AddPenStroke(TShapeFiller& Filler, const TRect& Area, const TPointF* P, std
   if (N == 0) return;
   TDashWalker Walker(Filler, Area, Pen);
   Walker.Start(P[0]);
-  for (std::size_t I = 0; I + 1 < N && !PaintBudgetSpent(); ++I) Walker.Segment(P[I], P[I + 1]);
+  for (std::size_t I = 0, J; I + 1 < N && !PaintBudgetSpent(); I = J) {
+    J = NextKept(P, I, N);
+    Walker.Segment(P[I], P[J]);
+  }
   if (Closed && N > 1) Walker.Segment(P[N - 1], P[0]);
   Pen.WideDash.Pos = Walker.Finish(Closed ? P[0] : P[N - 1]);
 }

@@ -19,12 +19,16 @@ pack() {
 }
 for s in "$tmp"/*.svg; do
   n=inkscape_$(basename "$s" .svg)
-  for k in emf wmf; do
+  kinds="emf wmf"
+  # WMF's pens cannot hold the dashes of wide strokes: that drawing is exported as EMF only.
+  [ "$n" = inkscape_dashes ] && kinds=emf
+  for k in $kinds; do
     inkscape "$s" --export-type=$k --export-filename="$files/$n.$k" 2>/dev/null
     inkscape "$files/$n.$k" --export-type=png --export-filename="$refs/$n.$k.png" \
       --export-background=white --export-background-opacity=1 2>/dev/null
     pack "$refs/$n.$k.png"
   done
+  [ "$kinds" = emf ] && continue
   wmf2gd -t png --maxwidth=400 --maxheight=300 --maxsize -o "$refs/$n.wmf.libwmf.png" "$files/$n.wmf" >/dev/null 2>&1
   pack "$refs/$n.wmf.libwmf.png"
 done

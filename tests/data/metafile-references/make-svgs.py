@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the ordinary drawings (400 x 300 px SVGs) that export.sh exports as EMF and WMF: a bar
 chart, a line chart of 2,000 points, a text page in five fonts, flat-coloured shapes, nested clip
-paths, a flow diagram and a map of 300 polygons. Deterministic: the random parts are seeded."""
+paths, a flow diagram, a map of 300 polygons and dashed strokes. Deterministic: the random parts
+are seeded."""
 import math
 import random
 import sys
@@ -188,5 +189,30 @@ def geomap():
     svg("map", "\n".join(b))
 
 
-for make in (barchart, linechart, textpage, shapes, clips, flow, geomap):
+def dashes():
+    """Dashed, dotted and dash-dot strokes 2-7 px wide with each cap, through corners and around
+    curves. Exported as EMF only: WMF has no pens of these (its wide dashed pens draw solid)."""
+    b = []
+    rows = [  # width, dash array, cap, colour
+        (2, "8,4", "butt", "#000"),
+        (3, "3,3", "butt", "#c00"),
+        (4, "12,4,4,4", "butt", "#00c"),
+        (5, "0,10", "round", "#080"),
+        (6, "10,8", "square", "#840"),
+        (7, "14,7,3,7", "butt", "#066"),
+    ]
+    for i, (w, arr, cap, col) in enumerate(rows):
+        y = 20 + i * 22
+        b.append(f'<path d="M 20 {y} H 380" fill="none" stroke="{col}" stroke-width="{w}" '
+                 f'stroke-dasharray="{arr}" stroke-linecap="{cap}"/>')
+    b.append('<path d="M 20 160 L 110 200 L 200 150 L 290 200 L 380 160" fill="none" '
+             'stroke="#000" stroke-width="5" stroke-dasharray="30,8" stroke-linejoin="miter"/>')
+    b.append('<rect x="30" y="220" width="150" height="65" rx="18" fill="#e8f0ff" stroke="#609" '
+             'stroke-width="3" stroke-dasharray="10,5"/>')
+    b.append('<ellipse cx="290" cy="252" rx="85" ry="34" fill="none" stroke="#960" '
+             'stroke-width="4" stroke-dasharray="4,12" stroke-linecap="square"/>')
+    svg("dashes", "\n".join(b))
+
+
+for make in (barchart, linechart, textpage, shapes, clips, flow, geomap, dashes):
     make()

@@ -64,6 +64,8 @@ constexpr TExportPairing ExportPairings[] = {
     {"map.emf",       "map.emf.png",              15, 1},
     {"map.wmf",       "map.wmf.png",              15, 1},
     {"map.wmf",       "map.wmf.libwmf.png",       11, 1},
+    // Dashed strokes of geometric pens (EMF only: WMF's wide dashed pens draw solid).
+    {"dashes.emf",    "dashes.emf.png",           4,  0.5},
 };
 // clang-format on
 
