@@ -628,6 +628,7 @@ class TDashWalker {
     if (On() && !FPiece.empty()) Vertex(At(A, T0));
     double T = T0;
     while (T1 - T >= FLeft && !PaintBudgetSpent()) {
+      ChargePaint(1);
       T += FLeft;
       const TPointF P = At(A, T);
       if (On()) {

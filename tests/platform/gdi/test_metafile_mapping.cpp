@@ -203,6 +203,72 @@ TEST(MetafileMapping, JoinsFollowThePenAndTheMiterLimit) {
   }
 }
 
+// Dashed pens in twips along row 20 from 10 to 90 pixels, 4 pixels wide: an extended pen's user
+// style is in logical units, as its width is; an old pen's record keeps CreatePen's rule that wide
+// dashed pens draw solid, whatever caps its style gives. The picture's frame maps a twip to a
+// little more than a fifteenth of a pixel: a dash may take a pixel more.
+TEST(MetafileMapping, DashedPenRecordsMapTheirDashes) {
+  struct TCase {
+    const char* Name;
+    bool Wmf;
+    std::vector<DWORD> Pen;  // an EMF pen record's fields after its type
+    DWORD Type;
+    std::size_t Dashes;
+    Integer Length;  // of each dash but a last one cut short
+  };
+  const TCase Cases[] = {
+      {"EMF user style of 10 px",
+       false,
+       {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 60, BS_SOLID, 0, 0, 2, 150, 150},
+       EMR_EXTCREATEPEN,
+       4,
+       10},
+      {"EMF dashes of a width of 4",
+       false,
+       {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 60, BS_SOLID, 0, 0, 0},
+       EMR_EXTCREATEPEN,
+       5,
+       12},
+      {"EMF old pen", false, OldPen(PS_DASH | PS_ENDCAP_FLAT, 60), EMR_CREATEPEN, 1, 80},
+      {"WMF pen", true, {}, 0, 1, 80},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::vector<Byte> Bytes;
+    if (Case.Wmf) {
+      TWmf W;
+      W.Record(0x020C, {Side * 15, Side * 15});
+      W.Record(0x02FA, {PS_DASH | PS_ENDCAP_FLAT, 60, 0, 0, 0});
+      W.Record(0x012D, {0});
+      W.Record(0x0214, {20 * 15, 10 * 15});
+      W.Record(0x0213, {20 * 15, 90 * 15});
+      Bytes = W.Bytes();
+    } else {
+      TEmf E;
+      E.Picture(Side);
+      Twips.Set(E);
+      E.Add(Case.Type, Case.Pen).Add(EMR_SELECTOBJECT, {1});
+      E.Add(EMR_MOVETOEX, {X(Twips, 10), Y(Twips, 20)}).Add(EMR_LINETO, {X(Twips, 90), Y(Twips, 20)});
+      Bytes = E.Bytes();
+    }
+    TTestCanvas C(Side, Side);
+    PlayOnto(Bytes, C);
+    std::vector<Integer> Runs;
+    for (Integer X = 0; X < Side; ++X)
+      if (Ink(C, X, 20)) {
+        if (X == 0 || !Ink(C, X - 1, 20)) Runs.push_back(0);
+        ++Runs.back();
+      }
+    ASSERT_EQ(Runs.size(), Case.Dashes) << C.Picture();
+    const std::size_t Whole = Runs.size() == 1 ? 1 : Runs.size() - 1;
+    for (std::size_t I = 0; I < Whole; ++I) {
+      EXPECT_GE(Runs[I], Case.Length) << I;
+      EXPECT_LE(Runs[I], Case.Length + 1) << I;
+    }
+    EXPECT_EQ(ThicknessAt(C, 14), 4) << C.Picture();
+  }
+}
+
 using namespace text_metafiles;
 
 // Rows holding ink.
