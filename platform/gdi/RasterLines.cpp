@@ -666,10 +666,6 @@ class TDashWalker {
   std::vector<TPointF> FPiece;  // the dash being drawn
 };
 
-}  // namespace
-
-namespace {
-
 // The points of a flattened curve are rounded to pixels: their zigzag would lengthen the path and
 // turn the ends of its dashes every way. Dashes follow a line that leaves out the points it passes
 // within half a pixel of: the next point kept after P[I], looking at a few points at a time.
@@ -698,6 +694,7 @@ void AddPenStroke(TShapeFiller& Filler, const TRect& Area, const TPointF* P, std
     return;
   }
   if (N == 0) return;
+  ChargePaint(static_cast<Int64>(N));
   TDashWalker Walker(Filler, Area, Pen);
   Walker.Start(P[0]);
   for (std::size_t I = 0, J; I + 1 < N && !PaintBudgetSpent(); I = J) {

@@ -165,9 +165,11 @@ inline std::vector<Byte> ManyHugePiesEmf(Integer Count = 1000, Integer Side = 25
 
 // A chain of Segments beziers whose control points swing 32,000 pixels either side of a 256
 // pixel picture: each segment flattens to thousands of points, all but a few off the picture.
-inline std::vector<Byte> HugeBeziersEmf(Integer Segments = 3000) {
+// Drawn with an extended pen of the record's fields when Pen has them.
+inline std::vector<Byte> HugeBeziersEmf(Integer Segments = 3000, const std::vector<DWORD>& Pen = {}) {
   TEmf E;
   E.Picture(256);
+  if (!Pen.empty()) E.Add(EMR_EXTCREATEPEN, Pen).Add(EMR_SELECTOBJECT, {1});
   std::vector<DWORD> Points;
   Points.push_back((128 & 0xFFFF) | (128u << 16));
   for (Integer I = 0; I < Segments; ++I) {

@@ -65,9 +65,10 @@ std::vector<Byte> ManyTurnedPies(Integer Count) {
 }
 
 // Polylines of Points points, every segment across the whole picture.
-std::vector<Byte> ManyCrossingPolylines(Integer Count, Integer Points) {
+std::vector<Byte> ManyCrossingPolylines(Integer Count, Integer Points, const std::vector<DWORD>& Pen = {}) {
   TEmf E;
   E.Picture(Side);
+  if (!Pen.empty()) E.Add(EMR_EXTCREATEPEN, Pen).Add(EMR_SELECTOBJECT, {1});
   std::vector<DWORD> P;
   for (Integer I = 0; I < Points; ++I) {
     const Integer X = I * 7 % Side, Y = I % 2 ? Side - 1 : 0;
@@ -90,6 +91,10 @@ std::vector<Byte> LoopingBeziers(Integer Segments) {
         Join({0, 0, Field(Side), Field(Side), Field(static_cast<Integer>(Points.size()))}, Points));
   return E.Bytes();
 }
+
+// Extended pens' record fields: a dotted cosmetic pen, and a pen 6 pixels wide of dashes 2 long.
+const std::vector<DWORD> DottedPen{1, 0, 0, 0, 0, PS_COSMETIC | PS_DOT, 1, BS_SOLID, 0, 0, 0};
+const std::vector<DWORD> DashedPen{1, 0, 0, 0, 0, PS_GEOMETRIC | PS_USERSTYLE, 6, BS_SOLID, 0, 0, 2, 2, 1};
 
 // One record kind in its costliest form. Adding a kind is one line here.
 struct TRecordKind {
@@ -117,6 +122,9 @@ const TRecordKind Kinds[] = {
     {"glyphs of 1,024 pixels stacked on the picture",
      [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }},
     {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }},
+    {"dotted beziers swinging far off the picture", [] { return HugeBeziersEmf(300, DottedPen); }},
+    {"dashed pens 6 pixels wide crossing the picture",
+     [] { return ManyCrossingPolylines(20, 4000, DashedPen); }},
 };
 
 double CpuSeconds() {
