@@ -678,6 +678,9 @@ Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
     if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
     TRegionData& Base = Clip.Edit();
     Base.Combine(Base, Operand, Mode);
+    // Two regions of a few bands each can combine to many more rectangles (stripes across
+    // stripes make a grid): those written are charged too.
+    ChargePaint(RegionRectCost * static_cast<Int64>(Base.Rects().size()));
   }
   return ClipChanged(DC);
 }

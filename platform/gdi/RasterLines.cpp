@@ -472,8 +472,8 @@ namespace {
 
 // A band of the clip a line crosses is found and entered by binary searches; a rectangle of it
 // visited sets up the line's range in it.
-constexpr Int64 ClipBandCost = 64;
-constexpr Int64 ClipRectVisitCost = 16;
+constexpr Int64 ClipBandCost = 160;
+constexpr Int64 ClipRectVisitCost = 32;
 
 // Calls Fn for the clip rectangles the line L can light a pixel of, cut to the rows of their band
 // and the columns the line takes there. A clip of many rectangles (a grid) is walked band by band:

@@ -91,10 +91,38 @@ std::vector<Byte> LoopingBeziers(Integer Segments) {
   return E.Bytes();
 }
 
+// A path of Points points zigzagging across the picture (a Bezier chain when Curved), then Count
+// times: the state saved, Work done on the path, the state restored (the path with it).
+std::vector<Byte> PathWorkEmf(DWORD Work, std::vector<DWORD> WorkFields, Integer Count, Integer Points,
+                              bool Curved = false) {
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_EXTCREATEPEN,
+        {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_MITER, 6, BS_SOLID, 0, 0, 0});
+  E.Add(EMR_SELECTOBJECT, {1});
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  E.Add(EMR_BEGINPATH, {});
+  E.Add(EMR_MOVETOEX, {0, 0});
+  std::vector<DWORD> P;
+  for (Integer I = 0; I < Points; ++I) {
+    const Integer X = I * 7 % Side, Y = I % 2 ? Side - 1 : 0;
+    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y) << 16));
+  }
+  E.Add(Curved ? EMR_POLYBEZIERTO16 : EMR_POLYLINETO16,
+        Join({0, 0, Field(Side), Field(Side), Field(static_cast<Integer>(P.size()))}, P));
+  E.Add(EMR_ENDPATH, {});
+  for (Integer I = 0; I < Count; ++I)
+    E.Add(EMR_SAVEDC, {}).Add(Work, WorkFields).Add(EMR_RESTOREDC, {Field(-1)});
+  return E.Bytes();
+}
+
 // One record kind in its costliest form. Adding a kind is one line here.
 struct TRecordKind {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
+  // The factor of the middle kind's rate it is held to. Kinds whose loops were once found
+  // uncharged, and whose rate is steady well below the middle, are held closer.
+  double Factor = 8;
 };
 
 // The first kind is the unit the budget counts in: pixels filled.
@@ -105,18 +133,35 @@ const TRecordKind Kinds[] = {
     {"ellipses nested as gradients",
      [] { return GradientMetafile(TGradientShape::Ellipses, Side, Side, 4000); }},
     {"pies of the picture's size", [] { return ManyPictureSizedPies(4000); }},
-    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }},
+    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }, 3},
     {"pies under a turning transform", [] { return ManyTurnedPies(2000); }},
     {"polylines crossing the picture", [] { return ManyCrossingPolylines(200, 4000); }},
     {"beziers looping across the picture", [] { return LoopingBeziers(3000); }},
     {"beziers swinging far off the picture", [] { return HugeBeziersEmf(3000); }},
-    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }},
+    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }, 3},
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
     {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }},
     {"glyphs of 1,024 pixels stacked on the picture",
-     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }},
-    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }},
+     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }, 1.5},
+    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }, 3},
+    {"ellipses of a 2^31 unit pen",
+     [] {
+       return HugePenShapeEmf(EMR_ELLIPSE, {0, -(1 << 26), Side, 1 << 26});
+     },
+     3},
+    {"lines across a clip of a grid of rectangles", [] { return LinesUnderClipGrid(Side, 4000); }, 3},
+    {"a curved path flattened", [] { return PathWorkEmf(EMR_FLATTENPATH, {}, 2000, 3000, true); }},
+    {"a path widened", [] { return PathWorkEmf(EMR_WIDENPATH, {}, 2000, 3000); }},
+    {"a path filled",
+     [] {
+       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, 2000, 3000);
+     }},
+    {"a path stroked",
+     [] {
+       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, 2000, 3000);
+     }},
+    {"a path selected as the clip", [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_AND}, 2000, 3000); }},
 };
 
 double CpuSeconds() {
@@ -134,7 +179,8 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
   if (!M) M = SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
   if (!M) return 0;
   PlaybackWorkLimits.Work = Int64{1} << 27;
-  TTestCanvas C(Side, Side);
+  // The loader draws on 24 bits a pixel, where some kinds cost several times what they do on 32.
+  TTestCanvas C(Side, Side, 24);
   const RECT Dest{0, 0, Side, Side};
   double Best = 1e300;
   for (Integer Run = 0; Run < 3; ++Run) {
@@ -157,7 +203,6 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
 // differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-  constexpr double Factor = 8;
   std::vector<double> Rates;
   for (const TRecordKind& Kind : Kinds) {
     Rates.push_back(SecondsPerUnit(Kind.Make()));
@@ -170,7 +215,7 @@ TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   std::string Table;
   for (std::size_t I = 0; I < Rates.size(); ++I) {
     Table += std::string(Kinds[I].Name) + ": " + std::to_string(Rates[I] / Unit) + "\n";
-    EXPECT_LE(Rates[I], Factor * Unit)
+    EXPECT_LE(Rates[I], Kinds[I].Factor * Unit)
         << Kinds[I].Name << ": " << Rates[I] / Unit << " times the middle rate";
   }
   std::fprintf(stderr, "%s", Table.c_str());
