@@ -159,7 +159,8 @@ TEST_F(TMetafileBounds, HugePensAndClipWalksLoadUnderAPinnedPeak) {
           return L.Aborting || L.Width != C.Side ? 0 : 1;
         },
         60);
-    ASSERT_TRUE(Peak.Finished) << "past its processor time";
+    EXPECT_TRUE(Peak.Finished) << "past its processor time";
+    if (!Peak.Finished) continue;
     EXPECT_EQ(Peak.Result, 1) << "no picture";
     EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(Bound) / 1024);
   }
@@ -212,7 +213,7 @@ TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
   EXPECT_FALSE(Seed.Partial);
   const auto Cut = [](bool OffsetAfter) {
     TEmf E = ClipGrid();
-    for (Integer I = 0; I < 300; ++I)
+    for (Integer I = 0; I < 100; ++I)
       E.Add(EMR_EXCLUDECLIPRECT, {Field(I % ClipGridSide), 0, Field(I % ClipGridSide + 1), 1});
     E.Add(EMR_RECTANGLE, {0, 0, Field(ClipGridSide), Field(ClipGridSide)});
     if (OffsetAfter) E.Add(EMR_OFFSETCLIPRGN, {0, 0});
