@@ -246,7 +246,8 @@ TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo
 // The outline pixels inside Window, by row then column.
 constexpr TRect Everywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 TChargedVector<TPoint> ShapeOutline(const TRowShape& Shape, const TRect& Window = Everywhere);
-// A wide pen more than four times as wide as the target's larger side: where its outline passes
+// A wide pen more than four times as wide as the target's larger side, and tens of thousands of
+// pixels wide: where its outline passes
 // within half its width of the target's middle it covers the target, elsewhere it misses it. Its
 // outline is not traced pixel by pixel (a pen of 2^31 units along a huge shape would trace every
 // row of the shape and millions of outline points, all of which reach the target).

@@ -8,6 +8,7 @@ namespace {
 
 // A point of a huge pen's outline is measured against the target's middle.
 constexpr Int64 HugePenPointCost = 8;
+constexpr Int64 HugePenWidth = 1 << 15;
 
 // Row Y of the ellipse through the edges of Box: the pixels whose centres lie inside or on it.
 TSpan EllipseRow(const TRect& Box, Integer Y) {
@@ -47,7 +48,10 @@ void OutlineRuns(const TRowShape& S, std::size_t I, F&& Fn) {
 
 bool HugePen(HDC DC, const TPenSetup& Pen) {
   const TRect& C = DC->ClipBox();
-  return !Pen.Null && Pen.Wide && Pen.Width > 4 * Int64{std::max(C.Width(), C.Height())} + 64;
+  // Ordinary drawings never come near: a pen of tens of thousands of pixels is placed by its outline
+  // only however small the clip, as a clip box straddling the pen's edge is filled or left whole.
+  return !Pen.Null && Pen.Wide &&
+         Pen.Width > std::max<Int64>(4 * Int64{std::max(C.Width(), C.Height())} + 64, HugePenWidth);
 }
 
 void DrawHugePen(HDC DC, const TPenSetup& Pen, const TPointF* P, std::size_t N, bool Closed) {
