@@ -91,10 +91,15 @@ std::vector<Byte> LoopingBeziers(Integer Segments) {
   return E.Bytes();
 }
 
-// A path of Points points zigzagging across the picture (a Bezier chain when Curved), then Count
-// times: the state saved, Work done on the path, the state restored (the path with it).
-std::vector<Byte> PathWorkEmf(DWORD Work, std::vector<DWORD> WorkFields, Integer Count, Integer Points,
-                              bool Curved = false) {
+// Where a path's points lie: zigzagging across the picture, as a Bezier chain looping across it,
+// or zigzagging in a strip above it, where nothing is drawn.
+enum class TPathForm { Across, Curved, Above };
+
+// A path of Points points, a pen 6 pixels wide and a black brush, then Count times Work done on
+// the path: between a save and a restore of the state (the path with it) when Saved. The counts
+// keep a kind whose loops go uncharged within a second or two.
+std::vector<Byte> PathWorkEmf(DWORD Work, std::vector<DWORD> WorkFields, TPathForm Form, bool Saved = true,
+                              Integer Count = 2000, Integer Points = 3000) {
   TEmf E;
   E.Picture(Side);
   E.Add(EMR_EXTCREATEPEN,
@@ -102,17 +107,20 @@ std::vector<Byte> PathWorkEmf(DWORD Work, std::vector<DWORD> WorkFields, Integer
   E.Add(EMR_SELECTOBJECT, {1});
   E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
   E.Add(EMR_BEGINPATH, {});
-  E.Add(EMR_MOVETOEX, {0, 0});
+  E.Add(EMR_MOVETOEX, {0, Form == TPathForm::Above ? Field(-100) : 0});
   std::vector<DWORD> P;
   for (Integer I = 0; I < Points; ++I) {
-    const Integer X = I * 7 % Side, Y = I % 2 ? Side - 1 : 0;
-    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y) << 16));
+    const Integer X = I * 7 % Side, Y = Form == TPathForm::Above ? -100 - I % 2 : I % 2 ? Side - 1 : 0;
+    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y & 0xFFFF) << 16));
   }
-  E.Add(Curved ? EMR_POLYBEZIERTO16 : EMR_POLYLINETO16,
+  E.Add(Form == TPathForm::Curved ? EMR_POLYBEZIERTO16 : EMR_POLYLINETO16,
         Join({0, 0, Field(Side), Field(Side), Field(static_cast<Integer>(P.size()))}, P));
   E.Add(EMR_ENDPATH, {});
-  for (Integer I = 0; I < Count; ++I)
-    E.Add(EMR_SAVEDC, {}).Add(Work, WorkFields).Add(EMR_RESTOREDC, {Field(-1)});
+  for (Integer I = 0; I < Count; ++I) {
+    if (Saved) E.Add(EMR_SAVEDC, {});
+    E.Add(Work, WorkFields);
+    if (Saved) E.Add(EMR_RESTOREDC, {Field(-1)});
+  }
   return E.Bytes();
 }
 
@@ -151,17 +159,30 @@ const TRecordKind Kinds[] = {
      },
      3},
     {"lines across a clip of a grid of rectangles", [] { return LinesUnderClipGrid(Side, 4000); }, 3},
-    {"a curved path flattened", [] { return PathWorkEmf(EMR_FLATTENPATH, {}, 2000, 3000, true); }},
-    {"a path widened", [] { return PathWorkEmf(EMR_WIDENPATH, {}, 2000, 3000); }},
+    {"a curved path flattened", [] { return PathWorkEmf(EMR_FLATTENPATH, {}, TPathForm::Curved); }},
+    {"a curved path flattened, then again and again",
+     [] { return PathWorkEmf(EMR_FLATTENPATH, {}, TPathForm::Curved, false, 24); }},
+    {"a path widened", [] { return PathWorkEmf(EMR_WIDENPATH, {}, TPathForm::Across); }},
     {"a path filled",
      [] {
-       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, 2000, 3000);
+       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Across);
+     }},
+    {"a path above the picture filled",
+     [] {
+       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 200);
      }},
     {"a path stroked",
      [] {
-       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, 2000, 3000);
+       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Across);
      }},
-    {"a path selected as the clip", [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_AND}, 2000, 3000); }},
+    {"a path above the picture stroked",
+     [] {
+       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 200);
+     }},
+    {"a path selected as the clip",
+     [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_AND}, TPathForm::Across); }},
+    {"a path above the picture selected as the clip",
+     [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 200); }},
 };
 
 double CpuSeconds() {
