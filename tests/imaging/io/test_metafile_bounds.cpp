@@ -208,6 +208,7 @@ TEST_F(TMetafileBounds, APenWiderThanThePictureCoversItWhereItReaches) {
 // is whole, as cheap as the rectangles the picture holds, with the pixels of the same file whose
 // clip is kept well past the picture for an offset (one of none at its end).
 TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
+  if (Sanitized) GTEST_SKIP() << "the sanitizers make each of the region's rectangles many times slower";
   const TLoaded Seed = LoadMetafile(ClipGridThen(TClipWork::Exclude, 2000));
   EXPECT_FALSE(Seed.Aborting);
   EXPECT_FALSE(Seed.Partial);
