@@ -25,6 +25,19 @@ inline bool IsDeviceContext(HDC DC) {
 // record after record, and it is cut to the surface once, where a drawing uses it. False, the
 // clip left where it was, when the move would leave the coordinate range.
 bool MoveClipRgn(HDC DC, Integer Dx, Integer Dy);
+// For its lifetime on this thread, tells whether the playback running may move its clip. One
+// whose records never do keeps what it sets cut to the surface; one that may keeps a reach past
+// it, which an offset can bring back into view.
+class TClipMovesScope {
+ public:
+  explicit TClipMovesScope(bool MayMove);
+  ~TClipMovesScope();
+  TClipMovesScope(const TClipMovesScope&) = delete;
+  TClipMovesScope& operator=(const TClipMovesScope&) = delete;
+
+ private:
+  bool FOuter;
+};
 
 // A COLORREF as the DC draws it: PALETTEINDEX through the selected palette (or the default
 // palette), PALETTERGB and other flag bytes dropped.

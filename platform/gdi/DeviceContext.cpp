@@ -615,16 +615,19 @@ std::optional<TRect> SurfaceInDevice(HDC DC) {
   return TRect{B.Left - O.X, B.Top - O.Y, B.Right - O.X, B.Bottom - O.Y};
 }
 
-// What a metafile's clipping region is cut to as it is set, and never cut to less: the surface
-// with its own width and height again on every side. Nothing drawn lies outside the surface, but
-// an offset may bring the part just outside it back; and a region of millions of rectangles far
-// off the surface (a grid made of two striped regions) must not be kept, saved and recombined
-// whole. Only a playback cuts: there the records decide the regions and the target stays; other
-// drawing keeps its clip as set, for a bitmap selected later.
+constinit thread_local bool GClipMayMove = true;
+
+// What a metafile's clipping region is cut to as it is set, and never cut to less. Nothing drawn
+// lies outside the surface, and a region of millions of rectangles far off it (a grid made of two
+// striped regions) must not be kept, saved and recombined whole. A playback whose records may
+// offset the clip keeps the surface with its own width and height again on every side, which an
+// offset may bring back; one that never moves it keeps the surface alone, as the work on a clip
+// follows its rectangles. Only a playback cuts: there the records decide the regions and the
+// target stays; other drawing keeps its clip as set, for a bitmap selected later.
 std::optional<TRect> ClipReach(HDC DC) {
   if (!GPaintBudget) return std::nullopt;
   const auto S = SurfaceInDevice(DC);
-  if (!S) return std::nullopt;
+  if (!S || !GClipMayMove) return S;
   const Int64 W = S->Width(), H = S->Height();
   auto Clamp = [](Int64 V) { return static_cast<Integer>(std::clamp<Int64>(V, INT32_MIN, INT32_MAX)); };
   return TRect{Clamp(S->Left - W), Clamp(S->Top - H), Clamp(S->Right + W), Clamp(S->Bottom + H)};
@@ -641,6 +644,10 @@ Integer ClipChanged(HDC DC) {
   if (const auto Reach = ClipReach(DC); Reach && Clip && !Covers(*Reach, Clip.Box()))
     Clip.Edit().IntersectRect(*Reach);
   DC->InvalidateClip();
+  // A memory DC's clip inside its surface is the clip it draws with: its complexity is read from
+  // the region, not from the copy cut to the surface, made where a drawing uses it.
+  if (const auto S = SurfaceInDevice(DC); S && Clip && DC->IsMemoryDC() && Covers(*S, Clip.Box()))
+    return Clip.Unmoved().Complexity();
   return DC->Clip().Complexity();
 }
 
@@ -671,6 +678,9 @@ Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
     if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
     TRegionData& Base = Clip.Edit();
     Base.Combine(Base, Operand, Mode);
+    // Two regions of a few bands each can combine to many more rectangles (stripes across
+    // stripes make a grid): those written are charged too.
+    ChargePaint(RegionRectCost * static_cast<Int64>(Base.Rects().size()));
   }
   return ClipChanged(DC);
 }
@@ -706,9 +716,17 @@ Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Intege
   return ClipChanged(DC);
 }
 
+TClipMovesScope::TClipMovesScope(bool MayMove) : FOuter(GClipMayMove) {
+  GClipMayMove = MayMove;
+}
+TClipMovesScope::~TClipMovesScope() {
+  GClipMayMove = FOuter;
+}
+
 bool MoveClipRgn(HDC DC, Integer Dx, Integer Dy) {
   TSharedRegion& Clip = DC->State.ClipRgn;
   if (!Clip || (Dx == 0 && Dy == 0)) return true;
+  GClipMayMove = true;
   // Moved, not cut: a clip moved out of view and back is whole again.
   TSharedRegion Moved = Clip;
   if (!Moved.Move(Dx, Dy)) return false;

@@ -992,6 +992,13 @@ bool ForEachRecord(const TEnhMetaFileObject* M, F&& Fn) {
   return false;
 }
 
+// Whether a record of the file offsets the clip (ClipReach).
+bool MovesClip(const TEnhMetaFileObject* M) {
+  bool Moves = false;
+  ForEachRecord(M, [&](std::size_t, DWORD Type, DWORD) { return !(Moves = Type == EMR_OFFSETCLIPRGN); });
+  return Moves;
+}
+
 bool IsMetafile(HENHMETAFILE M) {
   return M && M->ObjType == OBJ_ENHMETAFILE;
 }
@@ -1025,6 +1032,7 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
   auto Close = ScopeExit([&] { P.Close(); });
   const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
   TPaintBudgetScope Budget(Allowance.Work, Allowance.Memory);
+  const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
     return P.Play(Type, R) && !Budget.Exhausted();
@@ -1052,6 +1060,8 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
     const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
     Budget.emplace(Allowance.Work, Allowance.Memory);
   }
+  // The caller's own calls may move the clip too: a move then keeps later clips' reach.
+  const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD, DWORD) {
     if (Proc(DC, reinterpret_cast<HANDLETABLE*>(P.Handles.data()), RecordAt(Metafile, Pos), Objects, Data) &&
         !(Budget && Budget->Exhausted()))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PolygonScan.h"
@@ -119,8 +120,9 @@ struct TPointF {
 
 // Flattens one cubic Bezier (surface coordinates) into points after P0, ending exactly at P3,
 // charged per point; stretches wholly outside Window are cut to their last point.
-void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window,
-                   std::vector<TPoint>& Out);
+// Out is a std::vector or a TChargedVector of TPoint.
+template <class TPoints>
+void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window, TPoints& Out);
 // Fills polygons of surface points with the DC's brush by Mode, clipped; throws as
 // TPolygonScanner does.
 void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
@@ -234,21 +236,21 @@ void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TBru
 void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed);
 // Strokes a chain of outline pixels as open polylines, split where consecutive pixels are not
 // neighbours (pieces of a shape cut at the rows left out).
-void StrokePieces(HDC DC, TPenSetup& Pen, const std::vector<TPoint>& P);
+void StrokePieces(HDC DC, TPenSetup& Pen, const TChargedVector<TPoint>& P);
 
 // ---- Closed outlines of shapes ----
 // A closed outline through pixel positions, drawn with the pen and filled with the brush: the
 // brush fills the pixels whose centres lie inside the outline polygon taken through pixel
 // centres, minus the outline's own pixels when a pen draws them; then the pen draws the outline
 // (cosmetic: each pixel once; wide: stroked along it, round joins).
-void DrawClosedShape(HDC DC, const std::vector<TPoint>& Outline, bool FillInterior);
+void DrawClosedShape(HDC DC, const TChargedVector<TPoint>& Outline, bool FillInterior, bool WithPen = true);
 
 // Shapes given by one span of pixels per row (ellipses and rounded rectangles). Such a shape's
 // outline is its pixels with a 4-neighbour outside it: a closed 8-connected curve, so a 4-connected
 // fill started inside never leaks out. Spans[i] is row Top + i, [Left, Right) and never empty.
 struct TRowShape {
   Integer Top = 0;
-  std::vector<TSpan> Spans;
+  TChargedVector<TSpan> Spans;
   // Rows of the shape left out above or below: the first or last row built is not its edge.
   bool CutAbove = false, CutBelow = false;
   Integer Bottom() const { return Top + static_cast<Integer>(Spans.size()); }
@@ -262,14 +264,27 @@ TRowShape EllipseShape(const TRect& Box, Integer RowLo, Integer RowHi);
 TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo, Integer RowHi);
 // The outline pixels inside Window, by row then column.
 constexpr TRect Everywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-std::vector<TPoint> ShapeOutline(const TRowShape& Shape, const TRect& Window = Everywhere);
+TChargedVector<TPoint> ShapeOutline(const TRowShape& Shape, const TRect& Window = Everywhere);
+// A wide pen more than four times as wide as the target's larger side, and tens of thousands of
+// pixels wide: where its outline passes
+// within half its width of the target's middle it covers the target, elsewhere it misses it. Its
+// outline is not traced pixel by pixel (a pen of 2^31 units along a huge shape would trace every
+// row of the shape and millions of outline points, all of which reach the target).
+bool HugePen(HDC DC, const TPenSetup& Pen);
+// A huge pen along Outline (surface coordinates; Closed: back to its first point): the target
+// filled with its ink, or left, as above.
+// Past an open outline's ends only a flat cap's pen misses what lies beyond them.
+void DrawHugePen(HDC DC, const TPenSetup& Pen, const TPointF* Outline, std::size_t N, bool Closed);
+// Points of the ellipse through the edges of Box, counter-clockwise on screen from angle 0,
+// enough to place a huge pen by.
+TChargedVector<TPointF> EllipsePoints(const TRect& Box);
 // Where an outline is worth tracing: the clip box, as much again as it is large on each side, and
 // the pen's reach. Shapes inside it are traced whole; larger ones only inside it, so that their
 // work follows the target, not their size.
 TRect TraceWindow(HDC DC, const TPenSetup& Pen);
 bool WithinRect(const TRect& Inner, const TRect& Outer);
 // Outline pixels in order around (CX, CY), counter-clockwise on screen starting at angle 0.
-std::vector<TPoint> OrderAround(std::vector<TPoint> Pixels, double CX, double CY);
+TChargedVector<TPoint> OrderAround(const TChargedVector<TPoint>& Pixels, double CX, double CY);
 // Fills the shape with the brush and draws its outline with the pen (a cosmetic pen draws the
 // outline pixels, a wide pen strokes along them); the brush leaves the outline to the pen.
 void DrawRowShape(HDC DC, TPenSetup& Pen, const TRowShape& Shape, double CX, double CY);

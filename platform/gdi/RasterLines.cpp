@@ -69,7 +69,8 @@ struct TBezier {
 // Adds points I0 + 1 .. I1 of the curve to Out; a stretch wholly outside W keeps only its last
 // point, as the line to it from the stretch's first stays outside W too: inside W the curve is
 // drawn, filled and clipped by as before, and its work follows what W holds of it.
-void FlattenStretch(const TBezier& C, Integer I0, Integer I1, const TRect& W, std::vector<TPoint>& Out) {
+template <class TPoints>
+void FlattenStretch(const TBezier& C, Integer I0, Integer I1, const TRect& W, TPoints& Out) {
   const auto Add = [&](TPoint Q) {
     if (Out.empty() || !(Out.back() == Q)) Out.push_back(Q);
   };
@@ -87,11 +88,13 @@ void FlattenStretch(const TBezier& C, Integer I0, Integer I1, const TRect& W, st
 
 }  // namespace
 
-void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window,
-                   std::vector<TPoint>& Out) {
+template <class TPoints>
+void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window, TPoints& Out) {
   const TBezier C(P0, P1, P2, P3);
   FlattenStretch(C, 0, C.Steps, Window, Out);
 }
+template void FlattenBezier(TPointF, TPointF, TPointF, TPointF, const TRect&, std::vector<TPoint>&);
+template void FlattenBezier(TPointF, TPointF, TPointF, TPointF, const TRect&, TChargedVector<TPoint>&);
 
 namespace {
 
@@ -106,15 +109,16 @@ std::vector<POINT> FromCurrentPosition(HDC DC, const POINT* Points, DWORD Count)
 }
 
 // An open polyline in surface coordinates with the DC's pen.
-BOOL StrokeOpen(HDC DC, const std::vector<TPoint>& P) {
+template <class TPoints>
+BOOL StrokeOpen(HDC DC, const TPoints& P) {
   TPenSetup Pen = MakePenSetup(DC);
   StrokePolyline(DC, Pen, P.data(), P.size(), false);
   return TRUE;
 }
 
 // Surface points of a Bezier chain (1 + 3n logical points).
-std::vector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
-  std::vector<TPoint> Out;
+TChargedVector<TPoint> BezierPoints(HDC DC, const POINT* P, DWORD Count) {
+  TChargedVector<TPoint> Out;
   auto F = [&](const POINT& Q) {
     double X, Y;
     DC->ToSurfaceF(Q.X, Q.Y, X, Y);
@@ -517,6 +521,47 @@ TPenSetup MakePenSetup(HDC DC) {
   return P;
 }
 
+namespace {
+
+// A band of the clip a line crosses is found and entered by binary searches; a rectangle of it
+// visited sets up the line's range in it.
+constexpr Int64 ClipBandCost = 160;
+constexpr Int64 ClipRectVisitCost = 32;
+
+// Calls Fn for the clip rectangles the line L can light a pixel of, cut to the rows of their band
+// and the columns the line takes there. A clip of many rectangles (a grid) is walked band by band:
+// in each, only the rectangles across the line's few columns are visited, not every one in its box.
+// Each band and rectangle visited is charged.
+template <class F>
+void ForEachClipRectOnLine(HDC DC, const TLineSteps& L, F&& Fn) {
+  const TRect Box = L.Box();
+  if (DC->ClipIsRect()) return ForEachClipRect(DC, Box, Fn);
+  const std::vector<TRect>& Rects = DC->Clip().Rects();
+  const TRect* P = std::partition_point(Rects.data(), Rects.data() + Rects.size(),
+                                        [&](const TRect& X) { return X.Bottom <= Box.Top; });
+  const TRect* End = Rects.data() + Rects.size();
+  while (P != End && P->Top < Box.Bottom && !PaintBudgetSpent()) {
+    const Integer BandTop = P->Top;
+    const TRect* Band = std::partition_point(P, End, [&](const TRect& X) { return X.Top == BandTop; });
+    const Integer Top = std::max(P->Top, Box.Top), Bottom = std::min(P->Bottom, Box.Bottom);
+    Int64 Lo, Hi;
+    L.RangeIn({Box.Left, Top, Box.Right, Bottom}, Lo, Hi);
+    if (Lo < Hi) {
+      const TPoint First = L.PixelAt(Lo), Last = L.PixelAt(Hi - 1);
+      const Integer X0 = std::min(First.X, Last.X), X1 = std::max(First.X, Last.X) + 1;
+      const TRect* Q = std::partition_point(P, Band, [&](const TRect& X) { return X.Right <= X0; });
+      ChargePaint(ClipBandCost);
+      for (; Q != Band && Q->Left < X1; ++Q) {
+        ChargePaint(ClipRectVisitCost);
+        Fn(TRect{std::max(Q->Left, X0), Top, std::min(Q->Right, X1), Bottom});
+      }
+    }
+    P = Band;
+  }
+}
+
+}  // namespace
+
 void DrawCosmeticLineClipped(HDC DC, TPoint A, TPoint B, TPenSetup& Pen) {
   const TLineSteps L(A, B);
   if (L.Length == 0) return;
@@ -529,11 +574,11 @@ void DrawCosmeticLineClipped(HDC DC, TPoint A, TPoint B, TPenSetup& Pen) {
       // The usual wire-frame segment: nothing to clip.
       SolidLineRange(L, 0, L.Length, Ink);
     } else {
-      ForEachClipRect(DC, L.Box(), [&](const TRect& R) { SolidLineIn(L, R, Ink); });
+      ForEachClipRectOnLine(DC, L, [&](const TRect& R) { SolidLineIn(L, R, Ink); });
     }
   } else {
     const TDash& D = Pen.Dash;
-    ForEachClipRect(DC, L.Box(), [&](const TRect& R) {
+    ForEachClipRectOnLine(DC, L, [&](const TRect& R) {
       WalkLine(L, R, [&](Integer X, Integer Y, Int64 I) {
         if (D.IsOn(I))
           Ink.Pixel(X, Y);
@@ -708,8 +753,9 @@ void AddPenStroke(TShapeFiller& Filler, const TRect& Area, const TPointF* P, std
 void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool Closed) {
   if (Pen.Null || N < 2) return;
   if (Pen.Wide) {
-    std::vector<TPointF> F(N);
+    TChargedVector<TPointF> F(N);
     for (std::size_t I = 0; I < N; ++I) F[I] = {static_cast<double>(P[I].X), static_cast<double>(P[I].Y)};
+    if (HugePen(DC, Pen)) return DrawHugePen(DC, Pen, F.data(), N, Closed);
     TShapeFiller Filler(DC->ClipBox());
     AddPenStroke(Filler, DC->ClipBox(), F.data(), N, Closed, Pen);
     FillShapeClipped(DC, Filler, WINDING, Pen.Ink);
@@ -732,7 +778,7 @@ void StrokePolyline(HDC DC, TPenSetup& Pen, const TPoint* P, std::size_t N, bool
   if (Closed) DrawCosmeticLineClipped(DC, P[N - 1], P[0], Pen);
 }
 
-void StrokePieces(HDC DC, TPenSetup& Pen, const std::vector<TPoint>& P) {
+void StrokePieces(HDC DC, TPenSetup& Pen, const TChargedVector<TPoint>& P) {
   std::size_t Start = 0;
   for (std::size_t I = 1; I <= P.size(); ++I) {
     if (I < P.size() && std::abs(P[I].X - P[I - 1].X) <= 1 && std::abs(P[I].Y - P[I - 1].Y) <= 1) continue;

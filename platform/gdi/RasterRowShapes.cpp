@@ -6,6 +6,10 @@
 
 namespace {
 
+// A point of a huge pen's outline is measured against the target's middle.
+constexpr Int64 HugePenPointCost = 8;
+constexpr Int64 HugePenWidth = 1 << 15;
+
 // Row Y of the ellipse through the edges of Box: the pixels whose centres lie inside or on it.
 TSpan EllipseRow(const TRect& Box, Integer Y) {
   const double A = Box.Width() / 2.0, B = Box.Height() / 2.0;
@@ -42,10 +46,50 @@ void OutlineRuns(const TRowShape& S, std::size_t I, F&& Fn) {
 
 }  // namespace
 
+bool HugePen(HDC DC, const TPenSetup& Pen) {
+  const TRect& C = DC->ClipBox();
+  // Ordinary drawings never come near: a pen of tens of thousands of pixels is placed by its outline
+  // only however small the clip, as a clip box straddling the pen's edge is filled or left whole.
+  return !Pen.Null && Pen.Wide &&
+         Pen.Width > std::max<Int64>(4 * Int64{std::max(C.Width(), C.Height())} + 64, HugePenWidth);
+}
+
+void DrawHugePen(HDC DC, const TPenSetup& Pen, const TPointF* P, std::size_t N, bool Closed) {
+  const TRect& C = DC->ClipBox();
+  if (Pen.Null || N == 0 || C.Width() <= 0 || C.Height() <= 0) return;
+  ChargePaint(HugePenPointCost * static_cast<Int64>(N));
+  const double X = (C.Left + C.Right) / 2.0, Y = (C.Top + C.Bottom) / 2.0;
+  const bool Flat = !Closed && Pen.EndCap == PS_ENDCAP_FLAT;
+  double Nearest = 1e300;
+  for (std::size_t I = 0; I < N && !PaintBudgetSpent(); ++I) {
+    const TPointF A = P[I], B = I + 1 < N ? P[I + 1] : Closed ? P[0] : A;
+    const double DX = B.X - A.X, DY = B.Y - A.Y, Len2 = DX * DX + DY * DY;
+    double T = Len2 > 0 ? ((X - A.X) * DX + (Y - A.Y) * DY) / Len2 : 0.0;
+    if (Flat && ((I == 0 && T < 0) || (I + 2 == N && T > 1) || N == 1)) continue;
+    T = std::clamp(T, 0.0, 1.0);
+    Nearest = std::min(Nearest, std::hypot(A.X + T * DX - X, A.Y + T * DY - Y));
+  }
+  if (Nearest <= Pen.Width / 2.0) FillRectClipped(DC, {C.Left, C.Top, C.Right, C.Bottom}, Pen.Ink);
+}
+
+TChargedVector<TPointF> EllipsePoints(const TRect& Box) {
+  constexpr Integer N = 4096;
+  constexpr double TwoPi = 6.28318530717958647692;
+  const double RX = Box.Width() / 2.0, RY = Box.Height() / 2.0, CX = Box.Left + RX, CY = Box.Top + RY;
+  ChargePaint(CurvePointCost * N);
+  TChargedVector<TPointF> Out(N);
+  for (Integer I = 0; I < N; ++I)
+    Out[I] = {CX + RX * std::cos(TwoPi * I / N), CY - RY * std::sin(TwoPi * I / N)};
+  return Out;
+}
+
 TRect TraceWindow(HDC DC, const TPenSetup& Pen) {
   const TRect& C = DC->ClipBox();
-  // A mitred join reaches up to five widths from its corner.
-  const Int64 Reach = Pen.Wide ? 5 * Int64{Pen.Width} + 4 : 4;
+  // A join reaches half the width from its corner (a square cap's corner a little more), a mitre
+  // up to the miter limit's half widths.
+  const double Half = Pen.Width / 2.0 * std::max(Pen.Join == PS_JOIN_MITER ? Pen.MiterLimit : 1.0, 1.5);
+  // A huge pen's outline only places it (DrawHugePen): traced near the target.
+  const Int64 Reach = Pen.Wide && !HugePen(DC, Pen) ? static_cast<Int64>(Half) + 4 : 4;
   const Int64 Margin = std::max(C.Width(), C.Height()) + Reach;
   const auto Cut = [&](Int64 V) {
     return static_cast<Integer>(std::clamp<Int64>(V, -ShapeCoordLimit, ShapeCoordLimit));
@@ -64,7 +108,10 @@ TRowShape EllipseShape(const TRect& Box, Integer RowLo, Integer RowHi) {
   const Integer Bottom = std::min(Box.Bottom, RowHi);
   S.CutAbove = S.Top > Box.Top, S.CutBelow = Bottom < Box.Bottom;
   if (Bottom > S.Top) ChargePaint(RowShapeCost * (Int64{Bottom} - S.Top));
-  for (Integer Y = S.Top; Y < Bottom; ++Y) S.Spans.push_back(EllipseRow(Box, Y));
+  for (Integer Y = S.Top; Y < Bottom; ++Y) {
+    if (PaintBudgetSpent()) return S.CutBelow = true, S;
+    S.Spans.push_back(EllipseRow(Box, Y));
+  }
   return S;
 }
 
@@ -78,6 +125,7 @@ TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo
   S.CutAbove = S.Top > Box.Top, S.CutBelow = Bottom < Box.Bottom;
   if (Bottom > S.Top) ChargePaint(RowShapeCost * (Int64{Bottom} - S.Top));
   for (Integer Y = S.Top; Y < Bottom; ++Y) {
+    if (PaintBudgetSpent()) return S.CutBelow = true, S;
     const Integer FromTop = Y - Box.Top, FromBottom = Box.Bottom - 1 - Y;
     Integer R;
     if (2 * FromTop < EH - 1)
@@ -94,25 +142,25 @@ TRowShape RoundRectShape(const TRect& Box, Integer EW, Integer EH, Integer RowLo
   return S;
 }
 
-std::vector<TPoint> ShapeOutline(const TRowShape& S, const TRect& Window) {
-  std::vector<TPoint> Out;
+TChargedVector<TPoint> ShapeOutline(const TRowShape& S, const TRect& Window) {
+  TChargedVector<TPoint> Out;
   // A row where the shape was cut off has no neighbour there to tell its outline by: left out.
   const Integer From = std::max(S.Top + S.CutAbove, Window.Top),
                 To = std::min(S.Bottom() - S.CutBelow, Window.Bottom);
-  for (Integer Y = From; Y < To; ++Y) {
+  for (Integer Y = From; Y < To && !PaintBudgetSpent(); ++Y) {
     OutlineRuns(S, static_cast<std::size_t>(Y - S.Top), [&](Integer X0, Integer X1) {
       X0 = std::max(X0, Window.Left), X1 = std::min(X1, Window.Right);
+      if (X0 < X1) ChargePaint(X1 - X0);
       for (Integer X = X0; X < X1; ++X) Out.push_back({X, Y});
     });
   }
-  ChargePaint(static_cast<Int64>(Out.size()));
   return Out;
 }
 
-std::vector<TPoint> OrderAround(std::vector<TPoint> Pixels, double CX, double CY) {
+TChargedVector<TPoint> OrderAround(const TChargedVector<TPoint>& Pixels, double CX, double CY) {
   constexpr double TwoPi = 6.28318530717958647692;
-  std::vector<std::pair<double, double>> Key(Pixels.size());
-  std::vector<std::size_t> Index(Pixels.size());
+  TChargedVector<std::pair<double, double>> Key(Pixels.size());
+  TChargedVector<std::size_t> Index(Pixels.size());
   for (std::size_t I = 0; I < Pixels.size(); ++I) {
     double A = std::atan2(CY - Pixels[I].Y, Pixels[I].X - CX);
     if (A < 0) A += TwoPi;
@@ -121,7 +169,7 @@ std::vector<TPoint> OrderAround(std::vector<TPoint> Pixels, double CX, double CY
   }
   ChargePaint(static_cast<Int64>(Pixels.size()) * (OutlineOrderCost + std::bit_width(Pixels.size())));
   std::sort(Index.begin(), Index.end(), [&](std::size_t A, std::size_t B) { return Key[A] < Key[B]; });
-  std::vector<TPoint> Out(Pixels.size());
+  TChargedVector<TPoint> Out(Pixels.size());
   for (std::size_t I = 0; I < Index.size(); ++I) Out[I] = Pixels[Index[I]];
   return Out;
 }
@@ -149,13 +197,13 @@ void DrawRowShape(HDC DC, TPenSetup& Pen, const TRowShape& S, double CX, double 
     }
   }
   // A shape far larger than the target has its outline traced only where the pen can reach it.
-  std::vector<TPoint> Outline = ShapeOutline(S, TraceWindow(DC, Pen));
+  const TChargedVector<TPoint> Outline = ShapeOutline(S, TraceWindow(DC, Pen));
   if (!Pen.Wide && !Pen.Dash.Active()) {
     for (const TPoint& P : Outline)
       if (InClip(DC, P.X, P.Y)) Pen.Ink.Pixel(P.X, P.Y);
     return;
   }
-  const std::vector<TPoint> Ring = OrderAround(std::move(Outline), CX, CY);
+  const TChargedVector<TPoint> Ring = OrderAround(Outline, CX, CY);
   if (Pen.Wide) {
     // Pieces cut off by the rows left out are stroked apart.
     std::size_t Start = 0;
@@ -172,7 +220,7 @@ void DrawRowShape(HDC DC, TPenSetup& Pen, const TRowShape& S, double CX, double 
       StrokePolyline(DC, Pen, Ring.data(), N, true);
       return;
     }
-    std::vector<TPoint> Piece;
+    TChargedVector<TPoint> Piece;
     Start = (Cut + 1) % N;
     for (std::size_t K = 0; K < N; ++K) {
       const TPoint P = Ring[(Start + K) % N];

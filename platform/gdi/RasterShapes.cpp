@@ -46,10 +46,11 @@ TRect InsideFrameBox(const TRect& B, const TPenSetup& Pen) {
   return R;
 }
 
-// Rows of a shape worth building: the clip box and a margin for the pen and the outline test.
+// Rows of a shape worth building: the clip box and a margin for the pen and the outline test. A
+// huge pen is placed by the shape's ideal outline (DrawHugePen), not by its rows.
 void ShapeRows(HDC DC, const TPenSetup& Pen, Integer& Lo, Integer& Hi) {
   const TRect& C = DC->ClipBox();
-  const Integer Margin = (Pen.Wide ? Pen.Width : 0) + 2;
+  const Integer Margin = (Pen.Wide && !HugePen(DC, Pen) ? Pen.Width : 0) + 2;
   Lo = C.Top - Margin;
   Hi = C.Bottom + Margin;
 }
@@ -66,6 +67,12 @@ void OutlineRows(HDC DC, const TPenSetup& Pen, const TRect& Box, Integer& Lo, In
 
 double AngleOf(double X, double Y, double CX, double CY) {
   return std::atan2(CY - Y, X - CX);
+}
+
+// The pen with nothing to draw: the shape's inside as a wide pen leaves it to the brush.
+TPenSetup BrushOnly(TPenSetup Pen) {
+  Pen.Null = true;
+  return Pen;
 }
 
 // Pixel-index centre of a box.
@@ -105,11 +112,11 @@ TArcSweep SweepOf(HDC DC, const TRect& B, TPoint S, TPoint E) {
 // The ellipse outline pixels of rows [RowLo, RowHi) inside Window, from the start radial to the
 // end radial (both included), in drawing order, each with how far past the start radial it lies.
 // The same radial twice gives the whole ellipse.
-std::vector<std::pair<double, TPoint>> ArcPixels(const TRect& B, const TArcSweep& A, Integer RowLo,
-                                                 Integer RowHi, const TRect& Window) {
-  const std::vector<TPoint> Ring =
+TChargedVector<std::pair<double, TPoint>> ArcPixels(const TRect& B, const TArcSweep& A, Integer RowLo,
+                                                    Integer RowHi, const TRect& Window) {
+  const TChargedVector<TPoint> Ring =
       OrderAround(ShapeOutline(EllipseShape(B, RowLo, RowHi), Window), A.CX, A.CY);
-  std::vector<std::pair<double, TPoint>> Sel;
+  TChargedVector<std::pair<double, TPoint>> Sel;
   for (const TPoint& P : Ring) {
     const double D = A.Rel(AngleOf(P.X, P.Y, A.CX, A.CY));
     if (D <= A.Span + 1e-9 || D >= 2 * Pi - 1e-9) Sel.emplace_back(D >= 2 * Pi - 1e-9 ? 0.0 : D, P);
@@ -118,8 +125,8 @@ std::vector<std::pair<double, TPoint>> ArcPixels(const TRect& B, const TArcSweep
   return Sel;
 }
 
-std::vector<TPoint> PointsOf(const std::vector<std::pair<double, TPoint>>& Sel) {
-  std::vector<TPoint> Out;
+TChargedVector<TPoint> PointsOf(const TChargedVector<std::pair<double, TPoint>>& Sel) {
+  TChargedVector<TPoint> Out;
   Out.reserve(Sel.size());
   for (const auto& [D, P] : Sel) Out.push_back(P);
   return Out;
@@ -134,7 +141,8 @@ TPoint ArcEnd(const TRect& B, const TArcSweep& A, bool Last) {
   const TPoint Q{RoundCoord(A.CX + RX * std::cos(T)), RoundCoord(A.CY - RY * std::sin(T))};
   constexpr Integer Near = 8;
   const TRect Around{Q.X - Near, Q.Y - Near, Q.X + Near + 1, Q.Y + Near + 1};
-  const std::vector<std::pair<double, TPoint>> P = ArcPixels(B, A, Around.Top - 1, Around.Bottom + 1, Around);
+  const TChargedVector<std::pair<double, TPoint>> P =
+      ArcPixels(B, A, Around.Top - 1, Around.Bottom + 1, Around);
   if (P.empty()) return Q;
   return Last ? P.back().second : P.front().second;
 }
@@ -144,12 +152,12 @@ TPoint ArcEnd(const TRect& B, const TArcSweep& A, bool Last) {
 // ellipse turns or crosses W's lines, so that each stretch outside lies on one side of W and runs
 // one way. The arc's own end pixels, where they lie outside, are reached from W's edge straight
 // out and back: lines from them (a chord, a pie's radials, an ArcTo's line) keep their pixels.
-std::vector<TPoint> CutArcPath(const TRect& B, const TArcSweep& A, const TRect& W) {
+TChargedVector<TPoint> CutArcPath(const TRect& B, const TArcSweep& A, const TRect& W) {
   struct TAt {
     double D;
     TPoint P;
   };
-  std::vector<TAt> Path;
+  TChargedVector<TAt> Path;
   for (const auto& [D, P] : ArcPixels(B, A, W.Top - 1, W.Bottom + 1, W)) Path.push_back({D, P});
   const double RX = B.Width() / 2.0, RY = B.Height() / 2.0;
   const auto Inside = [&](double X, double Y) {
@@ -173,7 +181,7 @@ std::vector<TPoint> CutArcPath(const TRect& B, const TArcSweep& A, const TRect& 
     if (const double S = (A.CY - Y) / RY; std::fabs(S) <= 1)
       for (const double T : {std::asin(S), Pi - std::asin(S)}) Add(T);
   std::stable_sort(Path.begin(), Path.end(), [](const TAt& X, const TAt& Y) { return X.D < Y.D; });
-  std::vector<TPoint> Out;
+  TChargedVector<TPoint> Out;
   const TPoint First = ArcEnd(B, A, false), Last = ArcEnd(B, A, true);
   if (!Inside(First.X, First.Y)) Out.insert(Out.end(), {First, OnEdge(First.X, First.Y)});
   for (const TAt& P : Path)
@@ -183,6 +191,35 @@ std::vector<TPoint> CutArcPath(const TRect& B, const TArcSweep& A, const TRect& 
 }
 
 enum class TArcKind { Arc, ArcTo, Chord, Pie };
+
+// The points of the ideal ellipse of the arc's box from its start radial to its end one, in order.
+TChargedVector<TPointF> ArcPoints(const TRect& B, const TArcSweep& A) {
+  const TChargedVector<TPointF> Whole = EllipsePoints(B);
+  TChargedVector<std::pair<double, TPointF>> Sel;
+  for (const TPointF& P : Whole)
+    if (const double D = A.Rel(AngleOf(P.X - 0.5, P.Y - 0.5, A.CX, A.CY)); D <= A.Span)
+      Sel.emplace_back(D, P);
+  std::stable_sort(Sel.begin(), Sel.end(), [](const auto& X, const auto& Y) { return X.first < Y.first; });
+  TChargedVector<TPointF> Out;
+  Out.reserve(Sel.size());
+  for (const auto& [D, P] : Sel) Out.push_back(P);
+  return Out;
+}
+
+// The ideal outline of a rounded rectangle: its corners' quarter ellipses joined by its sides.
+TChargedVector<TPointF> RoundRectPoints(const TRect& B, Integer EW, Integer EH) {
+  const TRect Corners[4] = {{B.Right - EW, B.Top, B.Right, B.Top + EH},
+                            {B.Left, B.Top, B.Left + EW, B.Top + EH},
+                            {B.Left, B.Bottom - EH, B.Left + EW, B.Bottom},
+                            {B.Right - EW, B.Bottom - EH, B.Right, B.Bottom}};
+  TChargedVector<TPointF> Out;
+  for (std::size_t Q = 0; Q < 4; ++Q) {
+    const TChargedVector<TPointF> E = EllipsePoints(Corners[Q]);
+    const std::size_t N = E.size() / 4;
+    for (std::size_t I = Q * N; I <= (Q + 1) * N; ++I) Out.push_back(E[I % E.size()]);
+  }
+  return Out;
+}
 
 // Shapes under a rotating or shearing world transform: sampled in logical space, transformed
 // point by point, and drawn as polygons (or an open polyline for arcs).
@@ -278,7 +315,7 @@ BOOL DrawTransformedArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, 
 // the ellipse's turns outside it, so that the work follows the target.
 BOOL DrawCutArc(HDC DC, TPenSetup& Pen, TArcKind Kind, const TRect& Box, const TArcSweep& Sweep,
                 const TRect& Window) {
-  std::vector<TPoint> Path = CutArcPath(Box, Sweep, Window);
+  TChargedVector<TPoint> Path = CutArcPath(Box, Sweep, Window);
   if (Path.empty()) return TRUE;
   if (Kind == TArcKind::Chord || Kind == TArcKind::Pie) {
     if (Kind == TArcKind::Pie)
@@ -294,6 +331,31 @@ BOOL DrawCutArc(HDC DC, TPenSetup& Pen, TArcKind Kind, const TRect& Box, const T
   }
   // The points on the window's edge are stroked apart, out of the pen's reach of the target.
   StrokePieces(DC, Pen, Path);
+  return TRUE;
+}
+
+// An arc with a huge pen: a chord's or pie's inside filled from its pixels near the target, the pen
+// placed by the ideal arc.
+BOOL DrawHugePenArc(HDC DC, const TPenSetup& Pen, TArcKind Kind, const TRect& Box, const TArcSweep& Sweep) {
+  const TPoint Centre{static_cast<Integer>(std::floor(MidX(Box) + 0.5)),
+                      static_cast<Integer>(std::floor(MidY(Box) + 0.5))};
+  if (Kind == TArcKind::Chord || Kind == TArcKind::Pie) {
+    const TRect Window = TraceWindow(DC, Pen);
+    TChargedVector<TPoint> Path = WithinRect(Box, Window)
+                                      ? PointsOf(ArcPixels(Box, Sweep, Box.Top, Box.Bottom, Everywhere))
+                                      : CutArcPath(Box, Sweep, Window);
+    if (Path.empty()) return TRUE;
+    if (Kind == TArcKind::Pie) Path.push_back(Centre);
+    DrawClosedShape(DC, Path, true, false);
+  }
+  TChargedVector<TPointF> Ideal = ArcPoints(Box, Sweep);
+  if (Kind == TArcKind::Pie) Ideal.push_back({Centre.X + 0.5, Centre.Y + 0.5});
+  if (Kind == TArcKind::ArcTo) {
+    const TPoint Cur = DC->ToSurface(DC->State.CurPos);
+    Ideal.insert(Ideal.begin(), {Cur.X + 0.5, Cur.Y + 0.5});
+    DC->State.CurPos = DC->FromSurface(ArcEnd(Box, Sweep, true));
+  }
+  DrawHugePen(DC, Pen, Ideal.data(), Ideal.size(), Kind == TArcKind::Chord || Kind == TArcKind::Pie);
   return TRUE;
 }
 
@@ -323,11 +385,12 @@ BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, 
   const TRect Box = InsideFrameBox(BoxToSurface(DC, L, T, R, B), Pen);
   if (!DrawableBox(Box)) return TRUE;
   const TArcSweep Sweep = SweepOf(DC, Box, DC->ToSurface({XS, YS}), DC->ToSurface({XE, YE}));
+  if (HugePen(DC, Pen)) return DrawHugePenArc(DC, Pen, Kind, Box, Sweep);
   const TRect Window = TraceWindow(DC, Pen);
   if (!WithinRect(Box, Window)) return DrawCutArc(DC, Pen, Kind, Box, Sweep, Window);
   Integer RowLo = Box.Top, RowHi = Box.Bottom;
   if (Kind == TArcKind::Arc) OutlineRows(DC, Pen, Box, RowLo, RowHi);
-  std::vector<TPoint> P = PointsOf(ArcPixels(Box, Sweep, RowLo, RowHi, Everywhere));
+  TChargedVector<TPoint> P = PointsOf(ArcPixels(Box, Sweep, RowLo, RowHi, Everywhere));
   if (P.empty()) return TRUE;
   switch (Kind) {
     case TArcKind::Arc:
@@ -355,13 +418,14 @@ BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, 
 
 }  // namespace
 
-void DrawClosedShape(HDC DC, const std::vector<TPoint>& Ring, bool FillInterior) {
+void DrawClosedShape(HDC DC, const TChargedVector<TPoint>& Ring, bool FillInterior, bool WithPen) {
   if (Ring.empty()) return;
   TPenSetup Pen = MakePenSetup(DC);
+  if (!WithPen) Pen.Null = true;
   const bool Cosmetic = !Pen.Null && !Pen.Wide;
   const TRect Box = DC->ClipBox();
   // The outline's own pixels inside the clip box, by row.
-  std::vector<TPoint> Pix;
+  TChargedVector<TPoint> Pix;
   if (Cosmetic) {
     const std::size_t N = Ring.size();
     if (N == 1) {
@@ -378,7 +442,7 @@ void DrawClosedShape(HDC DC, const std::vector<TPoint>& Ring, bool FillInterior)
   if (FillInterior && Ring.size() >= 3) {
     TBrushPainter Brush(DC, DC->State.Brush);
     if (!Brush.IsNull()) {
-      std::vector<TPointF> Poly(Ring.size());
+      TChargedVector<TPointF> Poly(Ring.size());
       for (std::size_t I = 0; I < Ring.size(); ++I) Poly[I] = {Ring[I].X + 0.5, Ring[I].Y + 0.5};
       TShapeFiller Filler;
       Filler.AddPolygon(Poly.data(), Poly.size(), true);
@@ -456,6 +520,13 @@ BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (Fill.Width() <= 0 || Fill.Height() <= 0) return TRUE;
   Integer Lo, Hi;
   OutlineRows(DC, Pen, Fill, Lo, Hi);
+  if (HugePen(DC, Pen)) {
+    TPenSetup NoPen = BrushOnly(Pen);
+    DrawRowShape(DC, NoPen, EllipseShape(Fill, Lo, Hi), MidX(Fill), MidY(Fill));
+    const TChargedVector<TPointF> Outline = EllipsePoints(Fill);
+    DrawHugePen(DC, Pen, Outline.data(), Outline.size(), true);
+    return TRUE;
+  }
   DrawRowShape(DC, Pen, EllipseShape(Fill, Lo, Hi), MidX(Fill), MidY(Fill));
   return TRUE;
 }
@@ -493,8 +564,15 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
   if (Fill.Width() <= 0 || Fill.Height() <= 0) return TRUE;
   Integer Lo, Hi;
   OutlineRows(DC, Pen, Fill, Lo, Hi);
-  DrawRowShape(DC, Pen, RoundRectShape(Fill, std::max(EW, 1), std::max(EH, 1), Lo, Hi), MidX(Fill),
-               MidY(Fill));
+  EW = std::clamp(EW, 1, Fill.Width()), EH = std::clamp(EH, 1, Fill.Height());
+  if (HugePen(DC, Pen)) {
+    TPenSetup NoPen = BrushOnly(Pen);
+    DrawRowShape(DC, NoPen, RoundRectShape(Fill, EW, EH, Lo, Hi), MidX(Fill), MidY(Fill));
+    const TChargedVector<TPointF> Outline = RoundRectPoints(Fill, EW, EH);
+    DrawHugePen(DC, Pen, Outline.data(), Outline.size(), true);
+    return TRUE;
+  }
+  DrawRowShape(DC, Pen, RoundRectShape(Fill, EW, EH, Lo, Hi), MidX(Fill), MidY(Fill));
   return TRUE;
 }
 

@@ -3,6 +3,8 @@
 // clipping regions once took gigabytes load under a pinned peak, cut short where they must be.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -121,6 +123,105 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
     EXPECT_NE(Peak.Result, 0) << "no picture";
     EXPECT_LT(Peak.PeakGrowthKB, PinnedKB) << (Peak.Result == 2 ? "complete" : "partial");
   }
+}
+
+// Geometry a small file makes huge, and each within the library's bound for its picture: shapes
+// drawn with a pen 2^31 - 1 units wide (which reaches the picture from every point of an outline
+// hundreds of millions of pixels long), thin lines across a clip of a grid of one-pixel rectangles
+// (each segment's box holds thousands of them), and a pen 100,000 pixels wide along 8,000 beziers.
+// These took tens of seconds and gigabytes. The child is ended past a few seconds of processor
+// time; under the sanitizers the allowance is smaller, each unit being many times slower.
+TEST_F(TMetafileBounds, HugePensAndClipWalksLoadUnderAPinnedPeak) {
+  constexpr Integer Tall = (1 << 27) - 2;
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+    Integer Side;
+  };
+  const TCase Cases[] = {
+      {"ellipse", HugePenShapeEmf(EMR_ELLIPSE, {0, -Tall, 256, Tall}), 256},
+      {"rounded rectangle", HugePenShapeEmf(EMR_ROUNDRECT, {0, -Tall, 256, Tall}), 256},
+      {"pie", HugePenShapeEmf(EMR_PIE, {0, -Tall, 256, Tall}), 256},
+      {"arc", HugePenShapeEmf(EMR_ARC, {-Tall, -Tall, Tall, Tall}), 256},
+      {"lines under a clip grid", LinesUnderClipGrid(512, 6000), 512},
+      {"wide pen along 8000 beziers", WidePenDiagonal(8000), 256},
+  };
+  if (Sanitized) PlaybackWorkLimits.Work = Int64{1} << 27;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_LT(C.File.size(), 200u << 10);
+    const Int64 Bound = IEWorkPerPictureByte * 3 * C.Side * C.Side + IEWorkBudgetBytes;
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          const rlimit Processor{3, 4};  // seconds: past them the child is ended
+          if (setrlimit(RLIMIT_CPU, &Processor) != 0) return 9;
+          const TLoaded L = LoadMetafile(C.File);
+          return L.Aborting || L.Width != C.Side ? 0 : 1;
+        },
+        60);
+    EXPECT_TRUE(Peak.Finished) << "past its processor time";
+    if (!Peak.Finished) continue;
+    EXPECT_EQ(Peak.Result, 1) << "no picture";
+    EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(Bound) / 1024);
+  }
+}
+
+// A pen far wider than the picture covers it where its outline passes within half its width of
+// the picture, and leaves the brush's inside elsewhere: a box 4,000,000 pixels wide around a
+// 64-pixel picture, its outline 2,000,000 pixels off, drawn with pens either side of twice that.
+TEST_F(TMetafileBounds, APenWiderThanThePictureCoversItWhereItReaches) {
+  constexpr Integer Far = 2000000;
+  for (const DWORD Kind : {EMR_ELLIPSE, EMR_ROUNDRECT, EMR_PIE}) {
+    for (const Integer Width : {3 * Far, Far}) {
+      SCOPED_TRACE(testing::Message() << "kind " << Kind << ", pen " << Width);
+      TEmf E;
+      E.Picture(64);
+      E.Add(EMR_CREATEPEN, {1, PS_SOLID, Field(Width), 0, 0x0000FF});
+      E.Add(EMR_SELECTOBJECT, {1});
+      E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+      std::vector<DWORD> Fields{Field(32 - Far), Field(32 - Far), Field(32 + Far), Field(32 + Far)};
+      if (Kind == EMR_ROUNDRECT) Fields.insert(Fields.end(), {Field(Far), Field(Far)});
+      if (Kind == EMR_PIE) Fields.insert(Fields.end(), {Field(32 + Far), 0, 32, Field(32 + Far)});
+      E.Add(Kind, Fields);
+      TZezudIdIO IO(nullptr);
+      TMemoryStream S;
+      const std::vector<Byte> Bytes = E.Bytes();
+      S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+      S.SetPosition(0);
+      IO.LoadFromStreamMetafile(&S, -1, -1, false);
+      ASSERT_FALSE(IO.GetPartialLoad());
+      TIEBitmap* B = IO.GetIEBitmap();
+      ASSERT_EQ(B->GetWidth(), 64);
+      // A pie's radials meet in the picture's middle.
+      const bool Reaches = Width > Far * 2 || Kind == EMR_PIE;
+      for (const Integer Y : {0, 31, 63})
+        for (const Integer X : {0, 31, 63}) {
+          const auto* P = static_cast<const Byte*>(B->GetScanline(Y)) + 3 * X;
+          EXPECT_EQ(P[2], Reaches ? 0xFF : 0) << X << ", " << Y;
+          EXPECT_EQ(P[1], 0) << X << ", " << Y;
+        }
+    }
+  }
+}
+
+// A clip cut by thousands of rectangles, never offset, is kept cut to the picture: the drawing
+// is whole, as cheap as the rectangles the picture holds, with the pixels of the same file whose
+// clip is kept well past the picture for an offset (one of none at its end).
+TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
+  if (Sanitized) GTEST_SKIP() << "the sanitizers make each of the region's rectangles many times slower";
+  const TLoaded Seed = LoadMetafile(ClipGridThen(TClipWork::Exclude, 2000));
+  EXPECT_FALSE(Seed.Aborting);
+  EXPECT_FALSE(Seed.Partial);
+  const auto Cut = [](bool OffsetAfter) {
+    TEmf E = ClipGrid();
+    for (Integer I = 0; I < 100; ++I)
+      E.Add(EMR_EXCLUDECLIPRECT, {Field(I % ClipGridSide), 0, Field(I % ClipGridSide + 1), 1});
+    E.Add(EMR_RECTANGLE, {0, 0, Field(ClipGridSide), Field(ClipGridSide)});
+    if (OffsetAfter) E.Add(EMR_OFFSETCLIPRGN, {0, 0});
+    return E.Bytes();
+  };
+  Unbudgeted();
+  EXPECT_EQ(LoadMetafile(Cut(false)).Hash, LoadMetafile(Cut(true)).Hash);
 }
 
 // Past the memory allowance a drawing is cut short and says so: the grid (a region of 36864

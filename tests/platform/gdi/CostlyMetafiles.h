@@ -246,3 +246,39 @@ inline std::vector<Byte> WidePenDiagonal(Integer Segments) {
   E.Add(EMR_POLYBEZIER, Fields);
   return E.Bytes();
 }
+
+// A pen 2^31 - 1 units wide, then one shape of the given kind (EMR_ELLIPSE, EMR_ROUNDRECT, EMR_PIE,
+// EMR_ARC) in Box on a 256-pixel picture: the pen reaches the picture from every point of the
+// outline, however far the box reaches.
+inline std::vector<Byte> HugePenShapeEmf(DWORD Kind, const RECT& Box) {
+  TEmf E;
+  E.Picture(256);
+  E.Add(EMR_CREATEPEN, {1, PS_SOLID, 0x7FFFFFFF, 0, 0x0000FF});
+  E.Add(EMR_SELECTOBJECT, {1});
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  std::vector<DWORD> Fields{Field(Box.Left), Field(Box.Top), Field(Box.Right), Field(Box.Bottom)};
+  if (Kind == EMR_ROUNDRECT) Fields.insert(Fields.end(), {Field((Box.Right - Box.Left) / 3), 64});
+  if (Kind == EMR_PIE || Kind == EMR_ARC)
+    Fields.insert(Fields.end(), {Field(Box.Right), 0, 0, Field(Box.Bottom)});
+  E.Add(Kind, Fields);
+  return E.Bytes();
+}
+
+// Polylines of Points points zigzagging across a picture of Side pixels whose clip is a grid of
+// (Side / 2) x (Side / 2) one-pixel rectangles: each segment's box holds a good part of them.
+inline std::vector<Byte> LinesUnderClipGrid(Integer Side = 1024, Integer Points = 24000) {
+  TEmf E;
+  E.Picture(Side);
+  for (const bool Horizontal : {true, false}) {
+    const std::vector<DWORD> Data = StripeRegionData(Side / 2, Horizontal);
+    E.Add(EMR_EXTSELECTCLIPRGN,
+          Join({Field(4 * static_cast<Integer>(Data.size())), Field(Horizontal ? 5 : 1)}, Data));
+  }
+  std::vector<DWORD> P;
+  for (Integer I = 0; I < Points; ++I) {
+    const Integer X = I * 37 % Side, Y = I % 2 ? Side - 1 : 0;
+    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y) << 16));
+  }
+  E.Add(EMR_POLYLINE16, Join({0, 0, Field(Side), Field(Side), Field(Points)}, P));
+  return E.Bytes();
+}

@@ -96,10 +96,46 @@ std::vector<Byte> LoopingBeziers(Integer Segments) {
 const std::vector<DWORD> DottedPen{1, 0, 0, 0, 0, PS_COSMETIC | PS_DOT, 1, BS_SOLID, 0, 0, 0};
 const std::vector<DWORD> DashedPen{1, 0, 0, 0, 0, PS_GEOMETRIC | PS_USERSTYLE, 6, BS_SOLID, 0, 0, 2, 2, 1};
 
+// Where a path's points lie: zigzagging across the picture, as a Bezier chain looping across it,
+// or zigzagging in a strip above it, where nothing is drawn.
+enum class TPathForm { Across, Curved, Above };
+
+// A path of Points points, a pen 6 pixels wide and a black brush, then Count times Work done on
+// the path: between a save and a restore of the state (the path with it) when Saved. The counts
+// keep a kind whose loops go uncharged within a second or two.
+std::vector<Byte> PathWorkEmf(DWORD Work, std::vector<DWORD> WorkFields, TPathForm Form, bool Saved = true,
+                              Integer Count = 2000, Integer Points = 3000) {
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_EXTCREATEPEN,
+        {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_MITER, 6, BS_SOLID, 0, 0, 0});
+  E.Add(EMR_SELECTOBJECT, {1});
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  E.Add(EMR_BEGINPATH, {});
+  E.Add(EMR_MOVETOEX, {0, Form == TPathForm::Above ? Field(-100) : 0});
+  std::vector<DWORD> P;
+  for (Integer I = 0; I < Points; ++I) {
+    const Integer X = I * 7 % Side, Y = Form == TPathForm::Above ? -100 - I % 2 : I % 2 ? Side - 1 : 0;
+    P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y & 0xFFFF) << 16));
+  }
+  E.Add(Form == TPathForm::Curved ? EMR_POLYBEZIERTO16 : EMR_POLYLINETO16,
+        Join({0, 0, Field(Side), Field(Side), Field(static_cast<Integer>(P.size()))}, P));
+  E.Add(EMR_ENDPATH, {});
+  for (Integer I = 0; I < Count; ++I) {
+    if (Saved) E.Add(EMR_SAVEDC, {});
+    E.Add(Work, WorkFields);
+    if (Saved) E.Add(EMR_RESTOREDC, {Field(-1)});
+  }
+  return E.Bytes();
+}
+
 // One record kind in its costliest form. Adding a kind is one line here.
 struct TRecordKind {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
+  // The factor of the middle kind's rate it is held to. Kinds whose loops were once found
+  // uncharged, and whose rate is steady well below the middle, are held closer.
+  double Factor = 8;
 };
 
 // The first kind is the unit the budget counts in: pixels filled.
@@ -110,21 +146,51 @@ const TRecordKind Kinds[] = {
     {"ellipses nested as gradients",
      [] { return GradientMetafile(TGradientShape::Ellipses, Side, Side, 4000); }},
     {"pies of the picture's size", [] { return ManyPictureSizedPies(4000); }},
-    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }},
+    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }, 3},
     {"pies under a turning transform", [] { return ManyTurnedPies(2000); }},
     {"polylines crossing the picture", [] { return ManyCrossingPolylines(200, 4000); }},
     {"beziers looping across the picture", [] { return LoopingBeziers(3000); }},
     {"beziers swinging far off the picture", [] { return HugeBeziersEmf(3000); }},
-    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }},
+    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }, 3},
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
     {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }},
     {"glyphs of 1,024 pixels stacked on the picture",
-     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }},
-    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }},
+     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }, 1.5},
+    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }, 3},
     {"dotted beziers swinging far off the picture", [] { return HugeBeziersEmf(300, DottedPen); }},
     {"dashed pens 6 pixels wide crossing the picture",
      [] { return ManyCrossingPolylines(20, 4000, DashedPen); }},
+    {"ellipses of a 2^31 unit pen",
+     [] {
+       return HugePenShapeEmf(EMR_ELLIPSE, {0, -(1 << 26), Side, 1 << 26});
+     },
+     3},
+    {"lines across a clip of a grid of rectangles", [] { return LinesUnderClipGrid(Side, 4000); }, 3},
+    {"a curved path flattened", [] { return PathWorkEmf(EMR_FLATTENPATH, {}, TPathForm::Curved); }},
+    {"a curved path flattened, then again and again",
+     [] { return PathWorkEmf(EMR_FLATTENPATH, {}, TPathForm::Curved, false, 24); }},
+    {"a path widened", [] { return PathWorkEmf(EMR_WIDENPATH, {}, TPathForm::Across); }},
+    {"a path filled",
+     [] {
+       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Across);
+     }},
+    {"a path above the picture filled",
+     [] {
+       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 200);
+     }},
+    {"a path stroked",
+     [] {
+       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Across);
+     }},
+    {"a path above the picture stroked",
+     [] {
+       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 200);
+     }},
+    {"a path selected as the clip",
+     [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_AND}, TPathForm::Across); }},
+    {"a path above the picture selected as the clip",
+     [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 200); }},
 };
 
 double CpuSeconds() {
@@ -142,7 +208,8 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
   if (!M) M = SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
   if (!M) return 0;
   PlaybackWorkLimits.Work = Int64{1} << 27;
-  TTestCanvas C(Side, Side);
+  // The loader draws on 24 bits a pixel, where some kinds cost several times what they do on 32.
+  TTestCanvas C(Side, Side, 24);
   const RECT Dest{0, 0, Side, Side};
   double Best = 1e300;
   for (Integer Run = 0; Run < 3; ++Run) {
@@ -165,7 +232,6 @@ double SecondsPerUnit(const std::vector<Byte>& Bytes) {
 // differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-  constexpr double Factor = 8;
   std::vector<double> Rates;
   for (const TRecordKind& Kind : Kinds) {
     Rates.push_back(SecondsPerUnit(Kind.Make()));
@@ -178,7 +244,7 @@ TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   std::string Table;
   for (std::size_t I = 0; I < Rates.size(); ++I) {
     Table += std::string(Kinds[I].Name) + ": " + std::to_string(Rates[I] / Unit) + "\n";
-    EXPECT_LE(Rates[I], Factor * Unit)
+    EXPECT_LE(Rates[I], Kinds[I].Factor * Unit)
         << Kinds[I].Name << ": " << Rates[I] / Unit << " times the middle rate";
   }
   std::fprintf(stderr, "%s", Table.c_str());
