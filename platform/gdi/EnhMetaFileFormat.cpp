@@ -37,12 +37,24 @@ bool ReadEnhHeader(const Byte* Data, std::size_t Size, ENHMETAHEADER& H) {
   H.nDescription = F.U32();
   H.offDescription = F.U32();
   H.nPalEntries = F.U32();
-  // Fields of later versions, present when the header is long enough.
-  if (F.Has(8)) H.szlDevice = {F.I32(), F.I32()};
-  if (F.Has(8)) H.szlMillimeters = {F.I32(), F.I32()};
-  if (F.Has(12)) H.cbPixelFormat = F.U32(), H.offPixelFormat = F.U32(), H.bOpenGL = F.U32();
-  if (F.Has(8)) H.szlMicrometers = {F.I32(), F.I32()};
-  return F.Ok() && H.dSignature == ENHMETA_SIGNATURE;
+  H.szlDevice = {F.I32(), F.I32()};
+  H.szlMillimeters = {F.I32(), F.I32()};
+  if (!F.Ok() || H.dSignature != ENHMETA_SIGNATURE) return false;
+  // The record also holds the description and pixel format, so its size alone does not say
+  // which later fields exist: the fixed part ends where the first of those blocks starts.
+  std::size_t Fixed = H.nSize;
+  const auto EndsAt = [&](DWORD Offset, std::uint64_t Bytes, std::size_t From) {
+    if (Bytes != 0 && Offset >= From && Offset <= H.nSize && Bytes <= H.nSize - Offset)
+      Fixed = std::min<std::size_t>(Fixed, Offset);
+  };
+  EndsAt(H.offDescription, std::uint64_t{H.nDescription} * 2, MinEnhHeaderSize);
+  if (Fixed >= 100) {
+    H.cbPixelFormat = F.U32(), H.offPixelFormat = F.U32(), H.bOpenGL = F.U32();
+    EndsAt(H.offPixelFormat, H.cbPixelFormat, 100);
+  }
+  if (Fixed < 100) H.cbPixelFormat = H.offPixelFormat = H.bOpenGL = 0;
+  if (Fixed >= 108) H.szlMicrometers = {F.I32(), F.I32()};
+  return F.Ok();
 }
 
 HENHMETAFILE MakeEnhMetaFile(std::vector<Byte> Data) {

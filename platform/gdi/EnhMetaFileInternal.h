@@ -29,7 +29,7 @@ inline bool PastMetafileFontSize(const LOGFONTW& F) {
 // and joins into its style: a pen with a width keeps them, as a geometric pen.
 HPEN CreateRecordPen(DWORD Style, Integer Width, COLORREF Color);
 
-// The header of a readable file: through offPixelFormat's predecessor (nPalEntries) at least.
+// The header of a readable file: its fixed part through szlMillimeters at least.
 constexpr std::size_t MinEnhHeaderSize = 88;
 
 struct TEnhMetaFileObject : TGdiObject {

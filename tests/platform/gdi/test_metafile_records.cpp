@@ -202,6 +202,41 @@ TEST(EnhMetaFileRecords, EveryRecordKindIsTakenAndDrawn) {
   }
 }
 
+// Writers of the older headers put the description right after the fixed part; its characters
+// are no header fields.
+TEST(EnhMetaFileRecords, HeaderSizeSaysWhichFieldsItHolds) {
+  const std::u16string Description = u"Converted from a drawing by its exporter\0\0";
+  for (const DWORD Size : {88u, 100u, 108u}) {
+    SCOPED_TRACE(Size);
+    TEmf E;
+    E.HeaderSize = Size;
+    E.Description = Description;
+    E.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(255, 0, 0), 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
+        .Add(EMR_RECTANGLE, Box(12, 12, 36, 36));
+    const std::vector<Byte> Bytes = E.Bytes();
+    HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+    ASSERT_NE(M, nullptr);
+    ENHMETAHEADER H;
+    GetEnhMetaFileHeader(M, sizeof(H), &H);
+    EXPECT_EQ(H.szlMillimeters, (SIZE{508, 286}));
+    EXPECT_EQ(H.szlMicrometers, Size >= 108 ? (SIZE{508000, 285750}) : (SIZE{0, 0}));
+    EXPECT_EQ(H.cbPixelFormat, 0u);
+    char16_t Text[64] = {};
+    EXPECT_EQ(GetEnhMetaFileDescriptionW(M, 64, Text), Description.size());
+    EXPECT_EQ(std::u16string(Text, Description.size()), Description);
+    TTestCanvas C(TEmf::Side, TEmf::Side);
+    const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+    EXPECT_EQ(C.At(13, 13), RGB(255, 0, 0)) << C.Picture();
+    EXPECT_EQ(C.At(34, 34), RGB(255, 0, 0));
+    EXPECT_EQ(C.At(10, 24), 0xFFFFFFu);
+    EXPECT_EQ(C.At(38, 24), 0xFFFFFFu);
+    DeleteEnhMetaFile(M);
+  }
+}
+
 // Writes them as fuzz seeds (run with --gtest_also_run_disabled_tests).
 TEST(EnhMetaFileRecords, DISABLED_WriteFuzzSeeds) {
   for (const TRecordsFile& R : RecordsFiles()) WriteMetafileSeed(R.Name, R.File.Bytes());
