@@ -322,7 +322,7 @@ HBRUSH PatternBrush(const TRecordDib& Dib, UINT Usage, bool Mono) {
     RB.Bitmap = nullptr;
   }
   if (!B) return nullptr;
-  HBRUSH Brush = CreatePatternBrush(B);
+  HBRUSH Brush = Mono ? CreatePatternBrush(B) : CreateDibPatternBrush(B);
   DeleteObject(B);
   return Brush;
 }

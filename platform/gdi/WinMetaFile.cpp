@@ -300,7 +300,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
           std::memcpy(
               Bits, Dib.Bits,
               static_cast<std::size_t>(DibRowBytes(Hd.biWidth, Hd.biBitCount)) * std::abs(Hd.biHeight));
-          Brush = CreatePatternBrush(B);
+          Brush = CreateDibPatternBrush(B);
         }
         if (B) DeleteObject(B);
       }

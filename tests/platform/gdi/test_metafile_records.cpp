@@ -237,6 +237,59 @@ TEST(EnhMetaFileRecords, HeaderSizeSaysWhichFieldsItHolds) {
   }
 }
 
+// A DIB pattern paints in its table's colours, a 1-bit one too; a monochrome bitmap's pattern
+// takes the text colour for its 0 bits and the background colour for its 1 bits.
+TEST(EnhMetaFileRecords, DibPatternBrushesPaintInTheirOwnColours) {
+  constexpr DWORD Green = 0x00FF00, Red = 0xFF0000;  // as RGBQUADs
+  // 8 x 8, each row four pixels of entry 1, then four of entry 0.
+  TDibFields Stripes{{40, 8, 8, 1 | 1 << 16, 0, 32, 0, 0, 2, 2, Green, Red}, std::vector<DWORD>(8, 0xF0)};
+  const auto Check = [](HENHMETAFILE M, COLORREF Left, COLORREF Right) {
+    ASSERT_NE(M, nullptr);
+    TTestCanvas C(TEmf::Side, TEmf::Side);
+    const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+    EXPECT_EQ(C.At(9, 20), Left) << C.Picture();
+    EXPECT_EQ(C.At(13, 20), Right);
+    DeleteEnhMetaFile(M);
+  };
+  for (const DWORD Type : {EMR_CREATEDIBPATTERNBRUSHPT, EMR_CREATEMONOBRUSH}) {
+    SCOPED_TRACE(Type);
+    TEmf E;
+    E.Add(EMR_SETTEXTCOLOR, {RGB(0, 0, 255)})
+        .Add(EMR_SETBKCOLOR, {RGB(255, 255, 0)})
+        .Add(Type, WithDib({1, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, Stripes))
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
+        .Add(EMR_RECTANGLE, Box(0, 0, 48, 48));
+    const std::vector<Byte> Bytes = E.Bytes();
+    if (Type == EMR_CREATEDIBPATTERNBRUSHPT)
+      Check(SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data()), RGB(255, 0, 0),
+            RGB(0, 255, 0));
+    else
+      Check(SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data()), RGB(255, 255, 0),
+            RGB(0, 0, 255));
+  }
+  // The old format's DIB pattern brush alike.
+  std::vector<Integer> Brush{BS_DIBPATTERN, DIB_RGB_COLORS};
+  for (const DWORD D : Join(Stripes.Info, Stripes.Bits))
+    Brush.insert(Brush.end(), {static_cast<Integer>(D & 0xFFFF), static_cast<Integer>(D >> 16)});
+  TWmf W;
+  W.Record(0x0209, {0x0000FF, 0})       // text colour
+      .Record(0x0201, {0xFFFF, 0})      // background colour
+      .Record(0x0142, Brush)            // object 0
+      .Record(0x012D, {0})              // selected
+      .Record(0x02FA, {5, 0, 0, 0, 0})  // null pen: object 1
+      .Record(0x012D, {1})
+      .Record(0x041B, {48, 48, 0, 0})  // rectangle (bottom, right, top, left)
+      .Record(0x0000, {});
+  const std::vector<Byte> Wmf = W.Bytes();
+  METAFILEPICT Pict;
+  Pict.xExt = Pict.yExt = TEmf::FrameSide;
+  SCOPED_TRACE("old format");
+  Check(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, &Pict), RGB(255, 0, 0),
+        RGB(0, 255, 0));
+}
+
 // Writes them as fuzz seeds (run with --gtest_also_run_disabled_tests).
 TEST(EnhMetaFileRecords, DISABLED_WriteFuzzSeeds) {
   for (const TRecordsFile& R : RecordsFiles()) WriteMetafileSeed(R.Name, R.File.Bytes());
