@@ -383,7 +383,10 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       for (std::size_t I = 0; I < Polys; ++I) Total += (Counts[I] = P.U(1 + I));
       if (!Need(1 + Polys + 2 * Total)) return false;
       const std::vector<POINT> Pts = Points(P, 1 + Polys, Total);
-      if (Polys) PolyPolygon(DC, Pts.data(), Counts.data(), static_cast<Integer>(Polys));
+      // PolyPolygon takes polygons of two points or more and fails on any other, drawing none
+      // of them; so a record with a shorter one draws nothing, and playback goes on.
+      const bool Drawable = std::all_of(Counts.begin(), Counts.end(), [](Integer N) { return N >= 2; });
+      if (Polys && Drawable) PolyPolygon(DC, Pts.data(), Counts.data(), static_cast<Integer>(Polys));
       return true;
     }
     case META_INTERSECTCLIPRECT:
