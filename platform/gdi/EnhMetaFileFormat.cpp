@@ -175,7 +175,7 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE Metafile) {
 }
 
 bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffBits, DWORD CbBits, UINT Usage,
-                   TRecordDib& Dib, Int64 Rows) {
+                   TRecordDib& Dib, Int64 Rows, bool Compressed) {
   if (CbBmi < 40 || !R.Fits(OffBmi, CbBmi, 1) || !R.Fits(OffBits, CbBits, 1)) return false;
   TRecordReader H(R.At(OffBmi), CbBmi);
   BITMAPINFOHEADER& B = Dib.Info.bmiHeader;
@@ -194,7 +194,9 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
   if (!H.Ok() || HeaderSize < 40 || HeaderSize > CbBmi) return false;
   const Integer Bpp = B.biBitCount;
   if (Bpp != 1 && Bpp != 4 && Bpp != 8 && Bpp != 16 && Bpp != 24 && Bpp != 32) return false;
-  if (B.biCompression != BI_RGB && !(B.biCompression == BI_BITFIELDS && (Bpp == 16 || Bpp == 32)))
+  const bool Rle = (B.biCompression == BI_RLE8 && Bpp == 8) || (B.biCompression == BI_RLE4 && Bpp == 4);
+  if (B.biCompression != BI_RGB && !(B.biCompression == BI_BITFIELDS && (Bpp == 16 || Bpp == 32)) &&
+      !(Rle && Compressed && B.biHeight > 0))
     return false;
   // 64 Mpixel and 32768 on a side are far above anything a picture records.
   const Int64 W = B.biWidth, Hgt = B.biHeight < 0 ? -static_cast<Int64>(B.biHeight) : B.biHeight;
@@ -227,6 +229,13 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
     B.biClrUsed = Count;
   }
   if (!H.Ok()) return false;
+  if (Rle) {
+    // The codes' size, within the record; the DIB calls read that many bytes.
+    if (B.biSizeImage == 0 || B.biSizeImage > CbBits) B.biSizeImage = CbBits;
+    if (B.biSizeImage == 0) return false;
+    Dib.Bits = R.At(OffBits);
+    return true;
+  }
   const Int64 Need =
       static_cast<Int64>(DibRowBytes(static_cast<Integer>(W), Bpp)) * (Rows >= 0 ? std::min(Rows, Hgt) : Hgt);
   if (Need > CbBits) return false;

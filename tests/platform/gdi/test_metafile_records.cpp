@@ -167,6 +167,45 @@ TEmf TextFile() {
   return E;
 }
 
+// Packs bytes into record fields, zero-padded.
+std::vector<DWORD> Packed(const std::vector<Byte>& Bytes) {
+  std::vector<DWORD> Out((Bytes.size() + 3) / 4, 0);
+  for (std::size_t I = 0; I < Bytes.size(); ++I) Out[I / 4] |= DWORD{Bytes[I]} << (8 * (I % 4));
+  return Out;
+}
+
+// The same 4 x 4 picture coded as RLE8 and as RLE4, bottom row first: a run of four reds; two
+// greens, a delta of one to the right, a red; an empty row; a literal red, green, red and a
+// green run. Table: black, red, green.
+TEmf RleFile() {
+  const std::vector<Byte> Rle8{4, 1, 0, 0, 2, 2, 0, 2, 1, 0, 1, 1, 0, 0, 0, 0, 0, 3, 1, 2, 1, 0, 1, 2, 0, 1};
+  const std::vector<Byte> Rle4{4, 0x11, 0, 0, 2, 0x22, 0,    2,    1, 0,    1, 0x11,
+                               0, 0,    0, 0, 0, 3,    0x12, 0x10, 1, 0x22, 0, 1};
+  const auto Dib = [](const std::vector<Byte>& Codes, DWORD Compression, Integer Bpp) {
+    return TDibFields{{40, 4, 4, static_cast<DWORD>(1 | Bpp << 16), Compression,
+                       static_cast<DWORD>(Codes.size()), 0, 0, 3, 0, 0x000000, 0xFF0000, 0x00FF00},
+                      Packed(Codes)};
+  };
+  const auto Stretch = [](Integer X, Integer Y, Integer W, Integer H) {
+    return std::vector<DWORD>{0, 0, 0, 0, F(X), F(Y),           0,       0,    4,
+                              4, 0, 0, 0, 0,    DIB_RGB_COLORS, SRCCOPY, F(W), F(H)};
+  };
+  TEmf E;
+  E.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(0, 0, 255), 0})
+      .Add(EMR_SELECTOBJECT, {1})
+      .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
+      .Add(EMR_RECTANGLE, Box(0, 0, 49, 49))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 4, 4, 4), 10, Dib(Rle8, BI_RLE8, 8)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(20, 4, 16, 16), 10, Dib(Rle8, BI_RLE8, 8)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 24, 4, 4), 10, Dib(Rle4, BI_RLE4, 4)))
+      .Add(EMR_SETDIBITSTODEVICE, WithDib({0, 0, 0, 0, 12, 24, 0, 0, 4, 4, 0, 0, 0, 0, DIB_RGB_COLORS, 0, 4},
+                                          10, Dib(Rle8, BI_RLE8, 8)))
+      .Add(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, RGB(255, 255, 0), 0})
+      .Add(EMR_SELECTOBJECT, {2})
+      .Add(EMR_RECTANGLE, Box(40, 40, 48, 48));
+  return E;
+}
+
 struct TRecordsFile {
   const char* Name;
   TEmf File;
@@ -175,7 +214,8 @@ struct TRecordsFile {
 std::vector<TRecordsFile> RecordsFiles() {
   return {{"records_shapes.emf", ShapesFile()},
           {"records_bitmaps.emf", BitmapsFile()},
-          {"records_text.emf", TextFile()}};
+          {"records_text.emf", TextFile()},
+          {"records_rle.emf", RleFile()}};
 }
 
 Integer CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -288,6 +328,30 @@ TEST(EnhMetaFileRecords, DibPatternBrushesPaintInTheirOwnColours) {
   SCOPED_TRACE("old format");
   Check(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, &Pict), RGB(255, 0, 0),
         RGB(0, 255, 0));
+}
+
+// RLE DIBs of the DIB records draw; the pixels their codes skip keep what was there, stretched
+// or not, and the records after them play.
+TEST(EnhMetaFileRecords, RleDibsDrawAndLeaveSkippedPixels) {
+  const std::vector<Byte> Bytes = RleFile().Bytes();
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  ASSERT_NE(M, nullptr);
+  TTestCanvas C(TEmf::Side, TEmf::Side);
+  const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  DeleteEnhMetaFile(M);
+  constexpr COLORREF R = RGB(255, 0, 0), G = RGB(0, 255, 0), B = RGB(0, 0, 255);
+  const COLORREF Expected[4][4] = {{R, G, R, G}, {B, B, B, B}, {G, G, B, R}, {R, R, R, R}};  // top row first
+  for (Integer Y = 0; Y < 4; ++Y)
+    for (Integer X = 0; X < 4; ++X) {
+      SCOPED_TRACE(testing::Message() << X << ", " << Y);
+      EXPECT_EQ(C.At(4 + X, 4 + Y), Expected[Y][X]) << C.Picture();
+      EXPECT_EQ(C.At(20 + 4 * X, 4 + 4 * Y), Expected[Y][X]);
+      EXPECT_EQ(C.At(23 + 4 * X, 7 + 4 * Y), Expected[Y][X]);
+      EXPECT_EQ(C.At(4 + X, 24 + Y), Expected[Y][X]);
+      EXPECT_EQ(C.At(12 + X, 24 + Y), Expected[Y][X]);
+    }
+  EXPECT_EQ(C.At(44, 44), RGB(255, 255, 0));
 }
 
 // Writes them as fuzz seeds (run with --gtest_also_run_disabled_tests).
