@@ -11,6 +11,7 @@ enum class TRleEnd : Byte {
   EndOfBitmap,  // the end-of-bitmap code, or an end of line after the last row
   LeftBitmap,   // a delta past the right edge or the last row
   DataEnded,    // the data ran out before the end-of-bitmap code
+  Truncated,    // the data ran out inside a delta or a literal
   Stopped,      // the sink asked to stop
 };
 
@@ -51,7 +52,7 @@ TRleResult DecodeDibRle(const Byte* Data, std::size_t Size, Integer Width, Integ
     } else if (Code == 1) {
       return {TRleEnd::EndOfBitmap, X, Row};
     } else if (Code == 2) {
-      if (Pos + 1 >= Size) return {TRleEnd::DataEnded, X, Row};
+      if (Pos + 1 >= Size) return {TRleEnd::Truncated, X, Row};
       const Integer Right = Data[Pos], Up = Data[Pos + 1];
       Pos += 2;
       if (X + Right >= Width || Row + Up >= Height) return {TRleEnd::LeftBitmap, X, Row};
@@ -65,7 +66,7 @@ TRleResult DecodeDibRle(const Byte* Data, std::size_t Size, Integer Width, Integ
       const std::size_t Bytes = Rle4 ? (Code + 1u) / 2u : Code;
       for (Integer I = 0; I < Code; ++I) {
         const std::size_t At = Pos + static_cast<std::size_t>(Rle4 ? I / 2 : I);
-        if (At >= Size) return {TRleEnd::DataEnded, X, Row};
+        if (At >= Size) return {TRleEnd::Truncated, X, Row};
         if (X < Width) Sink.Put(X, PixelOf(Data[At], I));
         X = std::min(X + 1, Width);
       }
@@ -75,8 +76,8 @@ TRleResult DecodeDibRle(const Byte* Data, std::size_t Size, Integer Width, Integ
   return {TRleEnd::DataEnded, X, Row};
 }
 
-// Whether a decode that ended so left pixels of the bitmap unreached: all but an end of data
-// after the last row's last pixel, and the codes' own ends.
+// Whether a decode that ended so left pixels of the bitmap unreached: an end of data anywhere
+// but after the last row's last pixel; the codes' own ends leave the rest skipped on purpose.
 inline bool RleEndedEarly(const TRleResult& R, Integer Width, Integer Height) {
-  return R.End == TRleEnd::DataEnded && (R.Row < Height - 1 || R.X < Width);
+  return (R.End == TRleEnd::DataEnded || R.End == TRleEnd::Truncated) && (R.Row < Height - 1 || R.X < Width);
 }
