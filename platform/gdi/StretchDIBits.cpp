@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitEngine.h"
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/gdi/DibRle.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
@@ -25,7 +26,7 @@ struct TDibSource {
   // An RLE DIB decoded to 8-bit indices, whole, in S; when its codes skip pixels, Drawn is a
   // 1-bit mask of the pixels they set.
   bool Compressed = false;
-  std::vector<Byte> Pixels, DrawnBits;
+  TChargedVector<Byte> Pixels, DrawnBits;
   TSurface Drawn;
   bool Skips = false;
 };
@@ -38,6 +39,9 @@ bool DecodeRleDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, 
       H.biSizeImage == 0 || Int64{H.biWidth} * H.biHeight > MaxRlePixels)
     return false;
   const Integer W = H.biWidth, Ht = H.biHeight;
+  // A playback pays for the decoded copy, filled and written, before it is made.
+  ChargePaint(PaintCost(Int64{W} * Ht, Ht));
+  if (PaintBudgetSpent()) return false;
   Out.Colors = ReadColorTable(DC, Info, Usage);
   const NativeInt RowBytes = DibRowBytes(W, 8), MaskBytes = DibRowBytes(W, 1);
   Out.Pixels.assign(static_cast<std::size_t>(RowBytes) * Ht, 0);
@@ -108,8 +112,9 @@ bool RunDibBlit(TBlitRequest R, const TDibSource& Dib) {
   const TRect& Area = Sampler.Area();
   if (IsEmptyRect(Area)) return true;
   const Integer W = Area.Width(), H = Area.Height();
-  std::vector<Byte> Pixels(static_cast<std::size_t>(DibRowBytes(W, 8)) * H);
-  std::vector<Byte> Mask(static_cast<std::size_t>(DibRowBytes(W, 1)) * H, 0);
+  ChargePaint(PaintCost(Int64{W} * H, H));
+  TChargedVector<Byte> Pixels(static_cast<std::size_t>(DibRowBytes(W, 8)) * H);
+  TChargedVector<Byte> Mask(static_cast<std::size_t>(DibRowBytes(W, 1)) * H, 0);
   const TSurface S = DescribeDib(Pixels.data(), W, -H, 8, BI_RGB, nullptr, Dib.S.Colors, Dib.S.ColorCount);
   const TSurface M = DescribeDib(Mask.data(), W, -H, 1, BI_RGB, nullptr, Dib.Drawn.Colors, 2);
   const std::vector<Integer>& XMap = Sampler.XMap();

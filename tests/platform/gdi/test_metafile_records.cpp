@@ -12,6 +12,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Rop3.h"
 #include "platform/gdi/Text.h"
@@ -352,6 +353,28 @@ TEST(EnhMetaFileRecords, RleDibsDrawAndLeaveSkippedPixels) {
       EXPECT_EQ(C.At(12 + X, 24 + Y), Expected[Y][X]);
     }
   EXPECT_EQ(C.At(44, 44), RGB(255, 255, 0));
+}
+
+// A small record can ask for a large decoded bitmap: the playback pays for it.
+TEST(EnhMetaFileRecords, RleDibsChargeTheirDecodedSize) {
+  constexpr Integer Big = 2048;
+  const TDibFields Empty{{40, F(Big), F(Big), 1 | 8 << 16, BI_RLE8, 2, 0, 0, 1, 0, 0x000000}, {0x0100}};
+  TEmf E;
+  for (Integer I = 0; I < 2; ++I)
+    E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, F(Big), F(Big), 0, 0, 0, 0, DIB_RGB_COLORS,
+                                      SRCCOPY, F(TEmf::Side), F(TEmf::Side)},
+                                     10, Empty));
+  const std::vector<Byte> Bytes = E.Bytes();
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  ASSERT_NE(M, nullptr);
+  TTestCanvas C(TEmf::Side, TEmf::Side);
+  const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  EXPECT_GE(Outer.Used(), 2 * Int64{Big} * Big);
+  // Its codes end at once: every pixel is skipped and the page stays white.
+  EXPECT_EQ(C.At(24, 24), 0xFFFFFFu);
+  DeleteEnhMetaFile(M);
 }
 
 // Writes them as fuzz seeds (run with --gtest_also_run_disabled_tests).
