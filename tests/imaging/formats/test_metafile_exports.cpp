@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/formats/ieformats.h"
@@ -86,63 +87,90 @@ struct TExportDifference {
   double InkReproduced;         // of the reference's ink pixels, those with ink drawn within 1 px
 };
 
-bool PixelsDiffer(const Byte* A, const Byte* B) {
-  constexpr int Levels = 48;
-  return std::abs(A[0] - B[0]) > Levels || std::abs(A[1] - B[1]) > Levels || std::abs(A[2] - B[2]) > Levels;
-}
+// A map of a picture's pixels, one byte each, row after row. The maps are worked out through
+// plain pointers: the test's own code is compiled unoptimised.
+using TPixelMap = std::vector<Byte>;
 
-// Whether the reference's 3 x 3 neighbourhood of (X, Y) spans more than 48 levels in a channel.
-bool OnReferenceEdge(TIEBitmap* Reference, Integer X, Integer Y) {
-  const Integer W = Reference->GetWidth(), H = Reference->GetHeight();
-  Byte Low[3] = {255, 255, 255}, High[3] = {0, 0, 0};
-  for (Integer R = std::max(Y - 1, 0); R <= std::min(Y + 1, H - 1); ++R) {
-    const auto* Row = static_cast<const Byte*>(Reference->GetScanline(R));
-    for (Integer C = std::max(X - 1, 0); C <= std::min(X + 1, W - 1); ++C)
-      for (int K = 0; K < 3; ++K) {
-        Low[K] = std::min(Low[K], Row[C * 3 + K]);
-        High[K] = std::max(High[K], Row[C * 3 + K]);
-      }
-  }
-  return High[0] - Low[0] > 48 || High[1] - Low[1] > 48 || High[2] - Low[2] > 48;
+// Pixels whose 3 x 3 neighbourhood holds a pixel of Map: the map spread by one pixel each way.
+TPixelMap Spread(const TPixelMap& Map, Integer W, Integer H) {
+  TPixelMap Across(Map.size()), Out(Map.size());
+  const Byte* M = Map.data();
+  Byte* A = Across.data();
+  for (Integer Y = 0; Y < H; ++Y, M += W, A += W)
+    for (Integer X = 0; X < W; ++X) A[X] = M[X] | (X > 0 ? M[X - 1] : 0) | (X + 1 < W ? M[X + 1] : 0);
+  A = Across.data();
+  Byte* O = Out.data();
+  for (Integer Y = 0; Y < H; ++Y, A += W, O += W)
+    for (Integer X = 0; X < W; ++X) O[X] = A[X] | (Y > 0 ? A[X - W] : 0) | (Y + 1 < H ? A[X + W] : 0);
+  return Out;
 }
 
 // Ink: a pixel more than 48 levels off the white page in a channel.
-bool IsInk(const Byte* P) {
-  return std::min({P[0], P[1], P[2]}) < 255 - 48;
+TPixelMap InkOf(TIEBitmap* Picture) {
+  const Integer W = Picture->GetWidth(), H = Picture->GetHeight();
+  TPixelMap Ink(static_cast<std::size_t>(W) * H);
+  Byte* Out = Ink.data();
+  for (Integer Y = 0; Y < H; ++Y, Out += W) {
+    const auto* P = static_cast<const Byte*>(Picture->GetScanline(Y));
+    for (Integer X = 0; X < W; ++X, P += 3) Out[X] = P[0] < 207 || P[1] < 207 || P[2] < 207;
+  }
+  return Ink;
 }
 
-bool InkWithinAPixel(TIEBitmap* Picture, Integer X, Integer Y) {
+// Pixels whose 3 x 3 neighbourhood in the picture spans more than 48 levels in a channel: the
+// lowest and highest level of each neighbourhood, worked out across then down.
+TPixelMap EdgesOf(TIEBitmap* Picture) {
   const Integer W = Picture->GetWidth(), H = Picture->GetHeight();
-  for (Integer R = std::max(Y - 1, 0); R <= std::min(Y + 1, H - 1); ++R) {
-    const auto* Row = static_cast<const Byte*>(Picture->GetScanline(R));
-    for (Integer C = std::max(X - 1, 0); C <= std::min(X + 1, W - 1); ++C)
-      if (IsInk(Row + C * 3)) return true;
+  const std::size_t N = static_cast<std::size_t>(W) * H;
+  TPixelMap Edges(N, 0), Low(N), High(N);
+  for (Integer K = 0; K < 3; ++K) {
+    Byte *L = Low.data(), *Hi = High.data();
+    for (Integer Y = 0; Y < H; ++Y, L += W, Hi += W) {
+      const Byte* P = static_cast<const Byte*>(Picture->GetScanline(Y)) + K;
+      for (Integer X = 0; X < W; ++X) {
+        Byte A = P[X * 3], B = A;
+        if (X > 0) A = P[X * 3 - 3] < A ? P[X * 3 - 3] : A, B = P[X * 3 - 3] > B ? P[X * 3 - 3] : B;
+        if (X + 1 < W) A = P[X * 3 + 3] < A ? P[X * 3 + 3] : A, B = P[X * 3 + 3] > B ? P[X * 3 + 3] : B;
+        L[X] = A, Hi[X] = B;
+      }
+    }
+    L = Low.data(), Hi = High.data();
+    Byte* E = Edges.data();
+    for (Integer Y = 0; Y < H; ++Y, L += W, Hi += W, E += W)
+      for (Integer X = 0; X < W; ++X) {
+        Byte A = L[X], B = Hi[X];
+        if (Y > 0) A = L[X - W] < A ? L[X - W] : A, B = Hi[X - W] > B ? Hi[X - W] : B;
+        if (Y + 1 < H) A = L[X + W] < A ? L[X + W] : A, B = Hi[X + W] > B ? Hi[X + W] : B;
+        E[X] |= B - A > 48;
+      }
   }
-  return false;
+  return Edges;
 }
 
 // Both are 24-bit pictures of one size.
 TExportDifference CompareWithReference(TIEBitmap* Ours, TIEBitmap* Reference) {
   const Integer W = Ours->GetWidth(), H = Ours->GetHeight();
-  Int64 Wrong = 0, WrongAwayFromEdges = 0, Ink = 0, InkDrawn = 0;
-  for (Integer Y = 0; Y < H; ++Y) {
+  const TPixelMap EdgeMap = EdgesOf(Reference), InkMap = InkOf(Reference),
+                  DrawnMap = Spread(InkOf(Ours), W, H);
+  const Byte *Edges = EdgeMap.data(), *Ink = InkMap.data(), *Drawn = DrawnMap.data();
+  Int64 Wrong = 0, WrongAwayFromEdges = 0, InkPixels = 0, InkDrawn = 0;
+  for (Integer Y = 0; Y < H; ++Y, Edges += W, Ink += W, Drawn += W) {
     const auto* A = static_cast<const Byte*>(Ours->GetScanline(Y));
     const auto* B = static_cast<const Byte*>(Reference->GetScanline(Y));
-    for (Integer X = 0; X < W; ++X) {
-      if (PixelsDiffer(A + X * 3, B + X * 3)) {
+    for (Integer X = 0; X < W; ++X, A += 3, B += 3) {
+      const Integer D0 = A[0] - B[0], D1 = A[1] - B[1], D2 = A[2] - B[2];
+      if (D0 > 48 || D0 < -48 || D1 > 48 || D1 < -48 || D2 > 48 || D2 < -48) {
         ++Wrong;
-        WrongAwayFromEdges += !OnReferenceEdge(Reference, X, Y);
+        WrongAwayFromEdges += !Edges[X];
       }
-      if (IsInk(B + X * 3)) {
-        ++Ink;
-        InkDrawn += InkWithinAPixel(Ours, X, Y);
-      }
+      InkPixels += Ink[X];
+      InkDrawn += Ink[X] & Drawn[X];
     }
   }
   const double Pixels = static_cast<double>(W) * H;
   return {100.0 * static_cast<double>(Wrong) / Pixels,
           100.0 * static_cast<double>(WrongAwayFromEdges) / Pixels,
-          Ink ? 100.0 * static_cast<double>(InkDrawn) / static_cast<double>(Ink) : 100.0};
+          InkPixels ? 100.0 * static_cast<double>(InkDrawn) / static_cast<double>(InkPixels) : 100.0};
 }
 
 bool WithinBounds(const TExportDifference& D, const TExportPairing& P) {
