@@ -1,4 +1,4 @@
-// Run-length coding of BMP pixel data (RLE8 and RLE4).
+// Run-length coding of BMP pixel data (RLE8 and RLE4); decoding is the platform's.
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
@@ -6,6 +6,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/formats/iebmp.h"
 #include "imaging/io/ieioprogress.h"
+#include "platform/gdi/DibRle.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ struct TColourSink {
   }
 };
 
-// The four decoders share this walk; Rle4 says whether a data byte holds two pixels. Pixels beyond
-// the right edge are dropped: writers pad rows with overlong runs, which must not overwrite the
-// row's last pixel.
+// The four decoders share the platform's walk; Rle4 says whether a data byte holds two pixels.
 template <bool Rle4, class TSink>
 void DecodeRle(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize, const TIERGBTriple* Palette,
                TIEIOProgress& Progress, Integer RowOrigin) {
@@ -32,56 +31,26 @@ void DecodeRle(TIEBitmap* Bitmap, const Byte* Data, Integer DataSize, const TIER
   if (Width <= 0 || Height <= 0) return;
   if constexpr (std::is_same_v<TSink, TIndexSink>) Bitmap->SetPaletteUsed(Rle4 ? 16 : 256);
   const Double Factor = 100.0 / Height;
-  Integer X = 0;
-  Integer Y = Height - 1;
-  Integer Pos = 0;
-  void* Row = Bitmap->GetScanline(std::abs(RowOrigin - Y));
-  const auto Put = [&](Byte Index) {
-    if (X < Width) TSink::Put(Row, X, Index, Palette);
-    ++X;
-  };
-  // Pixel I of a run or literal: the byte itself (RLE8) or its high then low nibble (RLE4).
-  const auto PixelOf = [](Byte Value, Integer I) -> Byte {
-    if (!Rle4) return Value;
-    return (I & 1) ? Value & 0x0F : Value >> 4;
-  };
-  // The data ends before the end-of-bitmap code: partial unless the last row is whole.
-  const auto EndedEarly = [&] {
-    if (Y > 0 || X < Width) IESetPartial(Progress);
-  };
-  while (Pos + 1 < DataSize) {
-    const Byte Count = Data[Pos];
-    const Byte Code = Data[Pos + 1];
-    Pos += 2;
-    if (Count > 0) {
-      for (Integer I = 0; I < Count; ++I) Put(PixelOf(Code, I));
-    } else if (Code == 0) {
-      if (--Y < 0) return;
-      X = 0;
-      Row = Bitmap->GetScanline(std::abs(RowOrigin - Y));
-      if (Progress.OnProgress)
-        Progress.OnProgress(Progress.Sender, static_cast<Integer>((Height - Y) * Factor));
-      if (IEIsAborting(Progress)) return;
-    } else if (Code == 1) {
-      return;
-    } else if (Code == 2) {
-      if (Pos + 1 >= DataSize) return EndedEarly();
-      X += Data[Pos];
-      Y -= Data[Pos + 1];
-      Pos += 2;
-      if (X >= Width || Y < 0) return;
-      Row = Bitmap->GetScanline(std::abs(RowOrigin - Y));
-    } else {
-      const Integer Bytes = Rle4 ? (Code + 1) / 2 : Code;
-      for (Integer I = 0; I < Code; ++I) {
-        const Integer At = Pos + (Rle4 ? I / 2 : I);
-        if (At >= DataSize) return EndedEarly();
-        Put(PixelOf(Data[At], I));
-      }
-      Pos += Bytes + (Bytes & 1);  // literals are padded to an even length
+  // Data row R is picture row Height - 1 - R counted from RowOrigin.
+  struct TRows {
+    TIEBitmap* Bitmap;
+    const TIERGBTriple* Palette;
+    TIEIOProgress& Progress;
+    Integer Height, RowOrigin;
+    Double Factor;
+    void* Line = nullptr;
+    bool Row(Integer R, bool EndOfLine) {
+      Line = Bitmap->GetScanline(std::abs(RowOrigin - (Height - 1 - R)));
+      if (!EndOfLine) return true;
+      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<Integer>((R + 1) * Factor));
+      return !IEIsAborting(Progress);
     }
-  }
-  EndedEarly();
+    void Put(Integer X, Byte Index) { TSink::Put(Line, X, Index, Palette); }
+  } Rows{Bitmap, Palette, Progress, Height, RowOrigin, Factor};
+  const TRleResult R =
+      DecodeDibRle<Rle4>(Data, static_cast<std::size_t>(std::max(DataSize, 0)), Width, Height, Rows);
+  // The data ends before the end-of-bitmap code: partial unless the last row is whole.
+  if (RleEndedEarly(R, Width, Height)) IESetPartial(Progress);
 }
 
 // Emits a pending stretch of K pixels in pieces of at most 255: a lone pixel as a run of 1,

@@ -6,6 +6,7 @@
 
 #include "platform/classes/BitmapHandle.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/DibRle.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
@@ -62,78 +63,31 @@ struct TBmpInfo {
 
 // ---- Run-length decoding into a bottom-up DIB (file row y is memory row y) ----
 
-class TRleDecoder {
- public:
-  TRleDecoder(const std::vector<Byte>& In, Byte* Bits, Integer Width, Integer Height, Integer BitCount)
-      : FIn(In),
-        FBits(Bits),
-        FWidth(Width),
-        FHeight(Height),
-        FFour(BitCount == 4),
-        FRowBytes(DibRowBytes64(Width, BitCount)) {}
-
-  void Run() {
-    Integer X = 0, Y = 0;
-    std::size_t P = 0;
-    const std::size_t N = FIn.size();
-    while (Y < FHeight) {
-      if (P + 2 > N) return;  // no end-of-bitmap marker: what was decoded stays
-      const Byte Count = FIn[P], Value = FIn[P + 1];
-      P += 2;
-      if (Count > 0) {
-        for (Integer I = 0; I < Count && X + I < FWidth; ++I)
-          Put(X + I, Y, FFour ? ((I & 1) ? (Value & 0x0F) : (Value >> 4)) : Value);
-        X = std::min(X + Count, FWidth);
-        continue;
-      }
-      switch (Value) {
-        case 0:  // end of line
-          X = 0;
-          ++Y;
-          break;
-        case 1:  // end of bitmap
-          return;
-        case 2:  // delta
-          if (P + 2 > N) InvalidBitmap();
-          X = std::min(X + FIn[P], FWidth);
-          Y += FIn[P + 1];
-          P += 2;
-          break;
-        default: {  // absolute run, padded to a word
-          const std::size_t Bytes = FFour ? (Value + 1u) / 2u : Value;
-          if (P + Bytes > N) InvalidBitmap();
-          for (Integer I = 0; I < Value && X + I < FWidth; ++I) {
-            const Byte B = FIn[P + (FFour ? I / 2 : I)];
-            Put(X + I, Y, FFour ? ((I & 1) ? (B & 0x0F) : (B >> 4)) : B);
-          }
-          X = std::min(X + Value, FWidth);
-          P += (Bytes + 1) & ~std::size_t{1};
-          break;
-        }
+// Pixels run past a row's end are dropped, and so are those of rows a delta moves beyond the
+// bitmap; data that ends inside a delta or a literal is no bitmap.
+void DecodeRle(const std::vector<Byte>& In, Byte* Bits, Integer Width, Integer Height, Integer BitCount) {
+  struct TSink {
+    Byte* Bits;
+    Int64 RowBytes;
+    bool Four;
+    Byte* Line = nullptr;
+    bool Row(Integer Y, bool) {
+      Line = Bits + static_cast<std::size_t>(Y) * static_cast<std::size_t>(RowBytes);
+      return true;
+    }
+    void Put(Integer X, Byte V) {
+      if (!Four) {
+        Line[X] = V;
+      } else {
+        Byte& B = Line[X >> 1];
+        B = (X & 1) ? static_cast<Byte>((B & 0xF0) | V) : static_cast<Byte>((B & 0x0F) | (V << 4));
       }
     }
-  }
-
- private:
-  // Callers keep X inside the row; pixels run past its end are dropped, and so are rows a
-  // delta moves beyond the bitmap.
-  void Put(Integer X, Integer Y, Integer V) {
-    if (Y >= FHeight) return;
-    Byte* Row = FBits + static_cast<std::size_t>(Y) * static_cast<std::size_t>(FRowBytes);
-    if (!FFour) {
-      Row[X] = static_cast<Byte>(V);
-    } else {
-      Byte& B = Row[X >> 1];
-      B = (X & 1) ? static_cast<Byte>((B & 0xF0) | V) : static_cast<Byte>((B & 0x0F) | (V << 4));
-    }
-  }
-
-  const std::vector<Byte>& FIn;
-  Byte* FBits;
-  Integer FWidth, FHeight;
-  bool FFour;
-  Int64 FRowBytes;
-};
+  } Sink{Bits, DibRowBytes64(Width, BitCount), BitCount == 4};
+  const TRleResult R = BitCount == 4 ? DecodeDibRle<true>(In.data(), In.size(), Width, Height, Sink)
+                                     : DecodeDibRle<false>(In.data(), In.size(), Width, Height, Sink);
+  if (R.End == TRleEnd::Truncated) InvalidBitmap();
+}
 
 // Reads the header after its size field; Size is the whole header's size.
 TBmpInfo ReadHeader(TStream* Stream, DWORD Size) {
@@ -290,7 +244,7 @@ HBITMAP ReadBmp(TStream* Stream, TBmpHeader HeaderMode) {
   if (Rle) {
     std::vector<Byte> Packed(static_cast<std::size_t>(DataBytes));
     ReadExact(Stream, Packed.data(), DataBytes);
-    TRleDecoder(Packed, static_cast<Byte*>(Bits), Info.Width, Info.Height, Info.BitCount).Run();
+    DecodeRle(Packed, static_cast<Byte*>(Bits), Info.Width, Info.Height, Info.BitCount);
   } else {
     ReadExact(Stream, Bits, ImageBytes);
   }

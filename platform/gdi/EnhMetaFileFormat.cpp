@@ -39,12 +39,24 @@ bool ReadEnhHeader(const Byte* Data, std::size_t Size, ENHMETAHEADER& H) {
   H.nDescription = F.U32();
   H.offDescription = F.U32();
   H.nPalEntries = F.U32();
-  // Fields of later versions, present when the header is long enough.
-  if (F.Has(8)) H.szlDevice = {F.I32(), F.I32()};
-  if (F.Has(8)) H.szlMillimeters = {F.I32(), F.I32()};
-  if (F.Has(12)) H.cbPixelFormat = F.U32(), H.offPixelFormat = F.U32(), H.bOpenGL = F.U32();
-  if (F.Has(8)) H.szlMicrometers = {F.I32(), F.I32()};
-  return F.Ok() && H.dSignature == ENHMETA_SIGNATURE;
+  H.szlDevice = {F.I32(), F.I32()};
+  H.szlMillimeters = {F.I32(), F.I32()};
+  if (!F.Ok() || H.dSignature != ENHMETA_SIGNATURE) return false;
+  // The record also holds the description and pixel format, so its size alone does not say
+  // which later fields exist: the fixed part ends where the first of those blocks starts.
+  std::size_t Fixed = H.nSize;
+  const auto EndsAt = [&](DWORD Offset, std::uint64_t Bytes, std::size_t From) {
+    if (Bytes != 0 && Offset >= From && Offset <= H.nSize && Bytes <= H.nSize - Offset)
+      Fixed = std::min<std::size_t>(Fixed, Offset);
+  };
+  EndsAt(H.offDescription, std::uint64_t{H.nDescription} * 2, MinEnhHeaderSize);
+  if (Fixed >= 100) {
+    H.cbPixelFormat = F.U32(), H.offPixelFormat = F.U32(), H.bOpenGL = F.U32();
+    EndsAt(H.offPixelFormat, H.cbPixelFormat, 100);
+  }
+  if (Fixed < 100) H.cbPixelFormat = H.offPixelFormat = H.bOpenGL = 0;
+  if (Fixed >= 108) H.szlMicrometers = {F.I32(), F.I32()};
+  return F.Ok();
 }
 
 HENHMETAFILE MakeEnhMetaFile(std::vector<Byte> Data) {
@@ -165,7 +177,7 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE Metafile) {
 }
 
 bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffBits, DWORD CbBits, UINT Usage,
-                   TRecordDib& Dib, Int64 Rows) {
+                   TRecordDib& Dib, Int64 Rows, bool Compressed) {
   if (CbBmi < 40 || !R.Fits(OffBmi, CbBmi, 1) || !R.Fits(OffBits, CbBits, 1)) return false;
   TRecordReader H(R.At(OffBmi), CbBmi);
   BITMAPINFOHEADER& B = Dib.Info.bmiHeader;
@@ -184,7 +196,9 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
   if (!H.Ok() || HeaderSize < 40 || HeaderSize > CbBmi) return false;
   const Integer Bpp = B.biBitCount;
   if (Bpp != 1 && Bpp != 4 && Bpp != 8 && Bpp != 16 && Bpp != 24 && Bpp != 32) return false;
-  if (B.biCompression != BI_RGB && !(B.biCompression == BI_BITFIELDS && (Bpp == 16 || Bpp == 32)))
+  const bool Rle = (B.biCompression == BI_RLE8 && Bpp == 8) || (B.biCompression == BI_RLE4 && Bpp == 4);
+  if (B.biCompression != BI_RGB && !(B.biCompression == BI_BITFIELDS && (Bpp == 16 || Bpp == 32)) &&
+      !(Rle && Compressed && B.biHeight > 0))
     return false;
   // 64 Mpixel and 32768 on a side are far above anything a picture records.
   const Int64 W = B.biWidth, Hgt = B.biHeight < 0 ? -static_cast<Int64>(B.biHeight) : B.biHeight;
@@ -217,6 +231,13 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
     B.biClrUsed = Count;
   }
   if (!H.Ok()) return false;
+  if (Rle) {
+    // The codes' size, within the record; the DIB calls read that many bytes.
+    if (B.biSizeImage == 0 || B.biSizeImage > CbBits) B.biSizeImage = CbBits;
+    if (B.biSizeImage == 0) return false;
+    Dib.Bits = R.At(OffBits);
+    return true;
+  }
   const Int64 Need =
       static_cast<Int64>(DibRowBytes(static_cast<Integer>(W), Bpp)) * (Rows >= 0 ? std::min(Rows, Hgt) : Hgt);
   if (Need > CbBits) return false;

@@ -29,7 +29,7 @@ inline bool PastMetafileFontSize(const LOGFONTW& F) {
 // and joins into its style: a pen with a width keeps them, as a geometric pen.
 HPEN CreateRecordPen(DWORD Style, Integer Width, COLORREF Color);
 
-// The header of a readable file: through offPixelFormat's predecessor (nPalEntries) at least.
+// The header of a readable file: its fixed part through szlMillimeters at least.
 constexpr std::size_t MinEnhHeaderSize = 88;
 
 struct TEnhMetaFileObject : TGdiObject {
@@ -156,5 +156,7 @@ struct TRecordDib {
   const Byte* Bits = nullptr;
 };
 // Rows >= 0: the bits hold only that many rows (scan lines given to SetDIBitsToDevice).
+// Compressed: a bottom-up RLE8 or RLE4 DIB is taken too, for the DIB calls that decode it; its
+// biSizeImage is set to the bytes of codes the record holds.
 bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffBits, DWORD CbBits, UINT Usage,
-                   TRecordDib& Dib, Int64 Rows = -1);
+                   TRecordDib& Dib, Int64 Rows = -1, bool Compressed = false);

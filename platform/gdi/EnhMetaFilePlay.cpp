@@ -322,7 +322,7 @@ HBRUSH PatternBrush(const TRecordDib& Dib, UINT Usage, bool Mono) {
     RB.Bitmap = nullptr;
   }
   if (!B) return nullptr;
-  HBRUSH Brush = CreatePatternBrush(B);
+  HBRUSH Brush = Mono ? CreatePatternBrush(B) : CreateDibPatternBrush(B);
   DeleteObject(B);
   return Brush;
 }
@@ -856,7 +856,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
         PatBlt(DC, X, Y, W, H, Rop);
         return true;
       }
-      if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib))
+      if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true))
         return false;
       StretchDIBits(DC, X, Y, W, H, XS, YS, WS, HS, Dib.Bits, &Dib.Info, Usage, Rop);
       return true;
@@ -869,7 +869,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
                   Start = R.U32(), Lines = R.U32();
       TRecordDib Dib;
       if (!R.Ok() || Usage > DIB_PAL_COLORS ||
-          !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, static_cast<Int64>(Lines)))
+          !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, static_cast<Int64>(Lines), true))
         return false;
       const UINT Have = std::min<UINT>(Lines, static_cast<UINT>(std::abs(Dib.Info.bmiHeader.biHeight)));
       SetDIBitsToDevice(DC, X, Y, W, H, XS, YS, Start, Have, Dib.Bits, &Dib.Info, Usage);

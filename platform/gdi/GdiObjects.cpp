@@ -135,14 +135,16 @@ HBRUSH CreateHatchBrush(Integer Hatch, COLORREF Color) {
   return NewBrush(BS_HATCHED, Color, Hatch);
 }
 
-HBRUSH CreatePatternBrush(HBITMAP Bitmap) {
+namespace {
+
+TBrushObject* NewPatternBrush(HBITMAP Bitmap, bool Mono) {
   if (!Bitmap || Bitmap->Surface.Width <= 0 || Bitmap->Surface.Height <= 0) return nullptr;
   const TSurface& S = Bitmap->Surface;
   auto* Brush = NewBrush(BS_PATTERN, 0, 0);
   Brush->PatternBitmap = Bitmap;
   Brush->PatternWidth = S.Width;
   Brush->PatternHeight = S.Height;
-  Brush->PatternMono = S.Bpp == 1;
+  Brush->PatternMono = Mono;
   Brush->Pattern.resize(static_cast<std::size_t>(S.Width) * S.Height);
   COLORREF* Out = Brush->Pattern.data();
   for (Integer Y = 0; Y < S.Height; ++Y)
@@ -151,6 +153,16 @@ HBRUSH CreatePatternBrush(HBITMAP Bitmap) {
       *Out++ = Brush->PatternMono ? Pixel : PixelToColor(S, Pixel);
     }
   return Brush;
+}
+
+}  // namespace
+
+HBRUSH CreatePatternBrush(HBITMAP Bitmap) {
+  return NewPatternBrush(Bitmap, Bitmap && Bitmap->Surface.Bpp == 1);
+}
+
+HBRUSH CreateDibPatternBrush(HBITMAP Section) {
+  return NewPatternBrush(Section, false);
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* LogBrush) {

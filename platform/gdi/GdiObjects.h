@@ -130,6 +130,10 @@ HPEN ExtCreatePen(DWORD Style, DWORD Width, const LOGBRUSH* Brush, DWORD StyleCo
 HBRUSH CreateSolidBrush(COLORREF Color);
 HBRUSH CreateHatchBrush(Integer Hatch, COLORREF Color);
 HBRUSH CreatePatternBrush(HBITMAP Bitmap);
+// The brush of a DIB pattern (CreateDIBPatternBrushPt's, from the DIB put in a section): it
+// paints in the DIB's own colours, a 1-bit DIB too, where a monochrome bitmap's pattern takes
+// the text and background colours.
+HBRUSH CreateDibPatternBrush(HBITMAP Section);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* LogBrush);
 
 HGDIOBJ GetStockObject(Integer Index);

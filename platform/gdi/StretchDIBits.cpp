@@ -1,14 +1,20 @@
-// StretchDIBits and SetDIBitsToDevice: a caller's DIB read in place as a source surface.
+// StretchDIBits and SetDIBitsToDevice: a caller's DIB read in place as a source surface (an RLE
+// DIB decoded first).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitEngine.h"
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DibFormat.h"
+#include "platform/gdi/DibRle.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 
 namespace {
+
+// Decoded RLE DIBs stop at 64 Mpixels, as far beyond a real one as the other DIB limits.
+constexpr Int64 MaxRlePixels = Int64{1} << 26;
 
 // A caller's DIB; S describes the rows the call reads, in the DIB's own row order.
 struct TDibSource {
@@ -17,16 +23,121 @@ struct TDibSource {
   TSurface S;
   Integer Height = 0;  // of the whole DIB
   bool BottomUp = true;
+  // An RLE DIB decoded to 8-bit indices, whole, in S; when its codes skip pixels, Drawn is a
+  // 1-bit mask of the pixels they set.
+  bool Compressed = false;
+  TChargedVector<Byte> Pixels, DrawnBits;
+  TSurface Drawn;
+  bool Skips = false;
 };
 
-// The header, masks and colour table of a DIB. False for what the platform cannot draw:
-// compressed bits, odd depths.
+// RLE8 at 8 bits or RLE4 at 4, bottom-up, biSizeImage bytes of codes: decoded into Out.S.
+bool DecodeRleDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, TDibSource& Out) {
+  const BITMAPINFOHEADER& H = Info->bmiHeader;
+  const bool Rle4 = H.biCompression == BI_RLE4;
+  if (H.biSize < 40 || H.biBitCount != (Rle4 ? 4 : 8) || H.biWidth <= 0 || H.biHeight <= 0 ||
+      H.biSizeImage == 0 || Int64{H.biWidth} * H.biHeight > MaxRlePixels)
+    return false;
+  const Integer W = H.biWidth, Ht = H.biHeight;
+  // A playback pays for the decoded copy, filled and written, before it is made.
+  ChargePaint(PaintCost(Int64{W} * Ht, Ht));
+  if (PaintBudgetSpent()) return false;
+  Out.Colors = ReadColorTable(DC, Info, Usage);
+  const NativeInt RowBytes = DibRowBytes(W, 8), MaskBytes = DibRowBytes(W, 1);
+  Out.Pixels.assign(static_cast<std::size_t>(RowBytes) * Ht, 0);
+  Out.DrawnBits.assign(static_cast<std::size_t>(MaskBytes) * Ht, 0);
+  // Data row R is the DIB's row R from the bottom, as the buffers are laid out.
+  struct TSink {
+    TDibSource& D;
+    NativeInt RowBytes, MaskBytes;
+    Byte *P = nullptr, *M = nullptr;
+    Int64 Count = 0;
+    bool Row(Integer R, bool) {
+      P = D.Pixels.data() + R * RowBytes;
+      M = D.DrawnBits.data() + R * MaskBytes;
+      return true;
+    }
+    void Put(Integer X, Byte Index) {
+      P[X] = Index;
+      M[X >> 3] |= static_cast<Byte>(0x80 >> (X & 7));
+      ++Count;
+    }
+  } Sink{Out, RowBytes, MaskBytes};
+  const auto* Data = static_cast<const Byte*>(Bits);
+  if (Rle4)
+    DecodeDibRle<true>(Data, H.biSizeImage, W, Ht, Sink);
+  else
+    DecodeDibRle<false>(Data, H.biSizeImage, W, Ht, Sink);
+  Out.Compressed = true;
+  Out.Height = Ht;
+  Out.BottomUp = true;
+  Out.S = DescribeDib(Out.Pixels.data(), W, Ht, 8, BI_RGB, nullptr, Out.Colors.data(),
+                      static_cast<Integer>(Out.Colors.size()));
+  Out.Skips = Sink.Count < Int64{W} * Ht;
+  static constexpr RGBQUAD Mono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  if (Out.Skips) Out.Drawn = DescribeDib(Out.DrawnBits.data(), W, Ht, 1, BI_RGB, nullptr, Mono, 2);
+  return true;
+}
+
+// The header, masks and colour table of a DIB; an RLE DIB is decoded. False for what the
+// platform cannot draw: other compressions, odd depths.
 bool ReadDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, TDibSource& Out) {
-  if (!Bits || Usage > DIB_PAL_COLORS || !ReadDibFormat(Info, Out.Masks)) return false;
+  if (!Bits || !Info || Usage > DIB_PAL_COLORS) return false;
+  const DWORD Compression = Info->bmiHeader.biCompression;
+  if (Compression == BI_RLE8 || Compression == BI_RLE4) return DecodeRleDib(DC, Bits, Info, Usage, Out);
+  if (!ReadDibFormat(Info, Out.Masks)) return false;
   Out.Colors = ReadColorTable(DC, Info, Usage);
   Out.Height = std::abs(Info->bmiHeader.biHeight);
   Out.BottomUp = Info->bmiHeader.biHeight > 0;
   return true;
+}
+
+// Runs the transfer. Pixels an RLE DIB's codes skip keep the destination, whatever the raster
+// operation: the drawn pixels' mask selects it, the others take D.
+bool RunDibBlit(TBlitRequest R, const TDibSource& Dib) {
+  if (!Dib.Skips || !R.Src) return ExecuteBlit(R);
+  R.BackRop = 0xAA;
+  const bool Stretch = R.DstRect.Width() != R.SrcRect.Width() || R.DstRect.Height() != R.SrcRect.Height() ||
+                       R.FlipX || R.FlipY;
+  if (!Stretch) {
+    R.Mask = &Dib.Drawn;
+    R.MaskOrg = R.SrcRect.TopLeft();
+    return ExecuteBlit(R);
+  }
+  // The engine masks unscaled transfers only: the nearest source pixels and their mask bits are
+  // gathered at the destination's size first (the smoothing stretch modes sample nearest here).
+  const TRect Vis = IntersectRects(R.DstRect, R.Dst->ClipBox());
+  if (IsEmptyRect(Vis)) return true;
+  const TNearestSampler Sampler(*R.Src, R.Dst->Surface(), R.DstRect, R.SrcRect, Vis, R.FlipX, R.FlipY);
+  const TRect& Area = Sampler.Area();
+  if (IsEmptyRect(Area)) return true;
+  const Integer W = Area.Width(), H = Area.Height();
+  ChargePaint(PaintCost(Int64{W} * H, H));
+  TChargedVector<Byte> Pixels(static_cast<std::size_t>(DibRowBytes(W, 8)) * H);
+  TChargedVector<Byte> Mask(static_cast<std::size_t>(DibRowBytes(W, 1)) * H, 0);
+  const TSurface S = DescribeDib(Pixels.data(), W, -H, 8, BI_RGB, nullptr, Dib.S.Colors, Dib.S.ColorCount);
+  const TSurface M = DescribeDib(Mask.data(), W, -H, 1, BI_RGB, nullptr, Dib.Drawn.Colors, 2);
+  const std::vector<Integer>& XMap = Sampler.XMap();
+  const std::vector<Integer>& YMap = Sampler.YMap();
+  for (Integer Y = 0; Y < H; ++Y) {
+    const Integer SY = YMap[static_cast<std::size_t>(Area.Top + Y - Vis.Top)];
+    const Byte* From = Dib.S.Row(SY);
+    const Byte* Drawn = Dib.Drawn.Row(SY);
+    Byte* To = S.Row(Y);
+    Byte* ToMask = M.Row(Y);
+    for (Integer X = 0; X < W; ++X) {
+      const Integer SX = XMap[static_cast<std::size_t>(Area.Left + X - Vis.Left)];
+      To[X] = From[SX];
+      if (Drawn[SX >> 3] & (0x80 >> (SX & 7))) ToMask[X >> 3] |= static_cast<Byte>(0x80 >> (X & 7));
+    }
+  }
+  R.Src = &S;
+  R.SrcRect = {0, 0, W, H};
+  R.DstRect = Area;
+  R.FlipX = R.FlipY = false;
+  R.Mask = &M;
+  R.MaskOrg = {0, 0};
+  return ExecuteBlit(R);
 }
 
 TColorSide DibSide(HDC DC, const TDibSource& Dib) {
@@ -47,7 +158,7 @@ Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, I
   TDibSource Dib;
   if (!IsDeviceContext(DC) || !ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
   if (DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) return 0;
-  Dib.S = DibSurface(Info, Dib.Masks, Dib.Colors, Bits, Dib.Height);
+  if (!Dib.Compressed) Dib.S = DibSurface(Info, Dib.Masks, Dib.Colors, Bits, Dib.Height);
   TBlitRequest R;
   bool FlipX, FlipY;
   if (!MapBlitRect(DC, XDest, YDest, DestWidth, DestHeight, R.DstRect, FlipX, FlipY)) return BlitFailed();
@@ -65,7 +176,7 @@ Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, I
   R.SrcSide = DibSide(DC, Dib);
   R.Rop = R.BackRop = Rop3Index(Rop);
   R.StretchMode = DC->State.StretchBltMode;
-  if (!ExecuteBlit(R)) return BlitFailed();
+  if (!RunDibBlit(R, Dib)) return BlitFailed();
   return std::abs(SrcHeight);
 }
 
@@ -80,10 +191,15 @@ Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWO
   if (Width > static_cast<DWORD>(ShapeCoordLimit) || Height > static_cast<DWORD>(ShapeCoordLimit))
     return BlitFailed();
   if (StartScan >= static_cast<UINT>(Dib.Height) || Lines == 0) return 0;
-  const Integer Rows = static_cast<Integer>(std::min<UINT>(Lines, static_cast<UINT>(Dib.Height) - StartScan));
-  Dib.S = DibSurface(Info, Dib.Masks, Dib.Colors, Bits, Rows);
+  // The codes of an RLE DIB hold all its rows.
+  const Integer Rows =
+      Dib.Compressed ? Dib.Height
+                     : static_cast<Integer>(std::min<UINT>(Lines, static_cast<UINT>(Dib.Height) - StartScan));
+  if (!Dib.Compressed) Dib.S = DibSurface(Info, Dib.Masks, Dib.Colors, Bits, Rows);
   // Top-down index of the first row the bits hold.
-  const Int64 Base = Dib.BottomUp ? static_cast<Int64>(Dib.Height) - StartScan - Rows : StartScan;
+  const Int64 Base = Dib.Compressed ? 0
+                     : Dib.BottomUp ? static_cast<Int64>(Dib.Height) - StartScan - Rows
+                                    : StartScan;
   const Int64 W = Width, H = Height;
   const Int64 Top = (Dib.BottomUp ? Dib.Height - static_cast<Int64>(YSrc) - H : YSrc) - Base;
   if (!InShapeRange(XSrc) || !InShapeRange(XSrc + W) || !InShapeRange(Top) || !InShapeRange(Top + H))
@@ -97,6 +213,6 @@ Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWO
   R.Dst = DC;
   R.Src = &Dib.S;
   R.SrcSide = DibSide(DC, Dib);
-  if (!ExecuteBlit(R)) return BlitFailed();
+  if (!RunDibBlit(R, Dib)) return BlitFailed();
   return Rows;
 }

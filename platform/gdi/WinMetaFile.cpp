@@ -140,7 +140,7 @@ struct TParams {
 };
 
 // A DIB at word Offset of the record, to its end.
-bool ParamDib(TParams& P, std::size_t Offset, UINT Usage, TRecordDib& Dib) {
+bool ParamDib(TParams& P, std::size_t Offset, UINT Usage, TRecordDib& Dib, bool Compressed = false) {
   const std::size_t At = 6 + 2 * Offset;
   if (At + 40 > P.R.Size()) return false;
   TRecordReader H(P.R.At(At), P.R.Size() - At);
@@ -160,7 +160,7 @@ bool ParamDib(TParams& P, std::size_t Offset, UINT Usage, TRecordDib& Dib) {
   const std::size_t Left = P.R.Size() - At;
   if (CbBmi > Left) return false;
   return ReadRecordDib(P.R, static_cast<DWORD>(At), CbBmi, static_cast<DWORD>(At + CbBmi),
-                       static_cast<DWORD>(Left - CbBmi), Usage, Dib);
+                       static_cast<DWORD>(Left - CbBmi), Usage, Dib, -1, Compressed);
 }
 
 // Draws a DIB as a blit from a DIB section (the source DC's transform is identity).
@@ -300,7 +300,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
           std::memcpy(
               Bits, Dib.Bits,
               static_cast<std::size_t>(DibRowBytes(Hd.biWidth, Hd.biBitCount)) * std::abs(Hd.biHeight));
-          Brush = CreatePatternBrush(B);
+          Brush = CreateDibPatternBrush(B);
         }
         if (B) DeleteObject(B);
       }
@@ -383,7 +383,10 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       for (std::size_t I = 0; I < Polys; ++I) Total += (Counts[I] = P.U(1 + I));
       if (!Need(1 + Polys + 2 * Total)) return false;
       const std::vector<POINT> Pts = Points(P, 1 + Polys, Total);
-      if (Polys) PolyPolygon(DC, Pts.data(), Counts.data(), static_cast<Integer>(Polys));
+      // PolyPolygon takes polygons of two points or more and fails on any other, drawing none
+      // of them; so a record with a shorter one draws nothing, and playback goes on.
+      const bool Drawable = std::all_of(Counts.begin(), Counts.end(), [](Integer N) { return N >= 2; });
+      if (Polys && Drawable) PolyPolygon(DC, Pts.data(), Counts.data(), static_cast<Integer>(Polys));
       return true;
     }
     case META_INTERSECTCLIPRECT:
@@ -471,7 +474,7 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       if (!Need(11)) return false;
       const UINT Usage = P.U(2) == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS;
       TRecordDib Dib;
-      if (!ParamDib(P, 11, Usage, Dib)) return false;
+      if (!ParamDib(P, 11, Usage, Dib, true)) return false;
       StretchDIBits(DC, P.S(10), P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), Dib.Bits, &Dib.Info,
                     Usage, P.Color(0));
       return true;

@@ -70,6 +70,9 @@ struct TEmf {
   RECT Frame{0, 0, FrameSide, FrameSide};
   RECT Bounds{0, 0, Side - 1, Side - 1};
   std::vector<std::vector<DWORD>> Records;
+  // The header's fixed part (88, 100 or 108 bytes) and a description stored right after it.
+  DWORD HeaderSize = 108;
+  std::u16string Description;
 
   // A picture of Pixels x Pixels, or Width x Height, instead.
   TEmf& Picture(Integer Pixels) { return Picture(Pixels, Pixels); }
@@ -86,11 +89,16 @@ struct TEmf {
   std::vector<Byte> Bytes() const {
     // Header: bounds, frame, signature, version, sizes left to the reader, 16 handles; the
     // reference device's pixels, millimetres and micrometres.
-    std::vector<DWORD> W{EMR_HEADER, 108};
+    std::vector<DWORD> W{EMR_HEADER, 0};
     for (const RECT& R : {Bounds, Frame})
       W.insert(W.end(), {Field(R.Left), Field(R.Top), Field(R.Right), Field(R.Bottom)});
-    W.insert(W.end(),
-             {ENHMETA_SIGNATURE, 0x10000, 0, 0, 16, 0, 0, 0, 1920, 1080, 508, 286, 0, 0, 0, 508000, 285750});
+    const DWORD Chars = static_cast<DWORD>(Description.size());
+    W.insert(W.end(), {ENHMETA_SIGNATURE, 0x10000, 0, 0, 16, Chars, Chars ? HeaderSize : 0, 0, 1920, 1080,
+                       508, 286, 0, 0, 0, 508000, 285750});
+    W.resize(HeaderSize / 4);
+    for (std::size_t I = 0; I < Description.size(); I += 2)
+      W.push_back(Description[I] | (I + 1 < Description.size() ? DWORD{Description[I + 1]} << 16 : 0));
+    W[1] = static_cast<DWORD>(W.size() * 4);
     for (const auto& R : Records) W.insert(W.end(), R.begin(), R.end());
     W.insert(W.end(), {EMR_EOF, 20, 0, 16, 20});
     std::vector<Byte> Out(W.size() * 4);

@@ -406,6 +406,44 @@ TEST(WinMetaFile, WindowMappingScalesOntoTheGivenSize) {
   DeleteEnhMetaFile(Bare);
 }
 
+Integer CountPolyPolygons(HDC, HANDLETABLE*, const ENHMETARECORD* Record, Integer, LPARAM Data) {
+  *reinterpret_cast<Integer*>(Data) += Record->iType == EMR_POLYPOLYGON || Record->iType == EMR_POLYPOLYGON16;
+  return 1;
+}
+
+// A polygon of fewer than two points makes PolyPolygon fail, so such a record draws none of its
+// polygons; playback goes on with the next record.
+TEST(WinMetaFile, PolyPolygonWithAShortPolygonDrawsNothing) {
+  for (const Integer Short : {0, 1}) {
+    SCOPED_TRACE(Short);
+    TWmf W;
+    W.Record(0x020C, {96, 192})           // window extent (y, x)
+        .Record(0x02FC, {0, 0xFF, 0, 0})  // solid red brush: object 0
+        .Record(0x012D, {0})
+        .Record(0x02FA, {5, 0, 0, 0, 0})  // null pen: object 1
+        .Record(0x012D, {1});
+    std::vector<Integer> Poly{2, 5, Short, 10, 10, 40, 10, 40, 40, 10, 40, 10, 10};
+    if (Short) Poly.insert(Poly.end(), {60, 60});
+    W.Record(0x0538, Poly)
+        .Record(0x041B, {80, 180, 60, 150})  // rectangle (bottom, right, top, left)
+        .Record(0x0000, {});
+    const std::vector<Byte> D = W.Bytes();
+    METAFILEPICT Pict;
+    Pict.xExt = 5080, Pict.yExt = 2540;
+    HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(D.size()), D.data(), nullptr, &Pict);
+    ASSERT_NE(M, nullptr);
+    Integer Polys = 0;
+    EnumEnhMetaFile(nullptr, M, CountPolyPolygons, reinterpret_cast<LPARAM>(&Polys), nullptr);
+    EXPECT_EQ(Polys, 0);
+    TTestCanvas C(192, 96);
+    const RECT Dest{0, 0, 192, 96};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+    EXPECT_EQ(C.At(25, 25), 0xFFFFFFu) << C.Picture();
+    EXPECT_EQ(C.At(165, 70), RGB(255, 0, 0));
+    DeleteEnhMetaFile(M);
+  }
+}
+
 TEST(WinMetaFile, DamagedFilesAreRefused) {
   const std::vector<Byte> Good = RedBoxWmf().Bytes();
   auto Broken = [&](std::size_t At, Byte V) {

@@ -12,6 +12,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Rop3.h"
 #include "platform/gdi/Text.h"
@@ -167,6 +168,45 @@ TEmf TextFile() {
   return E;
 }
 
+// Packs bytes into record fields, zero-padded.
+std::vector<DWORD> Packed(const std::vector<Byte>& Bytes) {
+  std::vector<DWORD> Out((Bytes.size() + 3) / 4, 0);
+  for (std::size_t I = 0; I < Bytes.size(); ++I) Out[I / 4] |= DWORD{Bytes[I]} << (8 * (I % 4));
+  return Out;
+}
+
+// The same 4 x 4 picture coded as RLE8 and as RLE4, bottom row first: a run of four reds; two
+// greens, a delta of one to the right, a red; an empty row; a literal red, green, red and a
+// green run. Table: black, red, green.
+TEmf RleFile() {
+  const std::vector<Byte> Rle8{4, 1, 0, 0, 2, 2, 0, 2, 1, 0, 1, 1, 0, 0, 0, 0, 0, 3, 1, 2, 1, 0, 1, 2, 0, 1};
+  const std::vector<Byte> Rle4{4, 0x11, 0, 0, 2, 0x22, 0,    2,    1, 0,    1, 0x11,
+                               0, 0,    0, 0, 0, 3,    0x12, 0x10, 1, 0x22, 0, 1};
+  const auto Dib = [](const std::vector<Byte>& Codes, DWORD Compression, Integer Bpp) {
+    return TDibFields{{40, 4, 4, static_cast<DWORD>(1 | Bpp << 16), Compression,
+                       static_cast<DWORD>(Codes.size()), 0, 0, 3, 0, 0x000000, 0xFF0000, 0x00FF00},
+                      Packed(Codes)};
+  };
+  const auto Stretch = [](Integer X, Integer Y, Integer W, Integer H) {
+    return std::vector<DWORD>{0, 0, 0, 0, F(X), F(Y),           0,       0,    4,
+                              4, 0, 0, 0, 0,    DIB_RGB_COLORS, SRCCOPY, F(W), F(H)};
+  };
+  TEmf E;
+  E.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(0, 0, 255), 0})
+      .Add(EMR_SELECTOBJECT, {1})
+      .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
+      .Add(EMR_RECTANGLE, Box(0, 0, 49, 49))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 4, 4, 4), 10, Dib(Rle8, BI_RLE8, 8)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(20, 4, 16, 16), 10, Dib(Rle8, BI_RLE8, 8)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 24, 4, 4), 10, Dib(Rle4, BI_RLE4, 4)))
+      .Add(EMR_SETDIBITSTODEVICE, WithDib({0, 0, 0, 0, 12, 24, 0, 0, 4, 4, 0, 0, 0, 0, DIB_RGB_COLORS, 0, 4},
+                                          10, Dib(Rle8, BI_RLE8, 8)))
+      .Add(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, RGB(255, 255, 0), 0})
+      .Add(EMR_SELECTOBJECT, {2})
+      .Add(EMR_RECTANGLE, Box(40, 40, 48, 48));
+  return E;
+}
+
 struct TRecordsFile {
   const char* Name;
   TEmf File;
@@ -175,7 +215,8 @@ struct TRecordsFile {
 std::vector<TRecordsFile> RecordsFiles() {
   return {{"records_shapes.emf", ShapesFile()},
           {"records_bitmaps.emf", BitmapsFile()},
-          {"records_text.emf", TextFile()}};
+          {"records_text.emf", TextFile()},
+          {"records_rle.emf", RleFile()}};
 }
 
 Integer CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -200,6 +241,140 @@ TEST(EnhMetaFileRecords, EveryRecordKindIsTakenAndDrawn) {
     EXPECT_GT(Inked, C.Width * C.Height / 8) << C.Picture();
     DeleteEnhMetaFile(M);
   }
+}
+
+// Writers of the older headers put the description right after the fixed part; its characters
+// are no header fields.
+TEST(EnhMetaFileRecords, HeaderSizeSaysWhichFieldsItHolds) {
+  const std::u16string Description = u"Converted from a drawing by its exporter\0\0";
+  for (const DWORD Size : {88u, 100u, 108u}) {
+    SCOPED_TRACE(Size);
+    TEmf E;
+    E.HeaderSize = Size;
+    E.Description = Description;
+    E.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(255, 0, 0), 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
+        .Add(EMR_RECTANGLE, Box(12, 12, 36, 36));
+    const std::vector<Byte> Bytes = E.Bytes();
+    HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+    ASSERT_NE(M, nullptr);
+    ENHMETAHEADER H;
+    GetEnhMetaFileHeader(M, sizeof(H), &H);
+    EXPECT_EQ(H.szlMillimeters, (SIZE{508, 286}));
+    EXPECT_EQ(H.szlMicrometers, Size >= 108 ? (SIZE{508000, 285750}) : (SIZE{0, 0}));
+    EXPECT_EQ(H.cbPixelFormat, 0u);
+    char16_t Text[64] = {};
+    EXPECT_EQ(GetEnhMetaFileDescriptionW(M, 64, Text), Description.size());
+    EXPECT_EQ(std::u16string(Text, Description.size()), Description);
+    TTestCanvas C(TEmf::Side, TEmf::Side);
+    const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+    EXPECT_EQ(C.At(13, 13), RGB(255, 0, 0)) << C.Picture();
+    EXPECT_EQ(C.At(34, 34), RGB(255, 0, 0));
+    EXPECT_EQ(C.At(10, 24), 0xFFFFFFu);
+    EXPECT_EQ(C.At(38, 24), 0xFFFFFFu);
+    DeleteEnhMetaFile(M);
+  }
+}
+
+// A DIB pattern paints in its table's colours, a 1-bit one too; a monochrome bitmap's pattern
+// takes the text colour for its 0 bits and the background colour for its 1 bits.
+TEST(EnhMetaFileRecords, DibPatternBrushesPaintInTheirOwnColours) {
+  constexpr DWORD Green = 0x00FF00, Red = 0xFF0000;  // as RGBQUADs
+  // 8 x 8, each row four pixels of entry 1, then four of entry 0.
+  TDibFields Stripes{{40, 8, 8, 1 | 1 << 16, 0, 32, 0, 0, 2, 2, Green, Red}, std::vector<DWORD>(8, 0xF0)};
+  const auto Check = [](HENHMETAFILE M, COLORREF Left, COLORREF Right) {
+    ASSERT_NE(M, nullptr);
+    TTestCanvas C(TEmf::Side, TEmf::Side);
+    const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+    EXPECT_EQ(C.At(9, 20), Left) << C.Picture();
+    EXPECT_EQ(C.At(13, 20), Right);
+    DeleteEnhMetaFile(M);
+  };
+  for (const DWORD Type : {EMR_CREATEDIBPATTERNBRUSHPT, EMR_CREATEMONOBRUSH}) {
+    SCOPED_TRACE(Type);
+    TEmf E;
+    E.Add(EMR_SETTEXTCOLOR, {RGB(0, 0, 255)})
+        .Add(EMR_SETBKCOLOR, {RGB(255, 255, 0)})
+        .Add(Type, WithDib({1, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, Stripes))
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
+        .Add(EMR_RECTANGLE, Box(0, 0, 48, 48));
+    const std::vector<Byte> Bytes = E.Bytes();
+    if (Type == EMR_CREATEDIBPATTERNBRUSHPT)
+      Check(SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data()), RGB(255, 0, 0),
+            RGB(0, 255, 0));
+    else
+      Check(SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data()), RGB(255, 255, 0),
+            RGB(0, 0, 255));
+  }
+  // The old format's DIB pattern brush alike.
+  std::vector<Integer> Brush{BS_DIBPATTERN, DIB_RGB_COLORS};
+  for (const DWORD D : Join(Stripes.Info, Stripes.Bits))
+    Brush.insert(Brush.end(), {static_cast<Integer>(D & 0xFFFF), static_cast<Integer>(D >> 16)});
+  TWmf W;
+  W.Record(0x0209, {0x0000FF, 0})       // text colour
+      .Record(0x0201, {0xFFFF, 0})      // background colour
+      .Record(0x0142, Brush)            // object 0
+      .Record(0x012D, {0})              // selected
+      .Record(0x02FA, {5, 0, 0, 0, 0})  // null pen: object 1
+      .Record(0x012D, {1})
+      .Record(0x041B, {48, 48, 0, 0})  // rectangle (bottom, right, top, left)
+      .Record(0x0000, {});
+  const std::vector<Byte> Wmf = W.Bytes();
+  METAFILEPICT Pict;
+  Pict.xExt = Pict.yExt = TEmf::FrameSide;
+  SCOPED_TRACE("old format");
+  Check(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, &Pict), RGB(255, 0, 0),
+        RGB(0, 255, 0));
+}
+
+// RLE DIBs of the DIB records draw; the pixels their codes skip keep what was there, stretched
+// or not, and the records after them play.
+TEST(EnhMetaFileRecords, RleDibsDrawAndLeaveSkippedPixels) {
+  const std::vector<Byte> Bytes = RleFile().Bytes();
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  ASSERT_NE(M, nullptr);
+  TTestCanvas C(TEmf::Side, TEmf::Side);
+  const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  DeleteEnhMetaFile(M);
+  constexpr COLORREF R = RGB(255, 0, 0), G = RGB(0, 255, 0), B = RGB(0, 0, 255);
+  const COLORREF Expected[4][4] = {{R, G, R, G}, {B, B, B, B}, {G, G, B, R}, {R, R, R, R}};  // top row first
+  for (Integer Y = 0; Y < 4; ++Y)
+    for (Integer X = 0; X < 4; ++X) {
+      SCOPED_TRACE(testing::Message() << X << ", " << Y);
+      EXPECT_EQ(C.At(4 + X, 4 + Y), Expected[Y][X]) << C.Picture();
+      EXPECT_EQ(C.At(20 + 4 * X, 4 + 4 * Y), Expected[Y][X]);
+      EXPECT_EQ(C.At(23 + 4 * X, 7 + 4 * Y), Expected[Y][X]);
+      EXPECT_EQ(C.At(4 + X, 24 + Y), Expected[Y][X]);
+      EXPECT_EQ(C.At(12 + X, 24 + Y), Expected[Y][X]);
+    }
+  EXPECT_EQ(C.At(44, 44), RGB(255, 255, 0));
+}
+
+// A small record can ask for a large decoded bitmap: the playback pays for it.
+TEST(EnhMetaFileRecords, RleDibsChargeTheirDecodedSize) {
+  constexpr Integer Big = 2048;
+  const TDibFields Empty{{40, F(Big), F(Big), 1 | 8 << 16, BI_RLE8, 2, 0, 0, 1, 0, 0x000000}, {0x0100}};
+  TEmf E;
+  for (Integer I = 0; I < 2; ++I)
+    E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, F(Big), F(Big), 0, 0, 0, 0, DIB_RGB_COLORS,
+                                      SRCCOPY, F(TEmf::Side), F(TEmf::Side)},
+                                     10, Empty));
+  const std::vector<Byte> Bytes = E.Bytes();
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  ASSERT_NE(M, nullptr);
+  TTestCanvas C(TEmf::Side, TEmf::Side);
+  const RECT Dest{0, 0, TEmf::Side, TEmf::Side};
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  EXPECT_GE(Outer.Used(), 2 * Int64{Big} * Big);
+  // Its codes end at once: every pixel is skipped and the page stays white.
+  EXPECT_EQ(C.At(24, 24), 0xFFFFFFu);
+  DeleteEnhMetaFile(M);
 }
 
 // Writes them as fuzz seeds (run with --gtest_also_run_disabled_tests).

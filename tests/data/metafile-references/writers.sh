@@ -1,0 +1,106 @@
+#!/bin/sh
+# Rebuilds the exports of two more writers and each writer's own rendering of the same drawing,
+# as export.sh does for the vector editor. LibreOffice Draw 7.4 exports a page with a turned
+# photo and a caption after it (../metafile/libreoffice_photo.emf: the turned photo is a bitmap
+# with an RLE-coded mask) and renders the page as PNG (libreoffice_photo.emf.png). fig2dev 3.2.8
+# exports a drawing of hatch and pattern fills (../metafile/fig2dev_hatch.emf: the short header,
+# 1-bit DIB pattern brushes) and renders it at 96 dpi with a 3-point border, the size of the
+# export's frame (fig2dev_hatch.emf.png). The exports also seed the metafile fuzz harness.
+# References are flattened to RGB and packed hard. Needs soffice, fig2dev and ImageMagick; the
+# outputs are committed, so tests never run this. With a folder argument, everything goes there.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+refs=${1:-$here}
+files=${1:-$here/../metafile}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+pack() {
+  convert "$1" -background white -alpha remove -alpha off -strip -define png:color-type=2 \
+    -define png:compression-level=9 -define png:compression-filter=5 -define png:compression-strategy=1 "$1"
+}
+
+# A 96 x 64 landscape photo: sky, sun and hills.
+convert -size 96x64 gradient:'#3060c0-#f0d040' \( -size 96x64 radial-gradient:'#ff4020-#00000000' \) \
+  -compose over -composite -fill '#206020' -draw 'polygon 0,64 30,30 55,50 75,25 96,64' -quality 80 \
+  "$tmp/photo.jpg"
+photo=$(base64 -w0 "$tmp/photo.jpg")
+cat >"$tmp/libreoffice_photo.fodg" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.graphics">
+ <office:styles/>
+ <office:automatic-styles>
+  <style:page-layout style:name="PM1">
+   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
+    fo:margin-right="0cm" fo:page-width="5cm" fo:page-height="4cm" style:print-orientation="landscape"/>
+  </style:page-layout>
+  <style:style style:name="dp1" style:family="drawing-page">
+   <style:drawing-page-properties draw:background-size="full" draw:fill="none"/>
+  </style:style>
+  <style:style style:name="gr1" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
+  </style:style>
+  <style:style style:name="gr2" style:family="graphic">
+   <style:graphic-properties draw:stroke="solid" svg:stroke-color="#204080" svg:stroke-width="0.05cm"
+    draw:fill="solid" draw:fill-color="#e8f0ff" draw:textarea-vertical-align="middle" draw:auto-grow-height="false"/>
+  </style:style>
+  <style:style style:name="P1" style:family="paragraph">
+   <style:paragraph-properties fo:text-align="center"/>
+   <style:text-properties fo:font-size="10pt" style:font-name="DejaVu Sans" fo:font-family="'DejaVu Sans'" fo:color="#102040"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1" draw:style-name="dp1"/>
+ </office:master-styles>
+ <office:body>
+  <office:drawing>
+   <draw:page draw:name="page1" draw:master-page-name="Default">
+    <draw:frame draw:style-name="gr1" svg:width="1.2cm" svg:height="0.8cm" draw:transform="rotate(0.35) translate(1.6cm 1.3cm)">
+     <draw:image><office:binary-data>$photo</office:binary-data></draw:image>
+    </draw:frame>
+    <draw:custom-shape draw:style-name="gr2" svg:x="0.5cm" svg:y="2.8cm" svg:width="4cm" svg:height="0.9cm">
+     <text:p text:style-name="P1">A turned photo</text:p>
+     <draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="rectangle"
+      draw:enhanced-path="M 0 0 L 21600 0 21600 21600 0 21600 0 0 Z N"/>
+    </draw:custom-shape>
+   </draw:page>
+  </office:drawing>
+ </office:body>
+</office:document>
+EOF
+for k in emf png; do
+  soffice --headless --convert-to $k --outdir "$tmp" "$tmp/libreoffice_photo.fodg" >/dev/null 2>&1
+done
+cp "$tmp/libreoffice_photo.emf" "$files/libreoffice_photo.emf"
+cp "$tmp/libreoffice_photo.png" "$refs/libreoffice_photo.emf.png"
+pack "$refs/libreoffice_photo.emf.png"
+
+# Pattern fills (30-degree hatch, bricks, circles), a plain hatch and a solid fill, in colours.
+cat >"$tmp/fig2dev_hatch.fig" <<'EOF'
+#FIG 3.2  Produced by xfig version 3.2.8b
+Landscape
+Center
+Inches
+Letter
+100.00
+Single
+-2
+1200 2
+2 2 0 2 0 2 50 -1 41 0.000 0 0 -1 0 0 5
+	 300 300 1500 300 1500 1200 300 1200 300 300
+1 1 0 2 1 6 50 -1 47 0.000 1 0.0000 2400 750 600 450 2400 750 3000 750
+2 3 0 2 4 4 50 -1 44 0.000 0 0 -1 0 0 4
+	 450 1500 1500 2400 300 2400 450 1500
+2 2 0 1 0 6 50 -1 20 0.000 0 0 -1 0 0 5
+	 1800 1500 3000 1500 3000 2400 1800 2400 1800 1500
+2 2 0 1 12 7 50 -1 58 0.000 0 0 -1 0 0 5
+	 2100 1700 2800 1700 2800 2200 2100 2200 2100 1700
+EOF
+fig2dev -L emf "$tmp/fig2dev_hatch.fig" "$files/fig2dev_hatch.emf"
+fig2dev -L png -m 1.2 -b 3 "$tmp/fig2dev_hatch.fig" "$refs/fig2dev_hatch.emf.png"
+pack "$refs/fig2dev_hatch.emf.png"
