@@ -75,7 +75,7 @@ constexpr TExportPairing ExportPairings[] = {
     // Its patterns are scaled in the writer's rendering, whole pixels in its export.
     {"fig2dev_hatch.emf",      "fig2dev_hatch.emf.png",             16, 2, 98},
     // Dashed strokes of geometric pens (EMF only: WMF's wide dashed pens draw solid).
-    {"inkscape_dashes.emf",    "inkscape_dashes.emf.png",           4,  0.5, 90},
+    {"inkscape_dashes.emf",    "inkscape_dashes.emf.png",           4,  0.5, 98},
 };
 // clang-format on
 
