@@ -1,7 +1,8 @@
 # Included by CTest before it runs a test program's tests (see tilvarok_test_suites): lists the
 # program's suites and writes one CTest test per suite. A suite's tests share one process:
 # starting a test program (and the hundred shared libraries it loads) cost more than most tests.
-# In: PROGRAM, PREFIX, OUTPUT, WORKING_DIRECTORY, ENVIRONMENT, COST.
+# In: PROGRAM, PREFIX, OUTPUT, WORKING_DIRECTORY, COST. The tests' environment is read from
+# SUITE_ENVIRONMENT as the list is included, so a changed one needs no new list.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIRECTORY}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -33,6 +34,6 @@ foreach(suite IN LISTS suites)
   string(APPEND script
     "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " ENVIRONMENT [==[${ENVIRONMENT}]==] COST ${COST})\n")
+    " ENVIRONMENT \"\${SUITE_ENVIRONMENT}\" COST ${COST})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

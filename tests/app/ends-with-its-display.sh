@@ -31,10 +31,16 @@ run_program() {
 }
 
 # A display that is gone before the program starts: the program says so and ends, in both
-# desktop modes, instead of running unseen. The number is one a server just gave up.
+# desktop modes, instead of running unseen. The number is one a server just gave up, far above
+# the lowest free ones that servers started meanwhile by other tests take.
 mkdir -p "$work/gone"
-start_server "$work/gone"
-wait_for_display "$work/gone" $window_limit
+number=$((600 + $$ % 300))
+until start_server "$work/gone" $number && wait_for_display "$work/gone" $window_limit; do
+  kill "$(cat "$work/gone/server")" 2>/dev/null
+  wait "$(cat "$work/gone/server")" 2>/dev/null
+  number=$((number + 1))
+  [ $number -lt 1000 ] || { echo "FAILED: no X server started"; exit 1; }
+done
 kill "$(cat "$work/gone/server")"
 wait "$(cat "$work/gone/server")" 2>/dev/null
 started=
@@ -64,7 +70,11 @@ while [ "$round" -le "$rounds" ]; do
   i=1
   while [ "$i" -le "$programs" ]; do
     dir="$work/$round-$i"
-    wait_for_display "$dir" $window_limit
+    if ! wait_for_display "$dir" $window_limit; then
+      echo "FAILED: round $round, program $i: its X server did not start"
+      cat "$dir/server.log"
+      failed=1
+    fi
     echo ":$(head -n 1 "$dir/display")" >"$dir/name"
     run_program "$dir" "$(cat "$dir/name")" $backend
     i=$((i + 1))
@@ -78,20 +88,21 @@ while [ "$round" -le "$rounds" ]; do
     if ! main_window "$(cat "$dir/name")" "$app" $window_limit; then
       echo "FAILED: round $round ($backend), program $i: no window on $(cat "$dir/name")"
       cat "$dir/program.log"
+      kill -0 "$(cat "$dir/server")" 2>/dev/null || echo "Its X server had ended:"
+      cat "$dir/server.log"
       failed=1
     fi
     kill "$(cat "$dir/server")"
     i=$((i + 1))
   done
   i=1
-  tries=0
+  until=$(($(tenths_now) + end_limit))
   while [ "$i" -le "$programs" ]; do
     dir="$work/$round-$i"
     app=$(cat "$dir/program")
     which="round $round ($backend), program $i"
-    if kill -0 "$app" 2>/dev/null && [ $tries -lt $end_limit ]; then
+    if kill -0 "$app" 2>/dev/null && [ "$(tenths_now)" -lt $until ]; then
       sleep 0.1
-      tries=$((tries + 1))
       continue
     fi
     total=$((total + 1))

@@ -34,15 +34,15 @@ data="$work/data/ZOR/Tilvarok"
 cd "$work"
 start_program "$work" "$prefix/bin/tilvarok" TILVAROK_DISPLAY=headless
 app=$(cat "$work/program")
-tries=0
-until [ -f "$data/Tilvarok.ini" ] && [ -d "$data/Results" ] && [ -d "$work/temp/Tilvarok" ] || [ $tries -ge 300 ]; do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-  tries=$((tries + 1))
-done
+# The temporary folder is the user's own, named by the effective user id.
+temp="$work/temp/Tilvarok-$(id -u)"
+started_up() { [ -f "$data/Tilvarok.ini" ] && [ -d "$data/Results" ] && [ -d "$temp" ]; }
+until_true "$app" 600 started_up || true
 # A short while more, for the settings it reads and writes at start.
 sleep 1
 check "the installed program keeps running" "$(yes_if kill -0 "$app")"
+check "the first start makes the user's own temporary folder, closed to others" \
+  "$(yes_if test -d "$temp" -a "$(stat -c %a "$temp" 2>/dev/null)" = 700)"
 missing=
 for sub in Results Sources Projects Scripts Masks GlassFX; do
   [ -d "$data/$sub" ] || missing="$missing $sub"

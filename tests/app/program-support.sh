@@ -40,20 +40,25 @@ ends_within() {
   status=$?
 }
 
-# start_server <folder>: an X server on a free display number, which it writes to
-# <folder>/display once it takes connections; its process id goes to <folder>/server.
+# start_server <folder> [display]: an X server on a free display number (or on the one given),
+# which it writes to <folder>/display once it takes connections; its process id goes to
+# <folder>/server. -noreset: by default the server resets when its last client leaves, and ends
+# the connections still being set up then; a probe or a test tool that left just as the program
+# connected cost the program its display.
 start_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >"$1/server.log" 2>&1 &
+  local number=${2:+":$2"}
+  Xvfb ${number:-} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1/display" >"$1/server.log" 2>&1 &
   echo $! >"$1/server"
   started="$started $!"
 }
 
-# wait_for_display <folder> <tenths of a second>: until the server of <folder> names its display
-# (true), or the limit.
+# wait_for_display <folder> <tenths of a second>: until the server of <folder> has named its
+# display and answers a client there (true), or the limit.
 wait_for_display() {
   local until=$(($(tenths_now) + $2))
-  until [ -s "$1/display" ]; do
+  until [ -s "$1/display" ] && DISPLAY=":$(head -n 1 "$1/display")" xdotool getdisplaygeometry >/dev/null 2>&1; do
     [ "$(tenths_now)" -ge $until ] && return 1
+    kill -0 "$(cat "$1/server")" 2>/dev/null || return 1
     sleep 0.1
   done
 }

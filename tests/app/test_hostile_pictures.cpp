@@ -275,9 +275,7 @@ TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
   const std::string Path = WriteFile("big.emf", GradientMetafile(TGradientShape::Rectangles, 9000, 9000, 4));
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
-    const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (128 << 10)) << 10,
-                       RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &Limit) != 0) return 9;
+    if (!CapAddressSpace(128 << 10)) return 9;
     TBitmap Picture;
     try {
       LoadPictureFile(Path, &Picture);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include "tests/support/ProcessLimits.h"
 #include "tests/support/UnderSanitizer.h"
 
 struct TChildPeak {
@@ -80,10 +81,9 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call, unsi
 constexpr bool AddressSpaceCapUsable = !UnderAddressSanitizer;
 
 // Ends this process's address space ExtraKB past its present size, so that allocations beyond
-// that fail; false when the cap could not be set.
+// that fail (or at the hard limit set, when that is lower); false when the cap could not be set.
 inline bool CapAddressSpace(int64_t ExtraKB) {
-  const rlimit Limit{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + ExtraKB) << 10, RLIM_INFINITY};
-  return setrlimit(RLIMIT_AS, &Limit) == 0;
+  return LowerLimit(RLIMIT_AS, static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + ExtraKB) << 10);
 }
 
 // Call's result in a child whose address space ends ExtraKB past its size at the start, so

@@ -5,14 +5,14 @@
 
 #include <csignal>
 
+#include "tests/support/ProcessLimits.h"
+
 class TFileSizeLimit {
  public:
   explicit TFileSizeLimit(rlim_t Bytes) {
     getrlimit(RLIMIT_FSIZE, &FOld);
     FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Limit = FOld;
-    Limit.rlim_cur = Bytes;
-    setrlimit(RLIMIT_FSIZE, &Limit);
+    LowerLimit(RLIMIT_FSIZE, Bytes);
   }
   ~TFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &FOld);

@@ -130,7 +130,10 @@ TEST(FontEngine, GlyphImagesFollowTheQuality) {
 TEST(FontEngine, MissingStylesAreSynthesized) {
   // This family has one upright light face only: italic shears it, bold widens every advance.
   const char* Face = "DejaVu Sans Light";
-  ASSERT_FALSE(MatchFontFace(Face, true, true, DEFAULT_PITCH).Italic);
+  const TFaceMatch Match = MatchFontFace(Face, true, true, DEFAULT_PITCH);
+  ASSERT_TRUE(Match.Substituted) << Match.File;
+  ASSERT_FALSE(Match.Italic);
+  ASSERT_FALSE(Match.Bold);
   auto Plain = RealizeFont(Font(Face, -20));
   LOGFONTA L = Font(Face, -20);
   L.lfItalic = 1;

@@ -232,12 +232,9 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
     EXPECT_LE(Bytes.size(), Case.MaxBytes);
     const TChildPeak Peak = RunInChildMeasuringPeak(
         [&] {
-          const rlimit Cpu{20, 20};
-          if (setrlimit(RLIMIT_CPU, &Cpu) != 0) return 0;
+          if (!LowerLimit(RLIMIT_CPU, 20, 20)) return 0;
           // Gigabytes, once: the address space ends 1 GB on (the sanitizers' shadow takes it all).
-          const rlimit Space{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (1 << 20)) << 10,
-                             RLIM_INFINITY};
-          if (!Sanitized && setrlimit(RLIMIT_AS, &Space) != 0) return 0;
+          if (!Sanitized && !CapAddressSpace(1 << 20)) return 0;
           return ReadAndPlay(Bytes, Case.Side, Case.Inked);
         },
         Sanitized ? 300 : 60);
@@ -277,10 +274,8 @@ TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
   ASSERT_LE(Wmf.size(), 24000u);
   const TChildPeak Peak = RunInChildMeasuringPeak(
       [&] {
-        const rlimit Memory{static_cast<rlim_t>(ChildPeakDetail::StatusKB("VmSize") + (512 << 10)) << 10,
-                            RLIM_INFINITY};
-        const rlimit Processor{1, 2};  // seconds: past them the child is ended
-        if (setrlimit(RLIMIT_AS, &Memory) != 0 || setrlimit(RLIMIT_CPU, &Processor) != 0) return 9;
+        // Processor seconds: past them the child is ended.
+        if (!CapAddressSpace(512 << 10) || !LowerLimit(RLIMIT_CPU, 1, 2)) return 9;
         try {
           HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
           if (!M) return 0;

@@ -1,0 +1,65 @@
+# The fonts the tests draw text with: the files of the font packages scripts/setup installs and
+# nothing else, whatever else the machine has (a later version of a family draws other pixels).
+# Writes TILVAROK_TEST_FONTS_CONFIG, a fontconfig file every test is run with; the program
+# itself keeps the machine's fonts.
+set(TILVAROK_TEST_FONT_PACKAGES fonts-liberation fonts-dejavu-core fonts-dejavu-extra)
+set(fonts_dir ${CMAKE_BINARY_DIR}/test-fonts)
+set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
+
+# The packages' own list of their files; links to them make one folder that holds these only
+# (a family's folder may hold another package's files too).
+execute_process(COMMAND dpkg-query -L ${TILVAROK_TEST_FONT_PACKAGES}
+                OUTPUT_VARIABLE listed ERROR_QUIET RESULT_VARIABLE listed_result)
+string(REGEX MATCHALL "[^\n]+\\.(ttf|otf)" font_files "${listed}")
+if(NOT font_files)
+  message(WARNING "The test fonts (${TILVAROK_TEST_FONT_PACKAGES}) are not installed: text tests will fail. "
+                  "scripts/setup installs them.")
+endif()
+file(REMOVE_RECURSE ${fonts_dir}/files)
+file(MAKE_DIRECTORY ${fonts_dir}/files)
+foreach(font IN LISTS font_files)
+  get_filename_component(name ${font} NAME)
+  file(CREATE_LINK ${font} ${fonts_dir}/files/${name} SYMBOLIC)
+endforeach()
+# The rules are ours, not the machine's, in the order fontconfig's own run: the metric twins of
+# the common faces, sans-serif after any name of no generic family, and the generic names as
+# Debian's defaults resolve them among these files.
+file(WRITE ${TILVAROK_TEST_FONTS_CONFIG} [=[<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<!-- Written by cmake/TestFonts.cmake: the fonts the tests draw text with. -->
+<fontconfig>
+]=] "  <dir>${fonts_dir}/files</dir>\n  <cachedir>${fonts_dir}/cache</cachedir>\n" [=[
+  <alias binding="same"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>
+  <alias binding="same"><family>Helvetica</family><accept><family>Liberation Sans</family></accept></alias>
+  <alias binding="same"><family>Arial Narrow</family><accept><family>Liberation Sans Narrow</family></accept></alias>
+  <alias binding="same"><family>Times New Roman</family><accept><family>Liberation Serif</family></accept></alias>
+  <alias binding="same"><family>Times</family><accept><family>Liberation Serif</family></accept></alias>
+  <alias binding="same"><family>Courier New</family><accept><family>Liberation Mono</family></accept></alias>
+  <alias binding="same"><family>Courier</family><accept><family>Liberation Mono</family></accept></alias>
+  <match target="pattern">
+    <test qual="all" name="family" compare="not_eq"><string>sans-serif</string></test>
+    <test qual="all" name="family" compare="not_eq"><string>serif</string></test>
+    <test qual="all" name="family" compare="not_eq"><string>monospace</string></test>
+    <edit name="family" mode="append_last"><string>sans-serif</string></edit>
+  </match>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+]=])
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_FILE})
+
+# Test programs started by hand (not by CTest) get the configuration too, where none is set.
+if(TILVAROK_TESTS)
+  add_library(tv_test_fonts OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestFonts.cpp)
+  target_compile_definitions(tv_test_fonts PRIVATE TILVAROK_TEST_FONTS_CONFIG="${TILVAROK_TEST_FONTS_CONFIG}")
+endif()
+
+# tilvarok_test_fonts_for_folder(): every test the calling CMakeLists added so far runs with the
+# tests' fonts.
+function(tilvarok_test_fonts_for_folder)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT FONTCONFIG_FILE=${TILVAROK_TEST_FONTS_CONFIG})
+  endforeach()
+endfunction()
