@@ -1,5 +1,7 @@
 // A build or a save that runs out of memory says what it was doing, not the bare failure of an
 // allocation.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -27,24 +29,22 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
   Form->LoadPicture(Form->NoRim);
   ASSERT_EQ(SourceBitmap->GetWidth(), 2000 + Rim);
   struct TCase {
-    int64_t CapMB;
-    bool TakeHeap;
+    int64_t RoomMB;
     bool MovieFrame;
   };
   Integer BitmapsRefused = 0;
-  for (const TCase C : {TCase{1, true, false}, TCase{1, true, true}, TCase{8, false, false},
-                        TCase{12, false, false}, TCase{16, false, false}}) {
-    SCOPED_TRACE(std::to_string(C.CapMB) + " MB" + (C.TakeHeap ? ", heap taken" : "") +
-                 (C.MovieFrame ? ", a movie's frame" : ""));
+  for (const TCase C :
+       {TCase{0, false}, TCase{0, true}, TCase{8, false}, TCase{12, false}, TCase{16, false}}) {
+    SCOPED_TRACE(std::to_string(C.RoomMB) + " MB left" + (C.MovieFrame ? ", a movie's frame" : ""));
     const std::string Expected = C.MovieFrame ? "There is not enough memory to make the movie."
                                               : "There is not enough memory to build the mosaic.";
-    const int Result = RunInChildWithAddressCap(C.CapMB << 10, [&] {
+    // Every megabyte the cap leaves is taken, in blocks of their own mapping, then RoomMB of them
+    // given back: what the build has is the same whatever earlier tests left in the heap.
+    const int Result = RunInChildWithAddressCap(1 << 10, [&] {
+      mallopt(M_MMAP_THRESHOLD, 1 << 20);
       std::vector<std::unique_ptr<void, decltype(&std::free)>> Taken;
-      while (C.TakeHeap && Taken.size() < 1 << 20)
-        if (void* Block = std::malloc(1 << 20))
-          Taken.emplace_back(Block, &std::free);
-        else
-          break;
+      while (void* Block = std::malloc(1 << 20)) Taken.emplace_back(Block, &std::free);
+      for (int64_t Room = C.RoomMB; Room > 0 && !Taken.empty(); --Room) Taken.pop_back();
       if (C.MovieFrame) VideoMode = 1;
       std::string Said;
       try {
@@ -58,7 +58,7 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
       std::fprintf(stderr, "said: %s\n", Said.c_str());
       return Said.empty() ? 2 : 3;
     });
-    if (C.TakeHeap) {
+    if (C.RoomMB == 0) {
       EXPECT_EQ(Result, 1) << "2: built; 3: another message (printed)";
     } else {
       // A cap the build fits in is no fault; another message is.
