@@ -78,8 +78,10 @@ thread_local std::string LastProblem;
 
 // Sets the last error from errno and says what failed with the file Path.
 void FileProblem(int Errno, const std::string& Path) {
-  LastProblem = Format("The lock file \"%s\" cannot be used.", {Path}) + " " +
-                SysErrorMessage(SetLastErrorFromErrno(Errno, Path));
+  const DWORD Code = SetLastErrorFromErrno(Errno, Path);
+  LastProblem = Errno == EWOULDBLOCK
+                    ? Format("The lock file \"%s\" stays locked by another process.", {Path})
+                    : Format("The lock file \"%s\" cannot be used.", {Path}) + " " + SysErrorMessage(Code);
 }
 
 // The folder of the named objects: the runtime folder, else the user's own temporary folder.
