@@ -5,6 +5,7 @@
 //
 // The node and cell tables grow with the pattern: a picture, grid size and multiplier may ask
 // for any number of nodes and cells.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -189,6 +190,11 @@ void LimitPictureReaders();
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
+// Raises "There is not enough memory to <Doing>.", the message of work that ran out of memory.
+[[noreturn]] void RaiseNoMemoryTo(const std::string& Doing);
+// Runs Work; memory that runs out in it (std::bad_alloc from an allocation or a bitmap, a
+// library's EOutOfMemory) is said as RaiseNoMemoryTo(Doing) says it.
+void RunNamingMemoryAs(const std::string& Doing, const std::function<void()>& Work);
 // Raises the message of a load of FileName that ran out of memory: in the reader, in a bitmap or
 // in a conversion, each of which raises std::bad_alloc.
 [[noreturn]] void RaiseNoMemoryToLoad(const std::string& FileName);

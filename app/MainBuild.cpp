@@ -1,7 +1,6 @@
 // The build: CreateMosaic drives the stages, ShowGrid runs the generator and the mesh stage,
 // ResizeResult crops the square pattern to the picture's shape.
 #include <cstring>
-#include <new>
 
 #include "app/CellFill.h"
 #include "app/Functions.h"
@@ -42,8 +41,9 @@ void TForm1::CreateMosaic(TObject* Sender) {
     UpdateBtn->OnClick = TNotifyEvent(this, &TForm1::AbortCreate);
     PumpMessages();
   }
-  // Memory that runs out in the stages is said as the build's, not as a bare allocation failure.
-  try {
+  // Memory that runs out in the stages (a bitmap included) is said as the build's, or the movie's
+  // whose frame it is, not as a bare allocation failure.
+  RunNamingMemoryAs(VideoMode == 1 ? "make the movie" : "build the mosaic", [&] {
     if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) {
       SubmitBitmap(UpdateBtn);
       KaleidoColors->SetChecked(true);
@@ -71,9 +71,7 @@ void TForm1::CreateMosaic(TObject* Sender) {
       ResultJpeg->Assign(nullptr);
     }
     if (VideoMode == 1) AppendVideoFrame();
-  } catch (const std::bad_alloc&) {
-    throw Exception("There is not enough memory to build the mosaic.");
-  }
+  });
 }
 
 void TForm1::AbortCreate(TObject*) {

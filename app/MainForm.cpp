@@ -5,6 +5,7 @@
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "app/mxOneInstance.h"
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
@@ -103,6 +104,7 @@ void TForm1::FormCreate(TObject*) {
   Ready = 1;
   SetBasicSize(nullptr);
   Show();
+  if (!mxOneInstance1->GetLockProblem().empty()) SetStatusText(mxOneInstance1->GetLockProblem());
 }
 
 // ---- What the stages read and show ----------------------------------------------------------

@@ -63,9 +63,22 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   return !IO->GetAborting() && !IO->GetPartialLoad();
 }
 
+void RaiseNoMemoryTo(const std::string& Doing) {
+  throw Exception("There is not enough memory to " + Doing + ".");
+}
+
+void RunNamingMemoryAs(const std::string& Doing, const std::function<void()>& Work) {
+  try {
+    Work();
+  } catch (const std::bad_alloc&) {
+    RaiseNoMemoryTo(Doing);
+  } catch (const EOutOfMemory&) {
+    RaiseNoMemoryTo(Doing);
+  }
+}
+
 void RaiseNoMemoryToLoad(const std::string& FileName) {
-  throw Exception(
-      Format("There is not enough memory to load the picture \"%s\".", {ExtractFileName(FileName)}));
+  RaiseNoMemoryTo(Format("load the picture \"%s\"", {ExtractFileName(FileName)}));
 }
 
 std::string IncompletePictureText(const std::string& FileName) {

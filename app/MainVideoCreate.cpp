@@ -53,7 +53,7 @@ void TForm1::StartVideoCreation(TObject*) {
   if (VideoMode != 1) {
     VideoMode = 1;
     const auto Done = ScopeExit([] { VideoMode = 0; });
-    CreateVideo();
+    RunNamingMemoryAs("make the movie", [this] { CreateVideo(); });
   }
   VideoMode = 0;
   PumpMessages();

@@ -7,6 +7,13 @@
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
 
+namespace {
+// Said as a load that runs out of memory is.
+[[noreturn]] void RaiseNoMemoryToSave(const std::string& What, const std::string& FileName) {
+  throw Exception(Format("There is not enough memory to save the %s as \"%s\".", {What, FileName}));
+}
+}  // namespace
+
 void SaveUserFile(const std::string& What, const std::string& FileName, const std::function<bool()>& Save) {
   // A code an earlier call left is no cause of this save's failure.
   SetLastError(ERROR_SUCCESS);
@@ -19,11 +26,13 @@ void SaveUserFile(const std::string& What, const std::string& FileName, const st
     throw;
   } catch (const EStreamError&) {
     // "Stream write error" says no more than the message below.
+  } catch (const EOutOfMemory&) {
+    RaiseNoMemoryToSave(What, FileName);
   } catch (const Exception& E) {
     Raised = E.GetMessage();
   } catch (const std::bad_alloc&) {
-    // A copy or conversion for the file had no memory: said as the system says it.
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    // A copy or conversion for the file (a bitmap among them) had no memory.
+    RaiseNoMemoryToSave(What, FileName);
   }
   const DWORD Code = GetLastError();
   std::string Cause = Code != ERROR_SUCCESS ? SysErrorMessage(Code) : std::string();

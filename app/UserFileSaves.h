@@ -6,7 +6,8 @@
 
 // Runs Save, which writes FileName and is false when it failed without raising. What names the
 // thing saved ("result", "movie", "project"). A file that cannot be created or opened raises
-// the file stream's own exception, which names the file and the cause; any other failure raises
-// Exception "The <What> could not be saved as "<FileName>"." followed by the cause: the system's,
-// where a file call left one, else the message of what was raised.
+// the file stream's own exception, which names the file and the cause; memory that runs out
+// raises Exception "There is not enough memory to save the <What> as "<FileName>"."; any other
+// failure raises Exception "The <What> could not be saved as "<FileName>"." followed by the
+// cause: the system's, where a file call left one, else the message of what was raised.
 void SaveUserFile(const std::string& What, const std::string& FileName, const std::function<bool()>& Save);

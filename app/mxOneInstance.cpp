@@ -42,8 +42,14 @@ void TmxOneInstance::Loaded() {
   Name.resize(std::min(Name.size(), MaxNameLength));
   FHandleOwned = false;
   FMutex = CreateMutexA(nullptr, FALSE, Name.c_str());
-  FOtherInstance = FMutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS;
-  if (FOtherInstance) {
+  FOtherInstance = FMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+  FLockProblem.clear();
+  if (FMutex == nullptr) {
+    // No sign of another copy: this one runs unguarded and says so, where ending quietly
+    // would let a lock it cannot take keep the program from starting at all.
+    FLockProblem =
+        "Whether the program already runs cannot be checked, so it may run twice. " + NamedMutexProblem();
+  } else if (FOtherInstance) {
     if (OnInstanceExists) OnInstanceExists(this);
     // In place of FindWindowA by caption: another process's windows are out of reach here, so
     // the running copy raises its own window on request.

@@ -33,6 +33,8 @@ class TmxOneInstance : public TComponent {
   void SetVersion(const std::string&) {}
   // True when another copy held the name at Loaded.
   bool GetOtherInstance() const { return FOtherInstance; }
+  // Why the name could not be taken at Loaded (the copy then runs unguarded); empty when it was.
+  const std::string& GetLockProblem() const { return FLockProblem; }
 
   TNotifyEvent OnInstanceExists;
 
@@ -45,6 +47,7 @@ class TmxOneInstance : public TComponent {
   HANDLE FMutex = nullptr;
   bool FHandleOwned = false;
   bool FOtherInstance = false;
+  std::string FLockProblem;
   Word FVersion = 0x0115;
   std::unique_ptr<TInstanceListener> FListener;
 };

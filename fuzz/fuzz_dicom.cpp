@@ -5,7 +5,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/formats/iedicom.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -15,7 +17,13 @@ void ReadDicom(TMemoryStream& Stream, Integer ImageIndex, bool Preview) {
   TIELocalProgress Local;
   TIEBitmap Bitmap;
   Stream.SetPosition(0);
-  DicomReadStream(&Stream, Params, &Bitmap, Local.Progress, Preview);
+  try {
+    DicomReadStream(&Stream, Params, &Bitmap, Local.Progress, Preview);
+  } catch (const EInvalidGraphic&) {
+    // A refusal that names its reason hands back no picture.
+    if (!Bitmap.IsEmpty() || !IEIsAborting(Local.Progress)) __builtin_trap();
+    return;
+  }
   if (Params.ImageIndex < 0 || Params.ImageIndex >= Params.ImageCount) __builtin_trap();
   if (Preview && !Bitmap.IsEmpty()) __builtin_trap();
 }

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 #include "platform/classes/Bitmap.h"
@@ -159,11 +160,16 @@ void TBitmap32::ResizeStorage(Integer& Width, Integer& Height, Integer NewWidth,
     FSurfaceInfo.bmiHeader.biWidth = NewWidth;
     FSurfaceInfo.bmiHeader.biHeight = -NewHeight;
     void* Bits = nullptr;
+    SetLastError(ERROR_SUCCESS);
     FSurfaceHandle = CreateDIBSection(nullptr, &FSurfaceInfo, DIB_RGB_COLORS, &Bits, nullptr, 0);
     FPixels = static_cast<TColor32*>(Bits);
     if (FPixels == nullptr) {
+      const bool NoMemory = GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
       if (FSurfaceHandle != nullptr) DeleteObject(FSurfaceHandle);
       FSurfaceHandle = nullptr;
+      // Raised as every allocation that fails is, so that a build, a load or a save can say that
+      // memory ran out and what it was doing.
+      if (NoMemory) throw std::bad_alloc();
       throw Exception("Can't allocate the DIB handle");
     }
     FSurfaceDC = CreateCompatibleDC(nullptr);

@@ -5,9 +5,12 @@
 // JPEG 2000 frames to the JPEG 2000 filter. Grey pictures pass through the file's rescale and
 // linear VOI window, a contrast stretch to the full range, and the MONOCHROME1 inversion.
 //
-// Reading never raises for bad data: element lengths, fragments, segments, frame counts and
-// compressed sizes are checked against the stream before anything is allocated, and a picture
-// that cannot be read sets the abort flag. Files: iedicomread.cpp (elements), iedicompixels.cpp
+// Element lengths, fragments, segments, frame counts and compressed sizes are checked against
+// the stream before anything is allocated, and a picture that cannot be read sets the abort
+// flag. A frame refused for what its header or fragment says (a frame missing or cut short, a
+// fragment whose picture is not the header's, a transfer syntax or sample layout this reader
+// does not decode) also raises EInvalidGraphic naming the reason, and hands back no picture;
+// damaged coded data only sets the flag. Files: iedicomread.cpp (elements), iedicompixels.cpp
 // (frames and native data), iedicomrle.cpp, iedicomlossless.cpp, iedicomwindow.cpp, iedicomvr.cpp.
 #include <string_view>
 #include <vector>

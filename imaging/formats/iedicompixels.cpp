@@ -12,12 +12,37 @@
 #include "imaging/formats/iedicom.h"
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/formats/iejpeg2000.h"
+#include "imaging/formats/iejpeg2000header.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 
 namespace {
+
+// A frame refused for what its header or fragment says, before any of it was decoded: no
+// picture, and the reason for the caller.
+[[noreturn]] void Refuse(TDICOMContext& C, const std::string& Reason) {
+  IESetAborting(C.Progress);
+  throw EInvalidGraphic(Reason);
+}
+
+// A layout of samples this reader does not know.
+[[noreturn]] void RefuseLayout(TDICOMContext& C) {
+  Refuse(C, Format("The DICOM picture has %d samples of %d bits a pixel (\"%s\"), which cannot be read.",
+                   {C.SamplesPerPixel, C.BitsStored, IETrim(C.Photometric)}));
+}
+
+// A picture in words, for the refusals that weigh a fragment against the header.
+std::string PictureWords(Int64 Width, Int64 Height, Integer Samples) {
+  return Format("%d x %d pixels of %d sample%s", {Width, Height, Samples, Samples == 1 ? "" : "s"});
+}
+
+std::string HeaderPicture(const TDICOMContext& C) {
+  return PictureWords(C.Columns, C.Rows, C.SamplesPerPixel);
+}
 
 constexpr char JpegBaseline[] = "1.2.840.10008.1.2.4.50";
 constexpr char JpegExtended[] = "1.2.840.10008.1.2.4.51";
@@ -218,7 +243,7 @@ void ReadNative(TDICOMContext& C) {
   else if (C.SamplesPerPixel == 3 && C.BitsStored <= 8 && C.BytesPerSample == 1)
     ReadNativeRGB(C, Data.data());
   else
-    IESetAborting(C.Progress);  // a layout this reader does not know: no picture
+    RefuseLayout(C);
 }
 
 // The fragment of Length bytes (0: up to the end of the stream) in memory.
@@ -233,10 +258,9 @@ void ReadJpeg(TDICOMContext& C, Int64 Length) {
   // The header's rows and columns are the picture: a fragment claiming another frame would be
   // decoded at its own claim (a picture of one pixel became one of 10000 x 10000).
   TJpegFrameSize Frame;
-  if (JpegReadFrame(&Memory, nullptr, Frame) && (Frame.Width != C.Columns || Frame.Height != C.Rows)) {
-    IESetAborting(C.Progress);
-    return;
-  }
+  if (JpegReadFrame(&Memory, nullptr, Frame) && (Frame.Width != C.Columns || Frame.Height != C.Rows))
+    Refuse(C, Format("The DICOM picture's JPEG fragment is of %d x %d pixels, where its header says %s.",
+                     {Frame.Width, Frame.Height, HeaderPicture(C)}));
   TIOParamsVals Params;
   // Grey frames stay ie8g so that the window works on every sample.
   JpegReadStream(&Memory, nullptr, C.Bitmap, Params, C.Progress, false, false, false, false, false, false, -1,
@@ -248,6 +272,16 @@ void ReadJpeg(TDICOMContext& C, Int64 Length) {
 void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
   std::vector<Byte> Data = ReadFragment(C, Length);
   TIEMemStream Memory(Data.data(), static_cast<Int64>(Data.size()));
+  // As with a JPEG fragment: one that claims another picture than the header's would cost its
+  // claim (a picture of one pixel decoded at 10000 x 10000) before anything tells.
+  TJpeg2000Header Claim;
+  if (Jpeg2000ReadHeader(&Memory, Jpeg2000IsJp2File(&Memory), Claim)) {
+    const Integer Channels = Claim.PaletteChannels > 0 ? Claim.PaletteChannels : Claim.Components;
+    if (Claim.Width != C.Columns || Claim.Height != C.Rows || Channels != C.SamplesPerPixel ||
+        (Claim.BoxWidth != 0 && (Claim.BoxWidth != C.Columns || Claim.BoxHeight != C.Rows)))
+      Refuse(C, Format("The DICOM picture's JPEG 2000 fragment is of %s, where its header says %s.",
+                       {PictureWords(Claim.Width, Claim.Height, Channels), HeaderPicture(C)}));
+  }
   TIOParamsVals Params;
   Jpeg2000ReadStream(&Memory, C.Bitmap, Params, false, C.Progress);
   if (IEIsAborting(C.Progress) || C.SamplesPerPixel != 1 || C.Bitmap->GetPixelFormat() != ie24RGB) return;
@@ -260,11 +294,14 @@ void ReadLosslessJpeg(TDICOMContext& C, Int64 Length) {
   std::vector<Byte> Data = ReadFragment(C, Length);
   TLosslessJpegImage Image;
   if (Data.empty() ||
-      !LosslessJpegDecode(Data.data(), static_cast<Integer>(Data.size()), Image, C.Progress) ||
-      Image.Components != C.SamplesPerPixel || (Image.Components == 3 && Image.Precision > 8)) {
+      !LosslessJpegDecode(Data.data(), static_cast<Integer>(Data.size()), Image, C.Progress)) {
     IESetAborting(C.Progress);
     return;
   }
+  if (Image.Components != C.SamplesPerPixel || (Image.Components == 3 && Image.Precision > 8))
+    Refuse(C, Format("The DICOM picture's lossless JPEG fragment is of %d samples of %d bits, where its "
+                     "header says %d samples.",
+                     {Image.Components, Image.Precision, C.SamplesPerPixel}));
   C.Columns = Image.Width;
   C.Rows = Image.Height;
   const bool Deep = Image.Precision > 8;
@@ -330,28 +367,28 @@ void DicomReadPixels(TDICOMContext& C) {
   C.Progress.Counter2 = -1;
   Int64 Length = 0;
   const bool Encapsulated = PeekItemTag(S);
+  const auto RefuseMissing = [&] {
+    Refuse(C,
+           Format("The DICOM picture's frame %d is missing or runs past the end of the file.", {Frame + 1}));
+  };
   if (Encapsulated) {
-    if (!LocateFragment(C, Frame, Length)) {
-      IESetAborting(C.Progress);
-      return;
-    }
+    if (!LocateFragment(C, Frame, Length)) RefuseMissing();
   } else if (Coding == TDicomCoding::Native) {
     const Int64 FrameBytes = NativeFrameBytes(C);
     const Int64 Left = C.StreamSize - S->GetPosition();
-    if (FrameBytes <= 0 || FrameBytes > Left || Frame > (Left - FrameBytes) / FrameBytes) {
-      IESetAborting(C.Progress);
-      return;
-    }
+    if (FrameBytes <= 0) RefuseLayout(C);
+    if (FrameBytes > Left || Frame > (Left - FrameBytes) / FrameBytes) RefuseMissing();
     S->Seek(static_cast<Int64>(Frame) * FrameBytes, soCurrent);
     Length = FrameBytes;
   } else {
     // A compressed stream written straight into the element: its length, or up to the end.
     Length = C.PixelDataLength > 0 ? C.PixelDataLength : 0;
   }
-  if (Length > C.StreamSize - S->GetPosition()) {
-    IESetAborting(C.Progress);
-    return;
-  }
+  if (Length > C.StreamSize - S->GetPosition()) RefuseMissing();
+  const auto RefuseCoding = [&] {
+    Refuse(C, Format("The DICOM picture is coded in transfer syntax %s, which cannot be read.",
+                     {IETrim(C.TransferSyntax)}));
+  };
   switch (Coding) {
     case TDicomCoding::Jpeg:
       ReadJpeg(C, Length);
@@ -367,14 +404,10 @@ void DicomReadPixels(TDICOMContext& C) {
       break;
     case TDicomCoding::Native:
       // Encapsulated data of a syntax this reader does not decode is not native data.
-      if (Encapsulated) {
-        IESetAborting(C.Progress);
-        break;
-      }
+      if (Encapsulated) RefuseCoding();
       ReadNative(C);
       break;
     case TDicomCoding::Unsupported:
-      IESetAborting(C.Progress);
-      break;
+      RefuseCoding();
   }
 }

@@ -14,6 +14,8 @@
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/classes/Bitmap.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 
@@ -313,7 +315,17 @@ void DicomReadStream(TStream* Stream, TIOParamsVals& IOParams, TIEBitmap* Bitmap
   } else {
     C.Bitmap = Bitmap;
   }
-  TDicomParser(C, Preview).Run();
+  try {
+    TDicomParser(C, Preview).Run();
+  } catch (const EInvalidGraphic&) {
+    // A refused frame hands back no picture, whatever the bitmap held before.
+    if (Bitmap) {
+      if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
+      Bitmap->FreeImage(true);
+    }
+    SetFrameParams(C);
+    throw;
+  }
   if (Temporary && !Temporary->IsEmpty()) {
     const TIEPixelFormat Format = Temporary->GetPixelFormat();
     if (Format != ie1g && Format != ie24RGB) Temporary->ConvertToPixelFormat(ie24RGB);

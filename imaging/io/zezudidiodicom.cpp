@@ -6,7 +6,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
-#include "platform/system/ScopeExit.h"
+#include "platform/system/Exceptions.h"
 
 void TZezudIdIO::ReadDICOMStream(TStream* Stream) {
   if (!BeginLoad()) return;
@@ -16,10 +16,20 @@ void TZezudIdIO::ReadDICOMStream(TStream* Stream) {
     return;
   }
   TIEIOProgress Progress = MakeProgress();
-  IEFormatProcs.DicomReadStream(Stream, *FParams, FIEBitmap, Progress, /*Preview=*/false);
-  FParams->FileName.clear();
-  FParams->FileType = ioDICOM;
-  UpdateAttachedView();
+  const auto Finish = [this] {
+    FParams->FileName.clear();
+    FParams->FileType = ioDICOM;
+    UpdateAttachedView();
+  };
+  try {
+    IEFormatProcs.DicomReadStream(Stream, *FParams, FIEBitmap, Progress, /*Preview=*/false);
+  } catch (const EInvalidGraphic&) {
+    // A frame refused with its reason: the view shows that no picture came before the reason
+    // reaches the caller.
+    Finish();
+    throw;
+  }
+  Finish();
 }
 
 void TZezudIdIO::LoadFromFileDICOM(const std::u16string& FileName) {

@@ -65,6 +65,7 @@ bool ReadRequest(int Connection) {
 bool TInstanceListener::Start(const std::string& Name, std::function<void()> OnRequest) {
   Stop();
   const std::string Path = SocketPath(Name);
+  if (Path.empty()) return false;  // no folder of the user's own to listen in
   const TSocketName Address = SocketName(Path);
   const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (Socket < 0) return false;
@@ -104,7 +105,9 @@ void TInstanceListener::Stop() {
 }
 
 bool SignalInstance(const std::string& Name) {
-  const TSocketName Address = SocketName(SocketPath(Name));
+  const std::string Path = SocketPath(Name);
+  if (Path.empty()) return false;
+  const TSocketName Address = SocketName(Path);
   const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (Socket < 0) return false;
   bool Sent = false;

@@ -5,14 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
+#include "platform/system/ErrorMessages.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
+#include "platform/system/OwnFolder.h"
+#include "platform/system/Paths.h"
 
 namespace {
 
@@ -68,10 +74,29 @@ void TMutexObject::HandleClosed() {
   N.Objects.erase(FName);
 }
 
+thread_local std::string LastProblem;
+
+// Sets the last error from errno and says what failed with the file Path.
+void FileProblem(int Errno, const std::string& Path) {
+  const DWORD Code = SetLastErrorFromErrno(Errno, Path);
+  LastProblem = Errno == EWOULDBLOCK
+                    ? Format("The lock file \"%s\" stays locked by another process.", {Path})
+                    : Format("The lock file \"%s\" cannot be used.", {Path}) + " " + SysErrorMessage(Code);
+}
+
+// The folder of the named objects: the runtime folder, else the user's own temporary folder.
+// Never the shared temporary folder itself, where another user could plant a file (or hold a
+// lock) under a name we would use. Empty, with the last error and the problem set, when the
+// folder cannot be the user's own.
 std::string LockFolder() {
   const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
   if (Runtime != nullptr && *Runtime != '\0') return IncludeTrailingPathDelimiter(Runtime);
-  return GetTempPath();
+  const std::string Folder = UserTempFolder("Tilvarok");
+  if (!ForceOwnFolder(Folder, LastProblem)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return {};
+  }
+  return IncludeTrailingPathDelimiter(ToNativePath(Folder));
 }
 
 // Letters, digits, '-', '_' and '.' stay; every other byte becomes %XX, so different names
@@ -111,30 +136,43 @@ int Flock(int Fd, int Operation) {
   return Result;
 }
 
+// Only this user's copies take these locks, and each for a moment, so a lock still held after
+// a few seconds is a stuck process: given up on rather than waited for without end.
+bool LockWithin(int Fd, int Operation) {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    if (Flock(Fd, Operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= Deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Opens and share-locks the name's lock file; Existed tells whether another process held it.
 // The probe (exclusive, then shared) runs under a guard file so that two processes starting
-// together cannot both see the name as free. -1 with the last error set on failure.
+// together cannot both see the name as free. -1 with the last error and the problem set on
+// failure.
 int AcquireName(const std::string& Name, bool& Existed) {
   const std::string Folder = LockFolder();
-  const std::string GuardPath = Folder + "tilvarok-mutex-" + std::to_string(::getuid()) + ".guard";
+  if (Folder.empty()) return -1;
+  const std::string GuardPath = Folder + "tilvarok-mutex-" + std::to_string(::geteuid()) + ".guard";
   const std::string Path = NamedObjectPath("mutex", Name, ".lock");
   const int Guard = OpenLockFile(GuardPath);
   if (Guard < 0) {
-    SetLastErrorFromErrno(errno, GuardPath);
+    FileProblem(errno, GuardPath);
     return -1;
   }
   int Fd = -1;
-  if (Flock(Guard, LOCK_EX) != 0) {
-    SetLastErrorFromErrno(errno, GuardPath);
+  if (!LockWithin(Guard, LOCK_EX)) {
+    FileProblem(errno, GuardPath);
   } else if ((Fd = OpenLockFile(Path)) < 0) {
-    SetLastErrorFromErrno(errno, Path);
+    FileProblem(errno, Path);
   } else if (Flock(Fd, LOCK_EX | LOCK_NB) == 0) {
     Existed = false;
     Flock(Fd, LOCK_SH);
-  } else if (errno == EWOULDBLOCK && Flock(Fd, LOCK_SH) == 0) {
+  } else if (errno == EWOULDBLOCK && LockWithin(Fd, LOCK_SH)) {
     Existed = true;
   } else {
-    SetLastErrorFromErrno(errno, Path);
+    FileProblem(errno, Path);
     ::close(Fd);
     Fd = -1;
   }
@@ -145,8 +183,14 @@ int AcquireName(const std::string& Name, bool& Existed) {
 }  // namespace
 
 std::string NamedObjectPath(const std::string& Kind, const std::string& Name, const std::string& Extension) {
-  return LockFolder() + "tilvarok-" + Kind + "-" + std::to_string(::getuid()) + "-" + FileNamePart(Name) +
+  const std::string Folder = LockFolder();
+  if (Folder.empty()) return {};
+  return Folder + "tilvarok-" + Kind + "-" + std::to_string(::geteuid()) + "-" + FileNamePart(Name) +
          Extension;
+}
+
+std::string NamedMutexProblem() {
+  return LastProblem;
 }
 
 HANDLE CreateMutex(void*, BOOL bInitialOwner, const char* lpName) {
@@ -166,6 +210,7 @@ HANDLE CreateMutex(void*, BOOL bInitialOwner, const char* lpName) {
     return Handle;
   }
   bool Existed = false;
+  LastProblem.clear();
   const int Fd = AcquireName(lpName, Existed);
   if (Fd < 0) return nullptr;
   auto Mutex = std::make_shared<TMutexObject>(lpName, Fd);

@@ -4,7 +4,8 @@
 //
 // A named mutex is also seen by the other processes of the same user, which is what the
 // single-instance guard needs: the name lives in a lock file under $XDG_RUNTIME_DIR (else the
-// temporary folder), held with a shared flock while any handle to it is open in any process.
+// user's own temporary folder), held with a shared flock while any handle to it is open in any
+// process.
 // CreateMutex reports ERROR_ALREADY_EXISTS while a handle to the name is open anywhere,
 // including this process, and still returns a handle of its own. Ownership is not shared
 // across processes.
@@ -18,7 +19,8 @@ constexpr DWORD ERROR_NOT_OWNER = 288;
 
 // The attributes are ignored. bInitialOwner gives the calling thread ownership when the mutex
 // is new. lpName nullptr or "" makes an unnamed mutex. nullptr on failure (GetLastError tells
-// why); otherwise GetLastError is ERROR_ALREADY_EXISTS or ERROR_SUCCESS.
+// why, NamedMutexProblem says it in words); otherwise GetLastError is ERROR_ALREADY_EXISTS or
+// ERROR_SUCCESS.
 HANDLE CreateMutex(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName);
 inline HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName) {
   return CreateMutex(lpMutexAttributes, bInitialOwner, lpName);
@@ -27,7 +29,12 @@ inline HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const ch
 // own it.
 BOOL ReleaseMutex(HANDLE hMutex);
 
+// Why the last named CreateMutex of the calling thread failed, naming the file or folder; empty
+// after one that succeeded.
+std::string NamedMutexProblem();
+
 // The file of a named object of this user in the runtime folder ($XDG_RUNTIME_DIR, else the
-// temporary folder): "tilvarok-<Kind>-<uid>-<Name>" + Extension, the name reduced to letters,
-// digits, '-', '_', '.' and %XX escapes (long names keep a prefix and a hash).
+// user's own temporary folder, made as needed): "tilvarok-<Kind>-<uid>-<Name>" + Extension, the
+// name reduced to letters, digits, '-', '_', '.' and %XX escapes (long names keep a prefix and a
+// hash). Empty, with the last error set, when there is no folder of the user's own to put it in.
 std::string NamedObjectPath(const std::string& Kind, const std::string& Name, const std::string& Extension);

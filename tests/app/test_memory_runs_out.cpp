@@ -1,7 +1,10 @@
 // A build or a save that runs out of memory says what it was doing, not the bare failure of an
 // allocation.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,9 +16,11 @@
 
 namespace {
 
-// The build runs in a child whose address space ends a megabyte past its start, with every
-// megabyte the heap still has taken first: the result for the 2000 x 2000 source, which the
-// last build (of a 200 x 200 one) did not make, cannot be had.
+// The build runs in a child whose address space ends a few megabytes past its start: the
+// result for the 2000 x 2000 source, which the last build (of a 200 x 200 one) did not make,
+// cannot be had. What fails first is a small allocation where every megabyte of the heap is
+// taken first, else one of the build's bitmaps, the view's among them. Whatever it is, the
+// build says it was building, or a movie's frame that it was making the movie.
 TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
   if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
   LoadUniform(200, 200, Rgb(70, 80, 90));
@@ -23,32 +28,60 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
   MakeBitmap(2000, 2000, [](Integer, Integer) { return Rgb(70, 80, 90); })->SaveToFile(SourceFileName);
   Form->LoadPicture(Form->NoRim);
   ASSERT_EQ(SourceBitmap->GetWidth(), 2000 + Rim);
-  const int Result = RunInChildWithAddressCap(1 << 10, [&] {
-    std::vector<std::unique_ptr<void, decltype(&std::free)>> Taken;
-    while (void* Block = std::malloc(1 << 20)) Taken.emplace_back(Block, &std::free);
-    std::string Said;
-    try {
-      Form->CreateMosaic(Form->UpdateBtn);
-    } catch (const Exception& E) {
-      Said = E.GetMessage();
-    } catch (const std::exception& E) {
-      Said = E.what();
+  struct TCase {
+    int64_t RoomMB;
+    bool MovieFrame;
+  };
+  Integer BitmapsRefused = 0;
+  for (const TCase C :
+       {TCase{0, false}, TCase{0, true}, TCase{8, false}, TCase{12, false}, TCase{16, false}}) {
+    SCOPED_TRACE(std::to_string(C.RoomMB) + " MB left" + (C.MovieFrame ? ", a movie's frame" : ""));
+    const std::string Expected = C.MovieFrame ? "There is not enough memory to make the movie."
+                                              : "There is not enough memory to build the mosaic.";
+    // Every megabyte the cap leaves is taken, in blocks of their own mapping, then RoomMB of them
+    // given back: what the build has is the same whatever earlier tests left in the heap.
+    const int Result = RunInChildWithAddressCap(1 << 10, [&] {
+      mallopt(M_MMAP_THRESHOLD, 1 << 20);
+      std::vector<std::unique_ptr<void, decltype(&std::free)>> Taken;
+      while (void* Block = std::malloc(1 << 20)) Taken.emplace_back(Block, &std::free);
+      for (int64_t Room = C.RoomMB; Room > 0 && !Taken.empty(); --Room) Taken.pop_back();
+      if (C.MovieFrame) VideoMode = 1;
+      std::string Said;
+      try {
+        Form->CreateMosaic(Form->UpdateBtn);
+      } catch (const Exception& E) {
+        Said = E.GetMessage();
+      } catch (const std::exception& E) {
+        Said = E.what();
+      }
+      if (Said == Expected) return 1;
+      std::fprintf(stderr, "said: %s\n", Said.c_str());
+      return Said.empty() ? 2 : 3;
+    });
+    if (C.RoomMB == 0) {
+      EXPECT_EQ(Result, 1) << "2: built; 3: another message (printed)";
+    } else {
+      // A cap the build fits in is no fault; another message is.
+      EXPECT_TRUE(Result == 1 || Result == 2) << "3: another message (printed)";
+      BitmapsRefused += Result == 1;
     }
-    if (Said == "There is not enough memory to build the mosaic.") return 1;
-    std::fprintf(stderr, "said: %s\n", Said.c_str());
-    return Said.empty() ? 2 : 3;
-  });
-  EXPECT_EQ(Result, 1) << "2: built; 3: another message (printed)";
+  }
+  EXPECT_GE(BitmapsRefused, 1) << "no cap left the bitmaps short";
 }
 
+// Memory that runs out in an allocation or in a stream that grows (the library's own
+// exception) is said the same way.
 TEST(UserFileSaveTest, ASaveThatRunsOutOfMemoryNamesItsFileAndSaysItWasMemory) {
-  try {
-    SaveUserFile("result", "/results/big.jpg", []() -> bool { throw std::bad_alloc(); });
-    ADD_FAILURE() << "the save raised nothing";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.GetMessage(),
-              "The result could not be saved as \"/results/big.jpg\". Not enough memory resources are "
-              "available to process this command.");
+  const std::vector<std::function<bool()>> Saves = {
+      []() -> bool { throw std::bad_alloc(); },
+      []() -> bool { throw EOutOfMemory("Out of memory while expanding memory stream"); }};
+  for (const auto& Save : Saves) {
+    try {
+      SaveUserFile("result", "/results/big.jpg", Save);
+      ADD_FAILURE() << "the save raised nothing";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.GetMessage(), "There is not enough memory to save the result as \"/results/big.jpg\".");
+    }
   }
 }
 

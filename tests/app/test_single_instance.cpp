@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/mxOneInstance.h"
@@ -18,6 +19,8 @@
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPos.h"
 #include "platform/user/Windows.h"
+#include "tests/support/AnotherUser.h"
+#include "tests/support/ProcessTempFolder.h"
 
 extern char** environ;
 
@@ -131,6 +134,49 @@ TEST_F(SingleInstance, SecondCopyWithoutTerminateKeepsRunning) {
   RunUntilIdle();
   Second = new TGuardedForm(nullptr);
   EXPECT_EQ(Second->ExistsEvents, 0);
+}
+
+// Without a runtime folder, another user's files under the names the guard used in the shared
+// temporary folder are not taken for another copy; a folder of theirs under the name of the
+// user's own is told of, and the copy runs unguarded rather than ending without a word.
+TEST_F(SingleInstance, FilesOfAnotherUserNeitherEndTheCopyNorPassForAnother) {
+  if (!AnotherUserAvailable()) GTEST_SKIP() << "only root can make files of another user";
+  const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> SavedRuntime =
+      Runtime ? std::optional<std::string>(Runtime) : std::nullopt;
+  const std::string SavedTemp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  for (const bool TheirOwnFolder : {false, true}) {
+    SCOPED_TRACE(TheirOwnFolder ? "a folder of theirs too" : "files only");
+    const std::string Shared = ProcessTempPath(TheirOwnFolder ? "b" : "a");
+    std::filesystem::create_directories(Shared);
+    std::filesystem::permissions(Shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    setenv("TEMP", Shared.c_str(), 1);
+    const std::string Uid = std::to_string(geteuid());
+    ASSERT_TRUE(Plant(Shared + ("/tilvarok-mutex-" + Uid + ".guard"), TPlanted::Link));
+    ASSERT_TRUE(Plant(Shared + ("/tilvarok-mutex-" + Uid + "-" + Application->GetTitle() + ".lock"),
+                      TPlanted::File0600));
+    ASSERT_TRUE(Plant(Shared + ("/tilvarok-instance-" + Uid + "-" + Application->GetTitle() + ".sock"),
+                      TPlanted::File0666));
+    const std::string Own = Shared + "/Tilvarok-" + Uid;
+    if (TheirOwnFolder) ASSERT_TRUE(Plant(Own, TPlanted::Folder));
+    Second = new TGuardedForm(nullptr);
+    EXPECT_EQ(Second->ExistsEvents, 0);
+    EXPECT_FALSE(Second->Guard->GetOtherInstance());
+    EXPECT_FALSE(QuitPosted());
+    if (TheirOwnFolder)
+      EXPECT_NE(Second->Guard->GetLockProblem().find(Own), std::string::npos)
+          << Second->Guard->GetLockProblem();
+    else
+      EXPECT_EQ(Second->Guard->GetLockProblem(), "");
+    delete Second;
+    Second = nullptr;
+  }
+  if (SavedRuntime) setenv("XDG_RUNTIME_DIR", SavedRuntime->c_str(), 1);
+  if (SavedTemp.empty())
+    unsetenv("TEMP");
+  else
+    setenv("TEMP", SavedTemp.c_str(), 1);
 }
 
 // The program started a second time finds this test as its first copy (the same name, the

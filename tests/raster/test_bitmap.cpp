@@ -2,6 +2,7 @@
 // the unit-level rectangle and colour functions.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "raster/RS32_Blend.h"
 #include "raster/RS32_Resamplers.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 // Records the events of a bitmap as short texts.
@@ -92,6 +94,28 @@ TEST(RasterBitmap, SetSizeEventsAndStorage) {
   B.SetSize(-5, 3);
   EXPECT_EQ(B.GetWidth(), 0);
   EXPECT_EQ(B.GetHeight(), 3);
+}
+
+// A surface the memory ran out for raises what every failed allocation raises, so that the
+// caller can say memory ran out; a size past the system's limit is another failure. The
+// bitmap is left empty either way.
+TEST(RasterBitmap, ASurfaceWithoutMemoryRaisesBadAlloc) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  const int Result = RunInChildWithAddressCap(16 << 10, [] {
+    TBitmap32 B;
+    try {
+      B.SetSize(8000, 8000);  // 256 MB
+    } catch (const std::bad_alloc&) {
+      return B.Empty() && B.GetWidth() == 0 ? 1 : 2;
+    } catch (...) {
+      return 3;
+    }
+    return 4;
+  });
+  EXPECT_EQ(Result, 1) << "2: not left empty; 3: another exception; 4: made";
+  TBitmap32 TooLarge;
+  EXPECT_THROW(TooLarge.SetSize(40000, 40000), Exception);
+  EXPECT_TRUE(TooLarge.Empty());
 }
 
 TEST(RasterBitmap, AssignNilAndBitmap32) {

@@ -14,6 +14,7 @@
 #include "imaging/core/ielists.h"
 #include "imaging/formats/iedicom.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 
 inline bool DicomToolsPresent() {
@@ -172,6 +173,7 @@ struct TDicomRead {
   TIEBitmap Bitmap;
   TIOParamsVals Params;
   bool Aborted = false;
+  std::string Reason;  // what a refusal raised
 };
 
 inline std::unique_ptr<TDicomRead> ReadDicomBytes(const std::vector<Byte>& Bytes, Integer ImageIndex = 0,
@@ -181,7 +183,11 @@ inline std::unique_ptr<TDicomRead> ReadDicomBytes(const std::vector<Byte>& Bytes
   TMemoryStream Stream;
   LoadBytes(Stream, Bytes);
   TTestProgress Progress;
-  DicomReadStream(&Stream, R->Params, &R->Bitmap, Progress.Progress, Preview);
+  try {
+    DicomReadStream(&Stream, R->Params, &R->Bitmap, Progress.Progress, Preview);
+  } catch (const EInvalidGraphic& E) {
+    R->Reason = E.GetMessage();
+  }
   R->Aborted = Progress.Aborting;
   return R;
 }

@@ -13,6 +13,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
+#include "tests/support/Jpeg2000Claiming.h"
 
 namespace {
 
@@ -91,6 +92,33 @@ TEST_F(TDicomComponentTest, DicomIsNotWrittenAndTheFileStays) {
   IO.SaveToFile(Name());
   EXPECT_TRUE(IO.GetAborting());
   EXPECT_EQ(File.Read(), Before);
+}
+
+// A frame refused for its fragment: the load raises the reason, and neither the component
+// nor the platform bitmap it loads into keeps the picture that was there.
+TEST_F(TDicomComponentTest, AFrameRefusedForItsFragmentRaisesTheReasonAndLeavesNoPicture) {
+  TBitmap Platform;
+  Platform.SetPixelFormat(pf24bit);
+  Platform.SetSize(1, 1);
+  IO.SetAttachedBitmap(&Platform);
+  IO.LoadFromFile(Name());
+  ASSERT_EQ(Platform.GetWidth(), 3);
+  TDicomBytes Claiming(TDicomBytes::Jpeg2000);
+  Claiming.Picture(1, 1, 8).Fragments({}, {Jpeg2000Claiming(10000, 10000, 1)});
+  TTempFile Refused("refused.dcm");
+  Refused.Write(Claiming.Bytes());
+  std::string Reason;
+  try {
+    IO.LoadFromFile(Utf8ToUtf16(Refused.Path()));
+  } catch (const EInvalidGraphic& E) {
+    Reason = E.GetMessage();
+  }
+  EXPECT_EQ(Reason,
+            "The DICOM picture's JPEG 2000 fragment is of 10000 x 10000 pixels of 1 sample, where its header "
+            "says 1 x 1 pixels of 1 sample.");
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
+  EXPECT_EQ(Platform.GetWidth(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "imaging/formats/iejpeg2000.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/Jpeg2000Claiming.h"
 #include "tests/support/JpegClaiming.h"
 
 namespace {
@@ -295,7 +296,86 @@ TEST(TDicomParse, AJpegFragmentWhoseFrameDisagreesWithTheHeaderIsRefusedUnderAPi
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       const auto Read = ReadDicomBytes(C.Bytes);
       const bool Loaded = !Read->Aborted && Read->Bitmap.GetWidth() == 16 && Read->Bitmap.GetHeight() == 16;
-      const bool Refused = Read->Aborted && Read->Bitmap.GetWidth() <= 16;
+      const bool Refused = Read->Aborted && Read->Bitmap.IsEmpty() &&
+                           Read->Reason.find("JPEG fragment is of") != std::string::npos;
+      return (C.Loads ? Loaded : Refused) ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished) << C.Name;
+    EXPECT_EQ(Peak.Result, 1) << C.Name;
+    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
+  }
+}
+
+// A frame refused for what its header or fragment says names the reason, as a TIFF page of
+// a compression without a codec does, and hands back no picture (the bitmap held one before).
+TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
+  const auto Native = [](Integer Samples, size_t Bytes) {
+    TDicomBytes F(TDicomBytes::ExplicitLittle);
+    F.Picture(4, 4, 8, Samples).NativePixels(std::vector<Byte>(Bytes, 1));
+    return F.Bytes();
+  };
+  const auto Encapsulated = [](const char* Syntax, const std::vector<Cardinal>& Table) {
+    TDicomBytes F(Syntax);
+    F.Picture(4, 4, 8).Fragments(Table, {{1, 2, 3, 4}});
+    return F.Bytes();
+  };
+  const struct {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    const char* Reason;
+  } Cases[] = {
+      {"a frame cut short", Native(1, 10), "frame 1 is missing or runs past the end of the file"},
+      {"a fragment beyond the file", Encapsulated(TDicomBytes::Rle, {4000}),
+       "frame 1 is missing or runs past the end of the file"},
+      {"two samples a pixel", Native(2, 32), "has 2 samples of 8 bits a pixel"},
+      {"MPEG-2", Encapsulated("1.2.840.10008.1.2.4.100", {}), "transfer syntax 1.2.840.10008.1.2.4.100"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Read = std::make_unique<TDicomRead>();
+    Read->Bitmap.Allocate(3, 3, ie24RGB);
+    TMemoryStream Stream;
+    LoadBytes(Stream, C.Bytes);
+    TTestProgress Progress;
+    try {
+      DicomReadStream(&Stream, Read->Params, &Read->Bitmap, Progress.Progress, false);
+    } catch (const EInvalidGraphic& E) {
+      Read->Reason = E.GetMessage();
+    }
+    EXPECT_TRUE(Progress.Aborting);
+    EXPECT_TRUE(Read->Bitmap.IsEmpty());
+    EXPECT_NE(Read->Reason.find(C.Reason), std::string::npos) << Read->Reason;
+    EXPECT_EQ(Read->Reason.rfind("The DICOM picture", 0), 0u) << Read->Reason;
+  }
+}
+
+// A JPEG 2000 fragment is the picture the header describes, as a JPEG one is: one claiming
+// 10000 x 10000 under a header of 1 x 1 cost its claim (734 MB). A fragment whose size or
+// component count disagrees with the header's rows, columns and samples is refused before it
+// is decoded, and the refusal says so; one that agrees loads.
+TEST(TDicomParse, AJpegTwoThousandFragmentThatDisagreesWithTheHeaderIsRefusedUnderAPinnedPeak) {
+  const auto File = [](Integer Columns, Integer Rows, Integer Samples, const std::vector<Byte>& Fragment) {
+    TDicomBytes D(TDicomBytes::Jpeg2000);
+    D.Picture(Columns, Rows, 8, Samples, 1, Samples == 1 ? "MONOCHROME2" : "RGB").Fragments({}, {Fragment});
+    return D.Bytes();
+  };
+  const struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    bool Loads;
+  } Cases[] = {
+      {"a header of 1 x 1", File(1, 1, 1, Jpeg2000Claiming(10000, 10000, 1)), false},
+      {"a colour header of 1 x 1", File(1, 1, 3, Jpeg2000Claiming(8000, 8000, 3)), false},
+      {"the columns only", File(16, 16, 1, Jpeg2000Claiming(10000, 16, 1)), false},
+      {"the samples only", File(16, 16, 3, Jpeg2000Claiming(16, 16, 1)), false},
+      {"the frame of the header", File(16, 16, 3, Jpeg2000Claiming(16, 16, 3)), true},
+  };
+  for (const TCase& C : Cases) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const auto Read = ReadDicomBytes(C.Bytes);
+      const bool Loaded = !Read->Aborted && Read->Bitmap.GetWidth() == 16 && Read->Bitmap.GetHeight() == 16;
+      const bool Refused = Read->Aborted && Read->Bitmap.IsEmpty() &&
+                           Read->Reason.find("JPEG 2000 fragment") != std::string::npos;
       return (C.Loads ? Loaded : Refused) ? 1 : 0;
     });
     ASSERT_TRUE(Peak.Finished) << C.Name;

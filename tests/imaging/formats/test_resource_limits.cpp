@@ -18,6 +18,7 @@
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
@@ -79,7 +80,11 @@ class TResourceLimitsTest : public ::testing::Test {
   static void Load(TZezudIdIO& IO, const std::string& Name, const TBytes& Bytes) {
     TTempFile File(Name);
     File.Write(Bytes);
-    IO.LoadFromFile(Utf8ToUtf16(File.Path()));
+    // A reader may say why it refused the file; the refusal is what is looked at.
+    try {
+      IO.LoadFromFile(Utf8ToUtf16(File.Path()));
+    } catch (const EInvalidGraphic&) {
+    }
   }
 };
 

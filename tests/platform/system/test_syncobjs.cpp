@@ -16,6 +16,8 @@
 #include "platform/system/KernelObjects.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/system/SyncObjs.h"
+#include "tests/support/AnotherUser.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 
@@ -327,9 +329,12 @@ TEST_F(NamedMutex, FallsBackToTheTemporaryFolder) {
   setenv("TEMP", Temp.Path().c_str(), 1);
   HANDLE Mutex = CreateMutex(nullptr, FALSE, UniqueName("Fallback").c_str());
   EXPECT_NE(Mutex, nullptr);
+  // In the user's own folder there, not in the temporary folder that other users share.
+  const std::filesystem::path Own = Temp / ("Tilvarok-" + std::to_string(geteuid()));
+  ASSERT_TRUE(std::filesystem::is_directory(Own));
+  EXPECT_EQ(std::filesystem::status(Own).permissions(), std::filesystem::perms::owner_all);
   bool Found = false;
-  for (const auto& E : std::filesystem::directory_iterator(Temp.Path()))
-    Found |= E.path().extension() == ".lock";
+  for (const auto& E : std::filesystem::directory_iterator(Own)) Found |= E.path().extension() == ".lock";
   EXPECT_TRUE(Found);
   CloseHandle(Mutex);
   if (SavedTemp)
@@ -377,4 +382,68 @@ TEST_F(NamedMutex, SeenByAnotherProcess) {
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   CloseHandle(Mine);
   for (int Fd : {ToParent[0], ToParent[1], ToChild[0], ToChild[1]}) close(Fd);
+}
+
+// With no runtime folder, the temporary folder is shared with every user of the machine. A
+// file another user put under a name the program uses, or holds locked there, must neither
+// stop the name being taken nor hold it. The victim is a user of its own in a child, as root
+// would open any file; the child is ended after a bound, so a hold fails rather than hangs.
+TEST(NamedMutexAmongUsers, FilesOfAnotherUserNeitherStopNorHoldIt) {
+  if (!AnotherUserAvailable()) GTEST_SKIP() << "only root can make files of another user";
+  const std::string Uid = std::to_string(VictimUid);
+  struct TCase {
+    const char* What;
+    TPlanted Kind;
+    bool Held;
+  };
+  for (const TCase& C : {TCase{"files only the other user may open", TPlanted::File0600, false},
+                         TCase{"files open to all, held locked", TPlanted::File0666, true},
+                         TCase{"links", TPlanted::Link, false}, TCase{"folders", TPlanted::Folder, false}}) {
+    SCOPED_TRACE(C.What);
+    TTempFolder Shared;
+    ASSERT_EQ(chmod(Shared.Path().c_str(), 01777), 0);  // as /tmp is
+    // Every name in the shared folder the victim's copy has used.
+    const std::vector<std::string> Names = {Shared / ("tilvarok-mutex-" + Uid + ".guard"),
+                                            Shared / ("tilvarok-mutex-" + Uid + "-Tilvarok.lock"),
+                                            Shared / ("tilvarok-instance-" + Uid + "-Tilvarok.sock")};
+    for (const std::string& Name : Names) ASSERT_TRUE(Plant(Name, C.Kind)) << Name;
+    std::optional<TForeignLockHolder> Holder;
+    if (C.Held) ASSERT_TRUE(Holder.emplace(Names).Holding());
+    const TChildPeak Victim = RunInChildMeasuringPeak(
+        [&] {
+          if (!BecomeUser(VictimUid)) return 9;
+          unsetenv("XDG_RUNTIME_DIR");
+          setenv("TEMP", Shared.Path().c_str(), 1);
+          setenv("TMPDIR", Shared.Path().c_str(), 1);
+          HANDLE Mutex = CreateMutex(nullptr, FALSE, "Tilvarok");
+          if (Mutex == nullptr) return 1;
+          return GetLastError() == ERROR_SUCCESS ? 0 : 2;
+        },
+        10);
+    ASSERT_TRUE(Victim.Finished) << "the name was waited for";
+    EXPECT_EQ(Victim.Result, 0) << "1: refused, 2: taken as held by another copy";
+  }
+}
+
+// The user's own folder is where the names go now: one another user made first is refused
+// with a reason, never used.
+TEST(NamedMutexAmongUsers, AFolderOfAnotherUserUnderItsNameIsRefusedWithAReason) {
+  if (!AnotherUserAvailable()) GTEST_SKIP() << "only root can make files of another user";
+  TTempFolder Shared;
+  const std::string Own = Shared / ("Tilvarok-" + std::to_string(geteuid()));
+  ASSERT_TRUE(Plant(Own, TPlanted::Folder));
+  const TChildPeak Copy = RunInChildMeasuringPeak(
+      [&] {
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TEMP", Shared.Path().c_str(), 1);
+        if (CreateMutex(nullptr, FALSE, "Tilvarok") != nullptr || GetLastError() == ERROR_SUCCESS) return 1;
+        const std::string Problem = NamedMutexProblem();
+        return Problem.find(Own) != std::string::npos && Problem.find("another user") != std::string::npos
+                   ? 0
+                   : 2;
+      },
+      10);
+  ASSERT_TRUE(Copy.Finished);
+  EXPECT_EQ(Copy.Result, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Own)) << "nothing is put in another user's folder";
 }
