@@ -1,6 +1,7 @@
 // Float shapes: the union of polygons and discs sampled at pixel centres, and the stroke of
 // wide pens built from them.
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathCosts.h"
 #include "platform/gdi/RasterInternals.h"
 
 bool TShapeFiller::Wanted(double Left, double Top, double Right, double Bottom) const {
@@ -42,7 +43,6 @@ void TShapeFiller::AddPolygon(const TPointF* P, std::size_t N, bool Oriented) {
     FTop = std::min(FTop, std::min(A.Y, B.Y));
     FBottom = std::max(FBottom, std::max(A.Y, B.Y));
   }
-  Charge();
 }
 
 void TShapeFiller::AddConvex(const TPointF* P, std::size_t N) {
@@ -95,10 +95,11 @@ void TShapeFiller::AddDisc(double CX, double CY, double R) {
   FDiscs.push_back({CX, CY, R});
   FTop = std::min(FTop, CY - R);
   FBottom = std::max(FBottom, CY + R);
-  Charge();
 }
 
 void TShapeFiller::Begin() {
+  ChargePaint(ScanSortCost * static_cast<Int64>(FEdges.size() * std::bit_width(FEdges.size()) +
+                                                FDiscs.size() * std::bit_width(FDiscs.size())));
   std::sort(FEdges.begin(), FEdges.end(), [](const TEdge& A, const TEdge& B) { return A.Y0 < B.Y0; });
   std::sort(FDiscs.begin(), FDiscs.end(),
             [](const TDisc& A, const TDisc& B) { return A.CY - A.R < B.CY - B.R; });
@@ -108,7 +109,7 @@ void TShapeFiller::Begin() {
 }
 
 // Rows must come in increasing order after Begin.
-void TShapeFiller::RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out) {
+void TShapeFiller::RowSpans(Integer Y, Integer FillMode, TChargedVector<TSpan>& Out) {
   Out.clear();
   FCross.clear();
   const double YC = Y + 0.5;
@@ -173,13 +174,16 @@ TReachBox Around(TPointF A, TPointF B, double R) {
 
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
                    UINT EndCap, UINT Join, double MiterLimit) {
-  std::vector<TPointF> Q;
+  // Every point costs its direction and the reach tests of its join and segment, whether or not
+  // they reach the area: charged before they are worked out.
+  ChargePaint(WidenPointCost * static_cast<Int64>(N));
+  if (PaintBudgetSpent()) return;
+  TChargedVector<TPointF> Q;
   Q.reserve(N);
   for (std::size_t I = 0; I < N; ++I) {
     const TPointF C{P[I].X + 0.5, P[I].Y + 0.5};  // the stroke is centred on pixel centres
     if (Q.empty() || Q.back().X != C.X || Q.back().Y != C.Y) Q.push_back(C);
   }
-  ChargePaint(static_cast<Int64>(N));
   if (Closed && Q.size() > 1 && Q.back().X == Q.front().X && Q.back().Y == Q.front().Y) Q.pop_back();
   if (Q.size() < 2) return;
   const double H = Width / 2;
@@ -194,7 +198,7 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
   };
   const std::size_t M = Q.size();
   const std::size_t Segs = Closed ? M : M - 1;
-  std::vector<TPointF> Dir(Segs);
+  TChargedVector<TPointF> Dir(Segs);
   for (std::size_t I = 0; I < Segs; ++I) {
     const TPointF& A = Q[I];
     const TPointF& B = Q[(I + 1) % M];
