@@ -190,6 +190,7 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep, TCut C
   };
   std::vector<TPoint> Curve;  // one curve's points at a time: 4,097 at most
   const TChargedVector<TPointF>& P = Path.Points;
+  F.Points.reserve(P.size());
   for (std::size_t I = 0; I < P.size() && !PaintBudgetSpent(); ++I) {
     ChargePaint(PathPointCost);
     const Byte Type = Path.Types[I] & ~PT_CLOSEFIGURE;
@@ -340,6 +341,8 @@ BOOL FlattenPath(HDC DC) {
   const TFlatPath F = FlattenInDevice(DC, *P);
   auto Flat = std::make_shared<TGdiPath>();
   Flat->Open = false;
+  Flat->Points.reserve(F.Points.size());
+  Flat->Types.reserve(F.Points.size());
   const TPoint* Q = F.Points.data();
   for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
     ChargePaint(PathPointCost * F.Counts[I]);
@@ -362,14 +365,10 @@ BOOL WidenPath(HDC DC) {
   const TRect Area = DC->Surface().Bounds();
   const TFlatPath F = FlattenOnSurface(DC, *P, Area, Pen.Width);
   TShapeFiller Filler(Area);
-  TChargedVector<TPointF> Figure;
   const TPoint* Q = F.Points.data();
-  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
-    Figure.resize(static_cast<std::size_t>(F.Counts[I]));
-    for (std::size_t K = 0; K < Figure.size(); ++K)
-      Figure[K] = {static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)};
-    AddWideStroke(Filler, Figure.data(), Figure.size(), F.Closed[I], Pen.Width, Pen.EndCap, Pen.Join);
-  }
+  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I)
+    AddWideStroke(Filler, Q, static_cast<std::size_t>(F.Counts[I]), F.Closed[I], Pen.Width, Pen.EndCap,
+                  Pen.Join);
   std::vector<TRect> Spans;
   TChargedBytes SpansHeld;
   Filler.Fill(WINDING, Area, [&](Integer Y, Integer X0, Integer X1) {

@@ -34,6 +34,7 @@ TPolygonScanner::TPolygonScanner(const TPoint* Points, const Integer* Counts, In
   if (Total > 0 && !Points) throw EInvalidArgument("Missing polygon points");
   FNextRow = Top;
   FEndRow = Bottom;
+  FEdges.reserve(Total);
   const TPoint* First = Points;
   for (Integer I = 0; I < PolyCount && !PaintBudgetSpent(); ++I) {
     const Integer N = Counts[I];

@@ -204,6 +204,8 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
 // Points are pixel coordinates (the stroke is centred on pixel centres).
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
                    UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
+void AddWideStroke(TShapeFiller& Filler, const TPoint* P, std::size_t N, bool Closed, double Width,
+                   UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
 
 // Fills the filler's union with Op, clipped against the DC.
 void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TPixelOp& Op);

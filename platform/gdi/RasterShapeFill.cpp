@@ -159,8 +159,9 @@ void TShapeFiller::RowSpans(Integer Y, Integer FillMode, TChargedVector<TSpan>& 
 
 namespace {
 
-// The work of adding one piece of a stroke: a few edges worked out.
-constexpr Int64 StrokePieceCost = 4 * PaintCrossingCost;
+// The work of adding one piece of a stroke: its edges tested against the area's corners (a square
+// root each), kept, and later sorted and stepped through the rows.
+constexpr Int64 StrokePieceCost = 8 * PaintCrossingCost;
 
 // The box of A and B grown by R.
 struct TReachBox {
@@ -170,10 +171,10 @@ TReachBox Around(TPointF A, TPointF B, double R) {
   return {std::min(A.X, B.X) - R, std::min(A.Y, B.Y) - R, std::max(A.X, B.X) + R, std::max(A.Y, B.Y) + R};
 }
 
-}  // namespace
-
-void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
-                   UINT EndCap, UINT Join, double MiterLimit) {
+// The stroke of points of either kind (integer points need no copy as doubles first).
+template <class TP>
+void AddWideStrokeOf(TShapeFiller& Filler, const TP* P, std::size_t N, bool Closed, double Width, UINT EndCap,
+                     UINT Join, double MiterLimit) {
   // Every point costs its direction and the reach tests of its join and segment, whether or not
   // they reach the area: charged before they are worked out.
   ChargePaint(WidenPointCost * static_cast<Int64>(N));
@@ -198,13 +199,13 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
   };
   const std::size_t M = Q.size();
   const std::size_t Segs = Closed ? M : M - 1;
-  TChargedVector<TPointF> Dir(Segs);
-  for (std::size_t I = 0; I < Segs; ++I) {
+  // A segment's direction, worked out only for the pieces that reach the area.
+  const auto Dir = [&](std::size_t I) {
     const TPointF& A = Q[I];
     const TPointF& B = Q[(I + 1) % M];
     const double Len = std::hypot(B.X - A.X, B.Y - A.Y);
-    Dir[I] = {(B.X - A.X) / Len, (B.Y - A.Y) / Len};
-  }
+    return TPointF{(B.X - A.X) / Len, (B.Y - A.Y) / Len};
+  };
   // Round caps and joins first: with a pen wider than the area, one of them covers it and spares
   // the work of every other piece.
   if (!Closed && EndCap == PS_ENDCAP_ROUND) {
@@ -221,7 +222,7 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
       Filler.AddDisc(V.X, V.Y, H);
       continue;
     }
-    const TPointF U1 = Dir[(J + Segs - 1) % Segs], U2 = Dir[J % Segs];
+    const TPointF U1 = Dir((J + Segs - 1) % Segs), U2 = Dir(J % Segs);
     const double Cross = U1.X * U2.Y - U1.Y * U2.X, Dot = U1.X * U2.X + U1.Y * U2.Y;
     if (std::fabs(Cross) < 1e-12 && Dot > 0) continue;  // straight on
     const TPointF N1{-U1.Y * H, U1.X * H}, N2{-U2.Y * H, U2.X * H};
@@ -242,7 +243,7 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
     TPointF A = Q[I], B = Q[(I + 1) % M];
     if (!Wanted(Around(A, B, Reach))) continue;
     if (Stop()) return;
-    const TPointF U = Dir[I], Nrm{-U.Y * H, U.X * H};
+    const TPointF U = Dir(I), Nrm{-U.Y * H, U.X * H};
     if (!Closed && Square) {
       if (I == 0) A = {A.X - U.X * H, A.Y - U.Y * H};
       if (I + 1 == Segs) B = {B.X + U.X * H, B.Y + U.Y * H};
@@ -253,6 +254,18 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
                              {A.X - Nrm.X, A.Y - Nrm.Y}};
     Filler.AddConvex(Quad, 4);
   }
+}
+
+}  // namespace
+
+void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
+                   UINT EndCap, UINT Join, double MiterLimit) {
+  AddWideStrokeOf(Filler, P, N, Closed, Width, EndCap, Join, MiterLimit);
+}
+
+void AddWideStroke(TShapeFiller& Filler, const TPoint* P, std::size_t N, bool Closed, double Width,
+                   UINT EndCap, UINT Join, double MiterLimit) {
+  AddWideStrokeOf(Filler, P, N, Closed, Width, EndCap, Join, MiterLimit);
 }
 
 void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TPixelOp& Op) {

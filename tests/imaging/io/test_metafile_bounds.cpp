@@ -3,6 +3,8 @@
 // clipping regions once took gigabytes load under a pinned peak, cut short where they must be.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -12,6 +14,7 @@
 #include "platform/system/Streams.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
+#include "tests/platform/gdi/PathMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/UnderSanitizer.h"
 
@@ -120,6 +123,66 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
     ASSERT_TRUE(Peak.Finished);
     EXPECT_NE(Peak.Result, 0) << "no picture";
     EXPECT_LT(Peak.PeakGrowthKB, PinnedKB) << (Peak.Result == 2 ? "complete" : "partial");
+  }
+}
+
+double CpuSeconds() {
+  timespec T;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// Path records on a path of half a million points, repeated record after record (these took from half a
+// minute to three minutes of processor time), and clip paths a hundred million rows tall. Each
+// load ends at its work budget in the time that budget is worth: at the default allowance, well
+// under ten seconds. A smaller allowance is pinned to keep the test short; a load takes its
+// share of the ten seconds, and half a second besides for the picture and the path.
+TEST_F(TMetafileBounds, PathRecordsLoadWithinTheTimeAndMemoryOfTheirBudget) {
+  const Int64 Work = Sanitized ? Int64{1} << 24 : Int64{1} << 26;
+  const double Share = 10.0 * static_cast<double>(Work) / static_cast<double>(TPlaybackWorkLimits{}.Work);
+  // The sanitizers make each unit of work many times slower.
+  const auto AllowedMs = static_cast<int>((Sanitized ? 10 : 1) * (Share + 0.5) * 1000);
+  const Int64 PictureBytes = Int64{3} * PathSide * PathSide;
+  const int64_t PinnedKB = SanitizedPeakBound(IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes) / 1024;
+  using enum TPathWork;
+  using enum TPathPlace;
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+    bool Whole = false;  // the records do little once cut to what can reach the picture
+  };
+  const TCase Cases[] = {
+      {"flattened 12000 times", PathWorkRepeated(Flatten, OnPicture, 12000)},
+      {"widened by a pen wider than the picture 3500 times",
+       PathWorkRepeated(Widen, OnPicture, 3500, RGN_COPY, 4000)},
+      {"widened above the picture 3500 times", PathWorkRepeated(Widen, AbovePicture, 3500, RGN_COPY, 30)},
+      {"filled above the picture 2200 times", PathWorkRepeated(Fill, AbovePicture, 2200)},
+      {"stroked above the picture 2200 times", PathWorkRepeated(Stroke, AbovePicture, 2200)},
+      {"made the clip 2200 times", PathWorkRepeated(Clip, AbovePicture, 2200)},
+      {"ANDed with the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_AND)},
+      {"taken from the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_DIFF)},
+      {"six clip paths of a sliver 100,000,000 rows tall", TallSliverClips(6), true},
+  };
+  PlaybackWorkLimits.Work = Work;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_LT(C.File.size(), 128u << 10);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          // A first load with a sliver of the allowance: the allocator settles on its sizes.
+          PlaybackWorkLimits.Work = Work / 16;
+          LoadMetafile(C.File);
+          PlaybackWorkLimits.Work = Work;
+          const double Start = CpuSeconds();
+          const TLoaded L = LoadMetafile(C.File);
+          const auto Millis = static_cast<int>((CpuSeconds() - Start) * 1000);
+          return 4 * Millis + (L.Aborting || L.Width != PathSide ? 0 : L.Partial ? 1 : 2);
+        },
+        Sanitized ? 120 : 30);
+    ASSERT_TRUE(Peak.Finished) << "the load ran past the child's time limit";
+    EXPECT_EQ(Peak.Result % 4, C.Whole ? 2 : 1) << "0: no picture, 1: partial, 2: complete";
+    EXPECT_LE(Peak.Result / 4, AllowedMs) << "processor milliseconds";
+    EXPECT_LT(Peak.PeakGrowthKB, PinnedKB);
   }
 }
 

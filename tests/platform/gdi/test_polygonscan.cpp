@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathCosts.h"
 #include "platform/gdi/PolygonScan.h"
 
 namespace {
@@ -174,7 +175,10 @@ TEST(PolygonScanWork, ARowCostsItsCrossingsNotAFreshSort) {
 TEST(PolygonScanWork, TheScanEndsOnceThePlaybackBudgetIsSpent) {
   const TPoint P[] = {{0, 0}, {100, 0}, {100, 1000}, {0, 1000}};
   const Integer Count = 4;
-  TPaintBudgetScope Budget(50 * PaintCrossingCost);  // two crossings a row: 25 rows
+  // The four points and two edges set up, sorted and joined to the first row, then two crossings
+  // a row: 25 rows.
+  const Int64 Setup = 4 * ScanEdgeCost + 2 * 2 * ScanSortCost + 2 * (ScanJoinCost + 2);
+  TPaintBudgetScope Budget(Setup + 50 * PaintCrossingCost);
   TPolygonScanner Scan(P, &Count, 1, WINDING);
   Integer Scanned = 0;
   while (Scan.NextRow()) ++Scanned;
