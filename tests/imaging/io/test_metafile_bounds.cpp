@@ -151,16 +151,21 @@ TEST_F(TMetafileBounds, PathRecordsLoadWithinTheTimeAndMemoryOfTheirBudget) {
     std::vector<Byte> File;
     bool Whole = false;  // the records do little once cut to what can reach the picture
   };
+  // The sanitizers' checks make building the path itself take seconds: there it is ten times
+  // shorter, which leaves each record's work a unit the same.
+  const Integer Fewer = Sanitized ? 10 : 1;
   const TCase Cases[] = {
-      {"flattened 12000 times", PathWorkRepeated(Flatten, OnPicture, 12000)},
+      {"flattened 12000 times", PathWorkRepeated(Flatten, OnPicture, 12000, RGN_COPY, 1, Fewer)},
       {"widened by a pen wider than the picture 3500 times",
-       PathWorkRepeated(Widen, OnPicture, 3500, RGN_COPY, 4000)},
-      {"widened above the picture 3500 times", PathWorkRepeated(Widen, AbovePicture, 3500, RGN_COPY, 30)},
-      {"filled above the picture 2200 times", PathWorkRepeated(Fill, AbovePicture, 2200)},
-      {"stroked above the picture 2200 times", PathWorkRepeated(Stroke, AbovePicture, 2200)},
-      {"made the clip 2200 times", PathWorkRepeated(Clip, AbovePicture, 2200)},
-      {"ANDed with the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_AND)},
-      {"taken from the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_DIFF)},
+       PathWorkRepeated(Widen, OnPicture, 3500, RGN_COPY, 4000, Fewer)},
+      {"widened above the picture 3500 times",
+       PathWorkRepeated(Widen, AbovePicture, 3500, RGN_COPY, 30, Fewer)},
+      {"filled above the picture 2200 times", PathWorkRepeated(Fill, AbovePicture, 2200, RGN_COPY, 1, Fewer)},
+      {"stroked above the picture 2200 times",
+       PathWorkRepeated(Stroke, AbovePicture, 2200, RGN_COPY, 1, Fewer)},
+      {"made the clip 2200 times", PathWorkRepeated(Clip, AbovePicture, 2200, RGN_COPY, 1, Fewer)},
+      {"ANDed with the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_AND, 1, Fewer)},
+      {"taken from the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_DIFF, 1, Fewer)},
       {"six clip paths of a sliver 100,000,000 rows tall", TallSliverClips(6), true},
   };
   PlaybackWorkLimits.Work = Work;

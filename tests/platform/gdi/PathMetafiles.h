@@ -15,12 +15,13 @@ enum class TPathPlace : Byte {
 };
 
 // A path of about half a million points: curves of the longest flattening there is room for
-// (about 1,400 points each over the picture, 2,700 above it), flattened once into lines.
-inline TEmf& LongFlatPath(TEmf& E, TPathPlace Place) {
+// (about 1,400 points each over the picture, 2,700 above it), flattened once into lines; a
+// Fewer times smaller.
+inline TEmf& LongFlatPath(TEmf& E, TPathPlace Place, Integer Fewer = 1) {
   const bool On = Place == TPathPlace::OnPicture;
   const Integer Lo = On ? 0 : -PathSide + 10, Hi = On ? PathSide - 1 : -10;  // the band's rows
   const Integer Left = On ? 0 : -PathSide + 10, Right = On ? PathSide - 1 : 2 * PathSide - 10;
-  const Integer Curves = On ? 350 : 170;
+  const Integer Curves = (On ? 350 : 170) / Fewer;
   std::vector<DWORD> R{0, 0, Field(-1), Field(-1), Field(3 * Curves)};
   for (Integer I = 0; I < Curves; ++I) {
     const std::vector<DWORD> C = Points16({{Right, Lo}, {Left, Lo}, {Right, Hi}});
@@ -44,12 +45,13 @@ enum class TPathWork : Byte { Flatten, Widen, Clip, Fill, Stroke };
 // The long path, then Count records of Work on it, each but Flatten between SAVEDC and
 // RESTOREDC so that the path comes back for the next. Clip combines by Mode.
 inline std::vector<Byte> PathWorkRepeated(TPathWork Work, TPathPlace Place, Integer Count,
-                                          Integer Mode = 5 /* RGN_COPY */, Integer PenWidth = 1) {
+                                          Integer Mode = 5 /* RGN_COPY */, Integer PenWidth = 1,
+                                          Integer Fewer = 1) {
   TEmf E;
   E.Picture(PathSide);
   E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
   SolidPen(E, PenWidth);
-  LongFlatPath(E, Place);
+  LongFlatPath(E, Place, Fewer);
   for (Integer I = 0; I < Count; ++I) {
     if (Work == TPathWork::Flatten) {
       E.Add(EMR_FLATTENPATH, {});
