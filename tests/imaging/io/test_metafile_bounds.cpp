@@ -174,10 +174,13 @@ TEST_F(TMetafileBounds, PathRecordsLoadWithinTheTimeAndMemoryOfTheirBudget) {
     ASSERT_LT(C.File.size(), 128u << 10);
     const TChildPeak Peak = RunInChildMeasuringPeak(
         [&] {
-          // A first load with a sliver of the allowance: the allocator settles on its sizes.
-          PlaybackWorkLimits.Work = Work / 16;
-          LoadMetafile(C.File);
-          PlaybackWorkLimits.Work = Work;
+          // A first load with a sliver of the allowance: the allocator settles on its sizes (the
+          // sanitizers' allocator keeps none).
+          if (!Sanitized) {
+            PlaybackWorkLimits.Work = Work / 16;
+            LoadMetafile(C.File);
+            PlaybackWorkLimits.Work = Work;
+          }
           const double Start = CpuSeconds();
           const TLoaded L = LoadMetafile(C.File);
           const auto Millis = static_cast<int>((CpuSeconds() - Start) * 1000);
