@@ -6,25 +6,27 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathCosts.h"
 #include "platform/gdi/RasterInternals.h"
 #include "platform/gdi/Regions.h"
 #include "platform/system/Exceptions.h"
 
+// The containers of paths and their flattenings are charged to the playback whose records
+// lengthen them (ChargedVector.h).
 struct TGdiPath {
-  std::vector<TPointF> Points;  // device coordinates
-  std::vector<Byte> Types;      // PT_* of each point
-  bool Open = true;             // the bracket is open: figures are added
-  bool FigureOpen = false;      // the last figure goes on with the next call from the current position
-  TChargedBytes Held;           // what a playback's records made the path hold
+  TChargedVector<TPointF> Points;  // device coordinates
+  TChargedVector<Byte> Types;      // PT_* of each point
+  bool Open = true;                // the bracket is open: figures are added
+  bool FigureOpen = false;         // the last figure goes on with the next call from the current position
 
   void Add(TPointF P, Byte Type) {
     Points.push_back(P);
     Types.push_back(Type);
   }
-  void Charge() { Held.Set(Points.capacity() * sizeof(TPointF) + Types.capacity()); }
   // The last figure has more than its start and is not closed yet.
   bool LastClosable() const {
     return !Types.empty() && Types.back() != PT_MOVETO && !(Types.back() & PT_CLOSEFIGURE);
@@ -47,7 +49,10 @@ const TGdiPath* PathOf(HDC DC) {
 // The DC's path to change, copied first while a saved state shares it.
 TGdiPath& EditPath(HDC DC) {
   std::shared_ptr<TGdiPath>& P = DC->State.Path;
-  if (P.use_count() > 1) P = std::make_shared<TGdiPath>(*P);
+  if (P.use_count() > 1) {
+    ChargePaint(PathPointCost * static_cast<Int64>(P->Points.size()));
+    P = std::make_shared<TGdiPath>(*P);
+  }
   return *P;
 }
 
@@ -69,8 +74,8 @@ TPointF LogicalPoint(const POINT& P) {
 
 // A figure in logical coordinates: its start, then lines and cubic curves.
 struct TFigure {
-  std::vector<TPointF> Points;
-  std::vector<Byte> Types;
+  TChargedVector<TPointF> Points;
+  TChargedVector<Byte> Types;
 
   void Start(TPointF P) { Points.push_back(P), Types.push_back(PT_MOVETO); }
   void Line(TPointF P) { Points.push_back(P), Types.push_back(PT_LINETO); }
@@ -106,7 +111,6 @@ void AddFigure(HDC DC, const TFigure& F, TPathFigure How) {
   const std::size_t From = How == TPathFigure::FromCurrent && P.FigureOpen ? 1 : 0;
   for (std::size_t I = From; I < F.Points.size(); ++I) P.Add(DevicePoint(DC, F.Points[I]), F.Types[I]);
   ChargePaint(static_cast<Int64>(F.Points.size()));
-  P.Charge();
   if (How == TPathFigure::Closed)
     P.CloseLast();
   else
@@ -136,10 +140,9 @@ double RadialParameter(const TBoxF& Box, double X, double Y) {
 
 // The path's figures as polylines of integer points, curves flattened, moved by Shift.
 struct TFlatPath {
-  std::vector<TPoint> Points;
-  std::vector<Integer> Counts;
-  std::vector<bool> Closed;
-  TChargedBytes Held;
+  TChargedVector<TPoint> Points;
+  TChargedVector<Integer> Counts;
+  TChargedVector<bool> Closed;
 };
 
 TPoint Rounded(TPointF P, TPointF Shift) {
@@ -151,9 +154,21 @@ TRect Grown(const TRect& R, Integer By) {
           SurfaceCoord(Int64{R.Right} + By), SurfaceCoord(Int64{R.Bottom} + By)};
 }
 
+// What flattening may leave out beyond Keep: curves' pieces only (the points are kept as the
+// lines go, for a pen whose dashes or joins follow every point), or runs of points too (for a
+// fill or a clip).
+enum class TCut : Byte { Curves, Runs };
+
+// The sides of Keep that P lies beyond, one bit each.
+unsigned Beyond(TPoint P, const TRect& Keep) {
+  return (P.X < Keep.Left ? 1u : 0u) | (P.X > Keep.Right ? 2u : 0u) | (P.Y < Keep.Top ? 4u : 0u) |
+         (P.Y > Keep.Bottom ? 8u : 0u);
+}
+
 // Flattening stops once a playback's budget is spent: a few curves can ask for millions of
-// points. Keep, in the coordinates after Shift, is where the result is used.
-TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep) {
+// points, and every point is charged. Keep, in the coordinates after Shift, is where the result
+// is used.
+TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep, TCut Cut) {
   TFlatPath F;
   std::size_t Start = 0;
   auto EndFigure = [&](bool Closed) {
@@ -163,8 +178,21 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep) {
     }
     Start = F.Points.size();
   };
-  const std::vector<TPointF>& P = Path.Points;
+  // A point after two beyond the same side of Keep as it replaces the second: the triangle the
+  // three make lies beyond that side, so no winding count inside Keep changes.
+  auto Append = [&](TPoint Q) {
+    const std::size_t N = F.Points.size();
+    if (Cut == TCut::Runs && N >= Start + 2 &&
+        (Beyond(F.Points[N - 2], Keep) & Beyond(F.Points[N - 1], Keep) & Beyond(Q, Keep)) != 0)
+      F.Points[N - 1] = Q;
+    else
+      F.Points.push_back(Q);
+  };
+  std::vector<TPoint> Curve;  // one curve's points at a time: 4,097 at most
+  const TChargedVector<TPointF>& P = Path.Points;
+  F.Points.reserve(P.size());
   for (std::size_t I = 0; I < P.size() && !PaintBudgetSpent(); ++I) {
+    ChargePaint(PathPointCost);
     const Byte Type = Path.Types[I] & ~PT_CLOSEFIGURE;
     if (Type == PT_MOVETO || I == 0) {
       EndFigure(false);
@@ -172,40 +200,47 @@ TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep) {
     } else if (Type == PT_BEZIERTO && I + 2 < P.size() && Path.Types[I + 1] == PT_BEZIERTO &&
                (Path.Types[I + 2] & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
       // A curve's pieces wholly outside Keep are cut to their chords, which bound an area
-      // inside the control points' hull: no fill or stroke inside Keep changes.
+      // inside the control points' hull: no fill or stroke inside Keep changes. The curve starts
+      // from the last point, so that a first point equal to it is left out.
       auto S = [&](std::size_t K) { return TPointF{P[K].X + Shift.X, P[K].Y + Shift.Y}; };
-      FlattenBezier(S(I - 1), S(I), S(I + 1), S(I + 2), Keep, F.Points);
-      F.Held.Set(F.Points.capacity() * sizeof(TPoint));
+      Curve.assign(1, F.Points.back());
+      FlattenBezier(S(I - 1), S(I), S(I + 1), S(I + 2), Keep, Curve);
+      for (std::size_t K = 1; K < Curve.size(); ++K) Append(Curve[K]);
       I += 2;
     } else {
-      F.Points.push_back(Rounded(P[I], Shift));
+      Append(Rounded(P[I], Shift));
     }
     if (Path.Types[I] & PT_CLOSEFIGURE) EndFigure(true);
   }
   EndFigure(false);
-  F.Held.Set(F.Points.capacity() * sizeof(TPoint) + F.Counts.capacity() * sizeof(Integer));
   return F;
 }
 
 // For drawing: in surface coordinates, kept where the pen of Reach can touch Area.
-TFlatPath FlattenOnSurface(HDC DC, const TGdiPath& Path, const TRect& Area, Integer Reach) {
+TFlatPath FlattenOnSurface(HDC DC, const TGdiPath& Path, const TRect& Area, Integer Reach,
+                           TCut Cut = TCut::Curves) {
   const TPoint O = DC->DcOrigin();
-  return Flatten(Path, {static_cast<double>(O.X), static_cast<double>(O.Y)}, Grown(Area, Reach + 2));
+  return Flatten(Path, {static_cast<double>(O.X), static_cast<double>(O.Y)}, Grown(Area, Reach + 2), Cut);
 }
 
 // For the clip and for later use: in device coordinates, kept well past the surface, so that a
-// clip moved back over it still has its edges.
-TFlatPath FlattenInDevice(HDC DC, const TGdiPath& Path) {
+// clip moved back over it still has its edges. A playback cuts its clip to no less (ClipReach).
+TRect DeviceKeep(HDC DC) {
   const TSurface& S = DC->Surface();
   const TPoint O = DC->DcOrigin();
   const TRect Device{-O.X, -O.Y, S.Width - O.X, S.Height - O.Y};
-  return Flatten(Path, {}, Grown(Device, std::max(S.Width, S.Height)));
+  return Grown(Device, std::max(S.Width, S.Height));
+}
+
+TFlatPath FlattenInDevice(HDC DC, const TGdiPath& Path, TCut Cut = TCut::Curves) {
+  return Flatten(Path, {}, DeviceKeep(DC), Cut);
 }
 
 void StrokeFlat(HDC DC, const TFlatPath& F) {
   TPenSetup Pen = MakePenSetup(DC);
   const TPoint* P = F.Points.data();
-  for (std::size_t I = 0; I < F.Counts.size(); P += F.Counts[I], ++I) {
+  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); P += F.Counts[I], ++I) {
+    ChargePaint(StrokeSegmentCost * F.Counts[I]);
     Pen.RestartDash();
     StrokePolyline(DC, Pen, P, static_cast<std::size_t>(F.Counts[I]), F.Closed[I]);
   }
@@ -228,8 +263,10 @@ BOOL DrawPath(HDC DC, bool Fill, bool Stroke) {
   DC->State.Path.reset();
   const TPenSetup Pen = MakePenSetup(DC);
   // A dashed stroke's pattern runs along the whole path: its curves are not cut to the target.
-  const TRect Keep = Stroke && Pen.Dashed() ? Everywhere : DC->ClipBox();
-  const TFlatPath F = FlattenOnSurface(DC, *Path, Keep, Stroke && !Pen.Null ? Pen.Width : 0);
+  const bool Stroked = Stroke && !Pen.Null;
+  const TRect Keep = Stroked && Pen.Dashed() ? Everywhere : DC->ClipBox();
+  const TFlatPath F =
+      FlattenOnSurface(DC, *Path, Keep, Stroked ? Pen.Width : 0, Stroked ? TCut::Curves : TCut::Runs);
   const bool Filled = !Fill || FillFlat(DC, F);
   if (Stroke) StrokeFlat(DC, F);
   return Filled ? TRUE : FALSE;
@@ -284,11 +321,15 @@ BOOL SelectClipPath(HDC DC, Integer Mode) {
   const TGdiPath* P = ClosedPath(DC);
   if (!P || Mode < RGN_AND || Mode > RGN_COPY) return FALSE;
   // The clip is device coordinates, as the path is. A recording DC writes the new clip itself.
-  const TFlatPath F = FlattenInDevice(DC, *P);
+  // Only the rows of what is kept can hold the clip's pixels: a sliver millions of rows tall is
+  // scanned there alone.
+  const TFlatPath F = FlattenInDevice(DC, *P, TCut::Runs);
+  const TRect Keep = DeviceKeep(DC);
   DC->State.Path.reset();
   try {
-    TRegionObject Area(TRegionData::FromPolyPolygon(
-        F.Points.data(), F.Counts.data(), static_cast<Integer>(F.Counts.size()), DC->State.PolyFillMode));
+    TRegionObject Area(TRegionData::FromPolyPolygon(F.Points.data(), F.Counts.data(),
+                                                    static_cast<Integer>(F.Counts.size()),
+                                                    DC->State.PolyFillMode, Keep.Top, Keep.Bottom));
     return ExtSelectClipRgn(DC, &Area, Mode) != ERROR ? TRUE : FALSE;
   } catch (const Exception&) {
     return FALSE;
@@ -302,13 +343,15 @@ BOOL FlattenPath(HDC DC) {
   const TFlatPath F = FlattenInDevice(DC, *P);
   auto Flat = std::make_shared<TGdiPath>();
   Flat->Open = false;
+  Flat->Points.reserve(F.Points.size());
+  Flat->Types.reserve(F.Points.size());
   const TPoint* Q = F.Points.data();
-  for (std::size_t I = 0; I < F.Counts.size(); Q += F.Counts[I], ++I) {
+  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
+    ChargePaint(PathPointCost * F.Counts[I]);
     for (Integer K = 0; K < F.Counts[I]; ++K)
       Flat->Add({static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)}, K == 0 ? PT_MOVETO : PT_LINETO);
     if (F.Closed[I]) Flat->CloseLast();
   }
-  Flat->Charge();
   DC->State.Path = std::move(Flat);
   return TRUE;
 }
@@ -324,14 +367,19 @@ BOOL WidenPath(HDC DC) {
   const TRect Area = DC->Surface().Bounds();
   const TFlatPath F = FlattenOnSurface(DC, *P, Area, Pen.Width);
   TShapeFiller Filler(Area);
-  std::vector<TPointF> Figure;
   const TPoint* Q = F.Points.data();
-  for (std::size_t I = 0; I < F.Counts.size(); Q += F.Counts[I], ++I) {
-    Figure.resize(static_cast<std::size_t>(F.Counts[I]));
-    for (std::size_t K = 0; K < Figure.size(); ++K)
+  TChargedVector<TPointF> Figure;
+  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
+    const auto N = static_cast<std::size_t>(F.Counts[I]);
+    if (!Pen.WideDash.Active()) {  // a solid pen widens the points where they lie
+      AddWideStroke(Filler, Q, N, F.Closed[I], Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
+      continue;
+    }
+    Figure.resize(N);
+    for (std::size_t K = 0; K < N; ++K)
       Figure[K] = {static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)};
     Pen.RestartDash();
-    AddPenStroke(Filler, Area, Figure.data(), Figure.size(), F.Closed[I], Pen);
+    AddPenStroke(Filler, Area, Figure.data(), N, F.Closed[I], Pen);
   }
   std::vector<TRect> Spans;
   TChargedBytes SpansHeld;
@@ -351,7 +399,6 @@ BOOL WidenPath(HDC DC) {
     Wide->Add({L, B}, PT_LINETO);
     Wide->CloseLast();
   }
-  Wide->Charge();
   DC->State.Path = std::move(Wide);
   return TRUE;
 }
@@ -525,5 +572,4 @@ void PathAddGlyph(HDC DC, TFontFace& Face, char32_t C, double X, double Y) {
     Path.CloseLast();
     Pos = End;
   }
-  Path.Charge();
 }

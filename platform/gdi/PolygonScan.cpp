@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathCosts.h"
 #include "platform/system/Exceptions.h"
 
 namespace {
@@ -21,7 +22,7 @@ void CheckCoord(Integer V) {
 }  // namespace
 
 TPolygonScanner::TPolygonScanner(const TPoint* Points, const Integer* Counts, Integer PolyCount,
-                                 Integer FillMode) {
+                                 Integer FillMode, Integer Top, Integer Bottom) {
   if (FillMode != ALTERNATE && FillMode != WINDING) throw EInvalidArgument("Invalid polygon fill mode");
   if (PolyCount < 0 || (PolyCount > 0 && !Counts)) throw EInvalidArgument("Invalid polygon count");
   FWinding = FillMode == WINDING;
@@ -31,10 +32,13 @@ TPolygonScanner::TPolygonScanner(const TPoint* Points, const Integer* Counts, In
     Total += static_cast<std::size_t>(Counts[I]);
   }
   if (Total > 0 && !Points) throw EInvalidArgument("Missing polygon points");
+  FNextRow = Top;
+  FEndRow = Bottom;
   FEdges.reserve(Total);
   const TPoint* First = Points;
-  for (Integer I = 0; I < PolyCount; ++I) {
+  for (Integer I = 0; I < PolyCount && !PaintBudgetSpent(); ++I) {
     const Integer N = Counts[I];
+    ChargePaint(ScanEdgeCost * N);
     for (Integer K = 0; K < N; ++K) {
       CheckCoord(First[K].X);
       CheckCoord(First[K].Y);
@@ -49,13 +53,18 @@ TPolygonScanner::TPolygonScanner(const TPoint* Points, const Integer* Counts, In
         std::swap(A, B);
         Dir = -1;
       }
+      // An edge crosses the centres of rows A.Y .. B.Y - 1 only: one wholly outside the rows
+      // wanted changes no count in them.
+      if (B.Y <= FNextRow || A.Y >= FEndRow) continue;
       FEdges.push_back(
           TEdge{A.X, A.Y, static_cast<Int64>(B.X) - A.X, static_cast<Int64>(B.Y) - A.Y, A.Y, B.Y, Dir});
     }
     First += N;
   }
+  ChargePaint(ScanSortCost * static_cast<Int64>(FEdges.size() * std::bit_width(FEdges.size())));
+  if (PaintBudgetSpent()) FEdges.clear();  // the scan ends at its first row anyway
   std::sort(FEdges.begin(), FEdges.end(), [](const TEdge& L, const TEdge& R) { return L.Top < R.Top; });
-  if (!FEdges.empty()) FNextRow = FEdges.front().Top;
+  if (!FEdges.empty()) FNextRow = std::max<Int64>(FNextRow, FEdges.front().Top);
   FActiveRow = FNextRow - 1;
 }
 
@@ -135,7 +144,8 @@ void TPolygonScanner::MoveTo(Integer Y) {
   if (!FJoining.empty()) {
     const auto ByXOrder = [](const TActive& L, const TActive& R) { return L.X < R.X; };
     std::sort(FJoining.begin(), FJoining.end(), ByXOrder);
-    Work += static_cast<Int64>(FActive.size() + FJoining.size() * std::bit_width(FJoining.size()));
+    Work += static_cast<Int64>(FActive.size() +
+                               FJoining.size() * (ScanJoinCost + std::bit_width(FJoining.size())));
     if (FActive.empty()) {
       FActive.swap(FJoining);
     } else {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/gdi/ChargedVector.h"
 #include "platform/system/Types.h"
 
 constexpr Integer ALTERNATE = 1;
@@ -37,8 +38,9 @@ struct TSpan {
 // in the order of the row above swap places only where edges cross between the two rows. Items
 // move by insertion while that costs a few moves per item; past that, a full sort takes over, so
 // no row costs more than sorting it afresh. Returns the work done, for the paint budget.
-template <class T, class TKey>
-Int64 SortNearlyInOrder(std::vector<T>& Items, TKey Key) {
+template <class TItems, class TKey>
+Int64 SortNearlyInOrder(TItems& Items, TKey Key) {
+  using T = typename TItems::value_type;
   const std::size_t N = Items.size();
   const std::size_t MoveLimit = 4 * N + 16;
   std::size_t Moves = 0;
@@ -62,14 +64,17 @@ Int64 SortNearlyInOrder(std::vector<T>& Items, TKey Key) {
 
 // Edges join an active list at their first row and leave it after their last; the list stays in
 // the order of the crossings, which step from row to row by exact integer increments, so a row
-// costs about as much as it has edges, not a fresh sort of them. Within a metafile's playback each
-// row is charged to its budget and the scan ends once the budget is spent (PaintBudget.h).
+// costs about as much as it has edges, not a fresh sort of them. Within a metafile's playback the
+// edges' setup and each row are charged to its budget, the edges' memory is charged where it is
+// allocated, and the scan ends once the budget is spent (PaintBudget.h).
 class TPolygonScanner {
  public:
   // Counts[i] points of polygon i follow each other in Points. Throws EInvalidArgument for a bad
   // fill mode, a negative count or a missing array, ERangeError for a coordinate beyond
-  // ShapeCoordLimit. The arrays are read in the constructor only.
-  TPolygonScanner(const TPoint* Points, const Integer* Counts, Integer PolyCount, Integer FillMode);
+  // ShapeCoordLimit. The arrays are read in the constructor only. Only rows Top .. Bottom - 1 are
+  // wanted (as LimitRows): an edge wholly above or below them is left out before it is set up.
+  TPolygonScanner(const TPoint* Points, const Integer* Counts, Integer PolyCount, Integer FillMode,
+                  Integer Top = -ShapeCoordLimit, Integer Bottom = ShapeCoordLimit + 1);
   // Moves to the next row holding pixels; false when none is left. Rows come top to bottom.
   bool NextRow();
   // Rows outside Top .. Bottom - 1 are passed over without being scanned (a clip): the work
@@ -77,7 +82,7 @@ class TPolygonScanner {
   void LimitRows(Integer Top, Integer Bottom);
   Integer Row() const { return FRow; }
   // The row's spans, sorted, neither overlapping nor touching; valid until the next NextRow.
-  const std::vector<TSpan>& Spans() const { return FSpans; }
+  const TChargedVector<TSpan>& Spans() const { return FSpans; }
 
  private:
   struct TEdge {
@@ -109,10 +114,10 @@ class TPolygonScanner {
   void MoveTo(Integer Y);
   bool ScanRow();
 
-  std::vector<TEdge> FEdges;  // by Top
-  std::vector<TActive> FActive;
-  std::vector<TActive> FJoining;
-  std::vector<TSpan> FSpans;
+  TChargedVector<TEdge> FEdges;  // by Top
+  TChargedVector<TActive> FActive;
+  TChargedVector<TActive> FJoining;
+  TChargedVector<TSpan> FSpans;
   std::size_t FNext = 0;
   Integer FRow = 0;
   Int64 FActiveRow = 0;  // the row of the active list's crossings

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gdi/ChargedVector.h"
@@ -125,8 +126,7 @@ template <class TPoints>
 void FlattenBezier(TPointF P0, TPointF P1, TPointF P2, TPointF P3, const TRect& Window, TPoints& Out);
 // Fills polygons of surface points with the DC's brush by Mode, clipped; throws as
 // TPolygonScanner does.
-void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
-                        Integer Mode);
+void FillPolygonSurface(HDC DC, std::span<const TPoint> P, std::span<const Integer> Counts, Integer Mode);
 
 // A pixel centre this close to a shape's edge counts as on it, whatever the rounding.
 constexpr double CentreEps = 1e-9;
@@ -172,21 +172,19 @@ class TShapeFiller {
     Integer Dir;
     std::size_t Edge;  // the active edge crossed, or NoEdge for a disc
   };
-  // The memory of the shapes kept, charged to the playback running (a record decides it).
-  void Charge() { FHeld.Set(FEdges.capacity() * sizeof(TEdge) + FDiscs.capacity() * sizeof(TDisc)); }
   // Active-edge bookkeeping: shapes sorted by their tops, those crossing the current row listed.
   void Begin();
-  void RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out);
+  void RowSpans(Integer Y, Integer FillMode, TChargedVector<TSpan>& Out);
   TRect FArea;
   bool FHasArea = false;
   bool FFull = false;  // a shape covers the whole area
-  std::vector<TEdge> FEdges;
-  std::vector<TDisc> FDiscs;
-  std::vector<TCross> FCross;
-  std::vector<std::size_t> FActiveEdges, FActiveDiscs;
+  // The shapes kept: a record decides how many, so their memory is charged to the playback.
+  TChargedVector<TEdge> FEdges;
+  TChargedVector<TDisc> FDiscs;
+  TChargedVector<TCross> FCross;
+  TChargedVector<std::size_t> FActiveEdges, FActiveDiscs;
   std::size_t FNextEdge = 0, FNextDisc = 0;
   double FTop = 1e300, FBottom = -1e300;
-  TChargedBytes FHeld;
 };
 
 template <class F>
@@ -204,7 +202,7 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
   Integer Y0 = static_cast<Integer>(std::max<double>(Bounds.Top, std::floor(FTop - 0.5)));
   Integer Y1 = static_cast<Integer>(std::min<double>(Bounds.Bottom, std::ceil(FBottom)));
   Begin();
-  std::vector<TSpan> Spans;
+  TChargedVector<TSpan> Spans;
   // Within a metafile's playback, the rows stop once its budget is spent (PaintBudget.h).
   for (Integer Y = Y0; Y < Y1 && !PaintBudgetSpent(); ++Y) {
     RowSpans(Y, FillMode, Spans);
@@ -219,6 +217,8 @@ void TShapeFiller::Fill(Integer FillMode, const TRect& Within, F&& Fn) {
 // the pen's caps and joins: a miter join longer than MiterLimit times the width is bevelled.
 // Points are pixel coordinates (the stroke is centred on pixel centres).
 void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
+                   UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
+void AddWideStroke(TShapeFiller& Filler, const TPoint* P, std::size_t N, bool Closed, double Width,
                    UINT EndCap, UINT Join, double MiterLimit = DefaultMiterLimit);
 
 // Adds the stroke of a polyline with the pen to Filler: its dashes when it is dashed, each with

@@ -1,6 +1,7 @@
 // Float shapes: the union of polygons and discs sampled at pixel centres, and the stroke of
 // wide pens built from them.
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathCosts.h"
 #include "platform/gdi/RasterInternals.h"
 
 bool TShapeFiller::Wanted(double Left, double Top, double Right, double Bottom) const {
@@ -42,7 +43,6 @@ void TShapeFiller::AddPolygon(const TPointF* P, std::size_t N, bool Oriented) {
     FTop = std::min(FTop, std::min(A.Y, B.Y));
     FBottom = std::max(FBottom, std::max(A.Y, B.Y));
   }
-  Charge();
 }
 
 void TShapeFiller::AddConvex(const TPointF* P, std::size_t N) {
@@ -95,10 +95,11 @@ void TShapeFiller::AddDisc(double CX, double CY, double R) {
   FDiscs.push_back({CX, CY, R});
   FTop = std::min(FTop, CY - R);
   FBottom = std::max(FBottom, CY + R);
-  Charge();
 }
 
 void TShapeFiller::Begin() {
+  ChargePaint(ScanSortCost * static_cast<Int64>(FEdges.size() * std::bit_width(FEdges.size()) +
+                                                FDiscs.size() * std::bit_width(FDiscs.size())));
   std::sort(FEdges.begin(), FEdges.end(), [](const TEdge& A, const TEdge& B) { return A.Y0 < B.Y0; });
   std::sort(FDiscs.begin(), FDiscs.end(),
             [](const TDisc& A, const TDisc& B) { return A.CY - A.R < B.CY - B.R; });
@@ -108,7 +109,7 @@ void TShapeFiller::Begin() {
 }
 
 // Rows must come in increasing order after Begin.
-void TShapeFiller::RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out) {
+void TShapeFiller::RowSpans(Integer Y, Integer FillMode, TChargedVector<TSpan>& Out) {
   Out.clear();
   FCross.clear();
   const double YC = Y + 0.5;
@@ -158,8 +159,9 @@ void TShapeFiller::RowSpans(Integer Y, Integer FillMode, std::vector<TSpan>& Out
 
 namespace {
 
-// The work of adding one piece of a stroke: a few edges worked out.
-constexpr Int64 StrokePieceCost = 4 * PaintCrossingCost;
+// The work of adding one piece of a stroke: its edges tested against the area's corners (a square
+// root each), kept, and later sorted and stepped through the rows.
+constexpr Int64 StrokePieceCost = 8 * PaintCrossingCost;
 
 // The box of A and B grown by R.
 struct TReachBox {
@@ -169,17 +171,20 @@ TReachBox Around(TPointF A, TPointF B, double R) {
   return {std::min(A.X, B.X) - R, std::min(A.Y, B.Y) - R, std::max(A.X, B.X) + R, std::max(A.Y, B.Y) + R};
 }
 
-}  // namespace
-
-void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
-                   UINT EndCap, UINT Join, double MiterLimit) {
-  std::vector<TPointF> Q;
+// The stroke of points of either kind (integer points need no copy as doubles first).
+template <class TP>
+void AddWideStrokeOf(TShapeFiller& Filler, const TP* P, std::size_t N, bool Closed, double Width, UINT EndCap,
+                     UINT Join, double MiterLimit) {
+  // Every point costs its direction and the reach tests of its join and segment, whether or not
+  // they reach the area: charged before they are worked out.
+  ChargePaint(WidenPointCost * static_cast<Int64>(N));
+  if (PaintBudgetSpent()) return;
+  TChargedVector<TPointF> Q;
   Q.reserve(N);
   for (std::size_t I = 0; I < N; ++I) {
     const TPointF C{P[I].X + 0.5, P[I].Y + 0.5};  // the stroke is centred on pixel centres
     if (Q.empty() || Q.back().X != C.X || Q.back().Y != C.Y) Q.push_back(C);
   }
-  ChargePaint(static_cast<Int64>(N));
   if (Closed && Q.size() > 1 && Q.back().X == Q.front().X && Q.back().Y == Q.front().Y) Q.pop_back();
   if (Q.size() < 2) return;
   const double H = Width / 2;
@@ -194,13 +199,13 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
   };
   const std::size_t M = Q.size();
   const std::size_t Segs = Closed ? M : M - 1;
-  std::vector<TPointF> Dir(Segs);
-  for (std::size_t I = 0; I < Segs; ++I) {
+  // A segment's direction, worked out only for the pieces that reach the area.
+  const auto Dir = [&](std::size_t I) {
     const TPointF& A = Q[I];
     const TPointF& B = Q[(I + 1) % M];
     const double Len = std::hypot(B.X - A.X, B.Y - A.Y);
-    Dir[I] = {(B.X - A.X) / Len, (B.Y - A.Y) / Len};
-  }
+    return TPointF{(B.X - A.X) / Len, (B.Y - A.Y) / Len};
+  };
   // Round caps and joins first: with a pen wider than the area, one of them covers it and spares
   // the work of every other piece.
   if (!Closed && EndCap == PS_ENDCAP_ROUND) {
@@ -217,7 +222,7 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
       Filler.AddDisc(V.X, V.Y, H);
       continue;
     }
-    const TPointF U1 = Dir[(J + Segs - 1) % Segs], U2 = Dir[J % Segs];
+    const TPointF U1 = Dir((J + Segs - 1) % Segs), U2 = Dir(J % Segs);
     const double Cross = U1.X * U2.Y - U1.Y * U2.X, Dot = U1.X * U2.X + U1.Y * U2.Y;
     if (std::fabs(Cross) < 1e-12 && Dot > 0) continue;  // straight on
     const TPointF N1{-U1.Y * H, U1.X * H}, N2{-U2.Y * H, U2.X * H};
@@ -238,7 +243,7 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
     TPointF A = Q[I], B = Q[(I + 1) % M];
     if (!Wanted(Around(A, B, Reach))) continue;
     if (Stop()) return;
-    const TPointF U = Dir[I], Nrm{-U.Y * H, U.X * H};
+    const TPointF U = Dir(I), Nrm{-U.Y * H, U.X * H};
     if (!Closed && Square) {
       if (I == 0) A = {A.X - U.X * H, A.Y - U.Y * H};
       if (I + 1 == Segs) B = {B.X + U.X * H, B.Y + U.Y * H};
@@ -249,6 +254,18 @@ void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool C
                              {A.X - Nrm.X, A.Y - Nrm.Y}};
     Filler.AddConvex(Quad, 4);
   }
+}
+
+}  // namespace
+
+void AddWideStroke(TShapeFiller& Filler, const TPointF* P, std::size_t N, bool Closed, double Width,
+                   UINT EndCap, UINT Join, double MiterLimit) {
+  AddWideStrokeOf(Filler, P, N, Closed, Width, EndCap, Join, MiterLimit);
+}
+
+void AddWideStroke(TShapeFiller& Filler, const TPoint* P, std::size_t N, bool Closed, double Width,
+                   UINT EndCap, UINT Join, double MiterLimit) {
+  AddWideStrokeOf(Filler, P, N, Closed, Width, EndCap, Join, MiterLimit);
 }
 
 void FillShapeClipped(HDC DC, TShapeFiller& Filler, Integer FillMode, const TPixelOp& Op) {

@@ -248,8 +248,7 @@ std::vector<TPointF> LogicalEllipseArc(double L, double T, double R, double B, d
 
 }  // namespace
 
-void FillPolygonSurface(HDC DC, const std::vector<TPoint>& P, const std::vector<Integer>& Counts,
-                        Integer Mode) {
+void FillPolygonSurface(HDC DC, std::span<const TPoint> P, std::span<const Integer> Counts, Integer Mode) {
   TBrushPainter Brush(DC, DC->State.Brush);
   if (Brush.IsNull()) return;
   TPolygonScanner Scan(P.data(), Counts.data(), static_cast<Integer>(Counts.size()), Mode);

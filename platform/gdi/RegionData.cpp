@@ -242,8 +242,8 @@ TRegionData TRegionData::FromPolygon(const TPoint* Points, Integer Count, Intege
 }
 
 TRegionData TRegionData::FromPolyPolygon(const TPoint* Points, const Integer* Counts, Integer PolyCount,
-                                         Integer FillMode) {
-  TPolygonScanner S(Points, Counts, PolyCount, FillMode);
+                                         Integer FillMode, Integer Top, Integer Bottom) {
+  TPolygonScanner S(Points, Counts, PolyCount, FillMode, Top, Bottom);
   TRegionData D;
   TBandWriter W(D.FRects, D.FHeld);
   while (S.NextRow()) {

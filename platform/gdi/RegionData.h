@@ -42,10 +42,12 @@ class TRegionData {
   // as large as the box gives FromEllipse; a zero width or height gives the plain rectangle.
   static TRegionData FromRoundRect(Integer Left, Integer Top, Integer Right, Integer Bottom,
                                    Integer EllipseWidth, Integer EllipseHeight);
-  // Polygons by the rules of TPolygonScanner; throws as its constructor does.
+  // Polygons by the rules of TPolygonScanner; throws as its constructor does. FromPolyPolygon
+  // keeps rows Top .. Bottom - 1 only, and its work follows them.
   static TRegionData FromPolygon(const TPoint* Points, Integer Count, Integer FillMode);
   static TRegionData FromPolyPolygon(const TPoint* Points, const Integer* Counts, Integer PolyCount,
-                                     Integer FillMode);
+                                     Integer FillMode, Integer Top = -ShapeCoordLimit,
+                                     Integer Bottom = ShapeCoordLimit + 1);
   // The union of any rectangles in any order; those without pixels (right <= left or
   // bottom <= top) add nothing.
   static TRegionData FromRects(const TRect* Rects, std::size_t Count);

@@ -3,7 +3,7 @@
 // clipping regions once took gigabytes load under a pinned peak, cut short where they must be.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <vector>
 
@@ -14,7 +14,9 @@
 #include "platform/system/Streams.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
+#include "tests/platform/gdi/PathMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ProcessLimits.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -153,8 +155,8 @@ TEST_F(TMetafileBounds, HugePensAndClipWalksLoadUnderAPinnedPeak) {
     const Int64 Bound = IEWorkPerPictureByte * 3 * C.Side * C.Side + IEWorkBudgetBytes;
     const TChildPeak Peak = RunInChildMeasuringPeak(
         [&] {
-          const rlimit Processor{3, 4};  // seconds: past them the child is ended
-          if (setrlimit(RLIMIT_CPU, &Processor) != 0) return 9;
+          // seconds: past them the child is ended
+          if (!LowerLimit(RLIMIT_CPU, 3, 4)) return 9;
           const TLoaded L = LoadMetafile(C.File);
           return L.Aborting || L.Width != C.Side ? 0 : 1;
         },
@@ -222,6 +224,74 @@ TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
   };
   Unbudgeted();
   EXPECT_EQ(LoadMetafile(Cut(false)).Hash, LoadMetafile(Cut(true)).Hash);
+}
+
+double CpuSeconds() {
+  timespec T;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// Path records on a path of half a million points, repeated record after record (these took from half a
+// minute to three minutes of processor time), and clip paths a hundred million rows tall. Each
+// load ends at its work budget in the time that budget is worth: at the default allowance, well
+// under ten seconds. A smaller allowance is pinned to keep the test short; a load takes its
+// share of the ten seconds, and half a second besides for the picture and the path.
+TEST_F(TMetafileBounds, PathRecordsLoadWithinTheTimeAndMemoryOfTheirBudget) {
+  const Int64 Work = Sanitized ? Int64{1} << 24 : Int64{1} << 26;
+  const double Share = 10.0 * static_cast<double>(Work) / static_cast<double>(TPlaybackWorkLimits{}.Work);
+  // The sanitizers make each unit of work many times slower.
+  const auto AllowedMs = static_cast<int>((Sanitized ? 10 : 1) * (Share + 0.5) * 1000);
+  const Int64 PictureBytes = Int64{3} * PathSide * PathSide;
+  const int64_t PinnedKB = SanitizedPeakBound(IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes) / 1024;
+  using enum TPathWork;
+  using enum TPathPlace;
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+    bool Whole = false;  // the records do little once cut to what can reach the picture
+  };
+  // The sanitizers' checks make building the path itself take seconds: there it is ten times
+  // shorter, which leaves each record's work a unit the same.
+  const Integer Fewer = Sanitized ? 10 : 1;
+  const TCase Cases[] = {
+      {"flattened 12000 times", PathWorkRepeated(Flatten, OnPicture, 12000, RGN_COPY, 1, Fewer)},
+      {"widened by a pen wider than the picture 3500 times",
+       PathWorkRepeated(Widen, OnPicture, 3500, RGN_COPY, 4000, Fewer)},
+      {"widened above the picture 3500 times",
+       PathWorkRepeated(Widen, AbovePicture, 3500, RGN_COPY, 30, Fewer)},
+      {"filled above the picture 2200 times", PathWorkRepeated(Fill, AbovePicture, 2200, RGN_COPY, 1, Fewer)},
+      {"stroked above the picture 2200 times",
+       PathWorkRepeated(Stroke, AbovePicture, 2200, RGN_COPY, 1, Fewer)},
+      {"made the clip 2200 times", PathWorkRepeated(Clip, AbovePicture, 2200, RGN_COPY, 1, Fewer)},
+      {"ANDed with the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_AND, 1, Fewer)},
+      {"taken from the clip 600 times", PathWorkRepeated(Clip, AbovePicture, 600, RGN_DIFF, 1, Fewer)},
+      {"six clip paths of a sliver 100,000,000 rows tall", TallSliverClips(6), true},
+  };
+  PlaybackWorkLimits.Work = Work;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_LT(C.File.size(), 128u << 10);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          // A first load with a sliver of the allowance: the allocator settles on its sizes (the
+          // sanitizers' allocator keeps none).
+          if (!Sanitized) {
+            PlaybackWorkLimits.Work = Work / 16;
+            LoadMetafile(C.File);
+            PlaybackWorkLimits.Work = Work;
+          }
+          const double Start = CpuSeconds();
+          const TLoaded L = LoadMetafile(C.File);
+          const auto Millis = static_cast<int>((CpuSeconds() - Start) * 1000);
+          return 4 * Millis + (L.Aborting || L.Width != PathSide ? 0 : L.Partial ? 1 : 2);
+        },
+        Sanitized ? 120 : 30);
+    ASSERT_TRUE(Peak.Finished) << "the load ran past the child's time limit";
+    EXPECT_EQ(Peak.Result % 4, C.Whole ? 2 : 1) << "0: no picture, 1: partial, 2: complete";
+    EXPECT_LE(Peak.Result / 4, AllowedMs) << "processor milliseconds";
+    EXPECT_LT(Peak.PeakGrowthKB, PinnedKB);
+  }
 }
 
 // Past the memory allowance a drawing is cut short and says so: the grid (a region of 36864

@@ -92,9 +92,9 @@ TEST_F(TPinnedLimits, CostlyFilesEndPastTheBudgetKeepingWhatTheyDrew) {
     // A record that paints or visits the whole picture costs at least its pixels.
     EXPECT_GE(P.Drawing, 1);
     EXPECT_LE(P.Drawing, Budget / (Side * Side) + 1);
-    // The work stops within a row of the budget: the polygon's first row joins and sorts 65534
-    // edges.
-    EXPECT_LE(P.Work, Budget + 32 * 65536);
+    // The work stops within a row of the budget: the polygon's 65534 edges are set up and sorted,
+    // and its first row joins them all.
+    EXPECT_LE(P.Work, Budget + 128 * 65536);
     if (Case.Middle != CLR_INVALID) {
       EXPECT_EQ(C.At(Side / 2, Side / 2), Case.Middle) << C.Picture();
     }

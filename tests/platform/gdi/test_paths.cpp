@@ -265,6 +265,36 @@ TEST(Paths, SelectClipPathByTheFillMode) {
   }
 }
 
+TEST(Paths, PointsFarBeyondTheSurfaceFillAndClipAsThePolygon) {
+  // Runs beyond one side (left, right, below) and corners cut between two sides (left, then
+  // top, past the surface's top-left corner): the surface is 40 x 40 and a fill or clip leaves
+  // out points only where that changes no pixel of it.
+  const POINT P[] = {{20, 20},  {-100, 30}, {30, -100}, {-90, 25}, {25, -90}, {150, 5},
+                     {170, 30}, {160, 39},  {165, 12},  {200, 36}, {30, 150}, {10, 170},
+                     {35, 160}, {-50, 38},  {-60, -60}, {-45, 39}, {-80, 2}};
+  const Integer N = static_cast<Integer>(std::size(P));
+  for (const Integer Mode : {ALTERNATE, WINDING}) {
+    SCOPED_TRACE(Mode);
+    TRedCanvas Want(40, 40), Filled(40, 40), Clipped(40, 40), WantClip(40, 40);
+    SetPolyFillMode(Want.DC, Mode);
+    Polygon(Want.DC, P, N);
+    SetPolyFillMode(Filled.DC, Mode);
+    FillOf(Filled, [&](HDC DC) { Polygon(DC, P, N); });
+    EXPECT_EQ(Filled.Ink(), Want.Ink());
+    HRGN Rgn = CreatePolygonRgn(P, N, Mode);
+    SelectClipRgn(WantClip.DC, Rgn);
+    DeleteObject(Rgn);
+    Rectangle(WantClip.DC, 0, 0, 41, 41);
+    SetPolyFillMode(Clipped.DC, Mode);
+    ASSERT_TRUE(BeginPath(Clipped.DC));
+    Polygon(Clipped.DC, P, N);
+    ASSERT_TRUE(EndPath(Clipped.DC));
+    ASSERT_TRUE(SelectClipPath(Clipped.DC, RGN_COPY));
+    Rectangle(Clipped.DC, 0, 0, 41, 41);
+    EXPECT_EQ(Clipped.Ink(), WantClip.Ink());
+  }
+}
+
 TEST(Paths, RecordingDCWritesThePath) {
   // A frame of 32 pixels at the reference device's 96 dpi, played at that size.
   const RECT Frame{0, 0, (32 * 2540 + 48) / 96, (32 * 2540 + 48) / 96};

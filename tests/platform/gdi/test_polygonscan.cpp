@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/PathCosts.h"
 #include "platform/gdi/PolygonScan.h"
 
 namespace {
@@ -118,22 +119,26 @@ std::vector<TShape> Shapes() {
 TEST(PolygonScanRules, SpansFollowTheRulesRowByRow) {
   for (const TShape& S : Shapes()) {
     for (const Integer Mode : {ALTERNATE, WINDING}) {
-      // Whole, and with rows left out before the scan and in the middle of it.
-      for (const Integer Skip : {0, 1, 2}) {
+      // Whole, and with rows left out before the scan (once it is made, or as its edges are set
+      // up) and in the middle of it.
+      for (const Integer Skip : {0, 1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << S.Points.size() << " points, mode " << Mode << ", skip " << Skip);
-        TPolygonScanner Scan(S.Points.data(), S.Counts.data(), static_cast<Integer>(S.Counts.size()), Mode);
+        TPolygonScanner Scan = Skip == 3 ? TPolygonScanner(S.Points.data(), S.Counts.data(),
+                                                           static_cast<Integer>(S.Counts.size()), Mode, 7, 25)
+                                         : TPolygonScanner(S.Points.data(), S.Counts.data(),
+                                                           static_cast<Integer>(S.Counts.size()), Mode);
         if (Skip == 1) Scan.LimitRows(7, 25);
         std::vector<std::vector<TSpan>> Rows(50);
         Integer SkipLo = 0, SkipHi = 0;  // rows passed over in the middle of the scan
         while (Scan.NextRow()) {
-          Rows[static_cast<std::size_t>(Scan.Row() + 5)] = Scan.Spans();
+          Rows[static_cast<std::size_t>(Scan.Row() + 5)].assign(Scan.Spans().begin(), Scan.Spans().end());
           if (Skip == 2 && SkipLo == SkipHi && Scan.Row() >= 4) {
             SkipLo = Scan.Row() + 1, SkipHi = Scan.Row() + 6;
             Scan.LimitRows(SkipHi, 100);
           }
         }
         for (Integer Y = -5; Y < 45; ++Y) {
-          const bool Scanned = Skip == 1 ? Y >= 7 && Y < 25 : !(Y >= SkipLo && Y < SkipHi);
+          const bool Scanned = Skip == 1 || Skip == 3 ? Y >= 7 && Y < 25 : !(Y >= SkipLo && Y < SkipHi);
           std::vector<TSpan> Want;
           for (Integer X = -10; Scanned && X < 50; ++X) {
             if (!InsideByRule(S.Points, S.Counts, Mode, X, Y)) continue;
@@ -170,7 +175,10 @@ TEST(PolygonScanWork, ARowCostsItsCrossingsNotAFreshSort) {
 TEST(PolygonScanWork, TheScanEndsOnceThePlaybackBudgetIsSpent) {
   const TPoint P[] = {{0, 0}, {100, 0}, {100, 1000}, {0, 1000}};
   const Integer Count = 4;
-  TPaintBudgetScope Budget(50 * PaintCrossingCost);  // two crossings a row: 25 rows
+  // The four points and two edges set up, sorted and joined to the first row, then two crossings
+  // a row: 25 rows.
+  const Int64 Setup = 4 * ScanEdgeCost + 2 * 2 * ScanSortCost + 2 * (ScanJoinCost + 2);
+  TPaintBudgetScope Budget(Setup + 50 * PaintCrossingCost);
   TPolygonScanner Scan(P, &Count, 1, WINDING);
   Integer Scanned = 0;
   while (Scan.NextRow()) ++Scanned;
