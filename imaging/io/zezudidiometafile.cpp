@@ -1,6 +1,5 @@
 // TZezudIdIO's metafile operations: WMF and EMF files read by the platform's metafile and drawn
 // into a 24-bit picture, with the unpainted pixels transparent on request.
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -146,24 +145,19 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   // picture cut short is transparent where colour was drawn; played over the same records the
   // second drawing charges the same work and memory at the same points, so it is given what the
   // first was given and stops at the same charge. Hence the first has half of the work the load
-  // has left. Processor time is not the same twice: a first drawing stopped by time is repeated
-  // up to the work it had done, and the first has a third of the time, so that the second still
-  // gets as far on a busy machine, after the picture is copied.
+  // has left. Processor time, the backstop, is not split: a load with transparency is cut by time
+  // where one without is, and no ordinary file comes near it; a picture cut by time has no time
+  // left for its mask and stays opaque.
   TPaintAllowance Colour = PaintBudgetLeft();
-  if (WithAlpha) {
-    Colour.Work /= 2;
-    if (Colour.TimeNs < PaintUnlimited) Colour.TimeNs /= 3;
-  }
+  if (WithAlpha) Colour.Work /= 2;
   TIEDibbitmap Dib;
   TDrawing Drawn;
-  TPaintAllowance Repeat;
   bool ColourCut;
   {
     TPaintBudgetScope Budget(Colour);
     Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), First);
     ColourCut = Budget.Spent();
-    Repeat.Work = ColourCut ? std::min(Budget.Units(), Budget.Used()) : Budget.Units();
-    Repeat.Memory = Colour.Memory;
+    Colour.Work = Budget.Units();
   }
   // No memory for the picture or its drawing: the load fails, and the allocation failure reaches
   // the caller as every reader's does, so that the program can say it was memory.
@@ -199,12 +193,12 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
     TIEDibbitmap Keyed;
     TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
     TMetafilePlayback Second{MakeSilentProgress(), First.Played};
-    TPaintBudgetScope Budget(Repeat, TPaintNesting::Repeat);
+    TPaintBudgetScope Budget(Colour, TPaintNesting::Repeat);
     const TDrawing KeyDrawn = Alpha->IsEmpty()
                                   ? TDrawing::NoMemory
                                   : DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor, Second);
     const bool Played = KeyDrawn == TDrawing::Whole || KeyDrawn == TDrawing::CutShort;
-    // Short of where the colour got (the load's time ran out first), the mask would leave holes.
+    // Short of where the colour got (the load's time ran out), the mask would leave holes.
     const bool AsFar = Second.Played == First.Played && !Budget.OutOfTime() && (ColourCut || !Budget.Spent());
     if (KeyDrawn == TDrawing::CutShort || (Played && !AsFar)) IESetPartial(Second.Progress);
     // Without memory for the alpha channel or the second drawing, stopped, or short of the colour,

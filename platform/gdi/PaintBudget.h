@@ -132,7 +132,7 @@ struct TPlaybackWorkLimits {
   Int64 Work = Int64{4} << 30;
   Int64 MemoryPerPixel = 4;
   Int64 MemoryFixed = Int64{32} << 20;
-  Int64 TimeNs = Int64{3} * 1000 * 1000 * 1000;
+  Int64 TimeNs = Int64{5} * 1000 * 1000 * 1000;
 };
 // Read when a playback starts; tests pin it.
 extern TPlaybackWorkLimits PlaybackWorkLimits;

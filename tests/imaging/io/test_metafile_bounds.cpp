@@ -218,9 +218,10 @@ TEST_F(TMetafileBounds, ALoadWithTransparencyHasOneAllowance) {
 }
 
 // The load's processor time is a backstop to its work: with work unlimited, a file that would
-// draw for a second or more stops once the load has used its time (both drawings together), cut
-// short as at the work allowance, with its transparency where its colour is. The bounds on time
-// are wide: it is processor time, and the sanitizers slow every loop.
+// draw for a second or more stops once the load has used its time, cut short as at the work
+// allowance. Time is not split between the drawings: with transparency the picture is cut where
+// it is without, and having no time left for its mask, stays opaque. The bound on time is wide:
+// it is processor time, and the sanitizers slow every loop.
 TEST_F(TMetafileBounds, ALoadStopsAtItsProcessorTime) {
   const std::vector<Byte> File = CoveredColumns(512, 1024, 8);
   PlaybackWorkLimits.Work = Int64{1} << 62;
@@ -231,9 +232,7 @@ TEST_F(TMetafileBounds, ALoadStopsAtItsProcessorTime) {
     EXPECT_TRUE(C.Partial);
     EXPECT_LT(C.Painted, 256);
     EXPECT_LT(C.Seconds, 2.0);
-    EXPECT_EQ(C.Holes, 0);
-    // The mask stops where the colour did, or a column on; or the picture stays opaque.
-    if (WithAlpha && C.Opaque != 256) EXPECT_LE(C.Opaque, C.Painted + 1);
+    EXPECT_EQ(C.Opaque, 256);
   }
 }
 
