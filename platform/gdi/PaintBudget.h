@@ -128,11 +128,21 @@ class TChargedBytes {
 // drawing thread: work is what decides a picture, the same on every machine, and no ordinary file
 // comes near the backstop; it ends what a file makes costlier than it is charged, however the
 // work was missed.
+// The sanitizers' checks make the same work take several times the processor time: the backstop
+// there is as far above ordinary files as in the program.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr Int64 PaintTimeScale = 8;
+#elif defined(__has_feature)
+constexpr Int64 PaintTimeScale = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ? 8 : 1;
+#else
+constexpr Int64 PaintTimeScale = 1;
+#endif
+
 struct TPlaybackWorkLimits {
   Int64 Work = Int64{4} << 30;
   Int64 MemoryPerPixel = 4;
   Int64 MemoryFixed = Int64{32} << 20;
-  Int64 TimeNs = Int64{5} * 1000 * 1000 * 1000;
+  Int64 TimeNs = PaintTimeScale * 5 * 1000 * 1000 * 1000;
 };
 // Read when a playback starts; tests pin it.
 extern TPlaybackWorkLimits PlaybackWorkLimits;

@@ -251,14 +251,21 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
 }
 
 // The conversion of an old-style file draws each record on its recording DC, charged as a
-// playback is: past the allowance the file is refused as one past the size cap, and says so.
+// playback is: past the allowance of work or time the file is refused as one past the size cap,
+// and says so.
 TEST_F(TPinnedLimits, AConversionsDrawingIsChargedAndRefusedPastTheAllowance) {
   const std::vector<Byte> Wmf = ClipHolesMovedWmf(200, 20);
   Pin(1000);
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
-  // Within the default allowance it converts; a damaged file is told apart.
+  // So it is past its processor time, with work to spare.
+  TearDown();
+  PlaybackWorkLimits.TimeNs = 0;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  // Within the default allowances it converts; a damaged file is told apart.
   TearDown();
   HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
   EXPECT_NE(M, nullptr);
