@@ -4,10 +4,11 @@
 // record, a flood fill of the whole picture in every record, a polygon of many thousands of edges
 // each crossing every row, a clipping region of millions of rectangles saved a thousand times.
 // While a playback runs, the rasterizer and the region code charge what they do to the playback's
-// budget on the same thread; the player ends once the budget is spent, and the loops whose length
-// one record decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the
-// glyphs of a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and
-// curves far larger than the target are traced only where they can reach it (RasterInternals.h).
+// budget on the same thread; the player ends once the budget is spent or, as a backstop, its
+// processor time is used (both looked at in every charge), and the loops whose length one record
+// decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the glyphs of
+// a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and curves far
+// larger than the target are traced only where they can reach it (RasterInternals.h).
 // Drawing outside a playback is neither counted nor stopped.
 #include <cstddef>
 
@@ -35,7 +36,7 @@ inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
 
 // How often the time backstop is looked at: a charge counts its units and PaintChargeTick more
 // against PaintClockTicks, so the clock is looked at after that much work or that many charges
-// (a few microseconds of drawing), whichever comes first.
+// (tens of microseconds of drawing), whichever comes first.
 constexpr Int64 PaintChargeTick = 256;
 constexpr Int64 PaintClockTicks = Int64{1} << 16;
 
@@ -120,16 +121,8 @@ class TChargedBytes {
   std::size_t FBytes = 0;
 };
 
-// A playback's budget. Work is a fixed allowance, worth a few seconds of one core whatever the
-// target: vector art paints the same pixels many times over (a gradient is hundreds of nested
-// shapes), so work is not measured against the picture. Memory for what records build (regions,
-// saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and MemoryFixed
-// besides, in line with the picture the target holds. Time is a backstop in processor time of the
-// drawing thread: work is what decides a picture, the same on every machine, and no ordinary file
-// comes near the backstop; it ends what a file makes costlier than it is charged, however the
-// work was missed.
-// The sanitizers' checks make the same work take several times the processor time: the backstop
-// there is as far above ordinary files as in the program.
+// The sanitizers' checks make the same work take several times the processor time: the time
+// backstop there is as far above ordinary files as in the program.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr Int64 PaintTimeScale = 8;
 #elif defined(__has_feature)
@@ -138,6 +131,14 @@ constexpr Int64 PaintTimeScale = __has_feature(address_sanitizer) || __has_featu
 constexpr Int64 PaintTimeScale = 1;
 #endif
 
+// A playback's budget. Work is a fixed allowance, worth a few seconds of one core whatever the
+// target: vector art paints the same pixels many times over (a gradient is hundreds of nested
+// shapes), so work is not measured against the picture. Memory for what records build (regions,
+// saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and MemoryFixed
+// besides, in line with the picture the target holds. Time is a backstop in processor time of the
+// drawing thread: work is what decides a picture, the same on every machine, and no ordinary file
+// comes near the backstop; it ends what a file makes costlier than it is charged, however the
+// work was missed.
 struct TPlaybackWorkLimits {
   Int64 Work = Int64{4} << 30;
   Int64 MemoryPerPixel = 4;
