@@ -61,6 +61,10 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
 
 enum class TDrawing { Whole, CutShort, Stopped, NoMemory };
 
+TPaintAllowance LoadAllowance() {
+  return {PlaybackWorkLimits.Work, PaintUnlimited, PlaybackWorkLimits.TimeNs};
+}
+
 // A DIB of the size filled with Fill, the metafile drawn over it. The drawing is cut short by a
 // record that cannot be played or by the playback's work budget (a small file can ask for far
 // more drawing than its picture needs), and stopped by the abort flag.
@@ -136,8 +140,25 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   Integer Records = 0;
   EnumEnhMetaFile(nullptr, Metafile->GetHandle(), CountRecord, reinterpret_cast<LPARAM>(&Records), nullptr);
   IEStartProgress(First.Progress, Records);
+  // A load with transparency draws the metafile twice, the second time over a key colour for the
+  // mask, and one allowance serves both. The mask must get exactly as far as the colour, or a
+  // picture cut short is transparent where colour was drawn; played over the same records the
+  // second drawing charges the same work and memory at the same points, so it is given what the
+  // first was given and stops at the same charge. Hence the first has half of the work the load
+  // has left. Processor time, the backstop, is not split: a load with transparency is cut by time
+  // where one without is, and no ordinary file comes near it; a picture cut by time has no time
+  // left for its mask and stays opaque.
+  TPaintAllowance Colour = PaintBudgetLeft();
+  if (WithAlpha) Colour.Work /= 2;
   TIEDibbitmap Dib;
-  const TDrawing Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), First);
+  TDrawing Drawn;
+  bool ColourCut;
+  {
+    TPaintBudgetScope Budget(Colour);
+    Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), First);
+    ColourCut = Budget.Spent();
+    Colour.Work = Budget.Units();
+  }
   // No memory for the picture or its drawing: the load fails, and the allocation failure reaches
   // the caller as every reader's does, so that the program can say it was memory.
   if (Drawn == TDrawing::NoMemory) {
@@ -172,13 +193,17 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
     TIEDibbitmap Keyed;
     TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
     TMetafilePlayback Second{MakeSilentProgress(), First.Played};
+    TPaintBudgetScope Budget(Colour, TPaintNesting::Repeat);
     const TDrawing KeyDrawn = Alpha->IsEmpty()
                                   ? TDrawing::NoMemory
                                   : DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor, Second);
-    if (KeyDrawn == TDrawing::CutShort) IESetPartial(Second.Progress);
-    // Without memory for the alpha channel or the second drawing, or stopped, the picture stays
-    // opaque.
-    if (KeyDrawn == TDrawing::NoMemory || KeyDrawn == TDrawing::Stopped) {
+    const bool Played = KeyDrawn == TDrawing::Whole || KeyDrawn == TDrawing::CutShort;
+    // Short of where the colour got (the load's time ran out), the mask would leave holes.
+    const bool AsFar = Second.Played == First.Played && !Budget.OutOfTime() && (ColourCut || !Budget.Spent());
+    if (KeyDrawn == TDrawing::CutShort || (Played && !AsFar)) IESetPartial(Second.Progress);
+    // Without memory for the alpha channel or the second drawing, stopped, or short of the colour,
+    // the picture stays opaque.
+    if (!Played || !AsFar) {
       FIEBitmap->RemoveAlphaChannel(false, 0);
     } else {
       for (Integer Y = 0; Y < Height; ++Y) {
@@ -197,9 +222,9 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
                                       bool WithAlpha) {
   if (HandToThread(&TZezudIdIO::LoadFromFileMetafile, FileName, Width, Height, WithAlpha)) return;
   auto Finish = LoadScope();
-  // One allowance of work for the whole load: the conversion of an old-style file and both
-  // drawings (the second for the transparency) take from it.
-  TPaintBudgetScope Allowance(PlaybackWorkLimits.Work);
+  // One allowance of work and processor time for the whole load: the conversion of an old-style
+  // file and both drawings (the second for the transparency) take from it.
+  TPaintBudgetScope Allowance(LoadAllowance());
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromFile(Utf16ToUtf8(FileName));
@@ -209,7 +234,7 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
 
 void TZezudIdIO::LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha) {
   auto Finish = LoadScope();
-  TPaintBudgetScope Allowance(PlaybackWorkLimits.Work);  // one for the load, as above
+  TPaintBudgetScope Allowance(LoadAllowance());  // one for the load, as above
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromStream(Stream);

@@ -1003,18 +1003,15 @@ bool IsMetafile(HENHMETAFILE M) {
   return M && M->ObjType == OBJ_ENHMETAFILE;
 }
 
-// The budget of a playback onto DC: a fixed allowance of work, and memory for what its records
-// build in proportion to the pixels it can reach.
-struct TPlaybackAllowance {
-  Int64 Work;
-  Int64 Memory;
-};
-TPlaybackAllowance PlaybackAllowance(HDC DC) {
+// The budget of a playback onto DC: a fixed allowance of work and of processor time, and memory
+// for what its records build in proportion to the pixels it can reach.
+TPaintAllowance PlaybackAllowance(HDC DC) {
   const TRect& Box = DC->ClipBox();
   const Int64 Area = Box.Right > Box.Left && Box.Bottom > Box.Top ? Int64{Box.Width()} * Box.Height() : 0;
   const TPlaybackWorkLimits& L = PlaybackWorkLimits;
   return {std::max<Int64>(0, L.Work),
-          std::max<Int64>(0, L.MemoryPerPixel) * Area + std::max<Int64>(0, L.MemoryFixed)};
+          std::max<Int64>(0, L.MemoryPerPixel) * Area + std::max<Int64>(0, L.MemoryFixed),
+          std::max<Int64>(0, L.TimeNs)};
 }
 
 }  // namespace
@@ -1030,8 +1027,7 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
   // stays, and the caller learns that it is not the whole picture.
   // However the playback ends (a record may still meet a full system), the DC gets its state back.
   auto Close = ScopeExit([&] { P.Close(); });
-  const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
-  TPaintBudgetScope Budget(Allowance.Work, Allowance.Memory);
+  TPaintBudgetScope Budget(PlaybackAllowance(DC));
   const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
@@ -1056,10 +1052,7 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
   const Integer Objects = static_cast<Integer>(P.Handles.size());
   bool Stopped = false;
   std::optional<TPaintBudgetScope> Budget;
-  if (DC) {
-    const TPlaybackAllowance Allowance = PlaybackAllowance(DC);
-    Budget.emplace(Allowance.Work, Allowance.Memory);
-  }
+  if (DC) Budget.emplace(PlaybackAllowance(DC));
   // The caller's own calls may move the clip too: a move then keeps later clips' reach.
   const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD, DWORD) {

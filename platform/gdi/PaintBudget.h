@@ -4,10 +4,11 @@
 // record, a flood fill of the whole picture in every record, a polygon of many thousands of edges
 // each crossing every row, a clipping region of millions of rectangles saved a thousand times.
 // While a playback runs, the rasterizer and the region code charge what they do to the playback's
-// budget on the same thread; the player ends once the budget is spent, and the loops whose length
-// one record decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the
-// glyphs of a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and
-// curves far larger than the target are traced only where they can reach it (RasterInternals.h).
+// budget on the same thread; the player ends once the budget is spent or, as a backstop, its
+// processor time is used (both looked at in every charge), and the loops whose length one record
+// decides (a polygon's rows, a flood fill, a polyline's segments, a curve's points, the glyphs of
+// a text, the pieces of a gradient, the bands of a region) stop at once. Outlines and curves far
+// larger than the target are traced only where they can reach it (RasterInternals.h).
 // Drawing outside a playback is neither counted nor stopped.
 #include <cstddef>
 
@@ -33,16 +34,35 @@ inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
   return Pixels + PaintRowCost * Rows;
 }
 
+// How often the time backstop is looked at: a charge counts its units and PaintChargeTick more
+// against PaintClockTicks, so the clock is looked at after that much work or that many charges
+// (tens of microseconds of drawing), whichever comes first.
+constexpr Int64 PaintChargeTick = 256;
+constexpr Int64 PaintClockTicks = Int64{1} << 16;
+
 struct TPaintBudget {
   Int64 Left = 0;        // units of work still allowed; below zero once spent
   Int64 MemoryLeft = 0;  // bytes that records may still build; below zero once spent
+  Int64 Ticks = 0;       // counts down to the next look at the clock
+  Byte Stop = 0;         // TPaintStop bits: past the memory or the time allowance, for good
+  Int64 Deadline = 0;    // the thread's processor time (ns) at which the playback stops
+  Int64 LookedAt = 0;    // the monotonic clock (ns) when processor time was last read
 };
+enum TPaintStop : Byte { PaintStopMemory = 1, PaintStopTime = 2 };
 
 // The budget of the playback running on this thread; null outside one.
 extern constinit thread_local TPaintBudget* GPaintBudget;
 
+// Looks at the time backstop: sets PaintStopTime once the thread's processor time passes the
+// deadline. The processor clock is a system call; it is read only once a millisecond of the
+// (cheap) monotonic clock has passed since it was last read, so looking costs a few nanoseconds.
+void PaintBudgetLookAtClock(TPaintBudget& B);
+
 inline void ChargePaint(Int64 Units) {
-  if (TPaintBudget* B = GPaintBudget) B->Left -= Units;
+  if (TPaintBudget* B = GPaintBudget) {
+    B->Left -= Units;
+    if ((B->Ticks -= Units + PaintChargeTick) < 0) PaintBudgetLookAtClock(*B);
+  }
 }
 
 // Bytes taken (positive) or given back (negative) by what the records build. Going past the
@@ -50,12 +70,16 @@ inline void ChargePaint(Int64 Units) {
 // grew too far was left unfinished.
 inline void ChargeMemory(Int64 Bytes) {
   TPaintBudget* B = GPaintBudget;
-  if (B && (B->MemoryLeft -= Bytes) < 0 && B->Left >= 0) B->Left = -1;
+  if (B && (B->MemoryLeft -= Bytes) < 0) B->Stop |= PaintStopMemory;
 }
 
+// Whether the running playback must end. A loop that asks without charging still moves the
+// count towards the next look at the clock, as a charge of nothing does.
 inline bool PaintBudgetSpent() {
-  const TPaintBudget* B = GPaintBudget;
-  return B && (B->Left < 0 || B->MemoryLeft < 0);
+  TPaintBudget* B = GPaintBudget;
+  if (!B) return false;
+  if ((B->Ticks -= PaintChargeTick) < 0) PaintBudgetLookAtClock(*B);
+  return B->Left < 0 || B->Stop;
 }
 
 // The bytes one structure holds, charged to the playback running while they grow and given back
@@ -97,30 +121,71 @@ class TChargedBytes {
   std::size_t FBytes = 0;
 };
 
+// The sanitizers' checks make the same work take several times the processor time: the time
+// backstop there is as far above ordinary files as in the program.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr Int64 PaintTimeScale = 8;
+#elif defined(__has_feature)
+constexpr Int64 PaintTimeScale = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ? 8 : 1;
+#else
+constexpr Int64 PaintTimeScale = 1;
+#endif
+
 // A playback's budget. Work is a fixed allowance, worth a few seconds of one core whatever the
 // target: vector art paints the same pixels many times over (a gradient is hundreds of nested
 // shapes), so work is not measured against the picture. Memory for what records build (regions,
 // saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and MemoryFixed
-// besides, in line with the picture the target holds.
+// besides, in line with the picture the target holds. Time is a backstop in processor time of the
+// drawing thread: work is what decides a picture, the same on every machine, and no ordinary file
+// comes near the backstop; it ends what a file makes costlier than it is charged, however the
+// work was missed.
 struct TPlaybackWorkLimits {
   Int64 Work = Int64{4} << 30;
   Int64 MemoryPerPixel = 4;
   Int64 MemoryFixed = Int64{32} << 20;
+  Int64 TimeNs = PaintTimeScale * 5 * 1000 * 1000 * 1000;
 };
 // Read when a playback starts; tests pin it.
 extern TPlaybackWorkLimits PlaybackWorkLimits;
 
-// Installs a budget of Units of work and MemoryBytes for its lifetime on this thread. A nested
-// playback has a budget of its own, no larger than what the one outside has left (a load that
-// converts a file and draws it twice has one allowance for all three); what it spent, and the
-// memory it still holds, are charged to the one outside it when it ends.
+// What a budget allows or has left: units of work, bytes, nanoseconds of processor time.
+constexpr Int64 PaintUnlimited = Int64{1} << 62;
+struct TPaintAllowance {
+  Int64 Work = PaintUnlimited;
+  Int64 Memory = PaintUnlimited;
+  Int64 TimeNs = PaintUnlimited;
+};
+
+// What the playback running on this thread has left; unlimited outside one.
+TPaintAllowance PaintBudgetLeft();
+
+// How a scope's allowance meets the one outside it. Within: no more than the outside has left, so
+// that a load that converts a file and draws it twice has one allowance for all three. Repeat:
+// the work and memory asked for, even past what the outside has left (never the time): for a
+// drawing that repeats one already made within the outside allowance and must get exactly as far,
+// which the last charges past the first drawing's allowance would otherwise prevent.
+enum class TPaintNesting { Within, Repeat };
+
+// Installs a budget for its lifetime on this thread. What it spent, and the memory it still
+// holds, are charged to the one outside it when it ends; so is running out of time, where the
+// outside's deadline was the one that ended it.
 class TPaintBudgetScope {
  public:
-  explicit TPaintBudgetScope(Int64 Units, Int64 MemoryBytes = Int64{1} << 62);
+  explicit TPaintBudgetScope(Int64 Units, Int64 MemoryBytes = PaintUnlimited)
+      : TPaintBudgetScope(TPaintAllowance{Units, MemoryBytes, PaintUnlimited}) {}
+  explicit TPaintBudgetScope(const TPaintAllowance& Allowance, TPaintNesting Nesting = TPaintNesting::Within);
   ~TPaintBudgetScope();
   TPaintBudgetScope(const TPaintBudgetScope&) = delete;
   TPaintBudgetScope& operator=(const TPaintBudgetScope&) = delete;
-  bool Exhausted() const { return FBudget.Left < 0 || FBudget.MemoryLeft < 0; }
+  // Whether the playback must end, looking at the time backstop too: asked between records.
+  bool Exhausted() {
+    PaintBudgetLookAtClock(FBudget);
+    return Spent();
+  }
+  // The same, as last looked at.
+  bool Spent() const { return FBudget.Left < 0 || FBudget.Stop; }
+  bool OutOfTime() const { return FBudget.Stop & PaintStopTime; }
+  Int64 Units() const { return FUnits; }
   Int64 Used() const { return FUnits - FBudget.Left; }
   Int64 MemoryHeld() const { return FMemory - FBudget.MemoryLeft; }
 

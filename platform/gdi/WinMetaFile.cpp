@@ -561,7 +561,8 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   // Each record is drawn on the recording DC: that work, and the regions its clip records build,
   // are charged as a playback's are. A file past the allowance is refused as one past the size
   // cap is: both ask for more than a load may take.
-  TPaintBudgetScope Budget(PlaybackWorkLimits.Work, PlaybackWorkLimits.MemoryFixed);
+  const TPlaybackWorkLimits& L = PlaybackWorkLimits;
+  TPaintBudgetScope Budget(TPaintAllowance{L.Work, L.MemoryFixed, L.TimeNs});
   bool Ok = true, TooMuch = false;
   std::size_t Pos = 18;
   while (Pos + 6 <= Size) {

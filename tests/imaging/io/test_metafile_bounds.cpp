@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include <ctime>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -309,27 +310,101 @@ TEST_F(TMetafileBounds, ClipRegionsPastTheMemoryAllowanceArePartial) {
   EXPECT_FALSE(Whole.Partial);
 }
 
-// A load with transparency draws the metafile twice: both drawings, with the conversion of an
-// old-style file, share one allowance. A 64 x 64 picture painted whole record after record ends
-// within a record of the allowance, not twice past it.
-TEST_F(TMetafileBounds, ALoadWithTransparencyHasOneAllowance) {
-  constexpr Integer Side = 64;
-  const Int64 Allowance = 16 * Side * Side;
+// Pairs of records on a Width x Height picture: Covers rectangles over the whole picture that
+// cost its pixels and change nothing (a white brush ANDed with what is there, no pen), then a
+// black column two pixels wide, column after column from the left. How far a drawing got shows
+// in its columns.
+std::vector<Byte> CoveredColumns(Integer Width, Integer Height, Integer Covers) {
   TEmf E;
-  E.Picture(Side);
-  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
-  for (Integer I = 0; I < 200; ++I) E.Add(EMR_RECTANGLE, {0, 0, Field(Side), Field(Side)});
-  const std::vector<Byte> Bytes = E.Bytes();
-  PlaybackWorkLimits.Work = Allowance;
+  E.Picture(Width, Height);
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 8});  // NULL_PEN: a rectangle is its fill
+  for (Integer X = 0; X + 2 <= Width; X += 2) {
+    E.Add(EMR_SETROP2, {R2_MASKPEN}).Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 0});  // WHITE_BRUSH
+    for (Integer I = 0; I < Covers; ++I) E.Add(EMR_RECTANGLE, {0, 0, Field(Width + 1), Field(Height + 1)});
+    E.Add(EMR_SETROP2, {R2_COPYPEN}).Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+    E.Add(EMR_RECTANGLE, {Field(X), 0, Field(X + 3), Field(Height + 1)});
+  }
+  return E.Bytes();
+}
+
+// What a load with or without transparency kept: the columns painted in its middle row, the
+// columns opaque there, and the pixels painted but transparent anywhere.
+struct TColumns {
+  bool Partial = false;
+  Integer Painted = 0, Opaque = 0, Holes = 0;
+  double Seconds = 0;  // the processor time of the load
+};
+
+double ThreadSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
+}
+
+TColumns LoadColumns(const std::vector<Byte>& Bytes, bool WithAlpha) {
   TZezudIdIO IO(nullptr);
+  IO.SetBackground(clWhite);
   TMemoryStream S;
   S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
   S.SetPosition(0);
-  TPaintBudgetScope Outer(Int64{1} << 60);
-  IO.LoadFromStreamMetafile(&S, -1, -1, true);
+  TColumns C;
+  const double Start = ThreadSeconds();
+  IO.LoadFromStreamMetafile(&S, -1, -1, WithAlpha);
+  C.Seconds = ThreadSeconds() - Start;
   EXPECT_FALSE(IO.GetAborting());
-  EXPECT_TRUE(IO.GetPartialLoad());
-  EXPECT_LE(Outer.Used(), Allowance + 4 * Side * Side);
+  C.Partial = IO.GetPartialLoad();
+  TIEBitmap* B = IO.GetIEBitmap();
+  TIEBitmap* A = B->HasAlphaChannel() ? B->GetAlphaChannel() : nullptr;
+  for (Integer Y = 0; Y < B->GetHeight(); ++Y) {
+    const auto* Row = static_cast<const Byte*>(B->GetScanline(Y));
+    const auto* Alpha = A ? static_cast<const Byte*>(A->GetScanline(Y)) : nullptr;
+    for (Integer X = 0; X < B->GetWidth(); ++X) {
+      const bool Painted = Row[3 * X] != 255, Opaque = !Alpha || Alpha[X] == 255;
+      C.Holes += Painted && !Opaque;
+      if (Y == B->GetHeight() / 2 && X % 2 == 0) C.Painted += Painted, C.Opaque += Opaque;
+    }
+  }
+  return C;
+}
+
+// A load with transparency draws the metafile twice: both drawings, with the conversion of an
+// old-style file, share one allowance. Cut at the allowance, the two drawings together get no
+// further than the one drawing of a load without transparency, and the transparency stops where
+// the colour did: no column drawn is left transparent, none undrawn is opaque.
+TEST_F(TMetafileBounds, ALoadWithTransparencyHasOneAllowance) {
+  constexpr Integer Width = 128, Height = 64;
+  const std::vector<Byte> File = CoveredColumns(Width, Height, 1);
+  // Work for about 40 of the 64 columns and their covers.
+  PlaybackWorkLimits.Work = 40 * (2 + Width) * (Height + PaintRowCost);
+  const TColumns Plain = LoadColumns(File, false);
+  ASSERT_TRUE(Plain.Partial);
+  ASSERT_GE(Plain.Painted, 20);
+  EXPECT_EQ(Plain.Opaque, Width / 2);
+  const TColumns Keyed = LoadColumns(File, true);
+  EXPECT_TRUE(Keyed.Partial);
+  EXPECT_GE(Keyed.Painted, Plain.Painted / 2 - 1);
+  EXPECT_LE(Keyed.Painted + Keyed.Opaque, Plain.Painted * 6 / 5 + 2);
+  EXPECT_EQ(Keyed.Opaque, Keyed.Painted);
+  EXPECT_EQ(Keyed.Holes, 0);
+}
+
+// The load's processor time is a backstop to its work: with work unlimited, a file that would
+// draw for a second or more stops once the load has used its time, cut short as at the work
+// allowance. Time is not split between the drawings: with transparency the picture is cut where
+// it is without, and having no time left for its mask, stays opaque. The bound on time is wide:
+// it is processor time, and the sanitizers slow every loop.
+TEST_F(TMetafileBounds, ALoadStopsAtItsProcessorTime) {
+  const std::vector<Byte> File = CoveredColumns(512, 1024, 8);
+  PlaybackWorkLimits.Work = Int64{1} << 62;
+  PlaybackWorkLimits.TimeNs = 100 * 1000 * 1000;
+  for (const bool WithAlpha : {false, true}) {
+    SCOPED_TRACE(WithAlpha ? "with transparency" : "opaque");
+    const TColumns C = LoadColumns(File, WithAlpha);
+    EXPECT_TRUE(C.Partial);
+    EXPECT_LT(C.Painted, 256);
+    EXPECT_LT(C.Seconds, 2.0);
+    EXPECT_EQ(C.Opaque, 256);
+  }
 }
 
 }  // namespace

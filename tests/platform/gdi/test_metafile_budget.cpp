@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
 #include <functional>
 #include <new>
 #include <string>
@@ -247,14 +248,21 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
 }
 
 // The conversion of an old-style file draws each record on its recording DC, charged as a
-// playback is: past the allowance the file is refused as one past the size cap, and says so.
+// playback is: past the allowance of work or time the file is refused as one past the size cap,
+// and says so.
 TEST_F(TPinnedLimits, AConversionsDrawingIsChargedAndRefusedPastTheAllowance) {
   const std::vector<Byte> Wmf = ClipHolesMovedWmf(200, 20);
   Pin(1000);
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
-  // Within the default allowance it converts; a damaged file is told apart.
+  // So it is past its processor time, with work to spare.
+  TearDown();
+  PlaybackWorkLimits.TimeNs = 0;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  // Within the default allowances it converts; a damaged file is told apart.
   TearDown();
   HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
   EXPECT_NE(M, nullptr);
@@ -289,6 +297,97 @@ TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
   ASSERT_TRUE(Peak.Finished) << "past its processor time";
   EXPECT_EQ(Peak.Result, 1) << "0: refused; 2: out of memory";
   EXPECT_LT(Peak.PeakGrowthKB, 16 << 10);
+}
+
+// A budget inside another has no more than the outer one has left, and what it spends is what
+// the outer one is charged: a load's drawings share one allowance. A drawing that repeats one
+// already paid for may be given its allowance again, past what is left.
+TEST(PaintBudgetNesting, AnInnerBudgetHasWhatTheOuterHasLeft) {
+  TPaintBudgetScope Outer(1000);
+  ChargePaint(600);
+  {
+    TPaintBudgetScope Inner(1000);
+    ChargePaint(399);
+    EXPECT_FALSE(Inner.Exhausted());
+    ChargePaint(101);
+    EXPECT_TRUE(Inner.Exhausted());
+    EXPECT_EQ(Inner.Used(), 500);
+  }
+  EXPECT_EQ(Outer.Used(), 1100);
+  EXPECT_TRUE(Outer.Exhausted());
+  {
+    TPaintBudgetScope Again(TPaintAllowance{400, PaintUnlimited, PaintUnlimited}, TPaintNesting::Repeat);
+    ChargePaint(400);
+    EXPECT_FALSE(Again.Exhausted());
+  }
+  EXPECT_EQ(Outer.Used(), 1500);
+}
+
+double ThreadSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
+}
+
+// Spins until Stop says the budget ends it, or for 2 seconds of processor time; the seconds since
+// Start.
+double SpinUntil(double Start, const std::function<bool()>& Stop) {
+  volatile UInt64 Sink = 0;
+  for (;;) {
+    if (Stop()) return ThreadSeconds() - Start;
+    const double Spent = ThreadSeconds() - Start;
+    if (Spent > 2) return Spent;
+    for (Integer I = 0; I < 256; ++I) Sink = Sink * 31 + static_cast<UInt64>(I);
+  }
+}
+
+// The processor-time backstop ends a loop that charges work, one that only asks whether the
+// budget is spent, and a player that looks between records, once the playback has used its time
+// and not before: 50 ms here, and a few ms past it at most (bounded widely: the sanitizers and a
+// busy machine slow the clock reads, never the processor time that decides).
+TEST(PaintBudgetTime, LoopsEndOnceTheProcessorTimeIsUsed) {
+  constexpr Int64 Allowance = 50 * 1000 * 1000;
+  constexpr double Seconds = 0.05;
+  struct TCase {
+    const char* Name;
+    std::function<bool(TPaintBudgetScope&)> Stop;
+  };
+  const TCase Cases[] = {
+      {"charging", [](TPaintBudgetScope& B) { return ChargePaint(1), B.Spent(); }},
+      {"asking", [](TPaintBudgetScope&) { return PaintBudgetSpent(); }},
+      {"between records", [](TPaintBudgetScope& B) { return B.Exhausted(); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const double Start = ThreadSeconds();
+    TPaintBudgetScope Budget(TPaintAllowance{PaintUnlimited, PaintUnlimited, Allowance});
+    const double Spun = SpinUntil(Start, [&] { return Case.Stop(Budget); });
+    EXPECT_TRUE(Budget.OutOfTime());
+    EXPECT_GE(Spun, Seconds);
+    EXPECT_LT(Spun, Seconds + 0.25);
+  }
+}
+
+// The time is the load's: a playback inside it ends at the load's deadline, and the load is out of
+// time when it ends; a drawing given a share of the time ends at its share and leaves the load
+// the rest.
+TEST(PaintBudgetTime, APlaybackInsideALoadSharesItsTime) {
+  TPaintBudgetScope Load(TPaintAllowance{PaintUnlimited, PaintUnlimited, 100 * 1000 * 1000});
+  {
+    const double Start = ThreadSeconds();
+    TPaintBudgetScope Share(TPaintAllowance{PaintUnlimited, PaintUnlimited, 30 * 1000 * 1000});
+    const double Spun = SpinUntil(Start, [&] { return Share.Exhausted(); });
+    EXPECT_GE(Spun, 0.03);
+    EXPECT_LT(Spun, 0.09);
+  }
+  EXPECT_FALSE(Load.Exhausted());
+  {
+    TPaintBudgetScope Playback(PaintUnlimited);
+    SpinUntil(ThreadSeconds(), [&] { return Playback.Exhausted(); });
+    EXPECT_TRUE(Playback.OutOfTime());
+  }
+  EXPECT_TRUE(Load.OutOfTime());
+  EXPECT_EQ(PaintBudgetLeft().TimeNs, 0);
 }
 
 // Writes the costly files as inputs of the metafile fuzz harness, which reads up to 1 MB (run
