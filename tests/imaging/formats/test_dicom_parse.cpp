@@ -274,6 +274,29 @@ struct TRleCase {
   Integer Consumed;
 };
 
+// A frame of 16 x 16 either loads whole, or is refused with no picture and a reason that holds
+// Reason, within a small peak whatever its fragment claims.
+struct TFragmentCase {
+  const char* Name;
+  std::vector<Byte> Bytes;
+  bool Loads;
+};
+template <std::size_t N>
+void ExpectFramesLoadOrAreRefused(const TFragmentCase (&Cases)[N], const char* Reason) {
+  for (const TFragmentCase& C : Cases) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const auto Read = ReadDicomBytes(C.Bytes);
+      const bool Loaded = !Read->Aborted && Read->Bitmap.GetWidth() == 16 && Read->Bitmap.GetHeight() == 16;
+      const bool Refused =
+          Read->Aborted && Read->Bitmap.IsEmpty() && Read->Reason.find(Reason) != std::string::npos;
+      return (C.Loads ? Loaded : Refused) ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished) << C.Name;
+    EXPECT_EQ(Peak.Result, 1) << C.Name;
+    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
+  }
+}
+
 // A JPEG fragment is the picture the header describes: one claiming 10000 x 10000 under a header
 // of 1 x 1 loaded as 10000 x 10000 (915 MB, 10.7 s). A frame that disagrees with the header's
 // rows and columns is refused; one that agrees loads.
@@ -283,27 +306,12 @@ TEST(TDicomParse, AJpegFragmentWhoseFrameDisagreesWithTheHeaderIsRefusedUnderAPi
     D.Picture(Columns, Rows, 8, 3, 1, "RGB").Fragments({}, {ProgressiveClaiming(Side)});
     return D.Bytes();
   };
-  const struct TCase {
-    const char* Name;
-    std::vector<Byte> Bytes;
-    bool Loads;
-  } Cases[] = {
+  const TFragmentCase Cases[] = {
       {"a header of 1 x 1", File(1, 1, 6000), false},
       {"the columns only", File(6000, 16, 16), false},
       {"the frame of the header", File(16, 16, 16), true},
   };
-  for (const TCase& C : Cases) {
-    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
-      const auto Read = ReadDicomBytes(C.Bytes);
-      const bool Loaded = !Read->Aborted && Read->Bitmap.GetWidth() == 16 && Read->Bitmap.GetHeight() == 16;
-      const bool Refused = Read->Aborted && Read->Bitmap.IsEmpty() &&
-                           Read->Reason.find("JPEG fragment is of") != std::string::npos;
-      return (C.Loads ? Loaded : Refused) ? 1 : 0;
-    });
-    ASSERT_TRUE(Peak.Finished) << C.Name;
-    EXPECT_EQ(Peak.Result, 1) << C.Name;
-    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
-  }
+  ExpectFramesLoadOrAreRefused(Cases, "JPEG fragment is of");
 }
 
 // A frame refused for what its header or fragment says names the reason, as a TIFF page of
@@ -359,29 +367,14 @@ TEST(TDicomParse, AJpegTwoThousandFragmentThatDisagreesWithTheHeaderIsRefusedUnd
     D.Picture(Columns, Rows, 8, Samples, 1, Samples == 1 ? "MONOCHROME2" : "RGB").Fragments({}, {Fragment});
     return D.Bytes();
   };
-  const struct TCase {
-    const char* Name;
-    std::vector<Byte> Bytes;
-    bool Loads;
-  } Cases[] = {
+  const TFragmentCase Cases[] = {
       {"a header of 1 x 1", File(1, 1, 1, Jpeg2000Claiming(10000, 10000, 1)), false},
       {"a colour header of 1 x 1", File(1, 1, 3, Jpeg2000Claiming(8000, 8000, 3)), false},
       {"the columns only", File(16, 16, 1, Jpeg2000Claiming(10000, 16, 1)), false},
       {"the samples only", File(16, 16, 3, Jpeg2000Claiming(16, 16, 1)), false},
       {"the frame of the header", File(16, 16, 3, Jpeg2000Claiming(16, 16, 3)), true},
   };
-  for (const TCase& C : Cases) {
-    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
-      const auto Read = ReadDicomBytes(C.Bytes);
-      const bool Loaded = !Read->Aborted && Read->Bitmap.GetWidth() == 16 && Read->Bitmap.GetHeight() == 16;
-      const bool Refused = Read->Aborted && Read->Bitmap.IsEmpty() &&
-                           Read->Reason.find("JPEG 2000 fragment") != std::string::npos;
-      return (C.Loads ? Loaded : Refused) ? 1 : 0;
-    });
-    ASSERT_TRUE(Peak.Finished) << C.Name;
-    EXPECT_EQ(Peak.Result, 1) << C.Name;
-    EXPECT_LT(Peak.PeakGrowthKB, 32 * 1024) << C.Name;
-  }
+  ExpectFramesLoadOrAreRefused(Cases, "JPEG 2000 fragment");
 }
 
 TEST(TDicomParse, PackBitsSegmentsUnpackWithinBothLimits) {

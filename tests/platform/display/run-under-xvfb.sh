@@ -33,10 +33,13 @@ if command -v openbox >/dev/null 2>&1; then
   # Ready once it lists the hints the tests use (activation among them); a loaded machine can
   # take many seconds. A manager that never gets there fails the run rather than letting the
   # desktop tests meet a half-started one.
-  tries=0
+  deadline=$(($(date +%s) + 120))
   until xprop -root _NET_SUPPORTED 2>/dev/null | grep -q "_NET_ACTIVE_WINDOW"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 1200 ]; then
+    if ! kill -0 "$wm" 2>/dev/null; then
+      echo "openbox ended before it owned the screen"
+      exit 1
+    fi
+    if [ "$(date +%s)" -ge "$deadline" ]; then
       echo "openbox did not start within two minutes"
       exit 1
     fi
@@ -47,4 +50,6 @@ fi
 "$program" --gtest_filter="SdlDesktopXvfb.*" "$@" || status=$?
 exit $status
 '
-exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "$inside" run-under-xvfb "$program" "$@"
+# -noreset: the server otherwise resets when its last client leaves (the first test program, or
+# a probe of the wait above), dropping a window manager that is still connecting.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c "$inside" run-under-xvfb "$program" "$@"
