@@ -78,7 +78,7 @@ void TForm1::FormCreate(TObject*) {
   PageControl1->SetActivePageIndex(0);
   ExeDir = ExtractFilePath(Application->GetExeName());
   LanguagesDir = ExeDir + "Languages";
-  TempDir = UserTempFolder("Tilvarok");
+  TempDir = UserTempFolder(ProgramTempName);
   std::string CommonData;
   SHGetFolderPath(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, CommonData);
   DataDir = CommonData + "/ZOR/Tilvarok";

@@ -138,7 +138,9 @@ constexpr Int64 PaintTimeScale = 1;
 // besides, in line with the picture the target holds. Time is a backstop in processor time of the
 // drawing thread: work is what decides a picture, the same on every machine, and no ordinary file
 // comes near the backstop; it ends what a file makes costlier than it is charged, however the
-// work was missed.
+// work was missed. 5 s, not less: the largest ordinary gradients (thousands of pixels a side,
+// hundreds of nested shapes, drawn twice for transparency) take up to a third of it on a busy
+// machine.
 struct TPlaybackWorkLimits {
   Int64 Work = Int64{4} << 30;
   Int64 MemoryPerPixel = 4;

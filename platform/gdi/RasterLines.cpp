@@ -476,6 +476,8 @@ TPenSetup MakePenSetup(HDC DC) {
     for (double R : Runs) Period += R;
     // A pattern shorter than a pixel, or longer than any surface, shows as a solid line.
     if (!(Period >= 1 && Period <= (1 << 20))) Runs.clear();
+    // A wide pen's gaps stay unpainted whatever the background mode: the mode's gap colour is a
+    // cosmetic line's, and the writers whose wide dashed pens we draw set TRANSPARENT anyway.
     if (P.Wide) {
       P.WideDash.Runs = std::move(Runs);
       P.WideDash.Period = Period;

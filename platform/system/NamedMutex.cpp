@@ -91,7 +91,7 @@ void FileProblem(int Errno, const std::string& Path) {
 std::string LockFolder() {
   const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
   if (Runtime != nullptr && *Runtime != '\0') return IncludeTrailingPathDelimiter(Runtime);
-  const std::string Folder = UserTempFolder("Tilvarok");
+  const std::string Folder = UserTempFolder(ProgramTempName);
   if (!ForceOwnFolder(Folder, LastProblem)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return {};

@@ -8,6 +8,9 @@
 // else /tmp), named after the program and the user id, so users of one machine never share it.
 std::string UserTempFolder(std::string_view Program);
 
+// The name this program's temporary folder, and its lock files with it, go under.
+inline constexpr std::string_view ProgramTempName = "Tilvarok";
+
 // Makes Dir (its parents as needed) with access for this user only, or checks the Dir that is
 // there: a folder, no link, owned by this user; access for others is taken away. False, with
 // Why naming Dir and saying what is wrong, when it cannot be used.
