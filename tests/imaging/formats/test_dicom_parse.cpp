@@ -333,6 +333,11 @@ TEST(TDicomParse, AJpegFragmentPastTheScanBoundIsRefusedWithTheReason) {
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1) << "not refused at the scan bound";
   EXPECT_LT(Peak.PeakGrowthKB, 400 * 1024);
+  // The harness's seed (scripts/fuzz-seeds-many-scans): 64 x 64 of 300 scans.
+  const auto Seed =
+      ReadDicomFile(std::string(TILVAROK_TEST_DATA) + "/fuzz/dicom/jpeg-fragment-many-scans.dcm");
+  EXPECT_TRUE(Seed->Aborted);
+  EXPECT_NE(Seed->Reason.find(JpegMessageText(JpegScanBoundCode)), std::string::npos) << Seed->Reason;
 }
 
 // A frame refused for what its header or fragment says names the reason, as a TIFF page of

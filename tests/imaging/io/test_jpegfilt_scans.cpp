@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,18 @@ TEST(JpegFilterScans, TheBoundAllowsItsPassesAndScansAndNoMore) {
       EXPECT_EQ(P.rgbtGreen, 128);
       EXPECT_EQ(P.rgbtBlue, 128);
     }
+  }
+}
+
+// The harnesses' seeds (scripts/fuzz-seeds-many-scans), one past each edge of the bound.
+TEST(JpegFilterScans, TheSeedsOfTheHarnessesAreRefused) {
+  for (const char* Name : {"many-scans-grey.jpg", "many-scans-colour.jpg"}) {
+    SCOPED_TRACE(Name);
+    std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/fuzz/jpeg/" + Name, std::ios::binary);
+    const std::string Jpeg{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(Scans(Jpeg).size(), 300u);
+    TIOParamsVals Params;
+    EXPECT_TRUE(RefusedByTheBound(Decode(Jpeg, Params), Params));
   }
 }
 

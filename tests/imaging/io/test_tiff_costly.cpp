@@ -227,7 +227,9 @@ TEST(TiffCostlyPages, StripsNamingTheSameBytesAgainAndAgainAreRefusedWithTheReas
   const std::string Plain = manyscan::Stream(8, 8, 12);
   const std::vector<Byte> CostlyFile = SharedStreamPage(8, 6000, Costly);
   ASSERT_LE(CostlyFile.size(), 100000u);
-  for (const auto& File : {CostlyFile, SharedStreamPage(8, 6000, Plain)}) {
+  // The harnesses' seed (scripts/fuzz-seeds-many-scans): 2000 strips naming one stream.
+  for (const auto& File :
+       {CostlyFile, SharedStreamPage(8, 6000, Plain), CostlySeed("tiff/shared-strips.tif")}) {
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       const TSharedLoad L = LoadShared(File);
       return L.Aborting && L.Empty && L.Reason.find("name the same bytes") != std::string::npos ? 1 : 0;
