@@ -1,5 +1,7 @@
 #include "platform/classes/JpegScanBound.h"
 
+#include <algorithm>
+
 const char* const JpegScanBoundText = "JPEG data has more scans than its picture allows";
 
 namespace {
@@ -15,11 +17,16 @@ Int64 ScanBlocks(const jpeg_decompress_struct& Info) {
   return static_cast<Int64>(Info.MCUs_per_row) * Info.MCU_rows_in_scan * Info.blocks_in_MCU;
 }
 
+// The frame's blocks in whole MCUs, as an interleaved scan of every component decodes them: no
+// scan decodes more.
 Int64 FrameBlocks(const jpeg_decompress_struct& Info) {
-  Int64 Blocks = 0;
+  const Int64 McuWidth = Int64{DCTSIZE} * std::max(Info.max_h_samp_factor, 1);
+  const Int64 McuHeight = Int64{DCTSIZE} * std::max(Info.max_v_samp_factor, 1);
+  Int64 BlocksInMcu = 0;
   for (int C = 0; C < Info.num_components; ++C)
-    Blocks += static_cast<Int64>(Info.comp_info[C].width_in_blocks) * Info.comp_info[C].height_in_blocks;
-  return Blocks;
+    BlocksInMcu += Int64{Info.comp_info[C].h_samp_factor} * Info.comp_info[C].v_samp_factor;
+  return (Info.image_width + McuWidth - 1) / McuWidth * ((Info.image_height + McuHeight - 1) / McuHeight) *
+         BlocksInMcu;
 }
 
 // Called before each row of data the codec absorbs and each row it delivers: a scan is charged

@@ -9,8 +9,8 @@
 // error exit (with JpegScanBoundMessage) before a scan past either bound is decoded:
 // - more than JpegMaxScans scans, many times what encoders write (ten for a plain progressive
 //   file, a few dozen for the finest scan scripts);
-// - more than JpegMaxPassesPerBlock passes over the frame's blocks on average. Every scan passes
-//   over each block of its components at most once, so a file of no more scans than that always
+// - more than JpegMaxPassesPerBlock passes over the frame's blocks (in whole MCUs) on average.
+//   No scan decodes more blocks than the frame holds, so a file of no more scans than that always
 //   decodes; the work stays that of a few dozen plain decodes of the picture however the scans
 //   are split between components.
 #include <cstddef>
