@@ -78,6 +78,7 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/io/test_pcx_component.cpp
   tests/imaging/io/test_pcx_write.cpp
   tests/imaging/io/test_tiff_exif.cpp
+  tests/imaging/io/test_zlib.cpp
   tests/imaging/proc/test_fillchannels.cpp
   tests/imaging/proc/test_procfill.cpp
   tests/imaging/proc/test_resamplefilters.cpp

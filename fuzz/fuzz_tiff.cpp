@@ -35,7 +35,8 @@ TPageRead Read(TMemoryStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, 
     TiffReadStream(&Bitmap, &Stream, Result.PageCount, Params, Local.Progress, ParamsOnly, AlphaMask, true,
                    Thumbnail, Thumbnail);
   } catch (const EInvalidGraphic&) {
-    // A compression without a codec here: refused, and named.
+    // A page refused and named: a compression without a codec here, or strips or tiles naming
+    // far more data than the file holds.
     if (!Local.Aborting || !Bitmap.IsEmpty()) __builtin_trap();
   }
   Result.Loaded = !Local.Aborting && !Bitmap.IsEmpty();

@@ -81,7 +81,8 @@ TOurs ReadOurs(TStream& Stream, bool Native, const TOurs* Learned, std::optional
     TiffReadStream(R.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, R.Mask, false, false,
                    false);
   } catch (const EInvalidGraphic&) {
-    // A compression without a codec here: refused, and named.
+    // A page refused and named: a compression without a codec here, or strips or tiles naming
+    // far more data than the file holds.
     if (!Local.Aborting || !R.Bitmap->IsEmpty()) __builtin_trap();
   }
   R.Aborting = Local.Aborting;

@@ -265,6 +265,9 @@ void ReadJpeg(TDICOMContext& C, Int64 Length) {
   // Grey frames stay ie8g so that the window works on every sample.
   JpegReadStream(&Memory, nullptr, C.Bitmap, Params, C.Progress, false, false, false, false, false, false, -1,
                  C.SamplesPerPixel == 1);
+  if (IEIsAborting(C.Progress) && Params.JpegWarningCode == JpegScanBoundCode)
+    Refuse(C,
+           Format("The DICOM picture's JPEG fragment is refused: %s.", {JpegMessageText(JpegScanBoundCode)}));
   if (!IEIsAborting(C.Progress) && C.SamplesPerPixel == 1 && C.Bitmap->GetPixelFormat() == ie8g)
     DicomFinishGrey8(C);
 }

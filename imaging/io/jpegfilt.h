@@ -71,8 +71,14 @@ Integer JpegStreamLength(TStream* Stream);
 // input profile; the position is restored.
 void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 
-// The text of a message code of the codec's classic list ("Corrupted" outside it).
+// The text of a message code of the codec's classic list ("Corrupted" outside it), or of
+// JpegScanBoundCode.
 const char* JpegMessageText(Integer Code);
+// The reader's own code, past the classic list, for data refused by the scan bound (a
+// progressive file that passes over its picture far more often than any encoder writes): the
+// read aborts and reports it as its last message (JpegWarningCode); the step-by-step
+// decompression raises it.
+constexpr Integer JpegScanBoundCode = 1000;
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----
 // Thin wrappers of the codec's calls on a decompressor record; a codec error raises

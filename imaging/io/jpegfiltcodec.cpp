@@ -258,6 +258,7 @@ bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarke
 
 bool JpegStepStartDecompress(j_decompress_ptr Info) {
   if (setjmp(ErrorsOf(Common(Info))->Jump)) return false;
+  JpegInstallScanBound(Info, ErrorsOf(Common(Info))->ScanBound);
   jpeg_start_decompress(Info);
   return true;
 }

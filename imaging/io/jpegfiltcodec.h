@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/classes/JpegScanBound.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
 
@@ -31,6 +32,7 @@ struct JpegErrorManager {
   bool DataLost;        // a warning said that the data ends early or lost a part
   Integer ErrorCode;    // classic code of the error that ended a step
   std::jmp_buf Jump;
+  TJpegScanBound ScanBound;  // installed when a decompression starts
 };
 
 // A fresh error manager from the template, with its abort pointer.
@@ -72,6 +74,7 @@ bool JpegStepCreateDecompress(j_decompress_ptr Info);
 // codec's answer.
 bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarkers,
                         Integer* Result = nullptr);
+// Under the scan bound (JpegScanBound.h): a file past it fails with JpegScanBoundCode.
 bool JpegStepStartDecompress(j_decompress_ptr Info);
 // Reads up to Count rows; *Read receives how many came.
 bool JpegStepReadRows(j_decompress_ptr Info, JSAMPARRAY Rows, JDIMENSION Count, JDIMENSION* Read);

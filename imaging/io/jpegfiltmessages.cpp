@@ -269,13 +269,17 @@ constexpr std::array<Integer, 124> CodecCodes = {
 
 }  // namespace
 
+static_assert(JpegScanBoundCode == JpegScanBoundMessage);
+
 Integer JpegClassicCode(Integer CodecCode) {
+  if (CodecCode == JpegScanBoundMessage) return JpegScanBoundCode;
   for (size_t I = 0; I < CodecCodes.size(); ++I)
     if (CodecCodes[I] == CodecCode) return static_cast<Integer>(I);
   return -1;  // a message of the codec's own, without a classic text
 }
 
 const char* JpegMessageText(Integer Code) {
+  if (Code == JpegScanBoundCode) return JpegScanBoundText;
   if (Code < 0 || Code >= static_cast<Integer>(ClassicTexts.size())) return "Corrupted";
   return ClassicTexts[Code];
 }

@@ -393,8 +393,10 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
     Decoder.DetachAbortFlag();
     JpegStepFinishDecompress(&Info);  // an error here leaves a complete picture
   }
-  const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings);
-  const Integer WarningCode = Decoder.Errors().WarningCode;
+  // A refusal by the scan bound is named as the read's last message.
+  const bool PastScanBound = Decoder.Errors().ErrorCode == JpegScanBoundCode;
+  const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (PastScanBound ? 1 : 0);
+  const Integer WarningCode = PastScanBound ? JpegScanBoundCode : Decoder.Errors().WarningCode;
   // The codec filled in what it lacked: the rows are whole but the picture is not.
   if (Decoder.Errors().DataLost && !Preview) IESetPartial(Progress);
   Decoder.Destroy();

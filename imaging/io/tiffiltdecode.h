@@ -129,6 +129,16 @@ Integer TiffRowsPerStrip(const TTIFFVars& Vars);
 void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                          Integer DataLength, Integer Column);
 
+// The coded bytes a page may hand its decoders: TiffCodedBytesPerFileByte times the file's size
+// and TiffCodedBytesFixed besides. A file's own strips or tiles each decode once and stay far
+// below; the allowance beyond lets a page name a few small pieces (a blank tile) many times.
+constexpr Int64 TiffCodedBytesPerFileByte = 2;
+constexpr Int64 TiffCodedBytesFixed = Int64{1} << 20;
+// False when the strips or tiles the page decodes (those of its old-style JPEG strips with their
+// interchange header each, when OldJpeg) name more coded bytes than that: pieces that name the
+// same bytes, or reach far past their own. Uncompressed pages cost their picture and always pass.
+bool TiffCodedBytesWithinFile(const TIFFDirectory& Dir, const TTIFFVars& Vars, bool OldJpeg);
+
 // Counts one decoded row and reports the load's progress when its percentage changed.
 void TiffCountRow(TTiffDecodeJob& Job);
 // Rows FirstRow.. of Width pixels from Column on, as far as they lie inside the page, that the

@@ -16,6 +16,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/tiffilt.h"
+#include "imaging/io/tiffiltdecode.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Format.h"
@@ -539,6 +540,13 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
       !DecodeWithinBudget(Vars, Format)) {
     Refuse();
     return;
+  }
+  if (!TiffCodedBytesWithinFile(Dir, Vars, IsOldJpegPage(Vars))) {
+    Refuse();
+    if (Thumbnail) return;
+    throw EInvalidGraphic(
+        "The TIFF page's strips or tiles name far more data than the file holds: they name the same bytes "
+        "again and again.");
   }
   PrepareAlphaMask(Vars, AlphaMask, IgnoreAlpha);
   const Byte Access = Bitmap->GetAccess();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/JpegScanBound.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Palettes.h"
 #include "platform/system/Exceptions.h"
@@ -52,6 +53,7 @@ void InitErrors(TJpegErrorMgr& E) {
 struct TDecoder {
   jpeg_decompress_struct C{};
   TJpegErrorMgr Err;
+  TJpegScanBound Bound;
   TDecoder() {
     InitErrors(Err);
     C.err = &Err.Pub;
@@ -72,6 +74,7 @@ bool ReadHeaderStep(TDecoder* D, const Byte* Data, std::size_t Size) {
 
 bool StartStep(TDecoder* D) {
   if (setjmp(D->Err.Jump)) return false;
+  JpegInstallScanBound(&D->C, D->Bound);
   jpeg_start_decompress(&D->C);
   return true;
 }

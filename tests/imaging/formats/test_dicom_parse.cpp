@@ -12,6 +12,7 @@
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/Jpeg2000Claiming.h"
 #include "tests/support/JpegClaiming.h"
+#include "tests/support/ManyScanJpeg.h"
 
 namespace {
 
@@ -312,6 +313,31 @@ TEST(TDicomParse, AJpegFragmentWhoseFrameDisagreesWithTheHeaderIsRefusedUnderAPi
       {"the frame of the header", File(16, 16, 16), true},
   };
   ExpectFramesLoadOrAreRefused(Cases, "JPEG fragment is of");
+}
+
+// A JPEG fragment of 2000 x 2000 in 100 KB that passes over its picture 6000 times (16 s) is
+// refused at the codec's scan bound, with the reason.
+TEST(TDicomParse, AJpegFragmentPastTheScanBoundIsRefusedWithTheReason) {
+  const std::string Stream = manyscan::Stream(2000, 2000, manyscan::ScansWithin(2000, 2000, 100000));
+  TDicomBytes D("1.2.840.10008.1.2.4.50");
+  D.Picture(2000, 2000, 8, 1, 1, "MONOCHROME2")
+      .Fragments({}, {std::vector<Byte>(Stream.begin(), Stream.end())});
+  const std::vector<Byte> File = D.Bytes();
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+    const auto Read = ReadDicomBytes(File);
+    return Read->Aborted && Read->Bitmap.IsEmpty() &&
+                   Read->Reason.find(JpegMessageText(JpegScanBoundCode)) != std::string::npos
+               ? 1
+               : 0;
+  });
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, 1) << "not refused at the scan bound";
+  EXPECT_LT(Peak.PeakGrowthKB, 400 * 1024);
+  // The harness's seed (scripts/fuzz-seeds-many-scans): 64 x 64 of 300 scans.
+  const auto Seed =
+      ReadDicomFile(std::string(TILVAROK_TEST_DATA) + "/fuzz/dicom/jpeg-fragment-many-scans.dcm");
+  EXPECT_TRUE(Seed->Aborted);
+  EXPECT_NE(Seed->Reason.find(JpegMessageText(JpegScanBoundCode)), std::string::npos) << Seed->Reason;
 }
 
 // A frame refused for what its header or fragment says names the reason, as a TIFF page of

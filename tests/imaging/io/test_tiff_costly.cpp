@@ -18,9 +18,11 @@
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/JpegClaiming.h"
+#include "tests/support/ManyScanJpeg.h"
 
 namespace {
 
@@ -42,7 +44,12 @@ TCostlyLoad LoadCostly(const std::vector<Byte>& File, Integer* PiecesReported = 
   TIOParamsVals Params;
   TIELocalProgress Local;
   Integer Pages = 0;
-  TiffReadStream(L.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, L.Alpha, false, false, false);
+  // A page refused with its reason raises it.
+  try {
+    TiffReadStream(L.Bitmap.get(), &Stream, Pages, Params, Local.Progress, false, L.Alpha, false, false,
+                   false);
+  } catch (const EInvalidGraphic&) {
+  }
   L.Aborting = Local.Aborting;
   L.Partial = Local.Partial;
   if (PiecesReported) *PiecesReported = Local.Progress.Counter;
@@ -169,6 +176,100 @@ TEST(TiffCostlyPages, JpegStripsClaimingFramesFarLargerThanThemselvesAreRefusedA
     EXPECT_EQ(Peak.Result, 1) << "not refused at the first strip";
     EXPECT_LT(Peak.PeakGrowthKB, CostlyPinnedPeakKB);
   }
+}
+
+// A grey page of Width x 8 x Strips, compression 7, whose strips of 8 rows all name Stream.
+std::vector<Byte> SharedStreamPage(Integer Width, Integer Strips, const std::string& Stream) {
+  TTiffTestPage P;
+  P.Long(256, {uint64_t(Width)}).Long(257, {uint64_t(Strips) * 8}).Short(277, {1}).Short(258, {8});
+  P.Short(262, {1}).Short(259, {7}).Long(278, {8}).Strips({std::vector<Byte>(Stream.begin(), Stream.end())});
+  for (TTiffTestTag& T : P.Tags) {
+    if (T.Tag == 273) T = {273, 4, std::vector<uint64_t>(Strips, 8)};
+    if (T.Tag == 279) T.Values.assign(Strips, Stream.size());
+  }
+  return TTiffTestFile().Build({P});
+}
+
+struct TSharedLoad {
+  bool Aborting = false;
+  bool Empty = false;
+  std::string Reason;
+};
+
+TSharedLoad LoadShared(const std::vector<Byte>& File) {
+  TMemoryStream Stream;
+  Stream.Write(File.data(), static_cast<Integer>(File.size()));
+  Stream.SetPosition(0);
+  TIEBitmap Bitmap;
+  Bitmap.Allocate(3, 3, ie24RGB);
+  TIOParamsVals Params;
+  TIELocalProgress Local;
+  std::unique_ptr<TIEMask> Alpha;
+  Integer Pages = 0;
+  TSharedLoad L;
+  try {
+    TiffReadStream(&Bitmap, &Stream, Pages, Params, Local.Progress, false, Alpha, false, false, false);
+  } catch (const EInvalidGraphic& E) {
+    L.Reason = E.GetMessage();
+  }
+  L.Aborting = Local.Aborting;
+  L.Empty = Bitmap.IsEmpty();
+  return L;
+}
+
+// 93 KB of 6000 strips of 8 x 8 naming one stream of 4100 refinement scans took 107 s, the
+// stream decoded again for every strip; an ordinary stream of a few scans named by 6000 strips
+// is decoded 6000 times as well. Strips naming far more bytes than the file holds are refused
+// before any is decoded, with the reason; a few strips sharing one small stream (a blank one)
+// stay within the allowance and load.
+TEST(TiffCostlyPages, StripsNamingTheSameBytesAgainAndAgainAreRefusedWithTheReason) {
+  const std::string Costly = manyscan::Stream(8, 8, 4100);
+  const std::string Plain = manyscan::Stream(8, 8, 12);
+  const std::vector<Byte> CostlyFile = SharedStreamPage(8, 6000, Costly);
+  ASSERT_LE(CostlyFile.size(), 100000u);
+  // The harnesses' seed (scripts/fuzz-seeds-many-scans): 2000 strips naming one stream.
+  for (const auto& File :
+       {CostlyFile, SharedStreamPage(8, 6000, Plain), CostlySeed("tiff/shared-strips.tif")}) {
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const TSharedLoad L = LoadShared(File);
+      return L.Aborting && L.Empty && L.Reason.find("name the same bytes") != std::string::npos ? 1 : 0;
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 1) << "not refused for its shared strips";
+    EXPECT_LT(Peak.PeakGrowthKB, CostlyPinnedPeakKB);
+  }
+  const TSharedLoad Shared = LoadShared(SharedStreamPage(8, 100, Plain));
+  EXPECT_FALSE(Shared.Aborting) << Shared.Reason;
+  EXPECT_FALSE(Shared.Empty);
+}
+
+// The 2000 x 2000 stream of 6000 refinement scans as the strip of a TIFF page (15 s) is refused
+// at the JPEG scan bound, which the page's parameters name.
+TEST(TiffCostlyPages, AJpegStripPastTheScanBoundIsRefusedNamingIt) {
+  const std::string Stream = manyscan::Stream(2000, 2000, manyscan::ScansWithin(2000, 2000, 100000));
+  TTiffTestPage P;
+  P.Long(256, {2000}).Long(257, {2000}).Short(277, {1}).Short(258, {8});
+  P.Short(262, {1})
+      .Short(259, {7})
+      .Long(278, {2000})
+      .Strips({std::vector<Byte>(Stream.begin(), Stream.end())});
+  const std::vector<Byte> File = TTiffTestFile().Build({P});
+  ASSERT_LE(File.size(), 100500u);
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+    TMemoryStream Data;
+    Data.Write(File.data(), static_cast<Integer>(File.size()));
+    Data.SetPosition(0);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    TIELocalProgress Local;
+    std::unique_ptr<TIEMask> Alpha;
+    Integer Pages = 0;
+    TiffReadStream(&Bitmap, &Data, Pages, Params, Local.Progress, false, Alpha, false, false, false);
+    return Local.Aborting && Bitmap.IsEmpty() && Params.JpegWarningCode == JpegScanBoundCode ? 1 : 0;
+  });
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, 1) << "not refused at the scan bound";
+  EXPECT_LT(Peak.PeakGrowthKB, 400 * 1024);
 }
 
 }  // namespace

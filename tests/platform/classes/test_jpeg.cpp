@@ -4,7 +4,9 @@
 
 #include "ClassesTestUtil.h"
 #include "platform/classes/JPEGImage.h"
+#include "platform/classes/JpegScanBound.h"
 #include "platform/system/Format.h"
+#include "tests/support/ManyScanJpeg.h"
 
 #include <jpeglib.h>  // after the platform headers (it defines TRUE and FALSE)
 
@@ -313,4 +315,30 @@ TEST(Jpeg, ClaimedSizeTheBitmapOrTheDataCannotHoldIsRefusedBeforeDecoding) {
                 Format("JPEG error: a picture of %d x %d pixels %s", {C.Width, C.Height, C.Reason}));
     }
   }
+}
+
+// A progressive stream of 2000 x 2000 in 100 KB that passes over its picture 6000 times (17 s of
+// decoding) is refused at the scan bound with its reason; one of as many scans as the bound
+// allows decodes (mid grey, every coefficient zero).
+TEST(Jpeg, ScansPastTheBoundAreRefusedWithTheirReason) {
+  const std::string Costly = manyscan::Stream(2000, 2000, manyscan::ScansWithin(2000, 2000, 100000));
+  ASSERT_LE(Costly.size(), 100000u);
+  for (const std::string& Refused : {Costly, manyscan::Stream(64, 64, JpegMaxPassesPerBlock + 1)}) {
+    TJPEGImage J;
+    LoadBytes(J, std::vector<Byte>(Refused.begin(), Refused.end()));
+    try {
+      J.DIBNeeded();
+      ADD_FAILURE() << "decoded";
+    } catch (const EInvalidGraphic& E) {
+      EXPECT_EQ(E.GetMessage(), std::string("JPEG error: ") + JpegScanBoundText);
+    }
+  }
+  const std::string Allowed = manyscan::Stream(64, 64, JpegMaxPassesPerBlock);
+  TJPEGImage J;
+  LoadBytes(J, std::vector<Byte>(Allowed.begin(), Allowed.end()));
+  J.DIBNeeded();
+  TBitmap B;
+  B.Assign(&J);
+  EXPECT_EQ(B.GetWidth(), 64);
+  EXPECT_EQ(PixelAt(B, 37, 21), RGB(128, 128, 128));
 }

@@ -1,0 +1,185 @@
+// The JPEG filter's decodes under the scan bound: progressive files that pass over their picture
+// thousands of times (a few bytes a scan) are refused, named, before they take minutes; files as
+// encoders write them decode as the codec's own decoder decodes them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/classes/JpegScanBound.h"
+#include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ManyScanJpeg.h"
+
+using namespace jpegtest;
+
+namespace {
+
+constexpr size_t FileBytes = 100000;
+// The child's time-out only catches a load that never ends: the largest picture's decode up to the
+// bound takes seconds, many times that under the sanitizers on a busy machine.
+constexpr unsigned FarBackstopSeconds = 900;
+
+bool RefusedByTheBound(const TDecoded& Result, const TIOParamsVals& Params) {
+  return Result.Aborting && Result.Rows == 0 && Result.Bitmap->IsEmpty() &&
+         Params.JpegWarningCode == JpegScanBoundCode;
+}
+
+// The files of 100 KB took 17 s (2000 x 2000, 6000 scans), 37 s (4000 x 4000) and 59 s and
+// 534 MB (10000 x 10000). Each is refused, holding no more than the codec's coefficients of its
+// picture (200 MB for the largest).
+TEST(JpegFilterScans, ThousandsOfRefinementScansAreRefusedNamingTheBound) {
+  for (const int Side : {2000, 4000, 10000}) {
+    SCOPED_TRACE(Side);
+    const std::string Jpeg = manyscan::Stream(Side, Side, manyscan::ScansWithin(Side, Side, FileBytes));
+    ASSERT_LE(Jpeg.size(), FileBytes);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          TIOParamsVals Params;
+          return RefusedByTheBound(Decode(Jpeg, Params), Params) ? 1 : 0;
+        },
+        FarBackstopSeconds);
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 1) << "not refused by the scan bound";
+    EXPECT_LT(Peak.PeakGrowthKB, int64_t{2} * Side * Side / 1024 + 64 * 1024);
+  }
+  EXPECT_STREQ(JpegMessageText(JpegScanBoundCode), "JPEG data has more scans than its picture allows");
+}
+
+// The bound's two edges: a grey picture takes as many scans as passes are allowed over its
+// blocks and no more; scans over a small component of a colour frame (an eighteenth of its
+// blocks) are cut by the scan count instead.
+TEST(JpegFilterScans, TheBoundAllowsItsPassesAndScansAndNoMore) {
+  struct TCase {
+    bool Colour;
+    int Scans;
+    bool Loads;
+  };
+  const TCase Cases[] = {
+      {false, JpegMaxPassesPerBlock, true},
+      {false, JpegMaxPassesPerBlock + 1, false},
+      {true, JpegMaxScans, true},
+      {true, JpegMaxScans + 1, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << (C.Colour ? "colour, " : "grey, ") << C.Scans << " scans");
+    const std::string Jpeg = manyscan::Stream(96, 64, C.Scans, C.Colour);
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Jpeg, Params);
+    if (!C.Loads) {
+      EXPECT_TRUE(RefusedByTheBound(Result, Params));
+      continue;
+    }
+    ASSERT_FALSE(Result.Aborting);
+    EXPECT_FALSE(Result.Partial);
+    EXPECT_EQ(Result.Rows, 64);
+    EXPECT_NE(Params.JpegWarningCode, JpegScanBoundCode);
+    EXPECT_EQ(DjpegPixels(Jpeg).size(), size_t{96} * 64 * (C.Colour ? 3 : 1));
+    for (const auto& [X, Y] : {std::pair{0, 0}, std::pair{95, 63}, std::pair{40, 30}}) {
+      const TIERGBTriple P = Result.Bitmap->GetPixel24(X, Y);
+      EXPECT_EQ(P.rgbtRed, 128);
+      EXPECT_EQ(P.rgbtGreen, 128);
+      EXPECT_EQ(P.rgbtBlue, 128);
+    }
+  }
+}
+
+// The harnesses' seeds (scripts/fuzz-seeds-many-scans), one past each edge of the bound.
+TEST(JpegFilterScans, TheSeedsOfTheHarnessesAreRefused) {
+  for (const char* Name : {"many-scans-grey.jpg", "many-scans-colour.jpg"}) {
+    SCOPED_TRACE(Name);
+    std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/fuzz/jpeg/" + Name, std::ios::binary);
+    const std::string Jpeg{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(Scans(Jpeg).size(), 300u);
+    TIOParamsVals Params;
+    EXPECT_TRUE(RefusedByTheBound(Decode(Jpeg, Params), Params));
+  }
+}
+
+// The step-by-step decompression (the camera-raw decoder's) runs under the same bound and raises
+// its reason.
+TEST(JpegFilterScans, TheStepByStepDecompressionRaisesTheBound) {
+  TStringStream Data(manyscan::Stream(64, 64, JpegMaxPassesPerBlock + 1));
+  TIEJpegDecompress* Info = IEJpegNewDecompress();
+  IEJpegNewErrorManager(Info);
+  IEJpegCreateDecompress(Info);
+  IEJpegStreamSource(Info, &Data);
+  EXPECT_EQ(IEJpegReadHeader(Info, true), 1);
+  std::string Reason;
+  try {
+    IEJpegStartDecompress(Info);
+  } catch (const EIEJpegException& E) {
+    Reason = E.GetMessage();
+  }
+  EXPECT_EQ(Reason, JpegMessageText(JpegScanBoundCode));
+  IEJpegDestroyDecompress(Info);
+  IEJpegFreeErrorManager(Info);
+  IEJpegFreeDecompress(Info);
+}
+
+// Progressive files as the Debian tools write them decode to djpeg's pixels: cjpeg's and
+// jpegtran's progression, ImageMagick's plane interlace, and a script of 60 scans (every
+// coefficient band of each component alone, then refined).
+std::string SixtyScanScript() {
+  const auto Line = [](int Component, int Start, int End, int High, int Low) {
+    return std::to_string(Component) + ": " + std::to_string(Start) + " " + std::to_string(End) + " " +
+           std::to_string(High) + " " + std::to_string(Low) + ";\n";
+  };
+  std::string Script = "0,1,2: 0 0 0 1;\n";
+  for (int Component = 0; Component < 3; ++Component)
+    for (int Band = 1; Band <= 61; Band += 4) Script += Line(Component, Band, std::min(Band + 3, 63), 0, 1);
+  Script += "0,1,2: 0 0 1 0;\n";
+  for (int Band = 1; Band <= 51; Band += 10) Script += Line(0, Band, Band == 51 ? 63 : Band + 9, 1, 0);
+  for (int Component = 1; Component < 3; ++Component)
+    Script += Line(Component, 1, 31, 1, 0) + Line(Component, 32, 63, 1, 0);
+  return Script;
+}
+
+TEST(JpegFilterScans, ProgressiveFilesOfTheDebianToolsDecodeAsDjpegDoes) {
+  if (!Shell("for T in cjpeg jpegtran convert djpeg; do command -v $T >/dev/null || echo $T; done").empty())
+    GTEST_SKIP() << "the Debian JPEG tools are missing";
+  auto Source = Gradient(157, 93);
+  const std::string Baseline = Encode(*Source);
+  TTempFile Plain(Baseline);
+  TTempFile Script(SixtyScanScript());
+  const std::string Ppm = Shell("djpeg -pnm " + Plain.Name());
+  TTempFile Pnm(Ppm);
+  struct TCase {
+    const char* Name;
+    std::string Command;
+    size_t Scans;
+  };
+  const TCase Cases[] = {
+      {"cjpeg -progressive", "cjpeg -progressive " + Pnm.Name(), 10},
+      {"jpegtran -progressive", "jpegtran -progressive " + Plain.Name(), 10},
+      {"convert -interlace Plane", "convert " + Plain.Name() + " -interlace Plane jpg:-", 10},
+      {"cjpeg -scans of 60 scans", "cjpeg -scans " + Script.Name() + " " + Pnm.Name(), 60},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Jpeg = Shell(C.Command + " 2>/dev/null");
+    ASSERT_FALSE(Jpeg.empty());
+    EXPECT_EQ(Scans(Jpeg).size(), C.Scans);
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Jpeg, Params);
+    ASSERT_FALSE(Result.Aborting);
+    EXPECT_EQ(Params.JpegWarningTotal, 0);
+    const std::string Theirs = DjpegPixels(Jpeg);
+    ASSERT_EQ(Theirs.size(), size_t{157} * 93 * 3);
+    Integer Different = 0;
+    for (Integer Y = 0; Y < 93; ++Y)
+      for (Integer X = 0; X < 157; ++X) {
+        const TIERGBTriple P = Result.Bitmap->GetPixel24(X, Y);
+        const size_t At = (static_cast<size_t>(Y) * 157 + X) * 3;
+        Different += P.rgbtRed != static_cast<Byte>(Theirs[At]) ||
+                     P.rgbtGreen != static_cast<Byte>(Theirs[At + 1]) ||
+                     P.rgbtBlue != static_cast<Byte>(Theirs[At + 2]);
+      }
+    EXPECT_EQ(Different, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// Progressive JPEG streams written by hand that pass over their picture again and again: one AC
+// first scan, then refinement scans, each coding every block as end-of-band runs (a few bytes a
+// scan, a pass over every coefficient block). The picture is one grey component of zero
+// coefficients (mid grey), or with Colour three of them, the first sampled 4 x 4 and the scans
+// over the second: each such scan covers an eighteenth of the frame's blocks.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace manyscan {
+
+class TBitWriter {
+ public:
+  void Put(uint32_t Bits, int Count) {
+    for (int I = Count - 1; I >= 0; --I) {
+      FByte = static_cast<uint8_t>(FByte << 1 | ((Bits >> I) & 1));
+      if (++FFilled == 8) Flush();
+    }
+  }
+  // Pads the last byte with ones, as the standard asks.
+  std::string Finish() {
+    while (FFilled != 0) Put(1, 1);
+    return FOut;
+  }
+
+ private:
+  void Flush() {
+    FOut.push_back(static_cast<char>(FByte));
+    if (FByte == 0xFF) FOut.push_back('\0');  // stuffed
+    FByte = 0;
+    FFilled = 0;
+  }
+  std::string FOut;
+  uint8_t FByte = 0;
+  int FFilled = 0;
+};
+
+inline std::string Segment(uint8_t Marker, const std::string& Payload) {
+  const size_t Length = Payload.size() + 2;
+  return std::string{'\xFF', static_cast<char>(Marker), static_cast<char>(Length >> 8),
+                     static_cast<char>(Length & 0xFF)} +
+         Payload;
+}
+
+inline std::string Bytes(std::initializer_list<int> Values) {
+  std::string S;
+  for (int V : Values) S.push_back(static_cast<char>(V));
+  return S;
+}
+
+// The AC table: symbols EOB0..EOB14 (0x00..0xE0), 4-bit codes in that order.
+inline std::string AcTable() {
+  std::string Payload = Bytes({0x10, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int R = 0; R <= 14; ++R) Payload.push_back(static_cast<char>(R << 4));
+  return Segment(0xC4, Payload);
+}
+
+// Blocks coded as end-of-band runs of at most 32767 blocks each.
+inline std::string EobRuns(int64_t Blocks) {
+  TBitWriter Bits;
+  while (Blocks > 0) {
+    const int64_t Run = Blocks < 32767 ? Blocks : 32767;
+    int R = 0;
+    while ((int64_t{2} << R) <= Run) ++R;
+    Bits.Put(static_cast<uint32_t>(R), 4);
+    Bits.Put(static_cast<uint32_t>(Run - (int64_t{1} << R)), R);
+    Blocks -= Run;
+  }
+  return Bits.Finish();
+}
+
+inline std::string Scan(int Component, int Ah, int Al, int64_t Blocks) {
+  return Segment(0xDA, Bytes({1, Component, 0x00, 1, 63, Ah << 4 | Al})) + EobRuns(Blocks);
+}
+
+// Scans in all: the first and Scans - 1 refinements.
+inline std::string Stream(int Width, int Height, int Scans, bool Colour = false) {
+  std::string Jpeg = Bytes({0xFF, 0xD8});
+  Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
+  std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF});
+  if (Colour)
+    Frame += Bytes({3, 1, 0x44, 0, 2, 0x11, 0, 3, 0x11, 0});
+  else
+    Frame += Bytes({1, 1, 0x11, 0});
+  Jpeg += Segment(0xC2, Frame);
+  Jpeg += AcTable();
+  // The scanned component's blocks: the first of a colour frame is sampled at full size.
+  const int Divisor = Colour ? 32 : 8;
+  const int64_t Blocks = int64_t{(Width + Divisor - 1) / Divisor} * ((Height + Divisor - 1) / Divisor);
+  const int Component = Colour ? 2 : 1;
+  Jpeg += Scan(Component, 0, 1, Blocks);
+  for (int S = 1; S < Scans; ++S) Jpeg += Scan(Component, 1, 0, Blocks);
+  return Jpeg + Bytes({0xFF, 0xD9});
+}
+
+// The most scans that fit Bytes at Width x Height.
+inline int ScansWithin(int Width, int Height, size_t Bytes, bool Colour = false) {
+  const size_t Head = Stream(Width, Height, 1, Colour).size();
+  const size_t PerScan = Stream(Width, Height, 2, Colour).size() - Head;
+  return static_cast<int>(1 + (Bytes - Head) / PerScan);
+}
+
+}  // namespace manyscan
