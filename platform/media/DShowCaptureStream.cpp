@@ -49,7 +49,7 @@ void TCaptureStream::Start(TSampleSink Samples, TEventSink Events) {
   if (FThread.joinable()) return;
   FSamples = std::move(Samples);
   FEvents = std::move(Events);
-  FThread = StartThread([this] { StreamingThread(); });
+  FThread = StartNativeThread([this] { StreamingThread(); });
 }
 
 HRESULT TCaptureStream::Run() {

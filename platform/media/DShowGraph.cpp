@@ -185,7 +185,7 @@ HRESULT TFilterGraph::RenderVideo() {
   }
   if (!FSource) return VFW_E_NOT_CONNECTED;
   if (!FDvdSource) ConnectVideo();
-  FThread = StartThread([this] { StreamingThread(); });
+  FThread = StartNativeThread([this] { StreamingThread(); });
   return S_OK;
 }
 

@@ -128,7 +128,8 @@ bool CheckSynchronize(Integer TimeoutMs) {
 
 void RaiseIfNoRoomForThread(const std::system_error& Failure) {
   // pthread_create says EAGAIN where the stack's mapping failed for want of memory.
-  if (Failure.code() == std::errc::resource_unavailable_try_again || Failure.code() == std::errc::not_enough_memory)
+  if (Failure.code() == std::errc::resource_unavailable_try_again ||
+      Failure.code() == std::errc::not_enough_memory)
     throw EOutOfMemory("There is not enough memory to start another thread");
 }
 

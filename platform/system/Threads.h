@@ -42,7 +42,7 @@ void RaiseIfNoRoomForThread(const std::system_error& Failure);
 
 // std::thread(Body), with a start that found no room raised as EOutOfMemory.
 template <class F>
-std::thread StartThread(F&& Body) {
+std::thread StartNativeThread(F&& Body) {
   try {
     return std::thread(std::forward<F>(Body));
   } catch (const std::system_error& Failure) {

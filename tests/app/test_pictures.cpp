@@ -392,9 +392,9 @@ TEST_F(TPicturesTest, AReopenedPictureDialogDoesNotRepeatTheLastRefusal) {
   TFileStream(Broken, fmCreate).WriteBuffer(Junk.data(), static_cast<Integer>(Junk.size()));
   const auto Offered = [this] { return Slashed(Form->OpenPictureDialog->GetFileName()); };
   // The glass picture keeps its last one until another loads: here none.
-  for (const auto& [Button, Offer] : {std::pair{Form->LoadPicBtn, Slashed(Folder) + "/"},
-                                      std::pair{Form->LoadMaskBtn, Slashed(Folder) + "/"},
-                                      std::pair{Form->LoadFXBtn, std::string()}}) {
+  for (const auto& [Button, Offer] :
+       {std::pair{Form->LoadPicBtn, Slashed(Folder) + "/"},
+        std::pair{Form->LoadMaskBtn, Slashed(Folder) + "/"}, std::pair{Form->LoadFXBtn, std::string()}}) {
     SCOPED_TRACE(Button->GetName());
     std::string Said;
     {

@@ -240,11 +240,9 @@ TEST(SingleInstanceWarning, TheMainWindowSaysWhyItMayRunTwice) {
   RunUntilIdle();
   ASSERT_EQ(Answers.Messages.size(), 1u);
   const std::string& Said = Answers.Messages[0];
-  EXPECT_EQ(Said.rfind("Whether the program already runs cannot be checked, so it may run twice. "
-                       "The lock file \"" + Missing + "/",
-                       0),
-            0u)
-      << Said;
+  const std::string Start =
+      "Whether the program already runs cannot be checked, so it may run twice. The lock file \"" + Missing;
+  EXPECT_EQ(Said.rfind(Start + "/", 0), 0u) << Said;
   EXPECT_EQ(Said, Form->mxOneInstance1->GetLockProblem());
   // Said once.
   RunUntilIdle();

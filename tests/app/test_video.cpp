@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -549,27 +547,20 @@ TEST_F(TMovieTest, AMovieThatRunsOutOfMemorySaysSo) {
     bool NoRoomForStacks;
     std::string Expected;
   };
-  for (const TCase& C : {TCase{"the pattern switch", false, "There is not enough memory to make the movie."},
-                         TCase{"the player's start", true,
-                               "There is not enough memory to open the movie in the player."}}) {
+  for (const TCase& C :
+       {TCase{"the pattern switch", false, "There is not enough memory to make the movie."},
+        TCase{"the player's start", true, "There is not enough memory to open the movie in the player."}}) {
     SCOPED_TRACE(C.Where);
     DeleteFile(TempMovieName);
     const int Result = RunInChildWithAddressCap(64 << 10, [&] {
       // The fork's one thread is its main thread: the window's messages are sent, not handed over.
       SetMainThread();
       TDialogAnswers Answers;
-      std::vector<std::unique_ptr<void, decltype(&std::free)>> Taken;
-      if (C.NoRoomForStacks) {
-        // Every thread started from here on asks for a stack larger than the cap leaves.
-        pthread_attr_t Attributes;
-        pthread_attr_init(&Attributes);
-        pthread_attr_setstacksize(&Attributes, std::size_t{256} << 20);
-        pthread_setattr_default_np(&Attributes);
-        pthread_attr_destroy(&Attributes);
-      } else {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        while (void* Block = std::malloc(1 << 20)) Taken.emplace_back(Block, &std::free);
-      }
+      TTakenMemory Taken;
+      if (C.NoRoomForStacks)
+        AskNewThreadsForStacksOf(std::size_t{256} << 20);
+      else
+        Taken = TakeMemoryLeaving(0);
       std::string Said;
       try {
         Form->CreateVideoBtn->Click();
