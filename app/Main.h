@@ -583,8 +583,8 @@ class TForm1 : public TForm, public TPatternHost {
   // The width / height ratio ResizeResult crops to.
   Single WantedRatio() const;
   // Runs the picture dialog for one of its uses (source, mask, glass picture), starting from the
-  // file that use chose last (LastName; empty: the dialog's start folder), and keeps the choice
-  // there. False when cancelled.
+  // file that use chose last (LastName; empty: the dialog's start folder; a refused one: its
+  // folder), and keeps the choice there. False when cancelled.
   bool ChoosePicture(std::string& LastName);
   // Loads a picture file into Picture; a file that cannot be read or holds no picture gives a
   // warning and false, and is not offered by the picture dialog again. Complete is false for a

@@ -156,9 +156,9 @@ bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bo
 }
 
 // One dialog serves three uses: each starts from its own last file, so that Enter does not take
-// a mask or a glass picture offered from another use as the source.
-// A picture that was refused is not offered again: the dialog's preview would only repeat the
-// refusal before the user has done anything. The dialog opens in its folder, with no name.
+// a mask or a glass picture offered from another use as the source. A file that was refused is
+// not offered again, as its preview would only repeat the refusal before the user has done
+// anything: the dialog opens in its folder, with no name.
 bool TForm1::ChoosePicture(std::string& LastName) {
   const bool Refused = !LastName.empty() && LastName == FRefusedPicture;
   OpenPictureDialog->SetFileName(Refused ? ExtractFilePath(LastName) : LastName);
