@@ -529,6 +529,10 @@ class TForm1 : public TForm, public TPatternHost {
   TbsSkinSaveDialog* UpdateSaveDialog = nullptr;
   TmxOneInstance* mxOneInstance1 = nullptr;
 
+ protected:
+  // Shows the single-instance guard's warning, posted at start.
+  void Dispatch(TMessage& Message) override;
+
  private:
   // The controls of the window, in streaming order.
   void CreateComponents();
@@ -579,9 +583,13 @@ class TForm1 : public TForm, public TPatternHost {
   // The width / height ratio ResizeResult crops to.
   Single WantedRatio() const;
   // Runs the picture dialog for one of its uses (source, mask, glass picture), starting from the
-  // file that use chose last (LastName; empty: the dialog's start folder), and keeps the choice
-  // there. False when cancelled.
+  // file that use chose last (LastName; empty: the dialog's start folder; a refused one: its
+  // folder), and keeps the choice there. False when cancelled.
   bool ChoosePicture(std::string& LastName);
+  // Loads a picture file into Picture; a file that cannot be read or holds no picture gives a
+  // warning and false, and is not offered by the picture dialog again. Complete is false for a
+  // picture that loaded incomplete: the caller says so once it shows the picture.
+  bool LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete);
 
   Integer FProgressShown = -1;  // the gauge's filled width last shown
   Integer FSourceMult = 1;      // the multiplier the source was made with
@@ -596,10 +604,15 @@ class TForm1 : public TForm, public TPatternHost {
   // The files last chosen in the picture dialog as a source and as a mask (the glass picture's is
   // GlassFXFileName).
   std::string FSourceChoice, FMaskChoice;
+  // The last picture that could not be loaded: the picture dialog opens in its folder instead.
+  std::string FRefusedPicture;
   // The script file last chosen; "Reload script" reads it again.
   std::string FScriptFileName;
   // 1 while the frame loop of a movie runs: only its builds are frames of the movie.
   Byte FRecordingFrames = 0;
+  // True while Create video runs, from the switch to the script's pattern on: memory that runs
+  // out in a build then is the movie's.
+  bool FMakingMovie = false;
   // The last update check read its page; one that could not is no check to record.
   bool FUpdatePageRead = false;
 };

@@ -43,7 +43,7 @@ void TForm1::CreateMosaic(TObject* Sender) {
   }
   // Memory that runs out in the stages (a bitmap included) is said as the build's, or the movie's
   // whose frame it is, not as a bare allocation failure.
-  RunNamingMemoryAs(VideoMode == 1 ? "make the movie" : "build the mosaic", [&] {
+  RunNamingMemoryAs(VideoMode == 1 || FMakingMovie ? "make the movie" : "build the mosaic", [&] {
     if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) {
       SubmitBitmap(UpdateBtn);
       KaleidoColors->SetChecked(true);

@@ -17,11 +17,18 @@
 #include "platform/system/Math.h"
 #include "platform/system/OwnFolder.h"
 #include "platform/system/StringList.h"
+#include "platform/user/WinUser.h"
+#include "platform/user/WindowMessages.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
+
+namespace {
+// Posted at start when the single-instance guard could not take its name.
+constexpr UINT WM_SHOWLOCKPROBLEM = WM_APP + 1;
+}  // namespace
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   if (Form1 == nullptr) Form1 = this;
@@ -104,7 +111,17 @@ void TForm1::FormCreate(TObject*) {
   Ready = 1;
   SetBasicSize(nullptr);
   Show();
-  if (!mxOneInstance1->GetLockProblem().empty()) SetStatusText(mxOneInstance1->GetLockProblem());
+  // A warning of the guard's is too long for the status bar, whose next text would replace it:
+  // it comes in a box of its own once the message loop runs, with every window made.
+  if (!mxOneInstance1->GetLockProblem().empty()) PostMessage(GetHandle(), WM_SHOWLOCKPROBLEM, 0, 0);
+}
+
+void TForm1::Dispatch(TMessage& Message) {
+  if (Message.Msg != WM_SHOWLOCKPROBLEM) {
+    TForm::Dispatch(Message);
+    return;
+  }
+  ShowWarning(mxOneInstance1->GetLockProblem());
 }
 
 // ---- What the stages read and show ----------------------------------------------------------

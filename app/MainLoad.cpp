@@ -93,9 +93,13 @@ bool TForm1::LoadSource(TObject* Sender) {
     try {
       // The picture is checked before anything changes: a load that fails keeps the previous source.
       TBitmap Picture;
+      // A picture that cannot be read is not offered by the dialog again.
+      auto Refused = ScopeExit([&] { FRefusedPicture = Name; });
       Complete = LoadPictureFile(Name, &Picture);
       if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
         throw Exception(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(Name)}));
+      Refused.Release();
+      if (FRefusedPicture == Name) FRefusedPicture.clear();
       const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
       const Int64 NewWidth = Round(static_cast<Extended>(Picture.GetWidth() + NewRim) * Mult);
       const Int64 NewHeight = Round(static_cast<Extended>(Picture.GetHeight() + NewRim) * Mult);

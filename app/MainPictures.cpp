@@ -20,22 +20,6 @@ void SetEditColor(TbsSkinEdit* Edit, TColor Color) {
   Edit->SetColor(Color);
   Edit->SetDefaultColor(Color);
 }
-
-// Loads a picture file into Picture; a file that cannot be read or holds no picture gives a
-// warning and false. Complete is false for a picture that loaded incomplete: the caller says so
-// once it shows the picture.
-bool LoadPictureOrWarn(TForm1* Form, const std::string& FileName, TBitmap* Picture, bool& Complete) {
-  std::string Reason;
-  try {
-    Complete = LoadPictureFile(FileName, Picture);
-  } catch (const Exception& E) {
-    Reason = E.GetMessage();
-  }
-  if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) return true;
-  Form->ShowWarning(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(FileName)}) +
-                    (Reason.empty() ? std::string() : "\r\n" + Reason));
-  return false;
-}
 }  // namespace
 
 void TForm1::UseTextPattern(TObject* Sender) {
@@ -107,7 +91,7 @@ void TForm1::LoadMask(TObject*) {
   const std::string Name = FMaskChoice;
   TBitmap Picture;
   bool Complete = true;
-  if (!LoadPictureOrWarn(this, Name, &Picture, Complete)) return;
+  if (!LoadPictureOrWarn(Name, &Picture, Complete)) return;
   // The rim around the mask is black: it counts as masked like the source's white rim.
   auto Padded = std::make_unique<TBitmap>();
   Padded->SetPixelFormat(pf24bit);
@@ -148,16 +132,36 @@ void TForm1::LoadGlassFX(TObject*) {
   if (!ChoosePicture(Name)) return;
   TBitmap Picture;
   bool Complete = true;
-  if (!LoadPictureOrWarn(this, Name, &Picture, Complete)) return;
+  if (!LoadPictureOrWarn(Name, &Picture, Complete)) return;
   GlassFXFileName = Name;
   ShowGlassPicture(&Picture);
   if (!Complete) ShowWarning(IncompletePictureText(Name));
 }
 
+bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete) {
+  std::string Reason;
+  try {
+    Complete = LoadPictureFile(FileName, Picture);
+  } catch (const Exception& E) {
+    Reason = E.GetMessage();
+  }
+  if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
+    if (FRefusedPicture == FileName) FRefusedPicture.clear();
+    return true;
+  }
+  FRefusedPicture = FileName;
+  ShowWarning(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(FileName)}) +
+              (Reason.empty() ? std::string() : "\r\n" + Reason));
+  return false;
+}
+
 // One dialog serves three uses: each starts from its own last file, so that Enter does not take
-// a mask or a glass picture offered from another use as the source.
+// a mask or a glass picture offered from another use as the source. A file that was refused is
+// not offered again, as its preview would only repeat the refusal before the user has done
+// anything: the dialog opens in its folder, with no name.
 bool TForm1::ChoosePicture(std::string& LastName) {
-  OpenPictureDialog->SetFileName(LastName);
+  const bool Refused = !LastName.empty() && LastName == FRefusedPicture;
+  OpenPictureDialog->SetFileName(Refused ? ExtractFilePath(LastName) : LastName);
   if (!OpenPictureDialog->Execute()) return false;
   LastName = OpenPictureDialog->GetFileName();
   return true;
@@ -168,7 +172,7 @@ void TForm1::LoadGlassFromSettings() {
   TBitmap Picture;
   bool Complete = true;
   // A glass picture that has gone since the last run is reported and leaves the glass empty.
-  if (!LoadPictureOrWarn(this, GlassFXFileName, &Picture, Complete)) return;
+  if (!LoadPictureOrWarn(GlassFXFileName, &Picture, Complete)) return;
   ShowGlassPicture(&Picture);
   if (!Complete) ShowWarning(IncompletePictureText(GlassFXFileName));
 }

@@ -45,16 +45,23 @@ void TForm1::StartVideoCreation(TObject*) {
                 "\": its pictures are drawn by hand. Please choose another pattern in the script.");
     return;
   }
-  PatternType = static_cast<Byte>(ScriptPattern);
-  PatternBox->SetItemIndex(PatternType);
-  SelectType(PatternBox);
-  // Pressed again while a movie is made (the button then reads "Cancel"): the frame loop ends
-  // after the frame in progress.
-  if (VideoMode != 1) {
-    VideoMode = 1;
-    const auto Done = ScopeExit([] { VideoMode = 0; });
-    RunNamingMemoryAs("make the movie", [this] { CreateVideo(); });
-  }
+  // Memory that runs out on the way is the movie's, in the switch to the script's pattern too,
+  // whose build comes before the movie's own frames.
+  const bool WasMakingMovie = FMakingMovie;
+  FMakingMovie = true;
+  const auto Made = ScopeExit([this, WasMakingMovie] { FMakingMovie = WasMakingMovie; });
+  RunNamingMemoryAs("make the movie", [this] {
+    PatternType = static_cast<Byte>(ScriptPattern);
+    PatternBox->SetItemIndex(PatternType);
+    SelectType(PatternBox);
+    // Pressed again while a movie is made (the button then reads "Cancel"): the frame loop ends
+    // after the frame in progress.
+    if (VideoMode != 1) {
+      VideoMode = 1;
+      const auto Done = ScopeExit([] { VideoMode = 0; });
+      CreateVideo();
+    }
+  });
   VideoMode = 0;
   PumpMessages();
 }
@@ -78,8 +85,9 @@ void TForm1::CreateVideo() {
     return;
   }
   // The movie is kept in the user's own folder; one that another user holds is not written to.
+  // The folder is taken from TMPDIR (or TEMP) at start, so the way round is another of those.
   if (std::string NotOwn; !ForceOwnFolder(TempDir, NotOwn)) {
-    ShowWarning(MovieNotWrittenText(TempMovieName, NotOwn));
+    ShowWarning(MovieNotWrittenText(TempMovieName, NotOwn) + "\r\n" + OtherTempFolderAdvice());
     return;
   }
   // The player lets the old movie go, so that its file can be replaced.
@@ -155,8 +163,10 @@ void TForm1::CreateVideo() {
     ShowWarning(CodecRefusedText(CodecBox->GetText()));
     return;
   }
+  // The movie is whole by now: a player that finds no room (its thread's stack included) says
+  // so of itself.
   if (Form4 != nullptr) {
-    Form4->LoadVideoFile(TempMovieName);
+    RunNamingMemoryAs("open the movie in the player", [] { Form4->LoadVideoFile(TempMovieName); });
     if (CBOpenPlayer->GetChecked()) Form4->Show();
   }
 }

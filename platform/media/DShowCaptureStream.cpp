@@ -5,6 +5,7 @@
 
 #include "platform/media/DShowCaptureFilters.h"
 #include "platform/media/DShowDecoder.h"
+#include "platform/system/Threads.h"
 
 std::unique_ptr<TCaptureStream> TCaptureStream::Open(const TVideoCaptureFilter& Filter) {
   std::unique_ptr<TMediaDecoder> Source =
@@ -48,7 +49,7 @@ void TCaptureStream::Start(TSampleSink Samples, TEventSink Events) {
   if (FThread.joinable()) return;
   FSamples = std::move(Samples);
   FEvents = std::move(Events);
-  FThread = std::thread([this] { StreamingThread(); });
+  FThread = StartNativeThread([this] { StreamingThread(); });
 }
 
 HRESULT TCaptureStream::Run() {

@@ -13,6 +13,7 @@
 #include "platform/media/DShowVideoRenderer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
+#include "platform/system/Threads.h"
 #include "platform/user/WindowMessages.h"
 
 namespace {
@@ -184,7 +185,7 @@ HRESULT TFilterGraph::RenderVideo() {
   }
   if (!FSource) return VFW_E_NOT_CONNECTED;
   if (!FDvdSource) ConnectVideo();
-  FThread = std::thread([this] { StreamingThread(); });
+  FThread = StartNativeThread([this] { StreamingThread(); });
   return S_OK;
 }
 

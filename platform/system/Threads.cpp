@@ -126,10 +126,18 @@ bool CheckSynchronize(Integer TimeoutMs) {
   return true;
 }
 
+void RaiseIfNoRoomForThread(const std::system_error& Failure) {
+  // pthread_create says EAGAIN where the stack's mapping failed for want of memory.
+  if (Failure.code() == std::errc::resource_unavailable_try_again ||
+      Failure.code() == std::errc::not_enough_memory)
+    throw EOutOfMemory("There is not enough memory to start another thread");
+}
+
 TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
   try {
     FThread = std::thread(&TThread::ThreadProc, this);
   } catch (const std::system_error& E) {
+    RaiseIfNoRoomForThread(E);
     throw EThread(std::string("Thread creation error: ") + E.what());
   }
   TSyncState& S = Sync();

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/system/Delegates.h"
 #include "platform/system/Exceptions.h"
@@ -31,6 +33,23 @@ bool IsMainThread();
 // Called (on the queuing thread) each time a call is queued for the main thread, so that a
 // waiting message loop wakes up. Empty by default.
 void SetWakeMainThread(std::function<void()> Hook);
+
+// A thread the system has no room for (its stack could not be mapped, or the process is at its
+// thread limit) is a shortage like any other: RaiseIfNoRoomForThread raises EOutOfMemory for
+// such a failure of a thread's start, so that callers name what they were doing instead of
+// showing the system's bare "Resource temporarily unavailable"; other failures it leaves.
+void RaiseIfNoRoomForThread(const std::system_error& Failure);
+
+// std::thread(Body), with a start that found no room raised as EOutOfMemory.
+template <class F>
+std::thread StartNativeThread(F&& Body) {
+  try {
+    return std::thread(std::forward<F>(Body));
+  } catch (const std::system_error& Failure) {
+    RaiseIfNoRoomForThread(Failure);
+    throw;
+  }
+}
 
 // Runs the calls waiting for the main thread, in the order they were queued; with TimeoutMs
 // > 0 waits up to that long for one to arrive first. True when any call ran. Only the main

@@ -1,7 +1,5 @@
 // A build or a save that runs out of memory says what it was doing, not the bare failure of an
 // allocation.
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,10 +39,7 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
     // Every megabyte the cap leaves is taken, in blocks of their own mapping, then RoomMB of them
     // given back: what the build has is the same whatever earlier tests left in the heap.
     const int Result = RunInChildWithAddressCap(1 << 10, [&] {
-      mallopt(M_MMAP_THRESHOLD, 1 << 20);
-      std::vector<std::unique_ptr<void, decltype(&std::free)>> Taken;
-      while (void* Block = std::malloc(1 << 20)) Taken.emplace_back(Block, &std::free);
-      for (int64_t Room = C.RoomMB; Room > 0 && !Taken.empty(); --Room) Taken.pop_back();
+      const TTakenMemory Taken = TakeMemoryLeaving(C.RoomMB);
       if (C.MovieFrame) VideoMode = 1;
       std::string Said;
       try {

@@ -381,6 +381,54 @@ TEST_F(TPicturesTest, EachUseOfThePictureDialogOffersItsOwnLastFile) {
   EXPECT_EQ(Slashed(SourceFileName), Slashed(Source));
 }
 
+// A picture that was refused is not offered again: each use's dialog opens in its folder with
+// no name, so no preview raises the refusal over it before the user has typed anything. Once
+// the file loads, it is offered again.
+TEST_F(TPicturesTest, AReopenedPictureDialogDoesNotRepeatTheLastRefusal) {
+  const std::string Folder = DataDir + "\\Masks";
+  ForceDirectories(Folder);
+  const std::string Broken = Folder + "\\broken.bmp";
+  const std::string Junk = "BM not a bitmap";
+  TFileStream(Broken, fmCreate).WriteBuffer(Junk.data(), static_cast<Integer>(Junk.size()));
+  const auto Offered = [this] { return Slashed(Form->OpenPictureDialog->GetFileName()); };
+  // The glass picture keeps its last one until another loads: here none.
+  for (const auto& [Button, Offer] :
+       {std::pair{Form->LoadPicBtn, Slashed(Folder) + "/"},
+        std::pair{Form->LoadMaskBtn, Slashed(Folder) + "/"}, std::pair{Form->LoadFXBtn, std::string()}}) {
+    SCOPED_TRACE(Button->GetName());
+    std::string Said;
+    {
+      TDialogAnswers Answers;
+      Answers.FileName = Broken;
+      try {
+        Button->Click();
+      } catch (const Exception& E) {
+        Said = E.GetMessage();
+      }
+      for (const std::string& M : Answers.Messages) Said += M;
+    }
+    ASSERT_NE(Said.find("could not be loaded"), std::string::npos) << Said;
+    for (Integer Reopening = 0; Reopening < 2; ++Reopening) {
+      TDialogAnswers Answers;
+      Button->Click();
+      EXPECT_EQ(Answers.FileDialogs, 1);
+      EXPECT_EQ(Answers.DialogMessages, std::vector<std::string>{});
+      EXPECT_EQ(Offered(), Offer);
+    }
+  }
+  // Mended, the file loads and is offered again.
+  MakeBitmap(8, 6, [](Integer, Integer) { return clWhite; })->SaveToFile(Broken);
+  {
+    TDialogAnswers Answers;
+    Answers.FileName = Broken;
+    Form->LoadMaskBtn->Click();
+    EXPECT_EQ(Answers.Messages, std::vector<std::string>{});
+  }
+  TDialogAnswers Answers;
+  Form->LoadMaskBtn->Click();
+  EXPECT_EQ(Offered(), Slashed(Broken));
+}
+
 // The source preview holds the picture only as large as it shows it, and shows the same pixels
 // as a preview holding the whole picture: a large source is shrunk, a small one kept as it is.
 TEST_F(TPicturesTest, TheSourcePreviewHoldsThePictureOnlyAsLargeAsItShowsIt) {

@@ -1,6 +1,7 @@
 // The single-instance guard: a first copy takes the name and listens; a second one raises the
 // first one's window and ends, or keeps running when told to; and two starts of the program
-// itself, the second of which raises the first and ends.
+// itself, the second of which raises the first and ends; the main window's warning where the
+// guard cannot take its name.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -11,9 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "AppTestSupport.h"
 #include "app/mxOneInstance.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Threads.h"
 #include "platform/user/WinUser.h"
 #include "platform/user/WindowMessages.h"
@@ -214,4 +217,36 @@ TEST_F(SingleInstance, SecondStartOfTheProgramRaisesTheFirstAndEnds) {
   EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
   WaitForRestore();
   EXPECT_FALSE(IsIconic(First->GetHandle()));
+}
+
+// Where the guard cannot take its name (here: a runtime folder that is not there), the main
+// window says so whole, with the reason, in a box of its own once it is up: not in the status
+// bar's first field, which cut it and whose next text replaced it.
+TEST(SingleInstanceWarning, TheMainWindowSaysWhyItMayRunTwice) {
+  const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> SavedRuntime =
+      Runtime ? std::optional<std::string>(Runtime) : std::nullopt;
+  const std::string Missing = ProcessTempPath("no-runtime-folder");
+  setenv("XDG_RUNTIME_DIR", Missing.c_str(), 1);
+  const auto Restore = ScopeExit([&] {
+    if (SavedRuntime)
+      setenv("XDG_RUNTIME_DIR", SavedRuntime->c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+  });
+  TDialogAnswers Answers;
+  auto Form = std::make_unique<TForm1>(nullptr);
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{}) << "shown before the window was up";
+  RunUntilIdle();
+  ASSERT_EQ(Answers.Messages.size(), 1u);
+  const std::string& Said = Answers.Messages[0];
+  const std::string Start =
+      "Whether the program already runs cannot be checked, so it may run twice. The lock file \"" + Missing;
+  EXPECT_EQ(Said.rfind(Start + "/", 0), 0u) << Said;
+  EXPECT_EQ(Said, Form->mxOneInstance1->GetLockProblem());
+  // Said once.
+  RunUntilIdle();
+  EXPECT_EQ(Answers.Messages.size(), 1u);
+  Form.reset();
+  RunUntilIdle();
 }

@@ -27,7 +27,9 @@
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/StringList.h"
+#include "platform/system/Threads.h"
 #include "skin/boxctrls/bsSkinTabs.h"
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace {
@@ -510,7 +512,7 @@ TEST_F(TVideoPageTest, TemporaryFilesAreKeptInTheUsersOwnFolder) {
 }
 
 // The movie's folder is the user's own: one that another user holds under its name is not
-// written to, and the message names the movie's file and says why.
+// written to, and the message names the movie's file, says why and how to choose another folder.
 TEST_F(TMovieTest, AMovieFolderOfAnotherUserIsRefusedByName) {
   ChooseCodec("DIB ");
   LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
@@ -522,9 +524,61 @@ TEST_F(TMovieTest, AMovieFolderOfAnotherUserIsRefusedByName) {
   Form->CreateVideoBtn->Click();
   EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The movie could not be written to \"" +
                                                        TempMovieName + "\". The folder \"" + TempDir +
-                                                       "\" belongs to another user: it is not used."});
+                                                       "\" belongs to another user: it is not used.\r\n"
+                                                       "To use another folder, set TMPDIR (or TEMP, which "
+                                                       "comes first) to a folder of your own and start the "
+                                                       "program again."});
   EXPECT_FALSE(FileExists(TempMovieName));
   EXPECT_EQ(Player->GetFrameTotal(), 0);
+}
+
+// A movie that runs out of memory says so wherever it does: in the switch to the script's
+// pattern, whose build at the source's size comes before the frames, and where the player starts
+// on the finished movie and its thread's stack cannot be mapped. Each runs in a child whose
+// address space ends a little past its start: with no room left at all, or with room for the
+// movie but none for a thread's stack.
+TEST_F(TMovieTest, AMovieThatRunsOutOfMemorySaysSo) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  ChooseCodec("DIB ");
+  LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
+  ASSERT_NE(PatternType, ptTwirls) << "the switch to the script's pattern must build";
+  struct TCase {
+    const char* Where;
+    bool NoRoomForStacks;
+    std::string Expected;
+  };
+  for (const TCase& C :
+       {TCase{"the pattern switch", false, "There is not enough memory to make the movie."},
+        TCase{"the player's start", true, "There is not enough memory to open the movie in the player."}}) {
+    SCOPED_TRACE(C.Where);
+    DeleteFile(TempMovieName);
+    const int Result = RunInChildWithAddressCap(64 << 10, [&] {
+      // The fork's one thread is its main thread: the window's messages are sent, not handed over.
+      SetMainThread();
+      TDialogAnswers Answers;
+      TTakenMemory Taken;
+      if (C.NoRoomForStacks)
+        AskNewThreadsForStacksOf(std::size_t{256} << 20);
+      else
+        Taken = TakeMemoryLeaving(0);
+      std::string Said;
+      try {
+        Form->CreateVideoBtn->Click();
+      } catch (const Exception& E) {
+        Said = E.GetMessage();
+      } catch (const std::exception& E) {
+        Said = E.what();
+      }
+      Taken.clear();
+      for (const std::string& M : Answers.Messages) Said += M;
+      if (Said == C.Expected) return 1;
+      std::fprintf(stderr, "said: %s\n", Said.c_str());
+      return Said.empty() ? 2 : 3;
+    });
+    EXPECT_EQ(Result, 1) << "2: nothing said; 3: another message (printed)";
+    // The movie the player could not open is whole.
+    if (C.NoRoomForStacks) EXPECT_NE(Probe().find("nb_read_frames=11"), std::string::npos) << Probe();
+  }
 }
 
 TEST_F(TMovieTest, ATrialRunShowsWireFramesOnly) {

@@ -2,6 +2,8 @@
 // Runs a call in a child process and measures how much memory it took at its peak, so that a
 // test can pin what a load costs without the test process's own heap in the figure.
 #include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 #include "tests/support/ProcessLimits.h"
 #include "tests/support/UnderSanitizer.h"
 
@@ -92,4 +96,26 @@ inline bool CapAddressSpace(int64_t ExtraKB) {
 inline int RunInChildWithAddressCap(int64_t ExtraKB, const std::function<int()>& Call) {
   const TChildPeak Child = RunInChildMeasuringPeak([&] { return CapAddressSpace(ExtraKB) ? Call() : 9; });
   return Child.Finished ? Child.Result : -1;
+}
+
+// Makes every thread this process starts from now on ask for a stack of StackBytes: under an
+// address-space cap below that, no thread's stack can be mapped, as where memory runs out.
+inline void AskNewThreadsForStacksOf(std::size_t StackBytes) {
+  pthread_attr_t Attributes;
+  pthread_attr_init(&Attributes);
+  pthread_attr_setstacksize(&Attributes, StackBytes);
+  pthread_setattr_default_np(&Attributes);
+  pthread_attr_destroy(&Attributes);
+}
+
+// Memory taken to leave a capped process a known room: every megabyte the cap leaves, in blocks
+// of their own mapping, less RoomMB of them given back. What follows has the same room whatever
+// earlier work left in the heap. Given back when it goes.
+using TTakenMemory = std::vector<std::unique_ptr<void, decltype(&std::free)>>;
+inline TTakenMemory TakeMemoryLeaving(int64_t RoomMB) {
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  TTakenMemory Taken;
+  while (void* Block = std::malloc(1 << 20)) Taken.emplace_back(Block, &std::free);
+  for (int64_t Room = RoomMB; Room > 0 && !Taken.empty(); --Room) Taken.pop_back();
+  return Taken;
 }

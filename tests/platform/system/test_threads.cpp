@@ -9,6 +9,7 @@
 
 #include "platform/system/SyncObjs.h"
 #include "platform/system/Threads.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 
@@ -357,4 +358,27 @@ TEST(Threads, PriorityIsKept) {
   EXPECT_EQ(T->GetPriority(), tpNormal);
   T->SetPriority(tpLower);
   EXPECT_EQ(T->GetPriority(), tpLower);
+}
+
+// A thread whose stack cannot be mapped is a shortage, as any allocation that fails: not the
+// system's bare "Resource temporarily unavailable", nor a failure of another kind. In a child
+// whose address space ends 64 MB on, every new thread asks for a stack of 256 MB.
+TEST(Threads, AThreadWithNoRoomForItsStackIsAShortage) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  const int Result = RunInChildWithAddressCap(64 << 10, [] {
+    AskNewThreadsForStacksOf(std::size_t{256} << 20);
+    int Shortages = 0;
+    try {
+      StartNativeThread([] {}).join();
+    } catch (const EOutOfMemory&) {
+      ++Shortages;
+    }
+    try {
+      TFnThread Thread(true, [](TFnThread&) {});
+    } catch (const EOutOfMemory&) {
+      ++Shortages;
+    }
+    return Shortages;
+  });
+  EXPECT_EQ(Result, 2) << "-1: the child ended otherwise";
 }
