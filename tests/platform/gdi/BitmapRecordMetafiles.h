@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MetafileBuilders.h"
+#include "platform/gdi/Rop3.h"
 
 // Bytes packed into record fields, zero-padded.
 inline std::vector<DWORD> PackedFields(const std::vector<Byte>& Bytes) {
@@ -42,6 +43,21 @@ inline TDibFields RleSampleDib(bool Rle4, Integer Height = 4) {
   return {{40, 4, Field(Height), 1 | Bpp << 16, Rle4 ? BI_RLE4 : BI_RLE8, static_cast<DWORD>(Codes.size()), 0,
            0, 3, 0, 0x000000, 0xFF0000, 0x00FF00},
           PackedFields(Codes)};
+}
+
+// Fields of EMR_BITBLT (X, Y, W, H) or, with a source size, EMR_STRETCHBLT; the DIB at 19.
+inline std::vector<DWORD> BitBltFields(Integer X, Integer Y, Integer W, Integer H, UINT Usage,
+                                       const TDibFields& Dib, Integer WS = 0, Integer HS = 0) {
+  std::vector<DWORD> F{0,        0,        0,
+                       0,        Field(X), Field(Y),
+                       Field(W), Field(H), SRCCOPY,
+                       0,        0,        FloatField(1),
+                       0,        0,        FloatField(1),
+                       0,        0,        0xFFFFFF,
+                       Usage,    0,        0,
+                       0,        0};
+  if (WS) F.insert(F.end(), {Field(WS), Field(HS)});
+  return WithDib(F, 19, Dib);
 }
 
 // The three bands of a 48 x 48 picture: red over rows 0-15, the record's band 16-31, blue over

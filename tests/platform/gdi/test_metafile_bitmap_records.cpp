@@ -37,16 +37,6 @@ struct TPlayed {
   }
 };
 
-// Fields of EMR_BITBLT (X, Y, W, H) or, with a source size, EMR_STRETCHBLT; the DIB at 19.
-std::vector<DWORD> BltFields(Integer X, Integer Y, Integer W, Integer H, UINT Usage, const TDibFields& Dib,
-                             Integer WS = 0, Integer HS = 0) {
-  std::vector<DWORD> F{
-      0, 0, 0,        0,     BF(X), BF(Y), BF(W), BF(H), SRCCOPY, 0, 0, FloatField(1), 0, 0, FloatField(1),
-      0, 0, 0xFFFFFF, Usage, 0,     0,     0,     0};
-  if (WS) F.insert(F.end(), {BF(WS), BF(HS)});
-  return WithDib(F, 19, Dib);
-}
-
 // An old-style record's parameters: Head, then the DIB.
 std::vector<Integer> WmfParams(std::vector<Integer> Head, const TDibFields& Dib) {
   for (Integer W : PackedWords(DibBytes(Dib))) Head.push_back(W);
@@ -84,9 +74,10 @@ TEST(MetafileBitmapRecords, RleBitmapsOfBlitsAndPatternBrushesDraw) {
   };
   const TCase Cases[] = {
       {"RLE8 bit-block",
-       BandedEmf({{EMR_BITBLT, BltFields(20, 20, 4, 4, DIB_RGB_COLORS, RleSampleDib(false))}}), 1},
+       BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 4, 4, DIB_RGB_COLORS, RleSampleDib(false))}}), 1},
       {"RLE4 stretch",
-       BandedEmf({{EMR_STRETCHBLT, BltFields(20, 20, 8, 8, DIB_RGB_COLORS, RleSampleDib(true), 4, 4)}}), 2},
+       BandedEmf({{EMR_STRETCHBLT, BitBltFields(20, 20, 8, 8, DIB_RGB_COLORS, RleSampleDib(true), 4, 4)}}),
+       2},
       {"RLE8 pattern brush",
        BandedEmf(
            {{EMR_CREATEDIBPATTERNBRUSHPT, WithDib({2, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, RleSampleDib(false))},
@@ -118,7 +109,7 @@ TEST(MetafileBitmapRecords, RleBitmapsOfBlitsAndPatternBrushesChargeTheirDecoded
   constexpr Integer Big = 2048;
   const TDibFields Empty{{40, BF(Big), BF(Big), 1 | 8 << 16, BI_RLE8, 2, 0, 0, 1, 0, 0x000000}, {0x0100}};
   for (const TEmf& E :
-       {BandedEmf({{EMR_BITBLT, BltFields(0, 0, Big, Big, DIB_RGB_COLORS, Empty)}}),
+       {BandedEmf({{EMR_BITBLT, BitBltFields(0, 0, Big, Big, DIB_RGB_COLORS, Empty)}}),
         BandedEmf({{EMR_CREATEDIBPATTERNBRUSHPT, WithDib({2, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, Empty)}})}) {
     HENHMETAFILE M = ReadEmf(E);
     ASSERT_NE(M, nullptr);
@@ -176,11 +167,11 @@ TEST(MetafileBitmapRecords, UnreadableBitmapsAreLeftOutAndTheDrawingGoesOn) {
   const TCase Cases[] = {
       {"stretch-DIB of a JPEG", ReadEmf(BandedEmf({{EMR_STRETCHDIBITS, WithDib(StretchHead, 10, Jpeg)}}))},
       {"bit-block of a top-down RLE",
-       ReadEmf(BandedEmf({{EMR_BITBLT, BltFields(20, 20, 4, 4, DIB_RGB_COLORS, TopDownRle)}}))},
+       ReadEmf(BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 4, 4, DIB_RGB_COLORS, TopDownRle)}}))},
       {"bit-block of an unknown colour use",
-       ReadEmf(BandedEmf({{EMR_BITBLT, BltFields(20, 20, 4, 4, 7, Jpeg)}}))},
+       ReadEmf(BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 4, 4, 7, Jpeg)}}))},
       {"bit-block whose rows run past its record",
-       ReadEmf(BandedEmf({{EMR_BITBLT, BltFields(20, 20, 4, 4, DIB_RGB_COLORS, Short)}}))},
+       ReadEmf(BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 4, 4, DIB_RGB_COLORS, Short)}}))},
       {"monochrome brush of four bits without table",
        ReadEmf(BandedEmf({{EMR_CREATEMONOBRUSH, WithDib({2, 2, 0, 0, 0, 0}, 2, FourBit)},
                           {EMR_SELECTOBJECT, {2}},
@@ -215,7 +206,7 @@ TEST(MetafileBitmapRecords, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("bitmaps_monobrush.wmf", MonoBrushWmf().Bytes());
   WriteMetafileSeed(
       "bitmaps_rle8_blit.emf",
-      BandedEmf({{EMR_BITBLT, BltFields(20, 20, 4, 4, DIB_RGB_COLORS, RleSampleDib(false))}}).Bytes());
+      BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 4, 4, DIB_RGB_COLORS, RleSampleDib(false))}}).Bytes());
   WriteMetafileSeed("bitmaps_rle8_brush.emf",
                     BandedEmf({{EMR_CREATEDIBPATTERNBRUSHPT,
                                 WithDib({2, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, RleSampleDib(false))},
