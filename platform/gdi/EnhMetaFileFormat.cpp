@@ -222,13 +222,14 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
   } else if (Bpp <= 8) {
     const DWORD Max = 1u << Bpp;
     const DWORD Count = B.biClrUsed == 0 || B.biClrUsed > Max ? Max : B.biClrUsed;
-    const std::size_t Entry = Usage == 1 ? 2 : 4;  // DIB_PAL_COLORS: WORD indexes
+    const std::size_t Entry = Usage == DIB_PAL_COLORS ? 2 : 4;
     if (!H.Fits(H.Pos(), Count, Entry)) return false;
+    // DIB_PAL_COLORS: WORD indexes one after another, as the DIB calls read them.
+    auto* Indexes = reinterpret_cast<Byte*>(Dib.Info.bmiColors);
     for (DWORD I = 0; I < Count; ++I) {
       if (Entry == 2) {
         const Word V = H.U16();
-        Dib.Info.bmiColors[I].rgbBlue = static_cast<Byte>(V);
-        Dib.Info.bmiColors[I].rgbGreen = static_cast<Byte>(V >> 8);
+        Indexes[2 * I] = static_cast<Byte>(V), Indexes[2 * I + 1] = static_cast<Byte>(V >> 8);
       } else {
         RGBQUAD& Q = Dib.Info.bmiColors[I];
         Q.rgbBlue = H.U8(), Q.rgbGreen = H.U8(), Q.rgbRed = H.U8(), Q.rgbReserved = H.U8();

@@ -408,9 +408,10 @@ void WriteDibColors(TRecordWriter& W, const BITMAPINFO* Info, UINT Usage, DWORD&
     const DWORD Max = 1u << H.biBitCount;
     ClrUsed = H.biClrUsed == 0 || H.biClrUsed > Max ? Max : H.biClrUsed;
     if (Usage == DIB_PAL_COLORS) {
-      for (DWORD I = 0; I < ClrUsed; ++I) {
-        W.U16(static_cast<Word>(Info->bmiColors[I].rgbBlue | (Info->bmiColors[I].rgbGreen << 8)));
-      }
+      // WORD indexes one after another.
+      const auto* Indexes = reinterpret_cast<const Byte*>(Info->bmiColors);
+      for (DWORD I = 0; I < ClrUsed; ++I)
+        W.U16(static_cast<Word>(Indexes[2 * I] | (Indexes[2 * I + 1] << 8)));
       W.Pad4();
     } else {
       for (DWORD I = 0; I < ClrUsed; ++I) {

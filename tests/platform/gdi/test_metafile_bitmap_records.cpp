@@ -4,13 +4,16 @@
 // structure ends it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "BitmapRecordMetafiles.h"
 #include "GdiTestUtil.h"
+#include "platform/gdi/Blit.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/Palettes.h"
 
 namespace {
 
@@ -198,6 +201,36 @@ TEST(MetafileBitmapRecords, UnreadableBitmapsAreLeftOutAndTheDrawingGoesOn) {
   EXPECT_FALSE(Cut.Whole);
   EXPECT_EQ(Cut.C.At(8, 8), BandRed);
   EXPECT_EQ(Cut.C.At(8, 40), 0xFFFFFFu);
+}
+
+// A DIB whose colour table holds palette indexes (DIB_PAL_COLORS) keeps them, read from a record
+// and written into one: a 2 x 1 DIB of indexes 13 (green) and 1 (dark red), its pixels 1 and 0.
+TEST(MetafileBitmapRecords, PaletteIndexesOfADibKeepTheirColours) {
+  const PALETTEENTRY* Default = DefaultPaletteEntries();
+  const COLORREF Left = RGB(Default[1].peRed, Default[1].peGreen, Default[1].peBlue),
+                 Right = RGB(Default[13].peRed, Default[13].peGreen, Default[13].peBlue);
+  const TDibFields Dib{{40, 2, BF(-1), 1 | 8 << 16, BI_RGB, 4, 0, 0, 2, 0, 13 | 1 << 16}, {0x00000001}};
+  TEmf Read;
+  Read.Add(EMR_STRETCHDIBITS,
+           WithDib({0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0, DIB_PAL_COLORS, SRCCOPY, 2, 1}, 10, Dib));
+  HDC Recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  BITMAPINFO Info;
+  Info.bmiHeader.biWidth = 2;
+  Info.bmiHeader.biHeight = -1;
+  Info.bmiHeader.biBitCount = 8;
+  Info.bmiHeader.biClrUsed = 2;
+  const WORD Indexes[2] = {13, 1};
+  std::memcpy(Info.bmiColors, Indexes, sizeof(Indexes));
+  const Byte Bits[4] = {1, 0, 0, 0};
+  EXPECT_EQ(StretchDIBits(Recorder, 0, 0, 2, 1, 0, 0, 2, 1, Bits, &Info, DIB_PAL_COLORS, SRCCOPY), 1);
+  for (HENHMETAFILE M : {ReadEmf(Read), CloseEnhMetaFile(Recorder)}) {
+    ASSERT_NE(M, nullptr);
+    TTestCanvas C(2, 1);
+    EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, nullptr));
+    EXPECT_EQ(C.At(0, 0), Left);
+    EXPECT_EQ(C.At(1, 0), Right);
+    DeleteEnhMetaFile(M);
+  }
 }
 
 // The files as seeds of the metafile fuzz harness (run with --gtest_also_run_disabled_tests).
