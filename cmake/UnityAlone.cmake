@@ -33,6 +33,7 @@ set(TILVAROK_UNITY_ALONE
   platform/classes/ComCtrlsTreeView.cpp
   platform/gdi/EnhMetaFilePlay.cpp
   platform/gdi/RasterLines.cpp
+  platform/gdi/SysColors.cpp
   platform/system/Strings.cpp
   platform/user/Clipboard.cpp
   platform/user/CursorFile.cpp

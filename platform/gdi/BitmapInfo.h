@@ -15,6 +15,9 @@ constexpr DWORD DibMasks888[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
 
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr UINT DIB_PAL_COLORS = 1;
+// Metafile records only: a monochrome DIB without colour table, drawn in the DC's text and
+// background colours.
+constexpr UINT DIB_PAL_INDICES = 2;
 
 struct RGBQUAD {
   BYTE rgbBlue = 0;

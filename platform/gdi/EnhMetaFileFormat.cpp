@@ -167,7 +167,9 @@ UINT GetEnhMetaFileDescriptionW(HENHMETAFILE Metafile, UINT Count, char16_t* Buf
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE Metafile, const char* FileName) {
   if (!IsMetafile(Metafile)) return nullptr;
   if (FileName && !WriteMetafileBytes(FileName, Metafile->Data)) return nullptr;
-  return MakeEnhMetaFile(Metafile->Data);
+  HENHMETAFILE Copy = MakeEnhMetaFile(Metafile->Data);
+  if (Copy) Copy->LeftOut = Metafile->LeftOut;
+  return Copy;
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE Metafile) {
@@ -196,6 +198,8 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
   if (!H.Ok() || HeaderSize < 40 || HeaderSize > CbBmi) return false;
   const Integer Bpp = B.biBitCount;
   if (Bpp != 1 && Bpp != 4 && Bpp != 8 && Bpp != 16 && Bpp != 24 && Bpp != 32) return false;
+  if (Usage > DIB_PAL_INDICES || (Usage == DIB_PAL_INDICES && (Bpp != 1 || B.biCompression != BI_RGB)))
+    return false;
   const bool Rle = (B.biCompression == BI_RLE8 && Bpp == 8) || (B.biCompression == BI_RLE4 && Bpp == 4);
   if (B.biCompression != BI_RGB && !(B.biCompression == BI_BITFIELDS && (Bpp == 16 || Bpp == 32)) &&
       !(Rle && Compressed && B.biHeight > 0))
@@ -213,16 +217,19 @@ bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffB
       Q.rgbBlue = static_cast<Byte>(M), Q.rgbGreen = static_cast<Byte>(M >> 8);
       Q.rgbRed = static_cast<Byte>(M >> 16), Q.rgbReserved = static_cast<Byte>(M >> 24);
     }
+  } else if (Usage == DIB_PAL_INDICES) {
+    B.biClrUsed = 0;  // no colour table: the DC's colours
   } else if (Bpp <= 8) {
     const DWORD Max = 1u << Bpp;
     const DWORD Count = B.biClrUsed == 0 || B.biClrUsed > Max ? Max : B.biClrUsed;
-    const std::size_t Entry = Usage == 1 ? 2 : 4;  // DIB_PAL_COLORS: WORD indexes
+    const std::size_t Entry = Usage == DIB_PAL_COLORS ? 2 : 4;
     if (!H.Fits(H.Pos(), Count, Entry)) return false;
+    // DIB_PAL_COLORS: WORD indexes one after another, as the DIB calls read them.
+    auto* Indexes = reinterpret_cast<Byte*>(Dib.Info.bmiColors);
     for (DWORD I = 0; I < Count; ++I) {
       if (Entry == 2) {
         const Word V = H.U16();
-        Dib.Info.bmiColors[I].rgbBlue = static_cast<Byte>(V);
-        Dib.Info.bmiColors[I].rgbGreen = static_cast<Byte>(V >> 8);
+        Indexes[2 * I] = static_cast<Byte>(V), Indexes[2 * I + 1] = static_cast<Byte>(V >> 8);
       } else {
         RGBQUAD& Q = Dib.Info.bmiColors[I];
         Q.rgbBlue = H.U8(), Q.rgbGreen = H.U8(), Q.rgbRed = H.U8(), Q.rgbReserved = H.U8();

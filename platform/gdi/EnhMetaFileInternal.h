@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/DibRleIndices.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/FontEngine.h"
 
@@ -36,6 +37,9 @@ struct TEnhMetaFileObject : TGdiObject {
   TEnhMetaFileObject() : TGdiObject(OBJ_ENHMETAFILE) {}
   std::vector<Byte> Data;  // the whole file, checked: header, records of valid sizes, EMR_EOF last
   ENHMETAHEADER Header;
+  // Made of an old-style file that held records the conversion left out: no playback of it is
+  // the whole picture.
+  bool LeftOut = false;
 };
 
 // Checks the bytes (header, record chain ending in EMR_EOF within the data) and makes an object
@@ -154,9 +158,18 @@ class TRecordReader {
 struct TRecordDib {
   BITMAPINFO Info;
   const Byte* Bits = nullptr;
+  TRleIndices Decoded;  // an RLE DIB's pixels, once made into a bitmap
 };
 // Rows >= 0: the bits hold only that many rows (scan lines given to SetDIBitsToDevice).
-// Compressed: a bottom-up RLE8 or RLE4 DIB is taken too, for the DIB calls that decode it; its
-// biSizeImage is set to the bytes of codes the record holds.
+// Compressed: a bottom-up RLE8 or RLE4 DIB is taken too, for the records that decode it; its
+// biSizeImage is set to the bytes of codes the record holds. Usage DIB_PAL_INDICES takes a 1-bit
+// DIB without colour table.
 bool ReadRecordDib(const TRecordReader& R, DWORD OffBmi, DWORD CbBmi, DWORD OffBits, DWORD CbBits, UINT Usage,
                    TRecordDib& Dib, Int64 Rows = -1, bool Compressed = false);
+// The DIB of a record as a DIB section (an RLE DIB decoded to 8 bits over its colour table);
+// null when it cannot be made.
+HBITMAP RecordDibSection(TRecordDib& Dib, UINT Usage);
+// A pattern brush of the DIB of a record. A monochrome one (Mono, or a DIB_PAL_INDICES DIB) draws
+// its 0 bits in the text colour and its 1 bits in the background colour; null when it cannot be
+// made.
+HBRUSH RecordPatternBrush(TRecordDib& Dib, UINT Usage, bool Mono);

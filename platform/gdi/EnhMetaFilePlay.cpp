@@ -83,6 +83,13 @@ struct TPlayer {
   bool Translation() const {
     return Current.M11 == 1 && Current.M22 == 1 && Current.M12 == 0 && Current.M21 == 0;
   }
+  // A record whose bitmap cannot be read or made is left out: the drawing goes on, and is not
+  // the whole picture.
+  bool LeftOut = false;
+  bool LeaveOut() {
+    LeftOut = true;
+    return true;
+  }
   bool Record(DWORD Type, TRecordReader& R);
   // Record, with a drawing call's refusal (coordinates it cannot take) ending playback.
   bool Play(DWORD Type, TRecordReader& R) {
@@ -280,14 +287,10 @@ struct TRecordBitmap {
   HDC DC = nullptr;
   HBITMAP Bitmap = nullptr;
   HGDIOBJ Old = nullptr;
-  bool Make(const TRecordDib& Dib, UINT Usage) {
-    void* Bits = nullptr;
+  bool Make(TRecordDib& Dib, UINT Usage) {
     DC = CreateCompatibleDC(nullptr);
-    Bitmap = CreateDIBSection(DC, &Dib.Info, Usage, &Bits, nullptr, 0);
-    if (!Bitmap || !Bits) return false;
-    const BITMAPINFOHEADER& H = Dib.Info.bmiHeader;
-    std::memcpy(Bits, Dib.Bits,
-                static_cast<std::size_t>(DibRowBytes(H.biWidth, H.biBitCount)) * std::abs(H.biHeight));
+    Bitmap = RecordDibSection(Dib, Usage);
+    if (!DC || !Bitmap) return false;
     Old = SelectObject(DC, Bitmap);
     return true;
   }
@@ -297,35 +300,6 @@ struct TRecordBitmap {
     if (DC) DeleteDC(DC);
   }
 };
-
-HBRUSH PatternBrush(const TRecordDib& Dib, UINT Usage, bool Mono) {
-  const BITMAPINFOHEADER& H = Dib.Info.bmiHeader;
-  HBITMAP B = nullptr;
-  if (Mono) {
-    // A monochrome bitmap: its 0 bits take the text colour and its 1 bits the background.
-    const Integer W = H.biWidth, Ht = std::abs(H.biHeight);
-    const Integer Src = DibRowBytes(W, 1), Dst = ((W + 15) / 16) * 2;
-    std::vector<Byte> Rows(static_cast<std::size_t>(Dst) * Ht, 0);
-    for (Integer Y = 0; Y < Ht; ++Y) {
-      const Integer SrcY = H.biHeight > 0 ? Ht - 1 - Y : Y;
-      std::memcpy(&Rows[static_cast<std::size_t>(Y) * Dst], Dib.Bits + static_cast<std::size_t>(SrcY) * Src,
-                  static_cast<std::size_t>(std::min(Src, Dst)));
-    }
-    if (H.biBitCount != 1) return nullptr;
-    B = CreateBitmap(W, Ht, 1, 1, Rows.data());
-  } else {
-    TRecordBitmap RB;
-    if (!RB.Make(Dib, Usage)) return nullptr;
-    SelectObject(RB.DC, RB.Old);
-    RB.Old = nullptr;
-    B = RB.Bitmap;
-    RB.Bitmap = nullptr;
-  }
-  if (!B) return nullptr;
-  HBRUSH Brush = Mono ? CreatePatternBrush(B) : CreateDibPatternBrush(B);
-  DeleteObject(B);
-  return Brush;
-}
 
 bool ReadLogFont(TRecordReader& R, LOGFONTW& F) {
   F.lfHeight = R.I32(), F.lfWidth = R.I32(), F.lfEscapement = R.I32(), F.lfOrientation = R.I32();
@@ -534,11 +508,14 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
     case EMR_CREATEDIBPATTERNBRUSHPT: {
       const DWORD Ih = R.U32(), Usage = R.U32(), OffBmi = R.U32(), CbBmi = R.U32(), OffBits = R.U32(),
                   CbBits = R.U32();
+      if (!R.Ok()) return false;
       TRecordDib Dib;
-      if (!R.Ok() || Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib))
-        return false;
-      Store(Ih, PatternBrush(Dib, Usage, Type == EMR_CREATEMONOBRUSH));
-      return true;
+      HBRUSH Brush = ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true)
+                         ? RecordPatternBrush(Dib, Usage, Type == EMR_CREATEMONOBRUSH)
+                         : nullptr;
+      // The slot stays empty: what selects it keeps the brush it had.
+      Store(Ih, Brush);
+      return Brush ? true : LeaveOut();
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
       const DWORD Ih = R.U32();
@@ -815,10 +792,10 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
         return true;
       }
       TRecordDib Dib;
-      if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib))
-        return false;
       TRecordBitmap Src;
-      if (!Src.Make(Dib, Usage)) return true;
+      if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true) ||
+          !Src.Make(Dib, Usage))
+        return LeaveOut();
       SetBkColor(Src.DC, SrcBk);
       // A DIB of just the source rectangle starts at that rectangle.
       Integer SX = XS, SY = YS;
@@ -857,7 +834,7 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
         return true;
       }
       if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true))
-        return false;
+        return LeaveOut();
       StretchDIBits(DC, X, Y, W, H, XS, YS, WS, HS, Dib.Bits, &Dib.Info, Usage, Rop);
       return true;
     }
@@ -867,10 +844,11 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       const DWORD W = R.U32(), H = R.U32();
       const DWORD OffBmi = R.U32(), CbBmi = R.U32(), OffBits = R.U32(), CbBits = R.U32(), Usage = R.U32(),
                   Start = R.U32(), Lines = R.U32();
+      if (!R.Ok()) return false;
       TRecordDib Dib;
-      if (!R.Ok() || Usage > DIB_PAL_COLORS ||
+      if (Usage > DIB_PAL_COLORS ||
           !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, static_cast<Int64>(Lines), true))
-        return false;
+        return LeaveOut();
       const UINT Have = std::min<UINT>(Lines, static_cast<UINT>(std::abs(Dib.Info.bmiHeader.biHeight)));
       SetDIBitsToDevice(DC, X, Y, W, H, XS, YS, Start, Have, Dib.Bits, &Dib.Info, Usage);
       return true;
@@ -1033,7 +1011,7 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
     return P.Play(Type, R) && !Budget.Exhausted();
   });
-  return Ok ? TRUE : FALSE;
+  return Ok && !P.LeftOut && !Metafile->LeftOut ? TRUE : FALSE;
 }
 
 BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM Data, const RECT* Rect) {
@@ -1062,7 +1040,7 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
     Stopped = true;
     return false;
   });
-  return Ok && !Stopped ? TRUE : FALSE;
+  return Ok && !Stopped && !P.LeftOut && !Metafile->LeftOut ? TRUE : FALSE;
 }
 
 BOOL PlayEnhMetaFileRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, UINT Objects) {

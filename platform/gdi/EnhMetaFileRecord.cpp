@@ -43,6 +43,7 @@ struct TEnhMetaDC : TDeviceContext {
   // Records past Limit bytes are not written; the file is refused when closed.
   std::size_t Limit = MaxMetafileBytes;
   bool Full = false;
+  bool LeftOut = false;
   std::string FileName;
   bool HasFrame = false;
   TRect Frame;
@@ -407,9 +408,10 @@ void WriteDibColors(TRecordWriter& W, const BITMAPINFO* Info, UINT Usage, DWORD&
     const DWORD Max = 1u << H.biBitCount;
     ClrUsed = H.biClrUsed == 0 || H.biClrUsed > Max ? Max : H.biClrUsed;
     if (Usage == DIB_PAL_COLORS) {
-      for (DWORD I = 0; I < ClrUsed; ++I) {
-        W.U16(static_cast<Word>(Info->bmiColors[I].rgbBlue | (Info->bmiColors[I].rgbGreen << 8)));
-      }
+      // WORD indexes one after another.
+      const auto* Indexes = reinterpret_cast<const Byte*>(Info->bmiColors);
+      for (DWORD I = 0; I < ClrUsed; ++I)
+        W.U16(static_cast<Word>(Indexes[2 * I] | (Indexes[2 * I + 1] << 8)));
       W.Pad4();
     } else {
       for (DWORD I = 0; I < ClrUsed; ++I) {
@@ -421,14 +423,31 @@ void WriteDibColors(TRecordWriter& W, const BITMAPINFO* Info, UINT Usage, DWORD&
   }
 }
 
+// A bottom-up RLE8 or RLE4 DIB that says how many bytes its codes take: the records take it as
+// it is, and their player decodes it.
+bool IsRleDib(const BITMAPINFOHEADER& H) {
+  return ((H.biCompression == BI_RLE8 && H.biBitCount == 8) ||
+          (H.biCompression == BI_RLE4 && H.biBitCount == 4)) &&
+         H.biHeight > 0 && H.biSizeImage > 0;
+}
+
+bool ValidDib(const BITMAPINFO* Info, const void* Bits, UINT Usage) {
+  if (!Info || !Bits || Usage > DIB_PAL_COLORS) return false;
+  const BITMAPINFOHEADER& H = Info->bmiHeader;
+  const Integer B = H.biBitCount;
+  return H.biWidth > 0 && H.biHeight != 0 && (B == 1 || B == 4 || B == 8 || B == 16 || B == 24 || B == 32) &&
+         (H.biCompression == BI_RGB || H.biCompression == BI_BITFIELDS || IsRleDib(H));
+}
+
 // Writes the bitmap block of a caller's DIB at the record's end, filling in the four offset and
 // size fields at FieldsAt. Rows are Lines scan lines.
 void WriteCallerDib(TEnhMetaDC* D, std::size_t At, std::size_t FieldsAt, const BITMAPINFO* Info, UINT Usage,
                     const void* Bits, DWORD Lines) {
   const BITMAPINFOHEADER& H = Info->bmiHeader;
   const std::size_t BmiAt = D->W.Size();
-  const DWORD Row = static_cast<DWORD>(DibRowBytes(H.biWidth, H.biBitCount));
-  const DWORD CbBits = Row * Lines;
+  // An RLE DIB's codes hold all its rows.
+  const DWORD CbBits =
+      IsRleDib(H) ? H.biSizeImage : static_cast<DWORD>(DibRowBytes(H.biWidth, H.biBitCount)) * Lines;
   WriteDibHeader(D->W, H.biWidth, H.biHeight, H.biBitCount, H.biCompression, CbBits, 0);
   DWORD ClrUsed = 0;
   WriteDibColors(D->W, Info, Usage, ClrUsed);
@@ -439,14 +458,6 @@ void WriteCallerDib(TEnhMetaDC* D, std::size_t At, std::size_t FieldsAt, const B
   D->W.PutU32(FieldsAt + 4, static_cast<DWORD>(BitsAt - BmiAt));
   D->W.PutU32(FieldsAt + 8, static_cast<DWORD>(BitsAt - At));
   D->W.PutU32(FieldsAt + 12, CbBits);
-}
-
-bool ValidDib(const BITMAPINFO* Info, const void* Bits) {
-  if (!Info || !Bits) return false;
-  const BITMAPINFOHEADER& H = Info->bmiHeader;
-  const Integer B = H.biBitCount;
-  return H.biWidth > 0 && H.biHeight != 0 && (B == 1 || B == 4 || B == 8 || B == 16 || B == 24 || B == 32) &&
-         (H.biCompression == BI_RGB || H.biCompression == BI_BITFIELDS);
 }
 
 }  // namespace
@@ -551,9 +562,12 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   std::vector<Byte> Data = std::move(D->W.Data);
   Data.insert(Data.begin(), H.Data.begin(), H.Data.end());
   const std::string FileName = D->FileName;
+  const bool LeftOut = D->LeftOut;
   delete D;
   if (!FileName.empty() && !WriteMetafileBytes(FileName, Data)) return nullptr;
-  return MakeEnhMetaFile(std::move(Data));
+  HENHMETAFILE M = MakeEnhMetaFile(std::move(Data));
+  if (M) M->LeftOut = LeftOut;
+  return M;
 }
 
 void EmfLimitRecording(HDC DC, std::size_t Bytes) {
@@ -562,6 +576,10 @@ void EmfLimitRecording(HDC DC, std::size_t Bytes) {
 
 bool EmfRecordingFull(HDC DC) {
   return IsRecordingDC(DC) && AsRecorder(DC)->Full;
+}
+
+void EmfRecordLeftOut(HDC DC) {
+  if (IsRecordingDC(DC)) AsRecorder(DC)->LeftOut = true;
 }
 
 void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Integer B) {
@@ -792,10 +810,10 @@ void EmfRecordBlt(HDC DC, DWORD Type, Integer X, Integer Y, Integer W, Integer H
   End(D, At);
 }
 
-void EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer HD, Integer XS, Integer YS,
+bool EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer HD, Integer XS, Integer YS,
                             Integer WS, Integer HS, const void* Bits, const BITMAPINFO* Info, UINT Usage,
                             DWORD Rop) {
-  if (!ValidDib(Info, Bits)) return;
+  if (!ValidDib(Info, Bits, Usage)) return false;
   TEnhMetaDC* D = Ready(DC);
   const TRect Box = BoxOfRect(DC, XD, YD, XD + WD - 1, YD + HD - 1, 0);
   AddBounds(D, Box);
@@ -808,12 +826,13 @@ void EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer 
   const DWORD Lines = static_cast<DWORD>(std::abs(Info->bmiHeader.biHeight));
   WriteCallerDib(D, At, Fields, Info, Usage, Bits, Lines);
   End(D, At);
+  return true;
 }
 
-void EmfRecordSetDIBitsToDevice(HDC DC, Integer XD, Integer YD, DWORD W, DWORD H, Integer XS, Integer YS,
+bool EmfRecordSetDIBitsToDevice(HDC DC, Integer XD, Integer YD, DWORD W, DWORD H, Integer XS, Integer YS,
                                 UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
                                 UINT Usage) {
-  if (!ValidDib(Info, Bits)) return;
+  if (!ValidDib(Info, Bits, Usage)) return false;
   Lines = std::min<UINT>(Lines, static_cast<UINT>(std::abs(Info->bmiHeader.biHeight)));
   TEnhMetaDC* D = Ready(DC);
   const TRect Box =
@@ -827,6 +846,7 @@ void EmfRecordSetDIBitsToDevice(HDC DC, Integer XD, Integer YD, DWORD W, DWORD H
   D->W.U32(Usage), D->W.U32(StartScan), D->W.U32(Lines);
   WriteCallerDib(D, At, Fields, Info, Usage, Bits, Lines);
   End(D, At);
+  return true;
 }
 
 void EmfRecordGradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,

@@ -16,6 +16,9 @@ inline bool IsRecordingDC(HDC DC) {
 // further record is written, EmfRecordingFull tells so, and CloseEnhMetaFile refuses the file.
 void EmfLimitRecording(HDC DC, std::size_t Bytes);
 bool EmfRecordingFull(HDC DC);
+// A conversion into the recording left out a record it could not read: no playback of the file
+// made is the whole picture.
+void EmfRecordLeftOut(HDC DC);
 // A clip change as the record of its call (EMR_INTERSECTCLIPRECT or EMR_EXCLUDECLIPRECT), written
 // before the call changes the clip; EmfClipRecorded after it tells that playback has the new clip
 // from that record. A clip that changes a little at a time is not copied out whole each time.
@@ -56,10 +59,12 @@ void EmfRecordRegion(HDC DC, DWORD Type, HRGN Rgn, HBRUSH Brush, Integer W, Inte
 // operation, the packed blend function or the transparent colour. Src may be null for BitBlt.
 void EmfRecordBlt(HDC DC, DWORD Type, Integer X, Integer Y, Integer W, Integer H, HDC Src, Integer XS,
                   Integer YS, Integer WS, Integer HS, DWORD Rop);
-void EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer HD, Integer XS, Integer YS,
+// The DIB calls, with the caller's DIB as it is (RLE codes too); false, and no record, for a DIB
+// no record can hold.
+bool EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer HD, Integer XS, Integer YS,
                             Integer WS, Integer HS, const void* Bits, const BITMAPINFO* Info, UINT Usage,
                             DWORD Rop);
-void EmfRecordSetDIBitsToDevice(HDC DC, Integer XD, Integer YD, DWORD W, DWORD H, Integer XS, Integer YS,
+bool EmfRecordSetDIBitsToDevice(HDC DC, Integer XD, Integer YD, DWORD W, DWORD H, Integer XS, Integer YS,
                                 UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
                                 UINT Usage);
 void EmfRecordGradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,

@@ -8,13 +8,10 @@
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DibFormat.h"
-#include "platform/gdi/DibRle.h"
+#include "platform/gdi/DibRleIndices.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 
 namespace {
-
-// Decoded RLE DIBs stop at 64 Mpixels, as far beyond a real one as the other DIB limits.
-constexpr Int64 MaxRlePixels = Int64{1} << 26;
 
 // A caller's DIB; S describes the rows the call reads, in the DIB's own row order.
 struct TDibSource {
@@ -26,56 +23,24 @@ struct TDibSource {
   // An RLE DIB decoded to 8-bit indices, whole, in S; when its codes skip pixels, Drawn is a
   // 1-bit mask of the pixels they set.
   bool Compressed = false;
-  TChargedVector<Byte> Pixels, DrawnBits;
+  TRleIndices Decoded;
   TSurface Drawn;
   bool Skips = false;
 };
 
-// RLE8 at 8 bits or RLE4 at 4, bottom-up, biSizeImage bytes of codes: decoded into Out.S.
+// An RLE DIB decoded into Out.S.
 bool DecodeRleDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, TDibSource& Out) {
-  const BITMAPINFOHEADER& H = Info->bmiHeader;
-  const bool Rle4 = H.biCompression == BI_RLE4;
-  if (H.biSize < 40 || H.biBitCount != (Rle4 ? 4 : 8) || H.biWidth <= 0 || H.biHeight <= 0 ||
-      H.biSizeImage == 0 || Int64{H.biWidth} * H.biHeight > MaxRlePixels)
-    return false;
-  const Integer W = H.biWidth, Ht = H.biHeight;
-  // A playback pays for the decoded copy, filled and written, before it is made.
-  ChargePaint(PaintCost(Int64{W} * Ht, Ht));
-  if (PaintBudgetSpent()) return false;
+  if (!DecodeRleIndices(Info->bmiHeader, Bits, Out.Decoded)) return false;
+  const Integer W = Info->bmiHeader.biWidth, Ht = Info->bmiHeader.biHeight;
   Out.Colors = ReadColorTable(DC, Info, Usage);
-  const NativeInt RowBytes = DibRowBytes(W, 8), MaskBytes = DibRowBytes(W, 1);
-  Out.Pixels.assign(static_cast<std::size_t>(RowBytes) * Ht, 0);
-  Out.DrawnBits.assign(static_cast<std::size_t>(MaskBytes) * Ht, 0);
-  // Data row R is the DIB's row R from the bottom, as the buffers are laid out.
-  struct TSink {
-    TDibSource& D;
-    NativeInt RowBytes, MaskBytes;
-    Byte *P = nullptr, *M = nullptr;
-    Int64 Count = 0;
-    bool Row(Integer R, bool) {
-      P = D.Pixels.data() + R * RowBytes;
-      M = D.DrawnBits.data() + R * MaskBytes;
-      return true;
-    }
-    void Put(Integer X, Byte Index) {
-      P[X] = Index;
-      M[X >> 3] |= static_cast<Byte>(0x80 >> (X & 7));
-      ++Count;
-    }
-  } Sink{Out, RowBytes, MaskBytes};
-  const auto* Data = static_cast<const Byte*>(Bits);
-  if (Rle4)
-    DecodeDibRle<true>(Data, H.biSizeImage, W, Ht, Sink);
-  else
-    DecodeDibRle<false>(Data, H.biSizeImage, W, Ht, Sink);
   Out.Compressed = true;
   Out.Height = Ht;
   Out.BottomUp = true;
-  Out.S = DescribeDib(Out.Pixels.data(), W, Ht, 8, BI_RGB, nullptr, Out.Colors.data(),
+  Out.S = DescribeDib(Out.Decoded.Pixels.data(), W, Ht, 8, BI_RGB, nullptr, Out.Colors.data(),
                       static_cast<Integer>(Out.Colors.size()));
-  Out.Skips = Sink.Count < Int64{W} * Ht;
+  Out.Skips = Out.Decoded.Drawn < Int64{W} * Ht;
   static constexpr RGBQUAD Mono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-  if (Out.Skips) Out.Drawn = DescribeDib(Out.DrawnBits.data(), W, Ht, 1, BI_RGB, nullptr, Mono, 2);
+  if (Out.Skips) Out.Drawn = DescribeDib(Out.Decoded.DrawnBits.data(), W, Ht, 1, BI_RGB, nullptr, Mono, 2);
   return true;
 }
 
@@ -152,9 +117,12 @@ TColorSide DibSide(HDC DC, const TDibSource& Dib) {
 Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight,
                       Integer XSrc, Integer YSrc, Integer SrcWidth, Integer SrcHeight, const void* Bits,
                       const BITMAPINFO* Info, UINT Usage, DWORD Rop) {
+  // A recording DC keeps the call as its record; its own pixel is no part of the picture.
   if (IsRecordingDC(DC))
-    EmfRecordStretchDIBits(DC, XDest, YDest, DestWidth, DestHeight, XSrc, YSrc, SrcWidth, SrcHeight, Bits,
-                           Info, Usage, Rop);
+    return EmfRecordStretchDIBits(DC, XDest, YDest, DestWidth, DestHeight, XSrc, YSrc, SrcWidth, SrcHeight,
+                                  Bits, Info, Usage, Rop)
+               ? std::abs(SrcHeight)
+               : BlitFailed();
   TDibSource Dib;
   if (!IsDeviceContext(DC) || !ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
   if (DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) return 0;
@@ -184,8 +152,11 @@ Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWO
                           Integer YSrc, UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
                           UINT Usage) {
   if (IsRecordingDC(DC))
-    EmfRecordSetDIBitsToDevice(DC, XDest, YDest, Width, Height, XSrc, YSrc, StartScan, Lines, Bits, Info,
-                               Usage);
+    return EmfRecordSetDIBitsToDevice(DC, XDest, YDest, Width, Height, XSrc, YSrc, StartScan, Lines, Bits,
+                                      Info, Usage)
+               ? static_cast<Integer>(
+                     std::min<UINT>(Lines, static_cast<UINT>(std::abs(Info->bmiHeader.biHeight))))
+               : BlitFailed();
   TDibSource Dib;
   if (!IsDeviceContext(DC) || !ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
   if (Width > static_cast<DWORD>(ShapeCoordLimit) || Height > static_cast<DWORD>(ShapeCoordLimit))

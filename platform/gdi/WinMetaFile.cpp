@@ -154,7 +154,7 @@ bool ParamDib(TParams& P, std::size_t Offset, UINT Usage, TRecordDib& Dib, bool 
   DWORD Colors = 0;
   if (Compression == BI_BITFIELDS)
     Colors = HeaderSize == 40 ? 3 : 0;
-  else if (Bpp <= 8)
+  else if (Bpp <= 8 && Usage != DIB_PAL_INDICES)
     Colors = Used && Used < (1u << Bpp) ? Used : (1u << Bpp);
   const DWORD CbBmi = HeaderSize + Colors * (Usage == DIB_PAL_COLORS && Bpp <= 8 ? 2 : 4);
   const std::size_t Left = P.R.Size() - At;
@@ -163,22 +163,25 @@ bool ParamDib(TParams& P, std::size_t Offset, UINT Usage, TRecordDib& Dib, bool 
                        static_cast<DWORD>(Left - CbBmi), Usage, Dib, -1, Compressed);
 }
 
-// Draws a DIB as a blit from a DIB section (the source DC's transform is identity).
-void BlitDib(HDC DC, const TRecordDib& Dib, UINT Usage, Integer X, Integer Y, Integer W, Integer H,
-             Integer XS, Integer YS, Integer WS, Integer HS, DWORD Rop) {
-  void* Bits = nullptr;
+// Draws a DIB as a blit from a DIB section (the source DC's transform is identity); false when
+// its bitmap cannot be made.
+bool BlitDib(HDC DC, TRecordDib& Dib, Integer X, Integer Y, Integer W, Integer H, Integer XS, Integer YS,
+             Integer WS, Integer HS, DWORD Rop) {
+  HBITMAP B = RecordDibSection(Dib, DIB_RGB_COLORS);
+  if (!B) return false;
   HDC Src = CreateCompatibleDC(nullptr);
-  HBITMAP B = CreateDIBSection(Src, &Dib.Info, Usage, &Bits, nullptr, 0);
-  if (B && Bits) {
-    const BITMAPINFOHEADER& Hd = Dib.Info.bmiHeader;
-    std::memcpy(Bits, Dib.Bits,
-                static_cast<std::size_t>(DibRowBytes(Hd.biWidth, Hd.biBitCount)) * std::abs(Hd.biHeight));
-    HGDIOBJ Old = SelectObject(Src, B);
-    StretchBlt(DC, X, Y, W, H, Src, XS, YS, WS, HS, Rop);
-    SelectObject(Src, Old);
-  }
-  if (B) DeleteObject(B);
+  HGDIOBJ Old = SelectObject(Src, B);
+  StretchBlt(DC, X, Y, W, H, Src, XS, YS, WS, HS, Rop);
+  SelectObject(Src, Old);
   DeleteDC(Src);
+  DeleteObject(B);
+  return true;
+}
+
+// A record whose bitmap cannot be read is left out, and the picture made is not the whole one.
+bool LeaveOut(HDC DC) {
+  EmfRecordLeftOut(DC);
+  return true;
 }
 
 std::vector<POINT> Points(TParams& P, std::size_t First, std::size_t Count) {
@@ -290,22 +293,12 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
     case META_DIBCREATEPATTERNBRUSH: {
       if (!Need(2)) return false;
       TRecordDib Dib;
-      const UINT Usage = P.U(1) == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS;
-      HBRUSH Brush = nullptr;
-      if (ParamDib(P, 2, Usage, Dib)) {
-        void* Bits = nullptr;
-        HBITMAP B = CreateDIBSection(nullptr, &Dib.Info, Usage, &Bits, nullptr, 0);
-        if (B && Bits) {
-          const BITMAPINFOHEADER& Hd = Dib.Info.bmiHeader;
-          std::memcpy(
-              Bits, Dib.Bits,
-              static_cast<std::size_t>(DibRowBytes(Hd.biWidth, Hd.biBitCount)) * std::abs(Hd.biHeight));
-          Brush = CreateDibPatternBrush(B);
-        }
-        if (B) DeleteObject(B);
-      }
+      const Word Used = P.U(1);
+      const UINT Usage = Used == DIB_PAL_COLORS || Used == DIB_PAL_INDICES ? Used : DIB_RGB_COLORS;
+      HBRUSH Brush = ParamDib(P, 2, Usage, Dib, true) ? RecordPatternBrush(Dib, Usage, false) : nullptr;
+      // The slot is taken either way: later records count on it.
       C.Add(Brush ? static_cast<HGDIOBJ>(Brush) : static_cast<HGDIOBJ>(DC));
-      return true;
+      return Brush ? true : LeaveOut(DC);
     }
     case META_CREATEPALETTE:
     case META_CREATEPATTERNBRUSH:
@@ -457,24 +450,26 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
         return true;
       }
       TRecordDib Dib;
-      if (!ParamDib(P, 8, DIB_RGB_COLORS, Dib)) return false;
       const Integer W = P.S(5), H = P.S(4);
-      BlitDib(DC, Dib, DIB_RGB_COLORS, P.S(7), P.S(6), W, H, P.S(3), P.S(2), W, H, Rop);
+      if (!ParamDib(P, 8, DIB_RGB_COLORS, Dib, true) ||
+          !BlitDib(DC, Dib, P.S(7), P.S(6), W, H, P.S(3), P.S(2), W, H, Rop))
+        return LeaveOut(DC);
       return true;
     }
     case META_DIBSTRETCHBLT: {
       if (!Need(10)) return false;
       TRecordDib Dib;
-      if (!ParamDib(P, 10, DIB_RGB_COLORS, Dib)) return false;
-      BlitDib(DC, Dib, DIB_RGB_COLORS, P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), P.S(2),
-              P.Color(0));
+      if (!ParamDib(P, 10, DIB_RGB_COLORS, Dib, true) ||
+          !BlitDib(DC, Dib, P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), P.S(2), P.Color(0)))
+        return LeaveOut(DC);
       return true;
     }
     case META_STRETCHDIB: {
       if (!Need(11)) return false;
       const UINT Usage = P.U(2) == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS;
       TRecordDib Dib;
-      if (!ParamDib(P, 11, Usage, Dib, true)) return false;
+      if (!ParamDib(P, 11, Usage, Dib, true)) return LeaveOut(DC);
+      // The recording keeps the DIB as it is, RLE codes too.
       StretchDIBits(DC, P.S(10), P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), Dib.Bits, &Dib.Info,
                     Usage, P.Color(0));
       return true;

@@ -1,13 +1,21 @@
 #!/bin/sh
-# Rebuilds the exports of two more writers and each writer's own rendering of the same drawing,
+# Rebuilds the exports of three more writers and each writer's own rendering of the same drawing,
 # as export.sh does for the vector editor. LibreOffice Draw 7.4 exports a page with a turned
 # photo and a caption after it (../metafile/libreoffice_photo.emf: the turned photo is a bitmap
 # with an RLE-coded mask) and renders the page as PNG (libreoffice_photo.emf.png). fig2dev 3.2.8
 # exports a drawing of hatch and pattern fills (../metafile/fig2dev_hatch.emf: the short header,
 # 1-bit DIB pattern brushes) and renders it at 96 dpi with a 3-point border, the size of the
-# export's frame (fig2dev_hatch.emf.png). The exports also seed the metafile fuzz harness.
-# References are flattened to RGB and packed hard. Needs soffice, fig2dev and ImageMagick; the
-# outputs are committed, so tests never run this. With a folder argument, everything goes there.
+# export's frame (fig2dev_hatch.emf.png). gnuplot 5.4 (Debian's gnuplot-nox) plots a clustered
+# histogram of three series and filled curves, with pattern fills, which its EMF terminal writes
+# as monochrome brushes without a colour table (../metafile/gnuplot_histogram.emf,
+# gnuplot_filledcurves.emf), and renders the same plots with its PNG terminal on the page the
+# EMF gives them. Its EMF maps a page of 480 x 360 pixels onto one pixel less each way (its
+# viewport extent), and its header gives the reference device a millimetre less for its height
+# than its pixels take, so that a player maps the page onto a little less than the picture's
+# height (the frame's whole pixels at 96 per inch): the PNG is plotted at the size the page
+# takes in the picture and put on a white picture of that size. The exports also seed the metafile
+# fuzz harness. References are flattened to RGB and packed hard. Needs soffice, fig2dev, gnuplot
+# and ImageMagick; the outputs are committed, so tests never run this. With a folder argument, everything goes there.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 refs=${1:-$here}
@@ -104,3 +112,52 @@ EOF
 fig2dev -L emf "$tmp/fig2dev_hatch.fig" "$files/fig2dev_hatch.emf"
 fig2dev -L png -m 1.2 -b 3 "$tmp/fig2dev_hatch.fig" "$refs/fig2dev_hatch.emf.png"
 pack "$refs/fig2dev_hatch.emf.png"
+
+# Pattern fills of gnuplot: a clustered histogram and filled curves, 480 x 360 pixels.
+# The plot's box is placed on the page by hand: each terminal would leave its own margins for its
+# own measure of the text.
+cat >"$tmp/gnuplot_page.gp" <<'EOF'
+set lmargin at screen 0.1
+set rmargin at screen 0.95
+set bmargin at screen 0.1
+set tmargin at screen 0.88
+EOF
+cat >"$tmp/gnuplot_histogram.gp" <<'EOF'
+set title "Quarterly output"
+set style data histogram
+set style histogram cluster gap 1
+set style fill pattern 2 border -1
+set boxwidth 0.9
+set key top left
+set yrange [0:*]
+$data << EOD
+Q1 12 8 5
+Q2 15 11 7
+Q3 9 14 10
+Q4 18 10 13
+EOD
+plot $data using 2:xtic(1) title "North", '' using 3 title "South", '' using 4 title "West"
+EOF
+cat >"$tmp/gnuplot_filledcurves.gp" <<'EOF'
+set title "Filled curves"
+set xrange [0:10]
+set yrange [-1.5:1.5]
+plot '+' using 1:(sin($1)):(0) with filledcurves fs pattern 4 border title "sin", \
+     '+' using 1:(0.5*cos($1)):(-0.5*cos($1)) with filledcurves fs pattern 5 border title "band", \
+     sin(x) with lines lw 2 title "curve"
+EOF
+for plot in gnuplot_histogram gnuplot_filledcurves; do
+  gnuplot -e "set terminal emf size 480,360 font 'Arial,10'; set output '$files/$plot.emf'; \
+    load '$tmp/gnuplot_page.gp'; load '$tmp/$plot.gp'"
+  # From the header: the frame (0.01 mm), the reference device's pixels and millimetres. The
+  # picture is the frame in whole pixels at 96 per inch, onto which a player maps the frame in
+  # the device's pixels; the page's 479 x 359 device pixels take their part of it.
+  sizes=$(od -An -v -t d4 -j 24 -N 64 "$files/$plot.emf" | tr -s ' \n' ' ' | awk '{
+    w = int($3 * 96 / 2540 + 0.5); h = int($4 * 96 / 2540 + 0.5)
+    fw = $3 / 100 * $13 / $15; fh = $4 / 100 * $14 / $16
+    printf "%d,%d %dx%d", 479 * w / fw + 1.5, 359 * h / fh + 1.5, w, h }')
+  gnuplot -e "set terminal png size ${sizes% *} font 'Arial,10'; set output '$tmp/$plot.png'; \
+    load '$tmp/gnuplot_page.gp'; load '$tmp/$plot.gp'"
+  convert "$tmp/$plot.png" -background white -extent "${sizes#* }" "$refs/$plot.emf.png"
+  pack "$refs/$plot.emf.png"
+done

@@ -1,10 +1,12 @@
-// Ordinary drawings exported as EMF and WMF by three writers (tests/data/metafile): a vector
+// Ordinary drawings exported as EMF and WMF by four writers (tests/data/metafile): a vector
 // editor's (inkscape_*: paths, nested clip paths, text in five fonts as outlines, all in scaled
 // units), an office suite's drawing program's (libreoffice_*: a turned photo, a bitmap with an
-// RLE-coded mask, and a caption after it) and a figure converter's (fig2dev_*: the short header,
-// 1-bit DIB pattern fills). Each file is loaded as the program loads a picture and compared with
-// its writer's own rendering of the drawing and, for WMF, with a second player's
-// (tests/data/metafile-references, where export.sh and writers.sh make them all).
+// RLE-coded mask, and a caption after it), a figure converter's (fig2dev_*: the short header,
+// 1-bit DIB pattern fills) and a plotting program's (gnuplot_*: a clustered histogram and filled
+// curves, their pattern fills monochrome brushes without colour table). Each file is loaded as
+// the program loads a picture and compared with its writer's own rendering of the drawing and,
+// for WMF, with a second player's (tests/data/metafile-references, where export.sh and
+// writers.sh make them all).
 //
 // The references are drawn on white, and so is ours: the component's background is set white
 // (the program's view has the button face). The picture's frame reaches a pixel or two past the
@@ -76,6 +78,10 @@ constexpr TExportPairing ExportPairings[] = {
     {"fig2dev_hatch.emf",      "fig2dev_hatch.emf.png",             16, 2, 98},
     // Dashed strokes of geometric pens (EMF only: WMF's wide dashed pens draw solid).
     {"inkscape_dashes.emf",    "inkscape_dashes.emf.png",           4,  0.5, 98},
+    // Pattern fills as monochrome brushes without colour table. Their references are plotted on
+    // the page the header gives them, a few rows short of the picture.
+    {"gnuplot_histogram.emf",  "gnuplot_histogram.emf.png",         5,  1, 95},
+    {"gnuplot_filledcurves.emf", "gnuplot_filledcurves.emf.png",    3,  1, 91},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PaintBudget.h"
 #include "tests/imaging/core/BitmapTestSupport.h"
+#include "tests/platform/gdi/BitmapRecordMetafiles.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/TextMetafiles.h"
 
@@ -285,6 +286,46 @@ TEST_F(TMetafileComponentTest, AStopBetweenRecordsEndsTheDrawing) {
   ASSERT_EQ(B->GetWidth(), 40);
   EXPECT_EQ(PixelOf(B, 0, 20), clBlack);
   EXPECT_EQ(PixelOf(B, 30, 20), clWhite);
+}
+
+// Bitmaps of the kinds writers use besides plain colour DIBs load whole. A record whose bitmap
+// cannot be read is left out: what follows it is drawn, with its transparency, and the load is
+// partial.
+TEST_F(TMetafileComponentTest, BitmapRecordsLoadWholeAndAnUnreadableOneIsLeftOut) {
+  IO.SetBackground(clWhite);
+  TDibFields Jpeg = Dib32(2, 2, {0, 0, 0, 0});
+  Jpeg.Info[4] = BI_JPEG;
+  const std::vector<DWORD> StretchHead{0,       0, 0, 0, 20, 20, 0, 0, 2, 2, 0, 0, 0, 0, DIB_RGB_COLORS,
+                                       SRCCOPY, 8, 8};
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    bool Whole;
+  };
+  const TCase Cases[] = {
+      {"monochrome brush", MonoBrushEmf().Bytes(), true},
+      {"old-style monochrome brush", MonoBrushWmf().Bytes(), true},
+      {"RLE8 bit-block",
+       BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 4, 4, DIB_RGB_COLORS, RleSampleDib(false))}}).Bytes(),
+       true},
+      {"stretch-DIB of a JPEG", BandedEmf({{EMR_STRETCHDIBITS, WithDib(StretchHead, 10, Jpeg)}}).Bytes(),
+       false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(C.Bytes, -1, -1);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_EQ(IO.GetPartialLoad(), !C.Whole);
+    TIEBitmap* B = IO.GetIEBitmap();
+    ASSERT_EQ(B->GetWidth(), TEmf::Side);
+    ASSERT_EQ(B->GetHeight(), TEmf::Side);
+    EXPECT_EQ(PixelOf(B, 8, 8), static_cast<TColor>(BandRed));
+    EXPECT_EQ(PixelOf(B, 8, 40), static_cast<TColor>(BandBlue));
+    ASSERT_TRUE(B->HasAlphaChannel());
+    EXPECT_EQ(AlphaOf(B, 8, 40), 255);
+  }
+  Load(MonoBrushEmf().Bytes(), -1, -1);
+  EXPECT_EQ(PixelOf(IO.GetIEBitmap(), 17, 24), static_cast<TColor>(MonoBack));
+  EXPECT_EQ(PixelOf(IO.GetIEBitmap(), 21, 24), static_cast<TColor>(MonoText));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BitmapRecordMetafiles.h"
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
 #include "platform/gdi/Blit.h"
@@ -168,25 +169,9 @@ TEmf TextFile() {
   return E;
 }
 
-// Packs bytes into record fields, zero-padded.
-std::vector<DWORD> Packed(const std::vector<Byte>& Bytes) {
-  std::vector<DWORD> Out((Bytes.size() + 3) / 4, 0);
-  for (std::size_t I = 0; I < Bytes.size(); ++I) Out[I / 4] |= DWORD{Bytes[I]} << (8 * (I % 4));
-  return Out;
-}
-
-// The same 4 x 4 picture coded as RLE8 and as RLE4, bottom row first: a run of four reds; two
-// greens, a delta of one to the right, a red; an empty row; a literal red, green, red and a
-// green run. Table: black, red, green.
+// The RLE8 and RLE4 sample pictures (BitmapRecordMetafiles.h) drawn by the DIB records over a
+// blue page: the pixels their codes skip stay blue.
 TEmf RleFile() {
-  const std::vector<Byte> Rle8{4, 1, 0, 0, 2, 2, 0, 2, 1, 0, 1, 1, 0, 0, 0, 0, 0, 3, 1, 2, 1, 0, 1, 2, 0, 1};
-  const std::vector<Byte> Rle4{4, 0x11, 0, 0, 2, 0x22, 0,    2,    1, 0,    1, 0x11,
-                               0, 0,    0, 0, 0, 3,    0x12, 0x10, 1, 0x22, 0, 1};
-  const auto Dib = [](const std::vector<Byte>& Codes, DWORD Compression, Integer Bpp) {
-    return TDibFields{{40, 4, 4, static_cast<DWORD>(1 | Bpp << 16), Compression,
-                       static_cast<DWORD>(Codes.size()), 0, 0, 3, 0, 0x000000, 0xFF0000, 0x00FF00},
-                      Packed(Codes)};
-  };
   const auto Stretch = [](Integer X, Integer Y, Integer W, Integer H) {
     return std::vector<DWORD>{0, 0, 0, 0, F(X), F(Y),           0,       0,    4,
                               4, 0, 0, 0, 0,    DIB_RGB_COLORS, SRCCOPY, F(W), F(H)};
@@ -196,11 +181,11 @@ TEmf RleFile() {
       .Add(EMR_SELECTOBJECT, {1})
       .Add(EMR_SELECTOBJECT, {NULL_PEN | 0x80000000u})
       .Add(EMR_RECTANGLE, Box(0, 0, 49, 49))
-      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 4, 4, 4), 10, Dib(Rle8, BI_RLE8, 8)))
-      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(20, 4, 16, 16), 10, Dib(Rle8, BI_RLE8, 8)))
-      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 24, 4, 4), 10, Dib(Rle4, BI_RLE4, 4)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 4, 4, 4), 10, RleSampleDib(false)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(20, 4, 16, 16), 10, RleSampleDib(false)))
+      .Add(EMR_STRETCHDIBITS, WithDib(Stretch(4, 24, 4, 4), 10, RleSampleDib(true)))
       .Add(EMR_SETDIBITSTODEVICE, WithDib({0, 0, 0, 0, 12, 24, 0, 0, 4, 4, 0, 0, 0, 0, DIB_RGB_COLORS, 0, 4},
-                                          10, Dib(Rle8, BI_RLE8, 8)))
+                                          10, RleSampleDib(false)))
       .Add(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, RGB(255, 255, 0), 0})
       .Add(EMR_SELECTOBJECT, {2})
       .Add(EMR_RECTANGLE, Box(40, 40, 48, 48));
