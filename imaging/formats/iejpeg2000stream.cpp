@@ -90,10 +90,11 @@ OPJ_SIZE_T TJpeg2000Stream::Jpeg2000StreamWrite(void* Buffer, OPJ_SIZE_T Count, 
     const OPJ_SIZE_T Done = MoveInPieces(Count, [&](OPJ_SIZE_T At, Integer Piece) {
       return Self->FStream->Write(static_cast<const Byte*>(Buffer) + At, Piece);
     });
-    return Done == Count ? Done : TransferFailed;
+    if (Done == Count) return Done;
   } catch (...) {
-    return TransferFailed;
   }
+  Self->FWriteFailed = true;
+  return TransferFailed;
 }
 
 OPJ_OFF_T TJpeg2000Stream::Jpeg2000StreamSkip(OPJ_OFF_T Count, void* Data) {

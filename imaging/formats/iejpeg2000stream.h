@@ -18,11 +18,14 @@ class TJpeg2000Stream {
   TJpeg2000Stream(const TJpeg2000Stream&) = delete;
   TJpeg2000Stream& operator=(const TJpeg2000Stream&) = delete;
   opj_stream_t* Get() const { return FHandle; }
+  // A write of the codec's that did not go through whole.
+  bool GetWriteFailed() const { return FWriteFailed; }
 
  private:
   TStream* FStream;
   Int64 FStart;
   opj_stream_t* FHandle = nullptr;
+  bool FWriteFailed = false;
 
   static OPJ_SIZE_T Jpeg2000StreamRead(void* Buffer, OPJ_SIZE_T Count, void* Data);
   static OPJ_SIZE_T Jpeg2000StreamWrite(void* Buffer, OPJ_SIZE_T Count, void* Data);

@@ -146,6 +146,9 @@ void Jpeg2000WriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   const bool Written = opj_setup_encoder(Codec.Get(), &Parameters, Image.get()) &&
                        opj_start_compress(Codec.Get(), Image.get(), Target.Get()) &&
                        opj_encode(Codec.Get(), Target.Get()) && opj_end_compress(Codec.Get(), Target.Get());
-  if (Codec.GetOutOfMemory()) throw std::bad_alloc();
+  // The encoder says in words why it fails, except where some of its allocations fail: a
+  // failure without a word, every write gone through, is memory too.
+  if (Codec.GetOutOfMemory() || (!Written && !Codec.GetFailed() && !Target.GetWriteFailed()))
+    throw std::bad_alloc();
   if (!Written || Codec.GetFailed()) IESetAborting(Progress);
 }

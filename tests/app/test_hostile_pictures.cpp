@@ -244,8 +244,8 @@ TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
 }
 
-// A DICOM frame the reader refuses says why under the load's message, whatever layout, fragment
-// or transfer syntax it is refused for, and the source stays. dcmtk's files (Debian package
+// A DICOM frame the reader refuses says why, whatever layout, fragment or transfer syntax it is
+// refused for, and the source stays. dcmtk's files (Debian package
 // dcmtk) are among them: a deflated data set, which it writes and reads, is refused by its
 // syntax; 16-bit RGB, RLE-coded by dcmcrle, loads.
 TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
@@ -273,7 +273,7 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
   for (const TDicomRefusal& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::string Said = Load(WriteFile("refused.dcm", C.Bytes));
-    EXPECT_EQ(Said, "The picture \"refused.dcm\" could not be loaded.\r\n" + C.Reason);
+    EXPECT_EQ(Said, C.Reason);
     EXPECT_EQ(SourceFileName, Name);
     EXPECT_EQ(SourceBitmap->GetWidth(), Width);
   }

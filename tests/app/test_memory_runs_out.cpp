@@ -1,10 +1,14 @@
 // A build or a save that runs out of memory says what it was doing, not the bare failure of an
 // allocation.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "AppTestSupport.h"
 #include "app/UserFileSaves.h"
+#include "platform/system/Files.h"
 #include "tests/support/ChildPeakMemory.h"
 
 namespace {
@@ -67,6 +72,52 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
     }
   }
   EXPECT_GE(BitmapsRefused, 1) << "no cap left the bitmaps short";
+}
+
+// A result saved as JPEG 2000 where memory runs out, OpenJPEG's own allocations among them (its
+// picture, its codec, its tile data): the save says it was memory and names the file, where it
+// said no cause, and the old file stays as it was, with nothing beside it. Each save runs with
+// the address space ending RoomMB past its start (in this process: the save dialog is a window,
+// which a child has none of); a room the save fits in is no fault.
+TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  // A source of 1200 x 900 makes a result of some million pixels: OpenJPEG's picture alone is
+  // 12 bytes a pixel.
+  LoadUniform(1200, 900, Rgb(70, 80, 90));
+  ASSERT_TRUE(HasResult());
+  const std::string Folder = ResultsDir + "/jp2";
+  ASSERT_TRUE(ForceDirectories(Folder));
+  const std::string Path = ToNativePath(Folder + "/keep.jp2");
+  const std::string Old = "the old file";
+  TDialogAnswers Answers;
+  Answers.FileName = Path;
+  const std::string Expected = "There is not enough memory to save the result as \"" + Path + "\".";
+  rlimit Before{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &Before), 0);
+  Integer SaidMemory = 0;
+  for (const int64_t RoomMB : {8, 24, 48, 96, 160}) {
+    SCOPED_TRACE(std::to_string(RoomMB) + " MB of room");
+    std::ofstream(Path, std::ios::binary) << Old;
+    std::string Said = "(no cap)";
+    if (CapAddressSpace(RoomMB << 10)) {
+      Said.clear();
+      try {
+        Form->SaveResult(Form->SaveBtn);
+      } catch (const Exception& E) {
+        Said = E.GetMessage();
+      }
+      setrlimit(RLIMIT_AS, &Before);
+    }
+    if (Said.empty()) continue;  // saved within the room
+    EXPECT_EQ(Said, Expected);
+    SaidMemory += Said == Expected;
+    std::ifstream In(Path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), Old);
+    Integer Files = 0;
+    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(Folder)) ++Files;
+    EXPECT_EQ(Files, 1);
+  }
+  EXPECT_GE(SaidMemory, 1) << "no room left the save short";
 }
 
 // Memory that runs out in an allocation or in a stream that grows (the library's own
