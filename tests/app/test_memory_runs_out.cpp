@@ -75,10 +75,12 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
 }
 
 // A result saved as JPEG 2000 where memory runs out, OpenJPEG's own allocations among them (its
-// picture, its codec, its tile data): the save says it was memory and names the file, where it
-// said no cause, and the old file stays as it was, with nothing beside it. Each save runs with
-// the address space ending RoomMB past its start (in this process: the save dialog is a window,
-// which a child has none of); a room the save fits in is no fault.
+// picture at 8 MB of room, its tile work at 24): the save says it was memory and names the file,
+// where it said no cause, and the old file stays as it was, with nothing beside it; with room
+// enough the file is written. Each save runs in a process of its own (the save dialog is a
+// window, which only a process's main thread makes) whose address space is capped and then
+// taken whole, heap and mappings alike, but for RoomMB given back: the room is the same whatever
+// the heap held.
 TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
   if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
   // A source of 1200 x 900 makes a result of some million pixels: OpenJPEG's picture alone is
@@ -91,33 +93,56 @@ TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
   const std::string Old = "the old file";
   TDialogAnswers Answers;
   Answers.FileName = Path;
-  const std::string Expected = "There is not enough memory to save the result as \"" + Path + "\".";
-  rlimit Before{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &Before), 0);
-  Integer SaidMemory = 0;
-  for (const int64_t RoomMB : {8, 24, 48, 96, 160}) {
-    SCOPED_TRACE(std::to_string(RoomMB) + " MB of room");
-    std::ofstream(Path, std::ios::binary) << Old;
-    std::string Said = "(no cap)";
-    if (CapAddressSpace(RoomMB << 10)) {
-      Said.clear();
-      try {
-        Form->SaveResult(Form->SaveBtn);
-      } catch (const Exception& E) {
-        Said = E.GetMessage();
-      }
-      setrlimit(RLIMIT_AS, &Before);
-    }
-    if (Said.empty()) continue;  // saved within the room
-    EXPECT_EQ(Said, Expected);
-    SaidMemory += Said == Expected;
+  const auto Contents = [&] {
     std::ifstream In(Path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), Old);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  const auto FilesInFolder = [&] {
     Integer Files = 0;
     for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(Folder)) ++Files;
-    EXPECT_EQ(Files, 1);
+    return Files;
+  };
+  // 1: the memory message, the old file kept alone; 2: saved, a JP2 file in its place; 3:
+  // anything else (printed); 9: no cap.
+  const auto SaveWithRoom = [&](int64_t RoomMB) {
+    std::ofstream(Path, std::ios::binary) << Old;
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    std::vector<void*> Mapped;
+    std::vector<void*> Heap;
+    Mapped.reserve(1 << 12);
+    Heap.reserve(1 << 16);
+    if (!CapAddressSpace((RoomMB + 16) << 10)) return 9;
+    while (void* Block = std::malloc(1 << 20)) Mapped.push_back(Block);
+    while (void* Block = std::malloc(1 << 14)) Heap.push_back(Block);
+    for (int64_t Room = RoomMB; Room > 0 && !Mapped.empty(); --Room) {
+      std::free(Mapped.back());
+      Mapped.pop_back();
+    }
+    std::string Said;
+    try {
+      Form->SaveResult(Form->SaveBtn);
+    } catch (const Exception& E) {
+      Said = E.GetMessage();
+    }
+    for (void* Block : Mapped) std::free(Block);
+    for (void* Block : Heap) std::free(Block);
+    const std::string Now = Contents();
+    if (Said == "There is not enough memory to save the result as \"" + Path + "\"." && Now == Old &&
+        FilesInFolder() == 1)
+      return 1;
+    if (Said.empty() && Now.compare(4, 8, "jP  \r\n\x87\n") == 0 && FilesInFolder() == 1) return 2;
+    std::fprintf(stderr, "said: %s\n", Said.c_str());
+    return 3;
+  };
+  const struct {
+    int64_t RoomMB;
+    int Outcome;
+  } Cases[] = {{8, 1}, {24, 1}, {160, 2}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.RoomMB) + " MB of room");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SaveWithRoom(C.RoomMB)), ::testing::ExitedWithCode(C.Outcome), "");
   }
-  EXPECT_GE(SaidMemory, 1) << "no room left the save short";
 }
 
 // Memory that runs out in an allocation or in a stream that grows (the library's own
