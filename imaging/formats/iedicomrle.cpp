@@ -26,7 +26,8 @@ Cardinal LE32(const Byte* P) {
   return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<Cardinal>(P[3]) << 24);
 }
 
-// The byte planes of a fragment, each unpacked to one byte a pixel (missing bytes stay 0).
+// The byte planes of a fragment of the 64-byte header at least, each unpacked to one byte a
+// pixel (missing bytes stay 0).
 class TRleFragment {
  public:
   TRleFragment(const std::vector<Byte>& Data, Int64 Pixels) : FData(Data), FPixels(Pixels) {
