@@ -306,10 +306,8 @@ void TDicomParser::Run() {
   }
   if (!FPixelsFound && FJpegPosition >= 0 && !IEIsAborting(C.Progress))
     ReadPicture(FJpegPosition, FJpegLength);
-  // A load that found no picture must not look like success; one the caller stopped is no file's
-  // fault.
-  if (FPixelsFound || FPreview || !C.Bitmap || IEIsAborting(C.Progress)) return;
-  DicomRefuse(C, "The DICOM picture has no pixel data.");
+  // A load that found no picture must not look like success.
+  if (!FPixelsFound && !FPreview && C.Bitmap) IESetAborting(C.Progress);
 }
 
 }  // namespace

@@ -315,7 +315,7 @@ struct TDicomRefusal {
 
 // The layouts of 4 x 4 frames refused with a reason of their own, built by hand: what no tool
 // writes (RLE fragments that disagree with their header, a palette without its tables, a header
-// without columns or pixel data) and a deflated data set (which dcmtk writes too).
+// without columns) and a deflated data set (which dcmtk writes too).
 inline std::vector<TDicomRefusal> DicomRefusals() {
   const auto Rle = [](Integer Samples, const std::string& Photometric, const std::vector<Byte>& Fragment) {
     TDicomBytes F(TDicomBytes::Rle);
@@ -342,8 +342,6 @@ inline std::vector<TDicomRefusal> DicomRefusals() {
        "The DICOM picture has 1 sample of 32 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
       {"no columns", Native(0, 8, "MONOCHROME2", false),
        "The DICOM picture's header says it is 0 x 4 pixels."},
-      {"no pixel data", TDicomBytes(TDicomBytes::ExplicitLittle).Picture(4, 4, 8).Bytes(),
-       "The DICOM picture has no pixel data."},
       {"deflated", Deflated.Bytes(),
        "The DICOM picture is coded in transfer syntax 1.2.840.10008.1.2.1.99, which cannot be read."},
       {"palette without tables", Native(4, 8, "PALETTE COLOR", false), NoTables},
