@@ -1,17 +1,20 @@
 #pragma once
 // The DICOM reader: one frame of a DICOM file into a TIEBitmap and every data element into the
 // parameters' DICOM tag list. Native pixel data (8, 12 packed, 16 bits; grey, palette or RGB),
-// RLE and lossless JPEG are decoded here; baseline JPEG frames go to the JPEG filter and
-// JPEG 2000 frames to the JPEG 2000 filter. Grey pictures pass through the file's rescale and
-// linear VOI window, a contrast stretch to the full range, and the MONOCHROME1 inversion.
+// RLE (8 and 16 bits; grey, 8-bit palette or RGB) and lossless JPEG are decoded here; baseline
+// JPEG frames go to the JPEG filter and JPEG 2000 frames to the JPEG 2000 filter. Grey pictures
+// pass through the file's rescale and linear VOI window, a contrast stretch to the full range,
+// and the MONOCHROME1 inversion.
 //
 // Element lengths, fragments, segments, frame counts and compressed sizes are checked against
 // the stream before anything is allocated, and a picture that cannot be read sets the abort
 // flag. A frame refused for what its header or fragment says (a frame missing or cut short, a
-// fragment whose picture is not the header's, a transfer syntax or sample layout this reader
-// does not decode) also raises EInvalidGraphic naming the reason, and hands back no picture;
-// damaged coded data only sets the flag. Files: iedicomread.cpp (elements), iedicompixels.cpp
-// (frames and native data), iedicomrle.cpp, iedicomlossless.cpp, iedicomwindow.cpp, iedicomvr.cpp.
+// fragment whose picture is not the header's, RLE segments missing or outside their fragment, a
+// palette without its tables, a transfer syntax or sample layout this reader does not decode, a
+// deflated data set among them) also raises EInvalidGraphic naming the reason, and hands back no
+// picture; damaged coded data only sets the flag. Files: iedicomread.cpp (elements),
+// iedicompixels.cpp (frames and native data), iedicomrle.cpp, iedicomlossless.cpp,
+// iedicomwindow.cpp, iedicomvr.cpp, iedicomrefusals.cpp (the reasons).
 #include <string_view>
 #include <vector>
 

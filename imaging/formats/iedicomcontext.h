@@ -54,3 +54,27 @@ void DicomFinishGrey8(TDICOMContext& C);
 void DicomRowProgress(TDICOMContext& C, Integer Row);
 // RLE fragment of Length bytes at the stream position.
 void DicomReadRLE(TDICOMContext& C, Int64 Length);
+// A colour sample of 9 to 16 stored bits stretched to 0..65535 (truncated, as dcmtk shows it).
+class TDicomColour16 {
+ public:
+  explicit TDicomColour16(Integer BitsStored) : FMax((Cardinal{1} << BitsStored) - 1) {}
+  Word operator()(Cardinal Stored) const { return static_cast<Word>((Stored & FMax) * 65535u / FMax); }
+
+ private:
+  Cardinal FMax;
+};
+
+// Refusals (iedicomrefusals.cpp): a frame refused for what its header or fragment says, before
+// any of it was decoded, sets the abort flag and raises EInvalidGraphic with the reason.
+[[noreturn]] void DicomRefuse(TDICOMContext& C, const std::string& Reason);
+// A layout of samples this reader does not decode; for "PALETTE COLOR", the tables it lacks.
+[[noreturn]] void DicomRefuseLayout(TDICOMContext& C);
+// A header without rows or columns.
+[[noreturn]] void DicomRefuseSize(TDICOMContext& C);
+// A transfer syntax this reader does not decode.
+[[noreturn]] void DicomRefuseSyntax(TDICOMContext& C);
+// "1 sample", "3 samples".
+std::string DicomCounted(Int64 Count, const char* Noun);
+// "W x H pixels of N samples", for refusals that weigh a fragment against the header.
+std::string DicomPictureWords(Int64 Width, Int64 Height, Integer Samples);
+std::string DicomHeaderPicture(const TDICOMContext& C);

@@ -22,28 +22,6 @@
 
 namespace {
 
-// A frame refused for what its header or fragment says, before any of it was decoded: no
-// picture, and the reason for the caller.
-[[noreturn]] void Refuse(TDICOMContext& C, const std::string& Reason) {
-  IESetAborting(C.Progress);
-  throw EInvalidGraphic(Reason);
-}
-
-// A layout of samples this reader does not know.
-[[noreturn]] void RefuseLayout(TDICOMContext& C) {
-  Refuse(C, Format("The DICOM picture has %d samples of %d bits a pixel (\"%s\"), which cannot be read.",
-                   {C.SamplesPerPixel, C.BitsStored, IETrim(C.Photometric)}));
-}
-
-// A picture in words, for the refusals that weigh a fragment against the header.
-std::string PictureWords(Int64 Width, Int64 Height, Integer Samples) {
-  return Format("%d x %d pixels of %d sample%s", {Width, Height, Samples, Samples == 1 ? "" : "s"});
-}
-
-std::string HeaderPicture(const TDICOMContext& C) {
-  return PictureWords(C.Columns, C.Rows, C.SamplesPerPixel);
-}
-
 constexpr char JpegBaseline[] = "1.2.840.10008.1.2.4.50";
 constexpr char JpegExtended[] = "1.2.840.10008.1.2.4.51";
 constexpr char JpegLossless[] = "1.2.840.10008.1.2.4.57";
@@ -221,6 +199,27 @@ void ReadNativeRGB(TDICOMContext& C, const Byte* Data) {
   }
 }
 
+// Three samples of 9 to 16 bits: ieRGB48, each sample stretched from its stored range.
+void ReadNativeRGB16(TDICOMContext& C, const Byte* Data) {
+  if (!AllocateOrAbort(C, ieRGB48)) return;
+  const TDicomColour16 Stretch(C.BitsStored);
+  const Integer Hi = C.LittleEndian ? 1 : 0;
+  const Int64 Plane = static_cast<Int64>(C.Columns) * C.Rows;
+  const bool Planar = C.PlanarConfiguration == 1;
+  const Int64 PixelStep = Planar ? 1 : 3;
+  const Int64 SampleStep = Planar ? Plane : 1;
+  for (Integer Y = 0; Y < C.Rows; ++Y) {
+    Word* Row = static_cast<Word*>(C.Bitmap->GetScanline(Y));
+    Int64 Red = static_cast<Int64>(Y) * C.Columns * PixelStep;
+    for (Integer X = 0; X < C.Columns; ++X, Red += PixelStep)
+      for (Integer S = 0; S < 3; ++S) {
+        const Byte* P = Data + 2 * (Red + S * SampleStep);
+        Row[3 * X + S] = Stretch(P[Hi] << 8 | P[1 - Hi]);
+      }
+    DicomRowProgress(C, Y);
+  }
+}
+
 bool HasPalette(const TDICOMContext& C) {
   return !C.LutRed.empty() && !C.LutGreen.empty() && !C.LutBlue.empty();
 }
@@ -242,8 +241,10 @@ void ReadNative(TDICOMContext& C) {
     ReadNative8(C, Data.data());
   else if (C.SamplesPerPixel == 3 && C.BitsStored <= 8 && C.BytesPerSample == 1)
     ReadNativeRGB(C, Data.data());
+  else if (C.SamplesPerPixel == 3 && C.BitsStored >= 9 && C.BitsStored <= 16 && C.BytesPerSample == 2)
+    ReadNativeRGB16(C, Data.data());
   else
-    RefuseLayout(C);
+    DicomRefuseLayout(C);
 }
 
 // The fragment of Length bytes (0: up to the end of the stream) in memory.
@@ -259,15 +260,15 @@ void ReadJpeg(TDICOMContext& C, Int64 Length) {
   // decoded at its own claim (a picture of one pixel became one of 10000 x 10000).
   TJpegFrameSize Frame;
   if (JpegReadFrame(&Memory, nullptr, Frame) && (Frame.Width != C.Columns || Frame.Height != C.Rows))
-    Refuse(C, Format("The DICOM picture's JPEG fragment is of %d x %d pixels, where its header says %s.",
-                     {Frame.Width, Frame.Height, HeaderPicture(C)}));
+    DicomRefuse(C, Format("The DICOM picture's JPEG fragment is of %d x %d pixels, where its header says %s.",
+                          {Frame.Width, Frame.Height, DicomHeaderPicture(C)}));
   TIOParamsVals Params;
   // Grey frames stay ie8g so that the window works on every sample.
   JpegReadStream(&Memory, nullptr, C.Bitmap, Params, C.Progress, false, false, false, false, false, false, -1,
                  C.SamplesPerPixel == 1);
   if (IEIsAborting(C.Progress) && Params.JpegWarningCode == JpegScanBoundCode)
-    Refuse(C,
-           Format("The DICOM picture's JPEG fragment is refused: %s.", {JpegMessageText(JpegScanBoundCode)}));
+    DicomRefuse(
+        C, Format("The DICOM picture's JPEG fragment is refused: %s.", {JpegMessageText(JpegScanBoundCode)}));
   if (!IEIsAborting(C.Progress) && C.SamplesPerPixel == 1 && C.Bitmap->GetPixelFormat() == ie8g)
     DicomFinishGrey8(C);
 }
@@ -282,8 +283,8 @@ void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
     const Integer Channels = Claim.PaletteChannels > 0 ? Claim.PaletteChannels : Claim.Components;
     if (Claim.Width != C.Columns || Claim.Height != C.Rows || Channels != C.SamplesPerPixel ||
         (Claim.BoxWidth != 0 && (Claim.BoxWidth != C.Columns || Claim.BoxHeight != C.Rows)))
-      Refuse(C, Format("The DICOM picture's JPEG 2000 fragment is of %s, where its header says %s.",
-                       {PictureWords(Claim.Width, Claim.Height, Channels), HeaderPicture(C)}));
+      DicomRefuse(C, Format("The DICOM picture's JPEG 2000 fragment is of %s, where its header says %s.",
+                            {DicomPictureWords(Claim.Width, Claim.Height, Channels), DicomHeaderPicture(C)}));
   }
   TIOParamsVals Params;
   Jpeg2000ReadStream(&Memory, C.Bitmap, Params, false, C.Progress);
@@ -302,9 +303,10 @@ void ReadLosslessJpeg(TDICOMContext& C, Int64 Length) {
     return;
   }
   if (Image.Components != C.SamplesPerPixel || (Image.Components == 3 && Image.Precision > 8))
-    Refuse(C, Format("The DICOM picture's lossless JPEG fragment is of %d samples of %d bits, where its "
-                     "header says %d samples.",
-                     {Image.Components, Image.Precision, C.SamplesPerPixel}));
+    DicomRefuse(C,
+                Format("The DICOM picture's lossless JPEG fragment is of %s of %s, where its header says %s.",
+                       {DicomCounted(Image.Components, "sample"), DicomCounted(Image.Precision, "bit"),
+                        DicomCounted(C.SamplesPerPixel, "sample")}));
   C.Columns = Image.Width;
   C.Rows = Image.Height;
   const bool Deep = Image.Precision > 8;
@@ -371,15 +373,16 @@ void DicomReadPixels(TDICOMContext& C) {
   Int64 Length = 0;
   const bool Encapsulated = PeekItemTag(S);
   const auto RefuseMissing = [&] {
-    Refuse(C,
-           Format("The DICOM picture's frame %d is missing or runs past the end of the file.", {Frame + 1}));
+    DicomRefuse(
+        C, Format("The DICOM picture's frame %d is missing or runs past the end of the file.", {Frame + 1}));
   };
   if (Encapsulated) {
     if (!LocateFragment(C, Frame, Length)) RefuseMissing();
   } else if (Coding == TDicomCoding::Native) {
     const Int64 FrameBytes = NativeFrameBytes(C);
     const Int64 Left = C.StreamSize - S->GetPosition();
-    if (FrameBytes <= 0) RefuseLayout(C);
+    if (C.Columns <= 0 || C.Rows <= 0) DicomRefuseSize(C);
+    if (FrameBytes <= 0) DicomRefuseLayout(C);
     if (FrameBytes > Left || Frame > (Left - FrameBytes) / FrameBytes) RefuseMissing();
     S->Seek(static_cast<Int64>(Frame) * FrameBytes, soCurrent);
     Length = FrameBytes;
@@ -388,10 +391,6 @@ void DicomReadPixels(TDICOMContext& C) {
     Length = C.PixelDataLength > 0 ? C.PixelDataLength : 0;
   }
   if (Length > C.StreamSize - S->GetPosition()) RefuseMissing();
-  const auto RefuseCoding = [&] {
-    Refuse(C, Format("The DICOM picture is coded in transfer syntax %s, which cannot be read.",
-                     {IETrim(C.TransferSyntax)}));
-  };
   switch (Coding) {
     case TDicomCoding::Jpeg:
       ReadJpeg(C, Length);
@@ -407,10 +406,10 @@ void DicomReadPixels(TDICOMContext& C) {
       break;
     case TDicomCoding::Native:
       // Encapsulated data of a syntax this reader does not decode is not native data.
-      if (Encapsulated) RefuseCoding();
+      if (Encapsulated) DicomRefuseSyntax(C);
       ReadNative(C);
       break;
     case TDicomCoding::Unsupported:
-      RefuseCoding();
+      DicomRefuseSyntax(C);
   }
 }

@@ -24,6 +24,7 @@ namespace {
 constexpr Integer DicomPreambleSize = 128;
 constexpr Integer DicomReadBufferSize = 8192;
 constexpr char BigEndianSyntax[] = "1.2.840.10008.1.2.2";
+constexpr char DeflatedSyntax[] = "1.2.840.10008.1.2.1.99";
 constexpr Integer LutEntries = 65536;
 
 Word Swap16(Word V) {
@@ -98,9 +99,11 @@ class TDicomParser {
   // Length: the bytes of Data read, fewer than the element claims where the stream ends.
   void Interpret(const TDicomElement& E, const Byte* Data, Integer Length, Integer Number);
   void ReadPicture(Int64 Position, Int64 Length);
+  bool AtDeflatedDataSet(Int64 Start, Word Group) const;
 
   TDICOMContext& C;
   bool FPreview;
+  Int64 FMetaEnd = -1;  // where the file meta group's length says the data set starts
   bool FPixelsFound = false;
   Int64 FJpegPosition = -1;
   Int64 FJpegLength = -1;
@@ -169,6 +172,10 @@ void TDicomParser::ReadValue(const TDicomElement& E) {
 }
 
 void TDicomParser::Interpret(const TDicomElement& E, const Byte* Data, Integer Length, Integer Number) {
+  if (E.Group == 2 && E.Element == 0x0000 && Length == 4) {
+    FMetaEnd = C.Stream->GetPosition() + static_cast<Cardinal>(Number);
+    return;
+  }
   if (E.Group == 2 && E.Element == 0x0010) {
     C.TransferSyntax = ValueText(Data, Length);
     if (C.TransferSyntax == BigEndianSyntax) C.LittleEndian = false;
@@ -259,6 +266,13 @@ void TDicomParser::ReadPicture(Int64 Position, Int64 Length) {
   if (!FPreview && C.Bitmap) DicomReadPixels(C);
 }
 
+// The data set after the file meta group is deflated: none of it is elements to parse. Without
+// the group's length, its first element outside group 0002 tells.
+bool TDicomParser::AtDeflatedDataSet(Int64 Start, Word Group) const {
+  if (C.TransferSyntax != DeflatedSyntax) return false;
+  return FMetaEnd >= 0 ? Start >= FMetaEnd : Group != 2;
+}
+
 void TDicomParser::Run() {
   TStream* S = C.Stream;
   std::array<Byte, 4> Magic{};
@@ -266,7 +280,14 @@ void TDicomParser::Run() {
   if (!ReadExact(S, Magic.data(), 4) || std::memcmp(Magic.data(), "DICM", 4) != 0) S->SetPosition(0);
   TDicomElement E;
   while (!IEIsAborting(C.Progress) && S->GetPosition() < C.StreamSize) {
-    if (!ReadHeader(E)) break;
+    const Int64 Start = S->GetPosition();
+    const bool HeaderRead = ReadHeader(E);
+    // Deflated bytes need not even make a whole header.
+    if (AtDeflatedDataSet(Start, HeaderRead ? E.Group : 0)) {
+      if (!FPreview && C.Bitmap) DicomRefuseSyntax(C);
+      break;
+    }
+    if (!HeaderRead) break;
     if (E.Group == 0x7FE0 && E.Element == 0x0010) {
       const Int64 Position = S->GetPosition();
       std::array<Byte, 4> Peek{};

@@ -10,6 +10,7 @@
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
+#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -18,46 +19,56 @@ constexpr Integer RleHeaderSize = 64;
 constexpr Integer RleMaxSegments = 15;
 // Two bytes of a repeat packet give 128 bytes: no segment can give more a byte.
 constexpr Int64 RleMostBytesPerByte = 64;
+// Segments of the layouts read here: three samples of two bytes.
+constexpr Integer RleMostPlanes = 6;
 
 Cardinal LE32(const Byte* P) {
   return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<Cardinal>(P[3]) << 24);
 }
 
-// The byte planes of a fragment, each unpacked to one byte a pixel (missing bytes stay 0).
+// The byte planes of a fragment of the 64-byte header at least, each unpacked to one byte a
+// pixel (missing bytes stay 0).
 class TRleFragment {
  public:
   TRleFragment(const std::vector<Byte>& Data, Int64 Pixels) : FData(Data), FPixels(Pixels) {
-    if (Data.size() < RleHeaderSize) return;
     FCount = static_cast<Integer>(std::min<Cardinal>(LE32(Data.data()), RleMaxSegments));
     for (Integer I = 0; I < FCount; ++I) FOffsets[I] = LE32(Data.data() + 4 + 4 * I);
   }
   Integer GetCount() const { return FCount; }
-  // Segment Index (0-based) unpacked; empty when its offsets lie outside the fragment.
-  std::vector<Byte> Plane(Integer Index) const {
-    const Int64 Size = static_cast<Int64>(FData.size());
+  // Whether segment Index (0-based) lies after the header and within the fragment.
+  bool Within(Integer Index) const {
     const Int64 Start = FOffsets[Index];
-    const Int64 End = Index + 1 < FCount ? FOffsets[Index + 1] : Size;
-    if (Start < RleHeaderSize || Start >= End || End > Size) return {};
+    return Start >= RleHeaderSize && Start < End(Index) && End(Index) <= static_cast<Int64>(FData.size());
+  }
+  // Segment Index unpacked; it lies within the fragment.
+  std::vector<Byte> Plane(Integer Index) const {
     std::vector<Byte> Out(static_cast<size_t>(FPixels), 0);
-    DicomUnpackRLE(FData.data() + Start, static_cast<Integer>(End - Start), Out.data(),
+    const Int64 Start = FOffsets[Index];
+    DicomUnpackRLE(FData.data() + Start, static_cast<Integer>(End(Index) - Start), Out.data(),
                    static_cast<Integer>(FPixels));
     return Out;
   }
 
  private:
+  Int64 End(Integer Index) const {
+    return Index + 1 < FCount ? FOffsets[Index + 1] : static_cast<Int64>(FData.size());
+  }
   const std::vector<Byte>& FData;
   Int64 FPixels;
   Integer FCount = 0;
   std::array<Int64, RleMaxSegments> FOffsets{};
 };
 
-bool ReadPlanes(const TRleFragment& Fragment, Integer Count, std::vector<Byte> (&Planes)[3]) {
-  if (Fragment.GetCount() < Count) return false;
-  for (Integer I = 0; I < Count; ++I) {
-    Planes[I] = Fragment.Plane(I);
-    if (Planes[I].empty()) return false;
-  }
-  return true;
+// The segments the header's layout needs: each present and within the fragment, else the
+// refusal says which is not.
+void CheckSegments(TDICOMContext& C, const TRleFragment& Fragment, Integer Count, Int64 Length) {
+  if (Fragment.GetCount() < Count)
+    DicomRefuse(C, Format("The DICOM picture's RLE fragment has %s, where its header's %s need %d.",
+                          {DicomCounted(Fragment.GetCount(), "segment"), DicomHeaderPicture(C), Count}));
+  for (Integer I = 0; I < Count; ++I)
+    if (!Fragment.Within(I))
+      DicomRefuse(C, Format("The DICOM picture's RLE segment %d lies outside its fragment of %s.",
+                            {I + 1, DicomCounted(Length, "byte")}));
 }
 
 }  // namespace
@@ -87,7 +98,36 @@ Integer DicomUnpackRLE(const Byte* Data, Integer DataLength, Byte* Out, Integer 
 void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   if (Length == 0) Length = C.StreamSize - C.Stream->GetPosition();
   const Int64 Pixels = static_cast<Int64>(C.Columns) * C.Rows;
-  if (Length < RleHeaderSize || Pixels <= 0 || IEClaimExceedsData(Pixels, 1, Length, RleMostBytesPerByte)) {
+  if (Pixels <= 0) DicomRefuseSize(C);
+  if (Length < RleHeaderSize)
+    DicomRefuse(C, Format("The DICOM picture's RLE fragment is of %s, shorter than its header of %d.",
+                          {DicomCounted(Length, "byte"), RleHeaderSize}));
+  if (IEClaimExceedsData(Pixels, 1, Length, RleMostBytesPerByte))
+    DicomRefuse(C, Format("The DICOM picture's RLE fragment of %s cannot hold the %s its header says.",
+                          {DicomCounted(Length, "byte"), DicomHeaderPicture(C)}));
+  const bool Palette = DicomIsPaletteColor(C);
+  // Each sample is one segment a byte, the high byte first: an 8-bit sample held in 16 bits is
+  // its second segment.
+  const Integer Step = C.BytesPerSample;
+  const bool Narrow = C.BitsStored <= 8 && (Step == 1 || Step == 2);
+  const bool Wide = C.BitsStored >= 9 && C.BitsStored <= 16 && Step == 2;
+  enum { Grey8, Palette8, Grey16, Rgb, Rgb16 } Layout;
+  TIEPixelFormat Format = ie8g;
+  if (C.SamplesPerPixel == 1 && Narrow && Palette && !C.LutRed.empty() && !C.LutGreen.empty() &&
+      !C.LutBlue.empty())
+    Layout = Palette8, Format = ie24RGB;
+  else if (C.SamplesPerPixel == 1 && Narrow && !Palette)
+    Layout = Grey8;
+  else if (C.SamplesPerPixel == 1 && Wide && !Palette)
+    Layout = Grey16, Format = ie16g;
+  else if (C.SamplesPerPixel == 3 && Narrow)
+    Layout = Rgb, Format = ie24RGB;
+  else if (C.SamplesPerPixel == 3 && Wide)
+    Layout = Rgb16, Format = ieRGB48;
+  else
+    DicomRefuseLayout(C);
+  // The planes are as large as the picture: the limits come before either.
+  if (!IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format])) {
     IESetAborting(C.Progress);
     return;
   }
@@ -97,55 +137,57 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
     return;
   }
   const TRleFragment Fragment(Data, Pixels);
-  const bool Palette = DicomIsPaletteColor(C);
-  std::vector<Byte> Planes[3];
-  enum { Grey8, Palette8, Grey16, Rgb } Layout;
-  Integer PlaneCount = 1;
-  TIEPixelFormat Format = ie8g;
-  if (C.SamplesPerPixel == 1 && C.BitsStored <= 8 && Palette && !C.LutRed.empty() && !C.LutGreen.empty() &&
-      !C.LutBlue.empty())
-    Layout = Palette8, Format = ie24RGB;
-  else if (C.SamplesPerPixel == 1 && C.BitsStored <= 8 && !Palette)
-    Layout = Grey8;
-  else if (C.SamplesPerPixel == 1 && C.BitsStored >= 9 && C.BitsStored <= 16 && !Palette)
-    Layout = Grey16, PlaneCount = 2, Format = ie16g;
-  else if (C.SamplesPerPixel == 3 && C.BitsStored <= 8)
-    Layout = Rgb, PlaneCount = 3, Format = ie24RGB;
-  else
-    Layout = Grey8, PlaneCount = 0;  // a layout this reader does not know
-  // The planes are as large as the picture: the limits come before either.
-  if (PlaneCount == 0 || !IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format]) ||
-      !ReadPlanes(Fragment, PlaneCount, Planes) ||
-      !IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) {
+  const Integer Segments = C.SamplesPerPixel * Step;
+  CheckSegments(C, Fragment, Segments, Length);
+  // 8-bit layouts need no high bytes.
+  std::vector<Byte> Planes[RleMostPlanes];
+  for (Integer I = 0; I < Segments; ++I)
+    if (Wide || I % Step == Step - 1) Planes[I] = Fragment.Plane(I);
+  if (!IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) {
     IESetAborting(C.Progress);
     return;
   }
+  const TDicomColour16 Stretch(Layout == Rgb16 ? C.BitsStored : 16);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     const size_t First = static_cast<size_t>(Y) * C.Columns;
-    Byte* Row = static_cast<Byte*>(C.Bitmap->GetScanline(Y));
-    const Byte* P0 = Planes[0].data() + First;
-    const Byte* P1 = PlaneCount > 1 ? Planes[1].data() + First : nullptr;
-    const Byte* P2 = PlaneCount > 2 ? Planes[2].data() + First : nullptr;
+    void* Row = C.Bitmap->GetScanline(Y);
+    const auto High = [&](Integer Sample) { return Planes[Sample * Step].data() + First; };
+    const auto Low = [&](Integer Sample) { return Planes[Sample * Step + Step - 1].data() + First; };
+    const Byte* P0 = Low(0);
     switch (Layout) {
       case Grey8:
-        std::copy(P0, P0 + C.Columns, Row);
+        std::copy(P0, P0 + C.Columns, static_cast<Byte*>(Row));
         break;
       case Palette8:
         for (Integer X = 0; X < C.Columns; ++X) {
-          Row[3 * X] = static_cast<Byte>(C.LutBlue[P0[X]] / 257);
-          Row[3 * X + 1] = static_cast<Byte>(C.LutGreen[P0[X]] / 257);
-          Row[3 * X + 2] = static_cast<Byte>(C.LutRed[P0[X]] / 257);
+          Byte* Out = static_cast<Byte*>(Row) + 3 * X;
+          Out[0] = static_cast<Byte>(C.LutBlue[P0[X]] / 257);
+          Out[1] = static_cast<Byte>(C.LutGreen[P0[X]] / 257);
+          Out[2] = static_cast<Byte>(C.LutRed[P0[X]] / 257);
         }
         break;
       case Grey16:
         for (Integer X = 0; X < C.Columns; ++X)
-          reinterpret_cast<Word*>(Row)[X] = static_cast<Word>(P0[X] << 8 | P1[X]);
+          static_cast<Word*>(Row)[X] = static_cast<Word>(High(0)[X] << 8 | P0[X]);
         break;
-      case Rgb:
+      case Rgb: {
+        const Byte* Green = Low(1);
+        const Byte* Blue = Low(2);
         for (Integer X = 0; X < C.Columns; ++X) {
-          Row[3 * X] = P2[X];
-          Row[3 * X + 1] = P1[X];
-          Row[3 * X + 2] = P0[X];
+          Byte* Out = static_cast<Byte*>(Row) + 3 * X;
+          Out[0] = Blue[X];
+          Out[1] = Green[X];
+          Out[2] = P0[X];
+        }
+        break;
+      }
+      case Rgb16:
+        // Red, green and blue each as a high then a low byte plane.
+        for (Integer S = 0; S < 3; ++S) {
+          const Byte* Hi = High(S);
+          const Byte* Lo = Low(S);
+          Word* Out = static_cast<Word*>(Row) + S;
+          for (Integer X = 0; X < C.Columns; ++X) Out[3 * X] = Stretch(Hi[X] << 8 | Lo[X]);
         }
         break;
     }

@@ -33,7 +33,8 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
 // stream. J2000ColorSpace 0 writes grey, 1 and 2 RGB (with the alpha channel as a fourth
 // component when it is not fully opaque); samples have BitsPerSample bits (1 for ie1g).
 // J2000Rate is the coded size as a fraction of the uncompressed size (1 or more: lossless);
-// J2000ProgressionOrder 0 is LRCP, 1 RLCP.
+// J2000ProgressionOrder 0 is LRCP, 1 RLCP. Memory that runs out, the coder's own included, raises
+// std::bad_alloc; any other failure sets the abort flag.
 void Jpeg2000WriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, Integer Format,
                          TIEIOProgress& Progress);
 

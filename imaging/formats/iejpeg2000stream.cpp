@@ -1,7 +1,9 @@
 #include "imaging/formats/iejpeg2000stream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
+#include <string_view>
 
 #include "imaging/io/iereadlimits.h"
 #include "platform/system/Streams.h"
@@ -29,11 +31,25 @@ OPJ_SIZE_T MoveInPieces(OPJ_SIZE_T Count, TMove Move) {
 
 void QuietMessage(const char*, void*) {}
 
-void FailureMessage(const char*, void* Data) {
-  *static_cast<bool*>(Data) = true;
+bool ContainsNoCase(std::string_view Text, std::string_view Word) {
+  return std::search(Text.begin(), Text.end(), Word.begin(), Word.end(), [](char A, char B) {
+           return std::tolower(static_cast<unsigned char>(A)) == B;
+         }) != Text.end();
+}
+
+// OpenJPEG says where its allocations fail ("Not enough memory ...", "Error allocating ...");
+// nothing here allocates, as memory may just have run out.
+bool SpeaksOfMemory(std::string_view Message) {
+  return ContainsNoCase(Message, "memory") || ContainsNoCase(Message, "allocat");
 }
 
 }  // namespace
+
+void TJpeg2000Codec::FailureMessage(const char* Message, void* Data) {
+  auto* Self = static_cast<TJpeg2000Codec*>(Data);
+  Self->FFailed = true;
+  if (Message && SpeaksOfMemory(Message)) Self->FOutOfMemory = true;
+}
 
 TJpeg2000Stream::TJpeg2000Stream(TStream* Stream, bool Input)
     : FStream(Stream), FStart(Stream->GetPosition()) {
@@ -74,10 +90,11 @@ OPJ_SIZE_T TJpeg2000Stream::Jpeg2000StreamWrite(void* Buffer, OPJ_SIZE_T Count, 
     const OPJ_SIZE_T Done = MoveInPieces(Count, [&](OPJ_SIZE_T At, Integer Piece) {
       return Self->FStream->Write(static_cast<const Byte*>(Buffer) + At, Piece);
     });
-    return Done == Count ? Done : TransferFailed;
+    if (Done == Count) return Done;
   } catch (...) {
-    return TransferFailed;
   }
+  Self->FWriteFailed = true;
+  return TransferFailed;
 }
 
 OPJ_OFF_T TJpeg2000Stream::Jpeg2000StreamSkip(OPJ_OFF_T Count, void* Data) {
@@ -103,10 +120,11 @@ OPJ_BOOL TJpeg2000Stream::Jpeg2000StreamSeek(OPJ_OFF_T Offset, void* Data) {
 
 TJpeg2000Codec::TJpeg2000Codec(opj_codec_t* Handle) : FHandle(Handle) {
   if (!FHandle) {
-    FFailed = true;
+    // OpenJPEG makes a codec of a known kind unless its allocation fails.
+    FFailed = FOutOfMemory = true;
     return;
   }
-  opj_set_error_handler(FHandle, FailureMessage, &FFailed);
+  opj_set_error_handler(FHandle, FailureMessage, this);
   opj_set_warning_handler(FHandle, QuietMessage, nullptr);
   opj_set_info_handler(FHandle, QuietMessage, nullptr);
 }

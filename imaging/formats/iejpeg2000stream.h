@@ -18,11 +18,14 @@ class TJpeg2000Stream {
   TJpeg2000Stream(const TJpeg2000Stream&) = delete;
   TJpeg2000Stream& operator=(const TJpeg2000Stream&) = delete;
   opj_stream_t* Get() const { return FHandle; }
+  // A write of the codec's that did not go through whole.
+  bool GetWriteFailed() const { return FWriteFailed; }
 
  private:
   TStream* FStream;
   Int64 FStart;
   opj_stream_t* FHandle = nullptr;
+  bool FWriteFailed = false;
 
   static OPJ_SIZE_T Jpeg2000StreamRead(void* Buffer, OPJ_SIZE_T Count, void* Data);
   static OPJ_SIZE_T Jpeg2000StreamWrite(void* Buffer, OPJ_SIZE_T Count, void* Data);
@@ -30,7 +33,8 @@ class TJpeg2000Stream {
   static OPJ_BOOL Jpeg2000StreamSeek(OPJ_OFF_T Offset, void* Data);
 };
 
-// A decoder or encoder; any error message of the codec marks it failed.
+// A decoder or encoder; any error message of the codec marks it failed, and one about memory
+// marks it out of memory.
 class TJpeg2000Codec {
  public:
   explicit TJpeg2000Codec(opj_codec_t* Handle);
@@ -39,10 +43,13 @@ class TJpeg2000Codec {
   TJpeg2000Codec& operator=(const TJpeg2000Codec&) = delete;
   opj_codec_t* Get() const { return FHandle; }
   bool GetFailed() const { return FFailed; }
+  bool GetOutOfMemory() const { return FOutOfMemory; }
 
  private:
+  static void FailureMessage(const char* Message, void* Data);
   opj_codec_t* FHandle;
   bool FFailed = false;
+  bool FOutOfMemory = false;
 };
 
 // Owns an OpenJPEG image.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -130,17 +131,24 @@ void Jpeg2000WriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   }
   const bool WithAlpha = Space != 0 && Bitmap->HasAlphaChannel() && !Bitmap->GetAlphaChannel()->GetFull();
   const OPJ_UINT32 Count = Space == 0 ? 1 : (WithAlpha ? 4 : 3);
+  // With the picture checked, OpenJPEG fails to make its image, codec or stream only for memory:
+  // said as the other writers' allocations are, so that the save names the cause.
   const std::unique_ptr<opj_image_t, TJpeg2000ImageDeleter> Image(CreateImage(Width, Height, Bits, Count));
-  if (!Image || !FillComponents(Bitmap, *Image, Bits, Progress)) {
+  if (!Image) throw std::bad_alloc();
+  if (!FillComponents(Bitmap, *Image, Bits, Progress)) {
     IESetAborting(Progress);
     return;
   }
   opj_cparameters_t Parameters = EncoderParameters(IOParams, *Image);
   TJpeg2000Codec Codec(opj_create_compress(Format == 1 ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
   TJpeg2000Stream Target(Stream, false);
-  const bool Written = Target.Get() && !Codec.GetFailed() &&
-                       opj_setup_encoder(Codec.Get(), &Parameters, Image.get()) &&
+  if (!Target.Get() || Codec.GetOutOfMemory()) throw std::bad_alloc();
+  const bool Written = opj_setup_encoder(Codec.Get(), &Parameters, Image.get()) &&
                        opj_start_compress(Codec.Get(), Image.get(), Target.Get()) &&
                        opj_encode(Codec.Get(), Target.Get()) && opj_end_compress(Codec.Get(), Target.Get());
+  // The encoder says in words why it fails, except where some of its allocations fail: a
+  // failure without a word, every write gone through, is memory too.
+  if (Codec.GetOutOfMemory() || (!Written && !Codec.GetFailed() && !Target.GetWriteFailed()))
+    throw std::bad_alloc();
   if (!Written || Codec.GetFailed()) IESetAborting(Progress);
 }

@@ -16,6 +16,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
+#include "tests/imaging/formats/DicomTestSupport.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
@@ -241,6 +242,45 @@ TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
   EXPECT_EQ(Said, "The picture \"ycbcr.tif\" could not be loaded.");
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
+}
+
+// A DICOM frame the reader refuses says why, whatever layout, fragment or transfer syntax it is
+// refused for, and the source stays. dcmtk's files (Debian package
+// dcmtk) are among them: a deflated data set, which it writes and reads, is refused by its
+// syntax; 16-bit RGB, RLE-coded by dcmcrle, loads.
+TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
+  LoadUniform(90, 60, Rgb(1, 2, 3));
+  const std::string Name = SourceFileName;
+  const Integer Width = SourceBitmap->GetWidth();
+  std::vector<TDicomRefusal> Cases = DicomRefusals();
+  TDicomFolder Folder;
+  TDicomSource Rgb16;
+  Rgb16.SamplesPerPixel = 3;
+  Rgb16.Photometric = "RGB";
+  std::vector<Integer> Words;
+  for (Integer I = 0; I < Rgb16.Columns * Rgb16.Rows * 3; ++I) Words.push_back(I * 211 % 4096);
+  Rgb16.SetWords(Words);
+  const bool Dcmtk = DicomToolsPresent();
+  if (Dcmtk) {
+    const std::string Native = MakeDicom(Folder, "rgb16.dcm", Rgb16);
+    const std::string Deflated = ConvertDicom("dcmconv", "+td", Native, Folder / "deflated.dcm");
+    std::ifstream In(Deflated, std::ios::binary);
+    Cases.push_back(
+        {"dcmtk's deflated file",
+         {std::istreambuf_iterator<char>(In), {}},
+         "The DICOM picture is coded in transfer syntax 1.2.840.10008.1.2.1.99, which cannot be read."});
+  }
+  for (const TDicomRefusal& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Said = Load(WriteFile("refused.dcm", C.Bytes));
+    EXPECT_EQ(Said, C.Reason);
+    EXPECT_EQ(SourceFileName, Name);
+    EXPECT_EQ(SourceBitmap->GetWidth(), Width);
+  }
+  if (!Dcmtk) GTEST_SKIP() << "dcmtk (Debian package dcmtk) is not installed";
+  const std::string Rle = ConvertDicom("dcmcrle", "", Folder / "rgb16.dcm", Folder / "rgb16_rle.dcm");
+  EXPECT_EQ(Load(Rle), "");
+  EXPECT_EQ(SourceFileName, Rle);
 }
 
 // Drawings whose clipping regions once took gigabytes and ended the load on an allocation

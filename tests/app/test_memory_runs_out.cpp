@@ -2,7 +2,10 @@
 // allocation.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "AppTestSupport.h"
 #include "app/UserFileSaves.h"
+#include "platform/system/Files.h"
 #include "tests/support/ChildPeakMemory.h"
 
 namespace {
@@ -62,6 +66,65 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
     }
   }
   EXPECT_GE(BitmapsRefused, 1) << "no cap left the bitmaps short";
+}
+
+// A result saved as JPEG 2000 where memory runs out, OpenJPEG's own allocations among them (its
+// picture at 8 MB of room, its tile work at 24): the save says it was memory and names the file,
+// where it said no cause, and the old file stays as it was, with nothing beside it; with room
+// enough the file is written. Each save runs in a process of its own (the save dialog is a
+// window, which only a process's main thread makes) whose address space is capped and then
+// taken whole but for RoomMB given back: the room is the same whatever the heap held.
+TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
+  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  // A source of 1200 x 900 makes a result of some million pixels: OpenJPEG's picture alone is
+  // 12 bytes a pixel.
+  LoadUniform(1200, 900, Rgb(70, 80, 90));
+  ASSERT_TRUE(HasResult());
+  const std::string Folder = ResultsDir + "/jp2";
+  ASSERT_TRUE(ForceDirectories(Folder));
+  const std::string Path = ToNativePath(Folder + "/keep.jp2");
+  const std::string Old = "the old file";
+  TDialogAnswers Answers;
+  Answers.FileName = Path;
+  const auto Contents = [&] {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  const auto FilesInFolder = [&] {
+    Integer Files = 0;
+    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(Folder)) ++Files;
+    return Files;
+  };
+  // 1: the memory message, the old file kept alone; 2: saved, a JP2 file in its place; 3:
+  // anything else (printed); 9: no cap.
+  const auto SaveWithRoom = [&](int64_t RoomMB) {
+    std::ofstream(Path, std::ios::binary) << Old;
+    if (!CapAddressSpace((RoomMB + 16) << 10)) return 9;
+    TTakenMemory Taken = TakeMemoryLeaving(RoomMB);
+    std::string Said;
+    try {
+      Form->SaveResult(Form->SaveBtn);
+    } catch (const Exception& E) {
+      Said = E.GetMessage();
+    }
+    Taken.clear();
+    const std::string Now = Contents();
+    if (Said == "There is not enough memory to save the result as \"" + Path + "\"." && Now == Old &&
+        FilesInFolder() == 1)
+      return 1;
+    if (Said.empty() && Now.compare(4, 8, "jP  \r\n\x87\n") == 0 && FilesInFolder() == 1) return 2;
+    std::fprintf(stderr, "said: %s\n", Said.c_str());
+    return 3;
+  };
+  const struct {
+    int64_t RoomMB;
+    int Outcome;
+  } Cases[] = {{8, 1}, {24, 1}, {160, 2}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.RoomMB) + " MB of room");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SaveWithRoom(C.RoomMB)), ::testing::ExitedWithCode(C.Outcome), "");
+  }
 }
 
 // Memory that runs out in an allocation or in a stream that grows (the library's own

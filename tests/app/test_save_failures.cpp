@@ -70,7 +70,9 @@ struct TSavedKind {
 }  // namespace
 
 TEST_F(TSaveFailuresTest, AFailedSaveNamesTheFileAndTheCauseAndKeepsTheOldFile) {
+  // JPEG 2000 too: its coder's failed write is no shortage of memory.
   const TSavedKind Kinds[] = {{"result", "old.jpg", &TSaveFailuresTest::SaveResult},
+                              {"result", "old.jp2", &TSaveFailuresTest::SaveResult},
                               {"movie", "old.avi", &TSaveFailuresTest::SaveMovie},
                               {"project", "old.prj", &TSaveFailuresTest::SaveProject}};
   const struct {
@@ -82,9 +84,9 @@ TEST_F(TSaveFailuresTest, AFailedSaveNamesTheFileAndTheCauseAndKeepsTheOldFile) 
   const std::string Old = "the old file";
   for (const TSavedKind& Kind : Kinds) {
     for (const auto& P : Places) {
-      SCOPED_TRACE(std::string(Kind.What) + ", " + P.Name);
+      SCOPED_TRACE(std::string(Kind.File) + ", " + P.Name);
       const std::string Folder =
-          ResultsDir + "/" + Kind.What + "-" + std::to_string(static_cast<int>(P.Place));
+          ResultsDir + "/" + Kind.File + "-" + std::to_string(static_cast<int>(P.Place));
       const std::string Path = Folder + "/" + Kind.File;
       ASSERT_TRUE(ForceDirectories(Folder));
       std::ofstream(Path, std::ios::binary) << Old;

@@ -305,3 +305,57 @@ inline std::vector<Byte> RleFragment(const std::vector<std::vector<Byte>>& Plane
   }
   return F;
 }
+
+// A file the reader refuses for what its header or fragment says, and the reason it gives.
+struct TDicomRefusal {
+  std::string Name;
+  std::vector<Byte> Bytes;
+  std::string Reason;
+};
+
+// The layouts of 4 x 4 frames refused with a reason of their own, built by hand: what no tool
+// writes (RLE fragments that disagree with their header, a palette without its tables, a header
+// without columns) and a deflated data set (which dcmtk writes too).
+inline std::vector<TDicomRefusal> DicomRefusals() {
+  const auto Rle = [](Integer Samples, const std::string& Photometric, const std::vector<Byte>& Fragment) {
+    TDicomBytes F(TDicomBytes::Rle);
+    F.Picture(4, 4, 8, Samples, 1, Photometric).Fragments({}, {Fragment});
+    return F.Bytes();
+  };
+  const std::vector<Byte> Plane(16, 7);
+  std::vector<Byte> SegmentPastTheEnd = RleFragment({Plane});
+  SegmentPastTheEnd[4] = 0x88, SegmentPastTheEnd[5] = 0x13;  // 5000
+  const auto Native = [](Integer Columns, Integer Bits, const std::string& Photometric, bool RedTable) {
+    TDicomBytes F(TDicomBytes::ExplicitLittle);
+    F.Picture(Columns, 4, Bits, 1, 1, Photometric);
+    if (RedTable) F.Element(0x0028, 0x1201, "OW", std::string(512, '\1'));
+    return F.NativePixels(std::vector<Byte>(64, 1)).Bytes();
+  };
+  // The meta group, then bytes as deflate codes elements; no group length, so the first element
+  // outside the group tells where the data set starts.
+  TDicomBytes Deflated("1.2.840.10008.1.2.1.99");
+  Deflated.Append(std::string("\x63\x60\x60\xd0\x62\x60", 6));
+  const std::string NoTables =
+      "The DICOM picture is in \"PALETTE COLOR\", but its red, green and blue palette tables are missing.";
+  return {
+      {"one sample of 32 bits", Native(2, 32, "MONOCHROME2", false),
+       "The DICOM picture has 1 sample of 32 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
+      {"no columns", Native(0, 8, "MONOCHROME2", false),
+       "The DICOM picture's header says it is 0 x 4 pixels."},
+      {"deflated", Deflated.Bytes(),
+       "The DICOM picture is coded in transfer syntax 1.2.840.10008.1.2.1.99, which cannot be read."},
+      {"palette without tables", Native(4, 8, "PALETTE COLOR", false), NoTables},
+      {"palette with its red table only", Native(4, 8, "PALETTE COLOR", true),
+       "The DICOM picture is in \"PALETTE COLOR\", but its green and blue palette tables are missing."},
+      {"RLE, two samples a pixel", Rle(2, "MONOCHROME2", RleFragment({Plane, Plane})),
+       "The DICOM picture has 2 samples of 8 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
+      {"RLE, one segment for RGB", Rle(3, "RGB", RleFragment({Plane})),
+       "The DICOM picture's RLE fragment has 1 segment, where its header's 4 x 4 pixels of 3 samples need "
+       "3."},
+      {"RLE, a segment past the fragment", Rle(1, "MONOCHROME2", SegmentPastTheEnd),
+       "The DICOM picture's RLE segment 1 lies outside its fragment of 81 bytes."},
+      {"RLE, a fragment shorter than its header", Rle(1, "MONOCHROME2", {1, 0, 0, 0, 64, 0, 0, 0, 1, 2}),
+       "The DICOM picture's RLE fragment is of 10 bytes, shorter than its header of 64."},
+      {"RLE, palette without tables", Rle(1, "PALETTE COLOR", RleFragment({Plane})), NoTables},
+  };
+}

@@ -55,6 +55,27 @@ TDicomSource Rgb8(Integer Planar) {
   return S;
 }
 
+// 12 bits in 16: dcm2pnm stretches the stored range to 16 bits (+opw), truncating, as we do.
+TDicomSource Rgb16(Integer Planar) {
+  TDicomSource S;
+  S.Columns = 5;
+  S.Rows = 4;
+  S.SamplesPerPixel = 3;
+  S.PlanarConfiguration = Planar;
+  S.Photometric = "RGB";
+  S.SetWords(Ramp(5 * 4 * 3, 331, 4096));
+  return S;
+}
+
+// An 8-bit sample held in 16 bits: RLE codes its high byte as a segment of its own.
+TDicomSource Grey8In16() {
+  TDicomSource S = Grey8("MONOCHROME2");
+  S.BitsAllocated = 16;
+  std::vector<Integer> Words(S.Pixels.begin(), S.Pixels.end());
+  S.SetWords(Words);
+  return S;
+}
+
 struct TCrossCase {
   const char* Name;
   TDicomSource (*Source)();
@@ -111,6 +132,12 @@ TDicomSource RgbInterleaved() {
 }
 TDicomSource RgbPlanar() {
   return Rgb8(1);
+}
+TDicomSource Rgb16Interleaved() {
+  return Rgb16(0);
+}
+TDicomSource Rgb16Planar() {
+  return Rgb16(1);
 }
 
 // 12-bit samples packed two to three bytes, across row ends (5 x 3 is odd).
@@ -178,6 +205,11 @@ const TCrossCase CrossCases[] = {
     {"RGB, RLE", RgbInterleaved, "dcmcrle", "", "", 0, 0},
     {"RGB, lossless JPEG", RgbInterleaved, "dcmcjpeg", "+e1", "", 0, 0},
     {"RGB, baseline JPEG", RgbInterleaved, "dcmcjpeg", "+eb +q 95", "", 0, 6},
+    {"RGB 16-bit", Rgb16Interleaved, nullptr, "", "+opw", 0, 0},
+    {"RGB 16-bit, planar", Rgb16Planar, nullptr, "", "+opw", 0, 0},
+    {"RGB 16-bit, big-endian", Rgb16Interleaved, "dcmconv", "+tb", "+opw", 0, 0},
+    {"RGB 16-bit, RLE", Rgb16Interleaved, "dcmcrle", "", "+opw", 0, 0},
+    {"8 bits in 16, RLE", Grey8In16, "dcmcrle", "", "+Wm", 0, 1},
 };
 
 TEST(TDicomCrossCheck, EveryTransferSyntaxReadsAsDcm2pnmShowsIt) {

@@ -353,17 +353,14 @@ TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
     F.Picture(4, 4, 8).Fragments(Table, {{1, 2, 3, 4}});
     return F.Bytes();
   };
-  const struct {
-    const char* Name;
-    std::vector<Byte> Bytes;
-    const char* Reason;
-  } Cases[] = {
+  std::vector<TDicomRefusal> Cases = {
       {"a frame cut short", Native(1, 10), "frame 1 is missing or runs past the end of the file"},
       {"a fragment beyond the file", Encapsulated(TDicomBytes::Rle, {4000}),
        "frame 1 is missing or runs past the end of the file"},
       {"two samples a pixel", Native(2, 32), "has 2 samples of 8 bits a pixel"},
       {"MPEG-2", Encapsulated("1.2.840.10008.1.2.4.100", {}), "transfer syntax 1.2.840.10008.1.2.4.100"},
   };
+  for (const TDicomRefusal& R : DicomRefusals()) Cases.push_back(R);
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     auto Read = std::make_unique<TDicomRead>();
