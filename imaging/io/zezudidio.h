@@ -46,6 +46,7 @@ class TFont;
 class TForm;
 class TImage;
 class TMetafile;
+struct TPaintAllowance;
 class TStream;
 class TIEBitmap;
 class TIOParamsVals;
@@ -490,8 +491,12 @@ class TZezudIdIO : public TComponent {
   void ReadICOStream(TStream* Stream) { ReadIconStream(Stream, ioICO); }
   void ReadCURStream(TStream* Stream) { ReadIconStream(Stream, ioCUR); }
   void ReadIconStream(TStream* Stream, TIEFileType FileType);
-  // Draws a loaded metafile into the picture (the rules of LoadFromFileMetafile).
-  void RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha);
+  // Draws a loaded metafile into the picture (the rules of LoadFromFileMetafile). A load with
+  // transparency keeps MaskShare of its allowance for the mask; ApplyMetafileMask draws it and
+  // makes the picture transparent where the metafile painted nothing, or leaves it opaque.
+  void RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha,
+                      const TPaintAllowance& MaskShare);
+  void ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height);
   // The parameters of a metafile in the stream, the picture untouched.
   void ParamsFromMetafile(TStream* Stream);
   void WriteICOStream(TStream* Stream);
