@@ -171,11 +171,13 @@ Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, TPoint Inked) 
   if (!M) return Unread;
   TTestCanvas C(Side, Side);
   const RECT Dest{0, 0, Side, Side};
+  // The allowance grows with the file played.
+  const Int64 Allowance = PlaybackFileAllowance(GetEnhMetaFileBits(M, 0, nullptr)).Work;
   TPaintBudgetScope Outer(Int64{1} << 60);
   const bool Played = PlayEnhMetaFile(C.DC, M, &Dest);
   DeleteEnhMetaFile(M);
   // One record's rows or points past the allowance at most.
-  if (Outer.Used() > PlaybackWorkLimits.Work + (Int64{1} << 26)) return WorkPastBound;
+  if (Outer.Used() > Allowance + (Int64{1} << 26)) return WorkPastBound;
   if (Inked.X >= 0 && C.At(Inked.X, Inked.Y) != Black) return Unpainted;
   return Played ? Whole : CutShort;
 }
