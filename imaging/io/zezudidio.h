@@ -262,8 +262,8 @@ class TZezudIdIO : public TComponent {
   // WMF and EMF through the platform's metafile, rendered into a 24-bit picture of Width x
   // Height (both at least 1), of the metafile's proportions by the other side (one negative),
   // or of its own size (both negative), the larger side at most IEMetafileMaxSize. WithAlpha
-  // makes what the metafile does not paint transparent. The stream load always runs on the
-  // caller's thread.
+  // makes what the metafile does not paint transparent, where the drawing is whole (a picture cut
+  // short stays opaque). The stream load always runs on the caller's thread.
   void LoadFromFileMetafile(const std::u16string& FileName, Integer Width, Integer Height, bool WithAlpha);
   void LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha);
   // Headerless pixel data into the picture as it is allocated (its size and pixel format),

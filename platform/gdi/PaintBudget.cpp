@@ -62,17 +62,15 @@ TPaintAllowance PaintBudgetLeft() {
   return A;
 }
 
-TPaintBudgetScope::TPaintBudgetScope(const TPaintAllowance& Allowance, TPaintNesting Nesting)
+TPaintBudgetScope::TPaintBudgetScope(const TPaintAllowance& Allowance)
     : FOuter(GPaintBudget),
       FUnits(std::max<Int64>(Allowance.Work, 0)),
       FMemory(std::max<Int64>(Allowance.Memory, 0)) {
   const Int64 Time = std::clamp<Int64>(Allowance.TimeNs, 0, PaintUnlimited);
   FBudget.Deadline = Time >= PaintUnlimited ? PaintUnlimited : ProcessorNow() + Time;
   if (FOuter) {
-    if (Nesting == TPaintNesting::Within) {
-      FUnits = std::min(FUnits, std::max<Int64>(FOuter->Left, 0));
-      FMemory = std::min(FMemory, std::max<Int64>(FOuter->MemoryLeft, 0));
-    }
+    FUnits = std::min(FUnits, std::max<Int64>(FOuter->Left, 0));
+    FMemory = std::min(FMemory, std::max<Int64>(FOuter->MemoryLeft, 0));
     FBudget.Deadline = std::min(FBudget.Deadline, FOuter->Deadline);
     FBudget.Stop = FOuter->Stop & PaintStopTime;
   }

@@ -174,21 +174,15 @@ TPaintAllowance PlaybackFileAllowance(Int64 FileBytes);
 // What the playback running on this thread has left; unlimited outside one.
 TPaintAllowance PaintBudgetLeft();
 
-// How a scope's allowance meets the one outside it. Within: no more than the outside has left, so
-// that a load that converts a file and draws it twice has one allowance for all three. Repeat:
-// the work and memory asked for, even past what the outside has left (never the time): for a
-// drawing that repeats one already made within the outside allowance and must get exactly as far,
-// which the last charges past the first drawing's allowance would otherwise prevent.
-enum class TPaintNesting { Within, Repeat };
-
-// Installs a budget for its lifetime on this thread. What it spent, and the memory it still
-// holds, are charged to the one outside it when it ends; so is running out of time, where the
-// outside's deadline was the one that ended it.
+// Installs a budget for its lifetime on this thread, with no more than the one outside it has
+// left, so that a load that converts a file and draws it twice has one allowance for all three.
+// What it spent, and the memory it still holds, are charged to the one outside it when it ends; so
+// is running out of time, where the outside's deadline was the one that ended it.
 class TPaintBudgetScope {
  public:
   explicit TPaintBudgetScope(Int64 Units, Int64 MemoryBytes = PaintUnlimited)
       : TPaintBudgetScope(TPaintAllowance{Units, MemoryBytes, PaintUnlimited}) {}
-  explicit TPaintBudgetScope(const TPaintAllowance& Allowance, TPaintNesting Nesting = TPaintNesting::Within);
+  explicit TPaintBudgetScope(const TPaintAllowance& Allowance);
   ~TPaintBudgetScope();
   TPaintBudgetScope(const TPaintBudgetScope&) = delete;
   TPaintBudgetScope& operator=(const TPaintBudgetScope&) = delete;

@@ -302,8 +302,7 @@ TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
 }
 
 // A budget inside another has no more than the outer one has left, and what it spends is what
-// the outer one is charged: a load's drawings share one allowance. A drawing that repeats one
-// already paid for may be given its allowance again, past what is left.
+// the outer one is charged: a load's drawings share one allowance.
 TEST(PaintBudgetNesting, AnInnerBudgetHasWhatTheOuterHasLeft) {
   TPaintBudgetScope Outer(1000);
   ChargePaint(600);
@@ -317,12 +316,6 @@ TEST(PaintBudgetNesting, AnInnerBudgetHasWhatTheOuterHasLeft) {
   }
   EXPECT_EQ(Outer.Used(), 1100);
   EXPECT_TRUE(Outer.Exhausted());
-  {
-    TPaintBudgetScope Again(TPaintAllowance{400, PaintUnlimited, PaintUnlimited}, TPaintNesting::Repeat);
-    ChargePaint(400);
-    EXPECT_FALSE(Again.Exhausted());
-  }
-  EXPECT_EQ(Outer.Used(), 1500);
 }
 
 double ThreadSeconds() {
