@@ -560,6 +560,7 @@ TEST_F(TMetafileBounds, OrdinaryFilesLoadWholeFarFromTheBackstop) {
     EXPECT_EQ(L.Height, C.Height);
     EXPECT_TRUE(L.Transparency);
     EXPECT_EQ(L.Holes, 0);
+    EXPECT_LT(L.Transparent, Int64{C.Width} * C.Height / 4) << "each paints most of its picture";
   }
 }
 
