@@ -46,6 +46,7 @@ class TFont;
 class TForm;
 class TImage;
 class TMetafile;
+struct TPaintAllowance;
 class TStream;
 class TIEBitmap;
 class TIOParamsVals;
@@ -261,8 +262,8 @@ class TZezudIdIO : public TComponent {
   // WMF and EMF through the platform's metafile, rendered into a 24-bit picture of Width x
   // Height (both at least 1), of the metafile's proportions by the other side (one negative),
   // or of its own size (both negative), the larger side at most IEMetafileMaxSize. WithAlpha
-  // makes what the metafile does not paint transparent. The stream load always runs on the
-  // caller's thread.
+  // makes what the metafile does not paint transparent, where the drawing is whole (a picture cut
+  // short stays opaque). The stream load always runs on the caller's thread.
   void LoadFromFileMetafile(const std::u16string& FileName, Integer Width, Integer Height, bool WithAlpha);
   void LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha);
   // Headerless pixel data into the picture as it is allocated (its size and pixel format),
@@ -490,8 +491,12 @@ class TZezudIdIO : public TComponent {
   void ReadICOStream(TStream* Stream) { ReadIconStream(Stream, ioICO); }
   void ReadCURStream(TStream* Stream) { ReadIconStream(Stream, ioCUR); }
   void ReadIconStream(TStream* Stream, TIEFileType FileType);
-  // Draws a loaded metafile into the picture (the rules of LoadFromFileMetafile).
-  void RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha);
+  // Draws a loaded metafile into the picture (the rules of LoadFromFileMetafile). A load with
+  // transparency keeps MaskShare of its allowance for the mask; ApplyMetafileMask draws it and
+  // makes the picture transparent where the metafile painted nothing, or leaves it opaque.
+  void RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha,
+                      const TPaintAllowance& MaskShare);
+  void ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height);
   // The parameters of a metafile in the stream, the picture untouched.
   void ParamsFromMetafile(TStream* Stream);
   void WriteICOStream(TStream* Stream);

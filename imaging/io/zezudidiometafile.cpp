@@ -1,5 +1,6 @@
 // TZezudIdIO's metafile operations: WMF and EMF files read by the platform's metafile and drawn
 // into a 24-bit picture, with the unpainted pixels transparent on request.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -15,6 +16,7 @@
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 
@@ -24,11 +26,9 @@ namespace {
 constexpr TColor MetafileKeyColor = static_cast<TColor>(66051);  // red 3, green 2, blue 1
 
 // One drawing of the metafile, played record by record so that the component's abort flag is
-// seen between records. The second drawing (for the transparency) plays no more records than
-// the first did, so that both show the same part of a picture cut short.
+// seen between records.
 struct TMetafilePlayback {
   TIEIOProgress Progress;
-  UInt64 Limit = ~UInt64{0};  // records to play at most
   UInt64 Played = 0;
   Integer Percent = -1;  // last reported; none are reported without OnProgress
   bool Stopped = false;  // the abort flag ended the drawing
@@ -45,7 +45,6 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
     P.Stopped = true;
     return 0;
   }
-  if (P.Played == P.Limit) return 0;
   ++P.Played;
   // A record the player cannot play ends the drawing, as it ends the metafile's own playback.
   if (!PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects))) return 0;
@@ -61,8 +60,13 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
 
 enum class TDrawing { Whole, CutShort, Stopped, NoMemory };
 
-TPaintAllowance LoadAllowance() {
-  return {PlaybackWorkLimits.Work, PaintUnlimited, PlaybackWorkLimits.TimeNs};
+// A load's allowance, from that of one drawing of its file (the conversion of an old-style file
+// takes from it too). A load with transparency has the same again for its mask: its colour drawing
+// gets exactly what it gets in a load without, so that both show the same picture.
+TPaintAllowance LoadAllowance(const TPaintAllowance& Drawing, bool WithAlpha) {
+  if (!WithAlpha) return Drawing;
+  const auto Twice = [](Int64 V) { return V >= PaintUnlimited / 2 ? PaintUnlimited : 2 * V; };
+  return {Twice(Drawing.Work), PaintUnlimited, Twice(Drawing.TimeNs)};
 }
 
 // A DIB of the size filled with Fill, the metafile drawn over it. The drawing is cut short by a
@@ -101,7 +105,32 @@ bool TZezudIdIO::HandToThread(TIEIOThread::TFileMetafileProc Operation, const st
   return true;
 }
 
-void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha) {
+void TZezudIdIO::ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height) {
+  TIEDibbitmap Keyed;
+  TMetafilePlayback Mask{MakeSilentProgress()};
+  TDrawing Drawn = TDrawing::CutShort;
+  {
+    // What the load kept for it: the allowance of one drawing, as the colour had.
+    TPaintBudgetScope Budget(TPaintAllowance{});
+    if (!Budget.Exhausted()) Drawn = DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor, Mask);
+  }
+  if (Drawn != TDrawing::Whole) return;
+  TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
+  if (Alpha->IsEmpty()) {
+    FIEBitmap->RemoveAlphaChannel(false, 0);
+    return;
+  }
+  for (Integer Y = 0; Y < Height; ++Y) {
+    const auto* Src = static_cast<const Byte*>(Keyed.GetScanline(Y));
+    auto* Dst = static_cast<Byte*>(Alpha->GetScanline(Y));
+    for (Integer X = 0; X < Width; ++X, Src += 3)
+      Dst[X] = (Src[0] == 1 && Src[1] == 2 && Src[2] == 3) ? 0 : 255;
+  }
+  FIEBitmap->SyncFull();
+}
+
+void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha,
+                                const TPaintAllowance& MaskShare) {
   SetAborting(false);
   const Integer MW = Metafile->GetWidth(), MH = Metafile->GetHeight();
   if (MW == 0 || MH == 0) {
@@ -136,28 +165,22 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   Metafile->SetWidth(Width);
   Metafile->SetHeight(Height);
 
-  TMetafilePlayback First{MakeProgress()};
+  TMetafilePlayback Colour{MakeProgress()};
   Integer Records = 0;
   EnumEnhMetaFile(nullptr, Metafile->GetHandle(), CountRecord, reinterpret_cast<LPARAM>(&Records), nullptr);
-  IEStartProgress(First.Progress, Records);
-  // A load with transparency draws the metafile twice, the second time over a key colour for the
-  // mask, and one allowance serves both. The mask must get exactly as far as the colour, or a
-  // picture cut short is transparent where colour was drawn; played over the same records the
-  // second drawing charges the same work and memory at the same points, so it is given what the
-  // first was given and stops at the same charge. Hence the first has half of the work the load
-  // has left. Processor time, the backstop, is not split: a load with transparency is cut by time
-  // where one without is, and no ordinary file comes near it; a picture cut by time has no time
-  // left for its mask and stays opaque.
-  TPaintAllowance Colour = PaintBudgetLeft();
-  if (WithAlpha) Colour.Work /= 2;
+  IEStartProgress(Colour.Progress, Records);
+  // The colour drawing gets what the load has left but the mask's share: the whole allowance of a
+  // load without transparency.
+  TPaintAllowance ColourShare = PaintBudgetLeft();
+  if (WithAlpha) {
+    ColourShare.Work = std::max<Int64>(ColourShare.Work - MaskShare.Work, 0);
+    ColourShare.TimeNs = std::max<Int64>(ColourShare.TimeNs - MaskShare.TimeNs, 0);
+  }
   TIEDibbitmap Dib;
   TDrawing Drawn;
-  bool ColourCut;
   {
-    TPaintBudgetScope Budget(Colour);
-    Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), First);
-    ColourCut = Budget.Spent();
-    Colour.Work = Budget.Units();
+    TPaintBudgetScope Budget(ColourShare);
+    Drawn = DrawOnDib(Dib, Metafile, Width, Height, GetBackground(), Colour);
   }
   // No memory for the picture or its drawing: the load fails, and the allocation failure reaches
   // the caller as every reader's does, so that the program can say it was memory.
@@ -168,7 +191,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   // A plain drawing of the metafile called every picture complete, also one that a record it
   // could not play or the work budget ended; such a picture is kept and reported as a partial
   // load. One stopped by the abort flag is kept too, and the load reports the stop.
-  if (Drawn == TDrawing::CutShort) IESetPartial(First.Progress);
+  if (Drawn == TDrawing::CutShort) IESetPartial(Colour.Progress);
   TIOParamsVals& P = *FParams;
   P.FileName.clear();
   P.FileType = Metafile->GetEnhanced() ? ioEMF : ioWMF;
@@ -188,33 +211,12 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
     SetAborting(true);
     throw std::bad_alloc();
   }
-
-  if (WithAlpha && Drawn != TDrawing::Stopped) {
-    TIEDibbitmap Keyed;
-    TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
-    TMetafilePlayback Second{MakeSilentProgress(), First.Played};
-    TPaintBudgetScope Budget(Colour, TPaintNesting::Repeat);
-    const TDrawing KeyDrawn = Alpha->IsEmpty()
-                                  ? TDrawing::NoMemory
-                                  : DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor, Second);
-    const bool Played = KeyDrawn == TDrawing::Whole || KeyDrawn == TDrawing::CutShort;
-    // Short of where the colour got (the load's time ran out), the mask would leave holes.
-    const bool AsFar = Second.Played == First.Played && !Budget.OutOfTime() && (ColourCut || !Budget.Spent());
-    if (KeyDrawn == TDrawing::CutShort || (Played && !AsFar)) IESetPartial(Second.Progress);
-    // Without memory for the alpha channel or the second drawing, stopped, or short of the colour,
-    // the picture stays opaque.
-    if (!Played || !AsFar) {
-      FIEBitmap->RemoveAlphaChannel(false, 0);
-    } else {
-      for (Integer Y = 0; Y < Height; ++Y) {
-        const auto* Src = static_cast<const Byte*>(Keyed.GetScanline(Y));
-        auto* Dst = static_cast<Byte*>(Alpha->GetScanline(Y));
-        for (Integer X = 0; X < Width; ++X, Src += 3)
-          Dst[X] = (Src[0] == 1 && Src[1] == 2 && Src[2] == 3) ? 0 : 255;
-      }
-      FIEBitmap->SyncFull();
-    }
-  }
+  // The mask is a second drawing over a key colour, and it can cost other work than the colour
+  // did (a flood fill's depends on what it meets; glyphs cost work where the cache misses them):
+  // one cut short would be transparent where colour was drawn. So it is made only from a colour
+  // drawing that completed, and only where it completes too; a picture cut short stays opaque, and
+  // so does a whole one whose mask could not be made (it is still complete).
+  if (WithAlpha && Drawn == TDrawing::Whole) ApplyMetafileMask(Metafile, Width, Height);
   UpdateAttachedView();
 }
 
@@ -224,21 +226,26 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
   auto Finish = LoadScope();
   // One allowance of work and processor time for the whole load: the conversion of an old-style
   // file and both drawings (the second for the transparency) take from it.
-  TPaintBudgetScope Allowance(LoadAllowance());
+  const std::string Name = Utf16ToUtf8(FileName);
+  const TPaintAllowance Drawing = PlaybackFileAllowance(std::max<Int64>(FileSizeByName(Name), 0));
+  TPaintBudgetScope Allowance(LoadAllowance(Drawing, WithAlpha));
   TMetafile Metafile;
   SetAborting(true);
-  Metafile.LoadFromFile(Utf16ToUtf8(FileName));
-  RenderMetafile(&Metafile, Width, Height, WithAlpha);
+  Metafile.LoadFromFile(Name);
+  RenderMetafile(&Metafile, Width, Height, WithAlpha, Drawing);
   FParams->FileName = FileName;
 }
 
 void TZezudIdIO::LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha) {
   auto Finish = LoadScope();
-  TPaintBudgetScope Allowance(LoadAllowance());  // one for the load, as above
+  // One for the load, as above.
+  const TPaintAllowance Drawing =
+      PlaybackFileAllowance(std::max<Int64>(Stream->GetSize() - Stream->GetPosition(), 0));
+  TPaintBudgetScope Allowance(LoadAllowance(Drawing, WithAlpha));
   TMetafile Metafile;
   SetAborting(true);
   Metafile.LoadFromStream(Stream);
-  RenderMetafile(&Metafile, Width, Height, WithAlpha);
+  RenderMetafile(&Metafile, Width, Height, WithAlpha, Drawing);
 }
 
 void TZezudIdIO::ParamsFromMetafile(TStream* Stream) {

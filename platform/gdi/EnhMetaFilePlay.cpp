@@ -981,15 +981,15 @@ bool IsMetafile(HENHMETAFILE M) {
   return M && M->ObjType == OBJ_ENHMETAFILE;
 }
 
-// The budget of a playback onto DC: a fixed allowance of work and of processor time, and memory
-// for what its records build in proportion to the pixels it can reach.
-TPaintAllowance PlaybackAllowance(HDC DC) {
+// The budget of a playback of Metafile onto DC: an allowance of work and of processor time for
+// the file's size, and memory for what its records build in proportion to the pixels it can reach.
+TPaintAllowance PlaybackAllowance(HDC DC, HENHMETAFILE Metafile) {
   const TRect& Box = DC->ClipBox();
   const Int64 Area = Box.Right > Box.Left && Box.Bottom > Box.Top ? Int64{Box.Width()} * Box.Height() : 0;
   const TPlaybackWorkLimits& L = PlaybackWorkLimits;
-  return {std::max<Int64>(0, L.Work),
-          std::max<Int64>(0, L.MemoryPerPixel) * Area + std::max<Int64>(0, L.MemoryFixed),
-          std::max<Int64>(0, L.TimeNs)};
+  TPaintAllowance A = PlaybackFileAllowance(static_cast<Int64>(Metafile->Data.size()));
+  A.Memory = std::max<Int64>(0, L.MemoryPerPixel) * Area + std::max<Int64>(0, L.MemoryFixed);
+  return A;
 }
 
 }  // namespace
@@ -1005,7 +1005,7 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
   // stays, and the caller learns that it is not the whole picture.
   // However the playback ends (a record may still meet a full system), the DC gets its state back.
   auto Close = ScopeExit([&] { P.Close(); });
-  TPaintBudgetScope Budget(PlaybackAllowance(DC));
+  TPaintBudgetScope Budget(PlaybackAllowance(DC, Metafile));
   const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
@@ -1030,7 +1030,7 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
   const Integer Objects = static_cast<Integer>(P.Handles.size());
   bool Stopped = false;
   std::optional<TPaintBudgetScope> Budget;
-  if (DC) Budget.emplace(PlaybackAllowance(DC));
+  if (DC) Budget.emplace(PlaybackAllowance(DC, Metafile));
   // The caller's own calls may move the clip too: a move then keeps later clips' reach.
   const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD, DWORD) {

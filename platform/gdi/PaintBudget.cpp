@@ -36,6 +36,21 @@ void PaintBudgetLookAtClock(TPaintBudget& B) {
   if (ProcessorNow() >= B.Deadline) B.Stop |= PaintStopTime;
 }
 
+TPaintAllowance PlaybackFileAllowance(Int64 FileBytes) {
+  const TPlaybackWorkLimits& L = PlaybackWorkLimits;
+  const long double Grows =
+      L.FileBytesPerAllowance > 0
+          ? static_cast<long double>(FileBytes) / static_cast<long double>(L.FileBytesPerAllowance)
+          : 0;
+  const long double Allowances =
+      1 + std::clamp<long double>(Grows, 0, std::max<Int64>(L.MaxFileAllowances - 1, 0));
+  const auto Grown = [Allowances](Int64 V) {
+    const long double G = static_cast<long double>(std::max<Int64>(V, 0)) * Allowances;
+    return G >= static_cast<long double>(PaintUnlimited) ? PaintUnlimited : static_cast<Int64>(G);
+  };
+  return {Grown(L.Work), PaintUnlimited, Grown(L.TimeNs)};
+}
+
 TPaintAllowance PaintBudgetLeft() {
   const TPaintBudget* B = GPaintBudget;
   if (!B) return {};
@@ -47,17 +62,15 @@ TPaintAllowance PaintBudgetLeft() {
   return A;
 }
 
-TPaintBudgetScope::TPaintBudgetScope(const TPaintAllowance& Allowance, TPaintNesting Nesting)
+TPaintBudgetScope::TPaintBudgetScope(const TPaintAllowance& Allowance)
     : FOuter(GPaintBudget),
       FUnits(std::max<Int64>(Allowance.Work, 0)),
       FMemory(std::max<Int64>(Allowance.Memory, 0)) {
   const Int64 Time = std::clamp<Int64>(Allowance.TimeNs, 0, PaintUnlimited);
   FBudget.Deadline = Time >= PaintUnlimited ? PaintUnlimited : ProcessorNow() + Time;
   if (FOuter) {
-    if (Nesting == TPaintNesting::Within) {
-      FUnits = std::min(FUnits, std::max<Int64>(FOuter->Left, 0));
-      FMemory = std::min(FMemory, std::max<Int64>(FOuter->MemoryLeft, 0));
-    }
+    FUnits = std::min(FUnits, std::max<Int64>(FOuter->Left, 0));
+    FMemory = std::min(FMemory, std::max<Int64>(FOuter->MemoryLeft, 0));
     FBudget.Deadline = std::min(FBudget.Deadline, FOuter->Deadline);
     FBudget.Stop = FOuter->Stop & PaintStopTime;
   }

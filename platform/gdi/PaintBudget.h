@@ -131,25 +131,6 @@ constexpr Int64 PaintTimeScale = __has_feature(address_sanitizer) || __has_featu
 constexpr Int64 PaintTimeScale = 1;
 #endif
 
-// A playback's budget. Work is a fixed allowance, worth a few seconds of one core whatever the
-// target: vector art paints the same pixels many times over (a gradient is hundreds of nested
-// shapes), so work is not measured against the picture. Memory for what records build (regions,
-// saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and MemoryFixed
-// besides, in line with the picture the target holds. Time is a backstop in processor time of the
-// drawing thread: work is what decides a picture, the same on every machine, and no ordinary file
-// comes near the backstop; it ends what a file makes costlier than it is charged, however the
-// work was missed. 5 s, not less: the largest ordinary gradients (thousands of pixels a side,
-// hundreds of nested shapes, drawn twice for transparency) take up to a third of it on a busy
-// machine.
-struct TPlaybackWorkLimits {
-  Int64 Work = Int64{4} << 30;
-  Int64 MemoryPerPixel = 4;
-  Int64 MemoryFixed = Int64{32} << 20;
-  Int64 TimeNs = PaintTimeScale * 5 * 1000 * 1000 * 1000;
-};
-// Read when a playback starts; tests pin it.
-extern TPlaybackWorkLimits PlaybackWorkLimits;
-
 // What a budget allows or has left: units of work, bytes, nanoseconds of processor time.
 constexpr Int64 PaintUnlimited = Int64{1} << 62;
 struct TPaintAllowance {
@@ -158,24 +139,50 @@ struct TPaintAllowance {
   Int64 TimeNs = PaintUnlimited;
 };
 
+// A playback's budget. Work is an allowance worth a few seconds of one core whatever the target:
+// vector art paints the same pixels many times over (a gradient is hundreds of nested shapes), so
+// work is not measured against the picture. It grows with the file, by the whole allowance again
+// for every FileBytesPerAllowance bytes up to MaxFileAllowances in all: a map of thousands of
+// outlined regions (megabytes) does more work than a gradient of a few kilobytes, and is never
+// cut, while a file of a hundred kilobytes stays within seconds. Memory for what records build
+// (regions, saved clips) is MemoryPerPixel bytes for each pixel of the target's clip box and
+// MemoryFixed besides, in line with the picture the target holds.
+//
+// Time is a backstop in processor time of the drawing thread, growing with the work: work is what
+// decides a picture, the same on every machine; the backstop ends only what a file makes costlier
+// than it is charged, however the work was missed. It is set from the rates of real work measured
+// on a busy machine (8 cores shared by 7 builds and test runs): fills and nested gradients ran at
+// 0.8 ns a unit, maps of thousands of regions outlined by wide pens at 1.8 ns, the slowest kind of
+// ordinary drawing; the middle of the record kinds at 0.6 ns. A machine three times slower, or a
+// busier one, takes up to 5.4 ns a unit for the slowest kind; the backstop gives 6 ns a unit (24 s
+// for the base allowance), so that no ordinary file that draws within its work meets it there.
+struct TPlaybackWorkLimits {
+  Int64 Work = Int64{4} << 30;
+  Int64 FileBytesPerAllowance = Int64{4} << 20;
+  Int64 MaxFileAllowances = 8;
+  Int64 MemoryPerPixel = 4;
+  Int64 MemoryFixed = Int64{32} << 20;
+  Int64 TimeNs = PaintTimeScale * 24 * 1000 * 1000 * 1000;
+};
+// Read when a playback starts; tests pin it.
+extern TPlaybackWorkLimits PlaybackWorkLimits;
+
+// The work and processor time that a playback, or a conversion, of a file of FileBytes may take
+// (PlaybackWorkLimits grown with the file); memory unlimited.
+TPaintAllowance PlaybackFileAllowance(Int64 FileBytes);
+
 // What the playback running on this thread has left; unlimited outside one.
 TPaintAllowance PaintBudgetLeft();
 
-// How a scope's allowance meets the one outside it. Within: no more than the outside has left, so
-// that a load that converts a file and draws it twice has one allowance for all three. Repeat:
-// the work and memory asked for, even past what the outside has left (never the time): for a
-// drawing that repeats one already made within the outside allowance and must get exactly as far,
-// which the last charges past the first drawing's allowance would otherwise prevent.
-enum class TPaintNesting { Within, Repeat };
-
-// Installs a budget for its lifetime on this thread. What it spent, and the memory it still
-// holds, are charged to the one outside it when it ends; so is running out of time, where the
-// outside's deadline was the one that ended it.
+// Installs a budget for its lifetime on this thread, with no more than the one outside it has
+// left, so that a load that converts a file and draws it twice has one allowance for all three.
+// What it spent, and the memory it still holds, are charged to the one outside it when it ends; so
+// is running out of time, where the outside's deadline was the one that ended it.
 class TPaintBudgetScope {
  public:
   explicit TPaintBudgetScope(Int64 Units, Int64 MemoryBytes = PaintUnlimited)
       : TPaintBudgetScope(TPaintAllowance{Units, MemoryBytes, PaintUnlimited}) {}
-  explicit TPaintBudgetScope(const TPaintAllowance& Allowance, TPaintNesting Nesting = TPaintNesting::Within);
+  explicit TPaintBudgetScope(const TPaintAllowance& Allowance);
   ~TPaintBudgetScope();
   TPaintBudgetScope(const TPaintBudgetScope&) = delete;
   TPaintBudgetScope& operator=(const TPaintBudgetScope&) = delete;

@@ -556,8 +556,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   // Each record is drawn on the recording DC: that work, and the regions its clip records build,
   // are charged as a playback's are. A file past the allowance is refused as one past the size
   // cap is: both ask for more than a load may take.
-  const TPlaybackWorkLimits& L = PlaybackWorkLimits;
-  TPaintBudgetScope Budget(TPaintAllowance{L.Work, L.MemoryFixed, L.TimeNs});
+  TPaintAllowance Allowance = PlaybackFileAllowance(Size);
+  Allowance.Memory = PlaybackWorkLimits.MemoryFixed;
+  TPaintBudgetScope Budget(Allowance);
   bool Ok = true, TooMuch = false;
   std::size_t Pos = 18;
   while (Pos + 6 <= Size) {

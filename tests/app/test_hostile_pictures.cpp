@@ -286,10 +286,10 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
 // Drawings whose clipping regions once took gigabytes and ended the load on an allocation
 // failure: the grid saved and moved a thousand times keeps one region for all its levels and is
 // drawn whole; cut by two thousand rectangles it is drawn as far as its budget goes, and said to
-// be incomplete. The budget is pinned to a sixteenth of a load's: it is spent in full, which
+// be incomplete. The budget is pinned to a thirty-second of a load's: it is spent in full, which
 // the sanitizers' fresh pages for each copy of the grid made a matter of minutes.
 TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
-  PlaybackWorkLimits.Work = TPlaybackWorkLimits{}.Work / 16;
+  PlaybackWorkLimits.Work = TPlaybackWorkLimits{}.Work / 32;
   const struct {
     const char* File;
     std::vector<Byte> Data;

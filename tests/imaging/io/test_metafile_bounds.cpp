@@ -15,6 +15,7 @@
 #include "platform/system/Streams.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
+#include "tests/platform/gdi/MapMetafiles.h"
 #include "tests/platform/gdi/PathMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessLimits.h"
@@ -367,32 +368,29 @@ TColumns LoadColumns(const std::vector<Byte>& Bytes, bool WithAlpha) {
   return C;
 }
 
-// A load with transparency draws the metafile twice: both drawings, with the conversion of an
-// old-style file, share one allowance. Cut at the allowance, the two drawings together get no
-// further than the one drawing of a load without transparency, and the transparency stops where
-// the colour did: no column drawn is left transparent, none undrawn is opaque.
-TEST_F(TMetafileBounds, ALoadWithTransparencyHasOneAllowance) {
+// A load with transparency gives its colour drawing what a load without it has: cut at the
+// allowance, it draws exactly as far, and having been cut, stays opaque.
+TEST_F(TMetafileBounds, ALoadWithTransparencyGivesItsColourTheWholeAllowance) {
   constexpr Integer Width = 128, Height = 64;
   const std::vector<Byte> File = CoveredColumns(Width, Height, 1);
   // Work for about 40 of the 64 columns and their covers.
   PlaybackWorkLimits.Work = 40 * (2 + Width) * (Height + PaintRowCost);
   const TColumns Plain = LoadColumns(File, false);
   ASSERT_TRUE(Plain.Partial);
-  ASSERT_GE(Plain.Painted, 20);
-  EXPECT_EQ(Plain.Opaque, Width / 2);
+  ASSERT_GE(Plain.Painted, 30);
+  ASSERT_LT(Plain.Painted, Width / 2);
   const TColumns Keyed = LoadColumns(File, true);
   EXPECT_TRUE(Keyed.Partial);
-  EXPECT_GE(Keyed.Painted, Plain.Painted / 2 - 1);
-  EXPECT_LE(Keyed.Painted + Keyed.Opaque, Plain.Painted * 6 / 5 + 2);
-  EXPECT_EQ(Keyed.Opaque, Keyed.Painted);
+  EXPECT_EQ(Keyed.Painted, Plain.Painted);
+  EXPECT_EQ(Keyed.Opaque, Width / 2);
   EXPECT_EQ(Keyed.Holes, 0);
 }
 
 // The load's processor time is a backstop to its work: with work unlimited, a file that would
 // draw for a second or more stops once the load has used its time, cut short as at the work
-// allowance. Time is not split between the drawings: with transparency the picture is cut where
-// it is without, and having no time left for its mask, stays opaque. The bound on time is wide:
-// it is processor time, and the sanitizers slow every loop.
+// allowance. With transparency the colour drawing has the time of a load without, is cut where
+// that one is, and stays opaque. The bound on time is wide: it is processor time, and the
+// sanitizers slow every loop.
 TEST_F(TMetafileBounds, ALoadStopsAtItsProcessorTime) {
   const std::vector<Byte> File = CoveredColumns(512, 1024, 8);
   PlaybackWorkLimits.Work = Int64{1} << 62;
@@ -404,6 +402,183 @@ TEST_F(TMetafileBounds, ALoadStopsAtItsProcessorTime) {
     EXPECT_LT(C.Painted, 256);
     EXPECT_LT(C.Seconds, 2.0);
     EXPECT_EQ(C.Opaque, 256);
+  }
+}
+
+// What a load as the program makes it (with transparency) kept, and the work it charged.
+struct TKeyedLoad {
+  bool Aborting = true, Partial = false, Transparency = false;
+  Integer Width = 0, Height = 0;
+  Int64 Transparent = 0;  // pixels
+  Int64 Holes = 0;        // pixels transparent where colour other than the white background was drawn
+  Int64 Work = 0;
+  UInt64 Hash = 0;  // FNV-1a of the colour's rows
+};
+
+TKeyedLoad LoadKeyed(const std::vector<Byte>& Bytes, bool WithAlpha = true, TColor Background = clWhite) {
+  TZezudIdIO IO(nullptr);
+  IO.SetBackground(Background);
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  S.SetPosition(0);
+  TKeyedLoad L;
+  {
+    TPaintBudgetScope Outer(PaintUnlimited);
+    IO.LoadFromStreamMetafile(&S, -1, -1, WithAlpha);
+    L.Work = Outer.Used();
+  }
+  L.Aborting = IO.GetAborting();
+  L.Partial = IO.GetPartialLoad();
+  TIEBitmap* B = IO.GetIEBitmap();
+  L.Width = B->GetWidth(), L.Height = B->GetHeight();
+  L.Transparency = B->HasAlphaChannel();
+  TIEBitmap* A = L.Transparency ? B->GetAlphaChannel() : nullptr;
+  UInt64 H = 1469598103934665603ull;
+  for (Integer Y = 0; Y < L.Height; ++Y) {
+    const auto* Row = static_cast<const Byte*>(B->GetScanline(Y));
+    const auto* Alpha = A ? static_cast<const Byte*>(A->GetScanline(Y)) : nullptr;
+    for (Integer X = 0; X < 3 * L.Width; ++X) H = (H ^ Row[X]) * 1099511628211ull;
+    if (!Alpha) continue;
+    for (Integer X = 0; X < L.Width; ++X) {
+      const bool Clear = Alpha[X] == 0;
+      L.Transparent += Clear;
+      L.Holes += Clear && (Row[3 * X] != 255 || Row[3 * X + 1] != 255 || Row[3 * X + 2] != 255);
+    }
+  }
+  L.Hash = H;
+  return L;
+}
+
+// A Side x Side picture: Fills flood fills of the surface in the loader's key colour (which find
+// none on the picture's background, and the whole picture on the key colour under the mask), then
+// a red polygon of Spikes spikes from the top edge down to the bottom, each a tenth of a pixel
+// wide (two logical units of 20 a pixel): every one of its edges crosses every row.
+std::vector<Byte> KeyFloodFillsThenSpikes(Integer Side, Integer Fills, Integer Spikes) {
+  constexpr DWORD Key = 0x010203;  // red 3, green 2, blue 1
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, Key, 0}).Add(EMR_SELECTOBJECT, {1});
+  for (Integer I = 0; I < Fills; ++I) E.Add(EMR_EXTFLOODFILL, {Field(Side / 2), Field(Side / 2), Key, 1});
+  E.Add(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, 0x0000FF, 0}).Add(EMR_SELECTOBJECT, {2});
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 8});  // NULL_PEN
+  E.Add(EMR_SETMAPMODE, {MM_ANISOTROPIC});
+  E.Add(EMR_SETWINDOWEXTEX, {Field(2 * Spikes), Field(Side)});
+  E.Add(EMR_SETVIEWPORTEXTEX, {Field(Side), Field(Side)});
+  std::vector<DWORD> Points;
+  for (Integer K = 0; K < Spikes; ++K)
+    Points.insert(Points.end(), {Field(2 * K), 0, Field(2 * K + 1), Field(Side)});
+  E.Add(EMR_POLYGON, Join({0, 0, Field(2 * Spikes), Field(Side), Field(2 * Spikes)}, Points));
+  return E.Bytes();
+}
+
+// The mask is a second drawing over the key colour, and costs other work than the colour did:
+// here flood fills that do nothing on the picture fill it whole under the mask. A mask cut
+// earlier than the colour left what was drawn transparent. No picture is transparent where
+// colour was drawn: the mask is made only from a whole picture, and only where it is whole too.
+TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
+  // Twenty flood fills, then 30,000 spikes over a 3000 x 3000 picture, at the default allowance:
+  // whole, and transparent where no spike reaches.
+  if (!Sanitized) {
+    const TKeyedLoad L = LoadKeyed(KeyFloodFillsThenSpikes(3000, 20, 30000));
+    ASSERT_FALSE(L.Aborting);
+    EXPECT_EQ(L.Width, 3000);
+    EXPECT_EQ(L.Holes, 0);
+    EXPECT_FALSE(L.Partial);
+    EXPECT_TRUE(L.Transparency);
+    EXPECT_GT(L.Transparent, 3000 * 3000 / 2);
+  }
+  // The work of a smaller one on the white background and on the key colour: the colour's and
+  // the mask's. The allowance does not grow with these small files.
+  PlaybackWorkLimits.FileBytesPerAllowance = 0;
+  const std::vector<Byte> OneFill = KeyFloodFillsThenSpikes(512, 1, 2000);
+  const std::vector<Byte> Fills = KeyFloodFillsThenSpikes(512, 20, 2000);
+  const TKeyedLoad Whole = LoadKeyed(Fills);
+  ASSERT_FALSE(Whole.Partial);
+  ASSERT_TRUE(Whole.Transparency);
+  const TKeyedLoad Colour = LoadKeyed(Fills, false);
+  const TKeyedLoad Mask = LoadKeyed(Fills, false, static_cast<TColor>(66051));
+  ASSERT_GT(Mask.Work, Colour.Work + 20 * 512 * 256) << "the fills cost the mask the picture's pixels";
+  {
+    SCOPED_TRACE("one flood fill, the work pinned to cut the polygon");
+    PlaybackWorkLimits.Work = LoadKeyed(OneFill, false).Work / 2;
+    const TKeyedLoad Cut = LoadKeyed(OneFill);
+    EXPECT_TRUE(Cut.Partial);
+    EXPECT_FALSE(Cut.Transparency);
+    EXPECT_EQ(Cut.Holes, 0);
+  }
+  {
+    SCOPED_TRACE("the colour within the work, the mask not: whole and opaque");
+    PlaybackWorkLimits.Work = Colour.Work + (Mask.Work - Colour.Work) / 4;
+    const TKeyedLoad L = LoadKeyed(Fills);
+    EXPECT_FALSE(L.Partial);
+    EXPECT_FALSE(L.Transparency);
+    EXPECT_EQ(L.Hash, Colour.Hash);
+  }
+  {
+    SCOPED_TRACE("each drawing within the work: whole and transparent");
+    PlaybackWorkLimits.Work = Mask.Work * 51 / 50;
+    const TKeyedLoad L = LoadKeyed(Fills);
+    EXPECT_FALSE(L.Partial);
+    EXPECT_TRUE(L.Transparency);
+    EXPECT_EQ(L.Hash, Whole.Hash);
+    EXPECT_EQ(L.Transparent, Whole.Transparent);
+  }
+}
+
+// Ordinary files that draw for seconds load whole as the program loads them (with transparency),
+// and far from the processor-time backstop: still whole with it divided by 3, as a machine three
+// times slower or a busy one meets it. A gradient of 1,400 nested ellipses at 3000 x 2000, 600
+// rectangles over a 2000 x 2000 picture, 256 nested ellipses at 8000 x 6000, and maps of 3,000
+// regions of 336 points at 8000 x 6000 in both forms (WMF 4 MB). Each is seconds of drawing:
+// they are left to the plain build.
+TEST_F(TMetafileBounds, OrdinaryFilesLoadWholeFarFromTheBackstop) {
+  if (Sanitized) GTEST_SKIP() << "seconds of drawing, many times slower under the sanitizers";
+  TEmf Rectangles;
+  Rectangles.Picture(2000);
+  for (Integer I = 0; I < 600; ++I) Rectangles.Add(EMR_RECTANGLE, {0, 0, 2000, 2000});
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+    Integer Width, Height;
+  };
+  const TCase Cases[] = {
+      {"ellipses at 3000 x 2000 in 1400", GradientMetafile(TGradientShape::Ellipses, 3000, 2000, 1400), 3000,
+       2000},
+      {"600 rectangles over 2000 x 2000", Rectangles.Bytes(), 2000, 2000},
+      {"ellipses at 8000 x 6000 in 256", GradientMetafile(TGradientShape::Ellipses, 8000, 6000, 256), 8000,
+       6000},
+      {"map, WMF, 8000 x 6000", map_metafiles::MapWmf(8000), 8000, 6000},
+      {"map, EMF, 8000 x 6000", map_metafiles::MapEmf(8000, 6000), 8000, 6000},
+  };
+  PlaybackWorkLimits.TimeNs /= 3;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TKeyedLoad L = LoadKeyed(C.File);
+    ASSERT_FALSE(L.Aborting);
+    EXPECT_FALSE(L.Partial);
+    EXPECT_EQ(L.Width, C.Width);
+    EXPECT_EQ(L.Height, C.Height);
+    EXPECT_TRUE(L.Transparency);
+    EXPECT_EQ(L.Holes, 0);
+    EXPECT_LT(L.Transparent, Int64{C.Width} * C.Height / 4) << "each paints most of its picture";
+  }
+}
+
+// The work and the time a file may take grow with its size, by the whole allowance for every
+// FileBytesPerAllowance bytes, up to MaxFileAllowances allowances.
+TEST_F(TMetafileBounds, TheAllowanceGrowsWithTheFile) {
+  const TPlaybackWorkLimits L;
+  struct TCase {
+    Int64 Bytes;
+    double Allowances;
+  };
+  for (const TCase& C :
+       {TCase{0, 1}, TCase{L.FileBytesPerAllowance / 2, 1.5}, TCase{L.FileBytesPerAllowance, 2},
+        TCase{(L.MaxFileAllowances - 1) * L.FileBytesPerAllowance, 8}, TCase{Int64{1} << 40, 8}}) {
+    SCOPED_TRACE(C.Bytes);
+    const TPaintAllowance A = PlaybackFileAllowance(C.Bytes);
+    EXPECT_EQ(A.Work, static_cast<Int64>(static_cast<double>(L.Work) * C.Allowances));
+    EXPECT_EQ(A.TimeNs, static_cast<Int64>(static_cast<double>(L.TimeNs) * C.Allowances));
   }
 }
 

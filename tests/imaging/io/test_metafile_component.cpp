@@ -189,7 +189,8 @@ TEST_F(TMetafileComponentTest, ParametersOfAnOldStyleFileNeedNoConversion) {
 }
 
 // Files that ask for far more drawing than their picture needs end past the playback's work
-// budget: a partial load of the whole picture, with what was drawn and its transparency.
+// budget: a partial load of the whole picture, with what was drawn, opaque (a mask is made only
+// for a whole drawing).
 TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
   PinWork(16 * 64 * 64);
   IO.SetBackground(clWhite);
@@ -208,8 +209,7 @@ TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
     ASSERT_EQ(B->GetWidth(), 64);
     ASSERT_EQ(B->GetHeight(), 64);
     EXPECT_EQ(PixelOf(B, 32, 32), C.Middle);
-    ASSERT_TRUE(B->HasAlphaChannel());
-    EXPECT_EQ(AlphaOf(B, 32, 32), 255);
+    EXPECT_FALSE(B->HasAlphaChannel());
   }
   // Within the budget the same kind of file is whole.
   Load(ManyWholeRectangles(3), 64, 64);
@@ -233,10 +233,11 @@ TEST_F(TMetafileComponentTest, HugeTextIsPartialWhenCutAndLeavesNoGlyphsBehind) 
   EXPECT_LE(GlyphCacheBytes(), GlyphCacheLimit);
 }
 
-// The transparency's drawing plays no further than the picture's did, even where it would cost
-// less: a flood fill of the background takes the budget on the picture but does nothing on the
-// key colour, and the strip after it must not show as painted.
-TEST_F(TMetafileComponentTest, TheTransparencyStopsWhereThePictureStopped) {
+// A picture cut short has no transparency: a drawing over the key colour could get further than
+// the picture's did (a flood fill of the background takes the budget on the picture but does
+// nothing on the key colour), and the strip after it would show as painted; or less far, and
+// leave what was drawn transparent.
+TEST_F(TMetafileComponentTest, APictureCutShortStaysOpaque) {
   TEmf E;
   E.Picture(40);
   E.Add(EMR_MOVETOEX, {20, 0}).Add(EMR_LINETO, {20, 40});  // a border down the middle
@@ -253,9 +254,7 @@ TEST_F(TMetafileComponentTest, TheTransparencyStopsWhereThePictureStopped) {
   ASSERT_EQ(B->GetWidth(), 40);
   EXPECT_EQ(PixelOf(B, 20, 10), clBlack);  // the border was drawn
   EXPECT_EQ(PixelOf(B, 35, 20), clWhite);  // the strip was not
-  ASSERT_TRUE(B->HasAlphaChannel());
-  EXPECT_EQ(AlphaOf(B, 20, 10), 255);
-  EXPECT_EQ(AlphaOf(B, 35, 20), 0);
+  EXPECT_FALSE(B->HasAlphaChannel());
 }
 
 // The abort flag is looked at between records: a listener that stops the load at a quarter of

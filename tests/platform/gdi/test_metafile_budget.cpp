@@ -171,11 +171,13 @@ Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, TPoint Inked) 
   if (!M) return Unread;
   TTestCanvas C(Side, Side);
   const RECT Dest{0, 0, Side, Side};
+  // The allowance grows with the file played.
+  const Int64 Allowance = PlaybackFileAllowance(GetEnhMetaFileBits(M, 0, nullptr)).Work;
   TPaintBudgetScope Outer(Int64{1} << 60);
   const bool Played = PlayEnhMetaFile(C.DC, M, &Dest);
   DeleteEnhMetaFile(M);
   // One record's rows or points past the allowance at most.
-  if (Outer.Used() > PlaybackWorkLimits.Work + (Int64{1} << 26)) return WorkPastBound;
+  if (Outer.Used() > Allowance + (Int64{1} << 26)) return WorkPastBound;
   if (Inked.X >= 0 && C.At(Inked.X, Inked.Y) != Black) return Unpainted;
   return Played ? Whole : CutShort;
 }
@@ -300,8 +302,7 @@ TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
 }
 
 // A budget inside another has no more than the outer one has left, and what it spends is what
-// the outer one is charged: a load's drawings share one allowance. A drawing that repeats one
-// already paid for may be given its allowance again, past what is left.
+// the outer one is charged: a load's drawings share one allowance.
 TEST(PaintBudgetNesting, AnInnerBudgetHasWhatTheOuterHasLeft) {
   TPaintBudgetScope Outer(1000);
   ChargePaint(600);
@@ -315,12 +316,6 @@ TEST(PaintBudgetNesting, AnInnerBudgetHasWhatTheOuterHasLeft) {
   }
   EXPECT_EQ(Outer.Used(), 1100);
   EXPECT_TRUE(Outer.Exhausted());
-  {
-    TPaintBudgetScope Again(TPaintAllowance{400, PaintUnlimited, PaintUnlimited}, TPaintNesting::Repeat);
-    ChargePaint(400);
-    EXPECT_FALSE(Again.Exhausted());
-  }
-  EXPECT_EQ(Outer.Used(), 1500);
 }
 
 double ThreadSeconds() {

@@ -120,10 +120,11 @@ Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, Int64 Work) {
   if (!M) return GetLastError() == ERROR_FILE_TOO_LARGE ? Refused : 0;
   TTestCanvas C(Side, Side);
   const RECT Dest{0, 0, Side, Side};
+  // The allowance grows with the file played.
+  const Int64 Budget = PlaybackFileAllowance(GetEnhMetaFileBits(M, 0, nullptr)).Work;
   TPaintBudgetScope Outer(Int64{1} << 60);
   const bool Played = PlayEnhMetaFile(C.DC, M, &Dest);
   DeleteEnhMetaFile(M);
-  const Int64 Budget = PlaybackWorkLimits.Work;
   const Int64 OneGlyph = PaintCost(Int64{1400} * 1400, 1400);
   if (Outer.Used() > Budget + OneGlyph) return WorkPastBound;
   if (GlyphCacheBytes() > GlyphCacheLimit) return CacheOverBound;
