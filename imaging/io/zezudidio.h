@@ -493,10 +493,11 @@ class TZezudIdIO : public TComponent {
   void ReadIconStream(TStream* Stream, TIEFileType FileType);
   // Draws a loaded metafile into the picture (the rules of LoadFromFileMetafile). A load with
   // transparency keeps MaskShare of its allowance for the mask; ApplyMetafileMask draws it and
-  // makes the picture transparent where the metafile painted nothing, or leaves it opaque.
+  // makes the picture transparent where the metafile painted nothing, or leaves it opaque where the
+  // mask does not end as the colour drawing did (whole, or played through leaving records out).
   void RenderMetafile(TMetafile* Metafile, Integer Width, Integer Height, bool WithAlpha,
                       const TPaintAllowance& MaskShare);
-  void ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height);
+  void ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height, bool ColourWhole);
   // The parameters of a metafile in the stream, the picture untouched.
   void ParamsFromMetafile(TStream* Stream);
   void WriteICOStream(TStream* Stream);

@@ -29,9 +29,11 @@ constexpr TColor MetafileKeyColor = static_cast<TColor>(66051);  // red 3, green
 // seen between records.
 struct TMetafilePlayback {
   TIEIOProgress Progress;
+  UInt64 Records = 0;  // in the file
   UInt64 Played = 0;
   Integer Percent = -1;  // last reported; none are reported without OnProgress
   bool Stopped = false;  // the abort flag ended the drawing
+  bool Ended = false;    // a record the player cannot play, or the spent budget, ended it
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -46,8 +48,20 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
     return 0;
   }
   ++P.Played;
-  // A record the player cannot play ends the drawing, as it ends the metafile's own playback.
-  if (!PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects))) return 0;
+  // A record the player cannot play ends the drawing, as it ends the metafile's own playback; so
+  // does the budget, looked at here as the playback looks at it next, so that a drawing cut in its
+  // last record is told from one that ran to its end.
+  if (!PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects))) {
+    P.Ended = true;
+    return 0;
+  }
+  if (TPaintBudget* B = GPaintBudget) {
+    PaintBudgetLookAtClock(*B);
+    if (B->Left < 0 || B->Stop) {
+      P.Ended = true;
+      return 0;
+    }
+  }
   if (P.Progress.OnProgress) {
     const auto Percent = static_cast<Integer>(P.Played * P.Progress.Factor);
     if (Percent != P.Percent) {
@@ -58,7 +72,15 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
   return 1;
 }
 
-enum class TDrawing { Whole, CutShort, Stopped, NoMemory };
+// How a drawing ended. Played through: every record was played, but the playback left out one
+// whose bitmap it could not read, so the picture is not whole; it is as far as the file goes.
+enum class TDrawing { Whole, PlayedThrough, CutShort, Stopped, NoMemory };
+
+UInt64 CountRecords(TMetafile* Metafile) {
+  Integer Records = 0;
+  EnumEnhMetaFile(nullptr, Metafile->GetHandle(), CountRecord, reinterpret_cast<LPARAM>(&Records), nullptr);
+  return static_cast<UInt64>(std::max(Records, 0));
+}
 
 // A load's allowance, from that of one drawing of its file (the conversion of an old-style file
 // takes from it too). A load with transparency has the same again for its mask: its colour drawing
@@ -93,7 +115,10 @@ TDrawing DrawOnDib(TIEDibbitmap& Dib, TMetafile* Metafile, Integer Width, Intege
   } catch (const std::bad_alloc&) {
     return TDrawing::NoMemory;
   }
-  return Playback.Stopped ? TDrawing::Stopped : Whole ? TDrawing::Whole : TDrawing::CutShort;
+  if (Playback.Stopped) return TDrawing::Stopped;
+  if (Whole) return TDrawing::Whole;
+  return !Playback.Ended && Playback.Played == Playback.Records ? TDrawing::PlayedThrough
+                                                                : TDrawing::CutShort;
 }
 
 }  // namespace
@@ -105,16 +130,17 @@ bool TZezudIdIO::HandToThread(TIEIOThread::TFileMetafileProc Operation, const st
   return true;
 }
 
-void TZezudIdIO::ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height) {
+void TZezudIdIO::ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height, bool ColourWhole) {
   TIEDibbitmap Keyed;
   TMetafilePlayback Mask{MakeSilentProgress()};
+  Mask.Records = CountRecords(Metafile);
   TDrawing Drawn = TDrawing::CutShort;
   {
     // What the load kept for it: the allowance of one drawing, as the colour had.
     TPaintBudgetScope Budget(TPaintAllowance{});
     if (!Budget.Exhausted()) Drawn = DrawOnDib(Keyed, Metafile, Width, Height, MetafileKeyColor, Mask);
   }
-  if (Drawn != TDrawing::Whole) return;
+  if (Drawn != (ColourWhole ? TDrawing::Whole : TDrawing::PlayedThrough)) return;
   TIEBitmap* Alpha = FIEBitmap->GetAlphaChannel();
   if (Alpha->IsEmpty()) {
     FIEBitmap->RemoveAlphaChannel(false, 0);
@@ -166,9 +192,8 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   Metafile->SetHeight(Height);
 
   TMetafilePlayback Colour{MakeProgress()};
-  Integer Records = 0;
-  EnumEnhMetaFile(nullptr, Metafile->GetHandle(), CountRecord, reinterpret_cast<LPARAM>(&Records), nullptr);
-  IEStartProgress(Colour.Progress, Records);
+  Colour.Records = CountRecords(Metafile);
+  IEStartProgress(Colour.Progress, static_cast<Integer>(Colour.Records));
   // The colour drawing gets what the load has left but the mask's share: the whole allowance of a
   // load without transparency.
   TPaintAllowance ColourShare = PaintBudgetLeft();
@@ -191,7 +216,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   // A plain drawing of the metafile called every picture complete, also one that a record it
   // could not play or the work budget ended; such a picture is kept and reported as a partial
   // load. One stopped by the abort flag is kept too, and the load reports the stop.
-  if (Drawn == TDrawing::CutShort) IESetPartial(Colour.Progress);
+  if (Drawn == TDrawing::CutShort || Drawn == TDrawing::PlayedThrough) IESetPartial(Colour.Progress);
   TIOParamsVals& P = *FParams;
   P.FileName.clear();
   P.FileType = Metafile->GetEnhanced() ? ioEMF : ioWMF;
@@ -215,8 +240,10 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   // did (a flood fill's depends on what it meets; glyphs cost work where the cache misses them):
   // one cut short would be transparent where colour was drawn. So it is made only from a colour
   // drawing that completed, and only where it completes too; a picture cut short stays opaque, and
-  // so does a whole one whose mask could not be made (it is still complete).
-  if (WithAlpha && Drawn == TDrawing::Whole) ApplyMetafileMask(Metafile, Width, Height);
+  // so does a whole one whose mask could not be made (it is still complete). A drawing that left
+  // out a record it could not read still ran to its end, and so must its mask.
+  if (WithAlpha && (Drawn == TDrawing::Whole || Drawn == TDrawing::PlayedThrough))
+    ApplyMetafileMask(Metafile, Width, Height, Drawn == TDrawing::Whole);
   UpdateAttachedView();
 }
 
