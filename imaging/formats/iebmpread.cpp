@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -15,6 +16,8 @@
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/ieresolution.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -33,6 +36,7 @@ struct TBmpLayout {
   Integer BitCount = 0;
   Cardinal Compression = 0;
   Cardinal ImageSize = 0;
+  bool Os2 = false;  // the 64-byte OS/2 header, whose compressions 3 and 4 mean other codes
   std::array<Cardinal, 3> Masks{0x7C00, 0x03E0, 0x001F};
 };
 
@@ -81,6 +85,7 @@ void ReadInfoHeader(TStream* Stream, TIOParamsVals& IOParams, TBmpLayout& L, Car
   ReadUpTo(Stream, H, std::min<Cardinal>(HeaderSize, 64));
   if (HeaderSize > 64) Stream->Seek(static_cast<Int64>(HeaderSize) - 64, soCurrent);
   IOParams.BmpVersion = HeaderSize == 64 ? 3 : HeaderSize == 40 ? 1 : 0;
+  L.Os2 = HeaderSize == 64;
   L.Width = static_cast<Integer>(IELoadLE32(H + 4));
   const Int64 Height = static_cast<Integer>(IELoadLE32(H + 8));
   L.TopDown = Height < 0;
@@ -215,21 +220,49 @@ bool RunLength(const TBmpLayout& L) {
   return (L.BitCount == 4 || L.BitCount == 8) && L.Compression != 0;
 }
 
+// The layouts decoded here, those the platform's reader takes: run-length codes only of their
+// own bit count, bit fields only of 16 and 32 bits.
 bool Decodable(const TBmpLayout& L) {
   switch (L.BitCount) {
     case 1:
+    case 24:
       return L.Compression == 0;
     case 4:
       return L.Compression == 0 || L.Compression == 2;
     case 8:
       return L.Compression == 0 || L.Compression == 1;
     case 16:
-    case 24:
     case 32:
-      return true;
+      return L.Compression == 0 || L.Compression == 3;
     default:
       return false;
   }
+}
+
+std::string CompressionName(const TBmpLayout& L) {
+  switch (L.Compression) {
+    case 1:
+      return "RLE8";
+    case 2:
+      return "RLE4";
+    case 3:
+      return L.Os2 ? "Huffman 1D" : "bit fields";
+    case 4:
+      return L.Os2 ? "RLE24" : "JPEG";
+    case 5:
+      return "PNG";
+    default:
+      return Format("compression %u", {L.Compression});
+  }
+}
+
+// Why a layout that is not decoded here cannot be read.
+std::string UndecodableReason(const TBmpLayout& L) {
+  if (L.BitCount != 1 && L.BitCount != 4 && L.BitCount != 8 && L.BitCount != 16 && L.BitCount != 24 &&
+      L.BitCount != 32)
+    return Format("The BMP picture has %d bits a pixel, which cannot be read.", {L.BitCount});
+  return Format("The BMP picture of %d bits a pixel is coded as %s, which cannot be read.",
+                {L.BitCount, CompressionName(L)});
 }
 
 // A run of up to 255 pixels takes two bytes of run-length data. Plain rows get the same bound,
@@ -275,7 +308,13 @@ void DecodeRows(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, TRowDec
       Progress.OnProgress(Progress.Sender, Percent);
       Reported = Percent;
     }
-    if (IEIsAborting(Progress)) return;
+    if (IEIsAborting(Progress)) {
+      // The rows not reached hold nothing of the file: they are cleared, not left as allocated.
+      for (Integer Left = R; Left >= 0; --Left)
+        std::memset(Bitmap->GetScanline(std::abs(Origin - Left)), 0,
+                    static_cast<size_t>(Bitmap->GetRowLen()));
+      return;
+    }
     const Integer Row = std::abs(Origin - R);
     auto* Target = static_cast<Byte*>(Bitmap->GetScanline(Row));
     Byte* Data = Straight ? Target : Buffer.data();
@@ -356,6 +395,12 @@ void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOPara
     IESetAborting(Progress);
     return;
   }
+  // A layout not decoded here would hand back the allocation's bytes as its picture.
+  if (!Decodable(L)) {
+    IESetAborting(Progress);
+    IEDropPicture(Bitmap);
+    throw EInvalidGraphic(UndecodableReason(L));
+  }
   const bool Native = IOParams.NativePixelFormat;
   if (!IEAllocateWithinLimits(Bitmap, L.Width, L.Height, PixelFormatFor(L.BitCount, Native))) {
     IESetAborting(Progress);
@@ -367,7 +412,6 @@ void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOPara
     for (Integer I = 0; I < Count; ++I) Bitmap->SetPaletteColor(I, IOParams.ColorMap[static_cast<size_t>(I)]);
     Bitmap->SetPaletteUsed(L.BitCount == 4 ? 16 : 256);
   }
-  if (!Decodable(L)) return;
   if (L.BitCount == 32 && !IgnoreAlpha) {
     if (!AlphaMask) AlphaMask = std::make_unique<TIEMask>();
     if (AlphaMask->AllocateBits(L.Width, L.Height, 8)) {

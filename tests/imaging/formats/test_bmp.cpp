@@ -324,6 +324,34 @@ TEST(BmpRead, BadAndShortFiles) {
   EXPECT_EQ(Empty.Params.SamplesPerPixel, 3);
 }
 
+// A load stopped by its caller part of the way hands back the rows read and clears the rest, in
+// a picture whose memory held other pixels before.
+TEST(BmpRead, AnAbortedLoadClearsTheRowsItDidNotReach) {
+  TBmpFixture F;
+  F.Width = 2;
+  F.Height = 4;  // bottom-up: the file's first rows are the picture's last
+  for (Byte Y = 0; Y < 4; ++Y) F.Pixels.insert(F.Pixels.end(), {Byte(10 + Y), 1, 2, 3, 4, 5, 0, 0});
+  TBmpRead R;
+  R.Bitmap.Allocate(2, 4, ie24RGB);
+  R.Bitmap.Fill(0xABABAB);
+  static bool* Aborting = nullptr;
+  static Integer Reports = 0;
+  Aborting = &R.P.Aborting;
+  Reports = 0;
+  // Two rows read, then the caller stops the load.
+  R.P.Progress.OnProgress = [](TObject*, Integer) {
+    if (++Reports == 3) *Aborting = true;
+  };
+  R.Load(EncodeBmp(F));
+  ASSERT_TRUE(R.P.Aborting);
+  ASSERT_EQ(R.Bitmap.GetHeight(), 4);
+  EXPECT_EQ(R.Bitmap.GetPixel24(0, 3), (TIERGBTriple{10, 1, 2}));
+  EXPECT_EQ(R.Bitmap.GetPixel24(0, 2), (TIERGBTriple{11, 1, 2}));
+  for (Integer Y = 0; Y < 2; ++Y)
+    for (Integer X = 0; X < 2; ++X)
+      EXPECT_EQ(R.Bitmap.GetPixel24(X, Y), (TIERGBTriple{0, 0, 0})) << X << "," << Y;
+}
+
 // A header may claim no more pixels than the data after it could give: whole rows for
 // uncompressed data, 128 pixels a byte for run-length data and undecoded compressions.
 TEST(BmpRead, ClaimsBeyondTheDataAreRefusedBeforeAllocating) {
