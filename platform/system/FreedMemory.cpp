@@ -3,8 +3,9 @@
 #include <malloc.h>
 
 void ReleaseFreedMemory() {
-  // Counting the free memory is cheap; a trim walks every free block and advises the kernel on
-  // each, so it runs only when there is something beyond the reserve to give.
-  if (mallinfo2().fordblks <= FreedMemoryReserve) return;
+  // Counting is cheap; a trim walks every free block and advises the kernel on each, and what it
+  // gives back costs a fault a page when it is taken again, so it runs only past the allowance.
+  const struct mallinfo2 Heap = mallinfo2();
+  if (Heap.fordblks <= Heap.uordblks + Heap.hblkhd + FreedMemoryReserve) return;
   malloc_trim(FreedMemoryReserve);
 }
