@@ -1,6 +1,7 @@
 // BMP reading: headers, palette, uncompressed rows of every bit count and the RLE block.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct TBmpLayout {
   Cardinal ImageSize = 0;
   bool Os2 = false;  // the 64-byte OS/2 header, whose compressions 3 and 4 mean other codes
   std::array<Cardinal, 3> Masks{0x7C00, 0x03E0, 0x001F};
+  Cardinal AlphaMask = 0xFF000000;  // 32 bits: the fourth byte unless a later header says otherwise
 };
 
 // Reads up to Count bytes; a short stream gives fewer, never an exception.
@@ -102,6 +104,7 @@ void ReadInfoHeader(TStream* Stream, TIOParamsVals& IOParams, TBmpLayout& L, Car
   if (L.Compression == 3) {
     if (HeaderSize >= 52 && HeaderSize != 64) {
       for (int I = 0; I < 3; ++I) L.Masks[I] = IELoadLE32(H + 40 + 4 * I);
+      if (HeaderSize >= 56) L.AlphaMask = IELoadLE32(H + 52);
     } else {
       ReadMasks(Stream, L);
     }
@@ -140,6 +143,12 @@ Cardinal ShiftDown(Cardinal Value, Integer N) {
   return N >= 0 ? Value >> N : Value << -N;
 }
 
+// The sample Mask selects from Pixel in 8 bits, shifted as the 16-bit fields are.
+Byte MaskedSample(Cardinal Pixel, Cardinal Mask) {
+  if (Mask == 0) return 0;
+  return static_cast<Byte>(ShiftDown((Pixel & Mask) >> std::countr_zero(Mask), IEBitMaskWidth(Mask) - 8));
+}
+
 // One bitmap row from one file row, by bit count.
 struct TRowDecoder {
   const TBmpLayout& L;
@@ -149,6 +158,9 @@ struct TRowDecoder {
   TIEMask* Alpha = nullptr;
   bool AlphaAllZero = true;
   bool AlphaAllFull = true;
+  // 32 bits under bit fields other than blue, green, red and alpha in byte order.
+  bool Fields32 = false;
+  Cardinal AlphaBits = 0;  // of Fields32; none where the colours take the bits
 
   TRowDecoder(const TBmpLayout& Layout, bool NativeFormat, const std::vector<TIERGBTriple>& Map)
       : L(Layout), Native(NativeFormat) {
@@ -158,6 +170,21 @@ struct TRowDecoder {
     ShiftR = WR + WG + WB - 8;
     ShiftG = WG + WB - 8;
     ShiftB = 8 - WB;
+    if (L.BitCount == 32 && L.Compression == 3) {
+      AlphaBits = L.AlphaMask & ~(L.Masks[0] | L.Masks[1] | L.Masks[2]);
+      Fields32 = L.Masks != std::array<Cardinal, 3>{0xFF0000, 0xFF00, 0xFF} || AlphaBits != 0xFF000000;
+    }
+  }
+
+  void DecodeFields32(const Byte* Src, TIERGBTriple* Rgb, Byte* A) {
+    for (Integer X = 0; X < L.Width; ++X) {
+      const Cardinal P = IELoadLE32(Src + 4 * X);
+      Rgb[X] = {MaskedSample(P, L.Masks[2]), MaskedSample(P, L.Masks[1]), MaskedSample(P, L.Masks[0])};
+      const Byte Opacity = AlphaBits != 0 ? MaskedSample(P, AlphaBits) : 255;
+      AlphaAllZero &= Opacity == 0;
+      AlphaAllFull &= Opacity == 255;
+      if (A) A[X] = Opacity;
+    }
   }
 
   void Decode(const Byte* Src, void* DstRow, Integer BitmapRow) {
@@ -190,6 +217,10 @@ struct TRowDecoder {
         break;
       case 32: {
         Byte* A = Alpha ? Alpha->GetScanline(BitmapRow) : nullptr;
+        if (Fields32) {
+          DecodeFields32(Src, Rgb, A);
+          break;
+        }
         for (Integer X = 0; X < W; ++X) {
           const Byte* P = Src + 4 * X;
           Rgb[X] = {P[0], P[1], P[2]};
