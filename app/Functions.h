@@ -33,7 +33,8 @@ constexpr bool HasZeroByte(std::uint32_t V) {
 }
 
 // Large pictures are made and freed several times a build: the heap keeps their memory
-// instead of mapping fresh pages for each. Called once at start.
+// instead of mapping fresh pages for each. Called once at start. What a load or a build freed
+// goes back to the system when it ends, beyond a small reserve (ReleaseFreedMemory).
 void KeepPictureMemory();
 
 // Sum / Count (Sum >= 0) rounded to the nearest whole, halves to even, as Round of the quotient

@@ -12,6 +12,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "raster/RS32_Image.h"
@@ -30,8 +31,10 @@ void TForm1::CreateMosaic(TObject* Sender) {
     if (VideoMode == 0) {
       UpdateBtn->SetCaption(InterfaceTexts[itUpdateBtn]);
       SetStatusText(VariableTexts[vtReady]);
-      ShowMemoryStatus();
       UpdateBtn->OnClick = TNotifyEvent(this, &TForm1::CreateMosaic);
+      // The build's working copies are gone; a movie's frames keep theirs for the next frame.
+      ReleaseFreedMemory();
+      ShowMemoryStatus();
     }
     BuildRunning = 0;
     Busy = 0;

@@ -19,6 +19,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
@@ -86,6 +87,8 @@ bool TForm1::LoadSource(TObject* Sender) {
     const auto Done = ScopeExit([this, OldCursor] {
       Screen->SetCursor(OldCursor);
       SetStatusText(VariableTexts[vtReady]);
+      // The picture read and the source it replaced are gone.
+      ReleaseFreedMemory();
     });
     ShowStatus(ExtractFileName(Name) + "...");
 

@@ -10,6 +10,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/LastError.h"
 #include "platform/system/OwnFolder.h"
 #include "platform/system/ScopeExit.h"
@@ -112,6 +113,7 @@ void TForm1::CreateVideo() {
   const auto Finish = ScopeExit([this] {
     FRecordingFrames = 0;
     ImgVid->CloseAVIFile();
+    ReleaseFreedMemory();
     SetStatusText(VariableTexts[vtReady]);
     CreateVideoBtn->SetCaption(VariableTexts[vtCreateVideo]);
     ProgressBar1->SetValue(0);

@@ -1,6 +1,7 @@
-// The BMP reader over any bytes, with and without the native pixel format and the file header;
-// a picture that loads is touched at its first and last rows and written back through the BMP
-// writer, whose output must load again.
+// The BMP reader over any bytes, with and without the native pixel format and the file header: a
+// layout it does not decode is refused with its reason and no picture; a picture that loads is
+// touched at its first and last rows and written back through the BMP writer, whose output must
+// load again.
 #include <memory>
 
 #include "fuzz/FuzzSupport.h"
@@ -8,6 +9,7 @@
 #include "imaging/core/iemask.h"
 #include "imaging/formats/iebmp.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -19,7 +21,12 @@ bool Read(TMemoryStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool 
   TIELocalProgress Local;
   TIEIOProgress& Progress = Local.Progress;
   Stream.SetPosition(0);
-  BmpReadStream(&Stream, &Bitmap, 0, Params, Progress, Preview, NoFileHeader, Alpha, false);
+  try {
+    BmpReadStream(&Stream, &Bitmap, 0, Params, Progress, Preview, NoFileHeader, Alpha, false);
+  } catch (const EInvalidGraphic&) {
+    // A layout not decoded here: refused, named, and no picture handed back.
+    if (Preview || !Local.Aborting || !Bitmap.IsEmpty()) __builtin_trap();
+  }
   return !Local.Aborting;
 }
 

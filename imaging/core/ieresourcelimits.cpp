@@ -3,6 +3,9 @@
 #include <mutex>
 #include <new>
 
+#include "imaging/core/iebitmap.h"
+#include "platform/classes/Bitmap.h"
+
 namespace {
 
 std::mutex LimitsLock;
@@ -41,4 +44,9 @@ bool IEAllocateWithinLimits(TIEBitmap* Bitmap, Integer Width, Integer Height, TI
     return false;
   if (!Bitmap->Allocate(Width, Height, Format)) throw std::bad_alloc();
   return true;
+}
+
+void IEDropPicture(TIEBitmap* Bitmap) {
+  if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
+  Bitmap->FreeImage(true);
 }

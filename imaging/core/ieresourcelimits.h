@@ -29,3 +29,6 @@ bool IEPictureWithinLimits(Int64 Width, Int64 Height, Int64 BitsPerPixel);
 // no pixel format). A picture within them that the system has no memory for raises
 // std::bad_alloc, as the reader's own allocations do, so that its load says it was memory.
 bool IEAllocateWithinLimits(TIEBitmap* Bitmap, Integer Width, Integer Height, TIEPixelFormat Format);
+// A reader's refusal hands back no picture: Bitmap, and the platform bitmap holding it, end
+// empty whatever they held before.
+void IEDropPicture(TIEBitmap* Bitmap);

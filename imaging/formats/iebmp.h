@@ -1,8 +1,11 @@
 #pragma once
 // The BMP filter: Windows and OS/2 device-independent bitmaps (12, 40, 64-byte and larger
 // headers; 1, 4, 8, 16, 24 and 32 bits; RLE4, RLE8 and bit fields; bottom-up and top-down).
-// Reading never raises for bad data: it sets *Progress.Aborting or stops where the data ends;
-// every count, offset and palette index from the file is checked before use.
+// Reading sets *Progress.Aborting for bad data or stops where the data ends; every count, offset
+// and palette index from the file is checked before use. A layout not decoded here (a bit count
+// other than those, run-length codes of another bit count, bit fields at 1 to 8 or 24 bits, JPEG
+// or PNG data) is refused before anything is allocated: the picture is dropped and
+// EInvalidGraphic names the reason (not in the preview, which reads the header alone).
 #include <memory>
 
 #include "imaging/core/hyiedefs.h"

@@ -1,7 +1,9 @@
 // BMP reading: headers, palette, uncompressed rows of every bit count and the RLE block.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -15,6 +17,8 @@
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/ieresolution.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -33,7 +37,9 @@ struct TBmpLayout {
   Integer BitCount = 0;
   Cardinal Compression = 0;
   Cardinal ImageSize = 0;
+  bool Os2 = false;  // the 64-byte OS/2 header, whose compressions 3 and 4 mean other codes
   std::array<Cardinal, 3> Masks{0x7C00, 0x03E0, 0x001F};
+  Cardinal AlphaMask = 0xFF000000;  // 32 bits: the fourth byte unless a later header says otherwise
 };
 
 // Reads up to Count bytes; a short stream gives fewer, never an exception.
@@ -81,6 +87,7 @@ void ReadInfoHeader(TStream* Stream, TIOParamsVals& IOParams, TBmpLayout& L, Car
   ReadUpTo(Stream, H, std::min<Cardinal>(HeaderSize, 64));
   if (HeaderSize > 64) Stream->Seek(static_cast<Int64>(HeaderSize) - 64, soCurrent);
   IOParams.BmpVersion = HeaderSize == 64 ? 3 : HeaderSize == 40 ? 1 : 0;
+  L.Os2 = HeaderSize == 64;
   L.Width = static_cast<Integer>(IELoadLE32(H + 4));
   const Int64 Height = static_cast<Integer>(IELoadLE32(H + 8));
   L.TopDown = Height < 0;
@@ -97,6 +104,7 @@ void ReadInfoHeader(TStream* Stream, TIOParamsVals& IOParams, TBmpLayout& L, Car
   if (L.Compression == 3) {
     if (HeaderSize >= 52 && HeaderSize != 64) {
       for (int I = 0; I < 3; ++I) L.Masks[I] = IELoadLE32(H + 40 + 4 * I);
+      if (HeaderSize >= 56) L.AlphaMask = IELoadLE32(H + 52);
     } else {
       ReadMasks(Stream, L);
     }
@@ -135,6 +143,12 @@ Cardinal ShiftDown(Cardinal Value, Integer N) {
   return N >= 0 ? Value >> N : Value << -N;
 }
 
+// The sample Mask selects from Pixel in 8 bits, shifted as the 16-bit fields are.
+Byte MaskedSample(Cardinal Pixel, Cardinal Mask) {
+  if (Mask == 0) return 0;
+  return static_cast<Byte>(ShiftDown((Pixel & Mask) >> std::countr_zero(Mask), IEBitMaskWidth(Mask) - 8));
+}
+
 // One bitmap row from one file row, by bit count.
 struct TRowDecoder {
   const TBmpLayout& L;
@@ -144,6 +158,9 @@ struct TRowDecoder {
   TIEMask* Alpha = nullptr;
   bool AlphaAllZero = true;
   bool AlphaAllFull = true;
+  // 32 bits under bit fields other than blue, green, red and alpha in byte order.
+  bool Fields32 = false;
+  Cardinal AlphaBits = 0;  // of Fields32; none where the colours take the bits
 
   TRowDecoder(const TBmpLayout& Layout, bool NativeFormat, const std::vector<TIERGBTriple>& Map)
       : L(Layout), Native(NativeFormat) {
@@ -153,6 +170,21 @@ struct TRowDecoder {
     ShiftR = WR + WG + WB - 8;
     ShiftG = WG + WB - 8;
     ShiftB = 8 - WB;
+    if (L.BitCount == 32 && L.Compression == 3) {
+      AlphaBits = L.AlphaMask & ~(L.Masks[0] | L.Masks[1] | L.Masks[2]);
+      Fields32 = L.Masks != std::array<Cardinal, 3>{0xFF0000, 0xFF00, 0xFF} || AlphaBits != 0xFF000000;
+    }
+  }
+
+  void DecodeFields32(const Byte* Src, TIERGBTriple* Rgb, Byte* A) {
+    for (Integer X = 0; X < L.Width; ++X) {
+      const Cardinal P = IELoadLE32(Src + 4 * X);
+      Rgb[X] = {MaskedSample(P, L.Masks[2]), MaskedSample(P, L.Masks[1]), MaskedSample(P, L.Masks[0])};
+      const Byte Opacity = AlphaBits != 0 ? MaskedSample(P, AlphaBits) : 255;
+      AlphaAllZero &= Opacity == 0;
+      AlphaAllFull &= Opacity == 255;
+      if (A) A[X] = Opacity;
+    }
   }
 
   void Decode(const Byte* Src, void* DstRow, Integer BitmapRow) {
@@ -185,6 +217,10 @@ struct TRowDecoder {
         break;
       case 32: {
         Byte* A = Alpha ? Alpha->GetScanline(BitmapRow) : nullptr;
+        if (Fields32) {
+          DecodeFields32(Src, Rgb, A);
+          break;
+        }
         for (Integer X = 0; X < W; ++X) {
           const Byte* P = Src + 4 * X;
           Rgb[X] = {P[0], P[1], P[2]};
@@ -215,21 +251,49 @@ bool RunLength(const TBmpLayout& L) {
   return (L.BitCount == 4 || L.BitCount == 8) && L.Compression != 0;
 }
 
+// The layouts decoded here, those the platform's reader takes: run-length codes only of their
+// own bit count, bit fields only of 16 and 32 bits.
 bool Decodable(const TBmpLayout& L) {
   switch (L.BitCount) {
     case 1:
+    case 24:
       return L.Compression == 0;
     case 4:
       return L.Compression == 0 || L.Compression == 2;
     case 8:
       return L.Compression == 0 || L.Compression == 1;
     case 16:
-    case 24:
     case 32:
-      return true;
+      return L.Compression == 0 || L.Compression == 3;
     default:
       return false;
   }
+}
+
+std::string CompressionName(const TBmpLayout& L) {
+  switch (L.Compression) {
+    case 1:
+      return "RLE8";
+    case 2:
+      return "RLE4";
+    case 3:
+      return L.Os2 ? "Huffman 1D" : "bit fields";
+    case 4:
+      return L.Os2 ? "RLE24" : "JPEG";
+    case 5:
+      return "PNG";
+    default:
+      return Format("compression %u", {L.Compression});
+  }
+}
+
+// Why a layout that is not decoded here cannot be read.
+std::string UndecodableReason(const TBmpLayout& L) {
+  if (L.BitCount != 1 && L.BitCount != 4 && L.BitCount != 8 && L.BitCount != 16 && L.BitCount != 24 &&
+      L.BitCount != 32)
+    return Format("The BMP picture has %d bits a pixel, which cannot be read.", {L.BitCount});
+  return Format("The BMP picture of %d bits a pixel is coded as %s, which cannot be read.",
+                {L.BitCount, CompressionName(L)});
 }
 
 // A run of up to 255 pixels takes two bytes of run-length data. Plain rows get the same bound,
@@ -275,7 +339,13 @@ void DecodeRows(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, TRowDec
       Progress.OnProgress(Progress.Sender, Percent);
       Reported = Percent;
     }
-    if (IEIsAborting(Progress)) return;
+    if (IEIsAborting(Progress)) {
+      // The rows not reached hold nothing of the file: they are cleared, not left as allocated.
+      for (Integer Left = R; Left >= 0; --Left)
+        std::memset(Bitmap->GetScanline(std::abs(Origin - Left)), 0,
+                    static_cast<size_t>(Bitmap->GetRowLen()));
+      return;
+    }
     const Integer Row = std::abs(Origin - R);
     auto* Target = static_cast<Byte*>(Bitmap->GetScanline(Row));
     Byte* Data = Straight ? Target : Buffer.data();
@@ -356,6 +426,12 @@ void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOPara
     IESetAborting(Progress);
     return;
   }
+  // A layout not decoded here would hand back the allocation's bytes as its picture.
+  if (!Decodable(L)) {
+    IESetAborting(Progress);
+    IEDropPicture(Bitmap);
+    throw EInvalidGraphic(UndecodableReason(L));
+  }
   const bool Native = IOParams.NativePixelFormat;
   if (!IEAllocateWithinLimits(Bitmap, L.Width, L.Height, PixelFormatFor(L.BitCount, Native))) {
     IESetAborting(Progress);
@@ -367,7 +443,6 @@ void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOPara
     for (Integer I = 0; I < Count; ++I) Bitmap->SetPaletteColor(I, IOParams.ColorMap[static_cast<size_t>(I)]);
     Bitmap->SetPaletteUsed(L.BitCount == 4 ? 16 : 256);
   }
-  if (!Decodable(L)) return;
   if (L.BitCount == 32 && !IgnoreAlpha) {
     if (!AlphaMask) AlphaMask = std::make_unique<TIEMask>();
     if (AlphaMask->AllocateBits(L.Width, L.Height, 8)) {

@@ -8,13 +8,13 @@
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ielists.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/core/ieutilstext.h"
 #include "imaging/formats/iedicom.h"
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidioparams.h"
-#include "platform/classes/Bitmap.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
@@ -340,10 +340,7 @@ void DicomReadStream(TStream* Stream, TIOParamsVals& IOParams, TIEBitmap* Bitmap
     TDicomParser(C, Preview).Run();
   } catch (const EInvalidGraphic&) {
     // A refused frame hands back no picture, whatever the bitmap held before.
-    if (Bitmap) {
-      if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
-      Bitmap->FreeImage(true);
-    }
+    if (Bitmap) IEDropPicture(Bitmap);
     SetFrameParams(C);
     throw;
   }

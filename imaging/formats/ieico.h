@@ -2,8 +2,9 @@
 // The icon and cursor filter: one image out of a Windows icon (ICO) or cursor (CUR) file, whose
 // 1-bit AND part becomes an 8-bit alpha mask. An icon entry may also hold a PNG image, and a
 // whole ".ico" may be a BMP file; both are handed to their own readers. Reading never raises for
-// bad data (only a native load of an unknown depth raises "Unsupported pixel format"): it sets
-// *Progress.Aborting or stops where the data ends.
+// bad data (only a native load of an unknown depth raises "Unsupported pixel format", and the BMP
+// reader names a layout it does not decode): it sets *Progress.Aborting or stops where the data
+// ends.
 #include <array>
 #include <memory>
 #include <span>

@@ -447,7 +447,8 @@ class TZezudIdIO : public TComponent {
   // the partial mark.
   void StartLoad();
   // A load whose reader described no picture, or set none up, fails whatever the reader said
-  // (a picture from before is no result); then DoFinishWork.
+  // (a picture from before is no result); the memory the load freed goes back to the system
+  // beyond a small reserve (ReleaseFreedMemory); then DoFinishWork.
   void FinishLoad();
   // A consistent picture to work on; without one Aborting is set and the result is false.
   bool PictureReady();

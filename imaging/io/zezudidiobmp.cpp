@@ -5,6 +5,7 @@
 #include "imaging/core/iestreams.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 
 void TZezudIdIO::ReadBMPStream(TStream* Stream) {
@@ -17,8 +18,15 @@ void TZezudIdIO::ReadBMPStream(TStream* Stream) {
   }
   TIEIOProgress Progress = MakeProgress();
   std::unique_ptr<TIEMask> AlphaMask;
-  IEFormatProcs.BmpReadStream(Stream, FIEBitmap, 0, *FParams, Progress, /*Preview=*/false,
-                              /*NoFileHeader=*/false, AlphaMask, !FParams->BmpHandleAlpha);
+  try {
+    IEFormatProcs.BmpReadStream(Stream, FIEBitmap, 0, *FParams, Progress, /*Preview=*/false,
+                                /*NoFileHeader=*/false, AlphaMask, !FParams->BmpHandleAlpha);
+  } catch (const EInvalidGraphic&) {
+    // A layout the reader does not decode: the view shows that no picture came before the
+    // reason reaches the caller.
+    EndLoad({}, ioBMP);
+    throw;
+  }
   if (AlphaMask) FIEBitmap->GetAlphaChannel()->CopyFromTIEMask(AlphaMask.get());
   EndLoad({}, ioBMP);
 }

@@ -8,6 +8,7 @@
 #include "imaging/io/ieiothread.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Strings.h"
 
 bool TZezudIdIO::MustRunNow() {
@@ -79,6 +80,8 @@ void TZezudIdIO::StartLoad() {
 
 void TZezudIdIO::FinishLoad() {
   if (!FIEBitmap || FIEBitmap->IsEmpty() || FParams->Width <= 0 || FParams->Height <= 0) SetAborting(true);
+  // A decoder's working memory can be many times its picture's.
+  ReleaseFreedMemory();
   DoFinishWork();
 }
 

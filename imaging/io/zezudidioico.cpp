@@ -7,6 +7,7 @@
 #include "imaging/core/iestreams.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 
 void TZezudIdIO::ReadIconStream(TStream* Stream, TIEFileType FileType) {
@@ -20,8 +21,14 @@ void TZezudIdIO::ReadIconStream(TStream* Stream, TIEFileType FileType) {
   }
   TIEIOProgress Progress = MakeProgress();
   std::unique_ptr<TIEMask> AlphaMask;
-  Read(Stream, FIEBitmap, *FParams, /*Preview=*/false, Progress, AlphaMask, /*IgnoreAlpha=*/false,
-       /*BareResource=*/false);
+  try {
+    Read(Stream, FIEBitmap, *FParams, /*Preview=*/false, Progress, AlphaMask, /*IgnoreAlpha=*/false,
+         /*BareResource=*/false);
+  } catch (const EInvalidGraphic&) {
+    // A BMP file under an icon's name whose layout the BMP reader does not decode.
+    EndLoad({}, FileType);
+    throw;
+  }
   if (AlphaMask) FIEBitmap->GetAlphaChannel()->CopyFromTIEMask(AlphaMask.get());
   EndLoad({}, FileType);
 }

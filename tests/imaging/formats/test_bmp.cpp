@@ -226,6 +226,44 @@ TEST(BmpRead, SixteenBitsWithAndWithoutBitFields) {
   EXPECT_EQ(Zero.Bitmap.GetPixel24(0, 0), BGR(0, 0, 0));
 }
 
+// 32-bit bit fields put each channel where its mask says: red first in the byte order with an
+// alpha mask in a later header, colours in the three high bytes without room for alpha, and
+// fields of 10 bits, shifted to 8.
+TEST(BmpRead, ThirtyTwoBitFieldsTakeEachChannelFromItsMask) {
+  struct TCase {
+    Cardinal HeaderSize;
+    std::vector<Cardinal> Masks;  // red, green, blue, then alpha for a header that has it
+    Cardinal Pixel;
+    TIERGBTriple Colour;
+    Integer Alpha;  // -1: no alpha mask comes back
+  };
+  const TCase Cases[] = {
+      {124, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 0x281E140A, BGR(0x0A, 0x14, 0x1E), 0x28},
+      {40, {0xFF000000, 0xFF0000, 0xFF00}, 0x0A141E28, BGR(0x0A, 0x14, 0x1E), -1},
+      {40, {0x3FF00000, 0xFFC00, 0x3FF}, 1023u << 20 | 512u << 10 | 4u, BGR(255, 128, 1), -1},
+      {124, {0xFF0000, 0xFF00, 0xFF, 0}, 0x7F102030, BGR(0x10, 0x20, 0x30), -1},  // no alpha: X byte
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.HeaderSize << " " << std::hex << C.Masks[0]);
+    TBmpFixture F;
+    F.HeaderSize = C.HeaderSize;
+    F.BitCount = 32;
+    F.Compression = 3;
+    F.Width = 2;
+    F.Height = 1;
+    F.Masks = C.Masks;
+    F.Pixels.resize(8);
+    PutLE(F.Pixels, 0, C.Pixel, 4);
+    PutLE(F.Pixels, 4, C.Pixel, 4);
+    TBmpRead R;
+    R.Load(EncodeBmp(F));
+    ASSERT_FALSE(R.P.Aborting);
+    EXPECT_EQ(R.Bitmap.GetPixel24(1, 0), C.Colour);
+    ASSERT_EQ(R.Alpha != nullptr, C.Alpha >= 0);
+    if (R.Alpha) EXPECT_EQ(R.Alpha->GetScanline(0)[1], C.Alpha);
+  }
+}
+
 TEST(BmpRead, LargeHeadersPalettesAndColourCounts) {
   TBmpFixture F;
   F.HeaderSize = 108;
@@ -322,6 +360,34 @@ TEST(BmpRead, BadAndShortFiles) {
   EXPECT_TRUE(Empty.Bitmap.IsEmpty());
   EXPECT_EQ(Empty.Params.BitsPerSample, 8);
   EXPECT_EQ(Empty.Params.SamplesPerPixel, 3);
+}
+
+// A load stopped by its caller part of the way hands back the rows read and clears the rest, in
+// a picture whose memory held other pixels before.
+TEST(BmpRead, AnAbortedLoadClearsTheRowsItDidNotReach) {
+  TBmpFixture F;
+  F.Width = 2;
+  F.Height = 4;  // bottom-up: the file's first rows are the picture's last
+  for (Byte Y = 0; Y < 4; ++Y) F.Pixels.insert(F.Pixels.end(), {Byte(10 + Y), 1, 2, 3, 4, 5, 0, 0});
+  TBmpRead R;
+  R.Bitmap.Allocate(2, 4, ie24RGB);
+  R.Bitmap.Fill(0xABABAB);
+  static bool* Aborting = nullptr;
+  static Integer Reports = 0;
+  Aborting = &R.P.Aborting;
+  Reports = 0;
+  // Two rows read, then the caller stops the load.
+  R.P.Progress.OnProgress = [](TObject*, Integer) {
+    if (++Reports == 3) *Aborting = true;
+  };
+  R.Load(EncodeBmp(F));
+  ASSERT_TRUE(R.P.Aborting);
+  ASSERT_EQ(R.Bitmap.GetHeight(), 4);
+  EXPECT_EQ(R.Bitmap.GetPixel24(0, 3), (TIERGBTriple{10, 1, 2}));
+  EXPECT_EQ(R.Bitmap.GetPixel24(0, 2), (TIERGBTriple{11, 1, 2}));
+  for (Integer Y = 0; Y < 2; ++Y)
+    for (Integer X = 0; X < 2; ++X)
+      EXPECT_EQ(R.Bitmap.GetPixel24(X, Y), (TIERGBTriple{0, 0, 0})) << X << "," << Y;
 }
 
 // A header may claim no more pixels than the data after it could give: whole rows for

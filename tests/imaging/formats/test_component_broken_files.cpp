@@ -15,6 +15,7 @@
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
@@ -130,6 +131,43 @@ TEST_F(TBrokenFileTest, LoadThatYieldsNoPictureFails) {
     IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
     Load(IO, Case.Name, Case.Make(), Case.Route);
     EXPECT_TRUE(IO.GetAborting());
+  }
+}
+
+// A BMP layout the reader does not decode would load "complete" with the allocation's bytes as
+// its picture: it is refused with its reason, by name and by content, and the picture loaded
+// before is not handed back either.
+TEST_F(TBrokenFileTest, BmpLayoutTheReaderDoesNotDecodeIsRefusedWithItsReason) {
+  const struct {
+    const char* Fixture;
+    const char* Reason;
+  } Cases[] = {
+      {"bmp/bit_count_0.bmp", "The BMP picture has 0 bits a pixel, which cannot be read."},
+      {"bmp/bit_count_3.bmp", "The BMP picture has 3 bits a pixel, which cannot be read."},
+      {"fuzz/bmp/bit_count_214.bmp", "The BMP picture has 214 bits a pixel, which cannot be read."},
+      {"bmp/rle8_at_4_bits.bmp", "The BMP picture of 4 bits a pixel is coded as RLE8, which cannot be read."},
+      {"fuzz/bmp/rle4_at_8_bits.bmp",
+       "The BMP picture of 8 bits a pixel is coded as RLE4, which cannot be read."},
+      {"bmp/jpeg_compression.bmp",
+       "The BMP picture of 24 bits a pixel is coded as JPEG, which cannot be read."},
+      {"bmp/bitfields_at_24_bits.bmp",
+       "The BMP picture of 24 bits a pixel is coded as bit fields, which cannot be read."},
+  };
+  for (const auto& Case : Cases) {
+    for (const TRoute Route : {TRoute::File, TRoute::Stream}) {
+      SCOPED_TRACE(std::string(Case.Fixture) + (Route == TRoute::File ? " by name" : " by content"));
+      TZezudIdIO IO(nullptr);
+      IO.GetIEBitmap()->Allocate(4, 4, ie24RGB);
+      std::string Reason;
+      try {
+        Load(IO, "layout.bmp", Fixture(Case.Fixture), Route);
+      } catch (const EInvalidGraphic& E) {
+        Reason = E.GetMessage();
+      }
+      EXPECT_EQ(Reason, Case.Reason);
+      EXPECT_TRUE(IO.GetAborting());
+      EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
+    }
   }
 }
 
