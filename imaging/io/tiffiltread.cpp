@@ -365,15 +365,6 @@ bool DecodePieces(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
   return false;
 }
 
-// A page refused before any of its rows was decoded is no picture: the reader hands back none,
-// rather than a blank one of the page's size, or the picture the bitmap held before, that a
-// caller would show as the page. A picture kept in a caller's platform bitmap (a view's) is
-// emptied there too, or the caller would find it still of its old size.
-void DropPicture(TIEBitmap* Bitmap) {
-  if (TBitmap* Platform = Bitmap->GetVclBitmap()) Platform->SetSize(0, 0);
-  Bitmap->FreeImage(true);
-}
-
 // The pixels of the page; a page refused before any row reached the picture leaves none.
 void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress,
                   bool Thumbnail) {
@@ -383,7 +374,7 @@ void DecodePixels(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, 
   else
     Stored = AllocatePicture(Vars, Bitmap, Vars.IOParams->NativePixelFormat, Thumbnail, Progress) &&
              DecodePieces(Dir, Vars, Bitmap, Progress);
-  if (!Stored && IEIsAborting(Progress)) DropPicture(Bitmap);
+  if (!Stored && IEIsAborting(Progress)) IEDropPicture(Bitmap);
 }
 
 // A page without samples has no pixels; one whose samples are wider than any TIFF's is
@@ -463,7 +454,7 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   // the picture alone.
   const auto Refuse = [&] {
     IESetAborting(Progress);
-    if (!ParamsOnly && Bitmap) DropPicture(Bitmap);
+    if (!ParamsOnly && Bitmap) IEDropPicture(Bitmap);
   };
   TTIFFVars Vars;
   Vars.IOParams = &IOParams;
