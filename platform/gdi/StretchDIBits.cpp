@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DibFormat.h"
@@ -39,8 +40,9 @@ bool DecodeRleDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, 
       H.biSizeImage == 0 || Int64{H.biWidth} * H.biHeight > MaxRlePixels)
     return false;
   const Integer W = H.biWidth, Ht = H.biHeight;
-  // A playback pays for the decoded copy, filled and written, before it is made.
-  ChargePaint(PaintCost(Int64{W} * Ht, Ht));
+  // A playback pays for the decoded copy, filled and written, and for running the codes, before
+  // it is made.
+  ChargePaint(RleDecodePixelCost * Int64{W} * Ht + PaintRowCost * Ht + H.biSizeImage / 2);
   if (PaintBudgetSpent()) return false;
   Out.Colors = ReadColorTable(DC, Info, Usage);
   const NativeInt RowBytes = DibRowBytes(W, 8), MaskBytes = DibRowBytes(W, 1);
