@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "BlitMetafiles.h"
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "GradientMetafiles.h"
@@ -37,113 +39,6 @@ std::vector<Byte> ManyWholeStretches(Integer Count) {
     E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, DIB_RGB_COLORS, SRCINVERT,
                                       Field(Side), Field(Side)},
                                      10, Dib));
-  return E.Bytes();
-}
-
-// A 3 x 3 picture of half-transparent premultiplied pixels, as a blit record's fields.
-TDibFields SmallSource() {
-  return Dib32(3, 3,
-               {0x80402010, 0x80102040, 0x40201010, 0xFF0080FF, 0x00000000, 0x80808080, 0x20101010,
-                0xC0604020, 0x80000080});
-}
-
-// Count blit records of a kind that reads a source (EMR_ALPHABLEND, EMR_TRANSPARENTBLT), each
-// stretching SmallSource over the whole picture; Op is the record's raster operation field (the
-// blend function, or the colour that is left out).
-std::vector<Byte> ManyWholeBlits(DWORD Type, DWORD Op, Integer Count) {
-  TEmf E;
-  E.Picture(Side);
-  for (Integer I = 0; I < Count; ++I)
-    E.Add(
-        Type,
-        WithDib({0, 0, Field(Side),   Field(Side), 0, 0, Field(Side),    Field(Side), Op, 0, 0, FloatField(1),
-                 0, 0, FloatField(1), 0,           0, 0, DIB_RGB_COLORS, 0,           0,  0, 0, 3,
-                 3},
-                19, SmallSource()));
-  return E.Bytes();
-}
-
-// A source of Width x Height 32-bit pixels stretched over the whole picture Count times in a
-// stretch mode (HALFTONE, BLACKONWHITE).
-std::vector<Byte> ManyModeStretches(Integer Mode, Integer Width, Integer Height, Integer Count) {
-  TEmf E;
-  E.Picture(Side);
-  E.Add(EMR_SETSTRETCHBLTMODE, {Field(Mode)});
-  std::vector<DWORD> Pixels(static_cast<std::size_t>(Width) * Height);
-  for (std::size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = static_cast<DWORD>(I * 0x010305);
-  const TDibFields Dib = Dib32(Width, Height, Pixels);
-  for (Integer I = 0; I < Count; ++I)
-    E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, Field(Width), Field(Height), 0, 0, 0, 0,
-                                      DIB_RGB_COLORS, SRCCOPY, Field(Side), Field(Side)},
-                                     10, Dib));
-  return E.Bytes();
-}
-
-// Count RLE8 DIBs of Width x Height, each row runs of 255 pixels, stretched over the picture.
-std::vector<Byte> ManyRleStretches(Integer Width, Integer Height, Integer Count) {
-  TEmf E;
-  E.Picture(Side);
-  std::vector<Byte> Codes;
-  for (Integer Y = 0; Y < Height; ++Y) {
-    for (Integer X = 0; X < Width; X += 255)
-      Codes.insert(Codes.end(), {static_cast<Byte>(std::min(255, Width - X)), static_cast<Byte>(Y & 1)});
-    Codes.insert(Codes.end(), {0, 0});
-  }
-  Codes.insert(Codes.end(), {0, 1});
-  while (Codes.size() % 4) Codes.push_back(0);
-  std::vector<DWORD> Bits(Codes.size() / 4);
-  std::memcpy(Bits.data(), Codes.data(), Codes.size());
-  const TDibFields Dib{{40, Field(Width), Field(Height), 1 | 8 << 16, BI_RLE8, Field(4 * Bits.size()), 0, 0,
-                        2, 0, 0x000000FF, 0x00FF0000},
-                       Bits};
-  for (Integer I = 0; I < Count; ++I)
-    E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, Field(Width), Field(Height), 0, 0, 0, 0,
-                                      DIB_RGB_COLORS, SRCCOPY, Field(Side), Field(Side)},
-                                     10, Dib));
-  return E.Bytes();
-}
-
-// A 1-bit DIB pattern of Width x Height in brush record fields.
-std::vector<DWORD> PatternBrushFields(Integer Width, Integer Height) {
-  const Integer RowWords = (Width + 31) / 32;
-  std::vector<DWORD> Bits(static_cast<std::size_t>(RowWords) * Height);
-  for (std::size_t I = 0; I < Bits.size(); ++I) Bits[I] = static_cast<DWORD>(0x5A3C0FF0u * (I + 1));
-  const TDibFields Dib{{40, Field(Width), Field(-Height), 1 | 1 << 16, 0, Field(4 * Bits.size()), 0, 0, 2, 0,
-                        0x00FF0000, 0x000000FF},
-                       Bits};
-  return WithDib({1, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, Dib);
-}
-
-// Count pattern brushes of Width x Height made, each replacing the one before.
-std::vector<Byte> ManyPatternBrushes(Integer Width, Integer Height, Integer Count) {
-  TEmf E;
-  E.Picture(Side);
-  const std::vector<DWORD> Brush = PatternBrushFields(Width, Height);
-  for (Integer I = 0; I < Count; ++I) E.Add(EMR_CREATEDIBPATTERNBRUSHPT, Brush);
-  return E.Bytes();
-}
-
-// A pattern brush of Width x Height, then Count rectangles of 24 x 24 pixels painted with it.
-std::vector<Byte> TinyRectanglesOfAPattern(Integer Width, Integer Height, Integer Count) {
-  TEmf E;
-  E.Picture(Side);
-  E.Add(EMR_CREATEDIBPATTERNBRUSHPT, PatternBrushFields(Width, Height));
-  E.Add(EMR_SELECTOBJECT, {1});
-  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 8});  // NULL_PEN
-  for (Integer I = 0; I < Count; ++I) {
-    const Integer X = I * 7 % (Side - 24);
-    E.Add(EMR_RECTANGLE, {Field(X), Field(X), Field(X + 24), Field(X + 24)});
-  }
-  return E.Bytes();
-}
-
-// A pattern brush of Width x Height over the whole picture, Count times.
-std::vector<Byte> WholeRectanglesOfAPattern(Integer Width, Integer Height, Integer Count) {
-  TEmf E;
-  E.Picture(Side);
-  E.Add(EMR_CREATEDIBPATTERNBRUSHPT, PatternBrushFields(Width, Height));
-  E.Add(EMR_SELECTOBJECT, {1});
-  for (Integer I = 0; I < Count; ++I) E.Add(EMR_RECTANGLE, {0, 0, Field(Side), Field(Side)});
   return E.Bytes();
 }
 
@@ -305,21 +200,23 @@ const TRecordKind Kinds[] = {
     {"a path above the picture selected as the clip",
      [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 400); }, 3},
     {"alpha blends over the whole picture",
-     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000); }, 3},
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000, Side); }, 3},
     {"alpha blends of a constant alpha over the whole picture",
-     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000); }, 3},
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000, Side); }, 3},
     {"transparent blits over the whole picture",
-     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000); }, 3},
-    {"halftone stretches over the whole picture", [] { return ManyModeStretches(HALFTONE, 3, 3, 2000); }, 3},
-    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 1000); }, 3},
+     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000, Side); }, 3},
+    {"halftone stretches over the whole picture",
+     [] { return ManyModeStretches(HALFTONE, 3, 3, 2000, Side); }, 3},
+    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 1000, Side); },
+     3},
     {"black-on-white stretches of a wide strip",
-     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 1000); }, 3},
-    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 400); }, 3},
-    {"pattern brushes of 1024 x 1024 made", [] { return ManyPatternBrushes(1024, 1024, 400); }, 3},
-    {"small rectangles of a 1024 x 1024 pattern", [] { return TinyRectanglesOfAPattern(1024, 1024, 20000); },
-     3},
-    {"rectangles of a pattern over the whole picture", [] { return WholeRectanglesOfAPattern(37, 29, 2000); },
-     3},
+     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 1000, Side); }, 3},
+    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 400, Side); }, 3},
+    {"pattern brushes of 1024 x 1024 made", [] { return ManyPatternBrushes(1024, 1024, 400, Side); }, 3},
+    {"small rectangles of a 1024 x 1024 pattern",
+     [] { return RectanglesOfAPattern(1024, 1024, 20000, 24, Side); }, 3},
+    {"rectangles of a pattern over the whole picture",
+     [] { return WholeRectanglesOfAPattern(37, 29, 2000, Side); }, 3},
 };
 
 double CpuSeconds() {
@@ -412,7 +309,12 @@ TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   std::vector<TMeasured> Measured;
   std::vector<double> UnitRates;
   for (const TRecordKind& Kind : Kinds) {
-    Measured.push_back(Measure(Kind));
+    try {
+      Measured.push_back(Measure(Kind));
+    } catch (const std::bad_alloc&) {  // a kind whose memory goes uncharged, under a capped address space
+      ADD_FAILURE() << Kind.Name << ": out of memory";
+      Measured.push_back({});
+    }
     if (Kind.Unit) UnitRates.push_back(Measured.back().Rate);
   }
   ASSERT_FALSE(UnitRates.empty());
