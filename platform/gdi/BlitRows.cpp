@@ -295,6 +295,7 @@ TSurfaceCopy::TSurfaceCopy(const TSurface& From, Integer Top, Integer Bottom) : 
   const Integer Rows = std::max(0, Bottom - Top);
   const NativeInt RowBytes = DibRowBytes(From.Width, From.Bpp);
   const std::size_t Used = (static_cast<std::size_t>(From.Width) * From.Bpp + 7) / 8;
+  ChargePaint((static_cast<Int64>(Used) / 4 + PaintRowCost) * Rows);  // a copied word costs a pixel
   Bits.resize(static_cast<std::size_t>(RowBytes) * Rows + 1);
   for (Integer R = 0; R < Rows; ++R) std::memcpy(Bits.data() + R * RowBytes, From.Row(Top + R), Used);
   S.Row0 = Bits.data();
