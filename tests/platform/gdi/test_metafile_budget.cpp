@@ -465,6 +465,12 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_triangles.emf", ManyGradientTrianglesEmf());
   WriteMetafileSeed("costly_pie.wmf", HugePiesWmf(1));
   WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
+  WriteMetafileSeed("costly_alphablends.emf",
+                    ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 300, 1024));
+  WriteMetafileSeed("costly_transparentblits.emf", ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 300, 1024));
+  WriteMetafileSeed("costly_halftone.emf", ManyModeStretches(HALFTONE, 3, 3, 100, 1024));
+  WriteMetafileSeed("costly_rle.emf", ManyRleStretches(4096, 4096, 1, 1024));
+  WriteMetafileSeed("costly_pattern.emf", RectanglesOfAPattern(2048, 2048, 100, 2, 256));
 }
 
 }  // namespace
