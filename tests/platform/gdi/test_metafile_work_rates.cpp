@@ -267,10 +267,12 @@ struct TMeasured {
 };
 
 // A small budget, and what one record may charge past it: a record starts while the budget lasts,
-// and charges what it is about to do before it does it (a polygon of 65535 edges sets them up and
-// sorts them, an RLE bitmap of 64 Mpixels is paid for before it is decoded).
+// and some charge what they are about to do before they do it (a polygon of 65535 edges sets them
+// up and sorts them, an RLE bitmap of 4 Mpixels is paid for before it is decoded). A loop that
+// charges as it goes and never looks at the budget charges its whole record, several times that
+// in the kinds here.
 constexpr Int64 StopBudget = Int64{1} << 22;
-constexpr Int64 RecordWorkPastBudget = Int64{1} << 26;
+constexpr Int64 RecordWorkPastBudget = Int64{1} << 24;
 
 // The least of a few playbacks, each way: one playback can be slowed several times over by a busy
 // machine's page faults. A playback of seconds, far past any factor, is not repeated.
@@ -329,7 +331,8 @@ TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
     SCOPED_TRACE(Kind.Name);
     Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate / Unit) + ", stopped in " +
              std::to_string(R.StopTime / (Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))) +
-             " of the budget's time\n";
+             " of the budget's time, charged " +
+             std::to_string(static_cast<double>(R.StopWork) / StopBudget) + " times it\n";
     EXPECT_TRUE(R.Spent) << "the file charges too little: its rate measures nothing";
     EXPECT_LE(R.Rate, Kind.Factor * Unit) << R.Rate / Unit << " times the unit rate";
     EXPECT_GE(R.Rate, Unit / 16) << R.Rate / Unit << " times the unit rate";
