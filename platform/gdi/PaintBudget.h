@@ -31,7 +31,7 @@ constexpr Int64 CurvePointCost = 16;
 // A pixel shaded between a triangle's corners steps, clamps and packs four channels.
 constexpr Int64 GradientPixelCost = 16;
 // A record read and played, whatever it draws: its fields checked, the state it needs set up.
-constexpr Int64 PlayRecordCost = 256;
+constexpr Int64 PlayRecordCost = 64;
 inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
   return Pixels + PaintRowCost * Rows;
 }

@@ -42,6 +42,14 @@ std::vector<Byte> ManyWholeStretches(Integer Count) {
   return E.Bytes();
 }
 
+// Count records that only set state, the background mode back and forth.
+std::vector<Byte> ManyStateRecords(Integer Count) {
+  TEmf E;
+  E.Picture(Side);
+  for (Integer I = 0; I < Count; ++I) E.Add(EMR_SETBKMODE, {Field(1 + I % 2)});
+  return E.Bytes();
+}
+
 // Count pies of a box the picture's size, outlined by a solid pen: each outline traced whole.
 std::vector<Byte> ManyPictureSizedPies(Integer Count) {
   TEmf E;
@@ -161,6 +169,7 @@ const TRecordKind Kinds[] = {
     {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }, 8, true},
     {"glyphs of 1,024 pixels stacked on the picture",
      [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }, 1.5, true},
+    {"records that only set state", [] { return ManyStateRecords(200000); }},
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
     {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(8000, Side, 400); }, 3},
