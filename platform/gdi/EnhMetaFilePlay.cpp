@@ -92,8 +92,9 @@ struct TPlayer {
       return Record(Type, R);
     } catch (const Exception&) {
       return false;
-    } catch (const std::bad_alloc&) {  // past the memory allowance (ChargedVector.h)
-      return false;
+    } catch (const std::bad_alloc&) {
+      if (PaintMemorySpent()) return false;  // refused past the memory allowance (ChargedVector.h)
+      throw;
     }
   }
   // The metafile's clipping stays inside the clip the target had.

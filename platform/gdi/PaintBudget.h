@@ -85,6 +85,13 @@ inline bool ChargeMemoryAhead(Int64 Bytes) {
   return false;
 }
 
+// Whether the running playback went past its memory allowance: a std::bad_alloc then is its
+// refusal (ChargedVector.h), not the system's.
+inline bool PaintMemorySpent() {
+  const TPaintBudget* B = GPaintBudget;
+  return B && (B->Stop & PaintStopMemory);
+}
+
 // Whether the running playback must end. A loop that asks without charging still moves the
 // count towards the next look at the clock, as a charge of nothing does.
 inline bool PaintBudgetSpent() {

@@ -583,6 +583,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
       // A drawing call refused the record's coordinates.
     } catch (const std::bad_alloc&) {
       // What the record built went past the memory allowance: the budget says so below.
+      if (!PaintMemorySpent()) throw;
     }
     // Past its size limit or its budget the conversion stops at once: the file is refused.
     TooMuch = EmfRecordingFull(C.DC) || Budget.Exhausted();
