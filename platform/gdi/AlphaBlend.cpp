@@ -1,6 +1,7 @@
 // AlphaBlend: constant and per-pixel (premultiplied) alpha over any destination format.
 #include "platform/gdi/AlphaBlendRows.h"
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 
@@ -87,7 +88,9 @@ BOOL AlphaBlend(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HD
   const DWORD A = Blend.SourceConstantAlpha;
   ForEachClipRect(Dst, Area, [&](const TRect& C) {
     const Integer N = C.Width();
-    for (Integer Y = C.Top; Y < C.Bottom; ++Y) {
+    // Within a playback the rows stop once its budget is spent (PaintBudget.h).
+    for (Integer Y = C.Top; Y < C.Bottom && !PaintBudgetSpent(); ++Y) {
+      ChargePaint(AlphaBlendPixelCost * N);
       Sampler.Row(Y, C.Left, N, SBuf.data());
       SrcToRgb.Convert(SBuf.data(), SBuf.data(), N);
       Byte* Row = D.Row(Y);

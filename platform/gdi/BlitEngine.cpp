@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/StretchFilters.h"
 #include "platform/system/LastError.h"
@@ -87,6 +88,7 @@ struct TNearestRows {
   TPixelConverter& Conv;
   void BeginRect(Integer, Integer) {}
   void Row(Integer Y, Integer X0, Integer N, DWORD* Out) {
+    ChargePaint(StretchPixelCost * N);
     GatherRow(S, S.Row(YMap[Y - MapOrg.Y]), XMap + (X0 - MapOrg.X), N, Out);
     Conv.Convert(Out, Out, N);
   }
@@ -104,8 +106,10 @@ void RunProducer(const TBlitRequest& R, const TSurface& D, const TRect& Area, co
   const NativeInt Bytes = D.Bpp / 8;
   ForEachClipRect(R.Dst, Area, [&](const TRect& C) {
     const Integer N = C.Width();
+    if (PaintBudgetSpent()) return;
     P.BeginRect(C.Left, C.Right);
-    for (Integer Y = C.Top; Y < C.Bottom; ++Y) {
+    // Within a playback the rows stop once its budget is spent (PaintBudget.h).
+    for (Integer Y = C.Top; Y < C.Bottom && !PaintBudgetSpent(); ++Y) {
       if (Dup && Y > C.Top && YMap[Y - MapTop] == YMap[Y - 1 - MapTop]) {
         ChargePaint(PaintCost(N, 1));
         std::memcpy(D.Row(Y) + C.Left * Bytes, D.Row(Y - 1) + C.Left * Bytes,
@@ -193,7 +197,7 @@ bool RunUnscaled(const TBlitRequest& R, const TSurface& D, const TRect& Vis, con
   std::vector<DWORD> SBuf(static_cast<std::size_t>(Area.Width()), 0);  // zeros without a source
   ForEachClipRect(R.Dst, Area, [&](const TRect& C) {
     const Integer N = C.Width();
-    for (Integer I = 0; I < C.Height(); ++I) {
+    for (Integer I = 0; I < C.Height() && !PaintBudgetSpent(); ++I) {
       const Integer Y = BottomUp ? C.Bottom - 1 - I : C.Top + I;
       if (S) {
         UnpackRow(*S, S->Row(Y + Delta.Y), C.Left + Delta.X, N, SBuf.data());

@@ -270,23 +270,10 @@ void TRowConverter::Convert(const Byte* Src, Integer SrcX, Byte* Dst, Integer Ds
   }
 }
 
-TPatternRows::TPatternRows(HDC DC) : FBrush(DC, DC->State.Brush, R2_COPYPEN), FPattern(FBrush.Pattern()) {}
+TPatternRows::TPatternRows(HDC DC) : FBrush(DC, DC->State.Brush, R2_COPYPEN) {}
 
 void TPatternRows::Fill(Integer Y, Integer X0, Integer N, DWORD* Out, Byte* Skip) const {
-  const TBrushPainter::TPattern& P = FPattern;
-  if (IsSolid()) {
-    std::fill_n(Out, N, P.Solid);
-    return;
-  }
-  const std::size_t Row = P.RowStart(Y);
-  Integer PX = P.Column(X0);
-  for (Integer I = 0; I < N;) {
-    const Integer Run = std::min(P.Width - PX, N - I);
-    std::memcpy(Out + I, P.Pixels + Row + PX, static_cast<std::size_t>(Run) * 4);
-    if (P.AnySkip && Skip) std::memcpy(Skip + I, P.Skip + Row + PX, static_cast<std::size_t>(Run));
-    I += Run;
-    PX = 0;
-  }
+  FBrush.PatternPixels(Y, X0, N, Out, AnySkip() ? Skip : nullptr);
 }
 
 void StretchMap(Integer DstCount, Integer SrcStart, Integer SrcCount, bool Flip, Integer First, Integer Count,
@@ -308,6 +295,7 @@ TSurfaceCopy::TSurfaceCopy(const TSurface& From, Integer Top, Integer Bottom) : 
   const Integer Rows = std::max(0, Bottom - Top);
   const NativeInt RowBytes = DibRowBytes(From.Width, From.Bpp);
   const std::size_t Used = (static_cast<std::size_t>(From.Width) * From.Bpp + 7) / 8;
+  ChargePaint((static_cast<Int64>(Used) / 4 + PaintRowCost) * Rows);  // a copied word costs a pixel
   Bits.resize(static_cast<std::size_t>(RowBytes) * Rows + 1);
   for (Integer R = 0; R < Rows; ++R) std::memcpy(Bits.data() + R * RowBytes, From.Row(Top + R), Used);
   S.Row0 = Bits.data();

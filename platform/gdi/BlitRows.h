@@ -81,15 +81,14 @@ class TPatternRows {
   TPatternRows(const TPatternRows&) = delete;
   TPatternRows& operator=(const TPatternRows&) = delete;
   bool IsNull() const { return FBrush.IsNull(); }
-  bool IsSolid() const { return FPattern.Width == 0; }
-  DWORD SolidPixel() const { return FPattern.Solid; }
-  bool AnySkip() const { return FPattern.AnySkip; }
+  bool IsSolid() const { return FBrush.Pattern().Width == 0; }
+  DWORD SolidPixel() const { return FBrush.Pattern().Solid; }
+  bool AnySkip() const { return FBrush.Pattern().AnySkip; }
   // Pattern pixels of row Y from column X0; Skip (when AnySkip) receives 1 for gaps.
   void Fill(Integer Y, Integer X0, Integer N, DWORD* Out, Byte* Skip) const;
 
  private:
   const TBrushPainter FBrush;
-  const TBrushPainter::TPattern FPattern;  // FBrush's
 };
 
 // The nearest-neighbour rule of stretching: destination i (0 <= i < DstCount) takes source

@@ -83,7 +83,8 @@ Integer WrapIndex(T A, Integer N) {
 // The DC's brush (or any brush) prepared for one call: solid, hatched (lines in the brush colour,
 // gaps in the background colour when OPAQUE, untouched when TRANSPARENT) or pattern (monochrome
 // patterns in the text colour for 0 bits and the background colour for 1 bits), aligned to the
-// DC's brush origin, with the DC's mix mode. Callers clip.
+// DC's brush origin, with the DC's mix mode. Callers clip. A pattern is read from the brush as
+// each span needs it: a call costs what it paints, whatever the size of the pattern.
 class TBrushPainter {
  public:
   TBrushPainter(HDC DC, HBRUSH Brush);
@@ -93,15 +94,12 @@ class TBrushPainter {
   void Span(Integer Y, Integer X0, Integer X1) const;
   void Rect(const TRect& R) const;
 
-  // The brush as source raw pixels, for raster operations that combine the pattern themselves.
-  // Valid while the painter lives.
+  // Where the pattern lies, for raster operations that combine it themselves.
   struct TPattern {
     DWORD Solid = 0;                // the pixel of a solid brush (Width 0)
     Integer Width = 0, Height = 0;  // pattern size
     Integer OrgX = 0, OrgY = 0;     // brush origin in surface coordinates
-    const DWORD* Pixels = nullptr;  // Width x Height, row-major
-    const Byte* Skip = nullptr;     // 1: a transparent hatch gap; the destination stays
-    bool AnySkip = false;
+    bool AnySkip = false;           // transparent hatch gaps, where the destination stays
     // Index of the pattern pixel at the start of surface row Y, and the column of surface X.
     std::size_t RowStart(Integer Y) const {
       return static_cast<std::size_t>(WrapIndex(Y - OrgY, Height)) * Width;
@@ -109,17 +107,32 @@ class TBrushPainter {
     Integer Column(Integer X) const { return WrapIndex(X - OrgX, Width); }
   };
   // Null brushes have none; solid brushes have Width 0.
-  TPattern Pattern() const;
+  const TPattern& Pattern() const { return FPattern; }
+  // The pattern as source raw pixels: N of surface row Y from column X0; Skip, where given,
+  // receives 1 for the gaps that leave the destination.
+  void PatternPixels(Integer Y, Integer X0, Integer N, DWORD* Out, Byte* Skip) const;
 
  private:
   enum class TKind : Byte { Null, Solid, Pattern };
   void Init(HDC DC, HBRUSH Brush, Integer Rop2);
+  // Raw pixel of pattern pixel I (row-major), and whether it is a gap.
+  DWORD PixelAt(std::size_t I, bool& Gap) const;
+  // The masks of the first min(N, Width) pattern pixels of row Y from column X0 into FAnd and
+  // FXor, charged; their count, which repeats along the row.
+  Integer Prepare(Integer Y, Integer X0, Integer N) const;
   const TSurface* FS = nullptr;
   TKind FKind = TKind::Null;
   TPixelOp FSolid;
-  TPattern FPattern;                    // its pointers are set by Pattern(), so that copies stay valid
-  std::vector<DWORD> FAnd, FXor, FPix;  // per pattern pixel
-  std::vector<Byte> FSkip;
+  TPattern FPattern;
+  Integer FRop2 = 0;
+  DWORD FMask = 0;
+  const COLORREF* FColors = nullptr;  // a pattern brush's pixels: colours, or 1 bits of a monochrome one
+  bool FMono = false, FHatch = false, FKeepGaps = false;
+  Integer FHatchStyle = 0;
+  DWORD FFore = 0, FBack = 0;  // raw pixels of hatches and monochrome patterns
+  mutable COLORREF FLastColor = 0xFFFFFFFF;
+  mutable DWORD FLastPixel = 0;
+  mutable std::vector<DWORD> FAnd, FXor;  // the pattern pixels of the span being painted
 };
 
 // Clipping helpers: R and spans in surface coordinates, clipped against DC->Clip().

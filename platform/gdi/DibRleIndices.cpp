@@ -1,5 +1,6 @@
 #include "platform/gdi/DibRleIndices.h"
 
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/DibRle.h"
 #include "platform/gdi/PaintBudget.h"
 
@@ -16,7 +17,8 @@ bool DecodeRleIndices(const BITMAPINFOHEADER& H, const void* Bits, TRleIndices& 
       H.biWidth <= 0 || H.biHeight <= 0 || H.biSizeImage == 0 || Int64{H.biWidth} * H.biHeight > MaxRlePixels)
     return false;
   const Integer W = H.biWidth, Ht = H.biHeight;
-  ChargePaint(PaintCost(Int64{W} * Ht, Ht));
+  // Running the codes as well as the copy filled and written.
+  ChargePaint(RleDecodePixelCost * Int64{W} * Ht + PaintRowCost * Ht + H.biSizeImage / 2);
   if (PaintBudgetSpent()) return false;
   const NativeInt RowBytes = DibRowBytes(W, 8), MaskBytes = DibRowBytes(W, 1);
   Out.Pixels.assign(static_cast<std::size_t>(RowBytes) * Ht, 0);

@@ -6,6 +6,7 @@
 // own pixel size is an integer translation and draws exactly as the calls it recorded.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -93,10 +94,14 @@ struct TPlayer {
   bool Record(DWORD Type, TRecordReader& R);
   // Record, with a drawing call's refusal (coordinates it cannot take) ending playback.
   bool Play(DWORD Type, TRecordReader& R) {
+    ChargePaint(PlayRecordCost);
     try {
       return Record(Type, R);
     } catch (const Exception&) {
       return false;
+    } catch (const std::bad_alloc&) {
+      if (PaintMemorySpent()) return false;  // refused past the memory allowance (ChargedVector.h)
+      throw;
     }
   }
   // The metafile's clipping stays inside the clip the target had.

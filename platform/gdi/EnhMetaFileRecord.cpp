@@ -8,6 +8,7 @@
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
@@ -159,6 +160,7 @@ void WriteLogFont(TRecordWriter& W, const LOGFONTW& F) {
 void WritePatternDib(TRecordWriter& W, const TBrushObject& B, std::size_t At) {
   const Integer Bpp = B.PatternMono ? 1 : 32;
   const Integer Row = DibRowBytes(B.PatternWidth, Bpp);
+  ChargePaint(PaintCost(Int64{B.PatternWidth} * B.PatternHeight, B.PatternHeight));
   const DWORD CbBmi = 40 + (Bpp == 1 ? 8 : 0);
   const DWORD CbBits = static_cast<DWORD>(Row) * static_cast<DWORD>(B.PatternHeight);
   const DWORD OffBmi = static_cast<DWORD>(W.Size() - At) + 16;

@@ -3,10 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Palettes.h"
@@ -140,19 +143,27 @@ namespace {
 TBrushObject* NewPatternBrush(HBITMAP Bitmap, bool Mono) {
   if (!Bitmap || Bitmap->Surface.Width <= 0 || Bitmap->Surface.Height <= 0) return nullptr;
   const TSurface& S = Bitmap->Surface;
-  auto* Brush = NewBrush(BS_PATTERN, 0, 0);
+  const std::size_t Pixels = static_cast<std::size_t>(S.Width) * S.Height;
+  // A playback pays for the copy before it is made, and refuses one past its allowance.
+  ChargePaint(PatternMakePixelCost * static_cast<Int64>(Pixels) + PaintRowCost * S.Height);
+  if (PaintBudgetSpent()) return nullptr;
+  std::unique_ptr<TBrushObject> Brush(NewBrush(BS_PATTERN, 0, 0));
+  try {
+    Brush->Pattern.resize(Pixels);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   Brush->PatternBitmap = Bitmap;
   Brush->PatternWidth = S.Width;
   Brush->PatternHeight = S.Height;
   Brush->PatternMono = Mono;
-  Brush->Pattern.resize(static_cast<std::size_t>(S.Width) * S.Height);
   COLORREF* Out = Brush->Pattern.data();
   for (Integer Y = 0; Y < S.Height; ++Y)
     for (Integer X = 0; X < S.Width; ++X) {
       const DWORD Pixel = GetRawPixel(S, X, Y);
       *Out++ = Brush->PatternMono ? Pixel : PixelToColor(S, Pixel);
     }
-  return Brush;
+  return Brush.release();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // DeleteObject of a selected bitmap fails.
 #include <vector>
 
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/GdiObject.h"
 
 // Pen styles.
@@ -110,6 +111,7 @@ struct TPenObject : TGdiObject {
 
 // A pattern brush keeps its own copy of the pattern bitmap, as COLORREFs, or as bits (1 = the
 // background colour) for a monochrome pattern, which is drawn in the text and background colours.
+// The copy is made once, with the brush; a playback pays for its work and holds its memory.
 struct TBrushObject : TGdiObject {
   TBrushObject() : TGdiObject(OBJ_BRUSH) {}
   UINT Style = BS_SOLID;
@@ -119,8 +121,8 @@ struct TBrushObject : TGdiObject {
   Integer PatternWidth = 0;
   Integer PatternHeight = 0;
   bool PatternMono = false;
-  std::vector<COLORREF> Pattern;  // row-major, top row first
-  bool DcBrush = false;           // the DC_BRUSH stock brush: colour comes from SetDCBrushColor
+  TChargedVector<COLORREF> Pattern;  // row-major, top row first
+  bool DcBrush = false;              // the DC_BRUSH stock brush: colour comes from SetDCBrushColor
 };
 
 HPEN CreatePen(Integer Style, Integer Width, COLORREF Color);

@@ -30,6 +30,8 @@ constexpr Int64 OutlineOrderCost = 32;
 constexpr Int64 CurvePointCost = 16;
 // A pixel shaded between a triangle's corners steps, clamps and packs four channels.
 constexpr Int64 GradientPixelCost = 16;
+// A record read and played, whatever it draws: its fields checked, the state it needs set up.
+constexpr Int64 PlayRecordCost = 64;
 inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
   return Pixels + PaintRowCost * Rows;
 }
@@ -71,6 +73,23 @@ inline void ChargePaint(Int64 Units) {
 inline void ChargeMemory(Int64 Bytes) {
   TPaintBudget* B = GPaintBudget;
   if (B && (B->MemoryLeft -= Bytes) < 0) B->Stop |= PaintStopMemory;
+}
+
+// Bytes about to be taken, charged before they are: false, with nothing charged, when the memory
+// allowance cannot hold them, which ends the playback as going past it does.
+inline bool ChargeMemoryAhead(Int64 Bytes) {
+  TPaintBudget* B = GPaintBudget;
+  if (!B || (B->MemoryLeft -= Bytes) >= 0) return true;
+  B->MemoryLeft += Bytes;
+  B->Stop |= PaintStopMemory;
+  return false;
+}
+
+// Whether the running playback went past its memory allowance: a std::bad_alloc then is its
+// refusal (ChargedVector.h), not the system's.
+inline bool PaintMemorySpent() {
+  const TPaintBudget* B = GPaintBudget;
+  return B && (B->Stop & PaintStopMemory);
 }
 
 // Whether the running playback must end. A loop that asks without charging still moves the

@@ -381,12 +381,8 @@ BOOL WidenPath(HDC DC) {
     Pen.RestartDash();
     AddPenStroke(Filler, Area, Figure.data(), N, F.Closed[I], Pen);
   }
-  std::vector<TRect> Spans;
-  TChargedBytes SpansHeld;
-  Filler.Fill(WINDING, Area, [&](Integer Y, Integer X0, Integer X1) {
-    Spans.push_back({X0, Y, X1, Y + 1});
-    SpansHeld.Set(Spans.capacity() * sizeof(TRect));
-  });
+  TChargedVector<TRect> Spans;
+  Filler.Fill(WINDING, Area, [&](Integer Y, Integer X0, Integer X1) { Spans.push_back({X0, Y, X1, Y + 1}); });
   const TRegionData Stroke = TRegionData::FromRects(std::move(Spans));
   auto Wide = std::make_shared<TGdiPath>();
   Wide->Open = false;

@@ -7,7 +7,7 @@
 namespace {
 
 // A point of a huge pen's outline is measured against the target's middle.
-constexpr Int64 HugePenPointCost = 8;
+constexpr Int64 HugePenPointCost = 32;
 constexpr Int64 HugePenWidth = 1 << 15;
 
 // Row Y of the ellipse through the edges of Box: the pixels whose centres lie inside or on it.

@@ -1,6 +1,8 @@
 // Colours, mix modes and brushes down to raw spans: the loops every fill ends in.
+#include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Palettes.h"
@@ -161,68 +163,94 @@ void TBrushPainter::Init(HDC DC, HBRUSH Brush, Integer Rop2) {
   FS = &DC->Surface();
   if (!Brush || Brush->Style == BS_NULL) return;
   const TSurface& S = *FS;
-  const DWORD Mask = S.PixelMask();
+  FMask = S.PixelMask();
+  FRop2 = Rop2;
   if (Brush->Style == BS_SOLID || (Brush->Style != BS_HATCHED && Brush->Style != BS_PATTERN)) {
     FKind = TKind::Solid;
     FPattern.Solid = ColorToPixel(S, BrushColor(DC, Brush));
-    const TRopMasks M = MakeRopMasks(Rop2, FPattern.Solid, Mask);
+    const TRopMasks M = MakeRopMasks(Rop2, FPattern.Solid, FMask);
     FSolid = TPixelOp{FS, M.And, M.Xor};
     return;
   }
   FKind = TKind::Pattern;
   const TPoint Org = DC->DcOrigin();
-  const bool Hatch = Brush->Style == BS_HATCHED;
-  const Integer W = FPattern.Width = Hatch ? 8 : Brush->PatternWidth;
-  const Integer H = FPattern.Height = Hatch ? 8 : Brush->PatternHeight;
+  FHatch = Brush->Style == BS_HATCHED;
+  FHatchStyle = Brush->Hatch;
+  const Integer W = FPattern.Width = FHatch ? 8 : Brush->PatternWidth;
+  const Integer H = FPattern.Height = FHatch ? 8 : Brush->PatternHeight;
   // The origin within one pattern: any origin aligns the same, and surface coordinates less it
   // cannot overflow.
   FPattern.OrgX = WrapIndex(Int64{DC->State.BrushOrg.X} + Org.X, W);
   FPattern.OrgY = WrapIndex(Int64{DC->State.BrushOrg.Y} + Org.Y, H);
-  const std::size_t Count = static_cast<std::size_t>(W) * H;
-  FAnd.resize(Count);
-  FXor.resize(Count);
-  FPix.resize(Count);
-  FSkip.assign(Count, 0);
+  FColors = FHatch ? nullptr : Brush->Pattern.data();
+  FMono = !FHatch && Brush->PatternMono;
+  FKeepGaps = FPattern.AnySkip = FHatch && DC->State.BkMode == TRANSPARENT;
   // The two colours of hatches and monochrome patterns, as raw pixels.
-  DWORD Fore = 0, Back = ColorToPixel(S, ResolveColor(DC, DC->State.BkColor));
-  if (Hatch)
-    Fore = ColorToPixel(S, BrushColor(DC, Brush));
-  else if (Brush->PatternMono)
-    Fore = ColorToPixel(S, ResolveColor(DC, DC->State.TextColor));
-  COLORREF LastColor = CLR_INVALID;
-  DWORD LastPixel = 0;
-  for (Integer Y = 0; Y < H; ++Y)
-    for (Integer X = 0; X < W; ++X) {
-      const std::size_t I = static_cast<std::size_t>(Y) * W + X;
-      DWORD Pixel;
-      if (Hatch) {
-        if (HatchBit(Brush->Hatch, X, Y)) {
-          Pixel = Fore;
-        } else {
-          Pixel = Back;
-          if (DC->State.BkMode == TRANSPARENT) FSkip[I] = 1, FPattern.AnySkip = true;
-        }
-      } else if (Brush->PatternMono) {
-        Pixel = Brush->Pattern[I] ? Back : Fore;
-      } else {
-        if (Brush->Pattern[I] != LastColor) {
-          LastColor = Brush->Pattern[I];
-          LastPixel = ColorToPixel(S, LastColor);
-        }
-        Pixel = LastPixel;
-      }
-      const TRopMasks M = MakeRopMasks(Rop2, Pixel, Mask);
-      FPix[I] = Pixel;
-      FAnd[I] = FSkip[I] ? Mask : M.And;
-      FXor[I] = FSkip[I] ? 0 : M.Xor;
-    }
+  FBack = ColorToPixel(S, ResolveColor(DC, DC->State.BkColor));
+  if (FHatch)
+    FFore = ColorToPixel(S, BrushColor(DC, Brush));
+  else if (FMono)
+    FFore = ColorToPixel(S, ResolveColor(DC, DC->State.TextColor));
 }
 
-TBrushPainter::TPattern TBrushPainter::Pattern() const {
-  TPattern P = FPattern;
-  P.Pixels = FPix.data();
-  P.Skip = FSkip.data();
-  return P;
+DWORD TBrushPainter::PixelAt(std::size_t I, bool& Gap) const {
+  Gap = false;
+  if (FHatch) {
+    const auto X = static_cast<Integer>(I % 8), Y = static_cast<Integer>(I / 8);
+    if (HatchBit(FHatchStyle, X, Y)) return FFore;
+    Gap = FKeepGaps;
+    return FBack;
+  }
+  if (FMono) return FColors[I] ? FBack : FFore;
+  if (FColors[I] != FLastColor) {
+    FLastColor = FColors[I];
+    FLastPixel = ColorToPixel(*FS, FLastColor);
+  }
+  return FLastPixel;
+}
+
+Integer TBrushPainter::Prepare(Integer Y, Integer X0, Integer N) const {
+  const Integer W = FPattern.Width;
+  const Integer K = std::min(N, W);
+  ChargePaint(PatternPreparePixelCost * K);
+  if (FAnd.size() < static_cast<std::size_t>(K)) {
+    FAnd.resize(static_cast<std::size_t>(K));
+    FXor.resize(static_cast<std::size_t>(K));
+  }
+  const std::size_t Row = FPattern.RowStart(Y);
+  Integer PX = FPattern.Column(X0);
+  for (Integer I = 0; I < K; ++I) {
+    bool Gap;
+    const DWORD Pixel = PixelAt(Row + static_cast<std::size_t>(PX), Gap);
+    const TRopMasks M = MakeRopMasks(FRop2, Pixel, FMask);
+    FAnd[static_cast<std::size_t>(I)] = Gap ? FMask : M.And;
+    FXor[static_cast<std::size_t>(I)] = Gap ? 0 : M.Xor;
+    if (++PX == W) PX = 0;
+  }
+  return K;
+}
+
+void TBrushPainter::PatternPixels(Integer Y, Integer X0, Integer N, DWORD* Out, Byte* Skip) const {
+  if (FKind != TKind::Pattern) {
+    std::fill_n(Out, N, FPattern.Solid);
+    return;
+  }
+  // One period of the row at most is read from the brush; the rest repeats it.
+  const Integer W = FPattern.Width;
+  const Integer K = std::min(N, W);
+  ChargePaint(PatternPreparePixelCost * K);
+  const std::size_t Row = FPattern.RowStart(Y);
+  Integer PX = FPattern.Column(X0);
+  for (Integer I = 0; I < K; ++I) {
+    bool Gap;
+    Out[I] = PixelAt(Row + static_cast<std::size_t>(PX), Gap);
+    if (Skip) Skip[I] = Gap;
+    if (++PX == W) PX = 0;
+  }
+  for (Integer I = K; I < N; ++I) {
+    Out[I] = Out[I - K];
+    if (Skip) Skip[I] = Skip[I - K];
+  }
 }
 
 void TBrushPainter::Span(Integer Y, Integer X0, Integer X1) const {
@@ -231,13 +259,12 @@ void TBrushPainter::Span(Integer Y, Integer X0, Integer X1) const {
     return;
   }
   if (FKind == TKind::Null || X0 >= X1) return;
-  ChargePaint(PaintCost(X1 - X0, 1));
+  ChargePaint(PaintCost(X1 - X0, 1) + PatternPaintPixelCost * (X1 - X0));
+  const Integer K = Prepare(Y, X0, X1 - X0);
   const TSurface& S = *FS;
-  const Integer W = FPattern.Width;
-  const std::size_t RowStart = FPattern.RowStart(Y);
-  const DWORD* A = FAnd.data() + RowStart;
-  const DWORD* Xr = FXor.data() + RowStart;
-  Integer PX = FPattern.Column(X0);
+  const DWORD* A = FAnd.data();
+  const DWORD* Xr = FXor.data();
+  Integer PX = 0;
   Byte* Row = S.Row(Y);
   switch (S.Bpp) {
     case 32:
@@ -247,20 +274,20 @@ void TBrushPainter::Span(Integer Y, Integer X0, Integer X1) const {
         std::memcpy(&V, P, 4);
         V = (V & A[PX]) ^ Xr[PX];
         std::memcpy(P, &V, 4);
-        if (++PX == W) PX = 0;
+        if (++PX == K) PX = 0;
       }
       return;
     case 24:
       for (Integer X = X0; X < X1; ++X) {
         Byte* P = Row + static_cast<NativeInt>(X) * 3;
         Store24(P, (Load24(P) & A[PX]) ^ Xr[PX]);
-        if (++PX == W) PX = 0;
+        if (++PX == K) PX = 0;
       }
       return;
     default:
       for (Integer X = X0; X < X1; ++X) {
         PutRawPixel(S, X, Y, (GetRawPixel(S, X, Y) & A[PX]) ^ Xr[PX]);
-        if (++PX == W) PX = 0;
+        if (++PX == K) PX = 0;
       }
       return;
   }

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PolygonScan.h"
 #include "platform/gdi/XForm.h"
@@ -52,6 +54,7 @@ class TRegionData {
   // bottom <= top) add nothing.
   static TRegionData FromRects(const TRect* Rects, std::size_t Count);
   static TRegionData FromRects(std::vector<TRect> Rects);  // the same, reusing the list
+  static TRegionData FromRects(TChargedVector<TRect> Rects);
   // A region from the platform's region data block (a 32-byte header: size 32, type 1, count,
   // region size, bounds; then count rectangles of four little-endian int32). The region-size and
   // bounds fields are not trusted. Xform may be null; it may translate and scale (including
@@ -107,6 +110,8 @@ class TRegionData {
   // One past the last rectangle of the band starting at P.
   static const TRect* BandEnd(const TRect* P, const TRect* End);
   void UpdateBox();
+  // FromRects on a list it may reorder.
+  static TRegionData FromLooseRects(std::span<TRect> Rects);
 
   std::vector<TRect> FRects;
   TChargedBytes FHeld;  // FRects' memory, charged to the playback that builds the region

@@ -2,6 +2,7 @@
 // rectangles per call, in any order, overlapping, some without pixels.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "platform/gdi/RegionBands.h"
 #include "platform/gdi/RegionData.h"
@@ -10,7 +11,7 @@ namespace {
 
 // Already in band order (as region data written from a region, or rows scanned top to bottom):
 // bands sorted and apart, rectangles of a band sorted and not overlapping.
-bool InBandOrder(const std::vector<TRect>& V) {
+bool InBandOrder(std::span<const TRect> V) {
   for (std::size_t I = 1; I < V.size(); ++I) {
     const TRect& P = V[I - 1];
     const TRect& R = V[I];
@@ -20,7 +21,7 @@ bool InBandOrder(const std::vector<TRect>& V) {
   return true;
 }
 
-void CopyBands(const std::vector<TRect>& V, TBandWriter& W) {
+void CopyBands(std::span<const TRect> V, TBandWriter& W) {
   for (std::size_t I = 0; I < V.size() && !PaintBudgetSpent();) {
     W.Begin(V[I].Top, V[I].Bottom);
     Integer L = V[I].Left, R = V[I].Right;
@@ -137,7 +138,7 @@ void SortKeys(std::vector<UInt64>& Keys, std::vector<UInt64>& Scratch) {
 
 // Sweeps the horizontal edges top to bottom; the active rectangles live in the cover tree.
 // Edge 2i is rectangle i's left (or top) edge, 2i + 1 its right (or bottom) edge.
-void SweepUnion(const std::vector<TRect>& V, TBandWriter& W) {
+void SweepUnion(std::span<const TRect> V, TBandWriter& W) {
   std::vector<UInt64> Keys(2 * V.size()), Scratch;
   for (std::size_t I = 0; I < V.size(); ++I) {
     Keys[2 * I] = Key(V[I].Left, 2 * I);
@@ -177,7 +178,17 @@ TRegionData TRegionData::FromRects(const TRect* Rects, std::size_t Count) {
 }
 
 TRegionData TRegionData::FromRects(std::vector<TRect> V) {
-  std::erase_if(V, [](const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; });
+  return FromLooseRects(V);
+}
+
+TRegionData TRegionData::FromRects(TChargedVector<TRect> V) {
+  return FromLooseRects(V);
+}
+
+TRegionData TRegionData::FromLooseRects(std::span<TRect> All) {
+  const std::span<TRect> V(All.begin(), std::remove_if(All.begin(), All.end(), [](const TRect& R) {
+                             return R.Left >= R.Right || R.Top >= R.Bottom;
+                           }));
   // Sorting and sweeping read each rectangle a few times.
   ChargePaint(2 * RegionRectCost * static_cast<Int64>(V.size()));
   TRegionData D;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DibFormat.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/BlitCosts.h"
+
 namespace {
 
 // Source ranges of BLACKONWHITE/WHITEONBLACK along one axis, clamped to [0, Limit).
@@ -110,6 +112,7 @@ void TScanCombineRows::Row(Integer Y, Integer X0, Integer N, DWORD* Out) {
   const Integer* A = FX0.data() + (X0 - FMapOrg.X);
   const Integer* B = FX1.data() + (X0 - FMapOrg.X);
   std::fill_n(Out, N, FAnd ? ~0u : 0u);
+  ChargePaint(ScanCombineTapCost * FSpanN * (FY1[J] - FY0[J]));
   for (Integer R = FY0[J]; R < FY1[J]; ++R) {
     UnpackRow(FS, FS.Row(R), FSpan0, FSpanN, FLine.data());
     if (FAnd)
@@ -161,6 +164,7 @@ THalftoneRows::THalftoneRows(const TSurface& S, const TColorSide& SrcSide, const
             G.Vis.Left - G.DstRect.Left, G.Vis.Width(), FX);
   BuildAxis(G.DstRect.Height(), G.SrcRect.Top, G.SrcRect.Height(), G.FlipY, S.Height,
             G.Vis.Top - G.DstRect.Top, G.Vis.Height(), FY);
+  ChargePaint(static_cast<Int64>(FX.Src.size() + FY.Src.size()));
 }
 
 void THalftoneRows::BeginRect(Integer X0, Integer X1) {
@@ -179,6 +183,7 @@ void THalftoneRows::BeginRect(Integer X0, Integer X1) {
   const NativeInt Bytes = FInPlace ? FS.Bpp / 8 : 4;
   const NativeInt Base = FInPlace ? 0 : FSpan0;
   FCount = *std::max_element(FX.Count.begin() + I0, FX.Count.begin() + I0 + FN);
+  ChargePaint(Int64{FN} * FCount);
   FOffsets.assign(static_cast<std::size_t>(FN) * FCount, 0);
   FWeights.assign(FOffsets.size(), 0);
   for (Integer K = 0; K < FN; ++K) {
@@ -205,6 +210,7 @@ const DWORD* THalftoneRows::Filtered(Integer SrcRow) {
   DWORD* H = FCache[Slot].data();
   if (FTags[Slot] == SrcRow) return H;
   FTags[Slot] = SrcRow;
+  ChargePaint(HalftoneTapCost * FN * FCount + (FInPlace ? 0 : FSpanN));
   const Byte* Line = FS.Row(SrcRow);
   if (!FInPlace) {
     UnpackRow(FS, Line, FSpan0, FSpanN, FLine.data());
@@ -225,6 +231,7 @@ void THalftoneRows::Row(Integer Y, Integer X0, Integer N, DWORD* Out) {
   const Integer Total = N * FChannels;
   DWORD* Acc = FAcc.data();
   const Integer First = FY.First[J];
+  ChargePaint(HalftoneTapCost * Int64{N} * FY.Count[J]);
   for (Integer T = First; T < First + FY.Count[J]; ++T) {
     const DWORD* H = Filtered(FY.Src[static_cast<std::size_t>(T)]);
     const DWORD W = FY.Weight[static_cast<std::size_t>(T)];

@@ -1,5 +1,6 @@
 // TransparentBlt: a colour-keyed copy, stretched by nearest neighbour.
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 
@@ -60,7 +61,9 @@ BOOL TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height
   std::vector<Byte> Key(Size);
   ForEachClipRect(Dst, Area, [&](const TRect& C) {
     const Integer N = C.Width();
-    for (Integer Y = C.Top; Y < C.Bottom; ++Y) {
+    // Within a playback the rows stop once its budget is spent (PaintBudget.h).
+    for (Integer Y = C.Top; Y < C.Bottom && !PaintBudgetSpent(); ++Y) {
+      ChargePaint(TransparentPixelCost * N);
       Sampler.Row(Y, C.Left, N, SBuf.data());
       Keys.Match(SBuf.data(), Key.data(), N);
       Conv.Convert(SBuf.data(), SBuf.data(), N);

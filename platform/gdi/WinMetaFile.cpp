@@ -2,6 +2,7 @@
 // world transform is the old file's window mapping, so that one player serves both kinds.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -576,6 +577,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
       Converted = Convert(C, Fn, P);
     } catch (const Exception&) {
       // A drawing call refused the record's coordinates.
+    } catch (const std::bad_alloc&) {
+      // What the record built went past the memory allowance: the budget says so below.
+      if (!PaintMemorySpent()) throw;
     }
     // Past its size limit or its budget the conversion stops at once: the file is refused.
     TooMuch = EmfRecordingFull(C.DC) || Budget.Exhausted();

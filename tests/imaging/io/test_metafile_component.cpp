@@ -245,7 +245,9 @@ TEST_F(TMetafileComponentTest, APictureCutShortStaysOpaque) {
   E.Add(EMR_EXTFLOODFILL, {5, 5, 0xFFFFFF, 1});            // the white left half
   E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 2});     // grey brush
   E.Add(EMR_RECTANGLE, {30, 0, 40, 40});                   // a strip on the right
-  PinWork(1000);
+  // Half of it for the picture: its background, the records up to the border and the border,
+  // not the fill.
+  PinWork(6000);
   IO.SetBackground(clWhite);
   Load(E.Bytes(), -1, -1);
   ASSERT_FALSE(IO.GetAborting());

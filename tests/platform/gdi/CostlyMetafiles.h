@@ -228,11 +228,12 @@ inline std::vector<Byte> HugePiesWmf(Integer Count = 1, Integer Side = 256) {
   return W.Bytes();
 }
 // A pen 100000 pixels wide, flat-capped and bevel-joined, along Segments straight Bezier segments
-// back and forth on a diagonal 21000 pixels off a 256-pixel picture: each is flattened to 4096
-// slabs as wide as the pen, whose boxes all hold the picture, and a few of which cross it.
-inline std::vector<Byte> WidePenDiagonal(Integer Segments) {
+// back and forth on a diagonal 21000 pixels off a picture of Side pixels, Records times: each is
+// flattened to 4096 slabs as wide as the pen, whose boxes all hold the picture, and a few of
+// which cross it.
+inline std::vector<Byte> WidePenDiagonal(Integer Segments, Integer Side = 256, Integer Records = 1) {
   TEmf E;
-  E.Picture(256);
+  E.Picture(Side);
   E.Add(EMR_EXTCREATEPEN,
         {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 100000, BS_SOLID, 0, 0, 0});
   E.Add(EMR_SELECTOBJECT, {1});
@@ -243,16 +244,16 @@ inline std::vector<Byte> WidePenDiagonal(Integer Segments) {
                   {Field(Out ? -20000 : -10000), Field(Out ? 10000 : 20000), Field(Out ? -10000 : -20000),
                    Field(Out ? 20000 : 10000), Field(Out ? 0 : -30000), Field(Out ? 30000 : 0)});
   }
-  E.Add(EMR_POLYBEZIER, Fields);
+  for (Integer I = 0; I < Records; ++I) E.Add(EMR_POLYBEZIER, Fields);
   return E.Bytes();
 }
 
-// A pen 2^31 - 1 units wide, then one shape of the given kind (EMR_ELLIPSE, EMR_ROUNDRECT, EMR_PIE,
-// EMR_ARC) in Box on a 256-pixel picture: the pen reaches the picture from every point of the
-// outline, however far the box reaches.
-inline std::vector<Byte> HugePenShapeEmf(DWORD Kind, const RECT& Box) {
+// A pen 2^31 - 1 units wide, then Count shapes of the given kind (EMR_ELLIPSE, EMR_ROUNDRECT,
+// EMR_PIE, EMR_ARC) in Box on a picture of Side pixels: the pen reaches the picture from every
+// point of the outline, however far the box reaches.
+inline std::vector<Byte> HugePenShapeEmf(DWORD Kind, const RECT& Box, Integer Count = 1, Integer Side = 256) {
   TEmf E;
-  E.Picture(256);
+  E.Picture(Side);
   E.Add(EMR_CREATEPEN, {1, PS_SOLID, 0x7FFFFFFF, 0, 0x0000FF});
   E.Add(EMR_SELECTOBJECT, {1});
   E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
@@ -260,7 +261,7 @@ inline std::vector<Byte> HugePenShapeEmf(DWORD Kind, const RECT& Box) {
   if (Kind == EMR_ROUNDRECT) Fields.insert(Fields.end(), {Field((Box.Right - Box.Left) / 3), 64});
   if (Kind == EMR_PIE || Kind == EMR_ARC)
     Fields.insert(Fields.end(), {Field(Box.Right), 0, 0, Field(Box.Bottom)});
-  E.Add(Kind, Fields);
+  for (Integer I = 0; I < Count; ++I) E.Add(Kind, Fields);
   return E.Bytes();
 }
 

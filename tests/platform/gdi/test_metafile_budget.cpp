@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BlitMetafiles.h"
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "GradientMetafiles.h"
@@ -336,6 +337,63 @@ double SpinUntil(double Start, const std::function<bool()>& Stop) {
   }
 }
 
+// The pixels a playback left and whether it played whole, as one number.
+int PlayedState(const std::vector<Byte>& Bytes, Integer Side) {
+  HENHMETAFILE M = Read(Bytes);
+  if (!M) return 0;
+  TTestCanvas C(Side, Side, 24);
+  const RECT Dest{0, 0, Side, Side};
+  const bool Whole = PlayEnhMetaFile(C.DC, M, &Dest);
+  DeleteEnhMetaFile(M);
+  UInt64 Hash = 1469598103934665603ull;
+  const TSurface& S = C.Bitmap->Surface;
+  for (Integer Y = 0; Y < Side; ++Y)
+    for (Integer X = 0; X < Side; ++X) Hash = (Hash ^ GetRawPixel(S, X, Y)) * 1099511628211ull;
+  return static_cast<int>((Hash & 0x3FFFFFFF) << 1 | (Whole ? 1 : 0));
+}
+
+// Transfers and pattern brushes a small file makes costly: hundreds of bitmaps blended,
+// colour-keyed or smoothed over the whole picture, run-length coded bitmaps of 16 Mpixels, a 1-bit
+// pattern brush of 64 Mpixels (once 4 bytes a pixel where it was made and 13 more in every call
+// that painted with it), one of 16 Mpixels painting tiny rectangles. With the time backstop out
+// of the way, each ends at the work budget (a sixteenth of the default here) well within 10 s of
+// processor time and 400 MB, with the same pixels and the same flag as with the backstop in place:
+// the work decided, not the machine.
+TEST_F(TPinnedLimits, CostlyTransfersAndPatternsEndAtTheWorkBudget) {
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> File;
+    Integer Side;
+  };
+  const TCase Cases[] = {
+      {"600 alpha blends", ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 600, 1024), 1024},
+      {"600 transparent blits", ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 600, 1024), 1024},
+      {"100 halftone stretches", ManyModeStretches(HALFTONE, 3, 3, 100, 1024), 1024},
+      {"RLE bitmaps of 4096 x 4096", ManyRleStretches(4096, 4096, 20, 1024), 1024},
+      {"a pattern of 8192 x 8192 and a 2 x 2 rectangle", RectanglesOfAPattern(8192, 8192, 1, 2, 256), 256},
+      {"a pattern of 4096 x 4096 and 100 2 x 2 rectangles", RectanglesOfAPattern(4096, 4096, 100, 2, 4096),
+       4096},
+  };
+  const Int64 Work = TPlaybackWorkLimits{}.Work / 16;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    if (Sanitized && Case.Side > 256) continue;
+    Pin(Work);
+    const int Backstopped = PlayedState(Case.File, Case.Side);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          if (!LowerLimit(RLIMIT_CPU, 10, 10)) return 0;
+          if (!Sanitized && !CapAddressSpace(400 << 10)) return 0;
+          PlaybackWorkLimits.TimeNs = PaintUnlimited;
+          return PlayedState(Case.File, Case.Side);
+        },
+        Sanitized ? 300 : 60);
+    ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time or 400 MB";
+    EXPECT_NE(Peak.Result, 0);
+    EXPECT_EQ(Peak.Result, Backstopped);
+  }
+}
+
 // The processor-time backstop ends a loop that charges work, one that only asks whether the
 // budget is spent, and a player that looks between records, once the playback has used its time
 // and not before: 50 ms here, and a few ms past it at most (bounded widely: the sanitizers and a
@@ -402,6 +460,12 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_triangles.emf", ManyGradientTrianglesEmf());
   WriteMetafileSeed("costly_pie.wmf", HugePiesWmf(1));
   WriteMetafileSeed("gradient_ellipses.emf", GradientMetafile(TGradientShape::Ellipses, 800, 600, 256));
+  WriteMetafileSeed("costly_alphablends.emf",
+                    ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 300, 1024));
+  WriteMetafileSeed("costly_transparentblits.emf", ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 300, 1024));
+  WriteMetafileSeed("costly_halftone.emf", ManyModeStretches(HALFTONE, 3, 3, 100, 1024));
+  WriteMetafileSeed("costly_rle.emf", ManyRleStretches(4096, 4096, 1, 1024));
+  WriteMetafileSeed("costly_pattern.emf", RectanglesOfAPattern(2048, 2048, 100, 2, 256));
 }
 
 }  // namespace

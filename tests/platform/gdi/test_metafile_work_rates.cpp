@@ -8,10 +8,13 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "BlitMetafiles.h"
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "GradientMetafiles.h"
@@ -36,6 +39,14 @@ std::vector<Byte> ManyWholeStretches(Integer Count) {
     E.Add(EMR_STRETCHDIBITS, WithDib({0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, DIB_RGB_COLORS, SRCINVERT,
                                       Field(Side), Field(Side)},
                                      10, Dib));
+  return E.Bytes();
+}
+
+// Count records that only set state, the background mode back and forth.
+std::vector<Byte> ManyStateRecords(Integer Count) {
+  TEmf E;
+  E.Picture(Side);
+  for (Integer I = 0; I < Count; ++I) E.Add(EMR_SETBKMODE, {Field(1 + I % 2)});
   return E.Bytes();
 }
 
@@ -133,37 +144,41 @@ std::vector<Byte> PathWorkEmf(DWORD Work, std::vector<DWORD> WorkFields, TPathFo
 struct TRecordKind {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
-  // The factor of the middle kind's rate it is held to. Kinds whose loops were once found
-  // uncharged, and whose rate is steady well below the middle, are held closer.
+  // The factor of the unit rate it is held to. Kinds whose loops were once found uncharged, and
+  // whose rate is steady well below the unit, are held closer.
   double Factor = 8;
+  // One of the kinds charged since the budget began, whose middle rate is the unit: the unit does
+  // not move with the kinds under test.
+  bool Unit = false;
 };
 
 // The first kind is the unit the budget counts in: pixels filled.
 const TRecordKind Kinds[] = {
-    {"rectangles over the whole picture", [] { return ManyWholeRectangles(2000); }},
-    {"polygons of 65535 points crossing every row", [] { return SeveralHugePolygons(7); }},
-    {"flood fills of the whole picture", [] { return ManyWholeFloodFills(400); }},
+    {"rectangles over the whole picture", [] { return ManyWholeRectangles(2000); }, 8, true},
+    {"polygons of 65535 points crossing every row", [] { return SeveralHugePolygons(7); }, 8, true},
+    {"flood fills of the whole picture", [] { return ManyWholeFloodFills(400); }, 8, true},
     {"ellipses nested as gradients",
-     [] { return GradientMetafile(TGradientShape::Ellipses, Side, Side, 4000); }},
-    {"pies of the picture's size", [] { return ManyPictureSizedPies(4000); }},
-    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(100, Side); }, 3},
-    {"pies under a turning transform", [] { return ManyTurnedPies(2000); }},
-    {"polylines crossing the picture", [] { return ManyCrossingPolylines(200, 4000); }},
-    {"beziers looping across the picture", [] { return LoopingBeziers(3000); }},
-    {"beziers swinging far off the picture", [] { return HugeBeziersEmf(3000); }},
-    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }, 3},
+     [] { return GradientMetafile(TGradientShape::Ellipses, Side, Side, 4000); }, 8, true},
+    {"pies of the picture's size", [] { return ManyPictureSizedPies(4000); }, 8, true},
+    {"pies of a 65,000 pixel box", [] { return ManyHugePiesEmf(800, Side); }, 3, true},
+    {"pies under a turning transform", [] { return ManyTurnedPies(2000); }, 8, true},
+    {"polylines crossing the picture", [] { return ManyCrossingPolylines(200, 4000); }, 8, true},
+    {"beziers looping across the picture", [] { return LoopingBeziers(3000); }, 8, true},
+    {"beziers swinging far off the picture", [] { return HugeBeziersEmf(3000); }, 8, true},
+    {"gradient triangles over the picture", [] { return ManyGradientTrianglesEmf(2000, Side); }, 3, true},
+    {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }, 8, true},
+    {"glyphs of 1,024 pixels stacked on the picture",
+     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }, 1.5, true},
+    {"records that only set state", [] { return ManyStateRecords(200000); }},
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
-    {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }},
-    {"glyphs of 1,024 pixels stacked on the picture",
-     [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }, 1.5},
-    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(100); }, 3},
+    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(8000, Side, 400); }, 3},
     {"dotted beziers swinging far off the picture", [] { return HugeBeziersEmf(300, DottedPen); }},
     {"dashed pens 6 pixels wide crossing the picture",
      [] { return ManyCrossingPolylines(20, 4000, DashedPen); }},
     {"ellipses of a 2^31 unit pen",
      [] {
-       return HugePenShapeEmf(EMR_ELLIPSE, {0, -(1 << 26), Side, 1 << 26});
+       return HugePenShapeEmf(EMR_ELLIPSE, {0, -((1 << 27) - 2), Side, (1 << 27) - 2}, 2000, Side);
      },
      3},
     {"lines across a clip of a grid of rectangles", [] { return LinesUnderClipGrid(Side, 4000); }, 3},
@@ -171,13 +186,15 @@ const TRecordKind Kinds[] = {
     {"a curved path flattened, then again and again",
      [] { return PathWorkEmf(EMR_FLATTENPATH, {}, TPathForm::Curved, false, 24); }},
     {"a path widened", [] { return PathWorkEmf(EMR_WIDENPATH, {}, TPathForm::Across); }},
+    {"a path above the picture widened",
+     [] { return PathWorkEmf(EMR_WIDENPATH, {}, TPathForm::Above, true, 800); }, 3},
     {"a path filled",
      [] {
        return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Across);
      }},
     {"a path above the picture filled",
      [] {
-       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 200);
+       return PathWorkEmf(EMR_FILLPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 1200);
      }},
     {"a path stroked",
      [] {
@@ -185,12 +202,30 @@ const TRecordKind Kinds[] = {
      }},
     {"a path above the picture stroked",
      [] {
-       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 200);
+       return PathWorkEmf(EMR_STROKEPATH, {0, 0, Field(Side), Field(Side)}, TPathForm::Above, true, 400);
      }},
     {"a path selected as the clip",
      [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_AND}, TPathForm::Across); }},
     {"a path above the picture selected as the clip",
-     [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 200); }},
+     [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 400); }, 3},
+    {"alpha blends over the whole picture",
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000, Side); }, 3},
+    {"alpha blends of a constant alpha over the whole picture",
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000, Side); }, 3},
+    {"transparent blits over the whole picture",
+     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000, Side); }, 3},
+    {"halftone stretches over the whole picture",
+     [] { return ManyModeStretches(HALFTONE, 3, 3, 2000, Side); }, 3},
+    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 1000, Side); },
+     3},
+    {"black-on-white stretches of a wide strip",
+     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 1000, Side); }, 3},
+    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 400, Side); }, 3},
+    {"pattern brushes of 1024 x 1024 made", [] { return ManyPatternBrushes(1024, 1024, 400, Side); }, 3},
+    {"small rectangles of a 1024 x 1024 pattern",
+     [] { return RectanglesOfAPattern(1024, 1024, 20000, 24, Side); }, 3},
+    {"rectangles of a pattern over the whole picture",
+     [] { return WholeRectanglesOfAPattern(37, 29, 2000, Side); }, 3},
 };
 
 double CpuSeconds() {
@@ -199,53 +234,122 @@ double CpuSeconds() {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
-// Processor seconds per unit charged, the least of a few playbacks within a budget of 2^27 units
-// (a few tens of milliseconds at the calibrated rate): one playback can be slowed several times
-// over by a busy machine's page faults. A playback of seconds, far past any factor, is not
-// repeated. One that charges less than 2^20 units is held to the time those take.
-double SecondsPerUnit(const std::vector<Byte>& Bytes) {
-  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
-  if (!M) M = SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
-  if (!M) return 0;
-  PlaybackWorkLimits.Work = Int64{1} << 27;
-  // The loader draws on 24 bits a pixel, where some kinds cost several times what they do on 32.
-  TTestCanvas C(Side, Side, 24);
-  const RECT Dest{0, 0, Side, Side};
-  double Best = 1e300;
-  for (Integer Run = 0; Run < 3; ++Run) {
-    TPaintBudgetScope Outer(Int64{1} << 60);
-    const double Start = CpuSeconds();
-    PlayEnhMetaFile(C.DC, M, &Dest);
-    const double Spent = CpuSeconds() - Start;
-    Best = std::min(Best, Spent / static_cast<double>(std::max<Int64>(Outer.Used(), Int64{1} << 20)));
-    if (Spent > 2) break;
-  }
-  DeleteEnhMetaFile(M);
-  PlaybackWorkLimits = TPlaybackWorkLimits{};
-  return Best;
+HENHMETAFILE Read(const std::vector<Byte>& Bytes) {
+  if (HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data())) return M;
+  return SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
 }
 
-// Processor time, not wall time, so that a busy machine does not fail it; the factor is wide, as
-// each kind's loops differ in how well they use the processor. The rate of the middle kind is the
-// unit: plain fills alone were no steady one, six times faster where the compiler vectorizes
-// them. Under the sanitizers the times measure the sanitizers' checks, which weigh on each kind
-// differently.
+struct TPlayed {
+  double Seconds = 0;  // processor time
+  Int64 Work = 0;      // units charged
+  bool Whole = false;
+};
+
+// Plays M within a budget of Work units on the loader's 24-bit canvas (some kinds cost several
+// times on it what they do on 32 bits), inside a budget of the test's own that learns what the
+// playback charged.
+TPlayed PlayWithin(HENHMETAFILE M, Int64 Work) {
+  PlaybackWorkLimits.Work = Work;
+  // The budget is the one pinned, however large a kind's file: its allowance does not grow.
+  PlaybackWorkLimits.MaxFileAllowances = 1;
+  TTestCanvas C(Side, Side, 24);
+  const RECT Dest{0, 0, Side, Side};
+  TPlayed P;
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  const double Start = CpuSeconds();
+  P.Whole = PlayEnhMetaFile(C.DC, M, &Dest);
+  P.Seconds = CpuSeconds() - Start;
+  P.Work = Outer.Used();
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  return P;
+}
+
+// The budget a kind's rate is measured within: 2^27 units, a few tens of milliseconds at the unit
+// rate. Every kind's file charges at least MeasuredWork, whether it ends past the budget, past the
+// memory allowance or whole.
+constexpr Int64 RateBudget = Int64{1} << 27;
+constexpr Int64 MeasuredWork = Int64{1} << 20;
+
+struct TMeasured {
+  double Rate = 0;      // processor seconds per unit charged
+  bool Spent = false;   // the playback charged MeasuredWork at least
+  double StopTime = 0;  // processor seconds of a playback within StopBudget
+  Int64 StopWork = 0;   // units it charged
+};
+
+// A small budget, and what one record may charge past it: a record starts while the budget lasts,
+// and some charge what they are about to do before they do it (a polygon of 65535 edges sets them
+// up and sorts them, an RLE bitmap of 4 Mpixels is paid for before it is decoded). A loop that
+// charges as it goes and never looks at the budget charges its whole record, several times that
+// in the kinds here.
+constexpr Int64 StopBudget = Int64{1} << 22;
+constexpr Int64 RecordWorkPastBudget = Int64{1} << 24;
+
+// The least of a few playbacks, each way: one playback can be slowed several times over by a busy
+// machine's page faults. A playback of seconds, far past any factor, is not repeated.
+TMeasured Measure(const TRecordKind& Kind) {
+  TMeasured R;
+  HENHMETAFILE M = Read(Kind.Make());
+  if (!M) return R;
+  R.Rate = R.StopTime = 1e300;
+  for (Integer Run = 0; Run < 3; ++Run) {
+    const TPlayed P = PlayWithin(M, RateBudget);
+    R.Spent = P.Work >= MeasuredWork;
+    R.Rate = std::min(R.Rate, P.Seconds / static_cast<double>(std::max<Int64>(P.Work, MeasuredWork)));
+    if (P.Seconds > 2) break;
+  }
+  for (Integer Run = 0; Run < 2; ++Run) {
+    const TPlayed P = PlayWithin(M, StopBudget);
+    R.StopTime = std::min(R.StopTime, P.Seconds);
+    R.StopWork = P.Work;
+    if (P.Seconds > 2) break;
+  }
+  DeleteEnhMetaFile(M);
+  return R;
+}
+
+// Each kind's file charges much work (most more than the budget), so that the rate is the rate of
+// its costly records; it is held to a small factor of the unit, and to more than a small fraction of it (a
+// kind charged far past its cost ends ordinary files early). Then the budget is pinned small:
+// each kind stops within a record's charge past it, and within a small multiple of the time the
+// budget and that record are worth at the unit rate, so that a loop that charges but goes on past
+// the budget, or charges only once its work is done, fails too.
+// Processor time, not wall time, so that a busy machine does not fail it; the factors are wide,
+// as each kind's loops differ in how well they use the processor. Under the sanitizers the times
+// measure the sanitizers' checks, which weigh on each kind differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-  std::vector<double> Rates;
+  std::vector<TMeasured> Measured;
+  std::vector<double> UnitRates;
   for (const TRecordKind& Kind : Kinds) {
-    Rates.push_back(SecondsPerUnit(Kind.Make()));
-    EXPECT_GT(Rates.back(), 0) << Kind.Name;
+    try {
+      Measured.push_back(Measure(Kind));
+    } catch (const std::bad_alloc&) {  // a kind whose memory goes uncharged, under a capped address space
+      ADD_FAILURE() << Kind.Name << ": out of memory";
+      Measured.push_back({});
+    }
+    if (Kind.Unit) UnitRates.push_back(Measured.back().Rate);
   }
-  std::vector<double> Sorted = Rates;
-  std::nth_element(Sorted.begin(), Sorted.begin() + Sorted.size() / 2, Sorted.end());
-  const double Unit = Sorted[Sorted.size() / 2];
+  ASSERT_FALSE(UnitRates.empty());
+  std::nth_element(UnitRates.begin(), UnitRates.begin() + UnitRates.size() / 2, UnitRates.end());
+  const double Unit = UnitRates[UnitRates.size() / 2];
   ASSERT_GT(Unit, 0);
+  ASSERT_LT(Unit, 1e300);
   std::string Table;
-  for (std::size_t I = 0; I < Rates.size(); ++I) {
-    Table += std::string(Kinds[I].Name) + ": " + std::to_string(Rates[I] / Unit) + "\n";
-    EXPECT_LE(Rates[I], Kinds[I].Factor * Unit)
-        << Kinds[I].Name << ": " << Rates[I] / Unit << " times the middle rate";
+  for (std::size_t I = 0; I < Measured.size(); ++I) {
+    const TRecordKind& Kind = Kinds[I];
+    const TMeasured& R = Measured[I];
+    SCOPED_TRACE(Kind.Name);
+    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate / Unit) + ", stopped in " +
+             std::to_string(R.StopTime / (Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))) +
+             " of the budget's time, charged " +
+             std::to_string(static_cast<double>(R.StopWork) / StopBudget) + " times it\n";
+    EXPECT_TRUE(R.Spent) << "the file charges too little: its rate measures nothing";
+    EXPECT_LE(R.Rate, Kind.Factor * Unit) << R.Rate / Unit << " times the unit rate";
+    EXPECT_GE(R.Rate, Unit / 16) << R.Rate / Unit << " times the unit rate";
+    EXPECT_LE(R.StopWork, StopBudget + RecordWorkPastBudget) << "charged past a small budget";
+    EXPECT_LE(R.StopTime, 8 * Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))
+        << "went on past a small budget";
   }
   std::fprintf(stderr, "%s", Table.c_str());
 }
