@@ -179,14 +179,20 @@ void ReadNative8(TDICOMContext& C, const Byte* Data) {
   if (!Palette) DicomInvertMonochrome1(C.Bitmap, C.Photometric, 1);
 }
 
+// Where a pixel's next sample and the next pixel's red lie, in samples. Planar: red, green and
+// blue planes one after the other; else the three samples together.
+struct TRgbSteps {
+  Int64 Pixel, Sample;
+};
+TRgbSteps RgbSteps(const TDICOMContext& C) {
+  if (C.PlanarConfiguration == 1) return {1, static_cast<Int64>(C.Columns) * C.Rows};
+  return {3, 1};
+}
+
 void ReadNativeRGB(TDICOMContext& C, const Byte* Data) {
   if (!AllocateOrAbort(C, ie24RGB)) return;
   const Integer Shift = 8 - std::clamp(C.BitsStored, 0, 8);
-  const Int64 Plane = static_cast<Int64>(C.Columns) * C.Rows;
-  // Planar: red, green and blue planes one after the other; else the three samples together.
-  const bool Planar = C.PlanarConfiguration == 1;
-  const Int64 PixelStep = Planar ? 1 : 3;
-  const Int64 SampleStep = Planar ? Plane : 1;
+  const auto [PixelStep, SampleStep] = RgbSteps(C);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     Byte* Row = static_cast<Byte*>(C.Bitmap->GetScanline(Y));
     const Byte* Red = Data + static_cast<Int64>(Y) * C.Columns * PixelStep;
@@ -204,10 +210,7 @@ void ReadNativeRGB16(TDICOMContext& C, const Byte* Data) {
   if (!AllocateOrAbort(C, ieRGB48)) return;
   const TDicomColour16 Stretch(C.BitsStored);
   const Integer Hi = C.LittleEndian ? 1 : 0;
-  const Int64 Plane = static_cast<Int64>(C.Columns) * C.Rows;
-  const bool Planar = C.PlanarConfiguration == 1;
-  const Int64 PixelStep = Planar ? 1 : 3;
-  const Int64 SampleStep = Planar ? Plane : 1;
+  const auto [PixelStep, SampleStep] = RgbSteps(C);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     Word* Row = static_cast<Word*>(C.Bitmap->GetScanline(Y));
     Int64 Red = static_cast<Int64>(Y) * C.Columns * PixelStep;

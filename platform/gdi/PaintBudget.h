@@ -170,7 +170,7 @@ struct TPaintAllowance {
 // Time is a backstop in processor time of the drawing thread, growing with the work: work is what
 // decides a picture, the same on every machine; the backstop ends only what a file makes costlier
 // than it is charged, however the work was missed. It is set from the rates of real work measured
-// on a busy machine (8 cores shared by 7 builds and test runs): fills and nested gradients ran at
+// on a busy machine (every core taken by builds and test runs): fills and nested gradients ran at
 // 0.8 ns a unit, maps of thousands of regions outlined by wide pens at 1.8 ns, the slowest kind of
 // ordinary drawing; the middle of the record kinds at 0.6 ns. A machine three times slower, or a
 // busier one, takes up to 5.4 ns a unit for the slowest kind; the backstop gives 6 ns a unit (24 s
