@@ -196,10 +196,14 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   IEStartProgress(Colour.Progress, static_cast<Integer>(Colour.Records));
   // The colour drawing gets what the load has left but the mask's share: the whole allowance of a
   // load without transparency.
+  // An unlimited allowance stays unlimited: it has no share to give.
+  const auto LessShare = [](Int64 Left, Int64 Share) {
+    return Left >= PaintUnlimited ? Left : std::max<Int64>(Left - Share, 0);
+  };
   TPaintAllowance ColourShare = PaintBudgetLeft();
   if (WithAlpha) {
-    ColourShare.Work = std::max<Int64>(ColourShare.Work - MaskShare.Work, 0);
-    ColourShare.TimeNs = std::max<Int64>(ColourShare.TimeNs - MaskShare.TimeNs, 0);
+    ColourShare.Work = LessShare(ColourShare.Work, MaskShare.Work);
+    ColourShare.TimeNs = LessShare(ColourShare.TimeNs, MaskShare.TimeNs);
   }
   TIEDibbitmap Dib;
   TDrawing Drawn;

@@ -523,6 +523,15 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
     EXPECT_EQ(L.Hash, Whole.Hash);
     EXPECT_EQ(L.Transparent, Whole.Transparent);
   }
+  {
+    SCOPED_TRACE("work and time unlimited: whole and transparent");
+    PlaybackWorkLimits.Work = PaintUnlimited;
+    PlaybackWorkLimits.TimeNs = PaintUnlimited;
+    const TKeyedLoad L = LoadKeyed(Fills);
+    EXPECT_FALSE(L.Partial);
+    EXPECT_TRUE(L.Transparency);
+    EXPECT_EQ(L.Hash, Whole.Hash);
+  }
 }
 
 // Ordinary files that draw for seconds load whole as the program loads them (with transparency),
