@@ -10,6 +10,7 @@
 #include "imaging/formats/iejpeg2000.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/Jpeg2000Claiming.h"
 #include "tests/support/JpegClaiming.h"
 #include "tests/support/ManyScanJpeg.h"
@@ -333,7 +334,7 @@ TEST(TDicomParse, AJpegFragmentPastTheScanBoundIsRefusedWithTheReason) {
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1) << "not refused at the scan bound";
   EXPECT_LT(Peak.PeakGrowthKB, 400 * 1024);
-  // The harness's seed (scripts/fuzz-seeds-many-scans): 64 x 64 of 300 scans.
+  // The harness's seed (DISABLED_WriteFuzzSeeds): 64 x 64 of 300 scans.
   const auto Seed =
       ReadDicomFile(std::string(TILVAROK_TEST_DATA) + "/fuzz/dicom/jpeg-fragment-many-scans.dcm");
   EXPECT_TRUE(Seed->Aborted);
@@ -443,6 +444,14 @@ TEST(TDicomParse, LosslessDecoderRefusesWhatItCannotDecode) {
   TooMany.resize(TooMany.size() + 14 + 18, 0);
   EXPECT_FALSE(
       LosslessJpegDecode(TooMany.data(), static_cast<Integer>(TooMany.size()), Image, Progress.Progress));
+}
+
+// Writes the DICOM harness's seed of many scans: a JPEG fragment of 64 x 64 grey in 300 scans.
+TEST(TDicomParse, DISABLED_WriteFuzzSeeds) {
+  const std::string Stream = manyscan::Stream(64, 64, 300);
+  TDicomBytes D("1.2.840.10008.1.2.4.50");
+  D.Picture(64, 64, 8, 1, 1, "MONOCHROME2").Fragments({}, {std::vector<Byte>(Stream.begin(), Stream.end())});
+  WriteFuzzSeed("dicom/jpeg-fragment-many-scans.dcm", D.Bytes());
 }
 
 }  // namespace

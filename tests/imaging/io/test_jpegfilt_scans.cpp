@@ -12,6 +12,7 @@
 #include "platform/classes/JpegScanBound.h"
 #include "tests/imaging/io/JpegTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/ManyScanJpeg.h"
 
 using namespace jpegtest;
@@ -87,7 +88,7 @@ TEST(JpegFilterScans, TheBoundAllowsItsPassesAndScansAndNoMore) {
   }
 }
 
-// The harnesses' seeds (scripts/fuzz-seeds-many-scans), one past each edge of the bound.
+// The harnesses' seeds (DISABLED_WriteFuzzSeeds), one past each edge of the bound.
 TEST(JpegFilterScans, TheSeedsOfTheHarnessesAreRefused) {
   for (const char* Name : {"many-scans-grey.jpg", "many-scans-colour.jpg"}) {
     SCOPED_TRACE(Name);
@@ -180,6 +181,14 @@ TEST(JpegFilterScans, ProgressiveFilesOfTheDebianToolsDecodeAsDjpegDoes) {
       }
     EXPECT_EQ(Different, 0);
   }
+}
+
+// Writes the JPEG harness's seeds: 64 x 64 grey in 300 scans, past the bound on passes over the
+// picture; 64 x 64 of three components whose scans cover the second, a sixteenth of the blocks,
+// past the bound on scans well within the passes.
+TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
+  WriteFuzzSeed("jpeg/many-scans-grey.jpg", manyscan::Stream(64, 64, 300));
+  WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
 }
 
 }  // namespace

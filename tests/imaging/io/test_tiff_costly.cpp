@@ -21,6 +21,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/JpegClaiming.h"
 #include "tests/support/ManyScanJpeg.h"
 
@@ -227,7 +228,7 @@ TEST(TiffCostlyPages, StripsNamingTheSameBytesAgainAndAgainAreRefusedWithTheReas
   const std::string Plain = manyscan::Stream(8, 8, 12);
   const std::vector<Byte> CostlyFile = SharedStreamPage(8, 6000, Costly);
   ASSERT_LE(CostlyFile.size(), 100000u);
-  // The harnesses' seed (scripts/fuzz-seeds-many-scans): 2000 strips naming one stream.
+  // The harnesses' seed (DISABLED_WriteFuzzSeeds): 2000 strips naming one stream.
   for (const auto& File :
        {CostlyFile, SharedStreamPage(8, 6000, Plain), CostlySeed("tiff/shared-strips.tif")}) {
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
@@ -270,6 +271,14 @@ TEST(TiffCostlyPages, AJpegStripPastTheScanBoundIsRefusedNamingIt) {
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1) << "not refused at the scan bound";
   EXPECT_LT(Peak.PeakGrowthKB, 400 * 1024);
+}
+
+// Writes the TIFF harnesses' seed of shared strips: 8 x 16000 grey, all 2000 strips of 8 rows
+// naming one stream of 40 scans, far more coded bytes than the file holds.
+TEST(TiffCostlyPages, DISABLED_WriteFuzzSeeds) {
+  const std::vector<Byte> Shared = SharedStreamPage(8, 2000, manyscan::Stream(8, 8, 40));
+  WriteFuzzSeed("tiff/shared-strips.tif", Shared);
+  WriteFuzzSeed("tiffstrips/shared-strips.tif", Shared);
 }
 
 }  // namespace

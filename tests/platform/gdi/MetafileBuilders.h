@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/EnhMetaFile.h"
+#include "tests/support/FuzzSeeds.h"
 
 // Record fields: 32-bit words as the file holds them.
 inline DWORD Field(Integer V) {
@@ -53,13 +54,9 @@ inline std::vector<DWORD> WithDib(std::vector<DWORD> Fields, std::size_t At, con
   return Join(Join(std::move(Fields), Dib.Info), Dib.Bits);
 }
 
-// Writes a seed of the metafile fuzz harness (the disabled seed writers run with
-// --gtest_also_run_disabled_tests).
+// Writes a seed of the metafile fuzz harness.
 inline void WriteMetafileSeed(const std::string& Name, const std::vector<Byte>& Data) {
-  FILE* F = std::fopen((std::string(TILVAROK_TEST_DATA) + "/fuzz/metafile/" + Name).c_str(), "wb");
-  if (!F) return;
-  std::fwrite(Data.data(), 1, Data.size(), F);
-  std::fclose(F);
+  WriteFuzzSeed("metafile/" + Name, Data);
 }
 
 // An enhanced metafile of a 48 x 48 picture on a 96-dpi reference device: records given as
