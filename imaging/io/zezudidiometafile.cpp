@@ -195,8 +195,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   Colour.Records = CountRecords(Metafile);
   IEStartProgress(Colour.Progress, static_cast<Integer>(Colour.Records));
   // The colour drawing gets what the load has left but the mask's share: the whole allowance of a
-  // load without transparency.
-  // An unlimited allowance stays unlimited: it has no share to give.
+  // load without transparency. An unlimited allowance stays unlimited: it has no share to give.
   const auto LessShare = [](Int64 Left, Int64 Share) {
     return Left >= PaintUnlimited ? Left : std::max<Int64>(Left - Share, 0);
   };
