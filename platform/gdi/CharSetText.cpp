@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Text.h"
@@ -50,22 +52,24 @@ struct TCodePageTable {
   std::vector<char16_t> Pairs;  // lead * 256 + trail; empty for a single-byte page
 };
 
-// One character of Count bytes through Cd: the UTF-16 unit, 0 when the bytes are an incomplete
-// character, Replacement when they are none. The converter's state is cleared before and
+// One character of Count bytes through Cd: the UTF-16 unit, nothing when the bytes begin a
+// character they do not complete, Replacement when they are none. The converter's state is cleared before and
 // flushed after, so that a page that holds back a base letter for a following accent
 // (Windows-1258) gives it at once, as the platform does.
-char16_t ConvertOne(iconv_t Cd, const Byte* Bytes, std::size_t Count) {
+std::optional<char16_t> ConvertOne(iconv_t Cd, const Byte* Bytes, std::size_t Count) {
   iconv(Cd, nullptr, nullptr, nullptr, nullptr);
   char In[2] = {static_cast<char>(Bytes[0]), Count > 1 ? static_cast<char>(Bytes[1]) : '\0'};
-  char16_t Out[4];
+  char Out[8];
   char* InPos = In;
-  char* OutPos = reinterpret_cast<char*>(Out);
+  char* OutPos = Out;
   std::size_t InLeft = Count, OutLeft = sizeof(Out);
   const std::size_t Done = iconv(Cd, &InPos, &InLeft, &OutPos, &OutLeft);
-  if (Done == static_cast<std::size_t>(-1)) return errno == EINVAL ? 0 : Replacement;
+  if (Done == static_cast<std::size_t>(-1))
+    return errno == EINVAL ? std::nullopt : std::optional(Replacement);
   iconv(Cd, nullptr, nullptr, &OutPos, &OutLeft);
   // One unit a character: a page's character outside the basic plane, or none, shows as unknown.
-  return sizeof(Out) - OutLeft == 2 && Out[0] ? Out[0] : Replacement;
+  const auto Unit = static_cast<char16_t>(static_cast<Byte>(Out[0]) | static_cast<Byte>(Out[1]) << 8);
+  return sizeof(Out) - OutLeft == 2 ? Unit : Replacement;
 }
 
 std::unique_ptr<TCodePageTable> BuildTable(const char* IconvName) {
@@ -78,8 +82,8 @@ std::unique_ptr<TCodePageTable> BuildTable(const char* IconvName) {
   }
   for (Integer B = 0; B < 256; ++B) {
     const Byte Lead = static_cast<Byte>(B);
-    const char16_t C = ConvertOne(Cd, &Lead, 1);
-    T->Single[B] = C ? C : Replacement;
+    const std::optional<char16_t> C = ConvertOne(Cd, &Lead, 1);
+    T->Single[B] = C.value_or(Replacement);
     T->Lead[B] = !C;
   }
   for (Integer B = 0; B < 256; ++B) {
@@ -87,8 +91,7 @@ std::unique_ptr<TCodePageTable> BuildTable(const char* IconvName) {
     if (T->Pairs.empty()) T->Pairs.assign(256 * 256, Replacement);
     for (Integer Trail = 0; Trail < 256; ++Trail) {
       const Byte Pair[2] = {static_cast<Byte>(B), static_cast<Byte>(Trail)};
-      const char16_t C = ConvertOne(Cd, Pair, 2);
-      T->Pairs[B * 256 + Trail] = C ? C : Replacement;
+      T->Pairs[B * 256 + Trail] = ConvertOne(Cd, Pair, 2).value_or(Replacement);
     }
   }
   iconv_close(Cd);

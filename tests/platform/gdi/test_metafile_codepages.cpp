@@ -116,6 +116,8 @@ TEST(MetafileCodePages, CharacterSetsReadInTheirCodePages) {
       {MAC_CHARSET, "\xA5\xDB", u"\u2022\u20AC"},
       // A symbol font's bytes reach its own glyphs as they are.
       {SYMBOL_CHARSET, "\x80\xF0", u"\u0080\u00F0"},
+      // A null is a character like any other.
+      {ANSI_CHARSET, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
       // A byte the page lacks, and a lead byte with no trail byte to complete it, show as unknown
       // characters; the text after them stays.
       {ANSI_CHARSET,
