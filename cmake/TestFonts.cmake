@@ -2,7 +2,7 @@
 # nothing else, whatever else the machine has (a later version of a family draws other pixels).
 # Writes TILVAROK_TEST_FONTS_CONFIG, a fontconfig file every test is run with; the program
 # itself keeps the machine's fonts.
-set(TILVAROK_TEST_FONT_PACKAGES fonts-liberation fonts-dejavu-core fonts-dejavu-extra)
+set(TILVAROK_TEST_FONT_PACKAGES fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic)
 set(fonts_dir ${CMAKE_BINARY_DIR}/test-fonts)
 set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 

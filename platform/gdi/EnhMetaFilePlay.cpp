@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/CharSetText.h"
 #include "platform/gdi/CoordMath.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
@@ -92,6 +93,7 @@ struct TPlayer {
     return true;
   }
   bool Record(DWORD Type, TRecordReader& R);
+  bool PlayText(TRecordReader& R, bool Wide);
   // Record, with a drawing call's refusal (coordinates it cannot take) ending playback.
   bool Play(DWORD Type, TRecordReader& R) {
     ChargePaint(PlayRecordCost);
@@ -122,6 +124,7 @@ struct TPlayer {
 thread_local TPlayer* GCurrentPlayer = nullptr;
 
 constexpr Int64 MaxTextAdvance = 1 << 24;
+constexpr std::size_t EmrTextSize = 40;  // reference point, count, offset, options, rectangle, offset
 
 bool TPlayer::Open(HDC Target, const TEnhMetaFileObject* Metafile, const RECT* Rect) {
   M = Metafile;
@@ -881,71 +884,20 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       return true;
     }
     case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: {
+    case EMR_EXTTEXTOUTW:
       R.Skip(16 + 12);  // bounds, graphics mode and scales
-      const Integer X = R.I32(), Y = R.I32();
-      const DWORD N = R.U32(), OffString = R.U32(), Options = R.U32();
-      const TRect Rc = R.Rect();
-      const DWORD OffDx = R.U32();
-      const bool Wide = Type == EMR_EXTTEXTOUTW;
-      if (!R.Ok() || !R.Fits(OffString, N, Wide ? 2 : 1)) return false;
-      const std::size_t Step = (Options & ETO_PDY) ? 8 : 4;
-      if (OffDx && !R.Fits(OffDx, N, Step)) return false;
-      std::u16string Text(N, u'\0');
-      TRecordReader S(R.At(OffString), R.Size() - OffString);
-      for (char16_t& C : Text) C = Wide ? static_cast<char16_t>(S.U16()) : static_cast<char16_t>(S.U8());
-      std::vector<Integer> Dx;
-      if (OffDx) {
-        TRecordReader D(R.At(OffDx), R.Size() - OffDx);
-        Dx.resize(static_cast<std::size_t>(N) * (Step / 4));
-        // Advances that add up past any device are no text that can be drawn.
-        Int64 Sum = 0;
-        for (Integer& V : Dx) Sum += std::llabs(static_cast<Int64>(V = D.I32()));
-        if (Sum > MaxTextAdvance) return true;
-      }
-      const bool HasRect = (Options & (ETO_CLIPPED | ETO_OPAQUE)) != 0;
-      // Glyphs follow the transform's scale through the font's size, not the world transform.
-      const double Scale = std::sqrt(std::fabs(Current.M11 * Current.M22 - Current.M12 * Current.M21));
-      HGDIOBJ Scaled = nullptr, Old = nullptr;
-      auto Unscale = ScopeExit([&] {
-        if (Scaled) {
-          SelectObject(DC, Old);
-          DeleteObject(Scaled);
-        }
-      });
-      const bool Scaling = std::fabs(Scale - 1) > 1e-6;
-      if (DC->State.Font && DC->State.Font->ObjType == OBJ_FONT) {
-        LOGFONTW F = static_cast<const TFontObject*>(DC->State.Font)->Log;
-        if (Scaling) {
-          F.lfHeight = RoundLogical(F.lfHeight * Scale);
-          F.lfWidth = RoundLogical(F.lfWidth * Scale);
-          for (Integer& V : Dx) V = RoundLogical(V * Scale);
-        }
-        if (Scaling || PastMetafileFontSize(F)) {
-          Scaled = CreateFontIndirectW(&LimitMetafileFont(F));
-          if (Scaled) Old = SelectObject(DC, Scaled);
-        }
-      }
-      if (std::fabs(Scale - 1) > 1e-6 && !Translation()) {
-        // The text layer draws advances in device pixels: the reference point alone is mapped.
-        const double PX = X * Current.M11 + Y * Current.M21 + Current.Dx;
-        const double PY = X * Current.M12 + Y * Current.M22 + Current.Dy;
-        const RECT DR{RoundLogical(Rc.Left * Current.M11 + Current.Dx),
-                      RoundLogical(Rc.Top * Current.M22 + Current.Dy),
-                      RoundLogical(Rc.Right * Current.M11 + Current.Dx),
-                      RoundLogical(Rc.Bottom * Current.M22 + Current.Dy)};
-        const RECT NR{std::min(DR.Left, DR.Right), std::min(DR.Top, DR.Bottom), std::max(DR.Left, DR.Right),
-                      std::max(DR.Top, DR.Bottom)};
-        ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
-        Dirty = true;
-        if (Mode0 == GM_ADVANCED) {
-          const XFORM W0 = ToXform(World0);
-          SetWorldTransform(DC, &W0);
-        }
-        ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr, Text.c_str(), N,
-                    OffDx ? Dx.data() : nullptr);
-      } else {
-        ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), N, OffDx ? Dx.data() : nullptr);
+      return PlayText(R, Type == EMR_EXTTEXTOUTW);
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW: {
+      R.Skip(16 + 12);
+      const DWORD Count = R.U32();
+      if (!R.Ok() || !R.Fits(R.Pos(), Count, EmrTextSize)) return false;
+      const std::size_t First = R.Pos();
+      // Each string is drawn as a text record of its own would be, and costs what one does.
+      for (DWORD I = 0; I < Count && !PaintBudgetSpent(); ++I) {
+        if (I) ChargePaint(PlayRecordCost);
+        R.Seek(First + I * EmrTextSize);
+        if (!PlayText(R, Type == EMR_POLYTEXTOUTW)) return false;
       }
       return true;
     }
@@ -953,6 +905,83 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       // Records of other kinds are passed over, as their sizes allow.
       return true;
   }
+}
+
+// One EMRTEXT from R's position on (offsets count from the record's start): a string with its
+// reference point, options, rectangle and advances.
+bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
+  const Integer X = R.I32(), Y = R.I32();
+  const DWORD N = R.U32(), OffString = R.U32(), Options = R.U32();
+  const TRect Rc = R.Rect();
+  const DWORD OffDx = R.U32();
+  if (!R.Ok() || !R.Fits(OffString, N, Wide ? 2 : 1)) return false;
+  const std::size_t Step = (Options & ETO_PDY) ? 8 : 4;
+  if (OffDx && !R.Fits(OffDx, N, Step)) return false;
+  std::vector<Integer> Dx;
+  if (OffDx) {
+    TRecordReader D(R.At(OffDx), R.Size() - OffDx);
+    Dx.resize(static_cast<std::size_t>(N) * (Step / 4));
+    // Advances that add up past any device are no text that can be drawn.
+    Int64 Sum = 0;
+    for (Integer& V : Dx) Sum += std::llabs(static_cast<Int64>(V = D.I32()));
+    if (Sum > MaxTextAdvance) return true;
+  }
+  // 8-bit text is in the code page of the font's character set; a double-byte character takes
+  // the advances of both its bytes.
+  std::u16string Text;
+  if (Wide) {
+    TRecordReader S(R.At(OffString), R.Size() - OffString);
+    Text.resize(N);
+    for (char16_t& C : Text) C = static_cast<char16_t>(S.U16());
+  } else {
+    Text = CharSetTextToUtf16(SelectedCharSet(DC), R.At(OffString), N, OffDx ? &Dx : nullptr, Step / 4);
+  }
+  const UINT Count = static_cast<UINT>(Text.size());
+  const bool HasRect = (Options & (ETO_CLIPPED | ETO_OPAQUE)) != 0;
+  // Glyphs follow the transform's scale through the font's size, not the world transform.
+  const double Scale = std::sqrt(std::fabs(Current.M11 * Current.M22 - Current.M12 * Current.M21));
+  HGDIOBJ Scaled = nullptr, Old = nullptr;
+  auto Unscale = ScopeExit([&] {
+    if (Scaled) {
+      SelectObject(DC, Old);
+      DeleteObject(Scaled);
+    }
+  });
+  const bool Scaling = std::fabs(Scale - 1) > 1e-6;
+  if (DC->State.Font && DC->State.Font->ObjType == OBJ_FONT) {
+    LOGFONTW F = static_cast<const TFontObject*>(DC->State.Font)->Log;
+    if (Scaling) {
+      F.lfHeight = RoundLogical(F.lfHeight * Scale);
+      F.lfWidth = RoundLogical(F.lfWidth * Scale);
+      for (Integer& V : Dx) V = RoundLogical(V * Scale);
+    }
+    if (Scaling || PastMetafileFontSize(F)) {
+      Scaled = CreateFontIndirectW(&LimitMetafileFont(F));
+      if (Scaled) Old = SelectObject(DC, Scaled);
+    }
+  }
+  if (std::fabs(Scale - 1) > 1e-6 && !Translation()) {
+    // The text layer draws advances in device pixels: the reference point alone is mapped.
+    const double PX = X * Current.M11 + Y * Current.M21 + Current.Dx;
+    const double PY = X * Current.M12 + Y * Current.M22 + Current.Dy;
+    const RECT DR{RoundLogical(Rc.Left * Current.M11 + Current.Dx),
+                  RoundLogical(Rc.Top * Current.M22 + Current.Dy),
+                  RoundLogical(Rc.Right * Current.M11 + Current.Dx),
+                  RoundLogical(Rc.Bottom * Current.M22 + Current.Dy)};
+    const RECT NR{std::min(DR.Left, DR.Right), std::min(DR.Top, DR.Bottom), std::max(DR.Left, DR.Right),
+                  std::max(DR.Top, DR.Bottom)};
+    ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
+    Dirty = true;
+    if (Mode0 == GM_ADVANCED) {
+      const XFORM W0 = ToXform(World0);
+      SetWorldTransform(DC, &W0);
+    }
+    ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr, Text.c_str(), Count,
+                OffDx ? Dx.data() : nullptr);
+  } else {
+    ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), Count, OffDx ? Dx.data() : nullptr);
+  }
+  return true;
 }
 
 const ENHMETARECORD* RecordAt(const TEnhMetaFileObject* M, std::size_t Pos) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/CharSetText.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
@@ -138,6 +139,8 @@ struct TParams {
     return R.U16();
   }
   DWORD Color(std::size_t I) { return U(I) | (DWORD(U(I + 1)) << 16); }
+  // The bytes from word I on, as the record holds them; the caller has checked they are there.
+  const Byte* Bytes(std::size_t I) const { return R.At(6 + 2 * I); }
 };
 
 // A DIB at word Offset of the record, to its end.
@@ -281,13 +284,10 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       F.lfStrikeOut = static_cast<Byte>(B), F.lfCharSet = static_cast<Byte>(B >> 8);
       F.lfOutPrecision = static_cast<Byte>(D), F.lfClipPrecision = static_cast<Byte>(D >> 8);
       F.lfQuality = static_cast<Byte>(E), F.lfPitchAndFamily = static_cast<Byte>(E >> 8);
-      // The face name: up to 32 bytes, as the record holds them (code page bytes taken as Latin-1).
-      for (std::size_t I = 0; I < 32 && 9 + I / 2 < N; ++I) {
-        const Word Wd = P.U(9 + I / 2);
-        const Byte Ch = static_cast<Byte>(I % 2 ? Wd >> 8 : Wd);
-        if (!Ch) break;
-        F.lfFaceName += static_cast<char16_t>(Ch);
-      }
+      // The face name: up to 32 bytes up to a null, in the code page of the font's own set.
+      const std::size_t NameBytes = std::min<std::size_t>(32, (N - 9) * 2);
+      const Byte* Name = P.Bytes(9);
+      F.lfFaceName = CharSetTextToUtf16(F.lfCharSet, Name, std::find(Name, Name + NameBytes, 0) - Name);
       C.Add(CreateFontIndirectW(&F));
       return true;
     }
@@ -407,12 +407,8 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       if (!Need(1)) return false;
       const std::size_t Len = P.U(0), Words = (Len + 1) / 2;
       if (!Need(1 + Words + 2)) return false;
-      std::u16string Text;
-      for (std::size_t I = 0; I < Len; ++I) {
-        const Word Wd = P.U(1 + I / 2);
-        Text += static_cast<char16_t>(static_cast<Byte>(I % 2 ? Wd >> 8 : Wd));
-      }
-      TextOutW(DC, P.S(1 + Words + 1), P.S(1 + Words), Text.c_str(), static_cast<Integer>(Len));
+      const std::u16string Text = CharSetTextToUtf16(SelectedCharSet(DC), P.Bytes(1), Len);
+      TextOutW(DC, P.S(1 + Words + 1), P.S(1 + Words), Text.c_str(), static_cast<Integer>(Text.size()));
       return true;
     }
     case META_EXTTEXTOUT: {
@@ -430,16 +426,12 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       }
       const std::size_t Words = (Len + 1) / 2;
       if (!Need(At + Words)) return false;
-      std::u16string Text;
-      for (std::size_t I = 0; I < Len; ++I) {
-        const Word Wd = P.U(At + I / 2);
-        Text += static_cast<char16_t>(static_cast<Byte>(I % 2 ? Wd >> 8 : Wd));
-      }
       std::vector<Integer> Dx;
       if (Len && Need(At + Words + Len))
         for (std::size_t I = 0; I < Len; ++I) Dx.push_back(P.S(At + Words + I));
+      const std::u16string Text = CharSetTextToUtf16(SelectedCharSet(DC), P.Bytes(At), Len, &Dx);
       ExtTextOutW(DC, X, Y, Options & (ETO_OPAQUE | ETO_CLIPPED), HasRect ? &Rc : nullptr, Text.c_str(),
-                  static_cast<UINT>(Len), Dx.empty() ? nullptr : Dx.data());
+                  static_cast<UINT>(Text.size()), Dx.empty() ? nullptr : Dx.data());
       return true;
     }
 

@@ -2,7 +2,9 @@
 # Rebuilds the exports of three more writers and each writer's own rendering of the same drawing,
 # as export.sh does for the vector editor. LibreOffice Draw 7.4 exports a page with a turned
 # photo and a caption after it (../metafile/libreoffice_photo.emf: the turned photo is a bitmap
-# with an RLE-coded mask) and renders the page as PNG (libreoffice_photo.emf.png). fig2dev 3.2.8
+# with an RLE-coded mask) and renders the page as PNG (libreoffice_photo.emf.png), and exports a
+# page of Western and Cyrillic text both as WMF and as EMF (../metafile/libreoffice_text.*, the
+# WMF's text 8-bit in its fonts' code pages) with its PNG (libreoffice_text.png). fig2dev 3.2.8
 # exports a drawing of hatch and pattern fills (../metafile/fig2dev_hatch.emf: the short header,
 # 1-bit DIB pattern brushes) and renders it at 96 dpi with a 3-point border, the size of the
 # export's frame (fig2dev_hatch.emf.png). gnuplot 5.4 (Debian's gnuplot-nox) plots a clustered
@@ -32,7 +34,10 @@ convert -size 96x64 gradient:'#3060c0-#f0d040' \( -size 96x64 radial-gradient:'#
   -compose over -composite -fill '#206020' -draw 'polygon 0,64 30,30 55,50 75,25 96,64' -quality 80 \
   "$tmp/photo.jpg"
 photo=$(base64 -w0 "$tmp/photo.jpg")
-cat >"$tmp/libreoffice_photo.fodg" <<EOF
+# drawing NAME WIDTH HEIGHT STYLES PAGE: a drawing of one page of the given size, with the given
+# automatic styles and page content, as $tmp/NAME.fodg.
+drawing() {
+  cat >"$tmp/$1.fodg" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
@@ -45,12 +50,27 @@ cat >"$tmp/libreoffice_photo.fodg" <<EOF
  <office:automatic-styles>
   <style:page-layout style:name="PM1">
    <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
-    fo:margin-right="0cm" fo:page-width="5cm" fo:page-height="4cm" style:print-orientation="landscape"/>
+    fo:margin-right="0cm" fo:page-width="$2" fo:page-height="$3" style:print-orientation="landscape"/>
   </style:page-layout>
   <style:style style:name="dp1" style:family="drawing-page">
    <style:drawing-page-properties draw:background-size="full" draw:fill="none"/>
   </style:style>
-  <style:style style:name="gr1" style:family="graphic">
+$4
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1" draw:style-name="dp1"/>
+ </office:master-styles>
+ <office:body>
+  <office:drawing>
+   <draw:page draw:name="page1" draw:master-page-name="Default">
+$5
+   </draw:page>
+  </office:drawing>
+ </office:body>
+</office:document>
+EOF
+}
+drawing libreoffice_photo 5cm 4cm '  <style:style style:name="gr1" style:family="graphic">
    <style:graphic-properties draw:stroke="none" draw:fill="none"/>
   </style:style>
   <style:style style:name="gr2" style:family="graphic">
@@ -59,34 +79,45 @@ cat >"$tmp/libreoffice_photo.fodg" <<EOF
   </style:style>
   <style:style style:name="P1" style:family="paragraph">
    <style:paragraph-properties fo:text-align="center"/>
-   <style:text-properties fo:font-size="10pt" style:font-name="DejaVu Sans" fo:font-family="'DejaVu Sans'" fo:color="#102040"/>
-  </style:style>
- </office:automatic-styles>
- <office:master-styles>
-  <style:master-page style:name="Default" style:page-layout-name="PM1" draw:style-name="dp1"/>
- </office:master-styles>
- <office:body>
-  <office:drawing>
-   <draw:page draw:name="page1" draw:master-page-name="Default">
-    <draw:frame draw:style-name="gr1" svg:width="1.2cm" svg:height="0.8cm" draw:transform="rotate(0.35) translate(1.6cm 1.3cm)">
-     <draw:image><office:binary-data>$photo</office:binary-data></draw:image>
+   <style:text-properties fo:font-size="10pt" style:font-name="DejaVu Sans" fo:font-family="'"'DejaVu Sans'"'" fo:color="#102040"/>
+  </style:style>' '    <draw:frame draw:style-name="gr1" svg:width="1.2cm" svg:height="0.8cm" draw:transform="rotate(0.35) translate(1.6cm 1.3cm)">
+     <draw:image><office:binary-data>'"$photo"'</office:binary-data></draw:image>
     </draw:frame>
     <draw:custom-shape draw:style-name="gr2" svg:x="0.5cm" svg:y="2.8cm" svg:width="4cm" svg:height="0.9cm">
      <text:p text:style-name="P1">A turned photo</text:p>
      <draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="rectangle"
       draw:enhanced-path="M 0 0 L 21600 0 21600 21600 0 21600 0 0 Z N"/>
-    </draw:custom-shape>
-   </draw:page>
-  </office:drawing>
- </office:body>
-</office:document>
-EOF
+    </draw:custom-shape>'
 for k in emf png; do
   soffice --headless --convert-to $k --outdir "$tmp" "$tmp/libreoffice_photo.fodg" >/dev/null 2>&1
 done
 cp "$tmp/libreoffice_photo.emf" "$files/libreoffice_photo.emf"
 cp "$tmp/libreoffice_photo.png" "$refs/libreoffice_photo.emf.png"
 pack "$refs/libreoffice_photo.emf.png"
+
+# Two lines of text exported as WMF and as EMF, and rendered as PNG (libreoffice_text.png, the
+# reference of both exports): one Western with a euro sign, an em dash and typographic quotes,
+# one Cyrillic. The WMF holds them as 8-bit text in fonts of their character sets (Windows-1252
+# and Windows-1251), the EMF as UTF-16.
+drawing libreoffice_text 6cm 2.4cm '  <style:style style:name="gr1" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none" draw:textarea-vertical-align="top"
+    draw:auto-grow-height="false" fo:padding-top="0cm" fo:padding-bottom="0cm" fo:padding-left="0cm"
+    fo:padding-right="0cm"/>
+  </style:style>
+  <style:style style:name="P1" style:family="paragraph">
+   <style:text-properties fo:font-size="12pt" style:font-name="Liberation Sans" fo:font-family="'"'Liberation Sans'"'" fo:color="#102040"/>
+  </style:style>' '    <draw:frame draw:style-name="gr1" svg:x="0.2cm" svg:y="0.2cm" svg:width="5.6cm" svg:height="2cm">
+     <draw:text-box>
+      <text:p text:style-name="P1">Sales [k€] — “net”</text:p>
+      <text:p text:style-name="P1">Русский текст</text:p>
+     </draw:text-box>
+    </draw:frame>'
+for k in wmf emf png; do
+  soffice --headless --convert-to $k --outdir "$tmp" "$tmp/libreoffice_text.fodg" >/dev/null 2>&1
+done
+cp "$tmp/libreoffice_text.wmf" "$tmp/libreoffice_text.emf" "$files/"
+cp "$tmp/libreoffice_text.png" "$refs/libreoffice_text.png"
+pack "$refs/libreoffice_text.png"
 
 # Pattern fills (30-degree hatch, bricks, circles), a plain hatch and a solid fill, in colours.
 cat >"$tmp/fig2dev_hatch.fig" <<'EOF'

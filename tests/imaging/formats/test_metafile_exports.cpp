@@ -1,7 +1,8 @@
 // Ordinary drawings exported as EMF and WMF by four writers (tests/data/metafile): a vector
 // editor's (inkscape_*: paths, nested clip paths, text in five fonts as outlines, all in scaled
 // units), an office suite's drawing program's (libreoffice_*: a turned photo, a bitmap with an
-// RLE-coded mask, and a caption after it), a figure converter's (fig2dev_*: the short header,
+// RLE-coded mask, and a caption after it; a page of Western and Cyrillic text, as WMF and as
+// EMF), a figure converter's (fig2dev_*: the short header,
 // 1-bit DIB pattern fills) and a plotting program's (gnuplot_*: a clustered histogram and filled
 // curves, their pattern fills monochrome brushes without colour table). Each file is loaded as
 // the program loads a picture and compared with its writer's own rendering of the drawing and,
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -74,6 +76,10 @@ constexpr TExportPairing ExportPairings[] = {
     {"inkscape_map.wmf",       "inkscape_map.wmf.png",              15, 1, 99},
     {"inkscape_map.wmf",       "inkscape_map.wmf.libwmf.png",       11, 1, 99},
     {"libreoffice_photo.emf",  "libreoffice_photo.emf.png",         5,  1, 99},
+    // A euro sign, an em dash and quotes, and Cyrillic: 8-bit text in its fonts' code pages in
+    // the WMF, UTF-16 in the EMF.
+    {"libreoffice_text.wmf",   "libreoffice_text.png",              3,  0.5, 97},
+    {"libreoffice_text.emf",   "libreoffice_text.png",              3,  0.5, 97},
     // Its patterns are scaled in the writer's rendering, whole pixels in its export.
     {"fig2dev_hatch.emf",      "fig2dev_hatch.emf.png",             16, 2, 98},
     // Dashed strokes of geometric pens (EMF only: WMF's wide dashed pens draw solid).
@@ -220,6 +226,34 @@ TEST_F(MetafileExports, DrawnAsTheirMakerDrawsThem) {
     EXPECT_LE(D.Percent, P.AllowedPercent);
     EXPECT_LE(D.PercentAwayFromEdges, P.AllowedAwayFromEdges);
     EXPECT_GE(D.InkReproduced, P.LeastInkReproduced);
+  }
+}
+
+// Pages a writer exported both as WMF and as EMF: the two files draw the same pixels.
+constexpr std::pair<const char*, const char*> SamePages[] = {
+    {"libreoffice_text.wmf", "libreoffice_text.emf"},
+};
+
+TEST_F(MetafileExports, WmfDrawnAsTheEmfOfItsPage) {
+  for (const auto& [Wmf, Emf] : SamePages) {
+    SCOPED_TRACE(Wmf);
+    TZezudIdIO Old(nullptr), Enhanced(nullptr);
+    for (TZezudIdIO* Drawing : {&Old, &Enhanced}) {
+      Drawing->SetBackground(clWhite);
+      Drawing->LoadFromFile(ExportDataPath("metafile", Drawing == &Old ? Wmf : Emf));
+      ASSERT_FALSE(Drawing->GetAborting());
+      EXPECT_FALSE(Drawing->GetPartialLoad());
+    }
+    TIEBitmap *A = Old.GetIEBitmap(), *B = Enhanced.GetIEBitmap();
+    ASSERT_EQ(A->GetWidth(), B->GetWidth());
+    ASSERT_EQ(A->GetHeight(), B->GetHeight());
+    ASSERT_EQ(A->GetPixelFormat(), ie24RGB);
+    ASSERT_EQ(B->GetPixelFormat(), ie24RGB);
+    Integer Different = 0;
+    for (Integer Y = 0; Y < A->GetHeight(); ++Y)
+      Different +=
+          std::memcmp(A->GetScanline(Y), B->GetScanline(Y), static_cast<std::size_t>(A->GetWidth()) * 3) != 0;
+    EXPECT_EQ(Different, 0) << "rows differ";
   }
 }
 
