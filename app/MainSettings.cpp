@@ -155,7 +155,7 @@ void TForm1::SelectSkin(TObject* Sender) {
     bsSkinData->SetSkinIndex(Index);
   } catch (const Exception& E) {
     // The skin was not changed: the look, the checked item and the setting stay.
-    ShowWarning(Format("The skin \"%s\" could not be loaded: %s",
+    ShowWarning(Format(MessageText(msSkinNotLoaded),
                        {StripHotkey(SkinItems[Index]->GetCaption()), E.GetMessage()}));
     return;
   }

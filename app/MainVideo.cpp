@@ -86,13 +86,12 @@ void TForm1::LoadScriptFile(const std::string& FileName) {
     for (Integer M = 1; M <= 6; ++M) Row->GetSubItems()->Add(IntToStr(S.ScriptData[M][R]));
   }
 
-  if (S.DataInvalid()) Warn("Warning: script data not valid. Please check data.");
+  if (S.DataInvalid()) Warn(MessageText(msScriptInvalid));
   if (S.DatasetCount > 0 && S.ScriptData[0][0] != 0)
-    Warn("Warning: FX data not valid. The first dataset must start with Frame 0.");
+    Warn(MessageText(msFXInvalid));
   // The movie would end early without a word: say that the script was cut.
   if (S.KeyFramesCut)
-    Warn(Format("Warning: script has more than %d key frames. Only the first %d were kept.",
-                {MaxKeyFrames, MaxKeyFrames}));
+    Warn(Format(MessageText(msTooManyKeyFrames), {MaxKeyFrames, MaxKeyFrames}));
   FrameTable = InterpolateFrames(S);
 }
 
@@ -188,14 +187,14 @@ void TForm1::ChangeVideoSize(TObject* Sender) {
 void TForm1::SaveVideoFile(TObject*) {
   // Told before a name is asked for that would go unused.
   if (!FileExists(TempMovieName)) {
-    ShowWarning("There is no movie to save yet.");
+    ShowWarning(MessageText(msNoMovieYet));
     return;
   }
   SaveVideoDialog->SetInitialDir(ResultsDir);
   if (!SaveVideoDialog->Execute()) return;
   const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
   // The copy replaces an existing file only once it is complete.
-  SaveUserFile("movie", Name, [&] {
+  SaveUserFile(TSavedFile::Movie, Name, [&] {
     TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
     TReplacingFileStream To(Name);
     To.CopyFrom(&From, 0);

@@ -135,7 +135,7 @@ TEST(UserFileSaveTest, ASaveThatRunsOutOfMemoryNamesItsFileAndSaysItWasMemory) {
       []() -> bool { throw EOutOfMemory("Out of memory while expanding memory stream"); }};
   for (const auto& Save : Saves) {
     try {
-      SaveUserFile("result", "/results/big.jpg", Save);
+      SaveUserFile(TSavedFile::Result, "/results/big.jpg", Save);
       ADD_FAILURE() << "the save raised nothing";
     } catch (const Exception& E) {
       EXPECT_EQ(E.GetMessage(), "There is not enough memory to save the result as \"/results/big.jpg\".");
