@@ -283,9 +283,10 @@ void ApplyMessageCaptions(TForm1* Form) {
     const char* Component;
     TMessageText Caption;
     const char* Prefix;
-  } Captions[] = {{"Savevideo1", msSaveVideoMenu, ""},         {"Projects1", msProjectsMenu, ""},
-                  {"Saveproject1", msSaveProjectMenu, ""},     {"Openproject1", msOpenProjectMenu, ""},
-                  {"Deleteproject1", msDeleteProjectMenu, ""}, {"CBOpenPlayer", msOpenPlayerAtCompletion, " "}};
+  } Captions[] = {
+      {"Savevideo1", msSaveVideoMenu, ""},         {"Projects1", msProjectsMenu, ""},
+      {"Saveproject1", msSaveProjectMenu, ""},     {"Openproject1", msOpenProjectMenu, ""},
+      {"Deleteproject1", msDeleteProjectMenu, ""}, {"CBOpenPlayer", msOpenPlayerAtCompletion, " "}};
   for (const auto& C : Captions)
     if (TComponent* Component = Form->FindComponent(C.Component))
       SetComponentCaption(Component, C.Prefix + MessageText(C.Caption));

@@ -113,8 +113,9 @@ bool TForm1::LoadSource(TObject* Sender) {
         const std::string Limit = NewWidth * NewHeight > MaxSourcePixels
                                       ? Format(MessageText(msMorePixelsThan), {MaxSourcePixels / 1'000'000})
                                       : Format(MessageText(msLongerSideThan), {MaxSourceSide});
-        ShowWarning(Format(MessageText(msSourceTooLarge), {ExtractFileName(Name), NewWidth, NewHeight, Limit}) +
-                    "\r\n" + MessageText(msSmallerSource));
+        ShowWarning(
+            Format(MessageText(msSourceTooLarge), {ExtractFileName(Name), NewWidth, NewHeight, Limit}) +
+            "\r\n" + MessageText(msSmallerSource));
         // The multiplier goes back to the one the kept source was made with, without a reload.
         if (Sender == MultSpin) PutBackSourceControls(Sender);
         return false;

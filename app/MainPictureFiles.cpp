@@ -61,8 +61,8 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   IO->ParamsFromFile(Name);
   const TIOParamsVals& Params = *IO->GetParams();
   if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)
-    throw Exception(Format(MessageText(msPictureTooLarge),
-                           {ExtractFileName(FileName), Params.Width, Params.Height, MaxSourcePixels / 1'000'000}) +
+    throw Exception(Format(MessageText(msPictureTooLarge), {ExtractFileName(FileName), Params.Width,
+                                                            Params.Height, MaxSourcePixels / 1'000'000}) +
                     "\r\n" + MessageText(msSmallerPicture));
   // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
   // pictures are turned upright as they are read. The library's own default (as stored) stays
@@ -151,8 +151,7 @@ class TLibraryPicture : public TBitmap {
   void LoadFromFile(const std::string& FileName) override {
     // An incomplete picture shows what was read, as the program's own loads do.
     LoadPictureFile(FileName, this);
-    if (Empty())
-      throw EInvalidGraphic(Format(MessageText(msPictureUnreadable), {ExtractFileName(FileName)}));
+    if (Empty()) throw EInvalidGraphic(Format(MessageText(msPictureUnreadable), {ExtractFileName(FileName)}));
   }
 };
 

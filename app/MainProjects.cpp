@@ -3,8 +3,8 @@
 #include "app/ProjectFiles.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
-#include "platform/system/Format.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
 

@@ -1,6 +1,7 @@
 // Video scripts: reading a script, the movie's size and codec, its source frame, saving the
 // movie and showing it in the player.
 #include <cstring>
+#include <memory>
 
 #include "app/Functions.h"
 #include "app/Languages.h"
@@ -50,8 +51,11 @@ std::string ReadScriptText(const std::string& FileName) {
   return Text;
 }
 
+// The platform's box, titled in the program's language.
 void Warn(const std::string& Text) {
-  MessageDlg(Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  const std::unique_ptr<TForm> Box(CreateMessageDialog(Text, mtWarning, TMsgDlgButtons{mbOK}));
+  Box->SetCaption(MessageText(msWarning));
+  Box->ShowModal();
 }
 }  // namespace
 
@@ -87,11 +91,9 @@ void TForm1::LoadScriptFile(const std::string& FileName) {
   }
 
   if (S.DataInvalid()) Warn(MessageText(msScriptInvalid));
-  if (S.DatasetCount > 0 && S.ScriptData[0][0] != 0)
-    Warn(MessageText(msFXInvalid));
+  if (S.DatasetCount > 0 && S.ScriptData[0][0] != 0) Warn(MessageText(msFXInvalid));
   // The movie would end early without a word: say that the script was cut.
-  if (S.KeyFramesCut)
-    Warn(Format(MessageText(msTooManyKeyFrames), {MaxKeyFrames, MaxKeyFrames}));
+  if (S.KeyFramesCut) Warn(Format(MessageText(msTooManyKeyFrames), {MaxKeyFrames, MaxKeyFrames}));
   FrameTable = InterpolateFrames(S);
 }
 

@@ -117,7 +117,8 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
   LoadLanguageFile(Older);
   EXPECT_EQ(MessageText(msNoCodec), "Kein Codec.");
   for (Integer M = 0; M < MessageTextCount; ++M)
-    if (M != msNoCodec) EXPECT_EQ(MessageText(static_cast<TMessageText>(M)), MessageDefault(static_cast<TMessageText>(M)));
+    if (M != msNoCodec)
+      EXPECT_EQ(MessageText(static_cast<TMessageText>(M)), MessageDefault(static_cast<TMessageText>(M)));
   EXPECT_EQ(VariableTexts[vtReady], "Fertig");
 }
 
@@ -272,7 +273,8 @@ TEST_F(TMessagesTest, TheSingleInstanceWarningWithALongFolderIsWrappedWithinTheS
   RunUntilIdle();
   ASSERT_TRUE(Shown.Seen);
   EXPECT_NE(Shown.Text.find(Missing), std::string::npos) << Shown.Text;
-  EXPECT_TRUE(WithinRect(Shown.Box, Shown.WorkArea)) << RectText(Shown.Box) << " in " << RectText(Shown.WorkArea);
+  EXPECT_TRUE(WithinRect(Shown.Box, Shown.WorkArea))
+      << RectText(Shown.Box) << " in " << RectText(Shown.WorkArea);
   EXPECT_TRUE(WithinRect(Shown.Label, Shown.Box)) << RectText(Shown.Label) << " in " << RectText(Shown.Box);
   EXPECT_TRUE(WithinRect(Shown.Button, Shown.Box)) << RectText(Shown.Button) << " in " << RectText(Shown.Box);
   EXPECT_LE(Shown.Needed.cx, Shown.Label.Width());
@@ -303,7 +305,8 @@ TEST_F(TMessagesTest, MessageBoxesWrapWithinTheWorkAreaAndKeepTheirButtonsOnScre
       else
         MessageDlg(T.Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
       ASSERT_TRUE(Shown.Seen);
-      EXPECT_TRUE(WithinRect(Shown.Box, Shown.WorkArea)) << RectText(Shown.Box) << " in " << RectText(Shown.WorkArea);
+      EXPECT_TRUE(WithinRect(Shown.Box, Shown.WorkArea))
+          << RectText(Shown.Box) << " in " << RectText(Shown.WorkArea);
       EXPECT_TRUE(WithinRect(Shown.Button, Shown.WorkArea)) << RectText(Shown.Button);
       EXPECT_LE(Shown.Needed.cx, Shown.Label.Width());
       if (T.Text == Tall) continue;
@@ -337,9 +340,10 @@ TEST_F(TMessagesTest, AFileTheProgramWritesButCannotReadIsRefusedNamedInOneBoxFo
       ASSERT_EQ(Answers.Messages, std::vector<std::string>{});
     }
     ASSERT_TRUE(FileExists(Path));
-    const std::string Expected = Format("The picture \"%s\" could not be loaded.\r\nIt is a %s file; Tilvarok "
-                                        "writes %s files but cannot read them.",
-                                        {C.File, C.Format, C.Format});
+    const std::string Expected = Format(
+        "The picture \"%s\" could not be loaded.\r\nIt is a %s file; Tilvarok "
+        "writes %s files but cannot read them.",
+        {C.File, C.Format, C.Format});
     for (TbsSkinButton* Button : {Form->LoadPicBtn, Form->LoadMaskBtn, Form->LoadFXBtn}) {
       SCOPED_TRACE(Button->GetName());
       TDialogAnswers Answers;
