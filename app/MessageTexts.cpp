@@ -1,6 +1,9 @@
 #include "app/MessageTexts.h"
 
 #include <array>
+#include <cctype>
+#include <cstring>
+#include <string_view>
 
 #include "platform/system/IniFiles.h"
 
@@ -95,6 +98,21 @@ constexpr bool RowsInOrder() {
 }
 static_assert(RowsInOrder(), "the rows follow TMessageText");
 
+// The types of Text's Format directives in order ("%%" is none): a translation must take the
+// arguments the English text takes.
+std::string Directives(std::string_view Text) {
+  std::string Types;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] != '%') continue;
+    std::size_t J = I + 1;
+    while (J < Text.size() && std::strchr("0123456789:-.*", Text[J]) != nullptr) ++J;
+    if (J < Text.size() && Text[J] != '%')
+      Types += static_cast<char>(std::tolower(static_cast<unsigned char>(Text[J])));
+    I = J;
+  }
+  return Types;
+}
+
 std::array<std::string, MessageTextCount>& Texts() {
   static std::array<std::string, MessageTextCount> Instance = [] {
     std::array<std::string, MessageTextCount> English;
@@ -123,7 +141,8 @@ void SetDefaultMessageTexts() {
 
 void ReadMessageTexts(TIniFile& File) {
   for (const TMessageRow& R : MessageRows) {
+    // A text that would not format with the message's arguments is no translation of it.
     const std::string Text = File.ReadString(MessagesSection, R.Key, "");
-    Texts()[R.Message] = Text.empty() ? R.English : Text;
+    Texts()[R.Message] = Text.empty() || Directives(Text) != Directives(R.English) ? R.English : Text;
   }
 }

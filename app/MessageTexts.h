@@ -81,6 +81,6 @@ const char* MessageDefault(TMessageText Message);
 
 // Every message back to its English text.
 void SetDefaultMessageTexts();
-// The messages of File's section "Messages"; each key it lacks (or leaves empty) keeps the
-// English text.
+// The messages of File's section "Messages"; each key it lacks, leaves empty or gives a text
+// whose Format directives differ from the English text's keeps the English text.
 void ReadMessageTexts(TIniFile& File);

@@ -113,11 +113,16 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
     }
   }
   const std::string Older = ProcessTempPath("Older.lan");
-  WriteTextFile(Older, "[Interface]\n1=Schrift\n[Variables]\n10=Fertig\n[Messages]\nNoCodec=Kein Codec.\n");
+  // A text that would not take the message's arguments is no translation of it either.
+  WriteTextFile(Older,
+                "[Interface]\n1=Schrift\n[Variables]\n10=Fertig\n[Messages]\nNoCodec=Kein Codec.\n"
+                "LoadMemory=Kein Speicher für %d\nPictureTooLarge=%s: %d x %d > %d%% %s\nMorePixelsThan=%d "
+                "MP (100%%)\n");
   LoadLanguageFile(Older);
   EXPECT_EQ(MessageText(msNoCodec), "Kein Codec.");
+  EXPECT_EQ(MessageText(msMorePixelsThan), "%d MP (100%%)");
   for (Integer M = 0; M < MessageTextCount; ++M)
-    if (M != msNoCodec)
+    if (M != msNoCodec && M != msMorePixelsThan)
       EXPECT_EQ(MessageText(static_cast<TMessageText>(M)), MessageDefault(static_cast<TMessageText>(M)));
   EXPECT_EQ(VariableTexts[vtReady], "Fertig");
 }
