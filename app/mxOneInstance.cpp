@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/MessageTexts.h"
-
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
 #include "platform/system/ErrorMessages.h"
