@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "app/MainArrange.h"
 #include "app/MessageTexts.h"
+#include "app/VideoPlayer.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
 #include "platform/system/Files.h"
@@ -290,6 +291,7 @@ void ApplyMessageCaptions(TForm1* Form) {
   for (const auto& C : Captions)
     if (TComponent* Component = Form->FindComponent(C.Component))
       SetComponentCaption(Component, C.Prefix + MessageText(C.Caption));
+  if (Form4 != nullptr) Form4->ApplyTexts();
 }
 
 void LoadLanguageFile(const std::string& FileName) {

@@ -34,7 +34,8 @@ void ApplyVariableTexts();
 // The interface texts onto Form's controls and menu items (found by their names, so a control
 // the window does not have is skipped) and into its pattern list, which shows its first item.
 void ApplyInterfaceTexts(TForm1* Form);
-// The message texts that caption Form's controls and menu items (found by their names).
+// The message texts that caption Form's controls and menu items (found by their names), and the
+// player's window.
 void ApplyMessageCaptions(TForm1* Form);
 
 // The interface texts of the pattern list's items 0..9.

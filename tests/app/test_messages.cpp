@@ -12,6 +12,7 @@
 #include "SettingsTestSupport.h"
 #include "app/MessageTexts.h"
 #include "app/UserFileSaves.h"
+#include "app/VideoPlayer.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
@@ -206,11 +207,17 @@ TEST_F(TMessagesTest, CaptionsTitlesAndTheSingleInstanceWarningComeFromTheLangua
     ASSERT_GT(Warning.size(), Advice.size());
     EXPECT_EQ(Warning.substr(Warning.size() - Advice.size()), Advice);
     EXPECT_EQ(Answers.Titles, std::vector<std::string>{Text("Warning")});
+    const auto Player = std::make_unique<TForm4>(nullptr);
+    EXPECT_EQ(Player->GetCaption(), Text("PlayerTitle"));
+    EXPECT_EQ(Player->LabelIndex->GetCaption(), Format(Text("PlayerFrame"), {0, 0}));
   }
-  // Back in English, the captions follow.
+  // Back in English, the captions follow, the player's too.
+  const auto Player = std::make_unique<TForm4>(nullptr);
   Form->LanguageItems[0]->Click();
   EXPECT_EQ(Form->Savevideo1->GetCaption(), "Save video");
   EXPECT_EQ(Form->CBOpenPlayer->GetCaption(), " Open player at completion");
+  EXPECT_EQ(Player->GetCaption(), "Video Player");
+  EXPECT_EQ(Player->GroupBox1->GetCaption(), " Player Control ");
 }
 
 namespace {
