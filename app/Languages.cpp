@@ -2,6 +2,8 @@
 
 #include "app/Main.h"
 #include "app/MainArrange.h"
+#include "app/MessageTexts.h"
+#include "app/VideoPlayer.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
 #include "platform/system/Files.h"
@@ -273,11 +275,28 @@ void ApplyInterfaceTexts(TForm1* Form) {
   for (TInterfaceText K : PatternListTexts) List->Add(T[K]);
   List->EndUpdate();
   Form->PatternBox->SetItemIndex(PatternType);
+  ApplyMessageCaptions(Form);
   ArrangeControls(Form);
+}
+
+void ApplyMessageCaptions(TForm1* Form) {
+  const struct {
+    const char* Component;
+    TMessageText Caption;
+    const char* Prefix;
+  } Captions[] = {
+      {"Savevideo1", msSaveVideoMenu, ""},         {"Projects1", msProjectsMenu, ""},
+      {"Saveproject1", msSaveProjectMenu, ""},     {"Openproject1", msOpenProjectMenu, ""},
+      {"Deleteproject1", msDeleteProjectMenu, ""}, {"CBOpenPlayer", msOpenPlayerAtCompletion, " "}};
+  for (const auto& C : Captions)
+    if (TComponent* Component = Form->FindComponent(C.Component))
+      SetComponentCaption(Component, C.Prefix + MessageText(C.Caption));
+  if (Form4 != nullptr) Form4->ApplyTexts();
 }
 
 void LoadLanguageFile(const std::string& FileName) {
   SetDefaultTexts();
+  SetDefaultMessageTexts();
   // The interface texts are padded once when a file is read; padding them here too would pad
   // the window's texts twice when the file is missing.
   PadVariableTexts();
@@ -292,6 +311,7 @@ void LoadLanguageFile(const std::string& FileName) {
     InterfaceTexts[I] = File.ReadString("Interface", Key, "");
     VariableTexts[I] = File.ReadString("Variables", Key, "");
   }
+  ReadMessageTexts(File);
   for (std::size_t I = 0; I < UpdateCaptions.size(); ++I)
     UpdateCaptions[I] = VariableTexts[vtUpdateCaptionsFirst + I];
   ApplyVariableTexts();

@@ -34,6 +34,9 @@ void ApplyVariableTexts();
 // The interface texts onto Form's controls and menu items (found by their names, so a control
 // the window does not have is skipped) and into its pattern list, which shows its first item.
 void ApplyInterfaceTexts(TForm1* Form);
+// The message texts that caption Form's controls and menu items (found by their names), and the
+// player's window.
+void ApplyMessageCaptions(TForm1* Form);
 
 // The interface texts of the pattern list's items 0..9.
 inline constexpr TInterfaceText PatternListTexts[10] = {
@@ -49,6 +52,7 @@ inline constexpr const char* LanguageNotFoundText =
     "Warning: language file not found.\r\nSwitching to English (default)";
 
 // Reads the language file FileName (full name; INI sections "Interface" and "Variables", keys
-// "1".."100", a missing key reads as an empty text) and captions the main window with it.
+// "1".."100", a missing key reads as an empty text; the messages of section "Messages", where a
+// missing key keeps the English text) and captions the main window with it.
 // A missing file is reported in a message box and leaves the English texts in force.
 void LoadLanguageFile(const std::string& FileName);

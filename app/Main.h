@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/MessageTexts.h"
 #include "app/PatternHost.h"
 #include "app/VideoScript.h"
 #include "platform/classes/Forms.h"
@@ -183,18 +184,22 @@ extern std::vector<std::string> FourCCList;  // the codecs' four-character codes
 // The imaging library's readers refuse a picture of more than MaxSourcePixels before they
 // allocate it: no picture the program loads may be larger. Called once at start.
 void LimitPictureReaders();
-// Loads a picture file into Bitmap (24-bit); a file the library cannot read gives an empty one.
+// Loads a picture file into Bitmap (24-bit); a file the library cannot read gives an empty one,
+// except one in a format the program writes but cannot read, which raises that reason.
 // Raises when the file cannot be opened or is over MaxSourcePixels; Bitmap is then unchanged.
 // False when the picture is incomplete: the file ended early (or the library gave up part of
 // the way) and Bitmap holds what it had, the rest filled in.
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
-// Raises "There is not enough memory to <Doing>.", the message of work that ran out of memory.
-[[noreturn]] void RaiseNoMemoryTo(const std::string& Doing);
+// The warning for a picture that was refused: its name, then Reason on a line of its own.
+std::string RefusedPictureText(const std::string& FileName, const std::string& Reason);
+// Raises Shortage, the message of work that ran out of memory ("There is not enough memory to
+// ...").
+[[noreturn]] void RaiseNoMemoryTo(TMessageText Shortage);
 // Runs Work; memory that runs out in it (std::bad_alloc from an allocation or a bitmap, a
-// library's EOutOfMemory) is said as RaiseNoMemoryTo(Doing) says it.
-void RunNamingMemoryAs(const std::string& Doing, const std::function<void()>& Work);
+// library's EOutOfMemory) is said as RaiseNoMemoryTo(Shortage) says it.
+void RunNamingMemoryAs(TMessageText Shortage, const std::function<void()>& Work);
 // Raises the message of a load of FileName that ran out of memory: in the reader, in a bitmap or
 // in a conversion, each of which raises std::bad_alloc.
 [[noreturn]] void RaiseNoMemoryToLoad(const std::string& FileName);

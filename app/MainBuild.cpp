@@ -46,7 +46,7 @@ void TForm1::CreateMosaic(TObject* Sender) {
   }
   // Memory that runs out in the stages (a bitmap included) is said as the build's, or the movie's
   // whose frame it is, not as a bare allocation failure.
-  RunNamingMemoryAs(VideoMode == 1 || FMakingMovie ? "make the movie" : "build the mosaic", [&] {
+  RunNamingMemoryAs(VideoMode == 1 || FMakingMovie ? msMovieMemory : msMosaicMemory, [&] {
     if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) {
       SubmitBitmap(UpdateBtn);
       KaleidoColors->SetChecked(true);
@@ -66,7 +66,7 @@ void TForm1::CreateMosaic(TObject* Sender) {
     if (AutoSave->GetChecked() && HasResult()) {
       ResultJpeg->Assign(ResultBitmap.get());
       const std::string Name = ResultsDir + "/Result.jpg";
-      SaveUserFile("result", Name, [&] {
+      SaveUserFile(TSavedFile::Result, Name, [&] {
         ResultJpeg->SaveToFile(Name);
         return true;
       });

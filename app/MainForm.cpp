@@ -1,10 +1,12 @@
 // The main window: its making and start-up, and the small helpers through which the build reads
 // and shows its controls.
 #include <initializer_list>
+#include <memory>
 
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/mxOneInstance.h"
 #include "imaging/io/ieiolibrary.h"
 #include "platform/classes/Application.h"
@@ -180,5 +182,9 @@ void TForm1::PumpMessages() {
 }
 
 void TForm1::ShowWarning(const std::string& Text) {
-  bsSkinMessage1->MessageDlg(Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  // The box is titled in the program's language, not in the skin's.
+  std::unique_ptr<TbsMessageForm> Box(
+      bsSkinMessage1->CreateSkinMessageForm(Text, mtWarning, TMsgDlgButtons{mbOK}, -10001, -10001));
+  Box->SetCaption(MessageText(msWarning));
+  Box->ShowModal();
 }

@@ -96,24 +96,26 @@ bool TForm1::LoadSource(TObject* Sender) {
     try {
       // The picture is checked before anything changes: a load that fails keeps the previous source.
       TBitmap Picture;
-      // A picture that cannot be read is not offered by the dialog again.
-      auto Refused = ScopeExit([&] { FRefusedPicture = Name; });
-      Complete = LoadPictureFile(Name, &Picture);
-      if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
-        throw Exception(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(Name)}));
-      Refused.Release();
-      if (FRefusedPicture == Name) FRefusedPicture.clear();
+      if (VideoMode == 1 || TextMode == 1) {
+        // The program's own pictures: what refuses them is the work's failure.
+        Complete = LoadPictureFile(Name, &Picture);
+        if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
+          throw Exception(RefusedPictureText(Name, std::string()));
+      } else if (!LoadPictureOrWarn(Name, &Picture, Complete)) {
+        // Said as a refused mask or glass picture is; the controls show the source kept.
+        PutBackSourceControls(Sender);
+        return false;
+      }
       const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
       const Int64 NewWidth = Round(static_cast<Extended>(Picture.GetWidth() + NewRim) * Mult);
       const Int64 NewHeight = Round(static_cast<Extended>(Picture.GetHeight() + NewRim) * Mult);
       if (NewWidth * NewHeight > MaxSourcePixels || Max(NewWidth, NewHeight) > MaxSourceSide) {
         const std::string Limit = NewWidth * NewHeight > MaxSourcePixels
-                                      ? Format("more than %d megapixels", {MaxSourcePixels / 1'000'000})
-                                      : Format("a side longer than %d pixels", {MaxSourceSide});
+                                      ? Format(MessageText(msMorePixelsThan), {MaxSourcePixels / 1'000'000})
+                                      : Format(MessageText(msLongerSideThan), {MaxSourceSide});
         ShowWarning(
-            Format("The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s.\r\n"
-                   "Please choose a smaller multiplier or picture.",
-                   {ExtractFileName(Name), NewWidth, NewHeight, Limit}));
+            Format(MessageText(msSourceTooLarge), {ExtractFileName(Name), NewWidth, NewHeight, Limit}) +
+            "\r\n" + MessageText(msSmallerSource));
         // The multiplier goes back to the one the kept source was made with, without a reload.
         if (Sender == MultSpin) PutBackSourceControls(Sender);
         return false;
@@ -226,7 +228,6 @@ struct TPnmName {
 };
 constexpr TPnmName PnmNames[] = {{".pbm", 1}, {".pgm", 8}};
 
-constexpr const char* EmptyResultText = "The result is empty: there is nothing to save.";
 }  // namespace
 
 bool HasResult() {
@@ -251,8 +252,8 @@ std::string ResultSaveName(const std::string& FileName) {
 void TForm1::SaveResult(TObject*) {
   // Told before a name is asked for that would go unused, and before an old file's overwrite
   // question.
-  if (!HasResult()) throw Exception(EmptyResultText);
-  SavePictureDialog->SetTitle("Save file");
+  if (!HasResult()) throw Exception(MessageText(msEmptyResult));
+  SavePictureDialog->SetTitle(MessageText(msSaveFileTitle));
   SavePictureDialog->SetFilter("JPEG Image File (*.jpg)|*.jpg");
   SavePictureDialog->SetInitialDir(ResultsDir);
   if (!SavePictureDialog->Execute()) return;
@@ -263,7 +264,7 @@ void TForm1::WriteResult(const std::string& FileName) {
   // Checked before any format is chosen: some writers would put a header of no size under the
   // name, which no program reads, and the others each failed in words of their own. No file is
   // made or replaced.
-  if (!HasResult()) throw Exception(EmptyResultText);
+  if (!HasResult()) throw Exception(MessageText(msEmptyResult));
   // The extension chooses the format; a save that fails leaves the old file and says so.
   TZezudIdIO IO(nullptr);  // the form's ImgIO, made per save so no writer's settings carry over
   IO.SetAttachedBitmap(ResultBitmap.get());
@@ -276,7 +277,7 @@ void TForm1::WriteResult(const std::string& FileName) {
     IO.GetParams()->BitsPerSample = Pnm.BitsPerSample;
     IO.GetParams()->SamplesPerPixel = 1;
   }
-  SaveUserFile("result", FileName, [&] {
+  SaveUserFile(TSavedFile::Result, FileName, [&] {
     IO.SaveToFile(Utf8ToUtf16(FileName));
     return !IO.GetAborting();
   });

@@ -2,6 +2,7 @@
 // dialog's filter and the picture class that lets picture controls read what the imaging library
 // reads. Kept apart from the window code: the view's headers and the raster library's do not mix.
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "app/Main.h"
@@ -15,6 +16,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 
 void LimitPictureReaders() {
@@ -22,6 +24,32 @@ void LimitPictureReaders() {
   Limits.MaxPixels = MaxSourcePixels;
   IESetResourceLimits(Limits);
 }
+
+namespace {
+// Formats the program saves but the library has no reader for, known by how their files start.
+struct TWrittenOnlyFormat {
+  TIEFileType FileType;
+  std::string_view Signature;
+  const char* Name;
+};
+constexpr TWrittenOnlyFormat WrittenOnlyFormats[] = {{ioPDF, "%PDF-", "PDF"}, {ioPS, "%!PS", "PostScript"}};
+
+// Raises the reason a file in such a format gives no picture; nothing for any other file.
+void RefuseWrittenOnlyFormat(const std::string& FileName) {
+  std::string Start(8, '\0');
+  try {
+    TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
+    Start.resize(static_cast<std::size_t>(File.Read(Start.data(), static_cast<Integer>(Start.size()))));
+  } catch (const Exception&) {
+    return;
+  }
+  for (const TWrittenOnlyFormat& F : WrittenOnlyFormats) {
+    const TIEFileFormatInfo* Info = FindFileFormatInfo(F.FileType);
+    if (Start.rfind(F.Signature, 0) == 0 && (Info == nullptr || Info->ReadFunction == nullptr))
+      throw Exception(Format(MessageText(msWrittenNotRead), {F.Name, F.Name}));
+  }
+}
+}  // namespace
 
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   // A throw-away view without owner or window reads the file through its own I/O component.
@@ -33,10 +61,9 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   IO->ParamsFromFile(Name);
   const TIOParamsVals& Params = *IO->GetParams();
   if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)
-    throw Exception(
-        Format("The picture \"%s\" is %d x %d pixels, more than %d megapixels.\r\n"
-               "Please choose a smaller picture.",
-               {ExtractFileName(FileName), Params.Width, Params.Height, MaxSourcePixels / 1'000'000}));
+    throw Exception(Format(MessageText(msPictureTooLarge), {ExtractFileName(FileName), Params.Width,
+                                                            Params.Height, MaxSourcePixels / 1'000'000}) +
+                    "\r\n" + MessageText(msSmallerPicture));
   // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
   // pictures are turned upright as they are read. The library's own default (as stored) stays
   // for its other callers.
@@ -57,32 +84,38 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
     RaiseNoMemoryToLoad(FileName);
   } catch (const EGraphicTooComplex&) {
     Bitmap->SetWidth(0);
-    throw Exception(
-        Format("The picture \"%s\" is too large or too complex to load.", {ExtractFileName(FileName)}));
+    throw Exception(Format(MessageText(msPictureTooComplex), {ExtractFileName(FileName)}));
   }
-  return !IO->GetAborting() && !IO->GetPartialLoad();
+  const bool Complete = !IO->GetAborting() && !IO->GetPartialLoad();
+  if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) RefuseWrittenOnlyFormat(FileName);
+  return Complete;
 }
 
-void RaiseNoMemoryTo(const std::string& Doing) {
-  throw Exception("There is not enough memory to " + Doing + ".");
+void RaiseNoMemoryTo(TMessageText Shortage) {
+  throw Exception(MessageText(Shortage));
 }
 
-void RunNamingMemoryAs(const std::string& Doing, const std::function<void()>& Work) {
+void RunNamingMemoryAs(TMessageText Shortage, const std::function<void()>& Work) {
   try {
     Work();
   } catch (const std::bad_alloc&) {
-    RaiseNoMemoryTo(Doing);
+    RaiseNoMemoryTo(Shortage);
   } catch (const EOutOfMemory&) {
-    RaiseNoMemoryTo(Doing);
+    RaiseNoMemoryTo(Shortage);
   }
 }
 
 void RaiseNoMemoryToLoad(const std::string& FileName) {
-  RaiseNoMemoryTo(Format("load the picture \"%s\"", {ExtractFileName(FileName)}));
+  throw Exception(Format(MessageText(msLoadMemory), {ExtractFileName(FileName)}));
 }
 
 std::string IncompletePictureText(const std::string& FileName) {
-  return Format("The picture \"%s\" is incomplete.", {ExtractFileName(FileName)});
+  return Format(MessageText(msPictureIncomplete), {ExtractFileName(FileName)});
+}
+
+std::string RefusedPictureText(const std::string& FileName, const std::string& Reason) {
+  return Format(MessageText(msPictureNotLoaded), {ExtractFileName(FileName)}) +
+         (Reason.empty() ? std::string() : "\r\n" + Reason);
 }
 
 bool OffersPictureFormat(const TIEFileFormatInfo& Info) {
@@ -118,8 +151,7 @@ class TLibraryPicture : public TBitmap {
   void LoadFromFile(const std::string& FileName) override {
     // An incomplete picture shows what was read, as the program's own loads do.
     LoadPictureFile(FileName, this);
-    if (Empty())
-      throw EInvalidGraphic(Format("The picture \"%s\" cannot be read.", {ExtractFileName(FileName)}));
+    if (Empty()) throw EInvalidGraphic(Format(MessageText(msPictureUnreadable), {ExtractFileName(FileName)}));
   }
 };
 

@@ -150,8 +150,7 @@ bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bo
     return true;
   }
   FRefusedPicture = FileName;
-  ShowWarning(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(FileName)}) +
-              (Reason.empty() ? std::string() : "\r\n" + Reason));
+  ShowWarning(RefusedPictureText(FileName, Reason));
   return false;
 }
 

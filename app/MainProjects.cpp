@@ -4,6 +4,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
 
@@ -14,17 +15,17 @@ constexpr const char* ProjectFilter = "All project files|*.prj";
 void TForm1::CreateProjectMenu() {
   Projects1 = new TMenuItem(this);
   Projects1->SetName("Projects1");
-  Projects1->SetCaption("Projects");
-  auto Item = [&](const char* Name, const char* Caption, void (TForm1::*Handler)(TObject*)) {
+  Projects1->SetCaption(MessageText(msProjectsMenu));
+  auto Item = [&](const char* Name, TMessageText Caption, void (TForm1::*Handler)(TObject*)) {
     auto* M = new TMenuItem(this);
     M->SetName(Name);
-    M->SetCaption(Caption);
+    M->SetCaption(MessageText(Caption));
     M->OnClick = TNotifyEvent(this, Handler);
     Projects1->Add(M);
   };
-  Item("Saveproject1", "Save project", &TForm1::SaveProject);
-  Item("Openproject1", "Open project", &TForm1::LoadProject);
-  Item("Deleteproject1", "Delete project", &TForm1::DeleteProject);
+  Item("Saveproject1", msSaveProjectMenu, &TForm1::SaveProject);
+  Item("Openproject1", msOpenProjectMenu, &TForm1::LoadProject);
+  Item("Deleteproject1", msDeleteProjectMenu, &TForm1::DeleteProject);
   MainMenu1->GetItems()->Add(Projects1);
 
   // One open dialog serves opening and deleting; each sets its own title.
@@ -34,7 +35,7 @@ void TForm1::CreateProjectMenu() {
   SaveProjectDialog = new TbsSkinSaveDialog(this);
   SaveProjectDialog->SetName("SaveProjectDialog");
   SaveProjectDialog->SetOverwritePromt(true);
-  SaveProjectDialog->SetTitle("Save project file");
+  SaveProjectDialog->SetTitle(MessageText(msSaveProjectTitle));
   SaveProjectDialog->SetFilter(ProjectFilter);
 }
 
@@ -47,27 +48,26 @@ void TForm1::SaveProject(TObject*) {
 void TForm1::LoadProject(TObject*) {
   // The controls must not change under a running build or pattern switch.
   if (Busy == 1) return;
-  OpenProjectDialog->SetTitle("Open project file");
+  OpenProjectDialog->SetTitle(MessageText(msOpenProjectTitle));
   OpenProjectDialog->SetInitialDir(ProjectsDir);
   if (!OpenProjectDialog->Execute()) return;
   LoadProjectFile(OpenProjectDialog->GetFileName());
 }
 
 void TForm1::DeleteProject(TObject*) {
-  OpenProjectDialog->SetTitle("Delete project");
+  OpenProjectDialog->SetTitle(MessageText(msDeleteProjectTitle));
   OpenProjectDialog->SetInitialDir(ProjectsDir);
   if (!OpenProjectDialog->Execute()) return;
   const std::string FileName = OpenProjectDialog->GetFileName();
   const std::string Name = ProjectName(FileName);
   // Only an explicit Yes deletes: a box closed without an answer keeps the file.
-  if (bsSkinMessage1->MessageDlg("Confirm deletion of \"" + Name + "\"", mtConfirmation,
+  if (bsSkinMessage1->MessageDlg(Format(MessageText(msConfirmProjectDeletion), {Name}), mtConfirmation,
                                  TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
     return;
   if (!DeleteFile(FileName)) {
-    bsSkinMessage1->MessageDlg("Project \"" + Name + "\" could not be deleted.", mtWarning,
-                               TMsgDlgButtons{mbOK}, 0);
+    ShowWarning(Format(MessageText(msProjectNotDeleted), {Name}));
     return;
   }
-  bsSkinMessage1->MessageDlg("Project \"" + Name + "\" has been deleted.", mtInformation,
+  bsSkinMessage1->MessageDlg(Format(MessageText(msProjectDeleted), {Name}), mtInformation,
                              TMsgDlgButtons{mbOK}, 0);
 }

@@ -90,7 +90,7 @@ void TForm1::CreateServices() {
   UpdateSaveDialog = new TbsSkinSaveDialog(this);
   UpdateSaveDialog->SetName("UpdateSaveDialog");
   UpdateSaveDialog->SetOverwritePromt(true);
-  UpdateSaveDialog->SetTitle("Save file");
+  UpdateSaveDialog->SetTitle(MessageText(msSaveFileTitle));
   UpdateSaveDialog->SetFilter("All files|*.*");
 
   // Read with the form, so that a second copy ends before the window's create handler.
@@ -112,7 +112,7 @@ void TForm1::ShowHelp(TObject*) {
   const std::string Help = ToNativePath(ExeDir + HelpFileName);
   const HINSTANCE Answer = ShellExecute(GetHandle(), "open", Help.c_str(), "", "", SW_SHOWMAXIMIZED);
   if (reinterpret_cast<std::intptr_t>(Answer) == SE_ERR_FNF)
-    ShowWarning(Format("The help file \"%s\" is missing.", {Help}));
+    ShowWarning(Format(MessageText(msHelpMissing), {Help}));
   else if (!OpenedByShell(Answer))
     ReportFailedOpen(Help);
 }
@@ -124,12 +124,9 @@ void TForm1::ZORHyperLink(TObject*) {
 
 void TForm1::ReportFailedOpen(const std::string& Target) {
   if (Target == ToNativePath(ExeDir + HelpFileName))
-    ShowWarning(
-        Format("The help could not be shown: no program to open it was found.\r\n"
-               "It is the file \"%s\"; please open it in a web browser.",
-               {Target}));
+    ShowWarning(MessageText(msHelpNoProgram) + "\r\n" + Format(MessageText(msOpenHelpInBrowser), {Target}));
   else
-    ShowWarning(Format("\"%s\" could not be opened: no program to open it was found.", {Target}));
+    ShowWarning(Format(MessageText(msNoProgramToOpen), {Target}));
 }
 
 // ---- Status bar -----------------------------------------------------------------------------
@@ -176,7 +173,7 @@ void TForm1::AfterGetInfo(TObject*) {
     // program's own text, as the captions for this step would report information received.
     std::string Host, Path;
     mxWebUpdate->SplitURL(mxWebUpdate->GetProductInfo()->GetURL(), Host, Path);
-    SetUpdateStatus("The update page could not be reached.", Host);
+    SetUpdateStatus(MessageText(msUpdatePageUnreachable), Host);
     UpdateDownloadButton->SetEnabled(false);
     return;
   }

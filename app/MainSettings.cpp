@@ -155,8 +155,8 @@ void TForm1::SelectSkin(TObject* Sender) {
     bsSkinData->SetSkinIndex(Index);
   } catch (const Exception& E) {
     // The skin was not changed: the look, the checked item and the setting stay.
-    ShowWarning(Format("The skin \"%s\" could not be loaded: %s",
-                       {StripHotkey(SkinItems[Index]->GetCaption()), E.GetMessage()}));
+    ShowWarning(
+        Format(MessageText(msSkinNotLoaded), {StripHotkey(SkinItems[Index]->GetCaption()), E.GetMessage()}));
     return;
   }
   ApplySkinColors(this);

@@ -1,6 +1,7 @@
 // Video scripts: reading a script, the movie's size and codec, its source frame, saving the
 // movie and showing it in the player.
 #include <cstring>
+#include <memory>
 
 #include "app/Functions.h"
 #include "app/Languages.h"
@@ -50,8 +51,11 @@ std::string ReadScriptText(const std::string& FileName) {
   return Text;
 }
 
+// The platform's box, titled in the program's language.
 void Warn(const std::string& Text) {
-  MessageDlg(Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  const std::unique_ptr<TForm> Box(CreateMessageDialog(Text, mtWarning, TMsgDlgButtons{mbOK}));
+  Box->SetCaption(MessageText(msWarning));
+  Box->ShowModal();
 }
 }  // namespace
 
@@ -86,13 +90,10 @@ void TForm1::LoadScriptFile(const std::string& FileName) {
     for (Integer M = 1; M <= 6; ++M) Row->GetSubItems()->Add(IntToStr(S.ScriptData[M][R]));
   }
 
-  if (S.DataInvalid()) Warn("Warning: script data not valid. Please check data.");
-  if (S.DatasetCount > 0 && S.ScriptData[0][0] != 0)
-    Warn("Warning: FX data not valid. The first dataset must start with Frame 0.");
+  if (S.DataInvalid()) Warn(MessageText(msScriptInvalid));
+  if (S.DatasetCount > 0 && S.ScriptData[0][0] != 0) Warn(MessageText(msFXInvalid));
   // The movie would end early without a word: say that the script was cut.
-  if (S.KeyFramesCut)
-    Warn(Format("Warning: script has more than %d key frames. Only the first %d were kept.",
-                {MaxKeyFrames, MaxKeyFrames}));
+  if (S.KeyFramesCut) Warn(Format(MessageText(msTooManyKeyFrames), {MaxKeyFrames, MaxKeyFrames}));
   FrameTable = InterpolateFrames(S);
 }
 
@@ -188,14 +189,14 @@ void TForm1::ChangeVideoSize(TObject* Sender) {
 void TForm1::SaveVideoFile(TObject*) {
   // Told before a name is asked for that would go unused.
   if (!FileExists(TempMovieName)) {
-    ShowWarning("There is no movie to save yet.");
+    ShowWarning(MessageText(msNoMovieYet));
     return;
   }
   SaveVideoDialog->SetInitialDir(ResultsDir);
   if (!SaveVideoDialog->Execute()) return;
   const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
   // The copy replaces an existing file only once it is complete.
-  SaveUserFile("movie", Name, [&] {
+  SaveUserFile(TSavedFile::Movie, Name, [&] {
     TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
     TReplacingFileStream To(Name);
     To.CopyFrom(&From, 0);

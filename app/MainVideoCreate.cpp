@@ -22,12 +22,12 @@ namespace {
 constexpr Integer MovieFrameRate = 25;
 
 std::string CodecRefusedText(const std::string& Codec) {
-  return Format("The movie could not be made with the codec \"%s\".", {Codec});
+  return Format(MessageText(msCodecRefused), {Codec});
 }
 
 // A write the disk refused is no fault of the codec: the user needs room where the movie goes.
 std::string MovieNotWrittenText(const std::string& FileName, const std::string& Cause) {
-  return Format("The movie could not be written to \"%s\".", {FileName}) + " " + Cause;
+  return Format(MessageText(msMovieNotWritten), {FileName}) + " " + Cause;
 }
 
 std::string MovieNotWrittenText(const std::string& FileName, DWORD Cause) {
@@ -42,8 +42,7 @@ bool DrawnByMouse(Integer Type) {
 void TForm1::StartVideoCreation(TObject*) {
   // The drawn types build only from their own button: a script cannot make frames of them.
   if (VideoMode != 1 && DrawnByMouse(ScriptPattern)) {
-    ShowWarning("A movie cannot be made of \"" + PatternBox->GetItems()->GetStrings(ScriptPattern) +
-                "\": its pictures are drawn by hand. Please choose another pattern in the script.");
+    ShowWarning(Format(MessageText(msHandDrawnMovie), {PatternBox->GetItems()->GetStrings(ScriptPattern)}));
     return;
   }
   // Memory that runs out on the way is the movie's, in the switch to the script's pattern too,
@@ -51,7 +50,7 @@ void TForm1::StartVideoCreation(TObject*) {
   const bool WasMakingMovie = FMakingMovie;
   FMakingMovie = true;
   const auto Made = ScopeExit([this, WasMakingMovie] { FMakingMovie = WasMakingMovie; });
-  RunNamingMemoryAs("make the movie", [this] {
+  RunNamingMemoryAs(msMovieMemory, [this] {
     PatternType = static_cast<Byte>(ScriptPattern);
     PatternBox->SetItemIndex(PatternType);
     SelectType(PatternBox);
@@ -82,13 +81,13 @@ void TForm1::CreateVideo() {
   if (FrameTable.LastFrame == 0 || VideoScript.DatasetCount == 0) return;
   const Integer Codec = CodecBox->GetItemIndex();
   if (Codec < 0 || Codec >= static_cast<Integer>(FourCCList.size())) {
-    ShowWarning("No video codec is available to make the movie.");
+    ShowWarning(MessageText(msNoCodec));
     return;
   }
   // The movie is kept in the user's own folder; one that another user holds is not written to.
   // The folder is taken from TMPDIR (or TEMP) at start, so the way round is another of those.
   if (std::string NotOwn; !ForceOwnFolder(TempDir, NotOwn)) {
-    ShowWarning(MovieNotWrittenText(TempMovieName, NotOwn) + "\r\n" + OtherTempFolderAdvice());
+    ShowWarning(MovieNotWrittenText(TempMovieName, NotOwn) + "\r\n" + MessageText(msTempFolderAdvice));
     return;
   }
   // The player lets the old movie go, so that its file can be replaced.
@@ -168,7 +167,7 @@ void TForm1::CreateVideo() {
   // The movie is whole by now: a player that finds no room (its thread's stack included) says
   // so of itself.
   if (Form4 != nullptr) {
-    RunNamingMemoryAs("open the movie in the player", [] { Form4->LoadVideoFile(TempMovieName); });
+    RunNamingMemoryAs(msPlayerMemory, [] { Form4->LoadVideoFile(TempMovieName); });
     if (CBOpenPlayer->GetChecked()) Form4->Show();
   }
 }

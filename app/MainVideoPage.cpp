@@ -46,7 +46,7 @@ TMenuItem* MakeItem(TForm1* Form, const char* Name, const std::string& Caption,
 void TForm1::CreateVideoMenus() {
   Script1 = MakeItem(this, "Script1", InterfaceTexts[itScript1], &TForm1::ReloadScript);
   Load1->Add(Script1);
-  Savevideo1 = MakeItem(this, "Savevideo1", "Save video", &TForm1::SaveVideoFile);
+  Savevideo1 = MakeItem(this, "Savevideo1", MessageText(msSaveVideoMenu), &TForm1::SaveVideoFile);
   MainMenu1->GetItems()->Add(Savevideo1);
   Windows1 = new TMenuItem(this);
   Windows1->SetName("Windows1");
@@ -81,7 +81,7 @@ void TForm1::CreateVideoPage() {
   TrialRun = MakeCheck(this, GroupBox11, "TrialRun", false);
   ShowPreview = MakeCheck(this, GroupBox11, "ShowPreview", true);
   CBOpenPlayer = MakeCheck(this, GroupBox11, "CBOpenPlayer", true);
-  CBOpenPlayer->SetCaption(" Open player at completion");
+  CBOpenPlayer->SetCaption(" " + MessageText(msOpenPlayerAtCompletion));
   FrameNr = MakeLabel(this, GroupBox11, "FrameNr", "0");
   static const char* const AutomNames[6] = {"AutomP1", "AutomP2", "AutomP3", "AutomP4", "AutomP5", "AutomP6"};
   for (Integer I = 0; I < 6; ++I) AutomP[I] = MakeLabel(this, GroupBox11, AutomNames[I], "0");
@@ -90,12 +90,12 @@ void TForm1::CreateVideoPage() {
 
   OpenScriptDialog = new TbsSkinOpenDialog(this);
   OpenScriptDialog->SetName("OpenScriptDialog");
-  OpenScriptDialog->SetTitle("Open file");
+  OpenScriptDialog->SetTitle(MessageText(msOpenFileTitle));
   OpenScriptDialog->SetFilter(ScriptFilter);
   SaveVideoDialog = new TbsSkinSaveDialog(this);
   SaveVideoDialog->SetName("SaveVideoDialog");
   SaveVideoDialog->SetOverwritePromt(true);
-  SaveVideoDialog->SetTitle("Save file");
+  SaveVideoDialog->SetTitle(MessageText(msSaveFileTitle));
   SaveVideoDialog->SetFilter(MovieFilter);
   ImgVid = new TZezudIdIO(this);
   ImgVid->SetName("ImgVid");

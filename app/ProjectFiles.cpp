@@ -61,7 +61,10 @@ std::string ParamKey(Integer I) {
 }
 
 void Tell(const std::string& Text, TMsgDlgType Type) {
-  Form1->bsSkinMessage1->MessageDlg(Text, Type, TMsgDlgButtons{mbOK}, 0);
+  if (Type == mtWarning)
+    Form1->ShowWarning(Text);
+  else
+    Form1->bsSkinMessage1->MessageDlg(Text, Type, TMsgDlgButtons{mbOK}, 0);
 }
 
 // A point as stored: x and y, each a whole number, separated by blanks. The reader trims the
@@ -144,7 +147,7 @@ void SaveProjectFile(const std::string& FileName) {
     }
   }
   try {
-    SaveUserFile("project", FileName, [&] {
+    SaveUserFile(TSavedFile::Project, FileName, [&] {
       Ini.Rename(FileName, false);
       Ini.UpdateFile();
       return true;
@@ -153,7 +156,7 @@ void SaveProjectFile(const std::string& FileName) {
     Tell(E.GetMessage(), mtWarning);
     return;
   }
-  Tell("Project \"" + FileName + "\" successfully saved", mtInformation);
+  Tell(Format(MessageText(msProjectSaved), {FileName}), mtInformation);
 }
 
 void LoadProjectFile(const std::string& FileName) {
@@ -163,7 +166,7 @@ void LoadProjectFile(const std::string& FileName) {
   try {
     Ini = std::make_unique<TMemIniFile>(FileName);
   } catch (const Exception&) {
-    Tell("Project \"" + Name + "\" could not be opened.", mtWarning);
+    Tell(Format(MessageText(msProjectNotOpened), {Name}), mtWarning);
     return;
   }
   bool Valid = true;
@@ -178,10 +181,10 @@ void LoadProjectFile(const std::string& FileName) {
       if (Valid)
         Form->DrawHistory();
       else
-        Tell("Project \"" + Name + "\" could not be opened.", mtWarning);
+        Tell(Format(MessageText(msProjectNotOpened), {Name}), mtWarning);
     }
   }
   // The update button's build: the kaleidoscope builds too.
   Form->CreateMosaic(Form->UpdateBtn);
-  if (Valid) Tell("Project \"" + Name + "\" successfully opened.", mtInformation);
+  if (Valid) Tell(Format(MessageText(msProjectOpened), {Name}), mtInformation);
 }

@@ -2,19 +2,44 @@
 
 #include <new>
 
+#include "app/MessageTexts.h"
+
 #include "platform/system/ErrorMessages.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
+#include "platform/system/Strings.h"
 
 namespace {
-// Said as a load that runs out of memory is.
-[[noreturn]] void RaiseNoMemoryToSave(const std::string& What, const std::string& FileName) {
-  throw Exception(Format("There is not enough memory to save the %s as \"%s\".", {What, FileName}));
+struct TSaveTexts {
+  TMessageText NoMemory;
+  TMessageText NotSaved;
+};
+constexpr TSaveTexts SaveTexts[] = {{msResultSaveMemory, msResultNotSaved},
+                                    {msMovieSaveMemory, msMovieNotSaved},
+                                    {msProjectSaveMemory, msProjectNotSaved}};
+
+const TSaveTexts& TextsOf(TSavedFile What) {
+  return SaveTexts[static_cast<int>(What)];
+}
+
+// The JPEG and PNG writers code a result row by row; others (JPEG 2000 among them) hold more of
+// it at once.
+bool SavedInRows(const std::string& FileName) {
+  const std::string Ext = LowerCase(ExtractFileExt(FileName));
+  return Ext == ".jpg" || Ext == ".jpeg" || Ext == ".jpe" || Ext == ".png";
+}
+
+// Said as a load that runs out of memory is, with the way out a result has.
+[[noreturn]] void RaiseNoMemoryToSave(TSavedFile What, const std::string& FileName) {
+  std::string Said = Format(MessageText(TextsOf(What).NoMemory), {FileName});
+  if (What == TSavedFile::Result && !SavedInRows(FileName)) Said += " " + MessageText(msSmallerFormatAdvice);
+  throw Exception(Said);
 }
 }  // namespace
 
-void SaveUserFile(const std::string& What, const std::string& FileName, const std::function<bool()>& Save) {
+void SaveUserFile(TSavedFile What, const std::string& FileName, const std::function<bool()>& Save) {
   // A code an earlier call left is no cause of this save's failure.
   SetLastError(ERROR_SUCCESS);
   std::string Raised;
@@ -37,6 +62,6 @@ void SaveUserFile(const std::string& What, const std::string& FileName, const st
   const DWORD Code = GetLastError();
   std::string Cause = Code != ERROR_SUCCESS ? SysErrorMessage(Code) : std::string();
   if (Cause.empty()) Cause = Raised;
-  throw Exception(Format("The %s could not be saved as \"%s\".", {What, FileName}) +
+  throw Exception(Format(MessageText(TextsOf(What).NotSaved), {FileName}) +
                   (Cause.empty() ? std::string() : " " + Cause));
 }

@@ -4,10 +4,14 @@
 #include <functional>
 #include <string>
 
-// Runs Save, which writes FileName and is false when it failed without raising. What names the
-// thing saved ("result", "movie", "project"). A file that cannot be created or opened raises
-// the file stream's own exception, which names the file and the cause; memory that runs out
-// raises Exception "There is not enough memory to save the <What> as "<FileName>"."; any other
-// failure raises Exception "The <What> could not be saved as "<FileName>"." followed by the
-// cause: the system's, where a file call left one, else the message of what was raised.
-void SaveUserFile(const std::string& What, const std::string& FileName, const std::function<bool()>& Save);
+// What a save writes; it chooses the words of its messages.
+enum class TSavedFile { Result, Movie, Project };
+
+// Runs Save, which writes FileName and is false when it failed without raising. A file that
+// cannot be created or opened raises the file stream's own exception, which names the file and
+// the cause; memory that runs out raises Exception "There is not enough memory to save the
+// <thing> as "<FileName>"." (for a result in a format other than JPEG or PNG, followed by the
+// advice that those need less); any other failure raises Exception "The <thing> could not be
+// saved as "<FileName>"." followed by the cause: the system's, where a file call left one, else
+// the message of what was raised. The words are the language's.
+void SaveUserFile(TSavedFile What, const std::string& FileName, const std::function<bool()>& Save);

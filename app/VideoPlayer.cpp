@@ -76,7 +76,6 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {
   if (Form4 == nullptr) Form4 = this;
   BeginFormLoad();
   SetName("Form4");
-  SetCaption("Video Player");
   SetPosition(poDesktopCenter);
   SetFormStyle(fsStayOnTop);
   SetVisible(false);
@@ -109,19 +108,19 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {
   GroupBox1->SetParent(this);
   GroupBox1->SetAlign(alTop);
   GroupBox1->SetHeight(76);
-  GroupBox1->SetCaption(" Player Control ");
+  ApplyTexts();
   LabelIndex = new TbsSkinStdLabel(this);
   LabelIndex->SetName("LabelIndex");
   LabelIndex->SetSkinData(Skin);
   LabelIndex->SetParent(GroupBox1);
   LabelIndex->SetBounds(10, 20, 140, 16);
-  LabelIndex->SetCaption("Frame: 0 / 0");
+  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {0, 0}));
   LabelLength = new TbsSkinStdLabel(this);
   LabelLength->SetName("LabelLength");
   LabelLength->SetSkinData(Skin);
   LabelLength->SetParent(GroupBox1);
   LabelLength->SetBounds(160, 20, 140, 16);
-  LabelLength->SetCaption("Length: 00:00,00");
+  LabelLength->SetCaption(Format(MessageText(msPlayerLength), {secs2str(0)}));
   ToolBar1 = new TbsSkinPanel(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetSkinData(Skin);
@@ -232,8 +231,8 @@ void TForm4::LoadVideoFile(const std::string& FileName) {
   S->SetPosition(0);
   S->Pause();
   FFrameDuration = FrameDurationOf(S->GetDuration(), FFrameTotal);
-  LabelIndex->SetCaption(Format("Frame: 0/%d", {FFrameTotal}));
-  LabelLength->SetCaption("Length: " + secs2str(S->GetDuration()));
+  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {0, FFrameTotal}));
+  LabelLength->SetCaption(Format(MessageText(msPlayerLength), {secs2str(S->GetDuration())}));
   VidPosBar->SetValue(FFrameTotal);
   // The view shows the movie's frames at their own size.
   FormResize(FrameWidth, FrameHeight);
@@ -250,9 +249,14 @@ void TForm4::FormResize(Integer Width, Integer Height) {
   SetHeight(Height + FMarginHeight);
 }
 
+void TForm4::ApplyTexts() {
+  SetCaption(MessageText(msPlayerTitle));
+  GroupBox1->SetCaption(" " + MessageText(msPlayerControl) + " ");
+}
+
 void TForm4::ShowPosition() {
   const Integer Frame = FrameAtPosition(Source()->GetPosition(), FFrameDuration);
-  LabelIndex->SetCaption(Format("Frame: %d/%d", {Frame, FFrameTotal}));
+  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {Frame, FFrameTotal}));
   VidPosBar->SetValue(Frame);
 }
 
@@ -284,8 +288,8 @@ void TForm4::VidPosBarChange(TObject*) {
   FFrameDuration = FrameDurationOf(S->GetDuration(), FFrameTotal);
   const Integer Frame = VidPosBar->GetValue();
   S->SetPosition(static_cast<Int64>(Round(static_cast<Extended>(Frame) * FFrameDuration)));
-  LabelIndex->SetCaption(Format("Frame: %d/%d", {Frame, FFrameTotal}));
-  LabelLength->SetCaption("Length: " + secs2str(S->GetDuration()));
+  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {Frame, FFrameTotal}));
+  LabelLength->SetCaption(Format(MessageText(msPlayerLength), {secs2str(S->GetDuration())}));
 }
 
 void TForm4::VidPosBarMouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) {

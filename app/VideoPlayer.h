@@ -24,6 +24,8 @@ class TForm4 : public TForm {
 
   // Handlers.
   void FormCreate(TObject* Sender);
+  // The window's title and the player's group caption in the language in force.
+  void ApplyTexts();
   void VidPlayerDShowNewFrame(TObject* Sender);
   void VidPlayerDShowEvent(TObject* Sender);
   void VidPosBarChange(TObject* Sender);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/MessageTexts.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
+#include "platform/system/ErrorMessages.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/InstanceChannel.h"
@@ -30,6 +32,12 @@ TmxOneInstance::~TmxOneInstance() {
   if (FHandleOwned && FMutex != nullptr) CloseHandle(FMutex);
 }
 
+std::string TmxOneInstance::GetLockProblem() const {
+  if (FLockReason.empty()) return {};
+  // Said in the language in force when it is shown, with what the user can do about it.
+  return MessageText(msInstanceUnchecked) + " " + FLockReason + "\r\n" + MessageText(msInstanceAdvice);
+}
+
 std::string TmxOneInstance::GetVersion() const {
   return Format("%d.%d", {FVersion >> 8, FVersion & 0xFF});
 }
@@ -43,12 +51,12 @@ void TmxOneInstance::Loaded() {
   FHandleOwned = false;
   FMutex = CreateMutexA(nullptr, FALSE, Name.c_str());
   FOtherInstance = FMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
-  FLockProblem.clear();
+  FLockReason.clear();
   if (FMutex == nullptr) {
     // No sign of another copy: this one runs unguarded and says so, where ending quietly
     // would let a lock it cannot take keep the program from starting at all.
-    FLockProblem =
-        "Whether the program already runs cannot be checked, so it may run twice. " + NamedMutexProblem();
+    FLockReason = NamedMutexProblem();
+    if (FLockReason.empty()) FLockReason = SysErrorMessage(GetLastError());
   } else if (FOtherInstance) {
     if (OnInstanceExists) OnInstanceExists(this);
     // In place of FindWindowA by caption: another process's windows are out of reach here, so

@@ -33,8 +33,9 @@ class TmxOneInstance : public TComponent {
   void SetVersion(const std::string&) {}
   // True when another copy held the name at Loaded.
   bool GetOtherInstance() const { return FOtherInstance; }
-  // Why the name could not be taken at Loaded (the copy then runs unguarded); empty when it was.
-  const std::string& GetLockProblem() const { return FLockProblem; }
+  // The warning that the name could not be taken at Loaded (the copy then runs unguarded): why,
+  // and what the user can do, in the language in force; empty when it was taken.
+  std::string GetLockProblem() const;
 
   TNotifyEvent OnInstanceExists;
 
@@ -47,7 +48,7 @@ class TmxOneInstance : public TComponent {
   HANDLE FMutex = nullptr;
   bool FHandleOwned = false;
   bool FOtherInstance = false;
-  std::string FLockProblem;
+  std::string FLockReason;  // the system's words
   Word FVersion = 0x0115;
   std::unique_ptr<TInstanceListener> FListener;
 };

@@ -121,19 +121,22 @@ TMessageForm* BuildMessageForm(const std::string& Title, const std::string& Text
     DrawText(DC, B.Caption, -1, &R, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
     ButtonWidth = std::max(ButtonWidth, R.Right - R.Left + 8);
   }
-  // The text wraps at half the screen's width.
-  RECT TextRect{0, 0, Screen->GetWidth() / 2, 0};
-  DrawText(DC, Text.c_str(), static_cast<Integer>(Text.size()), &TextRect,
-           DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const Integer IconWidth = Icon != TMessageIcon::None ? 32 + HorzSpacing : 0;
+  const TSize Frame{Form->GetWidth() - Form->GetClientWidth(), Form->GetHeight() - Form->GetClientHeight()};
+  const TSize TextSize = FitMessageText(
+      [&](Integer Width) {
+        RECT R{0, 0, Width, 0};
+        DrawText(DC, Text.c_str(), static_cast<Integer>(Text.size()), &R,
+                 DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        return TSize{R.Right, std::max<Integer>(R.Bottom, Units.cy)};
+      },
+      {Frame.cx + IconWidth + HorzMargin * 2, Frame.cy + ButtonHeight + VertSpacing + VertMargin * 2});
   SelectObject(DC, OldFont);
   ReleaseDC(nullptr, DC);
-  if (TextRect.Bottom == 0) TextRect.Bottom = Units.cy;
+  const RECT TextRect{0, 0, TextSize.cx, TextSize.cy};
 
-  Integer IconTextWidth = TextRect.Right, IconTextHeight = TextRect.Bottom;
-  if (Icon != TMessageIcon::None) {
-    IconTextWidth += 32 + HorzSpacing;
-    IconTextHeight = std::max(IconTextHeight, 32);
-  }
+  Integer IconTextWidth = TextRect.Right + IconWidth, IconTextHeight = TextRect.Bottom;
+  if (Icon != TMessageIcon::None) IconTextHeight = std::max(IconTextHeight, 32);
   const auto Count = static_cast<Integer>(Buttons.size());
   const Integer GroupWidth = Count > 0 ? ButtonWidth * Count + ButtonSpacing * (Count - 1) : 0;
   Form->SetClientWidth(std::max(IconTextWidth, GroupWidth) + HorzMargin * 2);
@@ -154,6 +157,7 @@ TMessageForm* BuildMessageForm(const std::string& Title, const std::string& Text
   Message->SetParent(Form);
   Message->SetShowAccelChar(false);
   Message->SetWordWrap(true);
+  Message->SetBreakLongWords(true);
   Message->SetAutoSize(false);
   Message->SetCaption(Text);
   Message->SetBounds(IconTextWidth - TextRect.Right + HorzMargin, VertMargin, TextRect.Right,
@@ -194,6 +198,15 @@ struct TExceptionBoxInstaller {
 TFont* MessageFont() {
   static const std::unique_ptr<TFont> Font = std::make_unique<TFont>();
   return Font.get();
+}
+
+TSize FitMessageText(const std::function<TSize(Integer Width)>& TextSize, TSize Chrome) {
+  const TRect Work = Screen->GetWorkAreaRect();
+  const Integer RoomWidth = std::max(1, Work.Width() - Chrome.cx);
+  const Integer RoomHeight = std::max(1, Work.Height() - Chrome.cy);
+  TSize Size = TextSize(std::min(RoomWidth, Work.Width() / 2));
+  if (Size.cy > RoomHeight) Size = TextSize(RoomWidth);
+  return {std::min(Size.cx, RoomWidth), std::min(Size.cy, RoomHeight)};
 }
 
 // ---- MessageBox -------------------------------------------------------------------------------

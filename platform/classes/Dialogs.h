@@ -9,6 +9,7 @@
 //
 // Files: Dialogs.cpp (the message forms, MessageBox, MessageDlg), DialogsFont.cpp (the font
 // dialog), DialogsColor.cpp (the colour dialog).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,7 +80,7 @@ inline const TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
 
 // The message form (not shown; the caller deletes it): the type's icon and title ("Warning",
 // "Error", "Information", "Confirm"; mtCustom: the application's title, no icon), the text in
-// a word-wrapped label at most half the screen wide, and the buttons in the platform's order,
+// a word-wrapped label as FitMessageText sizes it, and the buttons in the platform's order,
 // centred below. The default button is OK, else Yes, else Retry; the cancel button Cancel,
 // else No, else OK. The icon is a TImage named "Image", the text a TLabel named "Message",
 // the buttons TButtons named "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All",
@@ -95,6 +96,14 @@ void ShowMessage(const std::string& Msg);
 
 // The font of message boxes and dialogs.
 TFont* MessageFont();
+
+// The size a message box's text is given in a box whose frame, margins, icon and buttons take
+// Chrome besides it, so that the box stays within the screen's work area: the text wraps at half
+// the work area's width, or at all the width the work area leaves when it is then taller than
+// the room the work area leaves; its height is held to that room (lines past it are cut, the
+// buttons stay on screen). TextSize lays the text out at a width (a word wider than that
+// breaks within it) and gives the size it takes.
+TSize FitMessageText(const std::function<TSize(Integer Width)>& TextSize, TSize Chrome);
 
 // ---- The font dialog ------------------------------------------------------------------------
 enum TFontDialogOption {

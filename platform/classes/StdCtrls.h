@@ -594,6 +594,10 @@ class TCustomLabel : public TGraphicControl {
   void SetTransparent(bool Value);
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // With WordWrap, a word longer than the label is wide breaks between its letters rather than
+  // running past the edge (a path without blanks in a message box).
+  bool GetBreakLongWords() const { return FBreakLongWords; }
+  void SetBreakLongWords(bool Value);
   // The control Alt + the accelerator of the caption focuses.
   TWinControl* GetFocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* Value);
@@ -618,6 +622,9 @@ class TCustomLabel : public TGraphicControl {
   TTextLayoutStyle FLayout = tlTop;
   bool FShowAccelChar = true;
   bool FWordWrap = false;
+  bool FBreakLongWords = false;
+  // DrawText's flags for the wrapping asked for.
+  UINT WrapFlags() const;
 };
 
 class TLabel : public TCustomLabel {

@@ -69,7 +69,7 @@ void TCustomLabel::Paint() {
   }
   C->GetBrush()->SetStyle(bsClear);
   TRect R = GetClientRect();
-  const UINT DrawStyle = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | AlignmentFlags(FAlignment);
+  const UINT DrawStyle = DT_EXPANDTABS | WrapFlags() | AlignmentFlags(FAlignment);
   if (FLayout != tlTop) {
     TRect Calc = R;
     DoDrawText(Calc, DrawStyle | DT_CALCRECT);
@@ -91,7 +91,7 @@ void TCustomLabel::AdjustBounds() {
       C->SetHandle(nullptr);
       ReleaseDC(nullptr, DC);
     });
-    DoDrawText(R, DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
+    DoDrawText(R, DT_EXPANDTABS | DT_CALCRECT | WrapFlags());
   }
   Integer X = GetLeft();
   if (FAlignment == taRightJustify) X += GetWidth() - R.Right;
@@ -134,6 +134,19 @@ void TCustomLabel::SetTransparent(bool Value) {
     FControlStyle.Exclude(csOpaque);
   else
     FControlStyle.Include(csOpaque);
+  Invalidate();
+}
+
+UINT TCustomLabel::WrapFlags() const {
+  if (!FWordWrap) return 0;
+  // A multiline edit control's rule: a word wider than the line breaks where it reaches the edge.
+  return FBreakLongWords ? DT_WORDBREAK | DT_EDITCONTROL : DT_WORDBREAK;
+}
+
+void TCustomLabel::SetBreakLongWords(bool Value) {
+  if (FBreakLongWords == Value) return;
+  FBreakLongWords = Value;
+  AdjustBounds();
   Invalidate();
 }
 

@@ -24,11 +24,6 @@ std::string UserTempFolder(std::string_view Program) {
          std::to_string(::geteuid());
 }
 
-std::string OtherTempFolderAdvice() {
-  return "To use another folder, set TMPDIR (or TEMP, which comes first) to a folder of your own "
-         "and start the program again.";
-}
-
 bool ForceOwnFolder(std::string_view Dir, std::string& Why) {
   Why.clear();
   const std::string Native = ExcludeTrailingPathDelimiter(ToNativePath(Dir));

@@ -8,10 +8,6 @@
 // else /tmp), named after the program and the user id, so users of one machine never share it.
 std::string UserTempFolder(std::string_view Program);
 
-// What a user does when UserTempFolder cannot be theirs (another user holds it): the sentence
-// that says how to choose another temporary folder.
-std::string OtherTempFolderAdvice();
-
 // The name this program's temporary folder, and its lock files with it, go under.
 inline constexpr std::string_view ProgramTempName = "Tilvarok";
 

@@ -61,6 +61,10 @@ const TTypeEntry TypeTable[] = {
 
 constexpr Integer ButtonWidth = 70;
 constexpr Integer ButtonGap = 10;
+// The text's place: right of the icon, and its margin on the right.
+constexpr Integer MessageLeft = 50;
+constexpr Integer MessageTop = 15;
+constexpr Integer MessageRight = 40;
 
 }  // namespace
 
@@ -152,8 +156,23 @@ TbsMessageForm* TbsSkinMessage::CreateSkinMessageForm(const std::string& Msg, TM
   Label->SetSkinData(FCtrlSkinData);
   Label->SetAutoSize(true);
   Label->SetCaption(Msg);
-  Label->SetLeft(50);
-  Label->SetTop(15);
+  Label->SetLeft(MessageLeft);
+  Label->SetTop(MessageTop);
+  Label->SetWordWrap(true);
+  Label->SetBreakLongWords(true);
+  // The box stays within the work area: the text wraps, and every word of it shows.
+  const TSize Frame{Form->GetWidth() - Form->GetClientWidth(), Form->GetHeight() - Form->GetClientHeight()};
+  const Integer CheckBoxHeight = FShowAgainFlag ? 40 : 0;
+  const TSize TextSize = FitMessageText(
+      [Label](Integer Width) {
+        Label->SetAutoSize(false);
+        Label->SetWidth(Width);
+        Label->SetAutoSize(true);
+        return TSize{Label->GetWidth(), Label->GetHeight()};
+      },
+      {Frame.cx + MessageLeft + MessageRight, Frame.cy + ButtonHeight + 50 + CheckBoxHeight});
+  Label->SetAutoSize(false);
+  Label->SetBounds(MessageLeft, MessageTop, TextSize.cx, TextSize.cy);
   Form->Message = Label;
 
   auto* Icon = new TImage(Form);
@@ -168,7 +187,7 @@ TbsMessageForm* TbsSkinMessage::CreateSkinMessageForm(const std::string& Msg, TM
   Form->Image = Icon;
 
   Form->SetClientHeight(ButtonHeight + Label->GetHeight() + 50);
-  Form->SetClientWidth(std::max(RowWidth, Label->GetLeft() + Label->GetWidth()) + 40);
+  Form->SetClientWidth(std::max(RowWidth, Label->GetLeft() + Label->GetWidth()) + MessageRight);
 
   if (FShowAgainFlag) {
     Form->SetClientHeight(Form->GetClientHeight() + 40);

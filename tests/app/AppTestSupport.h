@@ -70,6 +70,10 @@ struct TDialogAnswers {
   std::string FileName;
   std::string FontSize;
   std::vector<std::string> Messages;
+  // Of Messages, those the platform's plain box showed (the others came in the skinned one).
+  std::vector<std::string> PlainMessages;
+  // The title of each skinned box, in the order they came.
+  std::vector<std::string> Titles;
   // Messages a file dialog shows over itself (a preview that cannot be read), apart from the
   // program's.
   std::vector<std::string> DialogMessages;
@@ -87,12 +91,15 @@ struct TDialogAnswers {
         // The save dialogs' overwrite question is counted apart from the program's messages.
         if (Box->Message->GetCaption() == "Do you want to overwrite old file?")
           ++Overwrites;
-        else
+        else {
           Messages.push_back(Box->Message->GetCaption());
+          Titles.push_back(Box->GetCaption());
+        }
         Box->SetModalResult(mrOk);
       } else if (Text != nullptr) {
         // The platform's own message dialog.
         Messages.push_back(Text->GetCaption());
+        PlainMessages.push_back(Text->GetCaption());
         Active->SetModalResult(mrOk);
       } else if (auto* Files = dynamic_cast<TbsOpenDlgForm*>(Active)) {
         // The name is typed and entered as a user would, so that a question the dialog asks

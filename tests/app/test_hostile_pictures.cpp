@@ -273,7 +273,8 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
   for (const TDicomRefusal& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::string Said = Load(WriteFile("refused.dcm", C.Bytes));
-    EXPECT_EQ(Said, C.Reason);
+    // Named above the reason, as a refused mask or glass picture is.
+    EXPECT_EQ(Said, "The picture \"refused.dcm\" could not be loaded.\r\n" + std::string(C.Reason));
     EXPECT_EQ(SourceFileName, Name);
     EXPECT_EQ(SourceBitmap->GetWidth(), Width);
   }
@@ -336,7 +337,9 @@ TEST_F(THostilePicturesTest, AMetafileTooComplexToLoadSaysSoAndNamesTheFile) {
   PlaybackWorkLimits.Work = 1000;
   const std::string Said = Load(WriteFile("holes.wmf", ClipHolesMovedWmf(200, 20)));
   PlaybackWorkLimits = TPlaybackWorkLimits{};
-  EXPECT_EQ(Said, "The picture \"holes.wmf\" is too large or too complex to load.");
+  EXPECT_EQ(Said,
+            "The picture \"holes.wmf\" could not be loaded.\r\nThe picture \"holes.wmf\" is too large or "
+            "too complex to load.");
   EXPECT_EQ(SourceFileName, Name);
 }
 

@@ -109,8 +109,9 @@ TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
     }
     Taken.clear();
     const std::string Now = Contents();
-    if (Said == "There is not enough memory to save the result as \"" + Path + "\"." && Now == Old &&
-        FilesInFolder() == 1)
+    if (Said == "There is not enough memory to save the result as \"" + Path +
+                    "\". Saved as a JPEG or PNG file, the result needs less memory." &&
+        Now == Old && FilesInFolder() == 1)
       return 1;
     if (Said.empty() && Now.compare(4, 8, "jP  \r\n\x87\n") == 0 && FilesInFolder() == 1) return 2;
     std::fprintf(stderr, "said: %s\n", Said.c_str());
@@ -135,7 +136,7 @@ TEST(UserFileSaveTest, ASaveThatRunsOutOfMemoryNamesItsFileAndSaysItWasMemory) {
       []() -> bool { throw EOutOfMemory("Out of memory while expanding memory stream"); }};
   for (const auto& Save : Saves) {
     try {
-      SaveUserFile("result", "/results/big.jpg", Save);
+      SaveUserFile(TSavedFile::Result, "/results/big.jpg", Save);
       ADD_FAILURE() << "the save raised nothing";
     } catch (const Exception& E) {
       EXPECT_EQ(E.GetMessage(), "There is not enough memory to save the result as \"/results/big.jpg\".");

@@ -141,7 +141,7 @@ TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), W);
   EXPECT_EQ(Busy, 0);
-  // A file of no known picture type loads as nothing, which fails the same way.
+  // A file of no known picture type, chosen by the user, loads as nothing: it is refused, named.
   const std::string Odd = ResultsDir + "\\picture.xyz";
   {
     std::ofstream Out(ToNativePath(Odd), std::ios::binary);
@@ -149,7 +149,8 @@ TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {
   }
   TDialogAnswers Answers;
   Answers.FileName = Odd;
-  EXPECT_THROW(Form->LoadPicture(Form->LoadPicBtn), Exception);
+  Form->LoadPicture(Form->LoadPicBtn);
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The picture \"picture.xyz\" could not be loaded."});
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), W);
 }

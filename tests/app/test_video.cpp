@@ -549,7 +549,9 @@ TEST_F(TMovieTest, AMovieThatRunsOutOfMemorySaysSo) {
   };
   for (const TCase& C :
        {TCase{"the pattern switch", false, "There is not enough memory to make the movie."},
-        TCase{"the player's start", true, "There is not enough memory to open the movie in the player."}}) {
+        TCase{"the player's start", true,
+              "There is not enough memory to open the movie in the player. The movie was made and can be "
+              "saved with \"Save video\" in the menu bar."}}) {
     SCOPED_TRACE(C.Where);
     DeleteFile(TempMovieName);
     const int Result = RunInChildWithAddressCap(64 << 10, [&] {

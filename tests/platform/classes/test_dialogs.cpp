@@ -137,6 +137,25 @@ TEST_F(TDialogsTest, MessageDlgTitlesButtonsAndLayout) {
   auto* Message = static_cast<TLabel*>(Form->FindComponent("Message"));
   EXPECT_LE(Message->GetWidth(), Screen->GetWidth() / 2);
   EXPECT_GT(Message->GetHeight(), FontTextHeight(MessageFont()));
+
+  // A path with no blank breaks within itself, and a text taller than the work area is held to
+  // it: the box stays within the work area, its button too, and the label takes the whole
+  // width its text needs, measured by its own rule.
+  std::string Tall;
+  for (Integer I = 0; I < 300; ++I) Tall += "Line\r\n";
+  for (const std::string& Text : {"/" + std::string(600, 'p') + "/file.png", Tall}) {
+    Form.reset(CreateMessageDialog(Text, mtWarning, TMsgDlgButtons{mbOK}));
+    const TRect Work = Screen->GetWorkAreaRect();
+    EXPECT_LE(Form->GetWidth(), Work.Width());
+    EXPECT_LE(Form->GetHeight(), Work.Height());
+    auto* Label = static_cast<TLabel*>(Form->FindComponent("Message"));
+    auto* OK = static_cast<TButton*>(Form->FindComponent("OK"));
+    EXPECT_LE(OK->GetTop() + OK->GetHeight(), Form->GetClientHeight());
+    const Integer Width = Label->GetWidth();
+    Label->SetAutoSize(true);
+    EXPECT_LE(Label->GetWidth(), Width);
+    EXPECT_GT(Label->GetHeight(), 2 * FontTextHeight(MessageFont()));
+  }
 }
 
 TEST_F(TDialogsTest, MessageBoxTypesAndReturnValues) {

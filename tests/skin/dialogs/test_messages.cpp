@@ -7,6 +7,7 @@
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/Screen.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsSkinDataSections.h"
@@ -302,10 +303,13 @@ TEST_F(TMessagesTest, TheSkinnedFrameLimitsTheWidth) {
   // The only button stays centred in what the frame left.
   auto* OK = dynamic_cast<TbsSkinButton*>(Box->FindComponent("OK"));
   EXPECT_EQ(OK->GetLeft(), (Box->GetClientWidth() - 70) / 2);
-  // A message wider than the screen: as wide as the frame may be.
+  // A word wider than the screen breaks within itself: the box keeps within the work area and
+  // its text takes several lines.
   Box.reset(
       Message.CreateSkinMessageForm(std::string(400, 'W'), mtCustom, TMsgDlgButtons{mbOK}, -10001, -10001));
-  EXPECT_EQ(Box->GetWidth(), Box->BSF->GetMaxWidth());
+  EXPECT_LE(Box->GetWidth(), Screen->GetWorkAreaWidth());
+  EXPECT_LE(Box->GetWidth(), Box->BSF->GetMaxWidth());
+  EXPECT_GE(Box->Message->GetHeight(), 3 * 14);
 }
 
 TEST_F(TMessagesTest, CustomTypeHasTheProgramTitleAndNoIcon) {

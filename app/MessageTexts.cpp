@@ -1,0 +1,152 @@
+#include "app/MessageTexts.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+#include "platform/system/IniFiles.h"
+
+namespace {
+struct TMessageRow {
+  TMessageText Message;
+  const char* Key;
+  const char* English;
+};
+
+// In the order of TMessageText.
+constexpr TMessageRow MessageRows[] = {
+    {msWarning, "Warning", "Warning"},
+    {msInstanceUnchecked, "InstanceUnchecked",
+     "Whether the program already runs cannot be checked, so it may run twice."},
+    {msInstanceAdvice, "InstanceAdvice",
+     "What you can do: if a folder or file named above belongs to another user, have it removed; if a "
+     "copy of Tilvarok no longer answers, end it; or set TMPDIR (or TEMP, which comes first) to a folder "
+     "of your own and start the program again. Where XDG_RUNTIME_DIR is set, its folder holds the lock "
+     "instead and must be yours."},
+    {msTempFolderAdvice, "TempFolderAdvice",
+     "To use another folder, set TMPDIR (or TEMP, which comes first) to a folder of your own and start "
+     "the program again."},
+    {msMovieNotWritten, "MovieNotWritten", "The movie could not be written to \"%s\"."},
+    {msCodecRefused, "CodecRefused", "The movie could not be made with the codec \"%s\"."},
+    {msNoCodec, "NoCodec", "No video codec is available to make the movie."},
+    {msHandDrawnMovie, "HandDrawnMovie",
+     "A movie cannot be made of \"%s\": its pictures are drawn by hand. Please choose another pattern "
+     "in the script."},
+    {msNoMovieYet, "NoMovieYet", "There is no movie to save yet."},
+    {msScriptInvalid, "ScriptInvalid", "Warning: script data not valid. Please check data."},
+    {msFXInvalid, "FXInvalid", "Warning: FX data not valid. The first dataset must start with Frame 0."},
+    {msTooManyKeyFrames, "TooManyKeyFrames",
+     "Warning: script has more than %d key frames. Only the first %d were kept."},
+    {msMosaicMemory, "MosaicMemory", "There is not enough memory to build the mosaic."},
+    {msMovieMemory, "MovieMemory", "There is not enough memory to make the movie."},
+    {msPlayerMemory, "PlayerMemory",
+     "There is not enough memory to open the movie in the player. The movie was made and can be saved "
+     "with \"Save video\" in the menu bar."},
+    {msLoadMemory, "LoadMemory", "There is not enough memory to load the picture \"%s\"."},
+    {msResultSaveMemory, "ResultSaveMemory", "There is not enough memory to save the result as \"%s\"."},
+    {msMovieSaveMemory, "MovieSaveMemory", "There is not enough memory to save the movie as \"%s\"."},
+    {msProjectSaveMemory, "ProjectSaveMemory", "There is not enough memory to save the project as \"%s\"."},
+    {msSmallerFormatAdvice, "SmallerFormatAdvice",
+     "Saved as a JPEG or PNG file, the result needs less memory."},
+    {msResultNotSaved, "ResultNotSaved", "The result could not be saved as \"%s\"."},
+    {msMovieNotSaved, "MovieNotSaved", "The movie could not be saved as \"%s\"."},
+    {msProjectNotSaved, "ProjectNotSaved", "The project could not be saved as \"%s\"."},
+    {msEmptyResult, "EmptyResult", "The result is empty: there is nothing to save."},
+    {msPictureNotLoaded, "PictureNotLoaded", "The picture \"%s\" could not be loaded."},
+    {msPictureIncomplete, "PictureIncomplete", "The picture \"%s\" is incomplete."},
+    {msPictureUnreadable, "PictureUnreadable", "The picture \"%s\" cannot be read."},
+    {msPictureTooLarge, "PictureTooLarge", "The picture \"%s\" is %d x %d pixels, more than %d megapixels."},
+    {msPictureTooComplex, "PictureTooComplex", "The picture \"%s\" is too large or too complex to load."},
+    {msSmallerPicture, "SmallerPicture", "Please choose a smaller picture."},
+    {msSourceTooLarge, "SourceTooLarge",
+     "The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s."},
+    {msMorePixelsThan, "MorePixelsThan", "more than %d megapixels"},
+    {msLongerSideThan, "LongerSideThan", "a side longer than %d pixels"},
+    {msSmallerSource, "SmallerSource", "Please choose a smaller multiplier or picture."},
+    {msWrittenNotRead, "WrittenNotRead", "It is a %s file; Tilvarok writes %s files but cannot read them."},
+    {msSkinNotLoaded, "SkinNotLoaded", "The skin \"%s\" could not be loaded: %s"},
+    {msHelpMissing, "HelpMissing", "The help file \"%s\" is missing."},
+    {msHelpNoProgram, "HelpNoProgram", "The help could not be shown: no program to open it was found."},
+    {msOpenHelpInBrowser, "OpenHelpInBrowser", "It is the file \"%s\"; please open it in a web browser."},
+    {msNoProgramToOpen, "NoProgramToOpen", "\"%s\" could not be opened: no program to open it was found."},
+    {msUpdatePageUnreachable, "UpdatePageUnreachable", "The update page could not be reached."},
+    {msConfirmProjectDeletion, "ConfirmProjectDeletion", "Confirm deletion of \"%s\""},
+    {msProjectNotDeleted, "ProjectNotDeleted", "Project \"%s\" could not be deleted."},
+    {msProjectDeleted, "ProjectDeleted", "Project \"%s\" has been deleted."},
+    {msProjectSaved, "ProjectSaved", "Project \"%s\" successfully saved"},
+    {msProjectNotOpened, "ProjectNotOpened", "Project \"%s\" could not be opened."},
+    {msProjectOpened, "ProjectOpened", "Project \"%s\" successfully opened."},
+    {msSaveVideoMenu, "SaveVideoMenu", "Save video"},
+    {msProjectsMenu, "ProjectsMenu", "Projects"},
+    {msSaveProjectMenu, "SaveProjectMenu", "Save project"},
+    {msOpenProjectMenu, "OpenProjectMenu", "Open project"},
+    {msDeleteProjectMenu, "DeleteProjectMenu", "Delete project"},
+    {msOpenPlayerAtCompletion, "OpenPlayerAtCompletion", "Open player at completion"},
+    {msPlayerTitle, "PlayerTitle", "Video Player"},
+    {msPlayerControl, "PlayerControl", "Player Control"},
+    {msPlayerFrame, "PlayerFrame", "Frame: %d/%d"},
+    {msPlayerLength, "PlayerLength", "Length: %s"},
+    {msSaveFileTitle, "SaveFileTitle", "Save file"},
+    {msOpenFileTitle, "OpenFileTitle", "Open file"},
+    {msSaveProjectTitle, "SaveProjectTitle", "Save project file"},
+    {msOpenProjectTitle, "OpenProjectTitle", "Open project file"},
+    {msDeleteProjectTitle, "DeleteProjectTitle", "Delete project"},
+};
+static_assert(std::size(MessageRows) == MessageTextCount, "one row per message");
+
+constexpr bool RowsInOrder() {
+  for (int I = 0; I < MessageTextCount; ++I)
+    if (MessageRows[I].Message != I) return false;
+  return true;
+}
+static_assert(RowsInOrder(), "the rows follow TMessageText");
+
+// The types of Text's Format directives in order ("%%" is none): a translation must take the
+// arguments the English text takes.
+std::string Directives(std::string_view Text) {
+  std::string Types;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] != '%') continue;
+    std::size_t J = I + 1;
+    while (J < Text.size() && std::strchr("0123456789:-.*", Text[J]) != nullptr) ++J;
+    if (J < Text.size() && Text[J] != '%')
+      Types += static_cast<char>(std::tolower(static_cast<unsigned char>(Text[J])));
+    I = J;
+  }
+  return Types;
+}
+
+std::array<std::string, MessageTextCount>& Texts() {
+  static std::array<std::string, MessageTextCount> Instance = [] {
+    std::array<std::string, MessageTextCount> English;
+    for (const TMessageRow& R : MessageRows) English[R.Message] = R.English;
+    return English;
+  }();
+  return Instance;
+}
+}  // namespace
+
+const std::string& MessageText(TMessageText Message) {
+  return Texts()[Message];
+}
+
+const char* MessageKey(TMessageText Message) {
+  return MessageRows[Message].Key;
+}
+
+const char* MessageDefault(TMessageText Message) {
+  return MessageRows[Message].English;
+}
+
+void SetDefaultMessageTexts() {
+  for (const TMessageRow& R : MessageRows) Texts()[R.Message] = R.English;
+}
+
+void ReadMessageTexts(TIniFile& File) {
+  for (const TMessageRow& R : MessageRows) {
+    // A text that would not format with the message's arguments is no translation of it.
+    const std::string Text = File.ReadString(MessagesSection, R.Key, "");
+    Texts()[R.Message] = Text.empty() || Directives(Text) != Directives(R.English) ? R.English : Text;
+  }
+}

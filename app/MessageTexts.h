@@ -1,0 +1,90 @@
+#pragma once
+// The program's messages and the captions the numbered texts do not cover. A language file
+// keeps them in a section of their own, "Messages", keyed by name; a key the file lacks keeps
+// its English text, so that a file made before a message was added still reads whole.
+// A text holds no line break: a message of several lines is made of several texts.
+// Placeholders (%s, %d) are filled by Format in the order the English text has them.
+#include <string>
+
+class TIniFile;
+
+enum TMessageText : int {
+  msWarning,  // the title of the program's warning box
+  msInstanceUnchecked,
+  msInstanceAdvice,
+  msTempFolderAdvice,
+  msMovieNotWritten,
+  msCodecRefused,
+  msNoCodec,
+  msHandDrawnMovie,
+  msNoMovieYet,
+  msScriptInvalid,
+  msFXInvalid,
+  msTooManyKeyFrames,
+  msMosaicMemory,
+  msMovieMemory,
+  msPlayerMemory,
+  msLoadMemory,
+  msResultSaveMemory,
+  msMovieSaveMemory,
+  msProjectSaveMemory,
+  msSmallerFormatAdvice,
+  msResultNotSaved,
+  msMovieNotSaved,
+  msProjectNotSaved,
+  msEmptyResult,
+  msPictureNotLoaded,
+  msPictureIncomplete,
+  msPictureUnreadable,
+  msPictureTooLarge,
+  msPictureTooComplex,
+  msSmallerPicture,
+  msSourceTooLarge,
+  msMorePixelsThan,
+  msLongerSideThan,
+  msSmallerSource,
+  msWrittenNotRead,
+  msSkinNotLoaded,
+  msHelpMissing,
+  msHelpNoProgram,
+  msOpenHelpInBrowser,
+  msNoProgramToOpen,
+  msUpdatePageUnreachable,
+  msConfirmProjectDeletion,
+  msProjectNotDeleted,
+  msProjectDeleted,
+  msProjectSaved,
+  msProjectNotOpened,
+  msProjectOpened,
+  msSaveVideoMenu,
+  msProjectsMenu,
+  msSaveProjectMenu,
+  msOpenProjectMenu,
+  msDeleteProjectMenu,
+  msOpenPlayerAtCompletion,
+  msPlayerTitle,
+  msPlayerControl,
+  msPlayerFrame,
+  msPlayerLength,
+  msSaveFileTitle,
+  msOpenFileTitle,
+  msSaveProjectTitle,
+  msOpenProjectTitle,
+  msDeleteProjectTitle,
+  MessageTextCount
+};
+
+// The section of the language file the messages are read from.
+inline constexpr const char* MessagesSection = "Messages";
+
+// The text of Message in the language in force.
+const std::string& MessageText(TMessageText Message);
+// The key and the English text of Message.
+const char* MessageKey(TMessageText Message);
+const char* MessageDefault(TMessageText Message);
+
+// Every message back to its English text.
+void SetDefaultMessageTexts();
+// The messages of File's section "Messages"; each key it lacks, leaves empty or gives a text
+// whose Format directives differ from the English text's keeps the English text.
+void ReadMessageTexts(TIniFile& File);
