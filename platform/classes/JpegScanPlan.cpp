@@ -137,7 +137,7 @@ bool NextMarker(TByteWalk& Walk, Byte& Marker) {
   }
 }
 
-void Walk(TStream* Stream, TJpegScanPlan& Plan) {
+void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
   TByteWalk Walk(Stream);
   TJpegFrameShape Shape;
   std::vector<Byte> Payload;
@@ -146,7 +146,7 @@ void Walk(TStream* Stream, TJpegScanPlan& Plan) {
   while (NextMarker(Walk, Marker) && Marker != 0xD9) {
     if (Marker == 0xD8 || Marker == 0x01) continue;
     if (IsFrameMarker(Marker)) {
-      // A second frame is an error to the codec; a baseline one needs no walk.
+      // A second frame is an error to the codec; a sequential one needs no walk.
       if (Framed || !IsProgressiveFrame(Marker) || !ReadSegment(Walk, Payload) || !ReadFrame(Payload, Shape))
         return;
       Framed = Plan.Read = true;
@@ -201,7 +201,7 @@ bool TJpegScanPlan::PastBound() const {
 TJpegScanPlan JpegReadScanPlan(TStream* Stream) {
   TJpegScanPlan Plan;
   const Int64 Position = Stream->GetPosition();
-  Walk(Stream, Plan);
+  WalkScans(Stream, Plan);
   Stream->SetPosition(Position);
   return Plan;
 }

@@ -37,6 +37,7 @@ struct TJpegScanPlan {
 
 // The scans of the JPEG data at the stream position, up to its end-of-image marker or the
 // end of the stream; the walk stops at the first scan past the bound, and at anything the
-// codec would refuse (what was counted then stands). A baseline frame is not walked: its scans
-// decode each block once. The position is restored.
+// codec would refuse (what was counted then stands). A sequential frame is not walked: its scans
+// code every block in bits of their own, so their work is bounded by the data. The position is
+// restored.
 TJpegScanPlan JpegReadScanPlan(TStream* Stream);
