@@ -73,10 +73,9 @@ Integer JpegStreamLength(TStream* Stream);
 void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 
 // The text of a message code of the codec's classic list ("Corrupted" outside it), or of
-// JpegScanBoundCode.
+// JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
+// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises.
 const char* JpegMessageText(Integer Code);
-// Data refused by the scan bound (JpegScanBoundCode, past the classic list): the read aborts and
-// reports it as its last message (JpegWarningCode); the step-by-step decompression raises it.
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----
 // Thin wrappers of the codec's calls on a decompressor record; a codec error raises

@@ -238,9 +238,9 @@ void JpegFreeStreamDestination(j_compress_ptr Info) {
   Info->dest = nullptr;
 }
 
+namespace {
 // The scans of the stream source's data, walked ahead from its start; nothing for a caller's own
 // source, whose data comes piece by piece.
-namespace {
 TJpegScanPlan SourceScanPlan(j_decompress_ptr Info) {
   const JpegSourceManager* Source = SourceOf(Info);
   if (Source == nullptr || Source->CallerFill != nullptr || Source->Stream == nullptr) return {};
