@@ -1,7 +1,5 @@
 #include "app/Functions.h"
 
-#include <malloc.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -62,11 +60,6 @@ void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors, std::uint64_t
     std::memcpy(To[Y], From[Y], 3 * static_cast<std::size_t>(From.Width));
     Survey(To, Y);
   }
-}
-
-void KeepPictureMemory() {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 namespace {

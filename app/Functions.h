@@ -32,11 +32,6 @@ constexpr bool HasZeroByte(std::uint32_t V) {
   return ((V - 0x01010101u) & ~V & 0x80808080u) != 0;
 }
 
-// Large pictures are made and freed several times a build: the heap keeps their memory
-// instead of mapping fresh pages for each. Called once at start. What a load or a build freed
-// goes back to the system when it ends, beyond a small reserve (ReleaseFreedMemory).
-void KeepPictureMemory();
-
 // Sum / Count (Sum >= 0) rounded to the nearest whole, halves to even, as Round of the quotient
 // as a double gives it, for many sums of one Count (> 0) with one division for all of them: the
 // quotient is estimated from an inverse of Count that is a little large, so it is right or one

@@ -17,6 +17,7 @@
 #include "pictures/pngimage.h"
 #include "platform/classes/Application.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/system/FreedMemory.h"
 #include "raster/RS32_Startup.h"
 #include "skin/data/bspngimage.h"
 #include "skin/form/bsSkinEditMenus.h"

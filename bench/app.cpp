@@ -47,6 +47,7 @@
 
 // After the platform headers: libjpeg defines TRUE and FALSE.
 #include "bench/PlainJpegDecode.h"
+#include "platform/system/FreedMemory.h"
 
 namespace {
 // Smooth light and colour with edges and grain, as a photograph has.

@@ -17,6 +17,7 @@
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/user/WindowPaint.h"
 #include "raster/RS32_Startup.h"
 #include "skin/data/bsSkinData.h"

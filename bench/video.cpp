@@ -20,6 +20,7 @@
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
 #include "raster/RS32_Startup.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"

@@ -8,6 +8,7 @@
 // no C++ object, and a failure comes out here as the progress record's Aborting flag or as
 // EIEJpegException, never as a jump across C++ frames.
 #include "imaging/core/hyiedefs.h"
+#include "platform/classes/JpegScanLimits.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Types.h"
 
@@ -72,13 +73,9 @@ Integer JpegStreamLength(TStream* Stream);
 void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 
 // The text of a message code of the codec's classic list ("Corrupted" outside it), or of
-// JpegScanBoundCode.
+// JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
+// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises.
 const char* JpegMessageText(Integer Code);
-// The reader's own code, past the classic list, for data refused by the scan bound (a
-// progressive file that passes over its picture far more often than any encoder writes): the
-// read aborts and reports it as its last message (JpegWarningCode); the step-by-step
-// decompression raises it.
-constexpr Integer JpegScanBoundCode = 1000;
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----
 // Thin wrappers of the codec's calls on a decompressor record; a codec error raises

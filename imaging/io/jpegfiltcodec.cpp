@@ -208,6 +208,7 @@ void JpegStreamSource(j_decompress_ptr Info, TStream* Stream, bool* Aborting) {
   Source->Pub.next_input_byte = nullptr;
   Source->Pub.bytes_in_buffer = 0;
   Source->Stream = Stream;
+  Source->Start = Stream != nullptr ? Stream->GetPosition() : 0;
   Source->Aborting = Aborting;
   Source->CallerFill = nullptr;
   Source->StartOfFile = true;
@@ -237,6 +238,20 @@ void JpegFreeStreamDestination(j_compress_ptr Info) {
   Info->dest = nullptr;
 }
 
+namespace {
+// The scans of the stream source's data, walked ahead from its start; nothing for a caller's own
+// source, whose data comes piece by piece.
+TJpegScanPlan SourceScanPlan(j_decompress_ptr Info) {
+  const JpegSourceManager* Source = SourceOf(Info);
+  if (Source == nullptr || Source->CallerFill != nullptr || Source->Stream == nullptr) return {};
+  const Int64 Position = Source->Stream->GetPosition();
+  Source->Stream->SetPosition(Source->Start);
+  const TJpegScanPlan Plan = JpegReadScanPlan(Source->Stream);
+  Source->Stream->SetPosition(Position);
+  return Plan;
+}
+}  // namespace
+
 // ---- Steps: each owns no C++ object, so the codec's jump back skips nothing ----
 
 bool JpegStepCreateDecompress(j_decompress_ptr Info) {
@@ -257,8 +272,9 @@ bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarke
 }
 
 bool JpegStepStartDecompress(j_decompress_ptr Info) {
+  const TJpegScanPlan Plan = SourceScanPlan(Info);
   if (setjmp(ErrorsOf(Common(Info))->Jump)) return false;
-  JpegInstallScanBound(Info, ErrorsOf(Common(Info))->ScanBound);
+  JpegInstallScanBound(Info, ErrorsOf(Common(Info))->ScanBound, Plan);
   jpeg_start_decompress(Info);
   return true;
 }

@@ -45,6 +45,7 @@ Integer JpegClassicCode(Integer CodecCode);
 struct JpegSourceManager {
   jpeg_source_mgr Pub;
   TStream* Stream;
+  Int64 Start;  // the stream position the data starts at, for the scan plan
   bool StartOfFile;
   bool EndSupplied;  // the data has ended and an end marker stood in
   bool* Aborting;
@@ -74,7 +75,8 @@ bool JpegStepCreateDecompress(j_decompress_ptr Info);
 // codec's answer.
 bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarkers,
                         Integer* Result = nullptr);
-// Under the scan bound (JpegScanBound.h): a file past it fails with JpegScanBoundCode.
+// Under the scan bound (JpegScanBound.h): a file past it fails with JpegScanBoundCode, before any
+// scan is decoded when the stream source's data can be walked ahead.
 bool JpegStepStartDecompress(j_decompress_ptr Info);
 // Reads up to Count rows; *Read receives how many came.
 bool JpegStepReadRows(j_decompress_ptr Info, JSAMPARRAY Rows, JDIMENSION Count, JDIMENSION* Read);

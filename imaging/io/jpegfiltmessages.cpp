@@ -269,10 +269,8 @@ constexpr std::array<Integer, 124> CodecCodes = {
 
 }  // namespace
 
-static_assert(JpegScanBoundCode == JpegScanBoundMessage);
-
 Integer JpegClassicCode(Integer CodecCode) {
-  if (CodecCode == JpegScanBoundMessage) return JpegScanBoundCode;
+  if (CodecCode == JpegScanBoundCode) return JpegScanBoundCode;
   for (size_t I = 0; I < CodecCodes.size(); ++I)
     if (CodecCodes[I] == CodecCode) return static_cast<Integer>(I);
   return -1;  // a message of the codec's own, without a classic text

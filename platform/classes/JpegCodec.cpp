@@ -13,6 +13,7 @@
 #include "platform/gdi/Palettes.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Format.h"
+#include "platform/system/Streams.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE as macros.
 #include <jerror.h>
@@ -72,9 +73,9 @@ bool ReadHeaderStep(TDecoder* D, const Byte* Data, std::size_t Size) {
   return true;
 }
 
-bool StartStep(TDecoder* D) {
+bool StartStep(TDecoder* D, const TJpegScanPlan* Plan) {
   if (setjmp(D->Err.Jump)) return false;
-  JpegInstallScanBound(&D->C, D->Bound);
+  JpegInstallScanBound(&D->C, D->Bound, *Plan);
   jpeg_start_decompress(&D->C);
   return true;
 }
@@ -229,7 +230,9 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
   CheckClaimedSize(C, Size);
   // libjpeg's own buffers (a progressive image keeps every coefficient) stay bounded too.
   C.mem->max_memory_to_use = MaxJpegWorkBytes;
-  if (!StartStep(&D)) {
+  TReadOnlyMemoryStream Stream(Data, static_cast<Int64>(Size));
+  const TJpegScanPlan Plan = JpegReadScanPlan(&Stream);
+  if (!StartStep(&D, &Plan)) {
     if (C.err->msg_code == JERR_NO_BACKING_STORE) RaiseJpegError("image too large for memory");
     RaiseJpegError(D.Err.Message);
   }

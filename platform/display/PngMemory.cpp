@@ -14,15 +14,6 @@ namespace {
 
 constexpr png_uint_32 MaxSide = 16384;
 
-// The clipboard's bytes as a stream, without a copy.
-class TBytesStream : public TCustomMemoryStream {
- public:
-  explicit TBytesStream(const std::string& Bytes) {
-    SetPointer(const_cast<char*>(Bytes.data()), static_cast<Int64>(Bytes.size()));
-  }
-  Integer Write(const void*, Integer) override { return 0; }
-};
-
 void WriteBytes(png_structp Png, png_bytep Data, png_size_t Count) {
   static_cast<std::string*>(png_get_io_ptr(Png))->append(reinterpret_cast<const char*>(Data), Count);
 }
@@ -115,7 +106,7 @@ std::string EncodePng(const TDesktopImage& Image) {
 }
 
 bool DecodePng(const std::string& Bytes, TDesktopImage& Image) {
-  TBytesStream Stream(Bytes);
+  TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<Int64>(Bytes.size()));
   return DecodePng(&Stream, Image);
 }
 

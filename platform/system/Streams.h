@@ -126,6 +126,13 @@ class TCustomMemoryStream : public TStream {
   Int64 FPosition = 0;
 };
 
+// A stream over a caller's bytes, which it neither copies nor frees; it writes nothing.
+class TReadOnlyMemoryStream : public TCustomMemoryStream {
+ public:
+  TReadOnlyMemoryStream(const void* Data, Int64 Size) { SetPointer(const_cast<void*>(Data), Size); }
+  Integer Write(const void*, Integer) override { return 0; }
+};
+
 // A memory stream that owns and grows its block. Writing beyond the end extends the stream;
 // a gap left by seeking beyond the end reads as zeros.
 class TMemoryStream : public TCustomMemoryStream {

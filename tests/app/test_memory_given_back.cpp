@@ -2,7 +2,10 @@
 // the system when it ends, beyond a small reserve: one picture that took a gigabyte to decode
 // does not leave the process at its peak.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include "app/Functions.h"
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/JPEGImage.h"
+#include "platform/system/FreedMemory.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/UnderSanitizer.h"
@@ -85,6 +90,57 @@ TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
   EXPECT_GE(Child.Result, 0);
   EXPECT_LT(Child.Result, 300);
   RecordProperty("KeptMB", Child.Result);
+}
+
+long MinorFaults() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_minflt;
+}
+
+// After the gigabyte load, the memory given back is what lies beyond the reserve, once: each
+// later load of a medium picture finds its memory in the heap, as before, and faults in no more
+// pages than it did then. Giving back every free page, and again at each later load because the
+// heap still counted them as free, made each such load fault its pages in anew.
+TEST(MemoryGivenBack, LoadsAfterALargeOneFaultInNoMorePagesThanBefore) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  const std::vector<Byte> Claiming = Jpeg2000OfNoData(8000, 8000);
+  const std::string Large = ProcessTempPath("faults-claiming.j2k"),
+                    Medium = ProcessTempPath("faults-medium.jpg");
+  std::ofstream(Large, std::ios::binary)
+      .write(reinterpret_cast<const char*>(Claiming.data()), static_cast<std::streamsize>(Claiming.size()));
+  {
+    TBitmap Picture;
+    Picture.SetPixelFormat(pf24bit);
+    Picture.SetSize(2400, 1800);
+    for (Integer Y = 0; Y < 1800; ++Y) {
+      Byte* Row = static_cast<Byte*>(Picture.GetScanLine(Y));
+      for (Integer X = 0; X < 3 * 2400; ++X) Row[X] = static_cast<Byte>(X * 7 + Y * 3);
+    }
+    TJPEGImage Jpeg;
+    Jpeg.Assign(&Picture);
+    Jpeg.SaveToFile(Medium);
+  }
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    KeepPictureMemory();
+    TBitmap Picture;
+    const auto FaultsOfMediumLoad = [&] {
+      const long Before = MinorFaults();
+      if (!LoadPictureFile(Medium, &Picture) || Picture.GetWidth() != 2400) return -100000L;
+      return MinorFaults() - Before;
+    };
+    // The first load takes its memory from the system; the next find it in the heap.
+    FaultsOfMediumLoad();
+    long Warm = 0;
+    for (int I = 0; I < 3; ++I) Warm = std::max(Warm, FaultsOfMediumLoad());
+    if (!LoadPictureFile(Large, &Picture) || Picture.GetWidth() != 8000) return -1;
+    long After = 0;
+    for (int I = 0; I < 4; ++I) After = std::max(After, FaultsOfMediumLoad());
+    return static_cast<int>(std::clamp(After - Warm, -100000L, 100000L));
+  });
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_GT(Child.PeakGrowthKB, int64_t{700} << 10);
+  EXPECT_LE(Child.Result, 0) << "pages faulted in by a load after the large one, beyond those before";
 }
 
 }  // namespace

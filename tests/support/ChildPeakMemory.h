@@ -80,6 +80,14 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call, unsi
   return Peak;
 }
 
+// RunInChildMeasuringPeak with the child's processor time ended after CpuSeconds (the system
+// ends it then): a call that takes longer does not finish.
+inline TChildPeak RunInChildWithinProcessorTime(unsigned CpuSeconds, const std::function<int()>& Call,
+                                                unsigned LimitSeconds = 120) {
+  return RunInChildMeasuringPeak([&] { return LowerLimit(RLIMIT_CPU, CpuSeconds) ? Call() : -1; },
+                                 LimitSeconds);
+}
+
 // Whether a child's address space can be capped: the address sanitizer's shadow memory takes
 // all of it.
 constexpr bool AddressSpaceCapUsable = !UnderAddressSanitizer;

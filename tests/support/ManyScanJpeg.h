@@ -3,7 +3,8 @@
 // first scan, then refinement scans, each coding every block as end-of-band runs (a few bytes a
 // scan, a pass over every coefficient block). The picture is one grey component of zero
 // coefficients (mid grey), or with Colour three of them, the first sampled 4 x 4 and the scans
-// over the second: each such scan covers an eighteenth of the frame's blocks.
+// over the second: each such scan covers an eighteenth of the frame's blocks; or as many
+// components as asked, each at full size.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,6 +92,22 @@ inline std::string Stream(int Width, int Height, int Scans, bool Colour = false)
   const int Component = Colour ? 2 : 1;
   Jpeg += Scan(Component, 0, 1, Blocks);
   for (int S = 1; S < Scans; ++S) Jpeg += Scan(Component, 1, 0, Blocks);
+  return Jpeg + Bytes({0xFF, 0xD9});
+}
+
+// Width x Height of Components components (four: CMYK), each at full size, passed over Passes
+// times: every component's first scan, then its refinements, component after component, so that
+// each scan covers a component's share of the frame's blocks.
+inline std::string FullFrameStream(int Width, int Height, int Components, int Passes) {
+  std::string Jpeg = Bytes({0xFF, 0xD8});
+  Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
+  std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, Components});
+  for (int C = 1; C <= Components; ++C) Frame += Bytes({C, 0x11, 0});
+  Jpeg += Segment(0xC2, Frame);
+  Jpeg += AcTable();
+  const int64_t Blocks = int64_t{(Width + 7) / 8} * ((Height + 7) / 8);
+  for (int S = 0; S < Passes * Components; ++S)
+    Jpeg += S < Components ? Scan(S + 1, 0, 1, Blocks) : Scan(S % Components + 1, 1, 0, Blocks);
   return Jpeg + Bytes({0xFF, 0xD9});
 }
 

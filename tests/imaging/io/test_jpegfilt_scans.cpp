@@ -14,6 +14,7 @@
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/ManyScanJpeg.h"
+#include "tests/support/ProgressiveJpegFixtures.h"
 
 using namespace jpegtest;
 
@@ -48,6 +49,28 @@ TEST(JpegFilterScans, ThousandsOfRefinementScansAreRefusedNamingTheBound) {
     EXPECT_LT(Peak.PeakGrowthKB, int64_t{2} * Side * Side / 1024 + 64 * 1024);
   }
   EXPECT_STREQ(JpegMessageText(JpegScanBoundCode), "JPEG data has more scans than its picture allows");
+}
+
+// Files of some 45 KB over a frame of 10000 x 10000 that pass 64 times over its blocks in CMYK
+// (256 scans) or RGB, or 65 times in CMYK: each took 22 to 46 s and up to 1.1 GB to load, or to be
+// refused after 64 passes. Each is refused before its scans are decoded or its coefficients
+// held, in a fraction of a second.
+TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
+  struct TCase {
+    int Components, Passes;
+  };
+  for (const TCase C : {TCase{4, 64}, TCase{3, 64}, TCase{4, 65}}) {
+    SCOPED_TRACE(testing::Message() << C.Components << " components, " << C.Passes << " passes");
+    const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes);
+    ASSERT_LT(Jpeg.size(), 50000u);
+    const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
+      TIOParamsVals Params;
+      return RefusedByTheBound(Decode(Jpeg, Params), Params) ? 1 : 0;
+    });
+    ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+    EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
+    EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
+  }
 }
 
 // The bound's two edges: a grey picture takes as many scans as passes are allowed over its
@@ -178,6 +201,39 @@ TEST(JpegFilterScans, ProgressiveFilesOfTheDebianToolsDecodeAsDjpegDoes) {
         Different += P.rgbtRed != static_cast<Byte>(Theirs[At]) ||
                      P.rgbtGreen != static_cast<Byte>(Theirs[At + 1]) ||
                      P.rgbtBlue != static_cast<Byte>(Theirs[At + 2]);
+      }
+    EXPECT_EQ(Different, 0);
+  }
+}
+
+// The same tools' files checked in (tests/data/jpeg/make-progressive.sh), with ImageMagick's line
+// interlace, CMYK, a script in the style of the smallest-file encoders and scripts of 64 scans up
+// to 64 passes over the picture: each decodes whole, to djpeg's pixels but for CMYK.
+TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
+  for (const auto& F : progressivejpeg::Fixtures) {
+    SCOPED_TRACE(F.Name);
+    const std::string Path = progressivejpeg::Path(F.Name);
+    int Channels = 0;
+    const std::string Theirs = progressivejpeg::DjpegSamples(Path, Channels);
+    if (Theirs.empty()) GTEST_SKIP() << "djpeg is missing";
+    const std::string Jpeg = progressivejpeg::ReadFile(Path);
+    EXPECT_EQ(Scans(Jpeg).size(), static_cast<size_t>(F.Scans));
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Jpeg, Params);
+    ASSERT_FALSE(Result.Aborting);
+    EXPECT_EQ(Params.JpegWarningTotal, 0);
+    EXPECT_EQ(Result.Rows, 43);
+    ASSERT_EQ(Theirs.size(), size_t{61} * 43 * Channels);
+    // The filter turns CMYK into colour its own way (through a profile where one is at hand).
+    if (F.Cmyk) continue;
+    Integer Different = 0;
+    for (Integer Y = 0; Y < 43; ++Y)
+      for (Integer X = 0; X < 61; ++X) {
+        const TIERGBTriple P = Result.Bitmap->GetPixel24(X, Y);
+        const auto Sample = [&](int Channel) {
+          return static_cast<Byte>(Theirs[(static_cast<size_t>(Y) * 61 + X) * Channels + Channel % Channels]);
+        };
+        Different += P.rgbtRed != Sample(0) || P.rgbtGreen != Sample(1) || P.rgbtBlue != Sample(2);
       }
     EXPECT_EQ(Different, 0);
   }

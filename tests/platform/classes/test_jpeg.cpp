@@ -5,8 +5,12 @@
 #include "ClassesTestUtil.h"
 #include "platform/classes/JPEGImage.h"
 #include "platform/classes/JpegScanBound.h"
+#include "platform/classes/JpegScanPlan.h"
 #include "platform/system/Format.h"
+#include "platform/system/Streams.h"
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ManyScanJpeg.h"
+#include "tests/support/ProgressiveJpegFixtures.h"
 
 #include <jpeglib.h>  // after the platform headers (it defines TRUE and FALSE)
 
@@ -341,4 +345,99 @@ TEST(Jpeg, ScansPastTheBoundAreRefusedWithTheirReason) {
   B.Assign(&J);
   EXPECT_EQ(B.GetWidth(), 64);
   EXPECT_EQ(PixelAt(B, 37, 21), RGB(128, 128, 128));
+}
+
+namespace {
+TJpegScanPlan PlanOf(const std::string& Jpeg) {
+  TReadOnlyMemoryStream Stream(Jpeg.data(), static_cast<Int64>(Jpeg.size()));
+  return JpegReadScanPlan(&Stream);
+}
+}  // namespace
+
+// The bound read ahead from the scans' headers, at its edges: as many passes as allowed over a
+// small grey frame and one more; as many scans as allowed over a small component of a colour
+// frame (an eighteenth of its blocks) and one more; and over a CMYK frame of four million blocks,
+// as many passes as the budget of blocks holds (32) and one more.
+TEST(Jpeg, TheScanPlanMeetsTheBoundAtItsEdges) {
+  struct TCase {
+    std::string Jpeg;
+    Int64 Scans;
+    bool Past;
+  };
+  const TCase Cases[] = {
+      {manyscan::Stream(96, 64, JpegMaxPassesPerBlock), JpegMaxPassesPerBlock, false},
+      {manyscan::Stream(96, 64, JpegMaxPassesPerBlock + 1), JpegMaxPassesPerBlock + 1, true},
+      {manyscan::Stream(96, 64, JpegMaxScans, true), JpegMaxScans, false},
+      {manyscan::Stream(96, 64, JpegMaxScans + 1, true), JpegMaxScans + 1, true},
+      {manyscan::FullFrameStream(8192, 8192, 4, 32), 128, false},
+      {manyscan::FullFrameStream(8192, 8192, 4, 33), 129, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Scans);
+    const TJpegScanPlan Plan = PlanOf(C.Jpeg);
+    EXPECT_TRUE(Plan.Read);
+    EXPECT_EQ(Plan.Scans, C.Scans);
+    EXPECT_EQ(Plan.PastBound(), C.Past);
+  }
+  const TJpegScanPlan Budget = PlanOf(manyscan::FullFrameStream(8192, 8192, 4, 32));
+  EXPECT_EQ(Budget.FrameBlocks, Int64{4} << 20);
+  EXPECT_EQ(Budget.Blocks, JpegMaxScanBlocks);
+}
+
+// Files of some 45 KB over a frame of 10000 x 10000 that pass 64 times over its blocks in CMYK
+// (256 scans) or RGB, or 65 times in CMYK: each took 22 to 46 s and up to 1.1 GB to decode, or to
+// be refused after 64 passes. Each is refused before its scans are decoded or its coefficients
+// held, in a fraction of a second.
+TEST(Jpeg, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
+  struct TCase {
+    int Components, Passes;
+  };
+  for (const TCase C : {TCase{4, 64}, TCase{3, 64}, TCase{4, 65}}) {
+    SCOPED_TRACE(testing::Message() << C.Components << " components, " << C.Passes << " passes");
+    const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes);
+    ASSERT_LT(Jpeg.size(), 50000u);
+    const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
+      TJPEGImage J;
+      LoadBytes(J, std::vector<Byte>(Jpeg.begin(), Jpeg.end()));
+      try {
+        J.DIBNeeded();
+        return 2;
+      } catch (const EInvalidGraphic& E) {
+        return E.GetMessage() == std::string("JPEG error: ") + JpegScanBoundText ? 1 : 0;
+      }
+    });
+    ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+    EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
+    EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
+  }
+}
+
+// Progressive files as the Debian tools write them decode as djpeg decodes them, up to a grey
+// script of 64 scans (64 passes over the picture).
+TEST(Jpeg, ProgressiveFilesOfTheToolsDecodeAsDjpegDoes) {
+  for (const auto& F : progressivejpeg::Fixtures) {
+    SCOPED_TRACE(F.Name);
+    const std::string Path = progressivejpeg::Path(F.Name);
+    int Channels = 0;
+    const std::string Theirs = progressivejpeg::DjpegSamples(Path, Channels);
+    if (Theirs.empty()) GTEST_SKIP() << "djpeg is missing";
+    const std::string Bytes = progressivejpeg::ReadFile(Path);
+    TJPEGImage J;
+    LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
+    TBitmap Ours;
+    Ours.Assign(&J);
+    ASSERT_EQ(Ours.GetWidth(), 61);
+    ASSERT_EQ(Ours.GetHeight(), 43);
+    ASSERT_EQ(Theirs.size(), size_t{61} * 43 * Channels);
+    Integer Different = 0;
+    for (Integer Y = 0; Y < 43; ++Y)
+      for (Integer X = 0; X < 61; ++X) {
+        const COLORREF P = PixelAt(Ours, X, Y);
+        const auto Sample = [&](int Channel) {
+          return static_cast<Byte>(Theirs[(static_cast<size_t>(Y) * 61 + X) * Channels + Channel % Channels]);
+        };
+        Different += GetRValue(P) != Sample(0) || GetGValue(P) != Sample(1) || GetBValue(P) != Sample(2);
+      }
+    EXPECT_EQ(Different, 0);
+  }
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The work a JPEG file's scans ask for, read from its marker segments ahead of the decoding, so
+// that a file past the scan bound (JpegScanLimits.h) is refused before any of its scans is
+// decoded rather than after the passes the bound allows.
+#include <array>
+
+#include "platform/system/Types.h"
+
+class TStream;
+
+// A frame's size and the sampling of its components, as its header gives them.
+struct TJpegFrameShape {
+  static constexpr Integer MaxComponents = 10;  // as many as the codec takes
+  Int64 Width = 0, Height = 0;
+  Integer Components = 0;
+  std::array<Integer, MaxComponents> Ids{}, H{}, V{};
+
+  // The component of an identifier, or -1.
+  Integer IndexOf(Integer Id) const;
+  // The blocks a scan of the component alone decodes.
+  Int64 ComponentBlocks(Integer Index) const;
+  // The frame's blocks in whole MCUs, as an interleaved scan of every component decodes them
+  // (padding blocks too): no scan decodes more.
+  Int64 FrameBlocks() const;
+  // The blocks a scan of Count components (frame indices) decodes: a component's own blocks
+  // alone, or whole MCUs when it interleaves several.
+  Int64 ScanBlocks(const Integer* Indices, Integer Count) const;
+};
+
+struct TJpegScanPlan {
+  bool Read = false;  // a progressive frame and the scans after it were read
+  Int64 FrameBlocks = 0;
+  Int64 Scans = 0;
+  Int64 Blocks = 0;  // of every scan read, summed
+  bool PastBound() const;
+};
+
+// The scans of the JPEG data at the stream position, up to its end-of-image marker or the
+// end of the stream; the walk stops at the first scan past the bound, and at anything the
+// codec would refuse (what was counted then stands). A sequential frame is not walked: its scans
+// code every block in bits of their own, so their work is bounded by the data. The position is
+// restored.
+TJpegScanPlan JpegReadScanPlan(TStream* Stream);
