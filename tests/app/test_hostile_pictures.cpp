@@ -268,7 +268,7 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
     Cases.push_back(
         {"dcmtk's deflated file",
          {std::istreambuf_iterator<char>(In), {}},
-         "The DICOM picture is coded in transfer syntax 1.2.840.10008.1.2.1.99, which cannot be read."});
+         DicomDeflatedRefusal});
   }
   for (const TDicomRefusal& C : Cases) {
     SCOPED_TRACE(C.Name);
