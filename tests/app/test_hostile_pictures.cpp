@@ -266,9 +266,7 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
     const std::string Deflated = ConvertDicom("dcmconv", "+td", Native, Folder / "deflated.dcm");
     std::ifstream In(Deflated, std::ios::binary);
     Cases.push_back(
-        {"dcmtk's deflated file",
-         {std::istreambuf_iterator<char>(In), {}},
-         DicomDeflatedRefusal});
+        {"dcmtk's deflated file", {std::istreambuf_iterator<char>(In), {}}, DicomDeflatedRefusal});
   }
   for (const TDicomRefusal& C : Cases) {
     SCOPED_TRACE(C.Name);
