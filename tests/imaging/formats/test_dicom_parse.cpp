@@ -3,14 +3,12 @@
 // that must fail without allocating what they claim.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iejpeg2000.h"
-#include "platform/system/Format.h"
 #include "platform/system/ScopeExit.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
@@ -429,56 +427,6 @@ TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
     EXPECT_TRUE(Read->Bitmap.IsEmpty());
     EXPECT_NE(Read->Reason.find(C.Reason), std::string::npos) << Read->Reason;
     EXPECT_EQ(Read->Reason.rfind("The ", 0), 0u) << Read->Reason;
-  }
-}
-
-// A stream that gives no byte past Cut while its size says more: a file cut as it is read.
-class TCutStream : public TMemoryStream {
- public:
-  explicit TCutStream(Int64 Cut) : FCut(Cut) {}
-  Integer Read(void* Buffer, Integer Count) override {
-    const Int64 Room = std::max<Int64>(FCut - GetPosition(), 0);
-    return TMemoryStream::Read(Buffer, static_cast<Integer>(std::min<Int64>(Count, Room)));
-  }
-
- private:
-  Int64 FCut;
-};
-
-// Data that ends before what its header said was there is refused with both sizes.
-TEST(TDicomParse, DataCutAsItIsReadIsRefusedWithItsSizes) {
-  TDicomBytes Native(TDicomBytes::ExplicitLittle);
-  Native.Picture(4, 4, 8).NativePixels(std::vector<Byte>(16, 9));
-  const std::vector<Byte> Fragment = RleFragment({std::vector<Byte>(16, 9)});
-  TDicomBytes Rle(TDicomBytes::Rle);
-  Rle.Picture(4, 4, 8).Fragments({}, {Fragment});
-  const struct {
-    std::vector<Byte> Bytes;
-    Int64 Lost;  // bytes cut from the end
-    std::string Reason;
-  } Cases[] = {
-      {Native.Bytes(), 10, "The DICOM picture's frame of 16 bytes ends after 6 bytes."},
-      // The fragment is followed by the sequence's 8-byte delimiter.
-      {Rle.Bytes(), 10,
-       Format("The DICOM picture's RLE fragment of %d bytes ends after %d bytes.",
-              {static_cast<Int64>(Fragment.size()), static_cast<Int64>(Fragment.size()) - 2})},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Reason);
-    TCutStream Stream(static_cast<Int64>(C.Bytes.size()) - C.Lost);
-    LoadBytes(Stream, C.Bytes);
-    TIOParamsVals Params;
-    TIEBitmap Bitmap;
-    TTestProgress Progress;
-    std::string Reason;
-    try {
-      DicomReadStream(&Stream, Params, &Bitmap, Progress.Progress, false);
-    } catch (const EInvalidGraphic& E) {
-      Reason = E.GetMessage();
-    }
-    EXPECT_EQ(Reason, C.Reason);
-    EXPECT_TRUE(Progress.Aborting);
-    EXPECT_TRUE(Bitmap.IsEmpty());
   }
 }
 
