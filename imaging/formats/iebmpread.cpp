@@ -143,7 +143,8 @@ Cardinal ShiftDown(Cardinal Value, Integer N) {
   return N >= 0 ? Value >> N : Value << -N;
 }
 
-// The sample Mask selects from Pixel in 8 bits, shifted as the 16-bit fields are.
+// The sample Mask selects from Pixel in 8 bits: a narrower field shifted up (its low bits 0), a
+// wider one down.
 Byte MaskedSample(Cardinal Pixel, Cardinal Mask) {
   if (Mask == 0) return 0;
   return static_cast<Byte>(ShiftDown((Pixel & Mask) >> std::countr_zero(Mask), IEBitMaskWidth(Mask) - 8));
@@ -154,7 +155,6 @@ struct TRowDecoder {
   const TBmpLayout& L;
   bool Native;
   std::array<TIERGBTriple, 256> Palette{};  // the file's palette, black past its end
-  Integer ShiftR = 0, ShiftG = 0, ShiftB = 0;
   TIEMask* Alpha = nullptr;
   bool AlphaAllZero = true;
   bool AlphaAllFull = true;
@@ -165,21 +165,19 @@ struct TRowDecoder {
   TRowDecoder(const TBmpLayout& Layout, bool NativeFormat, const std::vector<TIERGBTriple>& Map)
       : L(Layout), Native(NativeFormat) {
     std::copy_n(Map.begin(), std::min<size_t>(Map.size(), 256), Palette.begin());
-    const Integer WR = IEBitMaskWidth(L.Masks[0]), WG = IEBitMaskWidth(L.Masks[1]),
-                  WB = IEBitMaskWidth(L.Masks[2]);
-    ShiftR = WR + WG + WB - 8;
-    ShiftG = WG + WB - 8;
-    ShiftB = 8 - WB;
     if (L.BitCount == 32 && L.Compression == 3) {
       AlphaBits = L.AlphaMask & ~(L.Masks[0] | L.Masks[1] | L.Masks[2]);
       Fields32 = L.Masks != std::array<Cardinal, 3>{0xFF0000, 0xFF00, 0xFF} || AlphaBits != 0xFF000000;
     }
   }
 
-  void DecodeFields32(const Byte* Src, TIERGBTriple* Rgb, Byte* A) {
+  // Each channel where its mask says, in pixels of Bytes bytes; alpha only of 32-bit fields.
+  template <Integer Bytes>
+  void DecodeFields(const Byte* Src, TIERGBTriple* Rgb, Byte* A) {
     for (Integer X = 0; X < L.Width; ++X) {
-      const Cardinal P = IELoadLE32(Src + 4 * X);
+      const Cardinal P = Bytes == 2 ? LE16(Src + 2 * X) : IELoadLE32(Src + 4 * X);
       Rgb[X] = {MaskedSample(P, L.Masks[2]), MaskedSample(P, L.Masks[1]), MaskedSample(P, L.Masks[0])};
+      if constexpr (Bytes == 2) continue;
       const Byte Opacity = AlphaBits != 0 ? MaskedSample(P, AlphaBits) : 255;
       AlphaAllZero &= Opacity == 0;
       AlphaAllFull &= Opacity == 255;
@@ -208,17 +206,12 @@ struct TRowDecoder {
           for (Integer X = 0; X < W; ++X) Rgb[X] = Palette[Src[X]];
         break;
       case 16:
-        for (Integer X = 0; X < W; ++X) {
-          const Cardinal P = LE16(Src + 2 * X);
-          Rgb[X].rgbtRed = static_cast<Byte>(ShiftDown(P & L.Masks[0], ShiftR));
-          Rgb[X].rgbtGreen = static_cast<Byte>(ShiftDown(P & L.Masks[1], ShiftG));
-          Rgb[X].rgbtBlue = static_cast<Byte>(ShiftDown((P & 0xFF) & (L.Masks[2] & 0xFF), -ShiftB));
-        }
+        DecodeFields<2>(Src, Rgb, nullptr);
         break;
       case 32: {
         Byte* A = Alpha ? Alpha->GetScanline(BitmapRow) : nullptr;
         if (Fields32) {
-          DecodeFields32(Src, Rgb, A);
+          DecodeFields<4>(Src, Rgb, A);
           break;
         }
         for (Integer X = 0; X < W; ++X) {

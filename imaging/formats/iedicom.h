@@ -10,11 +10,13 @@
 // the stream before anything is allocated, and a picture that cannot be read sets the abort
 // flag. A frame refused for what its header or fragment says (a frame missing or cut short, a
 // fragment whose picture is not the header's, RLE segments missing or outside their fragment, a
-// palette without its tables, a transfer syntax or sample layout this reader does not decode, a
-// deflated data set among them) also raises EInvalidGraphic naming the reason, and hands back no
-// picture; damaged coded data only sets the flag. Files: iedicomread.cpp (elements),
-// iedicompixels.cpp (frames and native data), iedicomrle.cpp, iedicomlossless.cpp,
-// iedicomwindow.cpp, iedicomvr.cpp, iedicomrefusals.cpp (the reasons).
+// palette without its tables, a transfer syntax, JPEG process or sample layout this reader does
+// not decode, a deflated data set, a damaged lossless frame, a picture past the resource limits)
+// also raises EInvalidGraphic naming the reason, and hands back no picture; so does a file that
+// is empty, not DICOM, or without a picture. Damaged JPEG and JPEG 2000 data only sets the flag,
+// with what its decoder made of it. Files: iedicomread.cpp (elements), iedicompixels.cpp (frames
+// and native data), iedicomrle.cpp, iedicomlossless.cpp, iedicomjpegcoding.cpp (which JPEG
+// process), iedicomwindow.cpp, iedicomvr.cpp, iedicomrefusals.cpp (the reasons).
 #include <string_view>
 #include <vector>
 

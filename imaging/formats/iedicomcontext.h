@@ -38,6 +38,7 @@ struct TDICOMContext {
   Double RescaleIntercept = 0;
   Double RescaleSlope = 1;
   Int64 PixelDataLength = -1;  // the pixel data element's length; -1 undefined
+  std::string PixelDataVR;     // the pixel data element's VR, as the file gives it
 };
 
 // The frame of the parameters' image index from the stream position (the first byte of the
@@ -54,6 +55,11 @@ void DicomFinishGrey8(TDICOMContext& C);
 void DicomRowProgress(TDICOMContext& C, Integer Row);
 // RLE fragment of Length bytes at the stream position.
 void DicomReadRLE(TDICOMContext& C, Int64 Length);
+// Length bytes of the frame's data (What: "RLE fragment", ...) from the stream position; data
+// that ends before them is refused.
+std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* What);
+// Allocates the work bitmap as the header's picture; one past the resource limits is refused.
+void DicomAllocate(TDICOMContext& C, TIEPixelFormat Format);
 // A colour sample of 9 to 16 stored bits stretched to 0..65535 (truncated, as dcmtk shows it).
 class TDicomColour16 {
  public:
@@ -64,6 +70,23 @@ class TDicomColour16 {
   Cardinal FMax;
 };
 
+// The JPEG process of a fragment, from its frame header (iedicomjpegcoding.cpp).
+struct TDicomJpegCoding {
+  Byte Marker = 0;  // the start-of-frame marker, C0 to CF
+  Integer Precision = 0;
+  Integer Width = 0;
+  Integer Height = 0;
+  Integer Components = 0;
+};
+// False when no frame header comes before the first scan.
+bool DicomJpegCodingOf(const std::vector<Byte>& Data, TDicomJpegCoding& Coding);
+// The lossless process this reader decodes (SOF3).
+bool DicomJpegIsLossless(const TDicomJpegCoding& Coding);
+// 8-bit sequential or progressive frames, which the JPEG library reads.
+bool DicomJpegLibraryReads(const TDicomJpegCoding& Coding);
+// "12-bit JPEG", "lossless JPEG", "hierarchical JPEG", ...
+std::string DicomJpegCodingName(const TDicomJpegCoding& Coding);
+
 // Refusals (iedicomrefusals.cpp): a frame refused for what its header or fragment says, before
 // any of it was decoded, sets the abort flag and raises EInvalidGraphic with the reason.
 [[noreturn]] void DicomRefuse(TDICOMContext& C, const std::string& Reason);
@@ -71,8 +94,14 @@ class TDicomColour16 {
 [[noreturn]] void DicomRefuseLayout(TDICOMContext& C);
 // A header without rows or columns.
 [[noreturn]] void DicomRefuseSize(TDICOMContext& C);
-// A transfer syntax this reader does not decode.
+// A transfer syntax this reader does not decode, named in words where it has a name.
 [[noreturn]] void DicomRefuseSyntax(TDICOMContext& C);
+// A frame coded as Coding ("12-bit JPEG", ...), which no decoder at hand reads.
+[[noreturn]] void DicomRefuseCoding(TDICOMContext& C, const std::string& Coding);
+// The frame of index Frame is not in the file, whole.
+[[noreturn]] void DicomRefuseMissingFrame(TDICOMContext& C, Integer Frame);
+// A picture past the resource limits.
+[[noreturn]] void DicomRefuseLimits(TDICOMContext& C);
 // "1 sample", "3 samples".
 std::string DicomCounted(Int64 Count, const char* Noun);
 // "W x H pixels of N samples", for refusals that weigh a fragment against the header.

@@ -104,20 +104,30 @@ Int64 NativeFrameBytes(const TDICOMContext& C) {
   return Pixels * C.SamplesPerPixel * C.BytesPerSample;
 }
 
-std::vector<Byte> ReadBlock(TDICOMContext& C, Int64 Length) {
-  std::vector<Byte> Data(static_cast<size_t>(Length));
-  if (C.Stream->Read(Data.data(), static_cast<Integer>(Length)) != Length) Data.clear();
-  return Data;
+// Big-endian words come with each pair of bytes swapped: samples wider than a byte, and bytes
+// given as words (OW; dcmtk writes 8-bit samples so), which a byte stream (OB) is not.
+bool SwappedWords(const TDICOMContext& C) {
+  return !C.LittleEndian && (C.BitsAllocated > 8 || C.PixelDataVR == "OW");
 }
 
-bool AllocateOrAbort(TDICOMContext& C, TIEPixelFormat Format) {
-  if (IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) return true;
-  IESetAborting(C.Progress);
-  return false;
+// The native frame of index Frame, whose bytes start at the stream position, in little-endian
+// order.
+std::vector<Byte> ReadNativeFrame(TDICOMContext& C, Integer Frame) {
+  const Int64 FrameBytes = NativeFrameBytes(C);
+  if (!SwappedWords(C)) return DicomReadBlock(C, FrameBytes, "frame");
+  // Whole words: a frame of an odd size starts or ends within one.
+  const Int64 Begin = static_cast<Int64>(Frame) * FrameBytes;
+  const Int64 Lead = Begin % 2;
+  C.Stream->Seek(-Lead, soCurrent);
+  std::vector<Byte> Words = DicomReadBlock(C, (Lead + FrameBytes + 1) / 2 * 2, "frame");
+  for (size_t I = 0; I + 1 < Words.size(); I += 2) std::swap(Words[I], Words[I + 1]);
+  Words.erase(Words.begin(), Words.begin() + Lead);
+  Words.resize(static_cast<size_t>(FrameBytes));
+  return Words;
 }
 
 void ReadPacked12(TDICOMContext& C, const Byte* Data) {
-  if (!AllocateOrAbort(C, ie16g)) return;
+  DicomAllocate(C, ie16g);
   Integer Index = 0;  // pixel index in the frame
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     Word* Row = static_cast<Word*>(C.Bitmap->GetScanline(Y));
@@ -133,14 +143,11 @@ void ReadPacked12(TDICOMContext& C, const Byte* Data) {
 
 void ReadNative16(TDICOMContext& C, const Byte* Data) {
   const bool Palette = DicomIsPaletteColor(C);
-  if (!AllocateOrAbort(C, Palette ? ieRGB48 : ie16g)) return;
-  const Integer Hi = C.LittleEndian ? 1 : 0;
+  DicomAllocate(C, Palette ? ieRGB48 : ie16g);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     const Byte* Src = Data + static_cast<Int64>(Y) * C.Columns * 2;
     Word* Row = static_cast<Word*>(C.Bitmap->GetScanline(Y));
-    const auto Sample = [&](Integer X) {
-      return static_cast<Word>(Src[2 * X + Hi] << 8 | Src[2 * X + 1 - Hi]);
-    };
+    const auto Sample = [&](Integer X) { return static_cast<Word>(Src[2 * X + 1] << 8 | Src[2 * X]); };
     if (Palette) {
       for (Integer X = 0; X < C.Columns; ++X) {
         const Word V = Sample(X);
@@ -158,8 +165,8 @@ void ReadNative16(TDICOMContext& C, const Byte* Data) {
 
 void ReadNative8(TDICOMContext& C, const Byte* Data) {
   const bool Palette = DicomIsPaletteColor(C);
-  if (!AllocateOrAbort(C, Palette ? ie24RGB : ie8g)) return;
-  const Integer Step = C.BytesPerSample;  // 2: the second byte of a 16-bit sample is skipped
+  DicomAllocate(C, Palette ? ie24RGB : ie8g);
+  const Integer Step = C.BytesPerSample;  // 2: the high byte of a 16-bit sample is skipped
   const Integer Shift = 8 - std::clamp(C.BitsStored, 0, 8);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     const Byte* Src = Data + static_cast<Int64>(Y) * C.Columns * Step;
@@ -190,7 +197,7 @@ TRgbSteps RgbSteps(const TDICOMContext& C) {
 }
 
 void ReadNativeRGB(TDICOMContext& C, const Byte* Data) {
-  if (!AllocateOrAbort(C, ie24RGB)) return;
+  DicomAllocate(C, ie24RGB);
   const Integer Shift = 8 - std::clamp(C.BitsStored, 0, 8);
   const auto [PixelStep, SampleStep] = RgbSteps(C);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
@@ -207,9 +214,8 @@ void ReadNativeRGB(TDICOMContext& C, const Byte* Data) {
 
 // Three samples of 9 to 16 bits: ieRGB48, each sample stretched from its stored range.
 void ReadNativeRGB16(TDICOMContext& C, const Byte* Data) {
-  if (!AllocateOrAbort(C, ieRGB48)) return;
+  DicomAllocate(C, ieRGB48);
   const TDicomColour16 Stretch(C.BitsStored);
-  const Integer Hi = C.LittleEndian ? 1 : 0;
   const auto [PixelStep, SampleStep] = RgbSteps(C);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     Word* Row = static_cast<Word*>(C.Bitmap->GetScanline(Y));
@@ -217,7 +223,7 @@ void ReadNativeRGB16(TDICOMContext& C, const Byte* Data) {
     for (Integer X = 0; X < C.Columns; ++X, Red += PixelStep)
       for (Integer S = 0; S < 3; ++S) {
         const Byte* P = Data + 2 * (Red + S * SampleStep);
-        Row[3 * X + S] = Stretch(P[Hi] << 8 | P[1 - Hi]);
+        Row[3 * X + S] = Stretch(P[1] << 8 | P[0]);
       }
     DicomRowProgress(C, Y);
   }
@@ -227,12 +233,8 @@ bool HasPalette(const TDICOMContext& C) {
   return !C.LutRed.empty() && !C.LutGreen.empty() && !C.LutBlue.empty();
 }
 
-void ReadNative(TDICOMContext& C) {
-  std::vector<Byte> Data = ReadBlock(C, NativeFrameBytes(C));
-  if (Data.empty()) {
-    IESetAborting(C.Progress);
-    return;
-  }
+void ReadNative(TDICOMContext& C, Integer Frame) {
+  const std::vector<Byte> Data = ReadNativeFrame(C, Frame);
   // A palette picture without its three tables cannot be coloured.
   const bool PaletteOk = !DicomIsPaletteColor(C) || HasPalette(C);
   if (C.SamplesPerPixel == 1 && IsPacked12(C))
@@ -253,11 +255,10 @@ void ReadNative(TDICOMContext& C) {
 // The fragment of Length bytes (0: up to the end of the stream) in memory.
 std::vector<Byte> ReadFragment(TDICOMContext& C, Int64 Length) {
   if (Length == 0) Length = C.StreamSize - C.Stream->GetPosition();
-  return Length > 0 ? ReadBlock(C, Length) : std::vector<Byte>();
+  return DicomReadBlock(C, Length, "fragment");
 }
 
-void ReadJpeg(TDICOMContext& C, Int64 Length) {
-  std::vector<Byte> Data = ReadFragment(C, Length);
+void ReadJpeg(TDICOMContext& C, const std::vector<Byte>& Data) {
   TIEMemStream Memory(Data.data(), static_cast<Int64>(Data.size()));
   // The header's rows and columns are the picture: a fragment claiming another frame would be
   // decoded at its own claim (a picture of one pixel became one of 10000 x 10000).
@@ -297,27 +298,31 @@ void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
   DicomFinishGrey8(C);
 }
 
-void ReadLosslessJpeg(TDICOMContext& C, Int64 Length) {
-  std::vector<Byte> Data = ReadFragment(C, Length);
+void ReadLosslessJpeg(TDICOMContext& C, const std::vector<Byte>& Data, const TDicomJpegCoding& Coding) {
+  if (Coding.Components != C.SamplesPerPixel)
+    DicomRefuse(
+        C, Format("The DICOM picture's lossless JPEG fragment is of %s a pixel, where its header says %s.",
+                  {DicomCounted(Coding.Components, "sample"), DicomCounted(C.SamplesPerPixel, "sample")}));
+  if (Coding.Components != 1 && Coding.Components != 3) DicomRefuseLayout(C);
+  if (!IEPictureWithinLimits(Coding.Width, Coding.Height, 16 * Coding.Components)) DicomRefuseLimits(C);
   TLosslessJpegImage Image;
-  if (Data.empty() ||
-      !LosslessJpegDecode(Data.data(), static_cast<Integer>(Data.size()), Image, C.Progress)) {
-    IESetAborting(C.Progress);
-    return;
-  }
-  if (Image.Components != C.SamplesPerPixel || (Image.Components == 3 && Image.Precision > 8))
-    DicomRefuse(C,
-                Format("The DICOM picture's lossless JPEG fragment is of %s of %s, where its header says %s.",
-                       {DicomCounted(Image.Components, "sample"), DicomCounted(Image.Precision, "bit"),
-                        DicomCounted(C.SamplesPerPixel, "sample")}));
+  if (!LosslessJpegDecode(Data.data(), static_cast<Integer>(Data.size()), Image, C.Progress))
+    DicomRefuse(C, Format("The DICOM picture's lossless JPEG fragment of %s is damaged.",
+                          {DicomCounted(static_cast<Int64>(Data.size()), "byte")}));
   C.Columns = Image.Width;
   C.Rows = Image.Height;
   const bool Deep = Image.Precision > 8;
-  if (!AllocateOrAbort(C, Image.Components == 3 ? ie24RGB : Deep ? ie16g : ie8g)) return;
+  const bool Colour = Image.Components == 3;
+  DicomAllocate(C, Colour ? (Deep ? ieRGB48 : ie24RGB) : Deep ? ie16g : ie8g);
+  // Deep colour as native: each sample stretched from its stored range.
+  const TDicomColour16 Stretch(C.BitsStored >= 9 && C.BitsStored <= 16 ? C.BitsStored : Image.Precision);
   const Word* Src = Image.Samples.data();
   for (Integer Y = 0; Y < Image.Height; ++Y) {
     void* Row = C.Bitmap->GetScanline(Y);
-    if (Image.Components == 3) {
+    if (Colour && Deep) {
+      Word* Out = static_cast<Word*>(Row);
+      for (Integer I = 0; I < 3 * Image.Width; ++I) Out[I] = Stretch(*Src++);
+    } else if (Colour) {
       Byte* Out = static_cast<Byte*>(Row);
       for (Integer X = 0; X < Image.Width; ++X, Src += 3) {
         Out[3 * X] = static_cast<Byte>(Src[2]);
@@ -332,7 +337,23 @@ void ReadLosslessJpeg(TDICOMContext& C, Int64 Length) {
       for (Integer X = 0; X < Image.Width; ++X) Out[X] = static_cast<Byte>(*Src++);
     }
   }
-  if (Image.Components == 1) Deep ? DicomFinishGrey16(C) : DicomFinishGrey8(C);
+  if (!Colour) Deep ? DicomFinishGrey16(C) : DicomFinishGrey8(C);
+}
+
+// A JPEG fragment goes to the decoder of its frame's process, whatever the transfer syntax says
+// it is; a process neither decoder reads is refused by name. A fragment without a frame header
+// goes to the decoder of its syntax.
+void ReadJpegFragment(TDICOMContext& C, Int64 Length, bool LosslessSyntax) {
+  const std::vector<Byte> Data = ReadFragment(C, Length);
+  TDicomJpegCoding Coding;
+  if (!DicomJpegCodingOf(Data, Coding)) {
+    if (!LosslessSyntax) return ReadJpeg(C, Data);
+    DicomRefuse(C, Format("The DICOM picture's lossless JPEG fragment of %s has no frame header.",
+                          {DicomCounted(static_cast<Int64>(Data.size()), "byte")}));
+  }
+  if (DicomJpegIsLossless(Coding)) return ReadLosslessJpeg(C, Data, Coding);
+  if (DicomJpegLibraryReads(Coding)) return ReadJpeg(C, Data);
+  DicomRefuseCoding(C, DicomJpegCodingName(Coding));
 }
 
 }  // namespace
@@ -361,6 +382,22 @@ void DicomFinishGrey8(TDICOMContext& C) {
   DicomInvertMonochrome1(C.Bitmap, C.Photometric, 1);
 }
 
+std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* What) {
+  if (Length <= 0) DicomRefuse(C, Format("The DICOM picture's %s is empty.", {What}));
+  const Int64 Left = std::max<Int64>(C.StreamSize - C.Stream->GetPosition(), 0);
+  std::vector<Byte> Data(static_cast<size_t>(std::min(Length, Left)));
+  const Integer Got =
+      Data.empty() ? 0 : std::max(C.Stream->Read(Data.data(), static_cast<Integer>(Data.size())), 0);
+  if (Got < Length)
+    DicomRefuse(C, Format("The DICOM picture's %s of %s ends after %s.",
+                          {What, DicomCounted(Length, "byte"), DicomCounted(Got, "byte")}));
+  return Data;
+}
+
+void DicomAllocate(TDICOMContext& C, TIEPixelFormat Format) {
+  if (!IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) DicomRefuseLimits(C);
+}
+
 void DicomRowProgress(TDICOMContext& C, Integer Row) {
   const Integer Percent = C.Rows > 0 ? static_cast<Integer>(static_cast<Int64>(Row) * 100 / C.Rows) : 0;
   if (Percent == C.Progress.Counter2) return;
@@ -375,10 +412,7 @@ void DicomReadPixels(TDICOMContext& C) {
   C.Progress.Counter2 = -1;
   Int64 Length = 0;
   const bool Encapsulated = PeekItemTag(S);
-  const auto RefuseMissing = [&] {
-    DicomRefuse(
-        C, Format("The DICOM picture's frame %d is missing or runs past the end of the file.", {Frame + 1}));
-  };
+  const auto RefuseMissing = [&] { DicomRefuseMissingFrame(C, Frame); };
   if (Encapsulated) {
     if (!LocateFragment(C, Frame, Length)) RefuseMissing();
   } else if (Coding == TDicomCoding::Native) {
@@ -396,13 +430,11 @@ void DicomReadPixels(TDICOMContext& C) {
   if (Length > C.StreamSize - S->GetPosition()) RefuseMissing();
   switch (Coding) {
     case TDicomCoding::Jpeg:
-      ReadJpeg(C, Length);
+    case TDicomCoding::LosslessJpeg:
+      ReadJpegFragment(C, Length, Coding == TDicomCoding::LosslessJpeg);
       break;
     case TDicomCoding::Jpeg2000:
       ReadJpeg2000(C, Length);
-      break;
-    case TDicomCoding::LosslessJpeg:
-      ReadLosslessJpeg(C, Length);
       break;
     case TDicomCoding::Rle:
       DicomReadRLE(C, Length);
@@ -410,7 +442,7 @@ void DicomReadPixels(TDICOMContext& C) {
     case TDicomCoding::Native:
       // Encapsulated data of a syntax this reader does not decode is not native data.
       if (Encapsulated) DicomRefuseSyntax(C);
-      ReadNative(C);
+      ReadNative(C, Frame);
       break;
     case TDicomCoding::Unsupported:
       DicomRefuseSyntax(C);

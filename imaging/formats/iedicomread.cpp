@@ -98,13 +98,17 @@ class TDicomParser {
   void ReadValue(const TDicomElement& E);
   // Length: the bytes of Data read, fewer than the element claims where the stream ends.
   void Interpret(const TDicomElement& E, const Byte* Data, Integer Length, Integer Number);
-  void ReadPicture(Int64 Position, Int64 Length);
+  void ReadPicture(Int64 Position, Int64 Length, const std::string& VR);
   bool AtDeflatedDataSet(Int64 Start, Word Group) const;
+  [[noreturn]] void RefuseWithoutPicture();
 
   TDICOMContext& C;
   bool FPreview;
   Int64 FMetaEnd = -1;  // where the file meta group's length says the data set starts
   bool FPixelsFound = false;
+  bool FMarked = false;       // "DICM" after the preamble
+  bool FElementRead = false;  // a whole element header, the first of which is FKnownFirst
+  bool FKnownFirst = false;   // an element of the data dictionary
   Int64 FJpegPosition = -1;
   Int64 FJpegLength = -1;
 };
@@ -258,10 +262,11 @@ void SetPictureParams(TDICOMContext& C) {
   C.BytesPerSample = std::max((C.BitsAllocated + 7) / 8, (C.BitsStored + 7) / 8);
 }
 
-void TDicomParser::ReadPicture(Int64 Position, Int64 Length) {
+void TDicomParser::ReadPicture(Int64 Position, Int64 Length, const std::string& VR) {
   FPixelsFound = true;
   C.Stream->SetPosition(Position);
   C.PixelDataLength = Length;
+  C.PixelDataVR = VR;
   SetPictureParams(C);
   if (!FPreview && C.Bitmap) DicomReadPixels(C);
 }
@@ -273,15 +278,27 @@ bool TDicomParser::AtDeflatedDataSet(Int64 Start, Word Group) const {
   return FMetaEnd >= 0 ? Start >= FMetaEnd : Group != 2;
 }
 
+void TDicomParser::RefuseWithoutPicture() {
+  if (C.StreamSize == 0) DicomRefuse(C, "The file is empty.");
+  // A data set without the preamble is DICOM when it starts with an element the dictionary knows.
+  if (!FMarked && !FKnownFirst)
+    DicomRefuse(
+        C, "The file is not a DICOM file: it has no \"DICM\" mark and does not start with DICOM elements.");
+  DicomRefuse(C, "The DICOM file holds no picture.");
+}
+
 void TDicomParser::Run() {
   TStream* S = C.Stream;
   std::array<Byte, 4> Magic{};
   S->SetPosition(DicomPreambleSize);
-  if (!ReadExact(S, Magic.data(), 4) || std::memcmp(Magic.data(), "DICM", 4) != 0) S->SetPosition(0);
+  FMarked = ReadExact(S, Magic.data(), 4) && std::memcmp(Magic.data(), "DICM", 4) == 0;
+  if (!FMarked) S->SetPosition(0);
   TDicomElement E;
   while (!IEIsAborting(C.Progress) && S->GetPosition() < C.StreamSize) {
     const Int64 Start = S->GetPosition();
     const bool HeaderRead = ReadHeader(E);
+    if (HeaderRead && !FElementRead) FKnownFirst = DicomLookupVR(E.Group, E.Element) != "xs";
+    FElementRead |= HeaderRead;
     // Deflated bytes need not even make a whole header.
     if (AtDeflatedDataSet(Start, HeaderRead ? E.Group : 0)) {
       if (!FPreview && C.Bitmap) DicomRefuseSyntax(C);
@@ -295,7 +312,7 @@ void TDicomParser::Run() {
                         Peek[2] == 0xFF && Peek[3] == 0xE0;
       S->SetPosition(Position);
       if (!Jpeg) {
-        ReadPicture(Position, E.Length);
+        ReadPicture(Position, E.Length, E.VR);
         break;
       }
       // A JPEG stream written straight into the element: read once the other elements are known.
@@ -305,9 +322,9 @@ void TDicomParser::Run() {
     ReadValue(E);
   }
   if (!FPixelsFound && FJpegPosition >= 0 && !IEIsAborting(C.Progress))
-    ReadPicture(FJpegPosition, FJpegLength);
+    ReadPicture(FJpegPosition, FJpegLength, "OB");
   // A load that found no picture must not look like success.
-  if (!FPixelsFound && !FPreview && C.Bitmap) IESetAborting(C.Progress);
+  if (!FPixelsFound && !FPreview && C.Bitmap && !IEIsAborting(C.Progress)) RefuseWithoutPicture();
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ class TRleFragment {
 // refusal says which is not.
 void CheckSegments(TDICOMContext& C, const TRleFragment& Fragment, Integer Count, Int64 Length) {
   if (Fragment.GetCount() < Count)
-    DicomRefuse(C, Format("The DICOM picture's RLE fragment has %s, where its header's %s need %d.",
-                          {DicomCounted(Fragment.GetCount(), "segment"), DicomHeaderPicture(C), Count}));
+    DicomRefuse(C, Format("The DICOM picture's RLE fragment has %s, where its header's %s need %s.",
+                          {DicomCounted(Fragment.GetCount(), "segment"), DicomHeaderPicture(C),
+                           DicomCounted(Count, "segment")}));
   for (Integer I = 0; I < Count; ++I)
     if (!Fragment.Within(I))
       DicomRefuse(C, Format("The DICOM picture's RLE segment %d lies outside its fragment of %s.",
@@ -100,8 +101,8 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   const Int64 Pixels = static_cast<Int64>(C.Columns) * C.Rows;
   if (Pixels <= 0) DicomRefuseSize(C);
   if (Length < RleHeaderSize)
-    DicomRefuse(C, Format("The DICOM picture's RLE fragment is of %s, shorter than its header of %d.",
-                          {DicomCounted(Length, "byte"), RleHeaderSize}));
+    DicomRefuse(C, Format("The DICOM picture's RLE fragment is of %s, shorter than its header of %s.",
+                          {DicomCounted(Length, "byte"), DicomCounted(RleHeaderSize, "byte")}));
   if (IEClaimExceedsData(Pixels, 1, Length, RleMostBytesPerByte))
     DicomRefuse(C, Format("The DICOM picture's RLE fragment of %s cannot hold the %s its header says.",
                           {DicomCounted(Length, "byte"), DicomHeaderPicture(C)}));
@@ -127,15 +128,8 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   else
     DicomRefuseLayout(C);
   // The planes are as large as the picture: the limits come before either.
-  if (!IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format])) {
-    IESetAborting(C.Progress);
-    return;
-  }
-  std::vector<Byte> Data(static_cast<size_t>(Length));
-  if (C.Stream->Read(Data.data(), static_cast<Integer>(Length)) != Length) {
-    IESetAborting(C.Progress);
-    return;
-  }
+  if (!IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format])) DicomRefuseLimits(C);
+  const std::vector<Byte> Data = DicomReadBlock(C, Length, "RLE fragment");
   const TRleFragment Fragment(Data, Pixels);
   const Integer Segments = C.SamplesPerPixel * Step;
   CheckSegments(C, Fragment, Segments, Length);
@@ -143,10 +137,7 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   std::vector<Byte> Planes[RleMostPlanes];
   for (Integer I = 0; I < Segments; ++I)
     if (Wide || I % Step == Step - 1) Planes[I] = Fragment.Plane(I);
-  if (!IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) {
-    IESetAborting(C.Progress);
-    return;
-  }
+  DicomAllocate(C, Format);
   const TDicomColour16 Stretch(Layout == Rgb16 ? C.BitsStored : 16);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
     const size_t First = static_cast<size_t>(Y) * C.Columns;

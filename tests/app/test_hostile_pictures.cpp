@@ -266,9 +266,7 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
     const std::string Deflated = ConvertDicom("dcmconv", "+td", Native, Folder / "deflated.dcm");
     std::ifstream In(Deflated, std::ios::binary);
     Cases.push_back(
-        {"dcmtk's deflated file",
-         {std::istreambuf_iterator<char>(In), {}},
-         "The DICOM picture is coded in transfer syntax 1.2.840.10008.1.2.1.99, which cannot be read."});
+        {"dcmtk's deflated file", {std::istreambuf_iterator<char>(In), {}}, DicomDeflatedRefusal});
   }
   for (const TDicomRefusal& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -37,7 +37,8 @@ struct TDicomSource {
   Integer PixelRepresentation = 0;
   Integer PlanarConfiguration = 0;
   std::string Photometric = "MONOCHROME2";
-  std::string Extra;  // further dump lines
+  std::string Extra;    // further dump lines
+  std::string PixelVR;  // empty: OW for samples of more than 8 bits, else OB
   std::vector<Byte> Pixels;
 
   void SetWords(const std::vector<Integer>& Samples) {
@@ -77,7 +78,11 @@ inline std::string MakeDicom(const TDicomFolder& Folder, const std::string& Name
   Dump << "(0028,0010) US " << S.Rows << "\n(0028,0011) US " << S.Columns << "\n"
        << "(0028,0100) US " << S.BitsAllocated << "\n(0028,0101) US " << S.BitsStored << "\n"
        << "(0028,0102) US " << S.BitsStored - 1 << "\n(0028,0103) US " << S.PixelRepresentation << "\n"
-       << S.Extra << "(7fe0,0010) " << (S.BitsAllocated > 8 ? "OW" : "OB") << " =" << Raw << "\n";
+       << S.Extra << "(7fe0,0010) "
+       << (!S.PixelVR.empty()    ? S.PixelVR
+           : S.BitsAllocated > 8 ? "OW"
+                                 : "OB")
+       << " =" << Raw << "\n";
   const std::string DumpFile = Folder / (Name + ".dump");
   std::ofstream(DumpFile) << Dump.str();
   const std::string Out = Folder / Name;
@@ -313,6 +318,9 @@ struct TDicomRefusal {
   std::string Reason;
 };
 
+inline const std::string DicomDeflatedRefusal =
+    "The DICOM file is deflated, which cannot be read. dcmtk's \"dcmconv +te\" can write it uncompressed.";
+
 // The layouts of 4 x 4 frames refused with a reason of their own, built by hand: what no tool
 // writes (RLE fragments that disagree with their header, a palette without its tables, a header
 // without columns) and a deflated data set (which dcmtk writes too).
@@ -342,8 +350,7 @@ inline std::vector<TDicomRefusal> DicomRefusals() {
        "The DICOM picture has 1 sample of 32 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
       {"no columns", Native(0, 8, "MONOCHROME2", false),
        "The DICOM picture's header says it is 0 x 4 pixels."},
-      {"deflated", Deflated.Bytes(),
-       "The DICOM picture is coded in transfer syntax 1.2.840.10008.1.2.1.99, which cannot be read."},
+      {"deflated", Deflated.Bytes(), DicomDeflatedRefusal},
       {"palette without tables", Native(4, 8, "PALETTE COLOR", false), NoTables},
       {"palette with its red table only", Native(4, 8, "PALETTE COLOR", true),
        "The DICOM picture is in \"PALETTE COLOR\", but its green and blue palette tables are missing."},
@@ -351,11 +358,11 @@ inline std::vector<TDicomRefusal> DicomRefusals() {
        "The DICOM picture has 2 samples of 8 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
       {"RLE, one segment for RGB", Rle(3, "RGB", RleFragment({Plane})),
        "The DICOM picture's RLE fragment has 1 segment, where its header's 4 x 4 pixels of 3 samples need "
-       "3."},
+       "3 segments."},
       {"RLE, a segment past the fragment", Rle(1, "MONOCHROME2", SegmentPastTheEnd),
        "The DICOM picture's RLE segment 1 lies outside its fragment of 81 bytes."},
       {"RLE, a fragment shorter than its header", Rle(1, "MONOCHROME2", {1, 0, 0, 0, 64, 0, 0, 0, 1, 2}),
-       "The DICOM picture's RLE fragment is of 10 bytes, shorter than its header of 64."},
+       "The DICOM picture's RLE fragment is of 10 bytes, shorter than its header of 64 bytes."},
       {"RLE, palette without tables", Rle(1, "PALETTE COLOR", RleFragment({Plane})), NoTables},
   };
 }

@@ -2,7 +2,9 @@
 // bit count and compression, and ImageMagick as the outside reader and writer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -261,6 +263,49 @@ TEST(BmpRead, ThirtyTwoBitFieldsTakeEachChannelFromItsMask) {
     EXPECT_EQ(R.Bitmap.GetPixel24(1, 0), C.Colour);
     ASSERT_EQ(R.Alpha != nullptr, C.Alpha >= 0);
     if (R.Alpha) EXPECT_EQ(R.Alpha->GetScanline(0)[1], C.Alpha);
+  }
+}
+
+// 16-bit bit fields from ImageMagick (RGB565, RGB555, ARGB4444) and repacked by hand (blue in
+// the high bits, fields with gaps between them; see make-bitfields16.sh) decode as ImageMagick
+// decodes them. ImageMagick repeats a field's top bits in the low bits it widens to; this reader
+// leaves those bits 0, so each channel's own bits are compared.
+TEST(BmpRead, SixteenBitFieldsTakeEachChannelFromItsMask) {
+  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick (Debian package imagemagick) is not installed";
+  struct TCase {
+    const char* File;
+    std::array<Integer, 3> Bits;  // of red, green and blue
+  };
+  const TCase Cases[] = {
+      {"bitfields16_rgb565_magick.bmp", {5, 6, 5}},
+      {"bitfields16_rgb555_magick.bmp", {5, 5, 5}},
+      {"bitfields16_argb4444_magick.bmp", {4, 4, 4}},
+      {"bitfields16_bgr565.bmp", {5, 6, 5}},
+      {"bitfields16_gaps.bmp", {4, 4, 5}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Path = TestDataPath(std::string("fuzz/bmp/") + C.File);
+    TBmpRead R;
+    R.Load(ReadFileBytes(Path));
+    ASSERT_FALSE(R.P.Aborting);
+    const std::string Theirs = ShellOutput("convert '" + Path + "' -alpha off -depth 8 rgb:-");
+    const Integer W = R.Bitmap.GetWidth(), H = R.Bitmap.GetHeight();
+    ASSERT_EQ(Theirs.size(), static_cast<size_t>(W) * H * 3);
+    Integer Wrong = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        const TIERGBTriple P = R.Bitmap.GetPixel24(X, Y);
+        const Byte Ours[3] = {P.rgbtRed, P.rgbtGreen, P.rgbtBlue};
+        for (Integer Ch = 0; Ch < 3; ++Ch) {
+          const Byte Top = static_cast<Byte>(0xFF << (8 - C.Bits[Ch]));
+          const Byte Magick = static_cast<Byte>(Theirs[static_cast<size_t>((Y * W + X) * 3 + Ch)]);
+          if (Ours[Ch] != (Magick & Top) && Wrong++ < 3)
+            ADD_FAILURE() << X << "," << Y << " channel " << Ch << ": " << Integer(Ours[Ch]) << " against "
+                          << Integer(Magick);
+        }
+      }
+    EXPECT_EQ(Wrong, 0);
   }
 }
 

@@ -101,6 +101,7 @@ struct TEmptyCase {
   const char* Name;  // the file's name: its extension chooses the reader by file
   std::function<std::vector<Byte>()> Make;
   TRoute Route;
+  const char* Reason = "";  // what a reader that says why raises
 };
 
 TEST_F(TBrokenFileTest, LoadThatYieldsNoPictureFails) {
@@ -118,18 +119,28 @@ TEST_F(TBrokenFileTest, LoadThatYieldsNoPictureFails) {
       {"GIF screen and frame of width 0", "w0.gif", Patched("gif/photo.gif", {{6, Pixel}, {218, Pixel}}),
        TRoute::File},
       {"DICOM without pixel data", "np.dcm",
-       CutBefore("fuzz/dicom/grey12-implicit.dcm", std::string("\xE0\x7F\x10\x00", 4)), TRoute::File},
+       CutBefore("fuzz/dicom/grey12-implicit.dcm", std::string("\xE0\x7F\x10\x00", 4)), TRoute::File,
+       "The DICOM file holds no picture."},
       {"PNM of width 0", "w0.ppm", Text("P6\n0 4\n255\n"), TRoute::File},
   };
   for (const TEmptyCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     TZezudIdIO IO(nullptr);
-    Load(IO, Case.Name, Case.Make(), Case.Route);
+    const auto LoadSaying = [&] {
+      std::string Said;
+      try {
+        Load(IO, Case.Name, Case.Make(), Case.Route);
+      } catch (const EInvalidGraphic& E) {
+        Said = E.GetMessage();
+      }
+      EXPECT_EQ(Said, Case.Reason);
+    };
+    LoadSaying();
     EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
     EXPECT_TRUE(IO.GetAborting());
     // A picture loaded before does not make the load a success.
     IO.GetIEBitmap()->Allocate(3, 2, ie24RGB);
-    Load(IO, Case.Name, Case.Make(), Case.Route);
+    LoadSaying();
     EXPECT_TRUE(IO.GetAborting());
   }
 }

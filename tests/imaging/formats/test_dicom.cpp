@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/imaging/formats/DicomTestSupport.h"
+#include "tests/support/FuzzSeeds.h"
 
 namespace {
 
@@ -64,6 +65,27 @@ TDicomSource Rgb16(Integer Planar) {
   S.PlanarConfiguration = Planar;
   S.Photometric = "RGB";
   S.SetWords(Ramp(5 * 4 * 3, 331, 4096));
+  return S;
+}
+
+// 8-bit samples given as 16-bit words (OW), as img2dcm writes them: three frames of 5 x 3, so
+// that the second starts within a word, which big-endian order swaps with the first's last byte.
+TDicomSource Grey8Words() {
+  TDicomSource S;
+  S.Columns = 5;
+  S.Rows = 3;
+  S.Frames = 3;
+  S.BitsAllocated = 8;
+  S.BitsStored = 8;
+  S.PixelVR = "OW";
+  for (const Integer V : Ramp(5 * 3 * 3, 29, 200, 20)) S.Pixels.push_back(static_cast<Byte>(V));
+  S.Pixels.push_back(0);  // words are whole
+  return S;
+}
+
+TDicomSource RgbWords() {
+  TDicomSource S = Rgb8(0);
+  S.PixelVR = "OW";
   return S;
 }
 
@@ -212,30 +234,76 @@ const TCrossCase CrossCases[] = {
     {"8 bits in 16, RLE", Grey8In16, "dcmcrle", "", "+Wm", 0, 1},
 };
 
+// dcmtk's files kept as the DICOM harness's seeds (tests/data/fuzz/dicom, written by
+// DISABLED_WriteToolSeeds from these cases): big-endian 8-bit samples, as words and as bytes, and
+// 16-bit RGB in lossless JPEG.
+struct TSeedCase {
+  const char* Seed;
+  TCrossCase Case;
+};
+const TSeedCase SeedCases[] = {
+    {"rgb8-bigendian.dcm", {"RGB as words, big-endian", RgbWords, "dcmconv", "+tb", "", 0, 0}},
+    {"grey8-words-bigendian.dcm",
+     {"8-bit grey as words, big-endian, a frame that starts within a word", Grey8Words, "dcmconv", "+tb", "",
+      1, 0}},
+    {"grey8-bytes-bigendian.dcm",
+     {"8-bit grey as bytes, big-endian", Grey8Mono2, "dcmconv", "+tb", "", 0, 0}},
+    {"grey8-in-16-bigendian.dcm", {"8 bits in 16, big-endian", Grey8In16, "dcmconv", "+tb", "", 0, 0}},
+    {"rgb16-lossless.dcm", {"RGB 16-bit, lossless JPEG", Rgb16Interleaved, "dcmcjpeg", "+e1", "+opw", 0, 0}},
+};
+
+// The file made for Case: dump2dcm's, converted by the case's tool.
+std::string MakeCaseFile(const TDicomFolder& Folder, const TCrossCase& Case) {
+  const std::string File = MakeDicom(Folder, "source.dcm", Case.Source());
+  return Case.Tool ? ConvertDicom(Case.Tool, Case.Options, File, Folder / "converted.dcm") : File;
+}
+
+// Our reader's picture and parameters of File against dcm2pnm's picture.
+void ExpectReadAsDcm2pnm(const TDicomFolder& Folder, const std::string& File, const TCrossCase& Case) {
+  const TDicomSource Source = Case.Source();
+  const auto Read = ReadDicomFile(File, Case.Frame);
+  ASSERT_FALSE(Read->Aborted) << Read->Reason;
+  // dcm2pnm of Debian's dcmtk reads no JPEG: dcmtk's own decoder unpacks those first.
+  const std::string Plain = std::string(Case.Tool ? Case.Tool : "") == "dcmcjpeg"
+                                ? ConvertDicom("dcmdjpeg", "", File, Folder / "plain.dcm")
+                                : File;
+  const TPnmPicture Theirs =
+      Dcm2pnm(Plain, std::string(Case.Dcm2pnm) + " +F " + std::to_string(Case.Frame + 1));
+  ASSERT_GT(Theirs.Width, 0);
+  EXPECT_TRUE(SamePicture(PictureSamples(Read->Bitmap), Theirs, Case.Tolerance));
+  EXPECT_EQ(Read->Params.Width, Source.Columns);
+  EXPECT_EQ(Read->Params.Height, Source.Rows);
+  EXPECT_EQ(Read->Params.ImageCount, Source.Frames);
+  EXPECT_EQ(Read->Params.BitsPerSample, Source.BitsStored);
+  EXPECT_EQ(Read->Params.SamplesPerPixel, Source.SamplesPerPixel);
+}
+
 TEST(TDicomCrossCheck, EveryTransferSyntaxReadsAsDcm2pnmShowsIt) {
   SKIP_WITHOUT_DCMTK();
   TDicomFolder Folder;
   for (const TCrossCase& Case : CrossCases) {
     SCOPED_TRACE(Case.Name);
-    const TDicomSource Source = Case.Source();
-    std::string File = MakeDicom(Folder, "source.dcm", Source);
-    if (Case.Tool) File = ConvertDicom(Case.Tool, Case.Options, File, Folder / "converted.dcm");
-    const auto Read = ReadDicomFile(File, Case.Frame);
-    ASSERT_FALSE(Read->Aborted);
-    // dcm2pnm of Debian's dcmtk reads no JPEG: dcmtk's own decoder unpacks those first.
-    const std::string Plain = std::string(Case.Tool ? Case.Tool : "") == "dcmcjpeg"
-                                  ? ConvertDicom("dcmdjpeg", "", File, Folder / "plain.dcm")
-                                  : File;
-    const TPnmPicture Theirs =
-        Dcm2pnm(Plain, std::string(Case.Dcm2pnm) + " +F " + std::to_string(Case.Frame + 1));
-    ASSERT_GT(Theirs.Width, 0);
-    EXPECT_TRUE(SamePicture(PictureSamples(Read->Bitmap), Theirs, Case.Tolerance));
-    EXPECT_EQ(Read->Params.Width, Source.Columns);
-    EXPECT_EQ(Read->Params.Height, Source.Rows);
-    EXPECT_EQ(Read->Params.ImageCount, Source.Frames);
-    EXPECT_EQ(Read->Params.BitsPerSample, Source.BitsStored);
-    EXPECT_EQ(Read->Params.SamplesPerPixel, Source.SamplesPerPixel);
+    ExpectReadAsDcm2pnm(Folder, MakeCaseFile(Folder, Case), Case);
   }
+}
+
+TEST(TDicomCrossCheck, DcmtksSeedsReadAsDcm2pnmShowsThem) {
+  SKIP_WITHOUT_DCMTK();
+  TDicomFolder Folder;
+  for (const TSeedCase& S : SeedCases) {
+    SCOPED_TRACE(S.Case.Name);
+    ExpectReadAsDcm2pnm(Folder, TestDataPath(std::string("fuzz/dicom/") + S.Seed), S.Case);
+  }
+}
+
+// Writes the seeds above, and a 12-bit JPEG (dcmcjpeg +ee), which the reader refuses by name.
+TEST(TDicomCrossCheck, DISABLED_WriteToolSeeds) {
+  SKIP_WITHOUT_DCMTK();
+  TDicomFolder Folder;
+  for (const TSeedCase& S : SeedCases)
+    WriteFuzzSeed(std::string("dicom/") + S.Seed, ReadFileBytes(MakeCaseFile(Folder, S.Case)));
+  const TCrossCase Jpeg12 = {"12-bit JPEG", Grey12, "dcmcjpeg", "+ee", "", 0, 0};
+  WriteFuzzSeed("dicom/grey12-jpeg-extended.dcm", ReadFileBytes(MakeCaseFile(Folder, Jpeg12)));
 }
 
 }  // namespace

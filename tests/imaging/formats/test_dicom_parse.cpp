@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/iejpeg2000.h"
+#include "platform/system/ScopeExit.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
@@ -354,12 +356,59 @@ TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
     F.Picture(4, 4, 8).Fragments(Table, {{1, 2, 3, 4}});
     return F.Bytes();
   };
+  const auto Lossless = [](Integer Samples, const std::vector<Byte>& Fragment) {
+    TDicomBytes F(TDicomBytes::Lossless);
+    F.Picture(4, 4, 8, Samples, 1, Samples == 1 ? "MONOCHROME2" : "RGB").Fragments({}, {Fragment});
+    return F.Bytes();
+  };
+  // A lossless frame of 4 x 4 with Components samples, whose scan has no Huffman table.
+  const auto NoTables = [](Byte Components) {
+    std::vector<Byte> J = {0xFF, 0xD8, 0xFF, 0xC3, 0, static_cast<Byte>(8 + 3 * Components),
+                           8,    0,    4,    0,    4, Components};
+    for (Byte C = 1; C <= Components; ++C) J.insert(J.end(), {C, 0x11, 0});
+    J.insert(J.end(), {0xFF, 0xDA, 0, static_cast<Byte>(6 + 2 * Components), Components});
+    for (Byte C = 1; C <= Components; ++C) J.insert(J.end(), {C, 0});
+    J.insert(J.end(), {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xD9});
+    return J;
+  };
+  const std::string Text = "Dear reader, this text file only has a DICOM name.\n";
+  TDicomBytes NoPixels(TDicomBytes::ExplicitLittle);
+  NoPixels.Picture(4, 4, 8);
+  // A data set without preamble or pixel data is DICOM all the same.
+  TDicomBytes BareNoPixels;
+  BareNoPixels.Picture(4, 4, 8);
   std::vector<TDicomRefusal> Cases = {
       {"a frame cut short", Native(1, 10), "frame 1 is missing or runs past the end of the file"},
       {"a fragment beyond the file", Encapsulated(TDicomBytes::Rle, {4000}),
        "frame 1 is missing or runs past the end of the file"},
       {"two samples a pixel", Native(2, 32), "has 2 samples of 8 bits a pixel"},
-      {"MPEG-2", Encapsulated("1.2.840.10008.1.2.4.100", {}), "transfer syntax 1.2.840.10008.1.2.4.100"},
+      {"MPEG-2", Encapsulated("1.2.840.10008.1.2.4.100", {}),
+       "The DICOM picture is coded as MPEG-2 video, which cannot be read."},
+      {"JPEG-LS", Encapsulated("1.2.840.10008.1.2.4.80", {}),
+       "The DICOM picture is coded as JPEG-LS, which cannot be read."},
+      {"HEVC", Encapsulated("1.2.840.10008.1.2.4.108", {}),
+       "The DICOM picture is coded as HEVC/H.265 video, which cannot be read."},
+      {"multi-component JPEG 2000", Encapsulated("1.2.840.10008.1.2.4.92", {}),
+       "The DICOM picture is coded as multi-component JPEG 2000, which cannot be read."},
+      {"a retired JPEG process", Encapsulated("1.2.840.10008.1.2.4.55", {}),
+       "The DICOM picture is coded as a retired JPEG process, which cannot be read."},
+      {"a syntax without a name", Encapsulated("1.2.3.4", {}),
+       "The DICOM picture is coded in transfer syntax 1.2.3.4, which cannot be read."},
+      {"dcmtk's 12-bit JPEG (dcmcjpeg +ee)",
+       ReadFileBytes(TestDataPath("fuzz/dicom/grey12-jpeg-extended.dcm")),
+       "The DICOM picture is coded as 12-bit JPEG, which cannot be read."},
+      {"a lossless frame of another sample count", Lossless(3, NoTables(1)),
+       "The DICOM picture's lossless JPEG fragment is of 1 sample a pixel, where its header says 3 samples."},
+      {"a lossless frame without its tables", Lossless(1, NoTables(1)),
+       "The DICOM picture's lossless JPEG fragment of 32 bytes is damaged."},
+      {"a lossless syntax over a hierarchical frame",
+       Lossless(1, {0xFF, 0xD8, 0xFF, 0xC7, 0, 11, 8, 0, 4, 0, 4, 1, 1, 0x11, 0}),
+       "The DICOM picture is coded as hierarchical lossless JPEG, which cannot be read."},
+      {"an empty file", {}, "The file is empty."},
+      {"a text file", std::vector<Byte>(Text.begin(), Text.end()),
+       "The file is not a DICOM file: it has no \"DICM\" mark and does not start with DICOM elements."},
+      {"no pixel data", NoPixels.Bytes(), "The DICOM file holds no picture."},
+      {"no preamble and no pixel data", BareNoPixels.Bytes(), "The DICOM file holds no picture."},
   };
   for (const TDicomRefusal& R : DicomRefusals()) Cases.push_back(R);
   for (const auto& C : Cases) {
@@ -377,7 +426,31 @@ TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
     EXPECT_TRUE(Progress.Aborting);
     EXPECT_TRUE(Read->Bitmap.IsEmpty());
     EXPECT_NE(Read->Reason.find(C.Reason), std::string::npos) << Read->Reason;
-    EXPECT_EQ(Read->Reason.rfind("The DICOM picture", 0), 0u) << Read->Reason;
+    EXPECT_EQ(Read->Reason.rfind("The ", 0), 0u) << Read->Reason;
+  }
+}
+
+// A picture past the resource limits is refused with the picture's size, whichever reader meets
+// it: native, RLE or lossless JPEG.
+TEST(TDicomParse, APicturePastTheLimitsIsRefusedWithItsSize) {
+  const TIEResourceLimits Old = IEGetResourceLimits();
+  const auto Restore = ScopeExit([&] { IESetResourceLimits(Old); });
+  TIEResourceLimits Small = Old;
+  Small.MaxPixels = 10;
+  IESetResourceLimits(Small);
+  TDicomBytes Native(TDicomBytes::ExplicitLittle);
+  Native.Picture(4, 4, 8).NativePixels(std::vector<Byte>(16, 9));
+  TDicomBytes Rle(TDicomBytes::Rle);
+  Rle.Picture(4, 4, 8).Fragments({}, {RleFragment({std::vector<Byte>(16, 9)})});
+  const std::vector<std::vector<Byte>> Files = {
+      Native.Bytes(), Rle.Bytes(), ReadFileBytes(TestDataPath("fuzz/dicom/grey12-lossless.dcm"))};
+  const std::string Sizes[] = {"4 x 4", "4 x 4", "4 x 3"};
+  for (size_t I = 0; I < Files.size(); ++I) {
+    SCOPED_TRACE(I);
+    const auto Read = ReadDicomBytes(Files[I]);
+    EXPECT_TRUE(Read->Aborted);
+    EXPECT_EQ(Read->Reason,
+              "The DICOM picture of " + Sizes[I] + " pixels of 1 sample is larger than the limits allow.");
   }
 }
 
