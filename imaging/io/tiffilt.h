@@ -32,6 +32,7 @@ class TIEBitmap;
 class TIEMask;
 class TIEMetaParams;
 class TStream;
+class TTiffYCbCrConversion;
 
 // ---------------------------------------------------------------------------------------------
 // Directory and tag access (tiffiltdir*.cpp)
@@ -137,6 +138,12 @@ struct TTIFFVars {
   std::string Software;
   std::string Artist;
   std::array<Integer, 2> YCbCrSubSampling{2, 2};
+  // YCbCrCoefficients (529) and ReferenceBlackWhite (532) as single values, as the tags'
+  // rationals are taken; the defaults when absent (black 0 and white 255, chroma around 128).
+  std::array<Single, 3> YCbCrCoefficients{0.299F, 0.587F, 0.114F};
+  std::array<Single, 6> ReferenceBlackWhite{0, 255, 128, 255, 128, 255};
+  // Made from the two by the row conversion on the page's first YCbCr row.
+  std::shared_ptr<const TTiffYCbCrConversion> YCbCrConversion;
   Integer JPEGProc = 0;
   Integer JPEGInterchangeFormat = 0;
   Integer JPEGInterchangeFormatLength = 0;

@@ -63,7 +63,9 @@ constexpr Word TagJPEGTables = 347;
 constexpr Word TagJPEGProc = 512;
 constexpr Word TagJPEGInterchangeFormat = 513;
 constexpr Word TagJPEGInterchangeFormatLength = 514;
+constexpr Word TagYCbCrCoefficients = 529;
 constexpr Word TagYCbCrSubSampling = 530;
+constexpr Word TagReferenceBlackWhite = 532;
 constexpr Word TagExifIFD = 34665;
 constexpr Word TagGpsIFD = 34853;
 
@@ -72,6 +74,7 @@ constexpr Word PhotometricBlackIsZero = 1;
 constexpr Word PhotometricRGB = 2;
 constexpr Word PhotometricPalette = 3;
 constexpr Word PhotometricCMYK = 5;
+constexpr Word PhotometricYCbCr = 6;
 constexpr Word PhotometricCIELab = 8;
 
 constexpr Word CompressionNone = 1;
@@ -219,6 +222,12 @@ bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOPa
     const Integer Value = TiffGetIntegerAt(Dir, TagYCbCrSubSampling, I, 2);
     Vars.YCbCrSubSampling[I] = Value == 0 ? 2 : Value;
   }
+  for (size_t I = 0; I < Vars.YCbCrCoefficients.size(); ++I)
+    Vars.YCbCrCoefficients[I] = static_cast<Single>(
+        TiffGetRationalAt(Dir, TagYCbCrCoefficients, static_cast<Integer>(I), Vars.YCbCrCoefficients[I]));
+  for (size_t I = 0; I < Vars.ReferenceBlackWhite.size(); ++I)
+    Vars.ReferenceBlackWhite[I] = static_cast<Single>(
+        TiffGetRationalAt(Dir, TagReferenceBlackWhite, static_cast<Integer>(I), Vars.ReferenceBlackWhite[I]));
   TiffGetIntegerArray(Dir, Vars.StripOffsets, TagStripOffsets);
   TiffGetIntegerArray(Dir, Vars.StripByteCounts, TagStripByteCounts);
   TiffGetIntegerArray(Dir, Vars.TileOffsets, TagTileOffsets);
@@ -516,6 +525,16 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     if (Thumbnail) return;
     throw EInvalidGraphic(Format("The TIFF page is compressed with %s, which cannot be read.",
                                  {CompressionName(Vars.Compression)}));
+  }
+  // Chunky JPEG data brings its own sampling and colours; the row conversion takes the other
+  // YCbCr pages of the layouts it knows.
+  const bool JpegConverts = IsOldJpegPage(Vars) || (Vars.Compression == CompressionJpeg && Vars.PlanarConfig != 2);
+  if (Vars.Photometric == PhotometricYCbCr && !JpegConverts && !TiffYCbCrLayoutKnown(Vars)) {
+    Refuse();
+    if (Thumbnail) return;
+    throw EInvalidGraphic(Format(
+        "The TIFF page's YCbCr samples (%d of %d bits, sampled %d x %d) cannot be read.",
+        {Vars.SamplesPerPixel, Vars.BitsPerSample, Vars.YCbCrSubSampling[0], Vars.YCbCrSubSampling[1]}));
   }
   if (Thumbnail && (Vars.Width > TiffThumbnailMaxSize || Vars.Height > TiffThumbnailMaxSize)) {
     Refuse();
