@@ -220,9 +220,10 @@ TJpegPiece DecodeJpegPiece(TTiffDecodeJob& Job, const Byte* Data, Integer DataLe
   // The codec refuses that for data it knows to be RGB, which it then converts itself: such a
   // strip is decoded a second time the plain way.
   Piece.RawRGB = HasTables && Vars.Photometric == PhotometricRGB && Vars.PlanarConfig != 2;
-  Piece.Failed = IEIsAborting(Job.Progress) ||
-                 JpegFrameExceeds(&Strip, HasTables ? &Tables : nullptr, FrameWidth, FrameRows);
-  for (Integer Attempt = 0; Attempt < 2 && !Piece.Failed; ++Attempt) {
+  const bool Refused = IEIsAborting(Job.Progress) ||
+                       JpegFrameExceeds(&Strip, HasTables ? &Tables : nullptr, FrameWidth, FrameRows);
+  Piece.Failed = Refused;
+  for (Integer Attempt = 0; Attempt < 2 && !Refused; ++Attempt) {
     Strip.SetPosition(0);
     Tables.SetPosition(0);
     TIELocalProgress Local;
