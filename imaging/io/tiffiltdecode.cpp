@@ -126,8 +126,8 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
     return static_cast<Int64>(PlainRowLength) * TiffSampleRows(Vars, Rows);
   };
   const Int64 MinLength = PlainLength(RowsPerStrip);
-  MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip), RowsPerStrip,
-              PlainLength);
+  MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip),
+              RowsPerStrip, PlainLength);
   Integer FirstRow = 0;
   for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height && !IEIsAborting(Job.Progress);
        ++S) {
@@ -163,10 +163,9 @@ std::vector<TTiffPiece> ReadPlanes(const TTiffDecodeJob& Job, const std::vector<
   std::vector<TTiffPiece> Planes;
   for (Integer P = 0; P < Job.Vars.SamplesPerPixel; ++P) {
     const size_t At = P * PerPlane + Index;
-    Planes.push_back(At < Offsets.size()
-                         ? ReadPiece(Job, LocatePiece(Job, Offsets, ByteCounts, At,
-                                                      PlanarPlainLength(Job.Vars, P, Rows)))
-                         : TTiffPiece());
+    Planes.push_back(At < Offsets.size() ? ReadPiece(Job, LocatePiece(Job, Offsets, ByteCounts, At,
+                                                                      PlanarPlainLength(Job.Vars, P, Rows)))
+                                         : TTiffPiece());
   }
   return Planes;
 }
@@ -229,9 +228,9 @@ bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap
 bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   // Pages no tile of which can be placed: nothing is decoded.
   const bool Planar = Vars.PlanarConfig == 2 && Vars.SamplesPerPixel > 1;
-  if ((Vars.PlanarConfig != 1 && Vars.PlanarConfig != 2) || (Planar && Vars.SamplesPerPixel > TiffMaxPlanes) ||
-      Vars.TileWidth <= 0 || Vars.TileLength <= 0 || Vars.Width <= 0 || Vars.Height <= 0 ||
-      !TileFormatPlaceable(Bitmap->GetPixelFormat())) {
+  if ((Vars.PlanarConfig != 1 && Vars.PlanarConfig != 2) ||
+      (Planar && Vars.SamplesPerPixel > TiffMaxPlanes) || Vars.TileWidth <= 0 || Vars.TileLength <= 0 ||
+      Vars.Width <= 0 || Vars.Height <= 0 || !TileFormatPlaceable(Bitmap->GetPixelFormat())) {
     IESetAborting(Progress);
     return false;
   }

@@ -13,7 +13,6 @@
 
 class TIEBitmap;
 
-
 // Compression tag values the decoders tell apart.
 constexpr Word TiffCompressionNone = 1;
 constexpr Word TiffCompressionHuffman = 2;
@@ -164,7 +163,8 @@ Integer TiffSampleRows(const TTIFFVars& Vars, Integer Rows);
 Integer TiffYCbCrBlockRowLength(const TTIFFVars& Vars, Integer Width);
 // Pixel row Sub (0 .. V - 1) of a row of blocks as Width Y, Cb, Cr triples: each block's chroma
 // repeated over its pixels.
-void TiffExpandYCbCrBlocks(const TTIFFVars& Vars, const Byte* Blocks, Integer Sub, Integer Width, Byte* Triples);
+void TiffExpandYCbCrBlocks(const TTIFFVars& Vars, const Byte* Blocks, Integer Sub, Integer Width,
+                           Byte* Triples);
 
 // Y, Cb, Cr to R, G, B by the page's YCbCrCoefficients and ReferenceBlackWhite.
 class TTiffYCbCrConversion {

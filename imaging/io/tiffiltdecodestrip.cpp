@@ -255,7 +255,8 @@ void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, 
   }
   // A layout no row conversion writes leaves every row to be cleared.
   const Integer Kept = ColumnsInPage(Vars, Column, Width);
-  const Integer Stored =
-      TiffRowsConvert(Vars, Job.Bitmap) ? DecodePlanarRows(Job, FirstRow, Rows, Width, Kept, Planes, XOffset) : 0;
+  const Integer Stored = TiffRowsConvert(Vars, Job.Bitmap)
+                             ? DecodePlanarRows(Job, FirstRow, Rows, Width, Kept, Planes, XOffset)
+                             : 0;
   TiffClearRows(Job, FirstRow + Stored, Rows - Stored, Column, Width);
 }

@@ -528,7 +528,8 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   }
   // Chunky JPEG data brings its own sampling and colours; the row conversion takes the other
   // YCbCr pages of the layouts it knows.
-  const bool JpegConverts = IsOldJpegPage(Vars) || (Vars.Compression == CompressionJpeg && Vars.PlanarConfig != 2);
+  const bool JpegConverts =
+      IsOldJpegPage(Vars) || (Vars.Compression == CompressionJpeg && Vars.PlanarConfig != 2);
   if (Vars.Photometric == PhotometricYCbCr && !JpegConverts && !TiffYCbCrLayoutKnown(Vars)) {
     Refuse();
     if (Thumbnail) return;

@@ -72,7 +72,8 @@ Integer TiffYCbCrBlockRowLength(const TTIFFVars& Vars, Integer Width) {
   return Length > INT_MAX / 4 ? 0 : static_cast<Integer>(Length);
 }
 
-void TiffExpandYCbCrBlocks(const TTIFFVars& Vars, const Byte* Blocks, Integer Sub, Integer Width, Byte* Triples) {
+void TiffExpandYCbCrBlocks(const TTIFFVars& Vars, const Byte* Blocks, Integer Sub, Integer Width,
+                           Byte* Triples) {
   const Integer H = Vars.YCbCrSubSampling[0], V = Vars.YCbCrSubSampling[1];
   const Integer BlockBytes = H * V + 2;
   const Byte* Luma = Blocks + Sub * H;

@@ -16,7 +16,10 @@
 #                               video range)
 #   ycbcr42-bt709.tif           4 x 2 blocks, which no tool here writes, by the script below:
 #                               BT.709 coefficients, reference black and white 16/235, 128/240
-# Needs ImageMagick, libtiff-tools, netpbm, ffmpeg and python3; the outputs are committed, so tests
+#   jpeg-ycbcr-11|21|41|42.tif  cjpeg -sample 1x1|2x1|4x1|4x2 wrapped in one JPEG strip of a
+#                               YCbCr page of that sampling by the script below (libjpeg takes no
+#                               4 x 4 in one scan)
+# Needs ImageMagick, libtiff-tools, netpbm, ffmpeg, libjpeg-turbo-progs and python3; the outputs are committed, so tests
 # never run this.
 set -eu
 cd "$(dirname "$0")"
@@ -85,9 +88,32 @@ out += struct.pack('<I', 0) + blobs + data
 open('ycbcr42-bt709.tif', 'wb').write(out)
 PY
 
-for f in planar-jpeg-rgb-strips planar-jpeg-rgb-tiles planar-jpeg-ycbcr-strips planar-jpeg-ycbcr-tiles \
+convert "$tmp/source.png" "$tmp/source.ppm"
+for s in 11 21 41 42; do
+  cjpeg -sample "$(echo $s | cut -c1)x$(echo $s | cut -c2)" -quality 90 "$tmp/source.ppm" >"$tmp/$s.jpg"
+  python3 - "$tmp/$s.jpg" $s jpeg-ycbcr-$s.tif <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], 'rb').read()
+h, v = int(sys.argv[2][0]), int(sys.argv[2][1])
+w, height = 37, 29
+entries = 11
+strip_at = 8 + 2 + entries * 12 + 4 + 6
+tags = [(256, 3, 1, w), (257, 3, 1, height), (258, 3, 3, strip_at - 6), (259, 3, 1, 7), (262, 3, 1, 6),
+        (273, 4, 1, strip_at), (277, 3, 1, 3), (278, 3, 1, height), (279, 4, 1, len(jpeg)), (284, 3, 1, 1),
+        (530, 3, 2, h | v << 16)]
+out = b'II*\0' + struct.pack('<IH', 8, entries)
+for tag, typ, count, value in tags:
+    out += struct.pack('<HHII', tag, typ, count, value)
+out += struct.pack('<I', 0) + struct.pack('<3H', 8, 8, 8) + jpeg
+open(sys.argv[3], 'wb').write(out)
+PY
+done
+
+for f in jpeg-ycbcr-11 jpeg-ycbcr-21 jpeg-ycbcr-41 jpeg-ycbcr-42 planar-jpeg-rgb-strips planar-jpeg-rgb-tiles planar-jpeg-ycbcr-strips planar-jpeg-ycbcr-tiles \
   planar-ycbcr-none magick-plane-jpeg magick-plane-jpeg-tiles jpeg-ycbcr-strips ffmpeg-yuv420p \
   ffmpeg-yuv422p ffmpeg-yuv444p ffmpeg-yuv410p ffmpeg-yuv411p ffmpeg-yuv440p ycbcr42-bt709; do
   tiff2rgba -c none $f.tif "$tmp/$f.rgba.tif"
   tifftopnm -quiet "$tmp/$f.rgba.tif" >$f.ppm
 done
+# Every layout seeds the end-to-end fuzz harness too.
+cp jpeg-ycbcr-*.tif planar-*.tif magick-plane-*.tif ffmpeg-yuv*.tif ycbcr42-bt709.tif ../fuzz/tiff/

@@ -642,8 +642,8 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
     Integer KeptRows;     // rows 0.. hold the first strip's or tile's value 0x40 in their first
     Integer KeptColumns;  // columns; everything else reads 0. -1: no picture is handed back
   } Cases[] = {
-      {"strips no layout converts (grey of 3 bits)", Page(W, H, 1, 3, 1, 1, {std::vector<Byte>(W * H * 3 / 8, 0x40)}),
-       0, -1},
+      {"strips no layout converts (grey of 3 bits)",
+       Page(W, H, 1, 3, 1, 1, {std::vector<Byte>(W * H * 3 / 8, 0x40)}), 0, -1},
       {"LZW strips, the second refused",
        [&] {
          TTiffTestPage P = Page(W, H, 1, 8, 1, 5, {{0x40}, {0xFF}, {0x40}});

@@ -82,7 +82,8 @@ TToolReference ReadToolReference(const std::string& Path) {
 
 Integer LargestSampleDifference(const std::vector<Byte>& A, const std::vector<Byte>& B) {
   Integer Largest = 0;
-  for (size_t I = 0; I < std::min(A.size(), B.size()); ++I) Largest = std::max(Largest, std::abs(A[I] - B[I]));
+  for (size_t I = 0; I < std::min(A.size(), B.size()); ++I)
+    Largest = std::max(Largest, std::abs(A[I] - B[I]));
   return Largest;
 }
 
@@ -108,17 +109,18 @@ void ExpectLoadsAsLibtiff(const std::string& Name) {
 // the same samples in both, so planes decoded one by one must too. The planes of YCbCr JPEG go
 // through our YCbCr conversion, which makes libtiff's fixed-point steps: no tolerance either.
 TEST_F(TiffToolLayouts, PlanarJpegStripsAndTilesLoadCompleteAndAsLibtiffDecodesThem) {
-  for (const char* Name : {"jpeg-ycbcr-strips", "planar-jpeg-rgb-strips", "planar-jpeg-rgb-tiles",
-                           "planar-jpeg-ycbcr-strips", "planar-jpeg-ycbcr-tiles", "magick-plane-jpeg",
-                           "magick-plane-jpeg-tiles"})
+  for (const char* Name :
+       {"jpeg-ycbcr-strips", "planar-jpeg-rgb-strips", "planar-jpeg-rgb-tiles", "planar-jpeg-ycbcr-strips",
+        "planar-jpeg-ycbcr-tiles", "magick-plane-jpeg", "magick-plane-jpeg-tiles"})
     ExpectLoadsAsLibtiff(Name);
 }
 
-// ffmpeg's pages of every sampling it writes, the planes of its 4:4:4 page, and 4 x 2 blocks of
-// BT.709 coefficients.
+// ffmpeg's pages of every sampling it writes, the planes of its 4:4:4 page, 4 x 2 blocks of
+// BT.709 coefficients, and JPEG strips of each sampling libjpeg writes.
 TEST_F(TiffToolLayouts, YCbCrPagesOfEverySamplingLoadCompleteAndAsLibtiffDecodesThem) {
   for (const char* Name : {"ffmpeg-yuv420p", "ffmpeg-yuv422p", "ffmpeg-yuv444p", "ffmpeg-yuv410p",
-                           "ffmpeg-yuv411p", "ffmpeg-yuv440p", "planar-ycbcr-none", "ycbcr42-bt709"})
+                           "ffmpeg-yuv411p", "ffmpeg-yuv440p", "planar-ycbcr-none", "ycbcr42-bt709",
+                           "jpeg-ycbcr-11", "jpeg-ycbcr-21", "jpeg-ycbcr-41", "jpeg-ycbcr-42"})
     ExpectLoadsAsLibtiff(Name);
 }
 
