@@ -153,8 +153,6 @@ bool TiffYCbCrLayoutKnown(const TTIFFVars& Vars);
 // outside JPEG data. Each block holds H x V luma samples, row by row, then one Cb and one Cr; a
 // row of blocks covers V pixel rows (1 x 1 blocks are plain Y, Cb, Cr pixels).
 bool TiffYCbCrBlocks(const TTIFFVars& Vars);
-// Whether the page is planar YCbCr, whose chroma planes hold one sample per sampling block.
-bool TiffYCbCrPlanesSubsampled(const TTIFFVars& Vars);
 // Pixel rows one row of samples covers: the vertical sampling factor for blocks, else 1.
 Integer TiffRowsPerSampleRow(const TTIFFVars& Vars);
 // Rows of samples that hold Rows pixel rows.

@@ -180,6 +180,28 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
 
 namespace {
 
+// Row PlaneRow of a plane decoded as a JPEG picture of its own; nullptr when the plane was cut
+// short, or is narrower than its part of the Kept pixels.
+const Byte* DecodedPlaneRow(TIEBitmap& Plane, const TTiffPlaneSize& Size, Integer PlaneRow, Integer Kept) {
+  if (Plane.IsEmpty() || PlaneRow >= Plane.GetHeight() ||
+      Plane.GetWidth() < (Kept + Size.Across - 1) / Size.Across)
+    return nullptr;
+  return static_cast<const Byte*>(Plane.GetScanline(PlaneRow));
+}
+
+// The plane's row for pixel row R of its strip, decoded from the plane's data on the first pixel
+// row it covers; nullptr when the data ended or failed there.
+const Byte* CodedPlaneRow(TTiffDecodeJob& Job, TTiffStripState& State, const TTiffPlaneSize& Size, Integer R,
+                          Integer PlaneRow) {
+  if (R % Size.Down != 0) return State.Row;
+  const TTiffRowResult Result = TiffDecodeRow(PlaneRow, State);
+  if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
+  if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
+  if (Result != TTiffRowResult::Decoded) return nullptr;
+  TiffUndoPredictor(Job.Vars, State.Row, Size.Width, true);
+  return State.Row;
+}
+
 // The rows of a planar strip or tile that reached the picture, from its first on: each plane's
 // row decoded (a subsampled chroma plane's once per sampling block), the planes joined per pixel.
 Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Integer Kept,
@@ -211,25 +233,9 @@ Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
     for (Integer P = 0; P < Samples; ++P) {
       const TTiffPlaneSize& Size = Sizes[P];
       const Integer PlaneRow = R / Size.Down;
-      const Byte* Row;
-      if (Jpeg) {
-        // A plane cut short, or narrower than its part of the page, ends the rows here.
-        TIEBitmap& Plane = *Decoded[P];
-        if (Plane.IsEmpty() || PlaneRow >= Plane.GetHeight() ||
-            Plane.GetWidth() < (Kept + Size.Across - 1) / Size.Across)
-          return R;
-        Row = static_cast<const Byte*>(Plane.GetScanline(PlaneRow));
-      } else {
-        TTiffStripState& State = *States[P];
-        if (R % Size.Down == 0) {
-          const TTiffRowResult Result = TiffDecodeRow(PlaneRow, State);
-          if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
-          if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
-          if (Result != TTiffRowResult::Decoded) return R;
-          TiffUndoPredictor(Vars, State.Row, Size.Width, true);
-        }
-        Row = State.Row;
-      }
+      const Byte* Row = Jpeg ? DecodedPlaneRow(*Decoded[P], Size, PlaneRow, Kept)
+                             : CodedPlaneRow(Job, *States[P], Size, R, PlaneRow);
+      if (!Row) return R;
       InterleavePlane(Row, PixelRow.data(), Kept, P, Samples, SampleBytes, Size.Across);
     }
     TiffConvertRow(Vars, PixelRow.data(), Job.Bitmap, FirstRow + R, XOffset, Kept);

@@ -52,10 +52,6 @@ bool TiffYCbCrBlocks(const TTIFFVars& Vars) {
          Vars.Compression != TiffCompressionOldJpeg;
 }
 
-bool TiffYCbCrPlanesSubsampled(const TTIFFVars& Vars) {
-  return Vars.Photometric == PhotometricYCbCr && Vars.PlanarConfig == 2 && Vars.SamplesPerPixel == 3;
-}
-
 Integer TiffRowsPerSampleRow(const TTIFFVars& Vars) {
   return TiffYCbCrBlocks(Vars) && FactorKnown(Vars.YCbCrSubSampling[1]) ? Vars.YCbCrSubSampling[1] : 1;
 }
@@ -123,8 +119,8 @@ void TTiffYCbCrConversion::ToRGB(Byte* Triples, Integer Count) const {
 
 TTiffPlaneSize TiffPlaneSize(const TTIFFVars& Vars, Integer Plane, Integer Width, Integer Rows) {
   TTiffPlaneSize Size{Width, Rows};
-  if (Plane == 0 || !TiffYCbCrPlanesSubsampled(Vars) || !FactorKnown(Vars.YCbCrSubSampling[0]) ||
-      !FactorKnown(Vars.YCbCrSubSampling[1]))
+  const bool ChromaPlane = Plane > 0 && Vars.Photometric == PhotometricYCbCr && Vars.PlanarConfig == 2;
+  if (!ChromaPlane || !FactorKnown(Vars.YCbCrSubSampling[0]) || !FactorKnown(Vars.YCbCrSubSampling[1]))
     return Size;
   Size.Across = Vars.YCbCrSubSampling[0];
   Size.Down = Vars.YCbCrSubSampling[1];
