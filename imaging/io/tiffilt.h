@@ -169,8 +169,8 @@ struct TTIFFVars {
 // header, its tags or its data, leaves Bitmap empty (and the platform bitmap it lives in, if
 // any); one that fails later keeps the rows decoded, every other byte cleared. A page of a
 // compression without a codec here, or of YCbCr samples the row conversion does not know, is
-// refused so, and then raises EInvalidGraphic naming it (not in the thumbnail mode). ParamsOnly leaves Bitmap
-// as it was.
+// refused so, and then raises EInvalidGraphic naming it (not in the thumbnail mode).
+// ParamsOnly leaves Bitmap as it was.
 void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOParamsVals& IOParams,
                     TIEIOProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& AlphaMask,
                     bool RelativeOffsets, bool IgnoreAlpha, bool Thumbnail);
