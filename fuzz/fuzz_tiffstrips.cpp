@@ -179,6 +179,8 @@ struct TLibtiffPage {
   bool ColourProfile = false;  // an ICC profile: our colours may go through it
   bool TwelveBitGrey = false;  // the Software text that marks 16-bit grey of 12 bits
   uint16_t Orientation = 1;
+  uint16_t SubH = 1, SubV = 1;  // YCbCr sampling blocks
+  uint32_t TileWidth = 0;
   // The page as libtiff's RGBA reader gives it, for the pages compared so (ComparedAsRgba).
   std::vector<uint32_t> Rgba;
   tmsize_t Stride = 0;
@@ -291,6 +293,11 @@ bool OurPathDiffers(const TLibtiffPage& P) {
   if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
   // libtiff's RGBA reader turns the page to its orientation; we leave it as stored.
   if (ComparedAsRgba(P) && P.Orientation != ORIENTATION_TOPLEFT) return true;
+  // Its 4 x 4 blocks of a tile cut by the page's right edge it takes, from their second row on,
+  // from elsewhere than they lie (its strips, and its tiles of other blocks, agree with ours).
+  if (P.Tiled && P.Photometric == PHOTOMETRIC_YCBCR && P.SubH == 4 && P.SubV == 4 && P.TileWidth > 0 &&
+      P.Width % P.TileWidth != 0)
+    return true;
   return P.OldJpegTag || P.ColourProfile;
 }
 
@@ -338,6 +345,9 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   P.TwelveBitGrey = TIFFGetField(Tiff, TIFFTAG_SOFTWARE, &Software) && Software &&
                     std::string(Software).starts_with("Look@Molli v1.1");
   TIFFGetFieldDefaulted(Tiff, TIFFTAG_ORIENTATION, &P.Orientation);
+  if (P.Photometric == PHOTOMETRIC_YCBCR)
+    TIFFGetFieldDefaulted(Tiff, TIFFTAG_YCBCRSUBSAMPLING, &P.SubH, &P.SubV);
+  if (P.Tiled) TIFFGetField(Tiff, TIFFTAG_TILEWIDTH, &P.TileWidth);
   const bool Rgba = ComparedAsRgba(P);
   P.Stride = Rgba ? static_cast<tmsize_t>(P.Width) * 4 : TIFFScanlineSize(Tiff);
   const uint32_t PlaneCount = P.Planar == 2 && !Rgba ? P.Samples : 1;
