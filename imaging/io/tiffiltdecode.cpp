@@ -261,16 +261,16 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   size_t I = First;
   bool Done = false;
   for (; I < PerPlane && Y < Vars.Height && !Done && !IEIsAborting(Progress); ++I) {
-    // A tile past the end of a cut file has nothing to decode.
-    const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
     if (Planar) {
       std::vector<TTiffPiece> Planes =
           ReadPlanes(Job, Vars.TileOffsets, Vars.TileByteCounts, PerPlane, I, Vars.TileLength);
       TiffDecodePlanarStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Planes, X);
-    } else if (Span.Length > 0) {
+    } else if (const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
+               Span.Length > 0) {
       const TPieceBytes Piece = PieceBytes(Job, Span);
       TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Piece.Data, Piece.Length, X);
     } else {
+      // A tile past the end of a cut file has nothing to decode.
       TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
     }
     NextTile();
