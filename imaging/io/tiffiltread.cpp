@@ -175,6 +175,16 @@ Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars, Int64 RowWidth) {
   }
 }
 
+// The values of a tag of rationals into Values, which hold the defaults: only when the tag has as
+// many values as Values holds (a tag of another count is ignored, as libtiff ignores it).
+template <size_t Count>
+void ReadSingles(const TIFFDirectory& Dir, Word Tag, std::array<Single, Count>& Values) {
+  const Integer Index = TiffFindTag(Tag, Dir);
+  if (Index < 0 || Dir.Entries[static_cast<size_t>(Index)].Count != Count) return;
+  for (size_t I = 0; I < Count; ++I)
+    Values[I] = static_cast<Single>(TiffGetRationalAt(Dir, Tag, static_cast<Integer>(I), Values[I]));
+}
+
 // The page's tags into Vars. False when BitsPerSample values disagree.
 bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOParams) {
   Vars.TileWidth = TiffGetInteger(Dir, TagTileWidth, -1);
@@ -222,12 +232,8 @@ bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOPa
     const Integer Value = TiffGetIntegerAt(Dir, TagYCbCrSubSampling, I, 2);
     Vars.YCbCrSubSampling[I] = Value == 0 ? 2 : Value;
   }
-  for (size_t I = 0; I < Vars.YCbCrCoefficients.size(); ++I)
-    Vars.YCbCrCoefficients[I] = static_cast<Single>(
-        TiffGetRationalAt(Dir, TagYCbCrCoefficients, static_cast<Integer>(I), Vars.YCbCrCoefficients[I]));
-  for (size_t I = 0; I < Vars.ReferenceBlackWhite.size(); ++I)
-    Vars.ReferenceBlackWhite[I] = static_cast<Single>(
-        TiffGetRationalAt(Dir, TagReferenceBlackWhite, static_cast<Integer>(I), Vars.ReferenceBlackWhite[I]));
+  ReadSingles(Dir, TagYCbCrCoefficients, Vars.YCbCrCoefficients);
+  ReadSingles(Dir, TagReferenceBlackWhite, Vars.ReferenceBlackWhite);
   TiffGetIntegerArray(Dir, Vars.StripOffsets, TagStripOffsets);
   TiffGetIntegerArray(Dir, Vars.StripByteCounts, TagStripByteCounts);
   TiffGetIntegerArray(Dir, Vars.TileOffsets, TagTileOffsets);
