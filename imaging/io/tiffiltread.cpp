@@ -181,8 +181,16 @@ template <size_t Count>
 void ReadSingles(const TIFFDirectory& Dir, Word Tag, std::array<Single, Count>& Values) {
   const Integer Index = TiffFindTag(Tag, Dir);
   if (Index < 0 || Dir.Entries[static_cast<size_t>(Index)].Count != Count) return;
-  for (size_t I = 0; I < Count; ++I)
-    Values[I] = static_cast<Single>(TiffGetRationalAt(Dir, Tag, static_cast<Integer>(I), Values[I]));
+  const TIFFTagEntry& Entry = Dir.Entries[static_cast<size_t>(Index)];
+  const std::vector<Byte> Data = TiffGetBlock(Dir, Tag);
+  const bool Fractions = Entry.Type == ietRATIONAL || Entry.Type == ietSRATIONAL;
+  for (size_t I = 0; I < Count; ++I) {
+    // A fraction over zero is 0 there, not the numerator the other tags take.
+    if (Fractions && Data.size() >= 8 * Count && IEGetDWord(Data.data() + 8 * I + 4, !Dir.LittleEndian) == 0)
+      Values[I] = 0;
+    else
+      Values[I] = static_cast<Single>(TiffGetRationalAt(Dir, Tag, static_cast<Integer>(I), Values[I]));
+  }
 }
 
 // The page's tags into Vars. False when BitsPerSample values disagree.
