@@ -10,13 +10,10 @@
 // - where libtiff decodes the whole first page without an error and our load is neither
 //   partial nor failed, the samples of the layouts whose conversion keeps them (listed in
 //   CompareOrTrap; grey, RGB and CMYK with any number of extra samples) must equal libtiff's.
-// Subsampled YCbCr (one plane): libtiff's tiles and strips hold sampling blocks, TIFFTileSize
-// counts them, TIFFTileRowSize does not, so tile rows are measured in blocks here. Pages of
-// 8-bit samples with 2 x 1 blocks (a sample row per pixel row, two luma and one of each chroma)
-// are compared through our YCbCr to RGB conversion on both sides; blocks spanning more than one
-// pixel row are not read by libtiff here (their rows cannot be laid out one by one), and pages
-// our reader takes down another path (JPEG and the other codecs, see OurPathDiffers) are not
-// decoded by libtiff at all.
+// YCbCr pages outside JPEG data (every sampling, chunky or planar) and planar JPEG pages (RGB or
+// YCbCr planes) are compared through libtiff's RGBA reader instead, colour for colour: our YCbCr
+// conversion makes its fixed-point steps, and a JPEG plane goes through the same libjpeg on both
+// sides. Chunky JPEG pages, and the other codecs' (see OurPathDiffers), are not decoded by libtiff.
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -29,7 +26,6 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "imaging/core/iebitmap.h"
-#include "imaging/core/iecolorspace.h"
 #include "imaging/core/iemask.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/io/ieiolibrary.h"
@@ -179,10 +175,14 @@ struct TLibtiffPage {
   uint16_t Samples = 1, Bits = 1, Photometric = 0, Planar = 1, Compression = 1, Predictor = 1, FillOrder = 1;
   std::vector<uint16_t> Extra;
   bool Tiled = false;
-  bool OldJpegTag = false;      // JPEGInterchangeFormat: our reader takes the page as old-style JPEG
-  bool ColourProfile = false;   // an ICC profile: our colours may go through it
-  bool TwelveBitGrey = false;   // the Software text that marks 16-bit grey of 12 bits
-  uint16_t SubH = 1, SubV = 1;  // YCbCr sampling blocks of one plane (1 x 1: none)
+  bool OldJpegTag = false;     // JPEGInterchangeFormat: our reader takes the page as old-style JPEG
+  bool ColourProfile = false;  // an ICC profile: our colours may go through it
+  bool TwelveBitGrey = false;  // the Software text that marks 16-bit grey of 12 bits
+  uint16_t Orientation = 1;
+  uint16_t SubH = 1, SubV = 1;  // YCbCr sampling blocks
+  uint32_t TileWidth = 0;
+  // The page as libtiff's RGBA reader gives it, for the pages compared so (ComparedAsRgba).
+  std::vector<uint32_t> Rgba;
   tmsize_t Stride = 0;
   std::vector<std::vector<Byte>> Planes;
 
@@ -200,24 +200,9 @@ struct TLibtiffPage {
     const uint64_t Bit = Index * Bits;
     return (Row[Bit >> 3] >> (8 - Bits - (Bit & 7))) & ((1u << Bits) - 1);
   }
-  bool Subsampled() const {
-    return Photometric == PHOTOMETRIC_YCBCR && Planar == 1 && (SubH != 1 || SubV != 1);
-  }
-  // The bits of the samples (of the sampling blocks) covering Width pixels of one row of
-  // blocks: a pixel row of one plane when there is no subsampling.
-  uint64_t RowBits(uint64_t Width) const {
-    const uint64_t Count =
-        Subsampled() ? (Width + SubH - 1) / SubH * (SubH * SubV + 2) : Width * (Planar == 2 ? 1 : Samples);
-    return Count * Bits;
-  }
+  // The bits of the samples covering Width pixels of one row of a plane.
+  uint64_t RowBits(uint64_t Width) const { return Width * (Planar == 2 ? 1 : Samples) * Bits; }
   uint64_t RowBytes(uint64_t Width) const { return (RowBits(Width) + 7) / 8; }
-  // Y, Cb, Cr of pixel (X, Y) of 8-bit 2 x 1 blocks: Y0, Y1, Cb, Cr.
-  void YCbCr21(uint32_t X, uint32_t Y, Byte& Luma, Byte& Cb, Byte& Cr) const {
-    const Byte* Block = Planes[0].data() + static_cast<size_t>(Y) * Stride + X / 2 * 4;
-    Luma = Block[X % 2];
-    Cb = Block[2];
-    Cr = Block[3];
-  }
 };
 
 // Whether a deflate stream ends within the Bytes of its tile or strip: libtiff inflates a whole
@@ -281,22 +266,45 @@ bool DataDiffers(TIFF* Tiff, const TLibtiffPage& P, const uint8_t* Data, size_t 
   return false;
 }
 
+// Pages compared through libtiff's RGBA reader: YCbCr of the strip decoders' codecs, and planar
+// JPEG of RGB or YCbCr planes.
+bool ComparedAsRgba(const TLibtiffPage& P) {
+  const bool Colour = P.Photometric == PHOTOMETRIC_RGB || P.Photometric == PHOTOMETRIC_YCBCR;
+  if (P.Compression == COMPRESSION_JPEG) return Colour && P.Planar == 2 && P.Samples == 3;
+  return P.Photometric == PHOTOMETRIC_YCBCR;
+}
+
 // Pages our reader takes down another path than libtiff's, or whose colours it changes.
 bool OurPathDiffers(const TLibtiffPage& P) {
-  // Only the strip decoders' compressions and the horizontal predictor.
+  // Only the strip decoders' compressions and the horizontal predictor, and planar JPEG.
   const uint16_t C = P.Compression;
   if (C != COMPRESSION_NONE && C != COMPRESSION_LZW && C != COMPRESSION_ADOBE_DEFLATE &&
-      C != COMPRESSION_DEFLATE && C != COMPRESSION_PACKBITS)
+      C != COMPRESSION_DEFLATE && C != COMPRESSION_PACKBITS && !(C == COMPRESSION_JPEG && ComparedAsRgba(P)))
     return true;
   if (P.Predictor != PREDICTOR_NONE && P.Predictor != PREDICTOR_HORIZONTAL) return true;
+  // libtiff undoes the predictor over the bytes of YCbCr sampling blocks; we over whole pixels.
+  if (P.Photometric == PHOTOMETRIC_YCBCR && P.Predictor != PREDICTOR_NONE) return true;
   // We reverse the bits of uncompressed and LZW data, of PackBits and of samples up to a byte
   // when the fill order asks; libtiff reverses every byte of any data.
   if (P.FillOrder == FILLORDER_LSB2MSB &&
-      (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || P.Bits > 8))
+      (C == COMPRESSION_ADOBE_DEFLATE || C == COMPRESSION_DEFLATE || C == COMPRESSION_JPEG || P.Bits > 8))
     return true;
   // PackBits runs past a row's end go on into the next row of libtiff's whole tiles; we drop them.
   if (P.Tiled && C == COMPRESSION_PACKBITS) return true;
+  // libtiff's RGBA reader turns the page to its orientation; we leave it as stored.
+  if (ComparedAsRgba(P) && P.Orientation != ORIENTATION_TOPLEFT) return true;
+  // Its 4 x 4 blocks of a tile cut by the page's right edge it takes, from their second row on,
+  // from elsewhere than they lie (its strips, and its tiles of other blocks, agree with ours).
+  if (P.Tiled && P.Photometric == PHOTOMETRIC_YCBCR && P.SubH == 4 && P.SubV == 4 && P.TileWidth > 0 &&
+      P.Width % P.TileWidth != 0)
+    return true;
   return P.OldJpegTag || P.ColourProfile;
+}
+
+// The page through libtiff's RGBA reader into P.Rgba; false when it does not read whole.
+bool ReadRgba(TIFF* Tiff, TLibtiffPage& P) {
+  P.Rgba.assign(static_cast<size_t>(P.Width) * P.Height, 0);
+  return TIFFReadRGBAImageOriented(Tiff, P.Width, P.Height, P.Rgba.data(), ORIENTATION_TOPLEFT, 0) == 1;
 }
 
 std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
@@ -336,17 +344,20 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
   const char* Software = nullptr;
   P.TwelveBitGrey = TIFFGetField(Tiff, TIFFTAG_SOFTWARE, &Software) && Software &&
                     std::string(Software).starts_with("Look@Molli v1.1");
+  TIFFGetFieldDefaulted(Tiff, TIFFTAG_ORIENTATION, &P.Orientation);
   if (P.Photometric == PHOTOMETRIC_YCBCR)
     TIFFGetFieldDefaulted(Tiff, TIFFTAG_YCBCRSUBSAMPLING, &P.SubH, &P.SubV);
-  P.Stride = TIFFScanlineSize(Tiff);
-  const uint32_t PlaneCount = P.Planar == 2 ? P.Samples : 1;
+  if (P.Tiled) TIFFGetField(Tiff, TIFFTAG_TILEWIDTH, &P.TileWidth);
+  const bool Rgba = ComparedAsRgba(P);
+  P.Stride = Rgba ? static_cast<tmsize_t>(P.Width) * 4 : TIFFScanlineSize(Tiff);
+  const uint32_t PlaneCount = P.Planar == 2 && !Rgba ? P.Samples : 1;
   const Int64 Bytes = static_cast<Int64>(P.Stride) * P.Height * PlaneCount;
-  // Blocks of one pixel row only, and libtiff's scanline must be the row of blocks.
-  const bool RowsLaidOut = !P.Subsampled() || (P.SubV == 1 && P.SubH > 0 &&
-                                               static_cast<uint64_t>(P.Stride) == P.RowBytes(P.Width));
-  if (HasPhotometric && P.Width > 0 && P.Height > 0 && P.Stride > 0 && Bytes <= MaxComparedBytes &&
-      RowsLaidOut && !OurPathDiffers(P) && !LibtiffFailed && !TagIgnored &&
-      !DataDiffers(Tiff, P, Data, Size)) {
+  const bool Compared = HasPhotometric && P.Width > 0 && P.Height > 0 && P.Stride > 0 &&
+                        Bytes <= MaxComparedBytes && !OurPathDiffers(P) && !LibtiffFailed && !TagIgnored &&
+                        !DataDiffers(Tiff, P, Data, Size);
+  if (Compared && Rgba) {
+    if (ReadRgba(Tiff, P) && !LibtiffFailed) Result = std::move(P);
+  } else if (Compared) {
     P.Planes.assign(PlaneCount, std::vector<Byte>(static_cast<size_t>(P.Stride) * P.Height));
     bool Whole = true;
     if (TIFFIsTiled(Tiff)) {
@@ -356,8 +367,7 @@ std::optional<TLibtiffPage> ReadLibtiff(const uint8_t* Data, size_t Size) {
       std::vector<Byte> Tile(static_cast<size_t>(std::max<tmsize_t>(TIFFTileSize(Tiff), 0)));
       // A tile's rows as libtiff lays them out; whatever the tags say, never more than the tile.
       const uint64_t TileRow = P.RowBytes(TileWidth);
-      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty() &&
-              (!P.Subsampled() || TileWidth % P.SubH == 0) && TileRow * TileLength <= Tile.size();
+      Whole = TileWidth > 0 && TileLength > 0 && !Tile.empty() && TileRow * TileLength <= Tile.size();
       for (uint32_t S = 0; Whole && S < PlaneCount; ++S)
         for (uint32_t Y = 0; Whole && Y < P.Height; Y += TileLength)
           for (uint32_t X = 0; Whole && X < P.Width; X += TileWidth) {
@@ -399,6 +409,17 @@ Byte Byte24(const TOurs& O, uint32_t X, uint32_t Y, uint32_t Channel) {
 void CompareOrTrap(const TOurs& O, const TLibtiffPage& P) {
   if (O.Width != static_cast<Integer>(P.Width) || O.Height != static_cast<Integer>(P.Height))
     __builtin_trap();
+  if (!P.Rgba.empty()) {
+    if (O.Format != ie24RGB) return;
+    for (uint32_t Y = 0; Y < P.Height; ++Y)
+      for (uint32_t X = 0; X < P.Width; ++X) {
+        const uint32_t C = P.Rgba[static_cast<size_t>(Y) * P.Width + X];
+        if (Byte24(O, X, Y, 2) != TIFFGetR(C) || Byte24(O, X, Y, 1) != TIFFGetG(C) ||
+            Byte24(O, X, Y, 0) != TIFFGetB(C))
+          __builtin_trap();
+      }
+    return;
+  }
   const uint32_t W = P.Width, H = P.Height, S = P.Samples, B = P.Bits;
   const bool Grey = P.Photometric == PHOTOMETRIC_MINISBLACK || P.Photometric == PHOTOMETRIC_MINISWHITE;
   const bool WhiteIsZero = P.Photometric == PHOTOMETRIC_MINISWHITE;
@@ -446,14 +467,6 @@ void CompareOrTrap(const TOurs& O, const TLibtiffPage& P) {
         std::memcpy(V, Row(Y) + 6 * X, 6);
         for (uint32_t C = 0; C < 3; ++C)
           if (V[C] != P.Sample(X, Y, C)) __builtin_trap();
-      } else if (P.Subsampled() && P.SubH == 2 && P.SubV == 1 && S == 3 && B == 8 && O.Format == ie24RGB) {
-        Byte Luma, Cb, Cr;
-        P.YCbCr21(X, Y, Luma, Cb, Cr);
-        TIERGBTriple C;
-        IEYCbCr2RGB(C, Luma, Cb, Cr);
-        if (Byte24(O, X, Y, 0) != C.rgbtBlue || Byte24(O, X, Y, 1) != C.rgbtGreen ||
-            Byte24(O, X, Y, 2) != C.rgbtRed)
-          __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_PALETTE && S == 1 && B == 8 && O.Format == ie8p) {
         if (Row(Y)[X] != P.Sample(X, Y, 0)) __builtin_trap();
       } else if (P.Photometric == PHOTOMETRIC_SEPARATED && (S == 4 || (S >= 5 && B == 8)) &&

@@ -10,14 +10,16 @@
 //   tiffiltdir*.cpp       directory walk and typed tag access, metadata blocks, content tests
 //   tiffiltexif*.cpp      descriptive, EXIF and GPS tags read and written, TiffInjectExif
 //   tiffiltdecode*.cpp    strips, tiles, old-style JPEG, row decompression, predictor
+//   tiffiltycbcr.cpp      YCbCr sampling blocks and colours
 //   tiffiltrows*.cpp      decoded rows into the picture's pixel format
 //   tiffiltwrite*.cpp     TiffWriteStream, strips, PackBits, the entry list
 // Fax coding is in tifccitt.h, LZW in imaging/formats/tiflzw.h.
 //
 // Nothing here raises for a malformed file: every failure sets *Progress.Aborting. Every
 // offset, count and length taken from a file is checked against the stream's size before use.
-// A page compressed with a codec the filter lacks is refused too, and its load (not a
-// thumbnail's or a parameters read) then raises EInvalidGraphic naming the compression.
+// A page compressed with a codec the filter lacks, or of YCbCr samples the row conversion does
+// not know, is refused too, and its load (not a thumbnail's or a parameters read) then raises
+// EInvalidGraphic naming what cannot be read.
 #include <array>
 #include <memory>
 #include <string>
@@ -32,6 +34,7 @@ class TIEBitmap;
 class TIEMask;
 class TIEMetaParams;
 class TStream;
+class TTiffYCbCrConversion;
 
 // ---------------------------------------------------------------------------------------------
 // Directory and tag access (tiffiltdir*.cpp)
@@ -137,6 +140,12 @@ struct TTIFFVars {
   std::string Software;
   std::string Artist;
   std::array<Integer, 2> YCbCrSubSampling{2, 2};
+  // YCbCrCoefficients (529) and ReferenceBlackWhite (532) as single values, as the tags'
+  // rationals are taken; the defaults when absent (black 0 and white 255, chroma around 128).
+  std::array<Single, 3> YCbCrCoefficients{0.299F, 0.587F, 0.114F};
+  std::array<Single, 6> ReferenceBlackWhite{0, 255, 128, 255, 128, 255};
+  // Made from the two by the row conversion on the page's first YCbCr row.
+  std::shared_ptr<const TTiffYCbCrConversion> YCbCrConversion;
   Integer JPEGProc = 0;
   Integer JPEGInterchangeFormat = 0;
   Integer JPEGInterchangeFormatLength = 0;
@@ -159,8 +168,9 @@ struct TTIFFVars {
 // no failure: only PageCount tells. A page refused before any of its rows was decoded, by its
 // header, its tags or its data, leaves Bitmap empty (and the platform bitmap it lives in, if
 // any); one that fails later keeps the rows decoded, every other byte cleared. A page of a
-// compression without a codec here is refused so, and then raises EInvalidGraphic naming it
-// (not in the thumbnail mode). ParamsOnly leaves Bitmap as it was.
+// compression without a codec here, or of YCbCr samples the row conversion does not know, is
+// refused so, and then raises EInvalidGraphic naming it (not in the thumbnail mode).
+// ParamsOnly leaves Bitmap as it was.
 void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOParamsVals& IOParams,
                     TIEIOProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& AlphaMask,
                     bool RelativeOffsets, bool IgnoreAlpha, bool Thumbnail);

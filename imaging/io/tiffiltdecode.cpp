@@ -38,19 +38,24 @@ TPieceSpan LocatePiece(const TTiffDecodeJob& Job, const std::vector<Integer>& Of
 
 // Pieces First.. (Count of them, of RowsPerPiece rows but the last) are what the page reads.
 // When one is cut the load is partial (the rows it cannot give are cleared as they are met).
-// PlainRowLength: the bytes of an uncompressed row, which a piece must hold for each of its
-// rows whatever its byte count says (0 for compressed data). True when the file was cut.
+// PlainLength: the bytes an uncompressed piece of so many rows must hold whatever its byte
+// count says (0 for compressed data). True when the file was cut.
+template <typename TPlainLength>
 bool MarkCutFile(TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
-                 const std::vector<Integer>& ByteCounts, size_t First, size_t Count, Integer PlainRowLength,
-                 Integer RowsPerPiece) {
+                 const std::vector<Integer>& ByteCounts, size_t First, size_t Count, Integer RowsPerPiece,
+                 TPlainLength PlainLength) {
   for (size_t N = 0; N < Count && First + N < Offsets.size(); ++N) {
     const Int64 Rows = std::min<Int64>(RowsPerPiece, Job.Vars.Height - static_cast<Int64>(N) * RowsPerPiece);
-    if (LocatePiece(Job, Offsets, ByteCounts, First + N, Rows * PlainRowLength).Cut) {
+    if (LocatePiece(Job, Offsets, ByteCounts, First + N, PlainLength(static_cast<Integer>(Rows))).Cut) {
       IESetPartial(Job.Progress);
       return true;
     }
   }
   return false;
+}
+
+Int64 NoPlainLength(Integer) {
+  return 0;
 }
 
 // Strips or tiles of Size rows needed for Height rows.
@@ -117,9 +122,12 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   TTIFFVars& Vars = Job.Vars;
   const bool Uncompressed = Vars.Compression == TiffCompressionNone;
   const Integer PlainRowLength = Uncompressed ? TiffRowLength(Vars, Vars.Width, false) : 0;
-  const Int64 MinLength = static_cast<Int64>(PlainRowLength) * RowsPerStrip;
+  const auto PlainLength = [&](Integer Rows) {
+    return static_cast<Int64>(PlainRowLength) * TiffSampleRows(Vars, Rows);
+  };
+  const Int64 MinLength = PlainLength(RowsPerStrip);
   MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, 0, PiecesFor(Vars.Height, RowsPerStrip),
-              PlainRowLength, RowsPerStrip);
+              RowsPerStrip, PlainLength);
   Integer FirstRow = 0;
   for (size_t S = 0; S < Vars.StripOffsets.size() && FirstRow < Vars.Height && !IEIsAborting(Job.Progress);
        ++S) {
@@ -127,7 +135,8 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
     const Integer Rows = std::min(RowsPerStrip, Vars.Height - FirstRow);
     if (Span.Length == 0) {
       TiffClearRows(Job, FirstRow, Rows, 0, Vars.Width);
-    } else if (Uncompressed && RowsPerStrip == Vars.Height && Vars.BitsPerSample == 8) {
+    } else if (Uncompressed && RowsPerStrip == Vars.Height && Vars.BitsPerSample == 8 &&
+               TiffRowsPerSampleRow(Vars) == 1) {
       ReadRowByRow(Job, Span);
     } else {
       const TPieceBytes Piece = PieceBytes(Job, Span);
@@ -137,6 +146,28 @@ void ReadChunkyStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
   }
   // Rows no strip offset reaches, or after an abort.
   TiffClearRows(Job, FirstRow, Vars.Height - FirstRow, 0, Vars.Width);
+}
+
+// The bytes plane P of an uncompressed planar strip of Rows rows must hold.
+Int64 PlanarPlainLength(const TTIFFVars& Vars, Integer P, Integer Rows) {
+  if (Vars.Compression != TiffCompressionNone) return 0;
+  const TTiffPlaneSize Size = TiffPlaneSize(Vars, P, Vars.Width, Rows);
+  return static_cast<Int64>(TiffRowLength(Vars, Size.Width, true)) * Size.Rows;
+}
+
+// The pieces of one strip or tile of a planar page: piece Index of each plane, PerPlane pieces
+// apart. A plane whose piece is missing, or lies past the file's end, is empty.
+std::vector<TTiffPiece> ReadPlanes(const TTiffDecodeJob& Job, const std::vector<Integer>& Offsets,
+                                   const std::vector<Integer>& ByteCounts, size_t PerPlane, size_t Index,
+                                   Integer Rows) {
+  std::vector<TTiffPiece> Planes;
+  for (Integer P = 0; P < Job.Vars.SamplesPerPixel; ++P) {
+    const size_t At = P * PerPlane + Index;
+    Planes.push_back(At < Offsets.size() ? ReadPiece(Job, LocatePiece(Job, Offsets, ByteCounts, At,
+                                                                      PlanarPlainLength(Job.Vars, P, Rows)))
+                                         : TTiffPiece());
+  }
+  return Planes;
 }
 
 // Planar configuration 2: strip S of plane P is strip P x n + S, n the strips of one plane.
@@ -149,22 +180,18 @@ void ReadPlanarStrips(TTiffDecodeJob& Job, Integer RowsPerStrip) {
     return;
   }
   const size_t PerPlane = Vars.StripOffsets.size() / static_cast<size_t>(Samples);
-  const Integer PlainRowLength =
-      Vars.Compression == TiffCompressionNone ? TiffRowLength(Vars, Vars.Width, true) : 0;
-  const Int64 MinLength = static_cast<Int64>(PlainRowLength) * RowsPerStrip;
   const size_t Needed = std::min(PerPlane, PiecesFor(Vars.Height, RowsPerStrip));
   for (Integer P = 0; P < Samples; ++P)
-    if (MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane, Needed, PlainRowLength,
-                    RowsPerStrip))
+    if (MarkCutFile(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane, Needed, RowsPerStrip,
+                    [&](Integer Rows) { return PlanarPlainLength(Vars, P, Rows); }))
       break;
   Integer FirstRow = 0;
   for (size_t S = 0; S < PerPlane && FirstRow < Vars.Height && !IEIsAborting(Job.Progress); ++S) {
-    std::vector<TTiffPiece> Planes;
-    for (Integer P = 0; P < Samples; ++P)
-      Planes.push_back(ReadPiece(
-          Job, LocatePiece(Job, Vars.StripOffsets, Vars.StripByteCounts, P * PerPlane + S, MinLength)));
+    // Every strip but the last holds RowsPerStrip rows, whatever the page keeps of them.
+    std::vector<TTiffPiece> Planes =
+        ReadPlanes(Job, Vars.StripOffsets, Vars.StripByteCounts, PerPlane, S, RowsPerStrip);
     const Integer Rows = std::min(RowsPerStrip, Vars.Height - FirstRow);
-    TiffDecodePlanarStrip(Job, FirstRow, Rows, Vars.Width, Planes);
+    TiffDecodePlanarStrip(Job, FirstRow, Rows, Vars.Width, Planes, 0);
     FirstRow += Rows;
   }
   TiffClearRows(Job, FirstRow, Vars.Height - FirstRow, 0, Vars.Width);
@@ -199,9 +226,11 @@ bool TiffReadStrips(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap
 }
 
 bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {
-  // Planar tiles, and pages no tile of which can be placed: nothing is decoded.
-  if (Vars.PlanarConfig != 1 || Vars.TileWidth <= 0 || Vars.TileLength <= 0 || Vars.Width <= 0 ||
-      Vars.Height <= 0 || !TileFormatPlaceable(Bitmap->GetPixelFormat())) {
+  // Pages no tile of which can be placed: nothing is decoded.
+  const bool Planar = Vars.PlanarConfig == 2 && Vars.SamplesPerPixel > 1;
+  if ((Vars.PlanarConfig != 1 && Vars.PlanarConfig != 2) ||
+      (Planar && Vars.SamplesPerPixel > TiffMaxPlanes) || Vars.TileWidth <= 0 || Vars.TileLength <= 0 ||
+      Vars.Width <= 0 || Vars.Height <= 0 || !TileFormatPlaceable(Bitmap->GetPixelFormat())) {
     IESetAborting(Progress);
     return false;
   }
@@ -209,12 +238,18 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.TileOffsets.size()));
   // Tiles at the right and bottom edges reach past the page: the strip decoder keeps only the
   // part inside it. The picture is not widened by a tile for them, which would cost a whole tile
-  // row and column in the picture's format, however small the page.
+  // row and column in the picture's format, however small the page. The tiles of a planar page
+  // come plane after plane, as many for each.
   const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
-  MarkCutFile(
-      Job, Vars.TileOffsets, Vars.TileByteCounts, WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile),
-      WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1, 0,
-      Vars.TileLength);
+  const size_t PerPlane =
+      Planar ? Vars.TileOffsets.size() / static_cast<size_t>(Vars.SamplesPerPixel) : Vars.TileOffsets.size();
+  const size_t First = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
+  const size_t Count =
+      WantedTile < 0 ? PiecesFor(Vars.Width, Vars.TileWidth) * PiecesFor(Vars.Height, Vars.TileLength) : 1;
+  for (Integer P = 0; P < (Planar ? Vars.SamplesPerPixel : 1); ++P)
+    if (MarkCutFile(Job, Vars.TileOffsets, Vars.TileByteCounts, P * PerPlane + First, Count, Vars.TileLength,
+                    NoPlainLength))
+      break;
   Integer X = 0, Y = 0;
   const auto NextTile = [&] {
     X += Vars.TileWidth;
@@ -223,15 +258,19 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
       Y += Vars.TileLength;
     }
   };
-  size_t I = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);
+  size_t I = First;
   bool Done = false;
-  for (; I < Vars.TileOffsets.size() && Y < Vars.Height && !Done && !IEIsAborting(Progress); ++I) {
-    // A tile past the end of a cut file has nothing to decode.
-    const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
-    if (Span.Length > 0) {
+  for (; I < PerPlane && Y < Vars.Height && !Done && !IEIsAborting(Progress); ++I) {
+    if (Planar) {
+      std::vector<TTiffPiece> Planes =
+          ReadPlanes(Job, Vars.TileOffsets, Vars.TileByteCounts, PerPlane, I, Vars.TileLength);
+      TiffDecodePlanarStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Planes, X);
+    } else if (const TPieceSpan Span = LocatePiece(Job, Vars.TileOffsets, Vars.TileByteCounts, I, 0);
+               Span.Length > 0) {
       const TPieceBytes Piece = PieceBytes(Job, Span);
       TiffDecodeStrip(Job, Y, Vars.TileLength, Vars.TileWidth, Piece.Data, Piece.Length, X);
     } else {
+      // A tile past the end of a cut file has nothing to decode.
       TiffClearRows(Job, Y, Vars.TileLength, X, Vars.TileWidth);
     }
     NextTile();

@@ -2,6 +2,7 @@
 // What the strip and tile decoders of the TIFF filter share between their files
 // (tiffiltdecode*.cpp): the per-strip decoding state, the row decompression, the predictor and
 // the strip decoders. Every read of strip data stays inside the buffer the state was given.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -120,7 +121,20 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
 using TTiffPiece = std::vector<Byte, THugePageAllocator<Byte>>;
 // The same for planar configuration 2: one buffer per sample plane.
 void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                           std::vector<TTiffPiece>& Planes);
+                           std::vector<TTiffPiece>& Planes, Integer Column);
+// The samples plane Plane holds of a strip or tile of Width x Rows pixels, and the pixels each
+// of its samples stands for across and down: chroma planes of YCbCr hold one sample per sampling
+// block, the last block padded.
+struct TTiffPlaneSize {
+  Integer Width = 0, Rows = 0;
+  Integer Across = 1, Down = 1;
+};
+TTiffPlaneSize TiffPlaneSize(const TTIFFVars& Vars, Integer Plane, Integer Width, Integer Rows);
+// Each plane of a planar JPEG strip or tile (Width x Rows, each plane a JPEG stream of its own)
+// decoded alone into Decoded, an 8-bit grey picture per plane; a plane cut short comes back with
+// fewer rows and makes the load partial. False, Aborting set, when a plane failed.
+bool TiffDecodeJpegPlanes(TTiffDecodeJob& Job, Integer Rows, Integer Width, std::vector<TTiffPiece>& Planes,
+                          std::vector<std::unique_ptr<TIEBitmap>>& Decoded);
 // The rows of each strip of a stripped page: RowsPerStrip within the page, all of it when unset.
 Integer TiffRowsPerStrip(const TTIFFVars& Vars);
 // A JPEG (compression 7) strip or tile. A strip or tile whose frame is larger than its part of the
@@ -128,6 +142,38 @@ Integer TiffRowsPerStrip(const TTIFFVars& Vars);
 // the load aborts before it is decoded.
 void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
                          Integer DataLength, Integer Column);
+
+// ---- YCbCr outside JPEG data (tiffiltycbcr.cpp) ----
+
+// Whether the row conversion can turn the page's YCbCr samples into colours: 3 samples of 8 bits,
+// sampling factors of 1, 2 or 4, coefficients and reference black and white that are numbers (a
+// green coefficient of 0 divides by zero).
+bool TiffYCbCrLayoutKnown(const TTIFFVars& Vars);
+// Whether the page's rows of samples come in sampling blocks: chunky YCbCr of 8-bit samples
+// outside JPEG data. Each block holds H x V luma samples, row by row, then one Cb and one Cr; a
+// row of blocks covers V pixel rows (1 x 1 blocks are plain Y, Cb, Cr pixels).
+bool TiffYCbCrBlocks(const TTIFFVars& Vars);
+// Pixel rows one row of samples covers: the vertical sampling factor for blocks, else 1.
+Integer TiffRowsPerSampleRow(const TTIFFVars& Vars);
+// Rows of samples that hold Rows pixel rows.
+Integer TiffSampleRows(const TTIFFVars& Vars, Integer Rows);
+// Bytes of a row of blocks over Width pixels, the last block padded; 0 for unknown factors.
+Integer TiffYCbCrBlockRowLength(const TTIFFVars& Vars, Integer Width);
+// Pixel row Sub (0 .. V - 1) of a row of blocks as Width Y, Cb, Cr triples: each block's chroma
+// repeated over its pixels.
+void TiffExpandYCbCrBlocks(const TTIFFVars& Vars, const Byte* Blocks, Integer Sub, Integer Width,
+                           Byte* Triples);
+
+// Y, Cb, Cr to R, G, B by the page's YCbCrCoefficients and ReferenceBlackWhite.
+class TTiffYCbCrConversion {
+ public:
+  explicit TTiffYCbCrConversion(const TTIFFVars& Vars);
+  // Count triples in place.
+  void ToRGB(Byte* Triples, Integer Count) const;
+
+ private:
+  std::array<Integer, 256> FLuma{}, FCrRed{}, FCbBlue{}, FCrGreen{}, FCbGreen{};
+};
 
 // The coded bytes a page may hand its decoders: TiffCodedBytesPerFileByte times the file's size
 // and TiffCodedBytesFixed besides. A file's own strips or tiles each decode once and stay far

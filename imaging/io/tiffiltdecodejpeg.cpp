@@ -4,6 +4,7 @@
 // JPEG filter.
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieprocbase.h"
@@ -192,8 +193,19 @@ bool ReadOldJpegStream(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bit
 
 }  // namespace
 
-void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
-                         Integer DataLength, Integer Column) {
+namespace {
+
+struct TJpegPiece {
+  bool Failed = false;
+  bool Partial = false;
+  // The stored RGB components came as they are: red and blue are still to be exchanged.
+  bool RawRGB = false;
+};
+
+// One JPEG stream of a strip, tile or plane into Decoded. A frame larger than FrameWidth x
+// FrameRows, beyond the padding to whole MCUs, is refused before it is decoded.
+TJpegPiece DecodeJpegPiece(TTiffDecodeJob& Job, const Byte* Data, Integer DataLength, Integer FrameWidth,
+                           Integer FrameRows, bool NativePixelFormat, TIEBitmap& Decoded) {
   TTIFFVars& Vars = Job.Vars;
   TIOParamsVals& IOParams = *Vars.IOParams;
   TMemoryStream Strip;
@@ -203,18 +215,14 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   if (HasTables) Tables.Write(Vars.JPEGTables.data(), static_cast<Integer>(Vars.JPEGTables.size()));
   Strip.SetPosition(0);
   Tables.SetPosition(0);
+  TJpegPiece Piece;
   // Stored RGB components are asked for as they are and put in the picture's order afterwards.
   // The codec refuses that for data it knows to be RGB, which it then converts itself: such a
   // strip is decoded a second time the plain way.
-  bool RawRGB = HasTables && Vars.Photometric == PhotometricRGB;
-  TIEBitmap Decoded(Width, Rows, ie24RGB);
-  // A strip may hold the full RowsPerStrip even where the page ends first.
-  const bool Tiled = Vars.TileWidth > 0 || Vars.TileLength > 0;
-  const bool Refused =
-      IEIsAborting(Job.Progress) ||
-      JpegFrameExceeds(&Strip, HasTables ? &Tables : nullptr, Width, Tiled ? Rows : TiffRowsPerStrip(Vars));
-  bool Failed = Refused;
-  bool Partial = false;
+  Piece.RawRGB = HasTables && Vars.Photometric == PhotometricRGB && Vars.PlanarConfig != 2;
+  const bool Refused = IEIsAborting(Job.Progress) ||
+                       JpegFrameExceeds(&Strip, HasTables ? &Tables : nullptr, FrameWidth, FrameRows);
+  Piece.Failed = Refused;
   for (Integer Attempt = 0; Attempt < 2 && !Refused; ++Attempt) {
     Strip.SetPosition(0);
     Tables.SetPosition(0);
@@ -225,27 +233,64 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
     }
     TSavedPictureParams Saved(IOParams);
     try {
-      JpegReadStream(&Strip, HasTables ? &Tables : nullptr, &Decoded, IOParams, Local.Progress, false, RawRGB,
-                     false, true, false, true, -1, IOParams.NativePixelFormat);
+      JpegReadStream(&Strip, HasTables ? &Tables : nullptr, &Decoded, IOParams, Local.Progress, false,
+                     Piece.RawRGB, false, true, false, true, -1, NativePixelFormat);
     } catch (const EIEJpegException&) {
       Local.Aborting = true;
     }
-    Failed = Local.Aborting;
-    Partial = Local.Partial;
-    if (!Failed || !RawRGB) break;
-    RawRGB = false;
+    Piece.Failed = Local.Aborting;
+    Piece.Partial = Local.Partial;
+    if (!Piece.Failed || !Piece.RawRGB) break;
+    Piece.RawRGB = false;
   }
+  return Piece;
+}
+
+// The frame rows a strip or tile may hold: a strip's full RowsPerStrip, even where the page ends
+// first, or the whole tile.
+Integer FrameRowsOf(const TTIFFVars& Vars, Integer Rows) {
+  const bool Tiled = Vars.TileWidth > 0 || Vars.TileLength > 0;
+  return Tiled ? Rows : TiffRowsPerStrip(Vars);
+}
+
+}  // namespace
+
+void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, const Byte* Data,
+                         Integer DataLength, Integer Column) {
+  TIEBitmap Decoded(Width, Rows, ie24RGB);
+  const TJpegPiece Piece = DecodeJpegPiece(Job, Data, DataLength, Width, FrameRowsOf(Job.Vars, Rows),
+                                           Job.Vars.IOParams->NativePixelFormat, Decoded);
   if (Job.Pieces != 1) ReportPiece(Job.Progress);
-  if (Failed) IESetAborting(Job.Progress);
+  if (Piece.Failed) IESetAborting(Job.Progress);
   if (IEIsAborting(Job.Progress)) {
     TiffClearRows(Job, FirstRow, Rows, Column, Width);
     return;
   }
-  if (Partial) IESetPartial(Job.Progress);
-  if (RawRGB && Decoded.GetPixelFormat() == ie24RGB)
+  if (Piece.Partial) IESetPartial(Job.Progress);
+  if (Piece.RawRGB && Decoded.GetPixelFormat() == ie24RGB)
     for (Integer Y = 0; Y < Decoded.GetHeight(); ++Y)
       IESwapRedBlue(static_cast<Byte*>(Decoded.GetScanline(Y)), Decoded.GetWidth());
   PlacePiece(Job, Decoded, Column, FirstRow, Width, Rows);
+}
+
+bool TiffDecodeJpegPlanes(TTiffDecodeJob& Job, Integer Rows, Integer Width, std::vector<TTiffPiece>& Planes,
+                          std::vector<std::unique_ptr<TIEBitmap>>& Decoded) {
+  TTIFFVars& Vars = Job.Vars;
+  Decoded.clear();
+  bool Failed = false;
+  for (Integer P = 0; P < Vars.SamplesPerPixel && !Failed; ++P) {
+    TIEBitmap& Plane = *Decoded.emplace_back(std::make_unique<TIEBitmap>());
+    const TTiffPlaneSize Size = TiffPlaneSize(Vars, P, Width, FrameRowsOf(Vars, Rows));
+    const TJpegPiece Piece = DecodeJpegPiece(Job, Planes[P].data(), static_cast<Integer>(Planes[P].size()),
+                                             Size.Width, Size.Rows, true, Plane);
+    Failed = Piece.Failed;
+    if (Piece.Partial) IESetPartial(Job.Progress);
+    // A plane holds one sample a pixel; one that comes in colour is taken as its grey.
+    if (!Failed && !Plane.IsEmpty() && Plane.GetPixelFormat() != ie8g) Plane.ConvertToPixelFormat(ie8g);
+  }
+  // The planar rows count the load's progress.
+  if (Failed) IESetAborting(Job.Progress);
+  return !IEIsAborting(Job.Progress);
 }
 
 bool TiffReadOldJpeg(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap, TIEIOProgress& Progress) {

@@ -19,7 +19,6 @@ namespace {
 
 constexpr Integer PhotometricWhiteIsZero = 0;
 constexpr Integer PhotometricBlackIsZero = 1;
-constexpr Integer PhotometricYCbCr = 6;
 
 bool IsGrey(const TTIFFVars& Vars) {
   return Vars.Photometric == PhotometricWhiteIsZero || Vars.Photometric == PhotometricBlackIsZero;
@@ -288,10 +287,8 @@ void AccumulateRow(Byte* Row, Integer Count, Integer Stride, TLoad Load, TStore 
 Integer TiffRowLength(const TTIFFVars& Vars, Integer Width, bool OnePlane) {
   const Integer Bits = Vars.BitsPerSample, Samples = OnePlane ? 1 : Vars.SamplesPerPixel;
   if (Width <= 0 || Bits <= 0 || Bits > TiffMaxBitsPerSample || Samples <= 0) return 0;
-  // Subsampled YCbCr data holds two luma and one of each chroma sample per pair of pixels.
-  if (!OnePlane && Vars.Photometric == PhotometricYCbCr && Samples == 3 && Bits == 8 &&
-      Vars.YCbCrSubSampling[0] == 2 && Vars.YCbCrSubSampling[1] == 1)
-    return (Width + 1) / 2 * 4;
+  // YCbCr data holds sampling blocks: a row of them covers as many pixel rows as a block.
+  if (!OnePlane && TiffYCbCrBlocks(Vars)) return TiffYCbCrBlockRowLength(Vars, Width);
   const Int64 Count = static_cast<Int64>(Samples) * Width;
   const Int64 Length = (Count * Bits + 7) / 8;
   return Count > INT_MAX / 4 || Length > INT_MAX / 4 ? 0 : static_cast<Integer>(Length);

@@ -19,15 +19,18 @@ bool IsOneBitGrey(const TTIFFVars& Vars) {
          Vars.SamplesPerPixel == 1 && Vars.BitsPerSample == 1;
 }
 
-// Puts sample Plane of each of Width pixels from a plane row into its place in a pixel row.
+// Puts sample Plane of each of Width pixels from a plane row into its place in a pixel row; a
+// plane sample stands for Across pixels (a subsampled chroma plane).
 void InterleavePlane(const Byte* PlaneRow, Byte* Row, Integer Width, Integer Plane, Integer Samples,
-                     Integer SampleBytes) {
+                     Integer SampleBytes, Integer Across) {
   const size_t PixelBytes = static_cast<size_t>(Samples) * SampleBytes;
   Byte* Out = Row + static_cast<size_t>(Plane) * SampleBytes;
-  if (SampleBytes == 1) {
+  if (SampleBytes == 1 && Across == 1) {
     for (Integer X = 0; X < Width; ++X, Out += PixelBytes) *Out = PlaneRow[X];
+  } else if (SampleBytes == 1) {
+    for (Integer X = 0; X < Width; ++X, Out += PixelBytes) *Out = PlaneRow[X / Across];
   } else {
-    for (Integer X = 0; X < Width; ++X, Out += PixelBytes) std::memcpy(Out, PlaneRow + X * SampleBytes, 2);
+    for (Integer X = 0; X < Width; ++X, Out += PixelBytes) std::memcpy(Out, PlaneRow + X / Across * 2, 2);
   }
 }
 
@@ -101,10 +104,20 @@ void CheckStripData(TTiffDecodeJob& Job, TTiffStripState& State) {
   if (!TiffStripDataChecked(State)) IESetPartial(Job.Progress);
 }
 
+// Row Sub of a row of YCbCr sampling blocks into picture row RowIndex: the blocks spread into
+// plain Y, Cb, Cr pixels first.
+void ConvertBlockRow(TTiffDecodeJob& Job, TTiffStripState& State, std::vector<Byte>& Triples, Integer Sub,
+                     Integer RowIndex, Integer XOffset, Integer Kept) {
+  Triples.resize(static_cast<size_t>(State.Width) * 3);
+  TiffExpandYCbCrBlocks(Job.Vars, State.Row, Sub, State.Width, Triples.data());
+  TiffConvertRow(Job.Vars, Triples.data(), Job.Bitmap, RowIndex, XOffset, Kept);
+}
+
 // The rows of a strip that reached the picture, from its first on. Each row is decoded Width
 // pixels wide and its first Kept pixels are kept; rows below the page are left to the strip's
 // check (a deflate tile inflates them to reach its checksum). Both only matter for a tile at the
-// page's right or bottom edge.
+// page's right or bottom edge. A row of YCbCr sampling blocks gives as many pixel rows as a block
+// is high.
 Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Integer Kept,
                         const Byte* Data, Integer DataLength, Integer XOffset) {
   TTIFFVars& Vars = Job.Vars;
@@ -113,23 +126,33 @@ Integer DecodeStripRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Int
   const bool Direct = TiffRowsGoDirect(Vars, Job.Bitmap);
   // A layout no row conversion writes leaves every row to be cleared.
   if (RowLength == 0 || (!Direct && !TiffRowsConvert(Vars, Job.Bitmap))) return 0;
-  TTiffStripState State(Vars, Data, DataLength, RowLength, Width, Rows, false);
+  const bool Blocks = TiffYCbCrBlocks(Vars);
+  const Integer Span = TiffRowsPerSampleRow(Vars);
+  const bool Predicted = !Blocks || (Vars.YCbCrSubSampling[0] == 1 && Span == 1);
+  TTiffStripState State(Vars, Data, DataLength, RowLength, Width, TiffSampleRows(Vars, Rows), false);
   State.RowsOnlyRead = Direct;
   const bool StopAtDataEnd = IsOneBitGrey(Vars);
-  for (Integer R = 0; R < RowsInPage; ++R) {
+  std::vector<Byte> Triples;
+  Integer Done = 0;
+  for (Integer R = 0; Done < RowsInPage; ++R) {
     const TTiffRowResult Result = TiffDecodeRow(R, State);
     if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
     if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
-    if (Result != TTiffRowResult::Decoded) return R;
+    if (Result != TTiffRowResult::Decoded) return Done;
     if (State.RowsOnlyRead) {
-      TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Kept);
-    } else {
+      TiffStoreRowDirect(Vars, State.Row, Job.Bitmap, FirstRow + Done, XOffset, Kept);
+    } else if (Predicted) {
       TiffUndoPredictor(Vars, State.Row, Kept, false);
-      TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + R, XOffset, Kept);
     }
-    Job.RowsStored = true;
-    TiffCountRow(Job);
-    if (IEIsAborting(Job.Progress) || (StopAtDataEnd && State.DataPos >= State.DataLength)) return R + 1;
+    for (Integer Sub = 0; Sub < Span && Done < RowsInPage; ++Sub, ++Done) {
+      if (Blocks)
+        ConvertBlockRow(Job, State, Triples, Sub, FirstRow + Done, XOffset, Kept);
+      else if (!State.RowsOnlyRead)
+        TiffConvertRow(Vars, State.Row, Job.Bitmap, FirstRow + Done, XOffset, Kept);
+      Job.RowsStored = true;
+      TiffCountRow(Job);
+    }
+    if (IEIsAborting(Job.Progress) || (StopAtDataEnd && State.DataPos >= State.DataLength)) return Done;
   }
   CheckStripData(Job, State);
   return RowsInPage;
@@ -157,50 +180,89 @@ void TiffDecodeStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Intege
 
 namespace {
 
-// The rows of a planar strip that reached the picture, from its first on.
-Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                         std::vector<TTiffPiece>& Planes, Integer RowLength) {
+// Row PlaneRow of a plane decoded as a JPEG picture of its own; nullptr when the plane was cut
+// short, or is narrower than its part of the Kept pixels.
+const Byte* DecodedPlaneRow(TIEBitmap& Plane, const TTiffPlaneSize& Size, Integer PlaneRow, Integer Kept) {
+  if (Plane.IsEmpty() || PlaneRow >= Plane.GetHeight() ||
+      Plane.GetWidth() < (Kept + Size.Across - 1) / Size.Across)
+    return nullptr;
+  return static_cast<const Byte*>(Plane.GetScanline(PlaneRow));
+}
+
+// The plane's row for pixel row R of its strip, decoded from the plane's data on the first pixel
+// row it covers; nullptr when the data ended or failed there.
+const Byte* CodedPlaneRow(TTiffDecodeJob& Job, TTiffStripState& State, const TTiffPlaneSize& Size, Integer R,
+                          Integer PlaneRow) {
+  if (R % Size.Down != 0) return State.Row;
+  const TTiffRowResult Result = TiffDecodeRow(PlaneRow, State);
+  if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
+  if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
+  if (Result != TTiffRowResult::Decoded) return nullptr;
+  TiffUndoPredictor(Job.Vars, State.Row, Size.Width, true);
+  return State.Row;
+}
+
+// The rows of a planar strip or tile that reached the picture, from its first on: each plane's
+// row decoded (a subsampled chroma plane's once per sampling block), the planes joined per pixel.
+Integer DecodePlanarRows(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width, Integer Kept,
+                         std::vector<TTiffPiece>& Planes, Integer XOffset) {
   TTIFFVars& Vars = Job.Vars;
   const Integer Samples = Vars.SamplesPerPixel;
-  if (!TiffRowsConvert(Vars, Job.Bitmap)) return 0;
-  std::vector<std::unique_ptr<TTiffStripState>> States;
+  const Integer RowsInPage = std::clamp(Vars.Height - FirstRow, 0, Rows);
+  const bool Jpeg = Vars.Compression == TiffCompressionJpeg;
+  // A plane the file does not reach leaves the rows missing.
   for (Integer P = 0; P < Samples; ++P)
-    States.push_back(std::make_unique<TTiffStripState>(
-        Vars, Planes[P].data(), static_cast<Integer>(Planes[P].size()), RowLength, Width, Rows, true));
+    if (Planes[P].empty()) return 0;
+  std::vector<TTiffPlaneSize> Sizes;
+  std::vector<std::unique_ptr<TTiffStripState>> States;
+  for (Integer P = 0; P < Samples; ++P) {
+    Sizes.push_back(TiffPlaneSize(Vars, P, Width, Rows));
+    const Integer RowLength = TiffRowLength(Vars, Sizes[P].Width, true);
+    if (RowLength == 0) return 0;
+    if (!Jpeg)
+      States.push_back(std::make_unique<TTiffStripState>(Vars, Planes[P].data(),
+                                                         static_cast<Integer>(Planes[P].size()), RowLength,
+                                                         Sizes[P].Width, Sizes[P].Rows, true));
+  }
+  std::vector<std::unique_ptr<TIEBitmap>> Decoded;
+  if (Jpeg && !TiffDecodeJpegPlanes(Job, Rows, Width, Planes, Decoded)) return 0;
   // Samples below 8 bits arrive unpacked, one byte each.
   const Integer SampleBytes = Vars.BitsPerSample > 8 ? 2 : 1;
   std::vector<Byte> PixelRow(static_cast<size_t>(Width) * Samples * SampleBytes);
-  for (Integer R = 0; R < Rows; ++R) {
+  for (Integer R = 0; R < RowsInPage; ++R) {
     for (Integer P = 0; P < Samples; ++P) {
-      TTiffStripState& State = *States[P];
-      const TTiffRowResult Result = TiffDecodeRow(R, State);
-      if (Result == TTiffRowResult::Failed) IESetAborting(Job.Progress);
-      if (Result == TTiffRowResult::DataEnded) CheckStripData(Job, State);
-      if (Result != TTiffRowResult::Decoded) return R;
-      TiffUndoPredictor(Vars, State.Row, Width, true);
-      InterleavePlane(State.Row, PixelRow.data(), Width, P, Samples, SampleBytes);
+      const TTiffPlaneSize& Size = Sizes[P];
+      const Integer PlaneRow = R / Size.Down;
+      const Byte* Row = Jpeg ? DecodedPlaneRow(*Decoded[P], Size, PlaneRow, Kept)
+                             : CodedPlaneRow(Job, *States[P], Size, R, PlaneRow);
+      if (!Row) return R;
+      InterleavePlane(Row, PixelRow.data(), Kept, P, Samples, SampleBytes, Size.Across);
     }
-    TiffConvertRow(Vars, PixelRow.data(), Job.Bitmap, FirstRow + R, 0, Width);
+    TiffConvertRow(Vars, PixelRow.data(), Job.Bitmap, FirstRow + R, XOffset, Kept);
     Job.RowsStored = true;
     TiffCountRow(Job);
     if (IEIsAborting(Job.Progress)) return R + 1;
   }
   for (const auto& State : States) CheckStripData(Job, *State);
-  return Rows;
+  return RowsInPage;
 }
 
 }  // namespace
 
 void TiffDecodePlanarStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, Integer Width,
-                           std::vector<TTiffPiece>& Planes) {
+                           std::vector<TTiffPiece>& Planes, Integer Column) {
   TTIFFVars& Vars = Job.Vars;
   const Integer Samples = Vars.SamplesPerPixel;
-  const Integer RowLength = TiffRowLength(Vars, Width, true);
-  if (RowLength == 0 || Samples > TiffMaxPlanes || static_cast<Integer>(Planes.size()) < Samples) {
+  const Integer XOffset = TiffColumnOffset(Job.Bitmap->GetPixelFormat(), Column);
+  if (XOffset < 0 || Samples > TiffMaxPlanes || static_cast<Integer>(Planes.size()) < Samples) {
     IESetAborting(Job.Progress);
-    TiffClearRows(Job, FirstRow, Rows, 0, Width);
+    TiffClearRows(Job, FirstRow, Rows, Column, Width);
     return;
   }
-  const Integer Stored = DecodePlanarRows(Job, FirstRow, Rows, Width, Planes, RowLength);
-  TiffClearRows(Job, FirstRow + Stored, Rows - Stored, 0, Width);
+  // A layout no row conversion writes leaves every row to be cleared.
+  const Integer Kept = ColumnsInPage(Vars, Column, Width);
+  const Integer Stored = TiffRowsConvert(Vars, Job.Bitmap)
+                             ? DecodePlanarRows(Job, FirstRow, Rows, Width, Kept, Planes, XOffset)
+                             : 0;
+  TiffClearRows(Job, FirstRow + Stored, Rows - Stored, Column, Width);
 }

@@ -63,7 +63,9 @@ constexpr Word TagJPEGTables = 347;
 constexpr Word TagJPEGProc = 512;
 constexpr Word TagJPEGInterchangeFormat = 513;
 constexpr Word TagJPEGInterchangeFormatLength = 514;
+constexpr Word TagYCbCrCoefficients = 529;
 constexpr Word TagYCbCrSubSampling = 530;
+constexpr Word TagReferenceBlackWhite = 532;
 constexpr Word TagExifIFD = 34665;
 constexpr Word TagGpsIFD = 34853;
 
@@ -72,6 +74,7 @@ constexpr Word PhotometricBlackIsZero = 1;
 constexpr Word PhotometricRGB = 2;
 constexpr Word PhotometricPalette = 3;
 constexpr Word PhotometricCMYK = 5;
+constexpr Word PhotometricYCbCr = 6;
 constexpr Word PhotometricCIELab = 8;
 
 constexpr Word CompressionNone = 1;
@@ -172,6 +175,24 @@ Int64 MaxSampleBitsPerDataByte(const TTIFFVars& Vars, Int64 RowWidth) {
   }
 }
 
+// The values of a tag of rationals into Values, which hold the defaults: only when the tag has as
+// many values as Values holds (a tag of another count is ignored, as libtiff ignores it).
+template <size_t Count>
+void ReadSingles(const TIFFDirectory& Dir, Word Tag, std::array<Single, Count>& Values) {
+  const Integer Index = TiffFindTag(Tag, Dir);
+  if (Index < 0 || Dir.Entries[static_cast<size_t>(Index)].Count != Count) return;
+  const TIFFTagEntry& Entry = Dir.Entries[static_cast<size_t>(Index)];
+  const std::vector<Byte> Data = TiffGetBlock(Dir, Tag);
+  const bool Fractions = Entry.Type == ietRATIONAL || Entry.Type == ietSRATIONAL;
+  for (size_t I = 0; I < Count; ++I) {
+    // A fraction over zero is 0 there, not the numerator the other tags take.
+    if (Fractions && Data.size() >= 8 * Count && IEGetDWord(Data.data() + 8 * I + 4, !Dir.LittleEndian) == 0)
+      Values[I] = 0;
+    else
+      Values[I] = static_cast<Single>(TiffGetRationalAt(Dir, Tag, static_cast<Integer>(I), Values[I]));
+  }
+}
+
 // The page's tags into Vars. False when BitsPerSample values disagree.
 bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOParams) {
   Vars.TileWidth = TiffGetInteger(Dir, TagTileWidth, -1);
@@ -219,6 +240,8 @@ bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOPa
     const Integer Value = TiffGetIntegerAt(Dir, TagYCbCrSubSampling, I, 2);
     Vars.YCbCrSubSampling[I] = Value == 0 ? 2 : Value;
   }
+  ReadSingles(Dir, TagYCbCrCoefficients, Vars.YCbCrCoefficients);
+  ReadSingles(Dir, TagReferenceBlackWhite, Vars.ReferenceBlackWhite);
   TiffGetIntegerArray(Dir, Vars.StripOffsets, TagStripOffsets);
   TiffGetIntegerArray(Dir, Vars.StripByteCounts, TagStripByteCounts);
   TiffGetIntegerArray(Dir, Vars.TileOffsets, TagTileOffsets);
@@ -516,6 +539,17 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     if (Thumbnail) return;
     throw EInvalidGraphic(Format("The TIFF page is compressed with %s, which cannot be read.",
                                  {CompressionName(Vars.Compression)}));
+  }
+  // Chunky JPEG data brings its own sampling and colours; the row conversion takes the other
+  // YCbCr pages of the layouts it knows.
+  const bool JpegConverts =
+      IsOldJpegPage(Vars) || (Vars.Compression == CompressionJpeg && Vars.PlanarConfig != 2);
+  if (Vars.Photometric == PhotometricYCbCr && !JpegConverts && !TiffYCbCrLayoutKnown(Vars)) {
+    Refuse();
+    if (Thumbnail) return;
+    throw EInvalidGraphic(Format(
+        "The TIFF page's YCbCr samples (%d of %d bits, sampled %d x %d) cannot be read.",
+        {Vars.SamplesPerPixel, Vars.BitsPerSample, Vars.YCbCrSubSampling[0], Vars.YCbCrSubSampling[1]}));
   }
   if (Thumbnail && (Vars.Width > TiffThumbnailMaxSize || Vars.Height > TiffThumbnailMaxSize)) {
     Refuse();

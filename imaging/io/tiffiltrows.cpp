@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "imaging/core/iebitmap.h"
@@ -297,16 +298,10 @@ void CIELab8(TRowJob& Job) {
   ConvertColors(Job.Row, iecCIELab, Job.Dest, Job.Width, Job.Profiles);
 }
 
-// Pairs of pixels share their chroma: Y0, Y1, Cb, Cr.
-void YCbCr21(TRowJob& Job) {
-  std::vector<Byte> Triples(static_cast<size_t>(Job.Width) * 3);
-  const Byte* Group = Job.Row;
-  for (Integer X = 0; X < Job.Width; X += 2, Group += 4) {
-    Byte* T = Triples.data() + X * 3;
-    T[0] = Group[0], T[1] = Group[2], T[2] = Group[3];
-    if (X + 1 < Job.Width) T[3] = Group[1], T[4] = Group[2], T[5] = Group[3];
-  }
-  ConvertColors(Triples.data(), iec3Channel, Job.Dest, Job.Width, Job.Profiles);
+// Y, Cb, Cr triples (subsampled blocks arrive spread over their pixels) into RGB, then as RGB.
+void YCbCr8(TRowJob& Job) {
+  Job.Vars.YCbCrConversion->ToRGB(Job.Row, Job.Width);
+  ConvertColors(Job.Row, iecRGB, Job.Dest, Job.Width, Job.Profiles);
 }
 
 bool IsGreyBits(Integer Bits) {
@@ -350,11 +345,7 @@ TRowConverter ChooseConverter(const TTIFFVars& Vars, TIEPixelFormat Format) {
     case PhotometricCIELab:
       return S == 3 && B == 8 && RGB24 ? CIELab8 : nullptr;
     case PhotometricYCbCr:
-      // Planar pages have no pixel pairs to share chroma.
-      return S == 3 && B == 8 && Vars.PlanarConfig != 2 && Vars.YCbCrSubSampling[0] == 2 &&
-                     Vars.YCbCrSubSampling[1] == 1 && RGB24
-                 ? YCbCr21
-                 : nullptr;
+      return RGB24 && TiffYCbCrLayoutKnown(Vars) ? YCbCr8 : nullptr;
     default:
       return nullptr;
   }
@@ -431,6 +422,8 @@ void TiffConvertRow(TTIFFVars& Vars, Byte* Row, TIEBitmap* Bitmap, Integer RowIn
   const Integer ByteOffset = ByteOffsetOf(Format, XOffset);
   TRowJob Job{Vars, Row, static_cast<Byte*>(Bitmap->GetScanline(RowIndex)) + ByteOffset, Width,
               Vars.IOParams};
+  if (Convert == YCbCr8 && !Vars.YCbCrConversion)
+    Vars.YCbCrConversion = std::make_shared<TTiffYCbCrConversion>(Vars);
   TIEMask* Mask = Vars.SkipAlpha ? nullptr : Vars.AlphaMask;
   if (Mask && RowIndex < Mask->GetHeight() && Column < Mask->GetWidth()) {
     Job.Mask = Mask;

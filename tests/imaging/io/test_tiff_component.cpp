@@ -61,13 +61,14 @@ TEST_F(TTiffComponentTest, AHeaderOfAnotherMagicIsRefused) {
   EXPECT_TRUE(Reader.GetAborting());
 }
 
-// A page the reader refuses after it has seen its size (planar tiles here) leaves the component
+// A page the reader refuses after it has seen its size (tiles of 3-bit grey here, which no row
+// conversion writes) leaves the component
 // no picture: not one of the page's size holding whatever its memory held before.
 TEST_F(TTiffComponentTest, ARefusedPageLeavesNoPicture) {
   TTiffTestPage Page;
-  Page.Long(256, {32}).Long(257, {32}).Short(277, {3}).Add(258, 3, {8, 8, 8});
-  Page.Short(259, {1}).Short(262, {2}).Short(284, {2}).Long(322, {16}).Long(323, {16});
-  Page.Strips(std::vector<std::vector<Byte>>(12, std::vector<Byte>(256, 0x40)));
+  Page.Long(256, {32}).Long(257, {32}).Short(277, {1}).Short(258, {3});
+  Page.Short(259, {1}).Short(262, {1}).Long(322, {16}).Long(323, {16});
+  Page.Strips(std::vector<std::vector<Byte>>(4, std::vector<Byte>(96, 0x40)));
   for (TTiffTestTag& T : Page.Tags) T.Tag = T.Tag == 273 ? 324 : T.Tag == 279 ? 325 : T.Tag;
   const std::vector<Byte> File = TTiffTestFile().Build({Page});
   for (const Byte Filling : {0x11, 0xEE}) {

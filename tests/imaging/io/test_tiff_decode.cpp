@@ -480,14 +480,28 @@ TEST(TiffDecode, OneWantedTileIsDecodedAlone) {
   EXPECT_EQ(R.Bitmap->GetPixel8(15, 15), 40);
 }
 
-TEST(TiffDecode, PlanarTilesAndUnplaceableTileFormatsFail) {
-  TTiffTestPage Planar = TiledPage(16, 16, 3);
+TEST(TiffDecode, PlanarTilesJoinTheirPlanes) {
+  // Two tiles a plane, plane after plane: tile T of plane P holds (P x 2 + T) x 10.
+  TTiffTestPage Planar = TiledPage(32, 16, 6);
   Planar.Short(284, {2});
   Planar.ValuesOf(277) = {3};
   Planar.ValuesOf(258) = {8, 8, 8};
   Planar.ValuesOf(262) = {2};
-  EXPECT_TRUE(TDecoded().Read({Planar}).Aborting);
+  TDecoded Whole;
+  Whole.Read({Planar});
+  ASSERT_FALSE(Whole.Aborting);
+  EXPECT_EQ(Whole.Bitmap->GetPixel24(15, 15), (TIERGBTriple{40, 20, 0}));
+  EXPECT_EQ(Whole.Bitmap->GetPixel24(16, 0), (TIERGBTriple{50, 30, 10}));
+  // One wanted tile takes its part of each plane.
+  TDecoded One;
+  One.Params.TiffTileIndex = 1;
+  One.Read({Planar});
+  ASSERT_FALSE(One.Aborting);
+  ASSERT_EQ(One.Bitmap->GetWidth(), 16);
+  EXPECT_EQ(One.Bitmap->GetPixel24(0, 0), (TIERGBTriple{50, 30, 10}));
+}
 
+TEST(TiffDecode, UnplaceableTileFormatsFail) {
   // A CMYK picture kept in its native format has no tile offset rule.
   TTiffTestPage CMYK = TiledPage(16, 16, 1);
   CMYK.ValuesOf(277) = {4};
@@ -628,20 +642,8 @@ TEST(TiffDecode, ALoadThatAbortsLeavesNoByteOfThePictureUnwritten) {
     Integer KeptRows;     // rows 0.. hold the first strip's or tile's value 0x40 in their first
     Integer KeptColumns;  // columns; everything else reads 0. -1: no picture is handed back
   } Cases[] = {
-      {"planar tiles",
-       [&] {
-         TTiffTestPage P = Tiled(Page(W, H, 3, 8, 2, 1, std::vector<std::vector<Byte>>(12, Tile)), 16);
-         P.Short(284, {2});
-         return P;
-       }(),
-       0, -1},
-      {"strips no layout converts (YCbCr subsampled 2 x 2)",
-       [&] {
-         TTiffTestPage P = Page(W, H, 3, 8, 6, 1, {std::vector<Byte>(W * H * 3 / 2, 0x40)});
-         P.Short(530, {2, 2});
-         return P;
-       }(),
-       0, -1},
+      {"strips no layout converts (grey of 3 bits)",
+       Page(W, H, 1, 3, 1, 1, {std::vector<Byte>(W * H * 3 / 8, 0x40)}), 0, -1},
       {"LZW strips, the second refused",
        [&] {
          TTiffTestPage P = Page(W, H, 1, 8, 1, 5, {{0x40}, {0xFF}, {0x40}});

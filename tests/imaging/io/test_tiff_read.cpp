@@ -444,7 +444,7 @@ TEST(TiffRead, ARefusedPageLeavesNoPictureWhateverRefusedIt) {
       {"a strip past the file's end", TTiffTestFile().Build({PastTheEnd}), false},
       {"old-style JPEG past the file's end", TTiffTestFile().Build({JpegPastTheEnd}), false},
       {"old-style JPEG strips of no rows", TTiffTestFile().Build({JpegStrips}), false},
-      {"planar tiles", TTiffTestFile().Build({PlanarTiles}), false},
+      {"planar tiles without their other planes", TTiffTestFile().Build({PlanarTiles}), false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);

@@ -217,7 +217,7 @@ TEST(TiffRows, LayoutsWithoutAConversionWriteNothing) {
     std::array<Integer, 2> SubSampling;
   };
   const TCase Cases[] = {
-      {1, 1, 3, {2, 2}}, {1, 1, 5, {2, 2}}, {0, 1, 6, {2, 2}}, {6, 3, 8, {2, 2}}, {2, 3, 32, {2, 2}}};
+      {1, 1, 3, {2, 2}}, {1, 1, 5, {2, 2}}, {0, 1, 6, {2, 2}}, {6, 3, 8, {3, 1}}, {2, 3, 32, {2, 2}}};
   for (const TCase& C : Cases) {
     TRowCase Case(C.Photometric, C.Samples, C.Bits, ie24RGB);
     Case.Vars.YCbCrSubSampling = C.SubSampling;

@@ -3,10 +3,12 @@
 # ImageMagick, laid out and compressed by tiffcp (LZW, deflate, PackBits, none, the predictor,
 # several strip heights, planes, tiles, fill order, JPEG tiles of subsampled YCbCr), two damaged
 # strips made by python3: a deflate strip broken by a block of the reserved type, and one whose
-# byte count ends before its rows, and pages of 17 samples per pixel and YCbCr pages of 2 x 1
-# sampling blocks in tiles and strips, uncompressed and deflated, which python3 writes as no tool
-# does (the 17-sample pages then laid out by tiffcp). Needs ImageMagick, libtiff-tools and
-# python3; the outputs are committed.
+# byte count ends before its rows, and pages of 17 samples per pixel and YCbCr pages of every
+# sampling (1 x 1, 2 x 1, 2 x 2, 4 x 1, 4 x 2, 4 x 4 blocks) in tiles and strips, uncompressed and
+# deflated, which python3 writes as no tool does (the 17-sample pages then laid out by tiffcp);
+# planar JPEG strips and tiles of RGB and YCbCr planes (tiffcp, ImageMagick), and ffmpeg's YCbCr
+# pages of each sampling it writes. Needs ImageMagick, libtiff-tools, ffmpeg and python3; the
+# outputs are committed.
 set -eu
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
@@ -23,6 +25,12 @@ convert "$tmp/rgb16.tif" -colorspace Gray -strip -depth 16 -compress None "$tmp/
 convert "$tmp/rgb.tif" -colorspace Gray -threshold 45% -strip -depth 1 -compress None "$tmp/mono.tif"
 convert "$tmp/rgb.tif" -strip -colors 20 -type Palette -depth 8 -compress None "$tmp/palette.tif"
 convert "$tmp/rgb.tif" -strip -colorspace CMYK -depth 8 -compress None "$tmp/cmyk.tif"
+ffmpeg -v error -y -i "$tmp/rgb.tif" -pix_fmt yuv444p -compression_algo raw "$tmp/yuv444.tif"
+for f in yuv420p yuv422p yuv444p yuv410p yuv411p yuv440p; do
+  ffmpeg -v error -y -i "$tmp/rgb.tif" -pix_fmt $f -compression_algo raw ffmpeg_$f.tif
+done
+convert "$tmp/rgb.tif" -interlace plane -compress jpeg magick_plane_jpeg.tif
+convert "$tmp/rgb.tif" -interlace plane -compress jpeg -define tiff:tile-geometry=16x16 magick_plane_jpeg_tiles.tif
 # name, source, tiffcp options
 while read -r name source options; do
   # shellcheck disable=SC2086
@@ -50,6 +58,12 @@ cmyk_lzw_predictor cmyk -c lzw:2 -r 5
 cmyk_tiles_lzw cmyk -c lzw -t -w 16 -l 16
 ycbcr_tiles_jpeg rgb -c jpeg -t -w 16 -l 16
 ycbcr_tiles_jpeg_32 rgb -c jpeg -t -w 32 -l 16
+rgb_planar_jpeg rgb -c jpeg:r -p separate -r 8
+rgb_planar_jpeg_tiles rgb -c jpeg:r -p separate -t -w 16 -l 16
+ycbcr_planar_jpeg yuv444 -c jpeg -p separate -r 8
+ycbcr_planar_jpeg_tiles yuv444 -c jpeg -p separate -t -w 16 -l 16
+ycbcr_planar_none yuv444 -p separate -r 5
+ycbcr_planar_jpeg_subsampled rgb -c jpeg -p separate
 TABLE
 # A deflate strip whose data turns into a block of the reserved type, and one whose byte count
 # is half its length.
@@ -114,25 +128,29 @@ grey17_zip_predictor grey17 -c zip:2 -r 5
 cmyk17_packbits cmyk17 -c packbits -r 4
 TABLE
 for f in rgb17_none rgb17_none_two_strips rgb17_tiles_zip; do cp "$f.tif" "../tiff/$f.tif"; done
-# YCbCr of 2 x 1 sampling blocks (Y0, Y1, Cb, Cr for each pair of pixels) in 16 x 16 tiles and in
-# strips of 5 rows, 23 x 13 pixels: the right tiles and the last pair of each row reach past the
-# page.
+# YCbCr of sampling blocks of each size (H x V luma samples, row by row, then Cb and Cr) in 16 x 16
+# tiles and in strips of 4 rows, 23 x 13 pixels: the right tiles and the last block of each row
+# reach past the page, and so do the last rows of blocks.
 python3 - <<'PY'
 import struct, zlib
 W, H = 23, 13
-def block(x, y):
-    return bytes([(x * 11 + y * 17) & 255, (x * 11 + 11 + y * 17) & 255, (x * 29 + y * 3 + 40) & 255,
-                  (200 - x * 5 - y * 7) & 255])
-def rows(x0, width, y0, height):
-    return [b''.join(block(x, y) for x in range(x0, x0 + width, 2)) for y in range(y0, y0 + height)]
-def ycbcr_tiff(name, compression, tiled):
+def rows(x0, width, y0, height, h, v):
+    out = []
+    for by in range(y0, y0 + height, v):
+        row = b''
+        for bx in range(x0, x0 + width, h):
+            row += bytes(((bx + i) * 11 + (by + j) * 17) & 255 for j in range(v) for i in range(h))
+            row += bytes([(bx * 29 + by * 3 + 40) & 255, (200 - bx * 5 - by * 7) & 255])
+        out.append(row)
+    return out
+def ycbcr_tiff(name, compression, tiled, h, v):
     if tiled:
-        chunks = [b''.join(rows(x, 16, 0, 16)) for x in (0, 16)]
+        chunks = [b''.join(rows(x, 16, 0, 16, h, v)) for x in (0, 16)]
         layout = [(322, 3, 1, 16), (323, 3, 1, 16)]
         offsets_tag, counts_tag = 324, 325
     else:
-        chunks = [b''.join(rows(0, W + 1, y, min(5, H - y))) for y in range(0, H, 5)]
-        layout = [(278, 3, 1, 5)]
+        chunks = [b''.join(rows(0, W, y, min(4, H - y), h, v)) for y in range(0, H, 4)]
+        layout = [(278, 3, 1, 4)]
         offsets_tag, counts_tag = 273, 279
     if compression == 8:
         chunks = [zlib.compress(p) for p in chunks]
@@ -146,7 +164,7 @@ def ycbcr_tiff(name, compression, tiled):
         at += len(p)
     tags = [(256, 3, 1, W), (257, 3, 1, H), (258, 3, 3, bits_at), (259, 3, 1, compression), (262, 3, 1, 6),
             (277, 3, 1, 3), (284, 3, 1, 1)] + layout + [(offsets_tag, 4, len(chunks), offsets_at),
-                                                        (counts_tag, 4, len(chunks), counts_at), (530, 3, 2, 2 | 1 << 16)]
+                                                        (counts_tag, 4, len(chunks), counts_at), (530, 3, 2, h | v << 16)]
     tags.sort()
     out = b'II*\0' + struct.pack('<IH', 8, len(tags))
     for tag, typ, count, value in tags:
@@ -154,8 +172,11 @@ def ycbcr_tiff(name, compression, tiled):
     out += struct.pack('<I', 0) + b''.join(chunks) + struct.pack('<3H', 8, 8, 8)
     out += struct.pack('<%dI' % len(chunks), *offsets) + struct.pack('<%dI' % len(chunks), *map(len, chunks))
     open(name, 'wb').write(out)
-ycbcr_tiff('ycbcr21_tiles_none.tif', 1, True)
-ycbcr_tiff('ycbcr21_tiles_zip.tif', 8, True)
-ycbcr_tiff('ycbcr21_none.tif', 1, False)
-ycbcr_tiff('ycbcr21_zip.tif', 8, False)
+for h, v in ((1, 1), (2, 1), (2, 2), (4, 1), (4, 2), (4, 4)):
+    for compression, suffix in ((1, 'none'), (8, 'zip')):
+        ycbcr_tiff('ycbcr%d%d_%s.tif' % (h, v, suffix), compression, False, h, v)
+        ycbcr_tiff('ycbcr%d%d_tiles_%s.tif' % (h, v, suffix), compression, True, h, v)
 PY
+# tiffcp's planar YCbCr JPEG, whose chroma planes hold one sample per 2 x 2 block (libtiff's own
+# reader takes no such page), seeds the end-to-end harness too.
+cp ycbcr_planar_jpeg_subsampled.tif ../tiff/
