@@ -20,6 +20,7 @@
 #include "platform/system/IniFiles.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/StringList.h"
+#include "platform/system/Strings.h"
 #include "tests/support/ProcessTempFolder.h"
 
 namespace {

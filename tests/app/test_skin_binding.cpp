@@ -9,6 +9,7 @@
 
 #include "SettingsTestSupport.h"
 #include "platform/classes/Canvas.h"
+#include "platform/classes/Timer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DateTime.h"
 #include "platform/user/WindowMessages.h"
