@@ -138,11 +138,11 @@ std::vector<Byte> BlackPng(Integer Width, Integer Height) {
   return D;
 }
 
-// An uncompressed 8 x 8 YCbCr TIFF subsampled 2 x 2, which the TIFF reader does not decode.
+// An uncompressed 8 x 8 YCbCr TIFF subsampled 3 x 1, a sampling the TIFF format does not allow.
 std::vector<Byte> SubsampledYCbCrTiff() {
   const std::vector<std::array<Cardinal, 3>> Tags = {{256, 3, 8}, {257, 3, 8},  {258, 3, 8},
                                                      {259, 3, 1}, {262, 3, 6},  {273, 4, 0},
-                                                     {277, 3, 3}, {279, 4, 96}, {530, 3, 0x20002}};
+                                                     {277, 3, 3}, {279, 4, 96}, {530, 3, 0x10003}};
   std::vector<Byte> D(8 + 2 + Tags.size() * 12 + 4, 0);
   const std::size_t Pixels = D.size();
   D[0] = D[1] = 'I';
@@ -239,7 +239,9 @@ TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
   const std::string Name = SourceFileName;
   const Integer Width = SourceBitmap->GetWidth();
   const std::string Said = Load(WriteFile("ycbcr.tif", SubsampledYCbCrTiff()));
-  EXPECT_EQ(Said, "The picture \"ycbcr.tif\" could not be loaded.");
+  EXPECT_EQ(Said,
+            "The picture \"ycbcr.tif\" could not be loaded.\r\nThe TIFF page's YCbCr samples (3 of 8 "
+            "bits, sampled 3 x 1) cannot be read.");
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
 }
