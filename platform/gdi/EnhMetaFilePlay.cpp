@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/CoordMath.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
-#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/PathBracket.h"
@@ -802,7 +802,8 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       TRecordDib Dib;
       TRecordBitmap Src;
       if (Usage > DIB_PAL_COLORS || !UnlessMemoryRefused([&] {
-            return ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true) && Src.Make(Dib, Usage);
+            return ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true) &&
+                   Src.Make(Dib, Usage);
           }))
         return LeaveOut();
       SetBkColor(Src.DC, SrcBk);

@@ -527,7 +527,8 @@ TPenSetup MakePenSetup(HDC DC) {
       case PS_USERSTYLE: {
         Int64 Total = 0;
         for (DWORD V : Pen->UserStyle) Total += V;
-        if (Total > 0 && Total <= (1 << 20)) SetPattern(P.Dash, *Pen, {Pen->UserStyle.begin(), Pen->UserStyle.end()});
+        if (Total > 0 && Total <= (1 << 20))
+          SetPattern(P.Dash, *Pen, {Pen->UserStyle.begin(), Pen->UserStyle.end()});
         break;
       }
       default:

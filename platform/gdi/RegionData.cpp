@@ -60,7 +60,8 @@ const TRect* BandEndOf(const TRect* P, const TRect* End) {
 
 // Sweeps both band lists top to bottom, cutting at every band edge of either operand.
 template <unsigned Mask>
-void CombineBands(const TChargedVector<TRect>& RA, const TChargedVector<TRect>& RB, TChargedVector<TRect>& Out) {
+void CombineBands(const TChargedVector<TRect>& RA, const TChargedVector<TRect>& RB,
+                  TChargedVector<TRect>& Out) {
   constexpr bool KeepA = (Mask & 0b0100) != 0;  // pixels only in A stay
   constexpr bool KeepB = (Mask & 0b0010) != 0;
   TBandWriter W(Out);

@@ -178,6 +178,10 @@ TRegionData TRegionData::FromRects(const TRect* Rects, std::size_t Count) {
   return FromRects(TChargedVector<TRect>(Rects, Rects + Count));
 }
 
+TRegionData TRegionData::FromRects(std::vector<TRect> V) {
+  return FromLooseRects(V);
+}
+
 TRegionData TRegionData::FromRects(TChargedVector<TRect> V) {
   return FromLooseRects(V);
 }

@@ -128,7 +128,8 @@ void THalftoneRows::BuildAxis(Integer DstCount, Integer SrcStart, Integer SrcCou
   // Destination i takes the sources its interval meets: those from floor(i * SrcCount / DstCount)
   // up to where i + 1 starts, so the taps of Count destinations are at most Count more than the
   // sources they cover.
-  const Int64 Taps = (Int64{First} + Count) * SrcCount / DstCount - Int64{First} * SrcCount / DstCount + Count;
+  const Int64 Taps =
+      (Int64{First} + Count) * SrcCount / DstCount - Int64{First} * SrcCount / DstCount + Count;
   ChargePaint(Taps);
   A.First.resize(static_cast<std::size_t>(Count));
   A.Count.resize(static_cast<std::size_t>(Count));

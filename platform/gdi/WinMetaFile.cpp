@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
-#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Regions.h"
@@ -466,7 +466,8 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       TRecordDib Dib;
       if (!UnlessMemoryRefused([&] {
             return ParamDib(P, 10, DIB_RGB_COLORS, Dib, true) &&
-                   BlitDib(DC, Dib, P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), P.S(2), P.Color(0));
+                   BlitDib(DC, Dib, P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), P.S(2),
+                           P.Color(0));
           }))
         return LeaveOut(DC);
       return true;
@@ -480,8 +481,8 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       bool Refused = false;
       UnlessMemoryRefused(
           [&] {
-            return StretchDIBits(DC, P.S(10), P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), Dib.Bits,
-                                 &Dib.Info, Usage, P.Color(0));
+            return StretchDIBits(DC, P.S(10), P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3),
+                                 Dib.Bits, &Dib.Info, Usage, P.Color(0));
           },
           &Refused);
       return Refused ? LeaveOut(DC) : true;

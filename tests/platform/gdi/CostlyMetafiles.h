@@ -95,8 +95,8 @@ inline std::vector<Byte> CheckerboardClip(Integer Count = 4000) {
   E.Picture(CostlySide);
   for (const bool Horizontal : {false, true}) {
     const std::vector<DWORD> Data = StripeRegionData(Count, Horizontal);
-    E.Add(EMR_EXTSELECTCLIPRGN,
-          Join({Field(4 * static_cast<Integer>(Data.size())), Field(Horizontal ? 3 : 5)}, Data));  // XOR, COPY
+    const DWORD Mode = Horizontal ? 3 : 5;  // RGN_XOR, RGN_COPY
+    E.Add(EMR_EXTSELECTCLIPRGN, Join({Field(4 * static_cast<Integer>(Data.size())), Mode}, Data));
   }
   E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
   E.Add(EMR_RECTANGLE, {0, 0, Field(CostlySide), Field(CostlySide)});

@@ -210,8 +210,8 @@ TEST(MetafileBitmapRecords, UnreadableBitmapsAreLeftOutAndTheDrawingGoesOn) {
 TEST(MetafileBitmapRecords, BitmapsPastTheMemoryAllowanceAreLeftOutAndTheDrawingGoesOn) {
   constexpr Integer Big = 8192;
   const TDibFields Huge{{40, BF(Big), BF(Big), 1 | 8 << 16, BI_RLE8, 2, 0, 0, 1, 0, 0x000000}, {0x0100}};
-  const std::vector<DWORD> StretchHead{0, 0, 0, 0, 20, 20, 0, 0, BF(Big), BF(Big), 0, 0, 0, 0, DIB_RGB_COLORS,
-                                       SRCCOPY, 8, 8};
+  const std::vector<DWORD> StretchHead{
+      0, 0, 0, 0, 20, 20, 0, 0, BF(Big), BF(Big), 0, 0, 0, 0, DIB_RGB_COLORS, SRCCOPY, 8, 8};
   struct TCase {
     const char* Name;
     HENHMETAFILE M;
@@ -224,9 +224,10 @@ TEST(MetafileBitmapRecords, BitmapsPastTheMemoryAllowanceAreLeftOutAndTheDrawing
       {"bit-block", ReadEmf(BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 8, 8, DIB_RGB_COLORS, Huge)}}))},
       {"stretch-DIB", ReadEmf(BandedEmf({{EMR_STRETCHDIBITS, WithDib(StretchHead, 10, Huge)}}))},
       {"old-style pattern brush",
-       ReadWmf(BandedWmf(
-           {{0x0142, WmfParams({BS_DIBPATTERN, DIB_RGB_COLORS}, Huge)}, {0x012D, {2}}, {0x041B, {33, 49, 16, 0}}},
-           1))},
+       ReadWmf(BandedWmf({{0x0142, WmfParams({BS_DIBPATTERN, DIB_RGB_COLORS}, Huge)},
+                          {0x012D, {2}},
+                          {0x041B, {33, 49, 16, 0}}},
+                         1))},
       {"old-style stretch-DIB",
        ReadWmf(BandedWmf(
            {{0x0F43, WmfParams({0x0020, 0x00CC, DIB_RGB_COLORS, Big, Big, 0, 0, 8, 8, 20, 20}, Huge)}}, 0))},
