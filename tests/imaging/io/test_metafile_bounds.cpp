@@ -131,14 +131,16 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
 }
 
 // A clip of one-pixel squares, 4,000 stripes each way combined by XOR on an 8000 x 8000 picture,
-// is 32 million rectangles: more than the memory allowance for what records build (4 bytes a
-// pixel and 32 MB) holds. The region is refused before its list grows past the allowance, not
-// after: the load takes no more than the same picture with a plain drawing (the picture and its
-// mask) and the allowance. Both load in a child, as the program loads them (with transparency).
+// is 32 million rectangles (512 MB): more than the memory allowance for what records build (4
+// bytes a pixel and 32 MB) holds. The region is refused before its list grows past the
+// allowance, not after: the load, made in a child as the program makes it (with transparency),
+// takes no more than the picture, its mask and the allowance. A plain drawing of the same picture
+// keeps within that too.
 TEST_F(TMetafileBounds, ACheckerboardClipLoadsWithinItsMemoryAllowance) {
   if (Sanitized) GTEST_SKIP() << "a picture of 8000 x 8000, its memory doubled by the sanitizer";
   const TPlaybackWorkLimits L;
-  const Int64 Allowance = L.MemoryPerPixel * CostlySide * CostlySide + L.MemoryFixed;
+  const Int64 Pixels = Int64{CostlySide} * CostlySide;
+  const Int64 BoundKB = (3 * Pixels + Pixels + L.MemoryPerPixel * Pixels + L.MemoryFixed) / 1024;
   const auto PeakKB = [](const std::vector<Byte>& File) {
     const TChildPeak Peak = RunInChildMeasuringPeak(
         [&] {
@@ -160,7 +162,8 @@ TEST_F(TMetafileBounds, ACheckerboardClipLoadsWithinItsMemoryAllowance) {
   const int64_t CheckerboardKB = PeakKB(Checkerboard);
   RecordProperty("PlainKB", std::to_string(PlainKB));
   RecordProperty("CheckerboardKB", std::to_string(CheckerboardKB));
-  EXPECT_LE(CheckerboardKB, PlainKB + Allowance / 1024);
+  EXPECT_LE(PlainKB, BoundKB);
+  EXPECT_LE(CheckerboardKB, BoundKB);
 }
 
 // Geometry a small file makes huge, and each within the library's bound for its picture: shapes
