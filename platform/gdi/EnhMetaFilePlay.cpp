@@ -12,6 +12,7 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/CharSetText.h"
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/CoordMath.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
@@ -518,9 +519,11 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
                   CbBits = R.U32();
       if (!R.Ok()) return false;
       TRecordDib Dib;
-      HBRUSH Brush = ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true)
-                         ? RecordPatternBrush(Dib, Usage, Type == EMR_CREATEMONOBRUSH)
-                         : nullptr;
+      HBRUSH Brush = UnlessMemoryRefused([&] {
+        return ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true)
+                   ? RecordPatternBrush(Dib, Usage, Type == EMR_CREATEMONOBRUSH)
+                   : nullptr;
+      });
       // The slot stays empty: what selects it keeps the brush it had.
       Store(Ih, Brush);
       return Brush ? true : LeaveOut();
@@ -801,8 +804,10 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       }
       TRecordDib Dib;
       TRecordBitmap Src;
-      if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true) ||
-          !Src.Make(Dib, Usage))
+      if (Usage > DIB_PAL_COLORS || !UnlessMemoryRefused([&] {
+            return ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true) &&
+                   Src.Make(Dib, Usage);
+          }))
         return LeaveOut();
       SetBkColor(Src.DC, SrcBk);
       // A DIB of just the source rectangle starts at that rectangle.
@@ -843,8 +848,11 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       }
       if (Usage > DIB_PAL_COLORS || !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, -1, true))
         return LeaveOut();
-      StretchDIBits(DC, X, Y, W, H, XS, YS, WS, HS, Dib.Bits, &Dib.Info, Usage, Rop);
-      return true;
+      bool Refused = false;
+      UnlessMemoryRefused(
+          [&] { return StretchDIBits(DC, X, Y, W, H, XS, YS, WS, HS, Dib.Bits, &Dib.Info, Usage, Rop); },
+          &Refused);
+      return Refused ? LeaveOut() : true;
     }
     case EMR_SETDIBITSTODEVICE: {
       R.Skip(16);
@@ -858,8 +866,11 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
           !ReadRecordDib(R, OffBmi, CbBmi, OffBits, CbBits, Usage, Dib, static_cast<Int64>(Lines), true))
         return LeaveOut();
       const UINT Have = std::min<UINT>(Lines, static_cast<UINT>(std::abs(Dib.Info.bmiHeader.biHeight)));
-      SetDIBitsToDevice(DC, X, Y, W, H, XS, YS, Start, Have, Dib.Bits, &Dib.Info, Usage);
-      return true;
+      bool Refused = false;
+      UnlessMemoryRefused(
+          [&] { return SetDIBitsToDevice(DC, X, Y, W, H, XS, YS, Start, Have, Dib.Bits, &Dib.Info, Usage); },
+          &Refused);
+      return Refused ? LeaveOut() : true;
     }
     case EMR_GRADIENTFILL: {
       R.Skip(16);

@@ -4,6 +4,10 @@
 // never freed. An object selected into a device context is never freed under it: DeleteObject
 // of a selected pen, brush, font or palette succeeds and frees it when the last DC lets go;
 // DeleteObject of a selected bitmap fails.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/ChargedVector.h"
@@ -95,6 +99,14 @@ struct EXTLOGPEN {
   DWORD elpStyleEntry[16] = {};  // the platform declares one; room for PS_USERSTYLE's maximum
 };
 
+// A styled thin pen's on/off pattern, a byte per pixel of its period (up to 2^20), made from its
+// runs in pixels. It is kept with the pen and made again only when the runs change (a geometric
+// pen's follow the mapping), so that a file of many lines drawn with one pen makes it once.
+struct TDashPattern {
+  std::vector<std::size_t> Runs;  // on, off, on, ... in pixels
+  TChargedVector<std::uint8_t> On;
+};
+
 struct TPenObject : TGdiObject {
   TPenObject() : TGdiObject(OBJ_PEN) {}
   explicit TPenObject(Integer Type) : TGdiObject(Type) {}
@@ -104,6 +116,8 @@ struct TPenObject : TGdiObject {
   LOGBRUSH Brush;  // the brush an extended pen was created with
   std::vector<DWORD> UserStyle;
   bool DcPen = false;  // the DC_PEN stock pen: colour comes from SetDCPenColor
+  // The pattern last drawn with; pens may be drawn with on several threads.
+  mutable std::atomic<std::shared_ptr<const TDashPattern>> Dashes;
 
   UINT DashStyle() const { return Style & PS_STYLE_MASK; }
   bool IsGeometric() const { return (Style & PS_TYPE_MASK) == PS_GEOMETRIC; }

@@ -101,45 +101,6 @@ inline bool PaintBudgetSpent() {
   return B->Left < 0 || B->Stop;
 }
 
-// The bytes one structure holds, charged to the playback running while they grow and given back
-// as they shrink or go. A copy holds as much as its original and costs the work of copying it;
-// a move hands the charge over with the memory.
-class TChargedBytes {
- public:
-  TChargedBytes() = default;
-  TChargedBytes(const TChargedBytes& Other) { Copy(Other); }
-  TChargedBytes(TChargedBytes&& Other) noexcept : FBytes(Other.FBytes) { Other.FBytes = 0; }
-  TChargedBytes& operator=(const TChargedBytes& Other) {
-    if (this != &Other) Copy(Other);
-    return *this;
-  }
-  TChargedBytes& operator=(TChargedBytes&& Other) noexcept {
-    if (this != &Other) {
-      ChargeMemory(-static_cast<Int64>(FBytes));
-      FBytes = Other.FBytes;
-      Other.FBytes = 0;
-    }
-    return *this;
-  }
-  ~TChargedBytes() { ChargeMemory(-static_cast<Int64>(FBytes)); }
-  void Set(std::size_t Bytes) {
-    ChargeMemory(static_cast<Int64>(Bytes) - static_cast<Int64>(FBytes));
-    FBytes = Bytes;
-  }
-  void Swap(TChargedBytes& Other) noexcept {
-    const std::size_t B = FBytes;
-    FBytes = Other.FBytes;
-    Other.FBytes = B;
-  }
-
- private:
-  void Copy(const TChargedBytes& Other) {
-    Set(Other.FBytes);
-    ChargePaint(static_cast<Int64>(Other.FBytes) / 4);  // a copied word costs what a pixel does
-  }
-  std::size_t FBytes = 0;
-};
-
 // The sanitizers' checks make the same work take several times the processor time: the time
 // backstop there is as far above ordinary files as in the program.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -64,16 +65,16 @@ void WalkLine(const TLineSteps& L, const TRect& R, F&& Fn) {
   }
 }
 
-// The on/off pattern of a styled cosmetic pen, continued along a polyline.
+// The on/off pattern of a styled cosmetic pen (the pen's own, shared), continued along a polyline.
 struct TDash {
-  std::vector<std::uint8_t> On;  // one entry per pixel of the period
+  std::shared_ptr<const TDashPattern> Pattern;  // none for a solid pen
+  const std::uint8_t* On = nullptr;             // one entry per pixel of the period
+  Int64 Period = 0;
   Integer Pos = 0;
-  bool Active() const { return !On.empty(); }
-  bool IsOn(Int64 Offset) const {
-    return On[static_cast<std::size_t>((Pos + Offset) % static_cast<Int64>(On.size()))];
-  }
+  bool Active() const { return Period > 0; }
+  bool IsOn(Int64 Offset) const { return On[static_cast<std::size_t>((Pos + Offset) % Period)]; }
   void Advance(Integer N) {
-    if (Active()) Pos = static_cast<Integer>((Pos + static_cast<Int64>(N)) % static_cast<Int64>(On.size()));
+    if (Active()) Pos = static_cast<Integer>((Pos + static_cast<Int64>(N)) % Period);
   }
 };
 

@@ -16,8 +16,28 @@ Int64 CeilDiv(Int64 A, Int64 B) {  // B > 0
   return (A % B != 0 && A > 0) ? Q + 1 : Q;
 }
 
-void SetPattern(TDash& D, std::initializer_list<DWORD> Runs) {
-  for (std::size_t I = 0; I < Runs.size(); ++I) D.On.insert(D.On.end(), Runs.begin()[I], (I & 1) == 0);
+// A pattern's bytes are set as a fill does, many to a unit of work.
+constexpr Int64 DashBytesPerUnit = 16;
+
+// The pen's pattern of these runs in pixels: the one it keeps when its runs are the same, else
+// made (its work and memory charged first) and kept with it. Runs of no pixels are a solid line.
+void SetPattern(TDash& D, const TPenObject& Pen, std::vector<std::size_t> Runs) {
+  Int64 Period = 0;
+  for (const std::size_t R : Runs) Period += static_cast<Int64>(R);
+  if (Period <= 0) return;
+  std::shared_ptr<const TDashPattern> Kept = Pen.Dashes.load();
+  if (!Kept || Kept->Runs != Runs) {
+    ChargePaint(Period / DashBytesPerUnit + PaintRowCost);
+    auto Made = std::make_shared<TDashPattern>();
+    Made->On.reserve(static_cast<std::size_t>(Period));
+    for (std::size_t I = 0; I < Runs.size(); ++I) Made->On.insert(Made->On.end(), Runs[I], (I & 1) == 0);
+    Made->Runs = std::move(Runs);
+    Kept = std::move(Made);
+    Pen.Dashes.store(Kept);
+  }
+  D.On = Kept->On.data();
+  D.Period = Period;
+  D.Pattern = std::move(Kept);
 }
 
 // Logical points to surface points.
@@ -483,33 +503,32 @@ TPenSetup MakePenSetup(HDC DC) {
       P.WideDash.Period = Period;
     } else {
       // A thin geometric pen steps its dashes pixel by pixel, as a cosmetic one does.
-      for (std::size_t I = 0; I < Runs.size(); ++I)
-        P.Dash.On.insert(P.Dash.On.end(), static_cast<std::size_t>(std::lround(Runs[I])), (I & 1) == 0);
+      std::vector<std::size_t> Pixels;
+      for (const double R : Runs) Pixels.push_back(static_cast<std::size_t>(std::lround(R)));
+      SetPattern(P.Dash, *Pen, std::move(Pixels));
     }
   } else if (!P.Wide) {
     switch (Style) {
       case PS_DASH:
-        SetPattern(P.Dash, {18, 6});
+        SetPattern(P.Dash, *Pen, {18, 6});
         break;
       case PS_DOT:
-        SetPattern(P.Dash, {3, 3});
+        SetPattern(P.Dash, *Pen, {3, 3});
         break;
       case PS_DASHDOT:
-        SetPattern(P.Dash, {9, 6, 3, 6});
+        SetPattern(P.Dash, *Pen, {9, 6, 3, 6});
         break;
       case PS_DASHDOTDOT:
-        SetPattern(P.Dash, {9, 3, 3, 3, 3, 3});
+        SetPattern(P.Dash, *Pen, {9, 3, 3, 3, 3, 3});
         break;
       case PS_ALTERNATE:
-        SetPattern(P.Dash, {1, 1});
+        SetPattern(P.Dash, *Pen, {1, 1});
         break;
       case PS_USERSTYLE: {
         Int64 Total = 0;
         for (DWORD V : Pen->UserStyle) Total += V;
-        if (Total > 0 && Total <= (1 << 20)) {
-          for (std::size_t I = 0; I < Pen->UserStyle.size(); ++I)
-            P.Dash.On.insert(P.Dash.On.end(), Pen->UserStyle[I], (I & 1) == 0);
-        }
+        if (Total > 0 && Total <= (1 << 20))
+          SetPattern(P.Dash, *Pen, {Pen->UserStyle.begin(), Pen->UserStyle.end()});
         break;
       }
       default:
@@ -538,7 +557,7 @@ template <class F>
 void ForEachClipRectOnLine(HDC DC, const TLineSteps& L, F&& Fn) {
   const TRect Box = L.Box();
   if (DC->ClipIsRect()) return ForEachClipRect(DC, Box, Fn);
-  const std::vector<TRect>& Rects = DC->Clip().Rects();
+  const auto& Rects = DC->Clip().Rects();
   const TRect* P = std::partition_point(Rects.data(), Rects.data() + Rects.size(),
                                         [&](const TRect& X) { return X.Bottom <= Box.Top; });
   const TRect* End = Rects.data() + Rects.size();

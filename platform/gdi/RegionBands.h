@@ -1,18 +1,19 @@
 #pragma once
 // Internal to the region code: writes a region's rectangle list band by band.
 #include <cstddef>
-#include <vector>
 
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/system/Types.h"
 
 // Appends bands top to bottom and merges a band into the one above when they touch and hold
-// the same spans, which keeps the list canonical. Each band is charged as it is written, its
-// rectangles as work and the list's growth to Held, so that a playback's budget ends a region
-// that grows too large while it is built: callers stop at a band once PaintBudgetSpent().
+// the same spans, which keeps the list canonical. Each band's rectangles are charged as work as it
+// is written, and the list's memory before it grows (a charged vector), so that a playback's
+// budget ends a region that grows too large while it is built, before its memory is taken:
+// callers stop at a band once PaintBudgetSpent().
 class TBandWriter {
  public:
-  TBandWriter(std::vector<TRect>& Out, TChargedBytes& Held) : FOut(Out), FHeld(Held) {}
+  explicit TBandWriter(TChargedVector<TRect>& Out) : FOut(Out) {}
   void Begin(Integer Top, Integer Bottom) {
     FTop = Top;
     FBottom = Bottom;
@@ -24,7 +25,6 @@ class TBandWriter {
     const std::size_t N = FOut.size() - FStart;
     if (N == 0) return;
     ChargePaint(RegionRectCost * static_cast<Int64>(N));
-    FHeld.Set(FOut.capacity() * sizeof(TRect));
     if (FHasPrev && FOut[FPrev].Bottom == FTop && FStart - FPrev == N && SameSpans(N)) {
       for (std::size_t I = FPrev; I < FStart; ++I) FOut[I].Bottom = FBottom;
       FOut.resize(FStart);
@@ -43,8 +43,7 @@ class TBandWriter {
     return true;
   }
 
-  std::vector<TRect>& FOut;
-  TChargedBytes& FHeld;
+  TChargedVector<TRect>& FOut;
   std::size_t FStart = 0;
   std::size_t FPrev = 0;
   bool FHasPrev = false;

@@ -60,11 +60,11 @@ const TRect* BandEndOf(const TRect* P, const TRect* End) {
 
 // Sweeps both band lists top to bottom, cutting at every band edge of either operand.
 template <unsigned Mask>
-void CombineBands(const std::vector<TRect>& RA, const std::vector<TRect>& RB, std::vector<TRect>& Out,
-                  TChargedBytes& Held) {
+void CombineBands(const TChargedVector<TRect>& RA, const TChargedVector<TRect>& RB,
+                  TChargedVector<TRect>& Out) {
   constexpr bool KeepA = (Mask & 0b0100) != 0;  // pixels only in A stay
   constexpr bool KeepB = (Mask & 0b0010) != 0;
-  TBandWriter W(Out, Held);
+  TBandWriter W(Out);
   const TRect* A = RA.data();
   const TRect* AEnd = A + RA.size();
   const TRect* B = RB.data();
@@ -153,7 +153,23 @@ bool MapCoord(Integer V, FLOAT Scale, FLOAT Offset, Integer& Out) {
   return true;
 }
 
+// The list, its copy's work charged first: a copied word costs what a pixel does.
+const TChargedVector<TRect>& ChargedForCopy(const TChargedVector<TRect>& Rects) {
+  ChargePaint(static_cast<Int64>(Rects.size() * sizeof(TRect)) / 4);
+  return Rects;
+}
+
 }  // namespace
+
+TRegionData::TRegionData(const TRegionData& Other) : FRects(ChargedForCopy(Other.FRects)), FBox(Other.FBox) {}
+
+TRegionData& TRegionData::operator=(const TRegionData& Other) {
+  if (this != &Other) {
+    FRects = ChargedForCopy(Other.FRects);
+    FBox = Other.FBox;
+  }
+  return *this;
+}
 
 TRegionData::TRegionData(const TRect& R) {
   TRect N{std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
@@ -161,7 +177,6 @@ TRegionData::TRegionData(const TRect& R) {
   if (N.Left == N.Right || N.Top == N.Bottom) return;
   FRects.push_back(N);
   FBox = N;
-  FHeld.Set(FRects.capacity() * sizeof(TRect));
 }
 
 void TRegionData::SetEmpty() {
@@ -170,7 +185,6 @@ void TRegionData::SetEmpty() {
 }
 
 void TRegionData::UpdateBox() {
-  FHeld.Set(FRects.capacity() * sizeof(TRect));
   if (FRects.empty()) {
     FBox = TRect{};
     return;
@@ -208,7 +222,7 @@ TRegionData TRegionData::FromRoundRect(Integer Left, Integer Top, Integer Right,
   // Rows whose centre lies between InnerT and InnerB are full.
   const auto FullTop = static_cast<Integer>(-FloorDiv2(-(InnerT - 1)));
   const auto FullBottom = static_cast<Integer>(FloorDiv2(InnerB - 1) + 1);
-  TBandWriter Wr(D.FRects, D.FHeld);
+  TBandWriter Wr(D.FRects);
   for (Integer Y = T; Y < B && !PaintBudgetSpent(); ++Y) {
     if (Y == FullTop && FullTop < FullBottom) {
       Wr.Begin(FullTop, FullBottom);
@@ -245,7 +259,7 @@ TRegionData TRegionData::FromPolyPolygon(const TPoint* Points, const Integer* Co
                                          Integer FillMode, Integer Top, Integer Bottom) {
   TPolygonScanner S(Points, Counts, PolyCount, FillMode, Top, Bottom);
   TRegionData D;
-  TBandWriter W(D.FRects, D.FHeld);
+  TBandWriter W(D.FRects);
   while (S.NextRow()) {
     W.Begin(S.Row(), S.Row() + 1);
     for (const TSpan& Sp : S.Spans()) W.Add(Sp.Left, Sp.Right);
@@ -264,7 +278,7 @@ std::optional<TRegionData> TRegionData::FromRgnData(const void* Data, std::size_
   if (HeaderSize != 32 || Type != 1 || Size < 32 + 16 * Count) return std::nullopt;
   if (Xform && (Xform->eM12 != 0 || Xform->eM21 != 0)) return std::nullopt;
   const bool Maps = Xform && (Xform->eM11 != 1 || Xform->eM22 != 1 || Xform->eDx != 0 || Xform->eDy != 0);
-  std::vector<TRect> Rects(static_cast<std::size_t>(Count));
+  TChargedVector<TRect> Rects(static_cast<std::size_t>(Count));
   for (std::size_t I = 0; I < Rects.size(); ++I) {
     const Byte* Q = P + 32 + 16 * I;
     TRect R{static_cast<Integer>(GetLE32(Q)), static_cast<Integer>(GetLE32(Q + 4)),
@@ -351,25 +365,23 @@ Integer TRegionData::Combine(const TRegionData& A, const TRegionData& B, Integer
     return Complexity();
   }
   ChargePaint(RegionRectCost * static_cast<Int64>(A.FRects.size() + B.FRects.size()));
-  std::vector<TRect> Out;
-  TChargedBytes OutHeld;
+  TChargedVector<TRect> Out;
   Out.reserve(A.FRects.size() + B.FRects.size());
   switch (Mode) {
     case RGN_AND:
-      CombineBands<MaskAnd>(A.FRects, B.FRects, Out, OutHeld);
+      CombineBands<MaskAnd>(A.FRects, B.FRects, Out);
       break;
     case RGN_OR:
-      CombineBands<MaskOr>(A.FRects, B.FRects, Out, OutHeld);
+      CombineBands<MaskOr>(A.FRects, B.FRects, Out);
       break;
     case RGN_XOR:
-      CombineBands<MaskXor>(A.FRects, B.FRects, Out, OutHeld);
+      CombineBands<MaskXor>(A.FRects, B.FRects, Out);
       break;
     default:
-      CombineBands<MaskDiff>(A.FRects, B.FRects, Out, OutHeld);
+      CombineBands<MaskDiff>(A.FRects, B.FRects, Out);
       break;
   }
   FRects.swap(Out);
-  FHeld.Swap(OutHeld);
   UpdateBox();
   return Complexity();
 }
@@ -389,7 +401,7 @@ TRegionData TRegionData::MovedPartIn(Int64 Dx, Int64 Dy, const TRect& R) const {
   const TRect Source{Back(R.Left, Dx), Back(R.Top, Dy), Back(R.Right, Dx), Back(R.Bottom, Dy)};
   if (!Overlap(FBox, Source)) return D;
   D.FRects.reserve(std::min<std::size_t>(FRects.size(), 64));
-  TBandWriter W(D.FRects, D.FHeld);
+  TBandWriter W(D.FRects);
   Integer BandTop = 0;
   bool Open = false;
   WalkIn(Source, [&](const TRect& C) {

@@ -32,6 +32,11 @@ constexpr Integer RGN_COPY = 5;
 class TRegionData {
  public:
   TRegionData() = default;
+  // A copy holds as much as its original, and costs the work of copying it before it is made.
+  TRegionData(const TRegionData& Other);
+  TRegionData& operator=(const TRegionData& Other);
+  TRegionData(TRegionData&&) noexcept = default;
+  TRegionData& operator=(TRegionData&&) noexcept = default;
   // The rectangle with its corners put in order; empty when its width or height is 0.
   explicit TRegionData(const TRect& R);
 
@@ -85,7 +90,7 @@ class TRegionData {
   bool IsEmpty() const { return FRects.empty(); }
   // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.
   Integer Complexity() const;
-  const std::vector<TRect>& Rects() const { return FRects; }
+  const TChargedVector<TRect>& Rects() const { return FRects; }
   bool operator==(const TRegionData& Other) const { return FRects == Other.FRects; }
 
   // The region-data block: 32 + 16 x count bytes, written little-endian to Buffer.
@@ -113,8 +118,8 @@ class TRegionData {
   // FromRects on a list it may reorder.
   static TRegionData FromLooseRects(std::span<TRect> Rects);
 
-  std::vector<TRect> FRects;
-  TChargedBytes FHeld;  // FRects' memory, charged to the playback that builds the region
+  // Charged to the playback that builds the region before it grows.
+  TChargedVector<TRect> FRects;
   TRect FBox;
 };
 

@@ -43,7 +43,7 @@ void CopyBands(std::span<const TRect> V, TBandWriter& W) {
 // time proportional to their number and adding or removing a rectangle is logarithmic.
 class TCoverTree {
  public:
-  explicit TCoverTree(std::vector<Integer> Xs) : FXs(std::move(Xs)), FLeaves(FXs.size() - 1) {
+  explicit TCoverTree(TChargedVector<Integer> Xs) : FXs(std::move(Xs)), FLeaves(FXs.size() - 1) {
     FCount.assign(4 * FLeaves, 0);
     FFull.assign(4 * FLeaves, 0);
     FAny.assign(4 * FLeaves, 0);
@@ -98,10 +98,10 @@ class TCoverTree {
     Emit(2 * N + 1, Mid, Hi, W);
   }
 
-  std::vector<Integer> FXs;
+  TChargedVector<Integer> FXs;
   std::size_t FLeaves;
-  std::vector<Integer> FCount;
-  std::vector<Byte> FFull, FAny;
+  TChargedVector<Integer> FCount;
+  TChargedVector<Byte> FFull, FAny;
   bool FOpen = false;
   Integer FL = 0, FR = 0;
 };
@@ -120,7 +120,7 @@ std::size_t KeyId(UInt64 K) {
 // Sorts keys built in edge-number order. A stable radix sort on the coordinate half then sorts
 // them completely; it costs a few passes where a comparison sort of thousands of edges costs
 // more than the sweep itself.
-void SortKeys(std::vector<UInt64>& Keys, std::vector<UInt64>& Scratch) {
+void SortKeys(TChargedVector<UInt64>& Keys, TChargedVector<UInt64>& Scratch) {
   if (Keys.size() < 256) {
     std::sort(Keys.begin(), Keys.end());
     return;
@@ -137,16 +137,17 @@ void SortKeys(std::vector<UInt64>& Keys, std::vector<UInt64>& Scratch) {
 }
 
 // Sweeps the horizontal edges top to bottom; the active rectangles live in the cover tree.
-// Edge 2i is rectangle i's left (or top) edge, 2i + 1 its right (or bottom) edge.
+// Edge 2i is rectangle i's left (or top) edge, 2i + 1 its right (or bottom) edge. Its keys,
+// scratch, edge indices and tree are charged to the playback before they are taken.
 void SweepUnion(std::span<const TRect> V, TBandWriter& W) {
-  std::vector<UInt64> Keys(2 * V.size()), Scratch;
+  TChargedVector<UInt64> Keys(2 * V.size()), Scratch;
   for (std::size_t I = 0; I < V.size(); ++I) {
     Keys[2 * I] = Key(V[I].Left, 2 * I);
     Keys[2 * I + 1] = Key(V[I].Right, 2 * I + 1);
   }
   SortKeys(Keys, Scratch);
-  std::vector<Integer> Xs;
-  std::vector<std::size_t> XIndex(Keys.size());
+  TChargedVector<Integer> Xs;
+  TChargedVector<std::size_t> XIndex(Keys.size());
   for (UInt64 K : Keys) {
     if (Xs.empty() || Xs.back() != KeyValue(K)) Xs.push_back(KeyValue(K));
     XIndex[KeyId(K)] = Xs.size() - 1;
@@ -174,7 +175,7 @@ void SweepUnion(std::span<const TRect> V, TBandWriter& W) {
 }  // namespace
 
 TRegionData TRegionData::FromRects(const TRect* Rects, std::size_t Count) {
-  return FromRects(std::vector<TRect>(Rects, Rects + Count));
+  return FromRects(TChargedVector<TRect>(Rects, Rects + Count));
 }
 
 TRegionData TRegionData::FromRects(std::vector<TRect> V) {
@@ -193,7 +194,7 @@ TRegionData TRegionData::FromLooseRects(std::span<TRect> All) {
   ChargePaint(2 * RegionRectCost * static_cast<Int64>(V.size()));
   TRegionData D;
   D.FRects.reserve(V.size());
-  TBandWriter W(D.FRects, D.FHeld);
+  TBandWriter W(D.FRects);
   if (InBandOrder(V))
     CopyBands(V, W);
   else

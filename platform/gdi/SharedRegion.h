@@ -68,8 +68,8 @@ class TSharedRegion {
   bool operator==(const TSharedRegion& Other) const {
     if (!FData || !Other.FData) return FData == Other.FData;
     if (FData == Other.FData) return FDx == Other.FDx && FDy == Other.FDy;
-    const std::vector<TRect>& A = FData->Rects();
-    const std::vector<TRect>& B = Other.FData->Rects();
+    const auto& A = FData->Rects();
+    const auto& B = Other.FData->Rects();
     if (A.size() != B.size()) return false;
     const Int64 X = Int64{Other.FDx} - FDx, Y = Int64{Other.FDy} - FDy;
     for (std::size_t I = 0; I < A.size(); ++I)

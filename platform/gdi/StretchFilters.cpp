@@ -125,10 +125,18 @@ void TScanCombineRows::Row(Integer Y, Integer X0, Integer N, DWORD* Out) {
 
 void THalftoneRows::BuildAxis(Integer DstCount, Integer SrcStart, Integer SrcCount, bool Flip, Integer Limit,
                               Integer First, Integer Count, TAxis& A) {
+  // Destination i takes the sources its interval meets: those from floor(i * SrcCount / DstCount)
+  // up to where i + 1 starts, so the taps of Count destinations are at most Count more than the
+  // sources they cover.
+  const Int64 Taps =
+      (Int64{First} + Count) * SrcCount / DstCount - Int64{First} * SrcCount / DstCount + Count;
+  ChargePaint(Taps);
   A.First.resize(static_cast<std::size_t>(Count));
   A.Count.resize(static_cast<std::size_t>(Count));
   A.Src.clear();
   A.Weight.clear();
+  A.Src.reserve(static_cast<std::size_t>(std::max<Int64>(Taps, 0)));
+  A.Weight.reserve(static_cast<std::size_t>(std::max<Int64>(Taps, 0)));
   A.MaxCount = 0;
   // In units of 1 / DstCount of a source pixel, destination i covers [i * SrcCount, (i + 1) * SrcCount).
   const auto Scaled = [SrcCount](Int64 T) {
@@ -164,7 +172,6 @@ THalftoneRows::THalftoneRows(const TSurface& S, const TColorSide& SrcSide, const
             G.Vis.Left - G.DstRect.Left, G.Vis.Width(), FX);
   BuildAxis(G.DstRect.Height(), G.SrcRect.Top, G.SrcRect.Height(), G.FlipY, S.Height,
             G.Vis.Top - G.DstRect.Top, G.Vis.Height(), FY);
-  ChargePaint(static_cast<Int64>(FX.Src.size() + FY.Src.size()));
 }
 
 void THalftoneRows::BeginRect(Integer X0, Integer X1) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/BlitRows.h"
+#include "platform/gdi/ChargedVector.h"
 
 struct TStretchGeometry {
   TRect DstRect;
@@ -51,12 +52,13 @@ class THalftoneRows {
   void Row(Integer Y, Integer X0, Integer N, DWORD* Out);
 
   struct TAxis {
-    std::vector<Integer> First, Count, Src;
-    std::vector<Word> Weight;
+    TChargedVector<Integer> First, Count, Src;
+    TChargedVector<Word> Weight;
     Integer MaxCount = 0;
   };
   // Weights of destinations First .. First + Count - 1 of DstCount over SrcCount sources
-  // starting at SrcStart; source indices are clamped to [0, Limit).
+  // starting at SrcStart; source indices are clamped to [0, Limit). The taps are charged, work
+  // and memory, before they are built.
   static void BuildAxis(Integer DstCount, Integer SrcStart, Integer SrcCount, bool Flip, Integer Limit,
                         Integer First, Integer Count, TAxis& A);
 

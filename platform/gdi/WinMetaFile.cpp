@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/CharSetText.h"
+#include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
@@ -296,7 +297,8 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       TRecordDib Dib;
       const Word Used = P.U(1);
       const UINT Usage = Used == DIB_PAL_COLORS || Used == DIB_PAL_INDICES ? Used : DIB_RGB_COLORS;
-      HBRUSH Brush = ParamDib(P, 2, Usage, Dib, true) ? RecordPatternBrush(Dib, Usage, false) : nullptr;
+      HBRUSH Brush = UnlessMemoryRefused(
+          [&] { return ParamDib(P, 2, Usage, Dib, true) ? RecordPatternBrush(Dib, Usage, false) : nullptr; });
       // The slot is taken either way: later records count on it.
       C.Add(Brush ? static_cast<HGDIOBJ>(Brush) : static_cast<HGDIOBJ>(DC));
       return Brush ? true : LeaveOut(DC);
@@ -444,16 +446,21 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       }
       TRecordDib Dib;
       const Integer W = P.S(5), H = P.S(4);
-      if (!ParamDib(P, 8, DIB_RGB_COLORS, Dib, true) ||
-          !BlitDib(DC, Dib, P.S(7), P.S(6), W, H, P.S(3), P.S(2), W, H, Rop))
+      if (!UnlessMemoryRefused([&] {
+            return ParamDib(P, 8, DIB_RGB_COLORS, Dib, true) &&
+                   BlitDib(DC, Dib, P.S(7), P.S(6), W, H, P.S(3), P.S(2), W, H, Rop);
+          }))
         return LeaveOut(DC);
       return true;
     }
     case META_DIBSTRETCHBLT: {
       if (!Need(10)) return false;
       TRecordDib Dib;
-      if (!ParamDib(P, 10, DIB_RGB_COLORS, Dib, true) ||
-          !BlitDib(DC, Dib, P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), P.S(2), P.Color(0)))
+      if (!UnlessMemoryRefused([&] {
+            return ParamDib(P, 10, DIB_RGB_COLORS, Dib, true) &&
+                   BlitDib(DC, Dib, P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), P.S(2),
+                           P.Color(0));
+          }))
         return LeaveOut(DC);
       return true;
     }
@@ -463,9 +470,14 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       TRecordDib Dib;
       if (!ParamDib(P, 11, Usage, Dib, true)) return LeaveOut(DC);
       // The recording keeps the DIB as it is, RLE codes too.
-      StretchDIBits(DC, P.S(10), P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3), Dib.Bits, &Dib.Info,
-                    Usage, P.Color(0));
-      return true;
+      bool Refused = false;
+      UnlessMemoryRefused(
+          [&] {
+            return StretchDIBits(DC, P.S(10), P.S(9), P.S(8), P.S(7), P.S(6), P.S(5), P.S(4), P.S(3),
+                                 Dib.Bits, &Dib.Info, Usage, P.Color(0));
+          },
+          &Refused);
+      return Refused ? LeaveOut(DC) : true;
     }
     default:
       // Escapes, palettes and the rest draw nothing here.

@@ -277,7 +277,7 @@ DWORD FlushScreen(bool Force) {
   if (!Force && S.Presented && Now - S.LastPresent < PresentIntervalMs)
     return static_cast<DWORD>(PresentIntervalMs - (Now - S.LastPresent));
   DamageBlurredAreas(S);
-  S.Rects = S.Damage.Rects();
+  S.Rects.assign(S.Damage.Rects().begin(), S.Damage.Rects().end());
   S.Damage.SetEmpty();
   for (const TRect& R : S.Rects) ComposeRect(R);
   if (PerWindow) {

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -127,6 +128,42 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
     EXPECT_NE(Peak.Result, 0) << "no picture";
     EXPECT_LT(Peak.PeakGrowthKB, PinnedKB) << (Peak.Result == 2 ? "complete" : "partial");
   }
+}
+
+// A clip of one-pixel squares, 4,000 stripes each way combined by XOR on an 8000 x 8000 picture,
+// is 32 million rectangles (512 MB): more than the memory allowance for what records build (4
+// bytes a pixel and 32 MB) holds. The region is refused before its list grows past the
+// allowance, not after: the load, made in a child as the program makes it (with transparency),
+// takes no more than the picture, its mask and the allowance. A plain drawing of the same picture
+// keeps within that too.
+TEST_F(TMetafileBounds, ACheckerboardClipLoadsWithinItsMemoryAllowance) {
+  if (Sanitized) GTEST_SKIP() << "a picture of 8000 x 8000, its memory doubled by the sanitizer";
+  const TPlaybackWorkLimits L;
+  const Int64 Pixels = Int64{CostlySide} * CostlySide;
+  const Int64 BoundKB = (3 * Pixels + Pixels + L.MemoryPerPixel * Pixels + L.MemoryFixed) / 1024;
+  const auto PeakKB = [](const std::vector<Byte>& File) {
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          TZezudIdIO IO(nullptr);
+          TMemoryStream S;
+          S.WriteBuffer(File.data(), static_cast<Integer>(File.size()));
+          S.SetPosition(0);
+          IO.LoadFromStreamMetafile(&S, -1, -1, true);
+          return IO.GetAborting() || IO.GetIEBitmap()->GetWidth() != CostlySide ? 0 : 1;
+        },
+        120);
+    EXPECT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result, 1) << "no picture";
+    return Peak.PeakGrowthKB;
+  };
+  const std::vector<Byte> Checkerboard = CheckerboardClip();
+  ASSERT_LT(Checkerboard.size(), 130u << 10);
+  const int64_t PlainKB = PeakKB(ManyWholeRectangles(1));
+  const int64_t CheckerboardKB = PeakKB(Checkerboard);
+  RecordProperty("PlainKB", std::to_string(PlainKB));
+  RecordProperty("CheckerboardKB", std::to_string(CheckerboardKB));
+  EXPECT_LE(PlainKB, BoundKB);
+  EXPECT_LE(CheckerboardKB, BoundKB);
 }
 
 // Geometry a small file makes huge, and each within the library's bound for its picture: shapes

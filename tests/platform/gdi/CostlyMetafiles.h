@@ -87,6 +87,22 @@ inline TEmf ClipGrid(Integer Count = 1280) {
   return E;
 }
 
+// The clip as a checkerboard of one-pixel squares over the 8000 x 8000 picture: Count vertical
+// stripes selected, then combined by XOR with Count horizontal ones (about 128 KB for 4000 each
+// way; 32 million rectangles once combined), and a rectangle over the picture.
+inline std::vector<Byte> CheckerboardClip(Integer Count = 4000) {
+  TEmf E;
+  E.Picture(CostlySide);
+  for (const bool Horizontal : {false, true}) {
+    const std::vector<DWORD> Data = StripeRegionData(Count, Horizontal);
+    const DWORD Mode = Horizontal ? 3 : 5;  // RGN_XOR, RGN_COPY
+    E.Add(EMR_EXTSELECTCLIPRGN, Join({Field(4 * static_cast<Integer>(Data.size())), Mode}, Data));
+  }
+  E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+  E.Add(EMR_RECTANGLE, {0, 0, Field(CostlySide), Field(CostlySide)});
+  return E.Bytes();
+}
+
 // The grid, then Count records of one kind after it, and a rectangle over the picture.
 enum class TClipWork { SaveAndMove, Offset, Exclude };
 inline std::vector<Byte> ClipGridThen(TClipWork Work, Integer Count) {

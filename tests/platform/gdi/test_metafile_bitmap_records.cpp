@@ -203,6 +203,45 @@ TEST(MetafileBitmapRecords, UnreadableBitmapsAreLeftOutAndTheDrawingGoesOn) {
   EXPECT_EQ(Cut.C.At(8, 40), 0xFFFFFFu);
 }
 
+// A few bytes of RLE codes can declare a bitmap of 8192 x 8192: more than the memory allowance of a
+// small picture holds. Such a bitmap or brush is refused before it is made and left out as an
+// unreadable one is: what follows it is drawn, and the picture is not the whole one. An
+// old-style file of it converts; it is not refused as too large.
+TEST(MetafileBitmapRecords, BitmapsPastTheMemoryAllowanceAreLeftOutAndTheDrawingGoesOn) {
+  constexpr Integer Big = 8192;
+  const TDibFields Huge{{40, BF(Big), BF(Big), 1 | 8 << 16, BI_RLE8, 2, 0, 0, 1, 0, 0x000000}, {0x0100}};
+  const std::vector<DWORD> StretchHead{
+      0, 0, 0, 0, 20, 20, 0, 0, BF(Big), BF(Big), 0, 0, 0, 0, DIB_RGB_COLORS, SRCCOPY, 8, 8};
+  struct TCase {
+    const char* Name;
+    HENHMETAFILE M;
+  };
+  const TCase Cases[] = {
+      {"pattern brush",
+       ReadEmf(BandedEmf({{EMR_CREATEDIBPATTERNBRUSHPT, WithDib({2, DIB_RGB_COLORS, 0, 0, 0, 0}, 2, Huge)},
+                          {EMR_SELECTOBJECT, {2}},
+                          {EMR_RECTANGLE, {0, 16, 49, 33}}}))},
+      {"bit-block", ReadEmf(BandedEmf({{EMR_BITBLT, BitBltFields(20, 20, 8, 8, DIB_RGB_COLORS, Huge)}}))},
+      {"stretch-DIB", ReadEmf(BandedEmf({{EMR_STRETCHDIBITS, WithDib(StretchHead, 10, Huge)}}))},
+      {"old-style pattern brush",
+       ReadWmf(BandedWmf({{0x0142, WmfParams({BS_DIBPATTERN, DIB_RGB_COLORS}, Huge)},
+                          {0x012D, {2}},
+                          {0x041B, {33, 49, 16, 0}}},
+                         1))},
+      {"old-style stretch-DIB",
+       ReadWmf(BandedWmf(
+           {{0x0F43, WmfParams({0x0020, 0x00CC, DIB_RGB_COLORS, Big, Big, 0, 0, 8, 8, 20, 20}, Huge)}}, 0))},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_NE(Case.M, nullptr) << "refused";
+    const TPlayed P(Case.M, TEmf::Side);
+    EXPECT_FALSE(P.Whole);
+    EXPECT_EQ(P.C.At(8, 8), BandRed) << P.C.Picture();
+    EXPECT_EQ(P.C.At(8, 40), BandBlue) << P.C.Picture();
+  }
+}
+
 // A DIB whose colour table holds palette indexes (DIB_PAL_COLORS) keeps them, read from a record
 // and written into one: a 2 x 1 DIB of indexes 13 (green) and 1 (dark red), its pixels 1 and 0.
 TEST(MetafileBitmapRecords, PaletteIndexesOfADibKeepTheirColours) {

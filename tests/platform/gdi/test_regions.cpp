@@ -17,6 +17,11 @@ TRegionData Of(std::initializer_list<TRect> Rects) {
   return TRegionData::FromRects(Rects.begin(), Rects.size());
 }
 
+// The region's rectangles as a plain list, to compare with one.
+std::vector<TRect> RectsOf(const TRegionData& D) {
+  return {D.Rects().begin(), D.Rects().end()};
+}
+
 // The band rules every region must keep, whatever made it.
 void ExpectCanonical(const TRegionData& D) {
   const auto& R = D.Rects();
@@ -151,7 +156,7 @@ TEST(RegionData, CombineGivesExactBands) {
     TRegionData B = TRegionData::FromRects(C.B.data(), C.B.size());
     TRegionData R;
     EXPECT_EQ(R.Combine(A, B, C.Mode), C.Complexity);
-    EXPECT_EQ(R.Rects(), C.Expected);
+    EXPECT_EQ(RectsOf(R), C.Expected);
     ExpectCanonical(R);
   }
 }
@@ -237,7 +242,7 @@ TEST(RegionData, CombineAcceptsItselfAsOperandAndRejectsUnknownModes) {
   const TRegionData B = Of({{5, 5, 15, 15}});
   EXPECT_EQ(A.Combine(A, B, RGN_XOR), COMPLEXREGION);
   EXPECT_EQ(A.Combine(B, A, RGN_OR), COMPLEXREGION);
-  EXPECT_EQ(A.Rects(), (std::vector<TRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
+  EXPECT_EQ(RectsOf(A), (std::vector<TRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
   const TRegionData Before = A;
   EXPECT_EQ(A.Combine(A, B, 0), ERROR);
   EXPECT_EQ(A.Combine(A, B, 6), ERROR);
@@ -304,7 +309,7 @@ TEST(RegionData, EllipsesAndRoundRectanglesFollowThePixelCentreRule) {
     EXPECT_EQ(Picture(C.Region, W, H), C.Pixels);
     EXPECT_TRUE(C.Region.Box().Right <= W && C.Region.Box().Bottom <= H);
   }
-  EXPECT_EQ(TRegionData::FromEllipse(0, 0, 5, 5).Rects(),
+  EXPECT_EQ(RectsOf(TRegionData::FromEllipse(0, 0, 5, 5)),
             (std::vector<TRect>{{1, 0, 4, 1}, {0, 1, 5, 4}, {1, 4, 4, 5}}));
   // The shape does not depend on where the box is.
   TRegionData Moved = TRegionData::FromEllipse(0, 0, 9, 7);
@@ -431,14 +436,14 @@ TEST(Regions, ExtCreateRegionRoundTripsAndBuildsFromLooseRectangleLists) {
   const auto* LooseData = reinterpret_cast<const RGNDATA*>(Loose.data());
   TRgn L(ExtCreateRegion(nullptr, static_cast<DWORD>(Loose.size()), LooseData));
   ASSERT_TRUE(L);
-  EXPECT_EQ(L->Data.Rects(), (std::vector<TRect>{{0, 0, 12, 10}, {0, 10, 20, 20}}));
+  EXPECT_EQ(RectsOf(L->Data), (std::vector<TRect>{{0, 0, 12, 10}, {0, 10, 20, 20}}));
   ExpectCanonical(L->Data);
 
   // Scaling, mirroring and moving transforms.
   const XFORM Scale{2, 0, 0, 3, 5, -1};
   TRgn S(ExtCreateRegion(&Scale, static_cast<DWORD>(Loose.size()), LooseData));
   ASSERT_TRUE(S);
-  EXPECT_EQ(S->Data.Rects(), (std::vector<TRect>{{5, -1, 29, 29}, {5, 29, 45, 59}}));
+  EXPECT_EQ(RectsOf(S->Data), (std::vector<TRect>{{5, -1, 29, 29}, {5, 29, 45, 59}}));
   const XFORM Mirror{-1, 0, 0, 1, 0, 0};
   TRgn M(ExtCreateRegion(&Mirror, static_cast<DWORD>(Loose.size()), LooseData));
   ASSERT_TRUE(M);
