@@ -54,6 +54,7 @@ class TmxOneInstance;
 class TbsSkinListView;
 class TForm1;
 class TZezudIdIO;
+class TFileWork;
 
 // ---- Pattern types (PatternBox item index) ----------------------------------------------------
 constexpr Byte ptPinch = 0;
@@ -186,8 +187,9 @@ void LimitPictureReaders();
 // Loads a picture file into Bitmap (24-bit); a file the library cannot read gives an empty one.
 // Raises when the file cannot be opened or is over MaxSourcePixels; Bitmap is then unchanged.
 // False when the picture is incomplete: the file ended early (or the library gave up part of
-// the way) and Bitmap holds what it had, the rest filled in.
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
+// the way) and Bitmap holds what it had, the rest filled in. With Work, the load reports to it
+// and raises EAbort, Bitmap empty, when the user stopped it.
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work = nullptr);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
 // Raises "There is not enough memory to <Doing>.", the message of work that ran out of memory.

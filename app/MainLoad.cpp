@@ -4,6 +4,7 @@
 
 #include "app/BusyScope.h"
 #include "app/ControlsQuietly.h"
+#include "app/FileWork.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -98,7 +99,15 @@ bool TForm1::LoadSource(TObject* Sender) {
       TBitmap Picture;
       // A picture that cannot be read is not offered by the dialog again.
       auto Refused = ScopeExit([&] { FRefusedPicture = Name; });
-      Complete = LoadPictureFile(Name, &Picture);
+      // A load the user stopped keeps the previous source, as a cancelled dialog does.
+      try {
+        TFileWork Reading(this, TFileWorkKind::Load, Name);
+        Complete = LoadPictureFile(Name, &Picture, &Reading);
+      } catch (const EAbort&) {
+        Refused.Release();
+        PutBackSourceControls(Sender);
+        return false;
+      }
       if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
         throw Exception(Format("The picture \"%s\" could not be loaded.", {ExtractFileName(Name)}));
       Refused.Release();
@@ -276,8 +285,12 @@ void TForm1::WriteResult(const std::string& FileName) {
     IO.GetParams()->BitsPerSample = Pnm.BitsPerSample;
     IO.GetParams()->SamplesPerPixel = 1;
   }
+  // A save the user stopped leaves the old file as it was and says nothing more.
+  TFileWork Writing(this, TFileWorkKind::Save, FileName);
+  Writing.Follow(&IO);
   SaveUserFile("result", FileName, [&] {
     IO.SaveToFile(Utf8ToUtf16(FileName));
+    if (Writing.GetStopped()) Abort();
     return !IO.GetAborting();
   });
 }

@@ -20,6 +20,9 @@ void SaveUserFile(const std::string& What, const std::string& FileName, const st
   std::string Raised;
   try {
     if (Save()) return;
+  } catch (const EAbort&) {
+    // The user stopped the save: no failure to tell.
+    throw;
   } catch (const EFCreateError&) {
     throw;
   } catch (const EFOpenError&) {

@@ -16,6 +16,7 @@
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
@@ -31,9 +32,10 @@ struct TMetafilePlayback {
   TIEIOProgress Progress;
   UInt64 Records = 0;  // in the file
   UInt64 Played = 0;
-  Integer Percent = -1;  // last reported; none are reported without OnProgress
-  bool Stopped = false;  // the abort flag ended the drawing
-  bool Ended = false;    // a record the player cannot play, or the spent budget, ended it
+  Integer Percent = -1;   // last reported; none are reported without OnProgress
+  UInt64 ReportedAt = 0;  // the tick count of the last report
+  bool Stopped = false;   // the abort flag ended the drawing
+  bool Ended = false;     // a record the player cannot play, or the spent budget, ended it
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -62,10 +64,16 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
       return 0;
     }
   }
+  // Reported as the percentage moves, and at least every interval: a few costly records (large
+  // transparent blits) may hold one percentage for seconds, and the listener must hear of them to
+  // keep its window answering and to stop the drawing.
   if (P.Progress.OnProgress) {
     const auto Percent = static_cast<Integer>(P.Played * P.Progress.Factor);
-    if (Percent != P.Percent) {
+    const UInt64 Now = GetTickCount64();
+    if (Percent != P.Percent || Now - P.ReportedAt >= IEProgressIntervalMs) {
       P.Percent = Percent;
+      P.ReportedAt = Now;
+      const TPaintBudgetPause Listening;
       IEReportProgress(P.Progress, static_cast<Integer>(P.Played));
     }
   }
