@@ -203,6 +203,9 @@ void Jpeg2000WriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   const bool Started = opj_setup_encoder(Codec.Get(), &Parameters, Image.get()) &&
                        opj_start_compress(Codec.Get(), Image.get(), Target.Get());
   const bool Coded = Started && EncodeTiles(Codec.Get(), Target.Get(), Bitmap, Count, Bits, Progress);
+  // A tile's data is sized as the coder asks by construction: a tile it refuses, every write gone
+  // through, had no memory, whatever words the coder found for it.
+  if (Started && !Coded && !Target.GetWriteFailed()) throw std::bad_alloc();
   // A stopped save ends here: what the coder wrote is no file, and the caller throws it away.
   if (Coded && IEIsAborting(Progress)) return;
   const bool Written = Coded && opj_end_compress(Codec.Get(), Target.Get());

@@ -122,7 +122,7 @@ TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStoppe
     EXPECT_TRUE(Answers.Messages.empty());
     EXPECT_GE(Watch.Moves(), 3u);
     EXPECT_TRUE(Watch.Statuses.count(" Saving Large.jp2...")) << Watch.Statuses.size();
-    ASSERT_GE(Watch.AnsweredAt, 0);
+    EXPECT_GE(Watch.AnsweredAt, 0);
     EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, 1000);
     EXPECT_LT(Watch.LongestGap, 1000);
   }
