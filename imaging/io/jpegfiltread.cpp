@@ -22,7 +22,6 @@
 #include "imaging/io/jpegfiltcodec.h"
 #include "imaging/io/jpegfiltrows.h"
 #include "imaging/io/zezudidioparams.h"
-#include "platform/system/Clock.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -270,34 +269,6 @@ Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job) {
   return Rows;
 }
 
-// A progressive picture's scans are all read before its first row comes out, which for a large one
-// is most of the load: the codec's own passes are reported meanwhile, by time as well as by
-// percent. The listener runs inside the codec here, so nothing it raises may pass: it stops the
-// load instead. A stop is seen by the stream source, which then ends the data.
-struct TScanProgress {
-  jpeg_progress_mgr Manager{};  // first: the codec hands this back as the whole
-  TIEIOProgress* Progress = nullptr;
-  Integer Percent = -1;
-  UInt64 ReportedAt = 0;
-
-  static void Monitor(j_common_ptr Info) {
-    auto& P = *reinterpret_cast<TScanProgress*>(Info->progress);
-    const jpeg_progress_mgr& M = P.Manager;
-    if (M.total_passes <= 0) return;
-    const double Pass = M.pass_limit > 0 ? static_cast<double>(M.pass_counter) / M.pass_limit : 0;
-    const auto Percent = static_cast<Integer>(100 * (M.completed_passes + Pass) / M.total_passes);
-    const UInt64 Now = GetTickCount64();
-    if (Percent == P.Percent && Now - P.ReportedAt < IEProgressIntervalMs) return;
-    P.Percent = Percent;
-    P.ReportedAt = Now;
-    try {
-      P.Progress->OnProgress(P.Progress->Sender, std::clamp(Percent, 0, 100));
-    } catch (...) {
-      IESetAborting(*P.Progress);
-    }
-  }
-};
-
 // Header to rows; returns the rows decoded. Any failure has set the abort flag when it returns.
 Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, Integer WantedWidth,
                Integer WantedHeight) {
@@ -337,15 +308,7 @@ Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, I
     IESetAborting(Job.Progress);
     return 0;
   }
-  TScanProgress Scans;
-  if (Info.progressive_mode && Job.Progress.OnProgress) {
-    Scans.Manager.progress_monitor = &TScanProgress::Monitor;
-    Scans.Progress = &Job.Progress;
-    Info.progress = &Scans.Manager;
-  }
-  const bool Started = JpegStepStartDecompress(&Info);
-  Info.progress = nullptr;
-  if (!Started || IEIsAborting(Job.Progress)) return 0;
+  if (!JpegStepStartDecompress(&Info) || IEIsAborting(Job.Progress)) return 0;
   IOParams.Width = static_cast<Integer>(Info.output_width);
   IOParams.Height = static_cast<Integer>(Info.output_height);
   return DecodeRows(Info, Job);
