@@ -100,7 +100,7 @@ void ClickAt(TPoint P) {
 }  // namespace
 
 TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStopped) {
-  MakeLargeResult(2400, 1600);
+  MakeLargeResult(3600, 2400);
   const std::string Name = ResultsDir + "/Large.jp2";
   {
     std::ofstream Old(Slashed(Name), std::ios::binary);
@@ -119,6 +119,7 @@ TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStoppe
     TDialogAnswers Answers;
     Answers.FileName = Name;
     Form->SaveResult(Form->SaveBtn);
+    Watch.Look(nullptr);  // the time after the last run of the queue counts too
     EXPECT_TRUE(Answers.Messages.empty());
     EXPECT_GE(Watch.Moves(), 3u);
     EXPECT_TRUE(Watch.Statuses.count(" Saving Large.jp2...")) << Watch.Statuses.size();
@@ -131,7 +132,7 @@ TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStoppe
   EXPECT_EQ(Saved.compare(4, 8, "jP  \r\n\x87\n"), 0);
   TBitmap Read;
   EXPECT_TRUE(LoadPictureFile(Name, &Read));
-  EXPECT_EQ(Read.GetWidth(), 2400);
+  EXPECT_EQ(Read.GetWidth(), 3600);
   EXPECT_EQ(Busy, 0);
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
@@ -191,6 +192,7 @@ TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPi
     TDialogAnswers Answers;
     Answers.FileName = Name;
     Form->LoadPicture(Form->LoadPicBtn);
+    Watch.Look(nullptr);
     EXPECT_TRUE(Watch.Acted);
     EXPECT_GE(Watch.Moves(), 3u);
     EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
