@@ -55,6 +55,7 @@ class TmxOneInstance;
 class TbsSkinListView;
 class TForm1;
 class TZezudIdIO;
+class TFileWork;
 
 // ---- Pattern types (PatternBox item index) ----------------------------------------------------
 constexpr Byte ptPinch = 0;
@@ -188,8 +189,9 @@ void LimitPictureReaders();
 // except one in a format the program writes but cannot read, which raises that reason.
 // Raises when the file cannot be opened or is over MaxSourcePixels; Bitmap is then unchanged.
 // False when the picture is incomplete: the file ended early (or the library gave up part of
-// the way) and Bitmap holds what it had, the rest filled in.
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap);
+// the way) and Bitmap holds what it had, the rest filled in. With Work, the load reports to it
+// and raises EAbort, Bitmap empty, when the user stopped it.
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work = nullptr);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
 // The warning for a picture that was refused: its name, then Reason on a line of its own.

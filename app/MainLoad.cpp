@@ -4,6 +4,7 @@
 
 #include "app/BusyScope.h"
 #include "app/ControlsQuietly.h"
+#include "app/FileWork.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -277,8 +278,12 @@ void TForm1::WriteResult(const std::string& FileName) {
     IO.GetParams()->BitsPerSample = Pnm.BitsPerSample;
     IO.GetParams()->SamplesPerPixel = 1;
   }
+  // A save the user stopped leaves the old file as it was and says nothing more.
+  TFileWork Writing(this, TFileWorkKind::Save, FileName);
+  Writing.Follow(&IO);
   SaveUserFile(TSavedFile::Result, FileName, [&] {
     IO.SaveToFile(Utf8ToUtf16(FileName));
+    if (Writing.GetStopped()) Abort();
     return !IO.GetAborting();
   });
 }

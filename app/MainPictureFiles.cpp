@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FileWork.h"
 #include "app/Main.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/iefileformats.h"
@@ -51,7 +52,7 @@ void RefuseWrittenOnlyFormat(const std::string& FileName) {
 }
 }  // namespace
 
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work) {
   // A throw-away view without owner or window reads the file through its own I/O component.
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();
@@ -72,8 +73,14 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap) {
   Options.TiffApplyOrientation = true;
   // A picture that needs more memory than the system has left, or more work than a load may
   // take, is named with its cause, not left to the reader's bare failure.
+  if (Work != nullptr) Work->Follow(IO);
   try {
     IO->LoadFromFile(Name);
+    // A load the user stopped hands back no picture, not what was read up to the stop.
+    if (Work != nullptr && Work->GetStopped()) {
+      Bitmap->SetWidth(0);
+      Abort();
+    }
     // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
     // it gave up part of the way, or whose file ended early, leaves what was read. The view is
     // thrown away, so its pixels move instead of being copied.

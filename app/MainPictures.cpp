@@ -1,6 +1,7 @@
 // The text pattern, the mask and the glass picture.
 #include "app/BusyScope.h"
 #include "app/ControlsQuietly.h"
+#include "app/FileWork.h"
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Dialogs.h"
@@ -141,7 +142,11 @@ void TForm1::LoadGlassFX(TObject*) {
 bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete) {
   std::string Reason;
   try {
-    Complete = LoadPictureFile(FileName, Picture);
+    TFileWork Reading(this, TFileWorkKind::Load, FileName);
+    Complete = LoadPictureFile(FileName, Picture, &Reading);
+  } catch (const EAbort&) {
+    // Stopped by the user: the picture in use stays, and the file may be chosen again.
+    return false;
   } catch (const Exception& E) {
     Reason = E.GetMessage();
   }

@@ -92,6 +92,8 @@ constexpr TMessageRow MessageRows[] = {
     {msSaveProjectTitle, "SaveProjectTitle", "Save project file"},
     {msOpenProjectTitle, "OpenProjectTitle", "Open project file"},
     {msDeleteProjectTitle, "DeleteProjectTitle", "Delete project"},
+    {msLoadingFile, "LoadingFile", "Loading %s..."},
+    {msSavingFile, "SavingFile", "Saving %s..."},
 };
 static_assert(std::size(MessageRows) == MessageTextCount, "one row per message");
 

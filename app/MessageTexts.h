@@ -71,6 +71,8 @@ enum TMessageText : int {
   msSaveProjectTitle,
   msOpenProjectTitle,
   msDeleteProjectTitle,
+  msLoadingFile,  // the status bar's text while a long load runs
+  msSavingFile,
   MessageTextCount
 };
 

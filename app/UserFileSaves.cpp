@@ -45,6 +45,9 @@ void SaveUserFile(TSavedFile What, const std::string& FileName, const std::funct
   std::string Raised;
   try {
     if (Save()) return;
+  } catch (const EAbort&) {
+    // The user stopped the save: no failure to tell.
+    throw;
   } catch (const EFCreateError&) {
     throw;
   } catch (const EFOpenError&) {

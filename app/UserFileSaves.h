@@ -13,5 +13,6 @@ enum class TSavedFile { Result, Movie, Project };
 // <thing> as "<FileName>"." (for a result in a format other than JPEG or PNG, followed by the
 // advice that those need less); any other failure raises Exception "The <thing> could not be
 // saved as "<FileName>"." followed by the cause: the system's, where a file call left one, else
-// the message of what was raised. The words are the language's.
+// the message of what was raised. The words are the language's. EAbort, a save the user stopped,
+// passes on as it is.
 void SaveUserFile(TSavedFile What, const std::string& FileName, const std::function<bool()>& Save);

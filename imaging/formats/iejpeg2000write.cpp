@@ -20,6 +20,10 @@ namespace {
 // OpenJPEG's default number of resolution levels, which the smallest side may lower.
 constexpr Integer MaxResolutions = 6;
 
+// The side of the tiles a large picture is coded in: even noise, coded losslessly, takes no more
+// than a few tenths of a second a tile.
+constexpr Integer TileSide = 512;
+
 using TScale = std::array<OPJ_INT32, 256>;
 
 // round(byte / 255 x maxval) for every byte.
@@ -37,6 +41,7 @@ Integer ResolutionsFor(Integer Width, Integer Height) {
   return Levels;
 }
 
+// The picture's header only: the samples go to the coder tile by tile.
 opj_image_t* CreateImage(Integer Width, Integer Height, Integer Bits, OPJ_UINT32 Count) {
   std::array<opj_image_cmptparm_t, 4> Parts{};
   for (OPJ_UINT32 I = 0; I < Count; ++I) {
@@ -46,7 +51,8 @@ opj_image_t* CreateImage(Integer Width, Integer Height, Integer Bits, OPJ_UINT32
     Parts[I].prec = static_cast<OPJ_UINT32>(Bits);
     Parts[I].sgnd = 0;
   }
-  opj_image_t* Image = opj_image_create(Count, Parts.data(), Count == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+  opj_image_t* Image =
+      opj_image_tile_create(Count, Parts.data(), Count == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
   if (!Image) return nullptr;
   Image->x1 = static_cast<OPJ_UINT32>(Width);
   Image->y1 = static_cast<OPJ_UINT32>(Height);
@@ -54,42 +60,91 @@ opj_image_t* CreateImage(Integer Width, Integer Height, Integer Bits, OPJ_UINT32
   return Image;
 }
 
-// Fills the components row by row; false when the caller aborted.
-bool FillComponents(TIEBitmap* Bitmap, opj_image_t& Image, Integer Bits, TIEIOProgress& Progress) {
-  const Integer Width = Bitmap->GetWidth();
-  const Integer Height = Bitmap->GetHeight();
-  const bool OneBit = Bitmap->GetPixelFormat() == ie1g;
-  const TScale Scale = ScaleTable(Bits);
-  TIEBitmap* Alpha = Image.numcomps == 4 ? Bitmap->GetAlphaChannel() : nullptr;
-  IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
-    const auto* Row = static_cast<const Byte*>(Bitmap->GetScanline(Y));
-    const Int64 At = static_cast<Int64>(Y) * Width;
-    if (Image.numcomps == 1) {
-      OPJ_INT32* Grey = Image.comps[0].data + At;
-      if (OneBit) {
-        for (Integer X = 0; X < Width; ++X) Grey[X] = IEGetBit(Row, X) ? 1 : 0;
-      } else {
-        for (Integer X = 0; X < Width; ++X, Row += 3)
-          Grey[X] = Scale[(Row[2] * IEGrayWeightR + Row[1] * IEGrayWeightG + Row[0] * IEGrayWeightB) / 100];
-      }
+// One tile's samples as the coder takes them: each component's rows in turn, a byte a sample up
+// to 8 bits, two above.
+class TTileSamples {
+ public:
+  TTileSamples(TIEBitmap* Bitmap, OPJ_UINT32 Count, Integer Bits)
+      : FBitmap(Bitmap),
+        FAlpha(Count == 4 ? Bitmap->GetAlphaChannel() : nullptr),
+        FCount(Count),
+        FWide(Bits > 8),
+        FScale(ScaleTable(Bits)) {}
+
+  void Fill(const TRect& Tile) {
+    const std::size_t Plane = static_cast<std::size_t>(Tile.Width()) * Tile.Height();
+    if (FWide) {
+      FWideData.resize(Plane * FCount);
+      FillPlanes(Tile, FWideData.data(), Plane);
     } else {
-      OPJ_INT32* R = Image.comps[0].data + At;
-      OPJ_INT32* G = Image.comps[1].data + At;
-      OPJ_INT32* B = Image.comps[2].data + At;
-      for (Integer X = 0; X < Width; ++X, Row += 3) {
-        R[X] = Scale[Row[2]];
-        G[X] = Scale[Row[1]];
-        B[X] = Scale[Row[0]];
+      FData.resize(Plane * FCount);
+      FillPlanes(Tile, FData.data(), Plane);
+    }
+  }
+  OPJ_BYTE* Data() { return FWide ? reinterpret_cast<OPJ_BYTE*>(FWideData.data()) : FData.data(); }
+  OPJ_UINT32 Size() const {
+    return static_cast<OPJ_UINT32>(FWide ? FWideData.size() * sizeof(OPJ_UINT16) : FData.size());
+  }
+
+ private:
+  template <typename TSample>
+  void FillPlanes(const TRect& Tile, TSample* Out, std::size_t Plane) const {
+    const bool OneBit = FBitmap->GetPixelFormat() == ie1g;
+    const Integer Width = Tile.Width();
+    for (Integer Y = Tile.Top; Y < Tile.Bottom; ++Y, Out += Width) {
+      const auto* Row = static_cast<const Byte*>(FBitmap->GetScanline(Y));
+      if (FCount == 1) {
+        if (OneBit) {
+          for (Integer X = 0; X < Width; ++X) Out[X] = IEGetBit(Row, Tile.Left + X) ? 1 : 0;
+        } else {
+          const Byte* P = Row + 3 * Tile.Left;
+          for (Integer X = 0; X < Width; ++X, P += 3)
+            Out[X] = static_cast<TSample>(
+                FScale[(P[2] * IEGrayWeightR + P[1] * IEGrayWeightG + P[0] * IEGrayWeightB) / 100]);
+        }
+        continue;
       }
-      if (Alpha) {
-        const auto* A = static_cast<const Byte*>(Alpha->GetScanline(Y));
-        OPJ_INT32* Out = Image.comps[3].data + At;
-        for (Integer X = 0; X < Width; ++X) Out[X] = Scale[A[X]];
+      TSample* R = Out;
+      TSample* G = Out + Plane;
+      TSample* B = Out + 2 * Plane;
+      const Byte* P = Row + 3 * Tile.Left;
+      for (Integer X = 0; X < Width; ++X, P += 3) {
+        R[X] = static_cast<TSample>(FScale[P[2]]);
+        G[X] = static_cast<TSample>(FScale[P[1]]);
+        B[X] = static_cast<TSample>(FScale[P[0]]);
+      }
+      if (FAlpha) {
+        const auto* A = static_cast<const Byte*>(FAlpha->GetScanline(Y)) + Tile.Left;
+        TSample* Opacity = Out + 3 * Plane;
+        for (Integer X = 0; X < Width; ++X) Opacity[X] = static_cast<TSample>(FScale[A[X]]);
       }
     }
-    IEReportProgress(Progress, Y + 1);
-    if (IEIsAborting(Progress)) return false;
+  }
+
+  TIEBitmap* FBitmap;
+  TIEBitmap* FAlpha;
+  OPJ_UINT32 FCount;
+  bool FWide;
+  TScale FScale;
+  std::vector<OPJ_BYTE> FData;
+  std::vector<OPJ_UINT16> FWideData;
+};
+
+// Codes the picture tile by tile, reporting each; false when a call of the coder failed. A stop
+// of the caller's ends it between tiles, with Aborting set.
+bool EncodeTiles(opj_codec_t* Codec, opj_stream_t* Target, TIEBitmap* Bitmap, OPJ_UINT32 Count, Integer Bits,
+                 TIEIOProgress& Progress) {
+  const Integer Width = Bitmap->GetWidth(), Height = Bitmap->GetHeight();
+  const Integer Across = (Width + TileSide - 1) / TileSide, Down = (Height + TileSide - 1) / TileSide;
+  TTileSamples Samples(Bitmap, Count, Bits);
+  IEStartProgress(Progress, Across * Down);
+  for (Integer T = 0; T < Across * Down; ++T) {
+    const Integer Left = (T % Across) * TileSide, Top = (T / Across) * TileSide;
+    Samples.Fill(TRect{Left, Top, std::min(Left + TileSide, Width), std::min(Top + TileSide, Height)});
+    if (!opj_write_tile(Codec, static_cast<OPJ_UINT32>(T), Samples.Data(), Samples.Size(), Target))
+      return false;
+    IEReportProgress(Progress, T + 1);
+    if (IEIsAborting(Progress)) return true;
   }
   return true;
 }
@@ -106,6 +161,12 @@ opj_cparameters_t EncoderParameters(const TIOParamsVals& IOParams, const opj_ima
   P.prog_order = IOParams.J2000ProgressionOrder == 1 ? OPJ_RLCP : OPJ_LRCP;
   P.tcp_mct = Image.numcomps >= 3 ? 1 : 0;
   P.numresolution = ResolutionsFor(static_cast<Integer>(Image.x1), static_cast<Integer>(Image.y1));
+  // A large picture is coded in tiles, so that the caller hears of the work, and can stop it,
+  // every fraction of a second; a small one stays one tile as large as itself.
+  if (Image.x1 > static_cast<OPJ_UINT32>(TileSide) || Image.y1 > static_cast<OPJ_UINT32>(TileSide)) {
+    P.tile_size_on = OPJ_TRUE;
+    P.cp_tdx = P.cp_tdy = TileSide;
+  }
   return P;
 }
 
@@ -135,17 +196,19 @@ void Jpeg2000WriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   // said as the other writers' allocations are, so that the save names the cause.
   const std::unique_ptr<opj_image_t, TJpeg2000ImageDeleter> Image(CreateImage(Width, Height, Bits, Count));
   if (!Image) throw std::bad_alloc();
-  if (!FillComponents(Bitmap, *Image, Bits, Progress)) {
-    IESetAborting(Progress);
-    return;
-  }
   opj_cparameters_t Parameters = EncoderParameters(IOParams, *Image);
   TJpeg2000Codec Codec(opj_create_compress(Format == 1 ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
   TJpeg2000Stream Target(Stream, false);
   if (!Target.Get() || Codec.GetOutOfMemory()) throw std::bad_alloc();
-  const bool Written = opj_setup_encoder(Codec.Get(), &Parameters, Image.get()) &&
-                       opj_start_compress(Codec.Get(), Image.get(), Target.Get()) &&
-                       opj_encode(Codec.Get(), Target.Get()) && opj_end_compress(Codec.Get(), Target.Get());
+  const bool Started = opj_setup_encoder(Codec.Get(), &Parameters, Image.get()) &&
+                       opj_start_compress(Codec.Get(), Image.get(), Target.Get());
+  const bool Coded = Started && EncodeTiles(Codec.Get(), Target.Get(), Bitmap, Count, Bits, Progress);
+  // A tile's data is sized as the coder asks by construction: a tile it refuses, every write gone
+  // through, had no memory, whatever words the coder found for it.
+  if (Started && !Coded && !Target.GetWriteFailed()) throw std::bad_alloc();
+  // A stopped save ends here: what the coder wrote is no file, and the caller throws it away.
+  if (Coded && IEIsAborting(Progress)) return;
+  const bool Written = Coded && opj_end_compress(Codec.Get(), Target.Get());
   // The encoder says in words why it fails, except where some of its allocations fail: a
   // failure without a word, every write gone through, is memory too.
   if (Codec.GetOutOfMemory() || (!Written && !Codec.GetFailed() && !Target.GetWriteFailed()))

@@ -29,6 +29,10 @@ inline void IEStartProgress(TIEIOProgress& Progress, Integer Units) {
   Progress.Factor = Units > 0 ? 100.0 / Units : 0.0;
 }
 
+// A listener hears of the work at least this often where a loop reports by time as well as by
+// percent (a drawing whose records cost very different amounts), in milliseconds.
+constexpr UInt64 IEProgressIntervalMs = 100;
+
 // After Done units: OnProgress, when someone listens, with Done x Factor without its fraction.
 inline void IEReportProgress(TIEIOProgress& Progress, Integer Done) {
   Progress.Counter = Done;

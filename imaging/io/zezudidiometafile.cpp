@@ -16,6 +16,7 @@
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
@@ -31,14 +32,28 @@ struct TMetafilePlayback {
   TIEIOProgress Progress;
   UInt64 Records = 0;  // in the file
   UInt64 Played = 0;
-  Integer Percent = -1;  // last reported; none are reported without OnProgress
-  bool Stopped = false;  // the abort flag ended the drawing
-  bool Ended = false;    // a record the player cannot play, or the spent budget, ended it
+  Integer Percent = -1;               // last reported; none are reported without OnProgress
+  UInt64 ReportedAt = 0;              // the tick count of the last report
+  Int64 LeftAtLook = PaintUnlimited;  // the budget left when the clock was last read
+  bool Stopped = false;               // the abort flag ended the drawing
+  bool Ended = false;                 // a record the player cannot play, or the spent budget, ended it
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
   ++*reinterpret_cast<Integer*>(Data);
   return 1;
+}
+
+// The clock is read once a share of work has been drawn, not at every record: most records draw
+// little, and reading it would cost more than they do.
+constexpr Int64 ClockLookWork = Int64{1} << 16;
+
+bool ClockDue(TMetafilePlayback& P) {
+  const TPaintBudget* B = GPaintBudget;
+  if (B == nullptr) return true;
+  if (P.LeftAtLook - B->Left < ClockLookWork) return false;
+  P.LeftAtLook = B->Left;
+  return true;
 }
 
 Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Integer Objects, LPARAM Data) {
@@ -62,10 +77,16 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
       return 0;
     }
   }
+  // Reported as the percentage moves, and at least every interval: a few costly records (large
+  // transparent blits) may hold one percentage for seconds, and the listener must hear of them to
+  // keep its window answering and to stop the drawing.
   if (P.Progress.OnProgress) {
     const auto Percent = static_cast<Integer>(P.Played * P.Progress.Factor);
-    if (Percent != P.Percent) {
+    const bool Moved = Percent != P.Percent;
+    if (Moved || (ClockDue(P) && GetTickCount64() - P.ReportedAt >= IEProgressIntervalMs)) {
       P.Percent = Percent;
+      P.ReportedAt = GetTickCount64();
+      const TPaintBudgetPause Listening;
       IEReportProgress(P.Progress, static_cast<Integer>(P.Played));
     }
   }

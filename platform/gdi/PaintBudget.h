@@ -55,6 +55,20 @@ enum TPaintStop : Byte { PaintStopMemory = 1, PaintStopTime = 2 };
 // The budget of the playback running on this thread; null outside one.
 extern constinit thread_local TPaintBudget* GPaintBudget;
 
+// While it lives, drawing on this thread is outside the playback: a player that lets the window
+// repaint between records (a load reporting its progress) neither charges that painting to the
+// drawing nor cuts it short when the drawing's budget is spent.
+class TPaintBudgetPause {
+ public:
+  TPaintBudgetPause() : FBudget(GPaintBudget) { GPaintBudget = nullptr; }
+  ~TPaintBudgetPause() { GPaintBudget = FBudget; }
+  TPaintBudgetPause(const TPaintBudgetPause&) = delete;
+  TPaintBudgetPause& operator=(const TPaintBudgetPause&) = delete;
+
+ private:
+  TPaintBudget* FBudget;
+};
+
 // Looks at the time backstop: sets PaintStopTime once the thread's processor time passes the
 // deadline. The processor clock is a system call; it is read only once a millisecond of the
 // (cheap) monotonic clock has passed since it was last read, so looking costs a few nanoseconds.

@@ -14,6 +14,7 @@
 #include "AppTestSupport.h"
 #include "app/UserFileSaves.h"
 #include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "tests/support/ChildPeakMemory.h"
 
 namespace {
@@ -69,15 +70,14 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
 }
 
 // A result saved as JPEG 2000 where memory runs out, OpenJPEG's own allocations among them (its
-// picture at 8 MB of room, its tile work at 24): the save says it was memory and names the file,
-// where it said no cause, and the old file stays as it was, with nothing beside it; with room
-// enough the file is written. Each save runs in a process of its own (the save dialog is a
-// window, which only a process's main thread makes) whose address space is capped and then
-// taken whole but for RoomMB given back: the room is the same whatever the heap held.
+// tile work at 4 and 8 MB of room; it codes a tile at a time): the save says it was memory and names the
+// file, where it said no cause, and the old file stays as it was, with nothing beside it; with room enough
+// the file is written. Each save runs in a process of its own (the save dialog is a window, which only a
+// process's main thread makes) whose address space is capped and then taken whole but for RoomMB given back:
+// the room is the same whatever the heap held.
 TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
   if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
-  // A source of 1200 x 900 makes a result of some million pixels: OpenJPEG's picture alone is
-  // 12 bytes a pixel.
+  // A source of 1200 x 900 makes a result of some million pixels.
   LoadUniform(1200, 900, Rgb(70, 80, 90));
   ASSERT_TRUE(HasResult());
   const std::string Folder = ResultsDir + "/jp2";
@@ -120,7 +120,7 @@ TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
   const struct {
     int64_t RoomMB;
     int Outcome;
-  } Cases[] = {{8, 1}, {24, 1}, {160, 2}};
+  } Cases[] = {{4, 1}, {8, 1}, {160, 2}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::to_string(C.RoomMB) + " MB of room");
     GTEST_FLAG_SET(death_test_style, "threadsafe");

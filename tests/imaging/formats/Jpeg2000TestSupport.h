@@ -21,9 +21,10 @@ struct TTestComponent {
   std::vector<OPJ_INT32> Data;
 };
 
-// Losslessly codes the components of a Width x Height picture.
+// Losslessly codes the components of a Width x Height picture in one tile, with Resolutions levels.
 inline std::vector<Byte> EncodeComponents(const std::vector<TTestComponent>& Comps, OPJ_UINT32 Width,
-                                          OPJ_UINT32 Height, OPJ_COLOR_SPACE Space, bool Jp2) {
+                                          OPJ_UINT32 Height, OPJ_COLOR_SPACE Space, bool Jp2,
+                                          Integer Resolutions = 1) {
   std::vector<opj_image_cmptparm_t> Parts(Comps.size());
   for (size_t I = 0; I < Comps.size(); ++I) {
     Parts[I] = {};
@@ -44,7 +45,7 @@ inline std::vector<Byte> EncodeComponents(const std::vector<TTestComponent>& Com
   }
   opj_cparameters_t P;
   opj_set_default_encoder_parameters(&P);
-  P.numresolution = 1;
+  P.numresolution = Resolutions;
   P.tcp_mct = 0;
   TMemoryStream Out;
   TJpeg2000Codec Codec(opj_create_compress(Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));

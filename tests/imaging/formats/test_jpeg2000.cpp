@@ -169,12 +169,10 @@ TEST(Jpeg2000Read, RefusalsSetTheAbortFlagAndAllocateNothing) {
 // Sub-bands without content cost next to nothing: a plain picture is far smaller than any
 // per-byte bound of ordinary formats, and is still read.
 TEST(Jpeg2000Read, APlainLargePictureIsNotTakenForAFalseClaim) {
-  TIEBitmap Plain;
-  Plain.Allocate(3000, 3000, ie24RGB);
-  Plain.Fill(0x808080);
-  TIOParamsVals P;
-  P.J2000ColorSpace = 0;
-  const std::vector<Byte> File = SaveJ2k(Plain, P, 0);
+  // One grey tile, as other programs write a picture: our own writer codes a large one in tiles.
+  TTestComponent Grey;
+  Grey.Data.assign(3000 * 3000, 128);
+  const std::vector<Byte> File = EncodeComponents({Grey}, 3000, 3000, OPJ_CLRSPC_GRAY, true, 6);
   ASSERT_LT(File.size(), 9000000u / 32768);
   auto L = LoadJ2k(File);
   ASSERT_FALSE(L->Aborting);

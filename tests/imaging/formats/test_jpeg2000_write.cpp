@@ -243,6 +243,52 @@ TEST(Jpeg2000Write, WritesAtTheStreamPosition) {
   ExpectSamePixels(B, L->Bitmap);
 }
 
+// Reports of a write, each with how far the coder had written when it came; a stop at the
+// report AbortAt (-1: none).
+struct TWriteReports {
+  TMemoryStream* Stream = nullptr;
+  TTestProgress* Progress = nullptr;
+  Integer AbortAt = -1;
+  std::vector<Int64> WrittenAt;
+  void Report(TObject*, Integer) {
+    WrittenAt.push_back(Stream->GetSize());
+    if (static_cast<Integer>(WrittenAt.size()) - 1 == AbortAt) *Progress->Progress.Aborting = true;
+  }
+};
+
+TEST(Jpeg2000Write, ALargePictureIsCodedTileByTileAndReportsAsItCodes) {
+  TIEBitmap B;
+  FillNoisy(B, 1100, 530);  // three tiles across, two down, the last ones narrow
+  TIOParamsVals P;
+  TMemoryStream S;
+  TTestProgress Progress;
+  TWriteReports Reports;
+  Reports.Stream = &S;
+  Reports.Progress = &Progress;
+  Progress.Progress.OnProgress = TIEProgressEvent(&Reports, &TWriteReports::Report);
+  Jpeg2000WriteStream(&S, &B, P, 0, Progress.Progress);
+  ASSERT_FALSE(Progress.Aborting);
+  // The listener hears of the coding itself, not only of the samples handed to it: data was
+  // written out between reports.
+  ASSERT_EQ(Reports.WrittenAt.size(), 6u);
+  EXPECT_LT(Reports.WrittenAt.front(), Reports.WrittenAt[Reports.WrittenAt.size() - 2]);
+  auto L = LoadJ2k(StreamBytes(S));
+  ASSERT_FALSE(L->Aborting);
+  ExpectSamePixels(B, L->Bitmap);
+
+  // A stop at the second report ends the write there.
+  TMemoryStream Stopped;
+  TTestProgress StopProgress;
+  TWriteReports StopReports;
+  StopReports.Stream = &Stopped;
+  StopReports.Progress = &StopProgress;
+  StopReports.AbortAt = 1;
+  StopProgress.Progress.OnProgress = TIEProgressEvent(&StopReports, &TWriteReports::Report);
+  Jpeg2000WriteStream(&Stopped, &B, P, 0, StopProgress.Progress);
+  EXPECT_TRUE(StopProgress.Aborting);
+  EXPECT_EQ(StopReports.WrittenAt.size(), 2u);
+}
+
 TEST(Jpeg2000Write, ImageMagickReadsWhatIsWritten) {
   if (!ToolPresent("convert") ||
       ShellOutput("convert -list format 2>/dev/null").find("JP2") == std::string::npos)

@@ -1,0 +1,96 @@
+#include "app/FileWork.h"
+
+#include "app/Languages.h"
+#include "app/Main.h"
+#include "app/MessageTexts.h"
+#include "imaging/io/zezudidio.h"
+#include "platform/classes/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Files.h"
+#include "platform/system/Format.h"
+#include "platform/user/WinUser.h"
+#include "skin/controls/bsSkinCtrls.h"
+
+namespace {
+// The queue runs at most this often: a report per row would spend the work on repaints.
+constexpr UInt64 PumpIntervalMs = 20;
+}  // namespace
+
+TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileName)
+    : FForm(Form),
+      FText(Format(MessageText(Kind == TFileWorkKind::Load ? msLoadingFile : msSavingFile),
+                   {ExtractFileName(FileName)})),
+      FWasBusy(Busy),
+      FWasAbortRequested(AbortRequested),
+      FStart(GetTickCount64()) {
+  Busy = 1;
+  AbortRequested = 0;
+}
+
+TFileWork::~TFileWork() {
+  if (FIO != nullptr) FIO->SetOnProgress(TIEProgressEvent());
+  if (FShown) {
+    FForm->UpdateBtn->SetCaption(FButtonCaption);
+    FForm->UpdateBtn->OnClick = FButtonClick;
+    FForm->OnKeyDown = FKeyDown;
+    FForm->SetKeyPreview(FKeyPreview);
+    FForm->SetProgressMax(FProgressMax);
+    FForm->SetProgress(0);
+    FForm->SetStatusText(FStatus);
+  }
+  // A stop said for the work around this one (a build's automatic save) holds for it too.
+  AbortRequested = FWasAbortRequested | AbortRequested;
+  Busy = FWasBusy;
+}
+
+void TFileWork::Follow(TZezudIdIO* IO) {
+  FIO = IO;
+  IO->SetOnProgress(TIEProgressEvent(this, &TFileWork::Progress));
+}
+
+void TFileWork::Progress(TObject*, Integer Percent) {
+  const UInt64 Now = GetTickCount64();
+  if (!FShown && Now - FStart < LongFileWorkMs) return;
+  if (!FShown) Show();
+  FForm->SetProgress(Percent);
+  PumpWhenDue(Now);
+  // Closing the window stops the work: the old file stays as it was, and nothing is left half made.
+  if (AbortRequested == 1 || Application->GetTerminated()) {
+    FStopped = true;
+    FIO->SetAborting(true);
+  }
+}
+
+void TFileWork::PumpWhenDue(UInt64 Now) {
+  if (FLastPump != 0 && Now - FLastPump < PumpIntervalMs) return;
+  FForm->PumpMessages();
+  FLastPump = GetTickCount64();
+}
+
+void TFileWork::Show() {
+  FShown = true;
+  FStatus = FForm->StatusPanel->GetCaption();
+  // The panel shows " " + its text.
+  if (!FStatus.empty() && FStatus[0] == ' ') FStatus.erase(0, 1);
+  FButtonCaption = FForm->UpdateBtn->GetCaption();
+  FButtonClick = FForm->UpdateBtn->OnClick;
+  FKeyDown = FForm->OnKeyDown;
+  FKeyPreview = FForm->GetKeyPreview();
+  FProgressMax = FForm->ProgressBar1->GetMaxValue();
+  FForm->UpdateBtn->SetCaption(VariableTexts[vtCancel]);
+  FForm->UpdateBtn->OnClick = TNotifyEvent(this, &TFileWork::StopClicked);
+  FForm->SetKeyPreview(true);
+  FForm->OnKeyDown = TKeyEvent(this, &TFileWork::KeyDown);
+  FForm->SetProgressMax(100);
+  FForm->SetStatusText(FText);
+}
+
+void TFileWork::StopClicked(TObject*) {
+  AbortRequested = 1;
+}
+
+void TFileWork::KeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  AbortRequested = 1;
+  Key = 0;
+}

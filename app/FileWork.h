@@ -1,0 +1,56 @@
+#pragma once
+// A load or save of a picture file, which can take long for a large picture or a costly drawing.
+// While it lives the window is busy (a second load, save or build is refused). Once the work has
+// run for LongFileWorkMs it shows what it does in the status bar, its progress in the gauge and
+// the build's cancel button, and lets the message queue run between the progress reports, so that
+// the window keeps answering. The cancel button, Escape and closing the window stop it: the
+// component's Aborting is set at its next report, and GetStopped() is true afterwards.
+#include <string>
+
+#include "platform/classes/Controls.h"
+#include "platform/system/Types.h"
+
+class TForm1;
+class TZezudIdIO;
+
+// How long a load or save works before it shows itself, in milliseconds.
+constexpr UInt64 LongFileWorkMs = 500;
+
+enum class TFileWorkKind { Load, Save };
+
+class TFileWork {
+ public:
+  TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileName);
+  ~TFileWork();
+  TFileWork(const TFileWork&) = delete;
+  TFileWork& operator=(const TFileWork&) = delete;
+
+  // IO's progress reports come here while this work lives.
+  void Follow(TZezudIdIO* IO);
+  // The user stopped the work (the component then ended with Aborting set).
+  bool GetStopped() const { return FStopped; }
+
+ private:
+  void Progress(TObject* Sender, Integer Percent);
+  void Show();
+  void StopClicked(TObject* Sender);
+  void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void PumpWhenDue(UInt64 Now);
+
+  TForm1* FForm;
+  TZezudIdIO* FIO = nullptr;
+  std::string FText;
+  Byte FWasBusy;
+  Byte FWasAbortRequested;
+  UInt64 FStart;
+  UInt64 FLastPump = 0;
+  bool FShown = false;
+  bool FStopped = false;
+  // What the window had before the work showed itself.
+  std::string FButtonCaption;
+  TNotifyEvent FButtonClick;
+  TKeyEvent FKeyDown;
+  bool FKeyPreview = false;
+  Integer FProgressMax = 0;
+  std::string FStatus;
+};

@@ -1,0 +1,211 @@
+// Long loads and saves: once they run for a while the status bar and the gauge show them, the
+// window keeps answering, and the cancel button or Escape stops them, keeping the picture or the
+// file there was before.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "AppTestSupport.h"
+#include "platform/classes/Metafile.h"
+#include "platform/classes/Timer.h"
+#include "platform/gdi/PaintBudget.h"
+#include "platform/system/Files.h"
+#include "platform/system/ScopeExit.h"
+
+namespace {
+
+// This thread's processor time: the queue's gaps measured in it do not grow on a busy machine,
+// where other processes take the time between them.
+Int64 ProcessorMs() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<Int64>(T.tv_sec) * 1000 + T.tv_nsec / 1000000;
+}
+
+std::string FileBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
+std::set<std::string> FolderNames(const std::string& Folder) {
+  std::set<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Slashed(Folder)))
+    Names.insert(E.path().filename().string());
+  return Names;
+}
+
+// Looks at the window from a timer, which runs only when the message queue does: the longest
+// time the queue went without running, the gauge's values and the status texts seen. At the
+// first look where the gauge is past ActAbove, Act runs once.
+struct TWindowWatch {
+  explicit TWindowWatch(TForm1* AForm) : Form(AForm), Timer(std::make_unique<TTimer>(nullptr)) {
+    Timer->SetInterval(10);
+    Timer->SetOnTimer(TNotifyEvent(this, &TWindowWatch::Look));
+    Timer->SetEnabled(true);
+    Last = ProcessorMs();
+  }
+  void Look(TObject*) {
+    const Int64 Now = ProcessorMs();
+    LongestGap = std::max(LongestGap, Now - Last);
+    Last = Now;
+    const Integer Value = Form->ProgressBar1->GetValue();
+    Gauge.insert(Value);
+    Statuses.insert(Form->StatusPanel->GetCaption());
+    if (Value > ActAbove && Act && !Acted) {
+      Acted = true;
+      ActedAt = Now;
+      Act();
+    }
+    if (Acted && Answered && AnsweredAt < 0 && Answered()) AnsweredAt = Now;
+  }
+  // Gauge values strictly between empty and full.
+  std::size_t Moves() const {
+    return static_cast<std::size_t>(
+        std::count_if(Gauge.begin(), Gauge.end(), [](Integer V) { return V > 0 && V < 100; }));
+  }
+  TForm1* Form;
+  std::unique_ptr<TTimer> Timer;
+  Int64 Last = 0;
+  Int64 LongestGap = 0;
+  std::set<Integer> Gauge;
+  std::set<std::string> Statuses;
+  std::function<void()> Act;
+  Integer ActAbove = 0;
+  std::function<bool()> Answered;
+  bool Acted = false;
+  Int64 ActedAt = -1;
+  Int64 AnsweredAt = -1;
+};
+
+// A result noisy enough that the JPEG 2000 coder works on it for seconds.
+void MakeLargeResult(Integer W, Integer H) {
+  ResultBitmap->SetPixelFormat(pf24bit);
+  ResultBitmap->SetSize(W, H);
+  Cardinal Seed = 7;
+  for (Integer Y = 0; Y < H; ++Y) {
+    auto* Row = static_cast<Byte*>(ResultBitmap->GetScanLine(Y));
+    for (Integer X = 0; X < 3 * W; ++X) {
+      Seed = Seed * 1103515245u + 12345u;
+      Row[X] = static_cast<Byte>((X + Y) / 4 + (Seed >> 29));
+    }
+  }
+}
+
+void ClickAt(TPoint P) {
+  Headless().Click(P.X, P.Y);
+}
+
+}  // namespace
+
+TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStopped) {
+  MakeLargeResult(3600, 2400);
+  const std::string Name = ResultsDir + "/Large.jp2";
+  {
+    std::ofstream Old(Slashed(Name), std::ios::binary);
+    Old << "the old file";
+  }
+  ShowPage(Form.get(), 0);
+  {
+    TWindowWatch Watch(Form.get());
+    // A click on another tab while the save runs is answered as it runs.
+    Watch.Act = [&] {
+      const TRect Tab = Form->PageControl1->GetTabRect(1);
+      ClickAt(
+          Form->PageControl1->ClientToScreen(TPoint{(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2}));
+    };
+    Watch.Answered = [&] { return Form->PageControl1->GetActivePageIndex() == 1; };
+    TDialogAnswers Answers;
+    Answers.FileName = Name;
+    Form->SaveResult(Form->SaveBtn);
+    Watch.Look(nullptr);  // the time after the last run of the queue counts too
+    EXPECT_TRUE(Answers.Messages.empty());
+    EXPECT_GE(Watch.Moves(), 3u);
+    EXPECT_TRUE(Watch.Statuses.count(" Saving Large.jp2...")) << Watch.Statuses.size();
+    EXPECT_GE(Watch.AnsweredAt, 0);
+    EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, 1000);
+    EXPECT_LT(Watch.LongestGap, 1000);
+  }
+  // Saved whole, and the window back to idle.
+  const std::string Saved = FileBytes(Name);
+  EXPECT_EQ(Saved.compare(4, 8, "jP  \r\n\x87\n"), 0);
+  TBitmap Read;
+  EXPECT_TRUE(LoadPictureFile(Name, &Read));
+  EXPECT_EQ(Read.GetWidth(), 3600);
+  EXPECT_EQ(Busy, 0);
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
+  EXPECT_EQ(Form->ProgressBar1->GetValue(), 0);
+
+  // Stopped with the cancel button: the file is as it was, and nothing is left beside it.
+  const std::set<std::string> Before = FolderNames(ResultsDir);
+  {
+    TWindowWatch Watch(Form.get());
+    Watch.Act = [&] {
+      EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Cancel");
+      ClickAt(Form->UpdateBtn->ClientToScreen(TPoint{10, 10}));
+    };
+    TDialogAnswers Answers;
+    Answers.FileName = Name;
+    EXPECT_THROW(Form->SaveResult(Form->SaveBtn), EAbort);
+    EXPECT_TRUE(Watch.Acted);
+    EXPECT_TRUE(Answers.Messages.empty());
+  }
+  EXPECT_EQ(FileBytes(Name), Saved);
+  EXPECT_EQ(FolderNames(ResultsDir), Before);
+  EXPECT_EQ(Busy, 0);
+  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
+  // The button builds again.
+  EXPECT_EQ(Form->UpdateBtn->OnClick, TNotifyEvent(Form.get(), &TForm1::CreateMosaic));
+  DeleteFile(Name);
+}
+
+TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPicture) {
+  LoadUniform(200, 150, Rgb(10, 20, 30));
+  const std::string PreviousName = SourceFileName;
+  const Integer PreviousWidth = SourceBitmap->GetWidth();
+  const TColor PreviousPixel = PixelAt(SourceBitmap.get(), 50, 50);
+  const std::string Caption = Form->GetCaption();
+  // A thousand and more ellipses over a large picture: seconds of drawing, all of it allowed.
+  const TPlaybackWorkLimits Limits = PlaybackWorkLimits;
+  const auto PutBack = ScopeExit([&] { PlaybackWorkLimits = Limits; });
+  PlaybackWorkLimits.Work = Int64{32} << 30;
+  const std::string Name = ResultsDir + "/Slow.emf";
+  {
+    TMetafile Metafile;
+    Metafile.SetWidth(2000);
+    Metafile.SetHeight(2000);
+    {
+      TMetafileCanvas Canvas(&Metafile, nullptr);
+      for (Integer I = 0; I < 1500; ++I) {
+        Canvas.GetBrush()->SetColor(static_cast<TColor>((I * 2654435761u) & 0xFFFFFF));
+        Canvas.Ellipse(I % 7, I % 5, 2000 - I % 3, 2000 - I % 11);
+      }
+    }
+    Metafile.SaveToFile(Name);
+  }
+  {
+    TWindowWatch Watch(Form.get());
+    Watch.Act = [] { Headless().KeyPress(VK_ESCAPE); };
+    Watch.ActAbove = 30;
+    TDialogAnswers Answers;
+    Answers.FileName = Name;
+    Form->LoadPicture(Form->LoadPicBtn);
+    Watch.Look(nullptr);
+    EXPECT_TRUE(Watch.Acted);
+    EXPECT_GE(Watch.Moves(), 3u);
+    EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
+    EXPECT_LT(Watch.LongestGap, 1000);
+    EXPECT_TRUE(Answers.Messages.empty());
+  }
+  // The source in use is the one before, shown as before.
+  EXPECT_EQ(SourceFileName, PreviousName);
+  EXPECT_EQ(SourceBitmap->GetWidth(), PreviousWidth);
+  EXPECT_EQ(PixelAt(SourceBitmap.get(), 50, 50), PreviousPixel);
+  EXPECT_EQ(Form->GetCaption(), Caption);
+  EXPECT_EQ(Busy, 0);
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
+  DeleteFile(Name);
+}
