@@ -131,11 +131,13 @@ TEST(MemoryGivenBack, LoadsAfterALargeOneFaultInNoMorePagesThanBefore) {
     };
     // The first load takes its memory from the system; the next find it in the heap.
     FaultsOfMediumLoad();
-    long Warm = 0;
-    for (int I = 0; I < 3; ++I) Warm = std::max(Warm, FaultsOfMediumLoad());
+    long Warm = 100000;
+    for (int I = 0; I < 3; ++I) Warm = std::min(Warm, FaultsOfMediumLoad());
     if (!LoadPictureFile(Large, &Picture) || Picture.GetWidth() != 8000) return -1;
-    long After = 0;
-    for (int I = 0; I < 4; ++I) After = std::max(After, FaultsOfMediumLoad());
+    // Giving back again at every load faults in pages at each of them: the fewest of several
+    // loads, before and after, tells it apart from one load that met the heap in a worse order.
+    long After = 100000;
+    for (int I = 0; I < 4; ++I) After = std::min(After, FaultsOfMediumLoad());
     return static_cast<int>(std::clamp(After - Warm, -100000L, 100000L));
   });
   ASSERT_TRUE(Child.Finished);
