@@ -272,31 +272,32 @@ constexpr Int64 MeasuredWork = Int64{1} << 20;
 constexpr Int64 StopBudget = Int64{1} << 22;
 constexpr Int64 RecordWorkPastBudget = Int64{1} << 24;
 
-// Every kind is played once a round, one kind after another, and keeps the least time of its
-// rounds: a busy machine only ever adds processor time (caches another process emptied, memory
-// and pages contended, a clock slowed by its neighbours), and the rounds give each kind and the
-// unit's kinds the same busy spells and the same quiet ones.
+// Every kind is played once a round, one kind after another. A busy machine only ever adds
+// processor time (caches another process emptied, memory contended, a clock slowed by its
+// neighbours), in spells of any length: each playback is weighed against the unit of its own
+// round, which a spell of seconds slows alike, and each kind keeps its least of the rounds,
+// which the shorter spells leave out.
 constexpr Integer Rounds = 5;
 // A playback of seconds is far past any factor, and is not played again.
 constexpr double LongPlayback = 2;
 
-struct TMeasured {
-  double Rate = 1e300;      // processor seconds per unit charged
-  bool Spent = false;       // the playback charged MeasuredWork at least
-  double StopTime = 1e300;  // processor seconds of a playback within StopBudget
-  Int64 StopWork = 0;       // units it charged
-  bool Done = false;        // no more rounds: a playback ran long, or memory ran out
+// One round of a kind: a playback within the rate's budget and one within the small budget.
+struct TRound {
+  double Rate = 0;      // processor seconds per unit charged
+  bool Spent = false;   // the playback charged MeasuredWork at least
+  double StopTime = 0;  // processor seconds of the playback within StopBudget
+  Int64 StopWork = 0;   // units it charged
 };
 
-// One round of a kind: a playback within the rate's budget and one within the small budget.
-void PlayRound(HENHMETAFILE M, TMeasured& R) {
+TRound PlayRound(HENHMETAFILE M) {
+  TRound R;
   const TPlayed P = PlayWithin(M, RateBudget);
   R.Spent = P.Work >= MeasuredWork;
-  R.Rate = std::min(R.Rate, P.Seconds / static_cast<double>(std::max<Int64>(P.Work, MeasuredWork)));
+  R.Rate = P.Seconds / static_cast<double>(std::max<Int64>(P.Work, MeasuredWork));
   const TPlayed S = PlayWithin(M, StopBudget);
-  R.StopTime = std::min(R.StopTime, S.Seconds);
+  R.StopTime = S.Seconds;
   R.StopWork = S.Work;
-  R.Done = std::max(P.Seconds, S.Seconds) > LongPlayback;
+  return R;
 }
 
 // The kinds' files, each read once and played in every round.
@@ -324,20 +325,63 @@ class TKindFiles {
   std::vector<HENHMETAFILE> FFiles;
 };
 
-std::vector<TMeasured> MeasureInRounds() {
-  std::vector<TMeasured> Measured(std::size(Kinds));
+// Each kind's rounds, in order; fewer where a playback ran long or memory ran out.
+using TKindRounds = std::vector<std::vector<TRound>>;
+
+TKindRounds PlayInRounds() {
+  TKindRounds Played(std::size(Kinds));
+  std::vector<bool> Done(Played.size());
   const TKindFiles Files;
   for (Integer Round = 0; Round < Rounds; ++Round)
-    for (std::size_t I = 0; I < Measured.size(); ++I) {
-      if (!Files[I] || Measured[I].Done) continue;
+    for (std::size_t I = 0; I < Played.size(); ++I) {
+      if (!Files[I] || Done[I]) continue;
       try {
-        PlayRound(Files[I], Measured[I]);
+        const double Start = ThreadSeconds();
+        Played[I].push_back(PlayRound(Files[I]));
+        Done[I] = ThreadSeconds() - Start > LongPlayback;
       } catch (const std::bad_alloc&) {  // a kind whose memory goes uncharged, under a capped address space
         ADD_FAILURE() << Kinds[I].Name << ": out of memory";
-        Measured[I].Done = true;
+        Done[I] = true;
       }
     }
-  return Measured;
+  return Played;
+}
+
+// The unit of each round: the middle rate of the unit's kinds played in it.
+std::vector<double> RoundUnits(const TKindRounds& Played) {
+  std::vector<double> Units;
+  for (Integer Round = 0; Round < Rounds; ++Round) {
+    std::vector<double> Rates;
+    for (std::size_t I = 0; I < Played.size(); ++I)
+      if (Kinds[I].Unit && static_cast<std::size_t>(Round) < Played[I].size())
+        Rates.push_back(Played[I][Round].Rate);
+    if (Rates.empty()) break;
+    std::nth_element(Rates.begin(), Rates.begin() + Rates.size() / 2, Rates.end());
+    Units.push_back(Rates[Rates.size() / 2]);
+  }
+  return Units;
+}
+
+// A kind's rate and its small budget's time in its round's unit, the least of its rounds.
+struct TMeasured {
+  double Rate = 1e300;      // times the unit rate
+  bool Spent = false;       // every playback charged MeasuredWork at least
+  double StopTime = 1e300;  // times the unit's time for the small budget and a record past it
+  Int64 StopWork = 0;       // the most units a playback within StopBudget charged
+};
+
+TMeasured InUnits(const std::vector<TRound>& Played, const std::vector<double>& Units) {
+  TMeasured M;
+  M.Spent = !Played.empty();
+  for (std::size_t Round = 0; Round < Played.size() && Round < Units.size(); ++Round) {
+    const TRound& R = Played[Round];
+    M.Rate = std::min(M.Rate, R.Rate / Units[Round]);
+    M.Spent = M.Spent && R.Spent;
+    M.StopTime = std::min(
+        M.StopTime, R.StopTime / (Units[Round] * static_cast<double>(StopBudget + RecordWorkPastBudget)));
+    M.StopWork = std::max(M.StopWork, R.StopWork);
+  }
+  return M;
 }
 
 // Each kind's file charges much work (most more than the budget), so that the rate is the rate of
@@ -346,36 +390,32 @@ std::vector<TMeasured> MeasureInRounds() {
 // each kind stops within a record's charge past it, and within a small multiple of the time the
 // budget and that record are worth at the unit rate, so that a loop that charges but goes on past
 // the budget, or charges only once its work is done, fails too.
-// The playing thread's processor time, not wall time, the least of interleaved rounds, so that a
-// busy machine does not fail it; the factors are wide, as each kind's loops differ in how well
-// they use the processor. Under the sanitizers the times measure the sanitizers' checks, which
-// weigh on each kind differently.
+// The playing thread's processor time, not wall time, weighed in rounds, so that a busy machine
+// does not fail it; the factors are wide, as each kind's loops differ in how well they use the
+// processor. Under the sanitizers the times measure the sanitizers' checks, which weigh on each
+// kind differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-  const std::vector<TMeasured> Measured = MeasureInRounds();
-  std::vector<double> UnitRates;
-  for (std::size_t I = 0; I < Measured.size(); ++I)
-    if (Kinds[I].Unit) UnitRates.push_back(Measured[I].Rate);
-  ASSERT_FALSE(UnitRates.empty());
-  std::nth_element(UnitRates.begin(), UnitRates.begin() + UnitRates.size() / 2, UnitRates.end());
-  const double Unit = UnitRates[UnitRates.size() / 2];
-  ASSERT_GT(Unit, 0);
-  ASSERT_LT(Unit, 1e300);
+  const TKindRounds Played = PlayInRounds();
+  const std::vector<double> Units = RoundUnits(Played);
+  ASSERT_FALSE(Units.empty());
+  for (const double Unit : Units) {
+    ASSERT_GT(Unit, 0);
+    ASSERT_LT(Unit, 1e300);
+  }
   std::string Table;
-  for (std::size_t I = 0; I < Measured.size(); ++I) {
+  for (std::size_t I = 0; I < Played.size(); ++I) {
     const TRecordKind& Kind = Kinds[I];
-    const TMeasured& R = Measured[I];
+    const TMeasured R = InUnits(Played[I], Units);
     SCOPED_TRACE(Kind.Name);
-    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate / Unit) + ", stopped in " +
-             std::to_string(R.StopTime / (Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))) +
-             " of the budget's time, charged " +
+    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate) + ", stopped in " +
+             std::to_string(R.StopTime) + " of the budget's time, charged " +
              std::to_string(static_cast<double>(R.StopWork) / StopBudget) + " times it\n";
     EXPECT_TRUE(R.Spent) << "the file charges too little: its rate measures nothing";
-    EXPECT_LE(R.Rate, Kind.Factor * Unit) << R.Rate / Unit << " times the unit rate";
-    EXPECT_GE(R.Rate, Unit / 16) << R.Rate / Unit << " times the unit rate";
+    EXPECT_LE(R.Rate, Kind.Factor) << R.Rate << " times the unit rate";
+    EXPECT_GE(R.Rate, 1.0 / 16) << R.Rate << " times the unit rate";
     EXPECT_LE(R.StopWork, StopBudget + RecordWorkPastBudget) << "charged past a small budget";
-    EXPECT_LE(R.StopTime, 8 * Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))
-        << "went on past a small budget";
+    EXPECT_LE(R.StopTime, 8) << "went on past a small budget";
   }
   std::fprintf(stderr, "%s", Table.c_str());
 }
