@@ -144,7 +144,8 @@ struct TRecordKind {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
   // The factor of the unit rate it is held to. Kinds whose loops were once found uncharged, and
-  // whose rate is steady well below the unit, are held closer.
+  // whose rate is steady well below the unit, are held closer; the transfers and stretches, steady
+  // at about the unit and once charged at a third of their cost or less, closest.
   double Factor = 8;
   // One of the kinds charged since the budget began, whose middle rate is the unit: the unit does
   // not move with the kinds under test.
@@ -210,17 +211,17 @@ const TRecordKind Kinds[] = {
     {"a path above the picture selected as the clip",
      [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 400); }, 3},
     {"alpha blends over the whole picture",
-     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000, Side); }, 3},
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000, Side); }, 2},
     {"alpha blends of a constant alpha over the whole picture",
-     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000, Side); }, 3},
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000, Side); }, 2},
     {"transparent blits over the whole picture",
-     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000, Side); }, 3},
+     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000, Side); }, 2},
     {"halftone stretches over the whole picture",
-     [] { return ManyModeStretches(HALFTONE, 3, 3, 2000, Side); }, 3},
-    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 160, Side); }, 3},
+     [] { return ManyModeStretches(HALFTONE, 3, 3, 2000, Side); }, 2},
+    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 160, Side); }, 2},
     {"black-on-white stretches of a wide strip",
-     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 160, Side); }, 3},
-    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 100, Side); }, 3},
+     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 160, Side); }, 2},
+    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 100, Side); }, 2},
     {"pattern brushes of 1024 x 1024 made", [] { return ManyPatternBrushes(1024, 1024, 100, Side); }, 3},
     {"small rectangles of a 1024 x 1024 pattern",
      [] { return RectanglesOfAPattern(1024, 1024, 20000, 24, Side); }, 3},
