@@ -20,6 +20,7 @@
 #include "tests/platform/gdi/PathMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessLimits.h"
+#include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -372,12 +373,6 @@ struct TColumns {
   Integer Painted = 0, Opaque = 0, Holes = 0;
   double Seconds = 0;  // the processor time of the load
 };
-
-double ThreadSeconds() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
-}
 
 TColumns LoadColumns(const std::vector<Byte>& Bytes, bool WithAlpha) {
   TZezudIdIO IO(nullptr);

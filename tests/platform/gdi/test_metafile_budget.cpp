@@ -4,7 +4,6 @@
 
 #include <sys/resource.h>
 
-#include <ctime>
 #include <functional>
 #include <new>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/gdi/PaintBudget.h"
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -317,12 +317,6 @@ TEST(PaintBudgetNesting, AnInnerBudgetHasWhatTheOuterHasLeft) {
   }
   EXPECT_EQ(Outer.Used(), 1100);
   EXPECT_TRUE(Outer.Exhausted());
-}
-
-double ThreadSeconds() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
 }
 
 // Spins until Stop says the budget ends it, or for 2 seconds of processor time; the seconds since

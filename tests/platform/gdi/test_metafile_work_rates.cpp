@@ -5,8 +5,6 @@
 // charged is held to a small factor of what the middle kind takes.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -22,6 +20,7 @@
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Rop3.h"
+#include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -145,14 +144,17 @@ struct TRecordKind {
   const char* Name;
   std::function<std::vector<Byte>()> Make;
   // The factor of the unit rate it is held to. Kinds whose loops were once found uncharged, and
-  // whose rate is steady well below the unit, are held closer.
+  // whose rate is steady well below the unit, are held closer; the transfers and stretches, steady
+  // at about the unit and once charged at a third of their cost or less, closest.
   double Factor = 8;
   // One of the kinds charged since the budget began, whose middle rate is the unit: the unit does
   // not move with the kinds under test.
   bool Unit = false;
 };
 
-// The first kind is the unit the budget counts in: pixels filled.
+// The first kind is the unit the budget counts in: pixels filled. The files of the costliest
+// records hold somewhat more than the rate's budget lets through, not many times it: every file
+// is held through all the rounds.
 const TRecordKind Kinds[] = {
     {"rectangles over the whole picture", [] { return ManyWholeRectangles(2000); }, 8, true},
     {"polygons of 65535 points crossing every row", [] { return SeveralHugePolygons(7); }, 8, true},
@@ -172,7 +174,7 @@ const TRecordKind Kinds[] = {
     {"records that only set state", [] { return ManyStateRecords(200000); }},
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
-    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(8000, Side, 400); }, 3},
+    {"a pen 100,000 pixels wide along beziers", [] { return WidePenDiagonal(8000, Side, 160); }, 3},
     {"dotted beziers swinging far off the picture", [] { return HugeBeziersEmf(300, DottedPen); }},
     {"dashed pens 6 pixels wide crossing the picture",
      [] { return ManyCrossingPolylines(20, 4000, DashedPen); }},
@@ -209,30 +211,23 @@ const TRecordKind Kinds[] = {
     {"a path above the picture selected as the clip",
      [] { return PathWorkEmf(EMR_SELECTCLIPPATH, {RGN_COPY}, TPathForm::Above, true, 400); }, 3},
     {"alpha blends over the whole picture",
-     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000, Side); }, 3},
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 255 << 16 | 1u << 24, 2000, Side); }, 2},
     {"alpha blends of a constant alpha over the whole picture",
-     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000, Side); }, 3},
+     [] { return ManyWholeBlits(EMR_ALPHABLEND, 128 << 16, 2000, Side); }, 2},
     {"transparent blits over the whole picture",
-     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000, Side); }, 3},
+     [] { return ManyWholeBlits(EMR_TRANSPARENTBLT, 0x808080, 2000, Side); }, 2},
     {"halftone stretches over the whole picture",
-     [] { return ManyModeStretches(HALFTONE, 3, 3, 2000, Side); }, 3},
-    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 1000, Side); },
-     3},
+     [] { return ManyModeStretches(HALFTONE, 3, 3, 2000, Side); }, 2},
+    {"halftone stretches of a wide strip", [] { return ManyModeStretches(HALFTONE, 4093, 5, 160, Side); }, 2},
     {"black-on-white stretches of a wide strip",
-     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 1000, Side); }, 3},
-    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 400, Side); }, 3},
-    {"pattern brushes of 1024 x 1024 made", [] { return ManyPatternBrushes(1024, 1024, 400, Side); }, 3},
+     [] { return ManyModeStretches(BLACKONWHITE, 4093, 5, 160, Side); }, 2},
+    {"RLE bitmaps of 2048 x 2048 stretched", [] { return ManyRleStretches(2048, 2048, 100, Side); }, 2},
+    {"pattern brushes of 1024 x 1024 made", [] { return ManyPatternBrushes(1024, 1024, 100, Side); }, 3},
     {"small rectangles of a 1024 x 1024 pattern",
      [] { return RectanglesOfAPattern(1024, 1024, 20000, 24, Side); }, 3},
     {"rectangles of a pattern over the whole picture",
      [] { return WholeRectanglesOfAPattern(37, 29, 2000, Side); }, 3},
 };
-
-double CpuSeconds() {
-  timespec T;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-}
 
 HENHMETAFILE Read(const std::vector<Byte>& Bytes) {
   if (HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data())) return M;
@@ -240,7 +235,7 @@ HENHMETAFILE Read(const std::vector<Byte>& Bytes) {
 }
 
 struct TPlayed {
-  double Seconds = 0;  // processor time
+  double Seconds = 0;  // processor time of the playing thread
   Int64 Work = 0;      // units charged
   bool Whole = false;
 };
@@ -256,9 +251,9 @@ TPlayed PlayWithin(HENHMETAFILE M, Int64 Work) {
   const RECT Dest{0, 0, Side, Side};
   TPlayed P;
   TPaintBudgetScope Outer(Int64{1} << 60);
-  const double Start = CpuSeconds();
+  const double Start = ThreadSeconds();
   P.Whole = PlayEnhMetaFile(C.DC, M, &Dest);
-  P.Seconds = CpuSeconds() - Start;
+  P.Seconds = ThreadSeconds() - Start;
   P.Work = Outer.Used();
   PlaybackWorkLimits = TPlaybackWorkLimits{};
   return P;
@@ -270,13 +265,6 @@ TPlayed PlayWithin(HENHMETAFILE M, Int64 Work) {
 constexpr Int64 RateBudget = Int64{1} << 27;
 constexpr Int64 MeasuredWork = Int64{1} << 20;
 
-struct TMeasured {
-  double Rate = 0;      // processor seconds per unit charged
-  bool Spent = false;   // the playback charged MeasuredWork at least
-  double StopTime = 0;  // processor seconds of a playback within StopBudget
-  Int64 StopWork = 0;   // units it charged
-};
-
 // A small budget, and what one record may charge past it: a record starts while the budget lasts,
 // and some charge what they are about to do before they do it (a polygon of 65535 edges sets them
 // up and sorts them, an RLE bitmap of 4 Mpixels is paid for before it is decoded). A loop that
@@ -285,27 +273,116 @@ struct TMeasured {
 constexpr Int64 StopBudget = Int64{1} << 22;
 constexpr Int64 RecordWorkPastBudget = Int64{1} << 24;
 
-// The least of a few playbacks, each way: one playback can be slowed several times over by a busy
-// machine's page faults. A playback of seconds, far past any factor, is not repeated.
-TMeasured Measure(const TRecordKind& Kind) {
-  TMeasured R;
-  HENHMETAFILE M = Read(Kind.Make());
-  if (!M) return R;
-  R.Rate = R.StopTime = 1e300;
-  for (Integer Run = 0; Run < 3; ++Run) {
-    const TPlayed P = PlayWithin(M, RateBudget);
-    R.Spent = P.Work >= MeasuredWork;
-    R.Rate = std::min(R.Rate, P.Seconds / static_cast<double>(std::max<Int64>(P.Work, MeasuredWork)));
-    if (P.Seconds > 2) break;
-  }
-  for (Integer Run = 0; Run < 2; ++Run) {
-    const TPlayed P = PlayWithin(M, StopBudget);
-    R.StopTime = std::min(R.StopTime, P.Seconds);
-    R.StopWork = P.Work;
-    if (P.Seconds > 2) break;
-  }
-  DeleteEnhMetaFile(M);
+// Every kind is played once a round, one kind after another. A busy machine only ever adds
+// processor time (caches another process emptied, memory contended, a clock slowed by its
+// neighbours), in spells of any length: each playback is weighed against the unit of its own
+// round, which a spell of seconds slows alike, and each kind keeps its least of the rounds,
+// which the shorter spells leave out.
+constexpr Integer Rounds = 5;
+// A playback of seconds is far past any factor, and is not played again.
+constexpr double LongPlayback = 2;
+
+// One round of a kind: a playback within the rate's budget and one within the small budget.
+struct TRound {
+  double Rate = 0;      // processor seconds per unit charged
+  bool Spent = false;   // the playback charged MeasuredWork at least
+  double StopTime = 0;  // processor seconds of the playback within StopBudget
+  Int64 StopWork = 0;   // units it charged
+};
+
+TRound PlayRound(HENHMETAFILE M) {
+  TRound R;
+  const TPlayed P = PlayWithin(M, RateBudget);
+  R.Spent = P.Work >= MeasuredWork;
+  R.Rate = P.Seconds / static_cast<double>(std::max<Int64>(P.Work, MeasuredWork));
+  const TPlayed S = PlayWithin(M, StopBudget);
+  R.StopTime = S.Seconds;
+  R.StopWork = S.Work;
   return R;
+}
+
+// The kinds' files, each read once and played in every round.
+class TKindFiles {
+ public:
+  TKindFiles() {
+    for (const TRecordKind& Kind : Kinds) {
+      try {
+        FFiles.push_back(Read(Kind.Make()));
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << Kind.Name << ": out of memory";
+        FFiles.push_back(nullptr);
+      }
+    }
+  }
+  ~TKindFiles() {
+    for (HENHMETAFILE M : FFiles)
+      if (M) DeleteEnhMetaFile(M);
+  }
+  TKindFiles(const TKindFiles&) = delete;
+  TKindFiles& operator=(const TKindFiles&) = delete;
+  HENHMETAFILE operator[](std::size_t I) const { return FFiles[I]; }
+
+ private:
+  std::vector<HENHMETAFILE> FFiles;
+};
+
+// Each kind's rounds, in order; fewer where a playback ran long or memory ran out.
+using TKindRounds = std::vector<std::vector<TRound>>;
+
+TKindRounds PlayInRounds() {
+  TKindRounds Played(std::size(Kinds));
+  std::vector<bool> Done(Played.size());
+  const TKindFiles Files;
+  for (Integer Round = 0; Round < Rounds; ++Round)
+    for (std::size_t I = 0; I < Played.size(); ++I) {
+      if (!Files[I] || Done[I]) continue;
+      try {
+        const double Start = ThreadSeconds();
+        Played[I].push_back(PlayRound(Files[I]));
+        Done[I] = ThreadSeconds() - Start > LongPlayback;
+      } catch (const std::bad_alloc&) {  // a kind whose memory goes uncharged, under a capped address space
+        ADD_FAILURE() << Kinds[I].Name << ": out of memory";
+        Done[I] = true;
+      }
+    }
+  return Played;
+}
+
+// The unit of each round: the middle rate of the unit's kinds played in it.
+std::vector<double> RoundUnits(const TKindRounds& Played) {
+  std::vector<double> Units;
+  for (Integer Round = 0; Round < Rounds; ++Round) {
+    std::vector<double> Rates;
+    for (std::size_t I = 0; I < Played.size(); ++I)
+      if (Kinds[I].Unit && static_cast<std::size_t>(Round) < Played[I].size())
+        Rates.push_back(Played[I][Round].Rate);
+    if (Rates.empty()) break;
+    std::nth_element(Rates.begin(), Rates.begin() + Rates.size() / 2, Rates.end());
+    Units.push_back(Rates[Rates.size() / 2]);
+  }
+  return Units;
+}
+
+// A kind's rate and its small budget's time in its round's unit, the least of its rounds.
+struct TMeasured {
+  double Rate = 1e300;      // times the unit rate
+  bool Spent = false;       // every playback charged MeasuredWork at least
+  double StopTime = 1e300;  // times the unit's time for the small budget and a record past it
+  Int64 StopWork = 0;       // the most units a playback within StopBudget charged
+};
+
+TMeasured InUnits(const std::vector<TRound>& Played, const std::vector<double>& Units) {
+  TMeasured M;
+  M.Spent = !Played.empty();
+  for (std::size_t Round = 0; Round < Played.size() && Round < Units.size(); ++Round) {
+    const TRound& R = Played[Round];
+    M.Rate = std::min(M.Rate, R.Rate / Units[Round]);
+    M.Spent = M.Spent && R.Spent;
+    M.StopTime = std::min(
+        M.StopTime, R.StopTime / (Units[Round] * static_cast<double>(StopBudget + RecordWorkPastBudget)));
+    M.StopWork = std::max(M.StopWork, R.StopWork);
+  }
+  return M;
 }
 
 // Each kind's file charges much work (most more than the budget), so that the rate is the rate of
@@ -314,42 +391,32 @@ TMeasured Measure(const TRecordKind& Kind) {
 // each kind stops within a record's charge past it, and within a small multiple of the time the
 // budget and that record are worth at the unit rate, so that a loop that charges but goes on past
 // the budget, or charges only once its work is done, fails too.
-// Processor time, not wall time, so that a busy machine does not fail it; the factors are wide,
-// as each kind's loops differ in how well they use the processor. Under the sanitizers the times
-// measure the sanitizers' checks, which weigh on each kind differently.
+// The playing thread's processor time, not wall time, weighed in rounds, so that a busy machine
+// does not fail it; the factors are wide, as each kind's loops differ in how well they use the
+// processor. Under the sanitizers the times measure the sanitizers' checks, which weigh on each
+// kind differently.
 TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' checks weigh on each kind of work differently";
-  std::vector<TMeasured> Measured;
-  std::vector<double> UnitRates;
-  for (const TRecordKind& Kind : Kinds) {
-    try {
-      Measured.push_back(Measure(Kind));
-    } catch (const std::bad_alloc&) {  // a kind whose memory goes uncharged, under a capped address space
-      ADD_FAILURE() << Kind.Name << ": out of memory";
-      Measured.push_back({});
-    }
-    if (Kind.Unit) UnitRates.push_back(Measured.back().Rate);
+  const TKindRounds Played = PlayInRounds();
+  const std::vector<double> Units = RoundUnits(Played);
+  ASSERT_FALSE(Units.empty());
+  for (const double Unit : Units) {
+    ASSERT_GT(Unit, 0);
+    ASSERT_LT(Unit, 1e300);
   }
-  ASSERT_FALSE(UnitRates.empty());
-  std::nth_element(UnitRates.begin(), UnitRates.begin() + UnitRates.size() / 2, UnitRates.end());
-  const double Unit = UnitRates[UnitRates.size() / 2];
-  ASSERT_GT(Unit, 0);
-  ASSERT_LT(Unit, 1e300);
   std::string Table;
-  for (std::size_t I = 0; I < Measured.size(); ++I) {
+  for (std::size_t I = 0; I < Played.size(); ++I) {
     const TRecordKind& Kind = Kinds[I];
-    const TMeasured& R = Measured[I];
+    const TMeasured R = InUnits(Played[I], Units);
     SCOPED_TRACE(Kind.Name);
-    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate / Unit) + ", stopped in " +
-             std::to_string(R.StopTime / (Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))) +
-             " of the budget's time, charged " +
+    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate) + ", stopped in " +
+             std::to_string(R.StopTime) + " of the budget's time, charged " +
              std::to_string(static_cast<double>(R.StopWork) / StopBudget) + " times it\n";
     EXPECT_TRUE(R.Spent) << "the file charges too little: its rate measures nothing";
-    EXPECT_LE(R.Rate, Kind.Factor * Unit) << R.Rate / Unit << " times the unit rate";
-    EXPECT_GE(R.Rate, Unit / 16) << R.Rate / Unit << " times the unit rate";
+    EXPECT_LE(R.Rate, Kind.Factor) << R.Rate << " times the unit rate";
+    EXPECT_GE(R.Rate, 1.0 / 16) << R.Rate << " times the unit rate";
     EXPECT_LE(R.StopWork, StopBudget + RecordWorkPastBudget) << "charged past a small budget";
-    EXPECT_LE(R.StopTime, 8 * Unit * static_cast<double>(StopBudget + RecordWorkPastBudget))
-        << "went on past a small budget";
+    EXPECT_LE(R.StopTime, 8) << "went on past a small budget";
   }
   std::fprintf(stderr, "%s", Table.c_str());
 }
