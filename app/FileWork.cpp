@@ -28,7 +28,7 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
 }
 
 TFileWork::~TFileWork() {
-  if (FIO != nullptr) FIO->SetOnProgress(TIEProgressEvent());
+  Follow(nullptr);
   if (FShown) {
     FForm->UpdateBtn->SetCaption(FButtonCaption);
     FForm->UpdateBtn->OnClick = FButtonClick;
@@ -44,8 +44,9 @@ TFileWork::~TFileWork() {
 }
 
 void TFileWork::Follow(TZezudIdIO* IO) {
+  if (FIO != nullptr) FIO->SetOnProgress(TIEProgressEvent());
   FIO = IO;
-  IO->SetOnProgress(TIEProgressEvent(this, &TFileWork::Progress));
+  if (IO != nullptr) IO->SetOnProgress(TIEProgressEvent(this, &TFileWork::Progress));
 }
 
 void TFileWork::Progress(TObject*, Integer Percent) {

@@ -25,7 +25,8 @@ class TFileWork {
   TFileWork(const TFileWork&) = delete;
   TFileWork& operator=(const TFileWork&) = delete;
 
-  // IO's progress reports come here while this work lives.
+  // IO's progress reports come here until another IO, or none (nullptr), is followed: an IO that
+  // goes before this work must be let go first.
   void Follow(TZezudIdIO* IO);
   // The user stopped the work (the component then ended with Aborting set).
   bool GetStopped() const { return FStopped; }

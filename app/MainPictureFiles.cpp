@@ -17,6 +17,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 
@@ -74,6 +75,10 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
   // A picture that needs more memory than the system has left, or more work than a load may
   // take, is named with its cause, not left to the reader's bare failure.
   if (Work != nullptr) Work->Follow(IO);
+  // The work outlives the throw-away view: it lets the view's component go before the view goes.
+  const auto LetGo = ScopeExit([&] {
+    if (Work != nullptr) Work->Follow(nullptr);
+  });
   try {
     IO->LoadFromFile(Name);
     // A load the user stopped hands back no picture, not what was read up to the stop.
