@@ -28,7 +28,7 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
 }
 
 TFileWork::~TFileWork() {
-  Follow(nullptr);
+  Unfollow();
   if (FShown) {
     FForm->UpdateBtn->SetCaption(FButtonCaption);
     FForm->UpdateBtn->OnClick = FButtonClick;
@@ -49,17 +49,36 @@ void TFileWork::Follow(TZezudIdIO* IO) {
   if (IO != nullptr) IO->SetOnProgress(TIEProgressEvent(this, &TFileWork::Progress));
 }
 
+void TFileWork::Unfollow() {
+  Follow(static_cast<TZezudIdIO*>(nullptr));
+  Follow(static_cast<TGraphic*>(nullptr));
+}
+
+void TFileWork::Follow(TGraphic* Graphic) {
+  if (FGraphic != nullptr) FGraphic->OnProgress = TProgressEvent();
+  FGraphic = Graphic;
+  if (Graphic != nullptr) Graphic->OnProgress = TProgressEvent(this, &TFileWork::GraphicProgress);
+}
+
 void TFileWork::Progress(TObject*, Integer Percent) {
+  if (Reported(Percent)) FIO->SetAborting(true);
+}
+
+void TFileWork::GraphicProgress(TObject*, TProgressStage, Byte Percent, bool, const TRect&,
+                                const std::string&) {
+  if (Reported(Percent)) Abort();
+}
+
+bool TFileWork::Reported(Integer Percent) {
   const UInt64 Now = GetTickCount64();
-  if (!FShown && Now - FStart < LongFileWorkMs) return;
-  if (!FShown) Show();
-  FForm->SetProgress(Percent);
+  if (!FShown && Now - FStart >= LongFileWorkMs) Show();
+  if (FShown) FForm->SetProgress(Percent);
+  // From the start: what came before the work (a copy of the picture for it) already kept the
+  // window from answering.
   PumpWhenDue(Now);
   // Closing the window stops the work: the old file stays as it was, and nothing is left half made.
-  if (AbortRequested == 1 || Application->GetTerminated()) {
-    FStopped = true;
-    FIO->SetAborting(true);
-  }
+  if (AbortRequested == 1 || Application->GetTerminated()) FStopped = true;
+  return FStopped;
 }
 
 void TFileWork::PumpWhenDue(UInt64 Now) {

@@ -1,13 +1,14 @@
 #pragma once
 // A load or save of a picture file, which can take long for a large picture or a costly drawing.
-// While it lives the window is busy (a second load, save or build is refused). Once the work has
+// While it lives the window is busy (a second load, save or build is refused), and the message
+// queue runs between the progress reports, so that the window keeps answering. Once the work has
 // run for LongFileWorkMs it shows what it does in the status bar, its progress in the gauge and
-// the build's cancel button, and lets the message queue run between the progress reports, so that
-// the window keeps answering. The cancel button, Escape and closing the window stop it: the
+// the build's cancel button. The cancel button, Escape and closing the window stop it: the
 // component's Aborting is set at its next report, and GetStopped() is true afterwards.
 #include <string>
 
 #include "platform/classes/Controls.h"
+#include "platform/classes/Graphic.h"
 #include "platform/system/Types.h"
 
 class TForm1;
@@ -25,14 +26,22 @@ class TFileWork {
   TFileWork(const TFileWork&) = delete;
   TFileWork& operator=(const TFileWork&) = delete;
 
-  // IO's progress reports come here until another IO, or none (nullptr), is followed: an IO that
-  // goes before this work must be let go first.
+  // IO's progress reports come here until another IO is followed or Unfollow: an IO that goes
+  // before this work must be let go first.
   void Follow(TZezudIdIO* IO);
+  // The same for a graphic that reports from inside its work (a JPEG picture's compression); it
+  // is stopped by EAbort raised from its report.
+  void Follow(TGraphic* Graphic);
+  void Unfollow();
   // The user stopped the work (the component then ended with Aborting set).
   bool GetStopped() const { return FStopped; }
 
  private:
   void Progress(TObject* Sender, Integer Percent);
+  void GraphicProgress(TObject* Sender, TProgressStage Stage, Byte Percent, bool RedrawNow, const TRect& R,
+                       const std::string& Msg);
+  // Shows the work once it is long and runs the queue; true when the user stopped it.
+  bool Reported(Integer Percent);
   void Show();
   void StopClicked(TObject* Sender);
   void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
@@ -40,6 +49,7 @@ class TFileWork {
 
   TForm1* FForm;
   TZezudIdIO* FIO = nullptr;
+  TGraphic* FGraphic = nullptr;
   std::string FText;
   Byte FWasBusy;
   Byte FWasAbortRequested;

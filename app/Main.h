@@ -234,6 +234,9 @@ class TForm1 : public TForm, public TPatternHost {
   void AbortCreate(TObject* Sender);
   void SetBasicSize(TObject* Sender);
   void SaveResult(TObject* Sender);
+  // The build's last step with "Automatic save": ResultJpeg as Result.jpg, shown and stoppable as
+  // any long save.
+  void SaveAutomatically();
   void ChangePatternOptions(TObject* Sender);
   void ChangeControl(TObject* Sender);
   void UpdateChange(TObject* Sender);

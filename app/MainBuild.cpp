@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/CellFill.h"
+#include "app/FileWork.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -65,16 +66,27 @@ void TForm1::CreateMosaic(TObject* Sender) {
     // finished build once either way.
     if (AutoSave->GetChecked() && HasResult()) {
       ResultJpeg->Assign(ResultBitmap.get());
-      const std::string Name = ResultsDir + "/Result.jpg";
-      SaveUserFile(TSavedFile::Result, Name, [&] {
-        ResultJpeg->SaveToFile(Name);
-        return true;
-      });
+      SaveAutomatically();
     } else {
       ResultJpeg->Assign(nullptr);
     }
     if (VideoMode == 1) AppendVideoFrame();
   });
+}
+
+void TForm1::SaveAutomatically() {
+  const std::string Name = ResultsDir + "/Result.jpg";
+  TFileWork Writing(this, TFileWorkKind::Save, Name);
+  Writing.Follow(ResultJpeg.get());
+  try {
+    SaveUserFile(TSavedFile::Result, Name, [&] {
+      ResultJpeg->SaveToFile(Name);
+      return true;
+    });
+  } catch (const EAbort&) {
+    // Stopped by the user: the last Result.jpg stays. The stop holds for the build around the save
+    // as its own cancel does.
+  }
 }
 
 void TForm1::AbortCreate(TObject*) {

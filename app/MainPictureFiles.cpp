@@ -77,7 +77,7 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
   if (Work != nullptr) Work->Follow(IO);
   // The work outlives the throw-away view: it lets the view's component go before the view goes.
   const auto LetGo = ScopeExit([&] {
-    if (Work != nullptr) Work->Follow(nullptr);
+    if (Work != nullptr) Work->Unfollow();
   });
   try {
     IO->LoadFromFile(Name);

@@ -112,7 +112,7 @@ void TGIFImage::Warn(TObject* Sender, Byte Severity, const std::string& Message)
 
 void TGIFImage::Progress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
                          const std::string& Msg) {
-  if (OnProgress) OnProgress(Sender, Stage, PercentDone, RedrawNow, TRect{0, 0, 0, 0}, Msg);
+  TGraphic::Progress(Sender, Stage, PercentDone, RedrawNow, TRect{0, 0, 0, 0}, Msg);
 }
 
 void TGIFImage::LoadFromStream(TStream* Stream) {

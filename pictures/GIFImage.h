@@ -31,9 +31,6 @@ class TGIFSubImage;
 class TGIFPainter;
 class TGIFGraphicControlExtension;
 
-enum TProgressStage { psStarting, psRunning, psEnding };
-using TProgressEvent = TDelegate<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
-                                      const TRect& R, const std::string& Msg)>;
 using TGIFWarning = TDelegate<void(TObject* Sender, Byte Severity, const std::string& Message)>;
 
 using TGIFPaintFlags = Word;
@@ -534,7 +531,7 @@ class TGIFImage : public TGraphic {
   void HaltDrawPainter();
   virtual void Warn(TObject* Sender, Byte Severity, const std::string& Message);
   void Compact(TGIFCompactFlags Flags, Byte Method, Byte DitherMode, Integer Depth);
-  // Reports through OnProgress (the platform's TGraphic.Progress).
+  // Reports through OnProgress (TGraphic::Progress), without a rectangle.
   void Progress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
                 const std::string& Msg);
   // Public form of Draw for painters and tests; the canvas calls Draw.
@@ -562,7 +559,6 @@ class TGIFImage : public TGraphic {
   TNotifyEvent OnAfterFrame;
   TNotifyEvent OnRepeat;
   TNotifyEvent OnPainterEnd;
-  TProgressEvent OnProgress;
   bool PaletteModified = false;
 
  protected:

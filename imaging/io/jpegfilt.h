@@ -74,7 +74,8 @@ void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 
 // The text of a message code of the codec's classic list ("Corrupted" outside it), or of
 // JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
-// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises.
+// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises; or of
+// JpegStoppedCode, a stop asked for while the codec absorbed the scans.
 const char* JpegMessageText(Integer Code);
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----

@@ -271,11 +271,14 @@ bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarke
   return true;
 }
 
-bool JpegStepStartDecompress(j_decompress_ptr Info) {
+bool JpegStepStartDecompress(j_decompress_ptr Info, TJpegProgress* Absorbing) {
   const TJpegScanPlan Plan = SourceScanPlan(Info);
+  TJpegScanBound& Bound = ErrorsOf(Common(Info))->ScanBound;
   if (setjmp(ErrorsOf(Common(Info))->Jump)) return false;
-  JpegInstallScanBound(Info, ErrorsOf(Common(Info))->ScanBound, Plan);
+  if (Absorbing != nullptr) JpegInstallProgress(Common(Info), *Absorbing);
+  JpegInstallScanBound(Info, Bound, Plan);
   jpeg_start_decompress(Info);
+  Bound.Next = nullptr;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/classes/JpegProgress.h"
 #include "platform/classes/JpegScanBound.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
@@ -76,8 +77,10 @@ bool JpegStepCreateDecompress(j_decompress_ptr Info);
 bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarkers,
                         Integer* Result = nullptr);
 // Under the scan bound (JpegScanBound.h): a file past it fails with JpegScanBoundCode, before any
-// scan is decoded when the stream source's data can be walked ahead.
-bool JpegStepStartDecompress(j_decompress_ptr Info);
+// scan is decoded when the stream source's data can be walked ahead. A file whose scans are all
+// absorbed here, before its first row, tells Absorbing (when given) its progress; a stop there
+// fails with JpegStoppedCode.
+bool JpegStepStartDecompress(j_decompress_ptr Info, TJpegProgress* Absorbing = nullptr);
 // Reads up to Count rows; *Read receives how many came.
 bool JpegStepReadRows(j_decompress_ptr Info, JSAMPARRAY Rows, JDIMENSION Count, JDIMENSION* Read);
 bool JpegStepFinishDecompress(j_decompress_ptr Info);

@@ -270,7 +270,7 @@ constexpr std::array<Integer, 124> CodecCodes = {
 }  // namespace
 
 Integer JpegClassicCode(Integer CodecCode) {
-  if (CodecCode == JpegScanBoundCode) return JpegScanBoundCode;
+  if (CodecCode == JpegScanBoundCode || CodecCode == JpegStoppedCode) return CodecCode;
   for (size_t I = 0; I < CodecCodes.size(); ++I)
     if (CodecCodes[I] == CodecCode) return static_cast<Integer>(I);
   return -1;  // a message of the codec's own, without a classic text
@@ -278,6 +278,7 @@ Integer JpegClassicCode(Integer CodecCode) {
 
 const char* JpegMessageText(Integer Code) {
   if (Code == JpegScanBoundCode) return JpegScanBoundText;
+  if (Code == JpegStoppedCode) return JpegStoppedText;
   if (Code < 0 || Code >= static_cast<Integer>(ClassicTexts.size())) return "Corrupted";
   return ClassicTexts[Code];
 }

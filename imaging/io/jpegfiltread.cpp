@@ -220,9 +220,16 @@ TIEPixelFormat BitmapFormatFor(J_COLOR_SPACE Delivered, bool NativePixelFormat) 
   return ie24RGB;
 }
 
+// The rows' percentage. A file whose scans were all absorbed before its first row told that
+// absorbing as the codec's first pass, up to RowsFrom: its rows fill the rest of the way.
+Integer RowsPercent(Integer Rows, const TIEIOProgress& Progress, Integer RowsFrom) {
+  const auto Percent = static_cast<Integer>(Rows * Progress.Factor);
+  return RowsFrom == 0 ? Percent : RowsFrom + Percent * (100 - RowsFrom) / 100;
+}
+
 // The rows: decoded straight into the bitmap's rows where the codec delivers the bitmap's own
 // layout, else into one row buffer and converted from there.
-Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job) {
+Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job, Integer RowsFrom) {
   const auto Width = static_cast<Integer>(Info.output_width);
   const auto Height = static_cast<Integer>(Info.output_height);
   // A colour space the codec does not name gives no pixels: nothing is there to show.
@@ -254,10 +261,10 @@ Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job) {
     }
     Rows += static_cast<Integer>(Read);
     Job.Progress.Counter = Rows;
-    const auto Percent = static_cast<Integer>(Rows * Job.Progress.Factor);
+    const Integer Percent = RowsPercent(Rows, Job.Progress, RowsFrom);
     if (Job.Progress.OnProgress && Percent != LastPercent) {
       LastPercent = Percent;
-      IEReportProgress(Job.Progress, Rows);
+      Job.Progress.OnProgress(Job.Progress.Sender, Percent);
     }
     if (IEIsAborting(Job.Progress)) break;
   }
@@ -308,10 +315,21 @@ Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, I
     IESetAborting(Job.Progress);
     return 0;
   }
-  if (!JpegStepStartDecompress(&Info) || IEIsAborting(Job.Progress)) return 0;
+  // A progressive file's scans are all absorbed before the first row: that can take long, and
+  // is told and can be stopped like the rows.
+  TJpegProgress Absorbing;
+  Absorbing.Listener = [&Job](Integer Percent) {
+    if (Job.Progress.OnProgress) Job.Progress.OnProgress(Job.Progress.Sender, Percent);
+    return !IEIsAborting(Job.Progress);
+  };
+  if (!JpegStepStartDecompress(&Info, &Absorbing) || IEIsAborting(Job.Progress)) return 0;
   IOParams.Width = static_cast<Integer>(Info.output_width);
   IOParams.Height = static_cast<Integer>(Info.output_height);
-  return DecodeRows(Info, Job);
+  const jpeg_progress_mgr& Passes = *Info.progress;
+  const Integer RowsFrom = jpeg_has_multiple_scans(&Info) && Passes.total_passes > 0
+                               ? 100 * Passes.completed_passes / Passes.total_passes
+                               : 0;
+  return DecodeRows(Info, Job, RowsFrom);
 }
 
 // The EXIF thumbnail in place of the picture; false when the file has none (the stream is

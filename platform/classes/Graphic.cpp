@@ -22,6 +22,11 @@ void TGraphic::LoadFromFile(const std::string& FileName) {
   LoadFromStream(&Stream);
 }
 
+void TGraphic::Progress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
+                        const TRect& R, const std::string& Msg) {
+  if (OnProgress) OnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+}
+
 void TGraphic::SaveToFile(const std::string& FileName) {
   TReplacingFileStream Stream(FileName);
   SaveToStream(&Stream);

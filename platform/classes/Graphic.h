@@ -58,12 +58,19 @@ TGraphicClass GraphicClassOf() {
 // registered formats' classes always are); null otherwise.
 TGraphicClass GraphicClassOfObject(const TGraphic* Graphic);
 
+// How far a graphic's long work (a load, a save, a compression) has come.
+enum TProgressStage { psStarting, psRunning, psEnding };
+using TProgressEvent = TDelegate<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
+                                      const TRect& R, const std::string& Msg)>;
+
 class TGraphic : public TPersistent {
   friend class TCanvas;
   friend class TPicture;
 
  public:
   TNotifyEvent OnChange;
+  // A handler that raises (EAbort) stops the work, where the class reports from inside it.
+  TProgressEvent OnProgress;
 
   // Reads the whole file; raises what the class's LoadFromStream raises, EFOpenError when the
   // file cannot be opened.
@@ -98,6 +105,9 @@ class TGraphic : public TPersistent {
   virtual bool GetEmpty() = 0;
   // Marks the graphic modified and fires OnChange.
   virtual void Changed(TObject* Sender);
+  // Fires OnProgress.
+  void Progress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow, const TRect& R,
+                const std::string& Msg);
   // Drawing a graphic onto a bitmap of its size is how any graphic becomes a TBitmap.
   void AssignTo(TPersistent* Dest) override;
   // The form-file data of the graphic; LoadFromStream/SaveToStream unless a class says else.

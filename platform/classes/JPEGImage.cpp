@@ -93,7 +93,10 @@ void TJPEGImage::Decode() {
   O.Smoothing = FSmoothing;
   O.Grayscale = FGrayscale;
   O.Quantize = FPixelFormat == jf8Bit;
+  O.Progress = CodecListener();
+  Progress(this, psStarting, 0, false, TRect{}, "");
   FBitmap = DecodeJpeg(FData->data(), FData->size(), O);
+  Progress(this, psEnding, 100, false, TRect{}, "");
 }
 
 TBitmap* TJPEGImage::GetBitmap() {
@@ -109,6 +112,14 @@ void TJPEGImage::JPEGNeeded() {
   if (!FData && FBitmap) Compress();
 }
 
+TJpegProgressListener TJPEGImage::CodecListener() {
+  if (!OnProgress) return {};
+  return [this](Integer Percent) {
+    Progress(this, psRunning, static_cast<Byte>(Percent), false, TRect{}, "");
+    return true;
+  };
+}
+
 void TJPEGImage::Compress() {
   TBitmap* B = GetBitmap();
   if (B == nullptr) return;
@@ -116,7 +127,10 @@ void TJPEGImage::Compress() {
   O.Quality = FQuality;
   O.Progressive = FProgressiveEncoding;
   O.Grayscale = FGrayscale;
+  O.Progress = CodecListener();
+  Progress(this, psStarting, 0, false, TRect{}, "");
   auto Data = std::make_shared<std::vector<Byte>>(EncodeJpeg(B, O));
+  Progress(this, psEnding, 100, false, TRect{}, "");
   const TJpegInfo Info = ReadJpegInfo(Data->data(), Data->size());
   FData = std::move(Data);
   FDataWidth = Info.Width;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/classes/Graphic.h"
+#include "platform/classes/JpegCodec.h"
 
 class TBitmap;
 
@@ -77,6 +78,9 @@ class TJPEGImage : public TGraphic {
   // Drops a bitmap that the data can give again, after a decoding setting changed.
   void DecodingChanged();
   void Decode();
+  // OnProgress's reports from inside the codec (a handler that raises stops it); none when
+  // nobody listens.
+  TJpegProgressListener CodecListener();
 
   std::shared_ptr<const std::vector<Byte>> FData;  // shared between assigned copies
   Integer FDataWidth = 0;

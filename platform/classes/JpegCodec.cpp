@@ -1,5 +1,6 @@
 #include "platform/classes/JpegCodec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/JpegProgress.h"
 #include "platform/classes/JpegScanBound.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Palettes.h"
@@ -49,12 +51,25 @@ void InitErrors(TJpegErrorMgr& E) {
   throw EInvalidGraphic(std::string("JPEG error: ") + (Message[0] ? Message : "unknown error"));
 }
 
+// A step that failed: the listener's own exception, its stop, or the codec's error.
+[[noreturn]] void RaiseStepFailure(const TJpegErrorMgr& Err, const TJpegProgress& Progress) {
+  if (Progress.Raised) std::rethrow_exception(Progress.Raised);
+  if (Err.Pub.msg_code == JpegStoppedCode) Abort();
+  RaiseJpegError(Err.Message);
+}
+
+// Installs the monitor on a created codec record when someone listens.
+void ListenTo(j_common_ptr Info, TJpegProgress& Progress) {
+  if (Progress.Listener) JpegInstallProgress(Info, Progress);
+}
+
 // ---- Decompression ----
 
 struct TDecoder {
   jpeg_decompress_struct C{};
   TJpegErrorMgr Err;
   TJpegScanBound Bound;
+  TJpegProgress Progress;
   TDecoder() {
     InitErrors(Err);
     C.err = &Err.Pub;
@@ -143,29 +158,80 @@ void CheckClaimedSize(const jpeg_decompress_struct& C, std::size_t Size) {
 
 // ---- Compression ----
 
+// The compressed data goes into a vector the encoder owns, so that a compression ended on its way
+// frees what it wrote: the codec's memory destination keeps a grown buffer to itself until the
+// end, and one ended before that is lost or freed twice.
+struct TVectorDestination {
+  jpeg_destination_mgr Pub{};
+  std::vector<Byte> Data;
+};
+
+constexpr std::size_t FirstOutputBytes = 65536;
+
+TVectorDestination& DestinationOf(j_compress_ptr C) {
+  return *reinterpret_cast<TVectorDestination*>(C->dest);
+}
+
+// Grows the data to Size, or ends the compression as the codec ends one without memory.
+void GrowOutput(j_compress_ptr C, std::size_t Size) {
+  TVectorDestination& D = DestinationOf(C);
+  const std::size_t Used = D.Data.size() - D.Pub.free_in_buffer;
+  bool Grown = true;
+  try {
+    D.Data.resize(Size);
+  } catch (const std::bad_alloc&) {
+    Grown = false;
+  }
+  if (!Grown) {
+    C->err->msg_code = JERR_OUT_OF_MEMORY;
+    (*C->err->error_exit)(reinterpret_cast<j_common_ptr>(C));
+  }
+  D.Pub.next_output_byte = D.Data.data() + Used;
+  D.Pub.free_in_buffer = D.Data.size() - Used;
+}
+
+void InitOutput(j_compress_ptr C) {
+  DestinationOf(C).Pub.free_in_buffer = DestinationOf(C).Data.size();
+  GrowOutput(C, FirstOutputBytes);
+}
+
+boolean EmptyOutput(j_compress_ptr C) {
+  GrowOutput(C, DestinationOf(C).Data.size() * 2);
+  return TRUE;
+}
+
+void TermOutput(j_compress_ptr C) {
+  TVectorDestination& D = DestinationOf(C);
+  D.Data.resize(D.Data.size() - D.Pub.free_in_buffer);
+}
+
 struct TEncoder {
   jpeg_compress_struct C{};
   TJpegErrorMgr Err;
-  unsigned char* Out = nullptr;
-  unsigned long OutSize = 0;
+  TVectorDestination Out;
+  TJpegProgress Progress;
   TEncoder() {
     InitErrors(Err);
     C.err = &Err.Pub;
+    Out.Pub.init_destination = InitOutput;
+    Out.Pub.empty_output_buffer = EmptyOutput;
+    Out.Pub.term_destination = TermOutput;
   }
-  ~TEncoder() {
-    jpeg_destroy_compress(&C);
-    std::free(Out);
-  }
+  ~TEncoder() { jpeg_destroy_compress(&C); }
   TEncoder(const TEncoder&) = delete;
   TEncoder& operator=(const TEncoder&) = delete;
 };
+
+// The codec tells its progress once per call: rows go in by this many.
+constexpr JDIMENSION CompressRowsPerCall = 16;
 
 bool CompressStep(TEncoder* E, JSAMPROW* Rows, Integer Width, Integer Height, J_COLOR_SPACE Space,
                   Integer Components, const TJpegEncodeOptions* Options) {
   if (setjmp(E->Err.Jump)) return false;
   jpeg_compress_struct& C = E->C;
   jpeg_create_compress(&C);
-  jpeg_mem_dest(&C, &E->Out, &E->OutSize);
+  ListenTo(reinterpret_cast<j_common_ptr>(&C), E->Progress);
+  C.dest = &E->Out.Pub;
   C.image_width = static_cast<JDIMENSION>(Width);
   C.image_height = static_cast<JDIMENSION>(Height);
   C.input_components = Components;
@@ -176,7 +242,8 @@ bool CompressStep(TEncoder* E, JSAMPROW* Rows, Integer Width, Integer Height, J_
   if (Options->Progressive) jpeg_simple_progression(&C);
   jpeg_start_compress(&C, TRUE);
   while (C.next_scanline < C.image_height)
-    jpeg_write_scanlines(&C, Rows + C.next_scanline, C.image_height - C.next_scanline);
+    jpeg_write_scanlines(&C, Rows + C.next_scanline,
+                         std::min(C.image_height - C.next_scanline, CompressRowsPerCall));
   jpeg_finish_compress(&C);
   return true;
 }
@@ -232,9 +299,11 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
   C.mem->max_memory_to_use = MaxJpegWorkBytes;
   TReadOnlyMemoryStream Stream(Data, static_cast<Int64>(Size));
   const TJpegScanPlan Plan = JpegReadScanPlan(&Stream);
+  D.Progress.Listener = Options.Progress;
+  ListenTo(reinterpret_cast<j_common_ptr>(&C), D.Progress);
   if (!StartStep(&D, &Plan)) {
     if (C.err->msg_code == JERR_NO_BACKING_STORE) RaiseJpegError("image too large for memory");
-    RaiseJpegError(D.Err.Message);
+    RaiseStepFailure(D.Err, D.Progress);
   }
 
   auto Bitmap = std::make_unique<TBitmap>();
@@ -254,7 +323,7 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
     Rows[Y] = static_cast<JSAMPROW>(Bitmap->GetScanLine(static_cast<Integer>(Y)));
   std::vector<Byte> CmykRow(Cmyk ? static_cast<std::size_t>(C.output_width) * 4 : 0);
   if (!ReadRowsStep(&D, Rows.data(), Cmyk ? CmykRow.data() : nullptr, C.saw_Adobe_marker != FALSE))
-    RaiseJpegError(D.Err.Message);
+    RaiseStepFailure(D.Err, D.Progress);
   return Bitmap;
 }
 
@@ -289,6 +358,7 @@ std::vector<Byte> EncodeJpeg(TBitmap* Bitmap, const TJpegEncodeOptions& Options)
   TJpegEncodeOptions Clamped = Options;
   Clamped.Quality = Options.Quality < 1 ? 1 : Options.Quality > 100 ? 100 : Options.Quality;
   TEncoder E;
-  if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) RaiseJpegError(E.Err.Message);
-  return std::vector<Byte>(E.Out, E.Out + E.OutSize);
+  E.Progress.Listener = Options.Progress;
+  if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) RaiseStepFailure(E.Err, E.Progress);
+  return std::move(E.Out.Data);
 }

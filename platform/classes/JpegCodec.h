@@ -4,12 +4,17 @@
 // so no destructor is ever skipped, and every error comes out here as EInvalidGraphic with
 // libjpeg's message.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/system/Types.h"
 
 class TBitmap;
+
+// Hears a decoding's or compression's progress, percent done 0..100 (JpegProgress.h); false stops
+// the work.
+using TJpegProgressListener = std::function<bool(Integer Percent)>;
 
 struct TJpegInfo {
   Integer Width = 0;
@@ -26,6 +31,8 @@ struct TJpegDecodeOptions {
   bool Smoothing = true;   // block smoothing of progressive images
   bool Grayscale = false;  // an 8-bit grey bitmap
   bool Quantize = false;   // an 8-bit bitmap of at most 256 colours
+  // A stop raises EAbort; what the listener raises is raised again.
+  TJpegProgressListener Progress;
 };
 
 // A new bitmap: pf24bit, or pf8bit for greyscale and quantized output. CMYK images (Adobe's
@@ -36,6 +43,8 @@ struct TJpegEncodeOptions {
   Integer Quality = 90;
   bool Progressive = false;
   bool Grayscale = false;
+  // As for decoding.
+  TJpegProgressListener Progress;
 };
 
 // Compresses the bitmap straight from its rows (24-bit and 32-bit bitmaps, and 8-bit ones

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/classes/JpegProgress.h"
+
 const char* const JpegScanBoundText = "JPEG data has more scans than its picture allows";
 
 namespace {
-
-const char* const AddOnMessages[] = {JpegScanBoundText};
 
 TJpegFrameShape ShapeOf(const jpeg_decompress_struct& Info) {
   TJpegFrameShape Shape;
@@ -36,30 +36,43 @@ Int64 ScanBlocks(const jpeg_decompress_struct& Info, const TJpegFrameShape& Shap
   std::abort();  // the error exit does not come back
 }
 
+// The next monitor sees the codec's counts as its own. When it ends the work, it stays installed.
+void PassOn(j_common_ptr Common, TJpegScanBound& Bound) {
+  jpeg_progress_mgr& Next = *Bound.Next;
+  Next.pass_counter = Bound.Pub.pass_counter;
+  Next.pass_limit = Bound.Pub.pass_limit;
+  Next.completed_passes = Bound.Pub.completed_passes;
+  Next.total_passes = Bound.Pub.total_passes;
+  Common->progress = &Next;
+  (*Next.progress_monitor)(Common);
+  Common->progress = &Bound.Pub;
+}
+
 // Called before each row of data the codec absorbs and each row it delivers: a scan is charged
 // when the first report after its header comes, before any of its data is decoded.
 void MonitorScans(j_common_ptr Common) {
   auto* Bound = reinterpret_cast<TJpegScanBound*>(Common->progress);
   const auto& Info = *reinterpret_cast<j_decompress_ptr>(Common);
-  if (Info.input_scan_number == Bound->LastScan) return;
-  Bound->LastScan = Info.input_scan_number;
-  const TJpegFrameShape Shape = ShapeOf(Info);
-  if (Bound->FrameBlocks < 0) Bound->FrameBlocks = Shape.FrameBlocks();
-  Bound->BlocksCharged += ScanBlocks(Info, Shape);
-  if (JpegScansPastBound(Bound->LastScan, Bound->BlocksCharged, Bound->FrameBlocks)) Refuse(Common);
+  if (Info.input_scan_number != Bound->LastScan) {
+    Bound->LastScan = Info.input_scan_number;
+    const TJpegFrameShape Shape = ShapeOf(Info);
+    if (Bound->FrameBlocks < 0) Bound->FrameBlocks = Shape.FrameBlocks();
+    Bound->BlocksCharged += ScanBlocks(Info, Shape);
+    if (JpegScansPastBound(Bound->LastScan, Bound->BlocksCharged, Bound->FrameBlocks)) Refuse(Common);
+  }
+  if (Bound->Next != nullptr) PassOn(Common, *Bound);
 }
 
 }  // namespace
 
 void JpegInstallScanBound(j_decompress_ptr Info, TJpegScanBound& Bound, const TJpegScanPlan& Plan) {
+  Bound.Next = Info->progress != &Bound.Pub ? Info->progress : nullptr;
   Bound.Pub = jpeg_progress_mgr{};
   Bound.Pub.progress_monitor = MonitorScans;
   Bound.LastScan = 0;
   Bound.FrameBlocks = -1;
   Bound.BlocksCharged = 0;
   Info->progress = &Bound.Pub;
-  Info->err->addon_message_table = AddOnMessages;
-  Info->err->first_addon_message = JpegScanBoundCode;
-  Info->err->last_addon_message = JpegScanBoundCode;
+  JpegInstallAddOnMessages(reinterpret_cast<j_common_ptr>(Info));
   if (Plan.PastBound()) Refuse(reinterpret_cast<j_common_ptr>(Info));
 }

@@ -6,7 +6,8 @@
 // of data it absorbs to a progress monitor: the monitor installed here counts the scans it meets
 // and the blocks each covers, and ends the decompression through the codec's error exit (with
 // JpegScanBoundCode) before a scan past the bound is decoded, for data that could not be walked
-// ahead (a caller's own source).
+// ahead (a caller's own source). A monitor installed before the bound (JpegProgress.h) hears
+// every report after the bound's check.
 #include <cstddef>
 #include <cstdio>
 
@@ -19,9 +20,10 @@
 
 struct TJpegScanBound {
   jpeg_progress_mgr Pub;
-  Integer LastScan = 0;     // the input scan last charged
-  Int64 FrameBlocks = -1;   // worked out from the frame on the first report
-  Int64 BlocksCharged = 0;  // blocks of every scan begun so far
+  Integer LastScan = 0;               // the input scan last charged
+  Int64 FrameBlocks = -1;             // worked out from the frame on the first report
+  Int64 BlocksCharged = 0;            // blocks of every scan begun so far
+  jpeg_progress_mgr* Next = nullptr;  // the monitor installed before the bound, or none
 };
 
 // Installs Bound as the decompressor's progress monitor (and the refusal's message on its error

@@ -209,3 +209,71 @@ TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPi
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
   DeleteFile(Name);
 }
+
+TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClose) {
+  // As large as a result gets, and noise, which the JPEG coder takes longest over.
+  ResultBitmap->SetPixelFormat(pf24bit);
+  ResultBitmap->SetSize(9600, 6600);
+  Cardinal Seed = 11;
+  for (Integer Y = 0; Y < ResultBitmap->GetHeight(); ++Y) {
+    auto* Row = static_cast<Byte*>(ResultBitmap->GetScanLine(Y));
+    for (Integer X = 0; X < 3 * ResultBitmap->GetWidth(); ++X) {
+      Seed = Seed * 1103515245u + 12345u;
+      Row[X] = static_cast<Byte>(Seed >> 24);
+    }
+  }
+  const std::string Name = ResultsDir + "/Result.jpg";
+  const auto WriteOldFile = [&] { std::ofstream(Slashed(Name), std::ios::binary) << "the old file"; };
+  const auto SaveAgain = [&] {
+    ResultJpeg->Assign(ResultBitmap.get());
+    Form->SaveAutomatically();
+  };
+  WriteOldFile();
+  ShowPage(Form.get(), 0);
+  {
+    TWindowWatch Watch(Form.get());
+    Watch.Act = [&] {
+      const TRect Tab = Form->PageControl1->GetTabRect(1);
+      ClickAt(
+          Form->PageControl1->ClientToScreen(TPoint{(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2}));
+    };
+    Watch.Answered = [&] { return Form->PageControl1->GetActivePageIndex() == 1; };
+    SaveAgain();
+    Watch.Look(nullptr);
+    EXPECT_GE(Watch.Moves(), 3u);
+    EXPECT_TRUE(Watch.Statuses.count(" Saving Result.jpg...")) << Watch.Statuses.size();
+    EXPECT_GE(Watch.AnsweredAt, 0);
+    EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, 1000);
+    EXPECT_LT(Watch.LongestGap, 1000);
+  }
+  TBitmap Read;
+  EXPECT_TRUE(LoadPictureFile(Name, &Read));
+  EXPECT_EQ(Read.GetWidth(), 9600);
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  EXPECT_EQ(Busy, 0);
+
+  // Cancel, then the window's close (which ends the program): each stops the save, leaving the
+  // old file and nothing beside it, and the stop holds for the build the save ends.
+  const std::function<void()> Stops[] = {[&] {
+                                           ClickAt(Form->UpdateBtn->ClientToScreen(TPoint{10, 10}));
+                                         },
+                                         [] { Application->Terminate(); }};
+  for (const auto& Stop : Stops) {
+    WriteOldFile();
+    const std::set<std::string> Before = FolderNames(ResultsDir);
+    {
+      TWindowWatch Watch(Form.get());
+      Watch.Act = Stop;
+      SaveAgain();
+      EXPECT_TRUE(Watch.Acted);
+    }
+    EXPECT_EQ(FileBytes(Name), "the old file");
+    EXPECT_EQ(FolderNames(ResultsDir), Before);
+    EXPECT_EQ(AbortRequested == 1 || Application->GetTerminated(), true);
+    EXPECT_EQ(Busy, 0);
+    EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
+    AbortRequested = 0;
+    Application->ResetTerminated();
+  }
+  DeleteFile(Name);
+}

@@ -1,0 +1,146 @@
+// A JPEG picture tells its progress while it compresses and decodes, all the way through (a
+// progressive file's scans included), and a handler that raises stops the work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "platform/classes/Bitmap.h"
+#include "platform/classes/JPEGImage.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Streams.h"
+#include "tests/support/ProcessTempFolder.h"
+#include "tests/support/ReportTimes.h"
+
+namespace {
+
+// Noise costs the codec what a photograph does; a gradient would code to nothing.
+std::unique_ptr<TBitmap> Noise(Integer Width, Integer Height) {
+  auto Bitmap = std::make_unique<TBitmap>();
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetSize(Width, Height);
+  uint32_t State = 12345;
+  for (Integer Y = 0; Y < Height; ++Y) {
+    auto* Row = static_cast<Byte*>(Bitmap->GetScanLine(Y));
+    for (Integer X = 0; X < Width * 3; ++X) {
+      State = State * 1664525u + 1013904223u;
+      Row[X] = static_cast<Byte>((X / 3 + Y) / 8 + (State >> 28));
+    }
+  }
+  return Bitmap;
+}
+
+// What a handler heard; from StopAt on, it raises EAbort.
+struct TListener {
+  TReportTimes Times;
+  std::vector<Integer> Running;
+  TProgressStage First = psRunning, Last = psRunning;
+  bool Heard = false;
+  Integer StopAt = 101;
+  double StoppedAt = 0;
+  void Progress(TObject*, TProgressStage Stage, Byte Percent, bool, const TRect&, const std::string&) {
+    if (!Heard) First = Stage;
+    Heard = true;
+    Last = Stage;
+    Times.Report();
+    if (Stage != psRunning) return;
+    Running.push_back(Percent);
+    if (Percent >= StopAt) {
+      StoppedAt = ThreadSeconds();
+      Abort();
+    }
+  }
+};
+
+void Listen(TJPEGImage& Jpeg, TListener& Listener) {
+  Jpeg.OnProgress = TProgressEvent(&Listener, &TListener::Progress);
+}
+
+void ExpectToldThroughout(const TListener& Heard) {
+  EXPECT_EQ(Heard.First, psStarting);
+  EXPECT_EQ(Heard.Last, psEnding);
+  ASSERT_FALSE(Heard.Running.empty());
+  EXPECT_TRUE(std::is_sorted(Heard.Running.begin(), Heard.Running.end()));
+  EXPECT_GE(std::set<Integer>(Heard.Running.begin(), Heard.Running.end()).size(), 50u);
+  EXPECT_LT(Heard.Times.LongestGapShare(), 0.25) << Heard.Times.Whole() << " s";
+}
+
+std::string FileBytes(const std::string& Name) {
+  std::ifstream In(Name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
+}  // namespace
+
+TEST(JpegProgress, ACompressionIsToldThroughoutAndARaisingHandlerStopsIt) {
+  const auto Picture = Noise(2400, 1600);
+  for (const bool Progressive : {false, true}) {
+    SCOPED_TRACE(Progressive ? "progressive" : "baseline");
+    TJPEGImage Jpeg;
+    Jpeg.SetProgressiveEncoding(Progressive);
+    Jpeg.Assign(Picture.get());
+    TListener Heard;
+    Listen(Jpeg, Heard);
+    Jpeg.Compress();
+    Heard.Times.Finish();
+    ExpectToldThroughout(Heard);
+
+    // Stopped on its way: the file it was to replace stays, and nothing is left beside it.
+    const std::string Folder = ProcessTempPath("jpeg-stop");
+    std::filesystem::create_directories(Folder);
+    const std::string Name = Folder + "/Result.jpg";
+    std::ofstream(Name, std::ios::binary) << "the old file";
+    TJPEGImage Fresh;
+    Fresh.SetProgressiveEncoding(Progressive);
+    Fresh.Assign(Picture.get());
+    TListener Stopping;
+    Stopping.StopAt = 30;
+    Listen(Fresh, Stopping);
+    EXPECT_THROW(Fresh.SaveToFile(Name), EAbort);
+    Stopping.Times.Finish();
+    EXPECT_EQ(Stopping.Running.back(), 30);
+    // The codec ends at once, not at the end of its work.
+    EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
+    EXPECT_EQ(FileBytes(Name), "the old file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), 1);
+    std::filesystem::remove_all(Folder);
+  }
+}
+
+TEST(JpegProgress, AProgressiveDecodingIsToldWhileItTakesInItsScans) {
+  const auto Picture = Noise(2400, 1600);
+  TMemoryStream Data;
+  {
+    TJPEGImage Jpeg;
+    Jpeg.SetProgressiveEncoding(true);
+    Jpeg.Assign(Picture.get());
+    Jpeg.SaveToStream(&Data);
+  }
+  const auto Load = [&](TListener& Heard) {
+    auto Jpeg = std::make_unique<TJPEGImage>();
+    Data.SetPosition(0);
+    Jpeg->LoadFromStream(&Data);
+    Listen(*Jpeg, Heard);
+    Heard.Times = TReportTimes();
+    Jpeg->DIBNeeded();
+    return Jpeg;
+  };
+  TListener Heard;
+  const auto Whole = Load(Heard);
+  Heard.Times.Finish();
+  ExpectToldThroughout(Heard);
+  // The scans are taken in before the first row: half the codec's work, told as it goes.
+  EXPECT_GE(std::count_if(Heard.Running.begin(), Heard.Running.end(), [](Integer P) { return P < 50; }), 40);
+  EXPECT_EQ(Whole->GetWidth(), 2400);
+
+  TListener Stopping;
+  Stopping.StopAt = 20;
+  EXPECT_THROW(Load(Stopping), EAbort);
+  Stopping.Times.Finish();
+  EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
+}
