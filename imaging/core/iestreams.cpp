@@ -85,17 +85,26 @@ void TIEBufferedReadStream::SetBufferSize(Integer Size) {
   FillBuffer();
 }
 
-void TIEBufferedReadStream::FillBuffer() {
+void TIEBufferedReadStream::ReadSource(Byte* Out, Integer Count) {
   FSource->SetPosition(FPosition);
-  FSource->Read(FBuffer.get(), FBufferSize);
+  // A source may give less than asked before its end (a pipe, a decoder): it is asked again.
+  Integer Got = 0;
+  while (Got < Count) {
+    const Integer N = FSource->Read(Out + Got, Count - Got);
+    if (N <= 0) break;
+    Got += std::min(N, Count - Got);
+  }
+  // Past the end of a source that has shrunk since come zeros, never the bytes of an earlier read.
+  std::fill(Out + Got, Out + Count, Byte(0));
+}
+
+void TIEBufferedReadStream::FillBuffer() {
+  ReadSource(FBuffer.get(), FBufferSize);
   FBufferIndex = 0;
 }
 
 void TIEBufferedReadStream::ReadPastBuffer(Byte* Out, Integer Count) {
-  FSource->SetPosition(FPosition);
-  const Integer Got = std::clamp(FSource->Read(Out, Count), 0, Count);
-  // A source that has shrunk since delivers zeros, as no byte of its former end is left.
-  std::fill(Out + Got, Out + Count, Byte(0));
+  ReadSource(Out, Count);
   FPosition += Count;
   FillBuffer();
 }

@@ -65,6 +65,8 @@ class TIEBufferedReadStream : public TStream {
   bool GetEndReached() const { return FEndReached; }
 
  private:
+  // Count bytes from the position into Out, zeros where the source has none.
+  void ReadSource(Byte* Out, Integer Count);
   // Count bytes from the position into Out, past the buffer; the buffer then starts after them.
   void ReadPastBuffer(Byte* Out, Integer Count);
   TStream* FSource;

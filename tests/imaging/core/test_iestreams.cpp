@@ -24,6 +24,14 @@ class TCountingStream : public TMemoryStream {
   Integer Reads = 0;
 };
 
+// A memory stream that gives at most a few bytes a read, as a pipe or a decoder may.
+class TTrickleStream : public TMemoryStream {
+ public:
+  Integer Read(void* Buffer, Integer Count) override {
+    return TMemoryStream::Read(Buffer, std::min(Count, 5));
+  }
+};
+
 // Bytes 0, 1, 2, ... (mod 256) of the given length.
 std::vector<Byte> Ramp(size_t Length) {
   std::vector<Byte> Bytes(Length);
@@ -92,6 +100,22 @@ TEST(IEBufferedReadStream, MixedReadsAcrossBufferRefillsDeliverTheSourceInOrder)
     const Integer N = Stream.Read(Chunk.data(), static_cast<Integer>(Chunk.size()));
     Got.insert(Got.end(), Chunk.begin(), Chunk.begin() + N);
   }
+  EXPECT_EQ(Got, Bytes);
+}
+
+TEST(IEBufferedReadStream, ASourceThatGivesLessThanAskedIsAskedAgain) {
+  const std::vector<Byte> Bytes = Ramp(1000);
+  TTrickleStream Source;
+  Fill(Source, Bytes);
+  // A buffer of 64 refilled five bytes at a time, and reads past the buffer's size.
+  TIEBufferedReadStream Stream(&Source, 64, false);
+  std::vector<Byte> Got(Bytes.size());
+  Integer At = 0;
+  for (const Integer Step : {1, 30, 100, 3, 200, 1}) {
+    EXPECT_EQ(Stream.Read(Got.data() + At, Step), Step);
+    At += Step;
+  }
+  EXPECT_EQ(Stream.Read(Got.data() + At, 1000), 1000 - At);
   EXPECT_EQ(Got, Bytes);
 }
 
