@@ -346,8 +346,9 @@ bool JpegStepWriteRows(j_compress_ptr Info, JSAMPARRAY Rows, JDIMENSION Count) {
   return true;
 }
 
-bool JpegStepFinishCompress(j_compress_ptr Info) {
+bool JpegStepFinishCompress(j_compress_ptr Info, TJpegProgress* Passes) {
   if (setjmp(ErrorsOf(Common(Info))->Jump)) return false;
+  if (Passes != nullptr) JpegInstallProgress(Common(Info), *Passes);
   jpeg_finish_compress(Info);
   return true;
 }

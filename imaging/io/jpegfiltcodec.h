@@ -97,4 +97,6 @@ bool JpegStepSimpleProgression(j_compress_ptr Info);
 bool JpegStepStartCompress(j_compress_ptr Info);
 bool JpegStepWriteMarker(j_compress_ptr Info, Integer Marker, const JOCTET* Data, unsigned int Length);
 bool JpegStepWriteRows(j_compress_ptr Info, JSAMPARRAY Rows, JDIMENSION Count);
-bool JpegStepFinishCompress(j_compress_ptr Info);
+// The passes a progressive or optimised compression makes here, after its rows, are told to
+// Passes (when given); a stop there fails with JpegStoppedCode.
+bool JpegStepFinishCompress(j_compress_ptr Info, TJpegProgress* Passes = nullptr);

@@ -92,9 +92,10 @@ bool WriteMarkers(jpeg_compress_struct& Info, TIEMarkerList& Markers) {
   return true;
 }
 
-// The rows, B-G-R straight from the bitmap or converted to CMYK; false on a codec error.
+// The rows, B-G-R straight from the bitmap or converted to CMYK; false on a codec error. Their
+// percentage goes up to RowsTo.
 bool WriteRows(jpeg_compress_struct& Info, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
-               TIEIOProgress& Progress) {
+               TIEIOProgress& Progress, Integer RowsTo) {
   const bool CMYKInput = Info.in_color_space == JCS_CMYK;
   const Integer Width = Bitmap->GetWidth();
   const auto Height = static_cast<Integer>(Info.image_height);
@@ -108,10 +109,10 @@ bool WriteRows(jpeg_compress_struct& Info, TIEBitmap* Bitmap, TIOParamsVals& IOP
     JSAMPROW Source = CMYKInput ? Buffer.data() : Row;
     if (!JpegStepWriteRows(&Info, &Source, 1)) return false;
     Progress.Counter = Y + 1;
-    const auto Percent = static_cast<Integer>(Progress.Counter * Progress.Factor);
+    const auto Percent = static_cast<Integer>(Progress.Counter * Progress.Factor) * RowsTo / 100;
     if (Progress.OnProgress && Percent != LastPercent) {
       LastPercent = Percent;
-      IEReportProgress(Progress, Progress.Counter);
+      Progress.OnProgress(Progress.Sender, Percent);
     }
     if (IEIsAborting(Progress)) break;
   }
@@ -137,8 +138,23 @@ bool Compress(jpeg_compress_struct& Info, TStream* Stream, TIEBitmap* Bitmap, TI
   if (Output == JCS_CMYK) Info.write_JFIF_header = TRUE;
   if (IOParams.JpegProgressive && !JpegStepSimpleProgression(&Info)) return false;
   if (!JpegStepStartCompress(&Info) || !WriteMarkers(Info, *IOParams.JpegMarkerList)) return false;
-  if (!WriteRows(Info, Bitmap, IOParams, Progress)) return false;
-  return IEIsAborting(Progress) || JpegStepFinishCompress(&Info);
+  // A progressive or optimised file is coded again from the kept coefficients once the rows are
+  // in, a pass a scan: that takes the second half of the way, told and stoppable as the rows are.
+  const bool MorePasses = IOParams.JpegProgressive || IOParams.JpegOptimalHuffman;
+  if (!WriteRows(Info, Bitmap, IOParams, Progress, MorePasses ? 50 : 100)) return false;
+  if (IEIsAborting(Progress)) return true;
+  TJpegProgress Passes;
+  Passes.FromPass = 1;
+  Passes.Listener = [&Progress](Integer Percent) {
+    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, 50 + Percent / 2);
+    return !IEIsAborting(Progress);
+  };
+  if (!JpegStepFinishCompress(&Info, MorePasses ? &Passes : nullptr))
+    // A stop there is no failure, as one during the rows is not.
+    return reinterpret_cast<JpegErrorManager*>(Info.err)->ErrorCode == JpegStoppedCode;
+  // The codec tells a pass's rows before each, not after the last.
+  if (MorePasses && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 100);
+  return true;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ static_assert(JpegStoppedCode == JpegScanBoundCode + 1);
 
 void MonitorProgress(j_common_ptr Common) {
   auto* Progress = reinterpret_cast<TJpegProgress*>(Common->progress);
-  const Integer Percent = std::max(JpegPercentDone(Progress->Pub), Progress->LastPercent);
+  const Integer Percent = std::max(JpegPercentDone(Progress->Pub, Progress->FromPass), Progress->LastPercent);
   const UInt64 Now = GetTickCount64();
   if (Percent == Progress->LastPercent && Now - Progress->LastReportMs < JpegProgressIntervalMs) return;
   Progress->LastPercent = Percent;
@@ -38,13 +38,14 @@ void MonitorProgress(j_common_ptr Common) {
 
 }  // namespace
 
-Integer JpegPercentDone(const jpeg_progress_mgr& Progress) {
-  if (Progress.total_passes <= 0) return 0;
+Integer JpegPercentDone(const jpeg_progress_mgr& Progress, Integer FromPass) {
+  const Integer Passes = Progress.total_passes - FromPass;
+  if (Passes <= 0) return 0;
   const double InPass =
       Progress.pass_limit > 0
           ? std::clamp(static_cast<double>(Progress.pass_counter) / Progress.pass_limit, 0.0, 1.0)
           : 0.0;
-  const double Done = (Progress.completed_passes + InPass) / Progress.total_passes;
+  const double Done = (std::max(Progress.completed_passes - FromPass, 0) + InPass) / Passes;
   return std::clamp(static_cast<Integer>(Done * 100), 0, 100);
 }
 

@@ -31,6 +31,8 @@ extern const char* const JpegStoppedText;
 struct TJpegProgress {
   jpeg_progress_mgr Pub{};
   TJpegProgressListener Listener;
+  // The passes before this one went by before the monitor was installed: the share counts the rest.
+  Integer FromPass = 0;
   Integer LastPercent = -1;
   UInt64 LastReportMs = 0;
   std::exception_ptr Raised;  // what the listener raised, to be raised again by the caller
@@ -40,8 +42,8 @@ struct TJpegProgress {
 // (creating it clears the monitor) and before a scan bound, which passes the reports on to it.
 void JpegInstallProgress(j_common_ptr Info, TJpegProgress& Progress);
 
-// The share of the work done, 0..100, by the counts the codec keeps.
-Integer JpegPercentDone(const jpeg_progress_mgr& Progress);
+// The share of the work done from pass FromPass on, 0..100, by the counts the codec keeps.
+Integer JpegPercentDone(const jpeg_progress_mgr& Progress, Integer FromPass = 0);
 
 // Lets the codec's formatter give the texts of the codes past its own list (the scan bound's
 // refusal, a stop).

@@ -125,3 +125,51 @@ TEST(JpegFilterProgress, AReadIsToldThroughoutAndStopsSoonAfterItsAbort) {
     if (Case.Scans) EXPECT_EQ(Stopped.Rows, 0);
   }
 }
+
+TEST(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
+  const auto Picture = Noise();
+  struct TCase {
+    const char* Name;
+    bool Progressive, Optimised;
+  };
+  for (const TCase& Case : {TCase{"baseline", false, false}, TCase{"progressive", true, false},
+                            TCase{"optimised", false, true}, TCase{"progressive optimised", true, true}}) {
+    SCOPED_TRACE(Case.Name);
+    const bool MorePasses = Case.Progressive || Case.Optimised;
+    const auto Write = [&](TListener& Heard, TStringStream& Out) {
+      TIOParamsVals Params;
+      Params.JpegQuality = 100;
+      Params.JpegProgressive = Case.Progressive;
+      Params.JpegOptimalHuffman = Case.Optimised;
+      TProgress Progress;
+      Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+      Heard.Aborting = &Progress.Aborting;
+      Heard.Times = TReportTimes();
+      JpegWriteStream(&Out, Picture.get(), Params, Progress.Record);
+      Heard.Times.Finish();
+      return Progress.Aborting;
+    };
+    TListener Heard;
+    TStringStream Whole;
+    ASSERT_FALSE(Write(Heard, Whole));
+    EXPECT_EQ(Decode(Whole.GetDataString()).Rows, Height);
+    EXPECT_TRUE(std::is_sorted(Heard.Percents.begin(), Heard.Percents.end()));
+    EXPECT_EQ(Heard.Percents.back(), 100);
+    if (MorePasses) {
+      // The rows take the first half; the passes after them are told as they go.
+      EXPECT_LT(Heard.Times.LongestGapShare(), 0.25) << Heard.Times.Whole() << " s";
+      EXPECT_GE(std::count_if(Heard.Percents.begin(), Heard.Percents.end(), [](Integer P) { return P > 50; }),
+                10);
+    } else {
+      // One percent a report, the rows alone.
+      EXPECT_EQ(Heard.Percents.size(), 101u);
+    }
+
+    // Stopped in the passes after the rows (or in the rows' second half), quietly and soon.
+    TListener Stopping;
+    Stopping.StopAt = 60;
+    TStringStream Part;
+    EXPECT_NO_THROW(EXPECT_TRUE(Write(Stopping, Part)));
+    EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
+  }
+}
