@@ -126,7 +126,11 @@ bool TForm1::LoadSource(TObject* Sender) {
       FSourceMult = Mult;
       SourceLoaded = 1;
       Rim = NewRim;
+      // Each step from a large picture to the source takes its moment: the window answers between
+      // them, as during the read.
+      PumpMessages();
       SetSourcePicture(&Picture, static_cast<Integer>(NewWidth), static_cast<Integer>(NewHeight));
+      PumpMessages();
 
       FrameOnly->SetChecked(false);
       FrameOnly->SetEnabled(true);
@@ -145,6 +149,7 @@ bool TForm1::LoadSource(TObject* Sender) {
       }
       // The movie's source frame follows the new source; a movie's own frame is made already.
       if (VideoMode == 0) MakeVideoSourceFrame(&Picture);
+      PumpMessages();
     } catch (const std::bad_alloc&) {
       RaiseNoMemoryToLoad(Name);
     }

@@ -172,10 +172,10 @@ TVectorDestination& DestinationOf(j_compress_ptr C) {
   return *reinterpret_cast<TVectorDestination*>(C->dest);
 }
 
-// Grows the data to Size, or ends the compression as the codec ends one without memory.
-void GrowOutput(j_compress_ptr C, std::size_t Size) {
+// Grows the data to Size, keeping its first Used bytes, or ends the compression as the codec ends
+// one without memory.
+void GrowOutput(j_compress_ptr C, std::size_t Used, std::size_t Size) {
   TVectorDestination& D = DestinationOf(C);
-  const std::size_t Used = D.Data.size() - D.Pub.free_in_buffer;
   bool Grown = true;
   try {
     D.Data.resize(Size);
@@ -191,12 +191,14 @@ void GrowOutput(j_compress_ptr C, std::size_t Size) {
 }
 
 void InitOutput(j_compress_ptr C) {
-  DestinationOf(C).Pub.free_in_buffer = DestinationOf(C).Data.size();
-  GrowOutput(C, FirstOutputBytes);
+  GrowOutput(C, 0, FirstOutputBytes);
 }
 
+// The codec calls it with the whole buffer written, whatever the pointers it was handed say (the
+// coder keeps its own copies and gives them back only later).
 boolean EmptyOutput(j_compress_ptr C) {
-  GrowOutput(C, DestinationOf(C).Data.size() * 2);
+  const std::size_t Full = DestinationOf(C).Data.size();
+  GrowOutput(C, Full, Full * 2);
   return TRUE;
 }
 

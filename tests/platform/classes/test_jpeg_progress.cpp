@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,11 +94,15 @@ TEST(JpegProgress, ACompressionIsToldThroughoutAndARaisingHandlerStopsIt) {
     Jpeg.Compress();
     Heard.Times.Finish();
     ExpectToldThroughout(Heard);
-
-    // Stopped on its way: the file it was to replace stays, and nothing is left beside it.
+    // Data of many times the output buffer's first size, whole: djpeg reads it without a warning.
     const std::string Folder = ProcessTempPath("jpeg-stop");
     std::filesystem::create_directories(Folder);
     const std::string Name = Folder + "/Result.jpg";
+    Jpeg.SaveToFile(Name);
+    EXPECT_GT(std::filesystem::file_size(Name), 4u << 20);
+    EXPECT_EQ(std::system(("djpeg -outfile /dev/null '" + Name + "'").c_str()), 0);
+
+    // Stopped on its way: the file it was to replace stays, and nothing is left beside it.
     std::ofstream(Name, std::ios::binary) << "the old file";
     TJPEGImage Fresh;
     Fresh.SetProgressiveEncoding(Progressive);
