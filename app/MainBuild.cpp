@@ -65,6 +65,8 @@ void TForm1::CreateMosaic(TObject* Sender) {
     // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every
     // finished build once either way.
     if (AutoSave->GetChecked() && HasResult()) {
+      // Showing a large result and copying it for the JPEG image each take a moment.
+      PumpMessages();
       ResultJpeg->Assign(ResultBitmap.get());
       SaveAutomatically();
     } else {

@@ -224,12 +224,13 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
   }
   const std::string Name = ResultsDir + "/Result.jpg";
   const auto WriteOldFile = [&] { std::ofstream(Slashed(Name), std::ios::binary) << "the old file"; };
-  const auto SaveAgain = [&] {
-    ResultJpeg->Assign(ResultBitmap.get());
-    Form->SaveAutomatically();
-  };
+  // The build hands the result to the JPEG image before the save, and lets the window answer
+  // between the two.
+  const auto PrepareSave = [&] { ResultJpeg->Assign(ResultBitmap.get()); };
+  const auto SaveAgain = [&] { Form->SaveAutomatically(); };
   WriteOldFile();
   ShowPage(Form.get(), 0);
+  PrepareSave();
   {
     TWindowWatch Watch(Form.get());
     Watch.Act = [&] {
@@ -261,6 +262,7 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
   for (const auto& Stop : Stops) {
     WriteOldFile();
     const std::set<std::string> Before = FolderNames(ResultsDir);
+    PrepareSave();
     {
       TWindowWatch Watch(Form.get());
       Watch.Act = Stop;
