@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/FileWork.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -128,7 +129,14 @@ void TForm1::MakeVideoSourceFrame(TBitmap* Picture) {
   if (SourceLoaded != 1) return;
   TBitmap Loaded;
   if (Picture == nullptr) {
-    LoadPictureFile(SourceFileName, &Loaded);
+    // The source read again, shown and stoppable as its first read was; a stopped read keeps the
+    // frame there was.
+    try {
+      TFileWork Reading(this, TFileWorkKind::Load, SourceFileName);
+      LoadPictureFile(SourceFileName, &Loaded, &Reading);
+    } catch (const EAbort&) {
+      return;
+    }
     Picture = &Loaded;
   }
   if (Picture->GetWidth() < 1 || Picture->GetHeight() < 1) return;

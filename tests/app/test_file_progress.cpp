@@ -97,6 +97,31 @@ void ClickAt(TPoint P) {
   Headless().Click(P.X, P.Y);
 }
 
+// A thousand and more ellipses over a large picture: seconds of drawing, all of it allowed while
+// the object lives.
+struct TSlowMetafile {
+  TSlowMetafile() {
+    PlaybackWorkLimits.Work = Int64{32} << 30;
+    TMetafile Metafile;
+    Metafile.SetWidth(2000);
+    Metafile.SetHeight(2000);
+    {
+      TMetafileCanvas Canvas(&Metafile, nullptr);
+      for (Integer I = 0; I < 1500; ++I) {
+        Canvas.GetBrush()->SetColor(static_cast<TColor>((I * 2654435761u) & 0xFFFFFF));
+        Canvas.Ellipse(I % 7, I % 5, 2000 - I % 3, 2000 - I % 11);
+      }
+    }
+    Metafile.SaveToFile(Name);
+  }
+  ~TSlowMetafile() {
+    PlaybackWorkLimits = Limits;
+    DeleteFile(Name);
+  }
+  const TPlaybackWorkLimits Limits = PlaybackWorkLimits;
+  const std::string Name = ResultsDir + "/Slow.emf";
+};
+
 }  // namespace
 
 TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStopped) {
@@ -167,24 +192,8 @@ TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPi
   const Integer PreviousWidth = SourceBitmap->GetWidth();
   const TColor PreviousPixel = PixelAt(SourceBitmap.get(), 50, 50);
   const std::string Caption = Form->GetCaption();
-  // A thousand and more ellipses over a large picture: seconds of drawing, all of it allowed.
-  const TPlaybackWorkLimits Limits = PlaybackWorkLimits;
-  const auto PutBack = ScopeExit([&] { PlaybackWorkLimits = Limits; });
-  PlaybackWorkLimits.Work = Int64{32} << 30;
-  const std::string Name = ResultsDir + "/Slow.emf";
-  {
-    TMetafile Metafile;
-    Metafile.SetWidth(2000);
-    Metafile.SetHeight(2000);
-    {
-      TMetafileCanvas Canvas(&Metafile, nullptr);
-      for (Integer I = 0; I < 1500; ++I) {
-        Canvas.GetBrush()->SetColor(static_cast<TColor>((I * 2654435761u) & 0xFFFFFF));
-        Canvas.Ellipse(I % 7, I % 5, 2000 - I % 3, 2000 - I % 11);
-      }
-    }
-    Metafile.SaveToFile(Name);
-  }
+  const TSlowMetafile Slow;
+  const std::string& Name = Slow.Name;
   {
     TWindowWatch Watch(Form.get());
     Watch.Act = [] { Headless().KeyPress(VK_ESCAPE); };
@@ -207,7 +216,6 @@ TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPi
   EXPECT_EQ(Busy, 0);
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
-  DeleteFile(Name);
 }
 
 TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClose) {
@@ -278,4 +286,32 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
     Application->ResetTerminated();
   }
   DeleteFile(Name);
+}
+
+TEST_F(TMosaicTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopped) {
+  const TSlowMetafile Slow;
+  {
+    TDialogAnswers Answers;
+    Answers.FileName = Slow.Name;
+    // From the menu: no build after it.
+    Form->LoadPicture(Form->Sourcebitmap1);
+    ASSERT_EQ(SourceFileName, Slow.Name);
+  }
+  const std::string Frame = ResultsDir + "/VideoSource.bmp";
+  const std::string FrameBefore = FileBytes(Frame);
+  ASSERT_FALSE(FrameBefore.empty());
+  // Another movie size makes the source's frame again from its file.
+  TWindowWatch Watch(Form.get());
+  Watch.Act = [] { Headless().KeyPress(VK_ESCAPE); };
+  Watch.ActAbove = 30;
+  Form->VideoSizeBox->SetItemIndex(1);
+  Form->ChangeVideoSize(Form->VideoSizeBox);
+  Watch.Look(nullptr);
+  EXPECT_TRUE(Watch.Acted);
+  EXPECT_GE(Watch.Moves(), 3u);
+  EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
+  EXPECT_LT(Watch.LongestGap, 1000);
+  // Stopped: the frame is the one there was.
+  EXPECT_EQ(FileBytes(Frame), FrameBefore);
+  EXPECT_EQ(Busy, 0);
 }
