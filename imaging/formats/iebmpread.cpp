@@ -302,16 +302,21 @@ bool ClaimsMoreThanDataHolds(const TBmpLayout& L, Int64 DataBytes) {
 void DecodeRleBlock(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, Int64 DataSize,
                     const TRowDecoder& Rows, TIEIOProgress& Progress) {
   const Int64 Remaining = Stream->GetSize() - Stream->GetPosition();
-  std::vector<Byte> Block(
-      static_cast<size_t>(std::clamp<Int64>(std::min(DataSize, Remaining), 0, 0x7FFFFFFF)));
-  const Integer Size = ReadUpTo(Stream, Block.data(), static_cast<Int64>(Block.size()));
+  // Pixels the codes skip or never reach are 0, not whatever the allocation held; a read stopped
+  // leaves them so too.
+  Bitmap->Fill(0);
+  std::vector<Byte> Block;
+  try {
+    if (!IEReadReporting(Stream, Block, std::clamp<Int64>(std::min(DataSize, Remaining), 0, 0x7FFFFFFF), Progress,
+                         0))
+      return;
+  } catch (const EStreamError&) {
+  }
   const Integer Origin = L.TopDown ? L.Height - 1 : 0;
   const bool Rle4 = L.Compression == 2;
   const auto Decoder = Rows.Native ? (Rle4 ? BmpDecodeRle4ToIndices : BmpDecodeRle8ToIndices)
                                    : (Rle4 ? BmpDecodeRle4ToRGB : BmpDecodeRle8ToRGB);
-  // Pixels the codes skip or never reach are 0, not whatever the allocation held.
-  Bitmap->Fill(0);
-  Decoder(Bitmap, Block.data(), Size, Rows.Palette.data(), Progress, Origin);
+  Decoder(Bitmap, Block.data(), static_cast<Integer>(Block.size()), Rows.Palette.data(), Progress, Origin);
 }
 
 void DecodeRows(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, TRowDecoder& Rows,

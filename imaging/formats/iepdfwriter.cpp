@@ -53,7 +53,7 @@ void LzwEncodeRows(TTiffLzwCompressProc Coder, Integer Height, Integer RowBytes,
                    TIEIOProgress& Progress) {
   void* Context = nullptr;
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     Coder(Row(Y), RowBytes, Out, Context);
     IEReportProgress(Progress, Y);
   }
@@ -67,7 +67,7 @@ std::vector<Byte> JoinedRGBRows(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   const size_t RowBytes = static_cast<size_t>(Width) * 3;
   std::vector<Byte> Rows(RowBytes * static_cast<size_t>(Height));
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     IEBGRToRGB(static_cast<const Byte*>(Bitmap->GetScanline(Y)), Width, Rows.data() + RowBytes * Y);
     IEReportProgress(Progress, Y);
   }

@@ -64,7 +64,7 @@ Integer WriteColourPlanes(TStream* Out, TIEBitmap* Bitmap, TIEIOProgress& Progre
   std::vector<char> Text;
   Integer Characters = 0;
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     const Byte* Row = static_cast<const Byte*>(Bitmap->GetScanline(Y));
     for (Integer Channel = 2; Channel >= 0; --Channel) {
       for (Integer X = 0; X < Width; ++X) Plane[X] = Row[X * 3 + Channel];

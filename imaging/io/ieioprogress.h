@@ -4,9 +4,11 @@
 // The abort flag belongs to the caller and may be set by another thread (WaitThreads(true)
 // of a component whose operation runs on a worker), so filters read and set it only through
 // these helpers, which reach it atomically. A filter never clears it.
+#include <algorithm>
 #include <atomic>
 
 #include "imaging/core/hyiedefs.h"
+#include "platform/system/Streams.h"
 
 inline bool IEIsAborting(const TIEIOProgress& Progress) {
   return std::atomic_ref<bool>(*Progress.Aborting).load(std::memory_order_relaxed);
@@ -37,4 +39,27 @@ constexpr UInt64 IEProgressIntervalMs = 100;
 inline void IEReportProgress(TIEIOProgress& Progress, Integer Done) {
   Progress.Counter = Done;
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<Integer>(Done * Progress.Factor));
+}
+
+// A block a reader needs whole (a strip, a compressed picture) is read a piece at a time, and the
+// listener hears Percent again after each piece: a large block or a slow medium keeps it informed,
+// and a stop ends the read. Appends to Data (bytes) what the stream gives of Count bytes; false
+// once the listener stopped it.
+constexpr Int64 IEReadPieceBytes = Int64{1} << 20;
+
+template <typename TBytes>
+bool IEReadReporting(TStream* Stream, TBytes& Data, Int64 Count, TIEIOProgress& Progress, Integer Percent) {
+  Data.reserve(Data.size() + static_cast<size_t>(std::max<Int64>(Count, 0)));
+  while (Count > 0) {
+    const auto Piece = static_cast<Integer>(std::min(Count, IEReadPieceBytes));
+    const size_t At = Data.size();
+    Data.resize(At + static_cast<size_t>(Piece));
+    const Integer Got = std::max(Stream->Read(Data.data() + At, Piece), 0);
+    Data.resize(At + static_cast<size_t>(Got));
+    Count -= Piece;
+    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
+    if (IEIsAborting(Progress)) return false;
+    if (Got < Piece) break;
+  }
+  return true;
 }

@@ -1,6 +1,7 @@
 // The strips and tiles of a TIFF page: each located through its offset and byte count, cut to
 // what the stream holds, read once (or read in place from memory) and handed to the strip
 // decoder.
+#include <limits>
 #include <algorithm>
 #include <climits>
 
@@ -64,10 +65,13 @@ size_t PiecesFor(Integer Height, Integer Size) {
 }
 
 TTiffPiece ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
-  TTiffPiece Data(static_cast<size_t>(Span.Length));
+  TTiffPiece Data;
   if (Span.Length == 0) return Data;
   Job.Dir.Stream->SetPosition(Span.Position);
-  Data.resize(static_cast<size_t>(std::max(Job.Dir.Stream->Read(Data.data(), Span.Length), 0)));
+  // A page of one large strip is mostly this read: the listener hears of it at the page's percent.
+  TIEIOProgress& Progress = Job.Progress;
+  IEReadReporting(Job.Dir.Stream, Data, Span.Length, Progress,
+                  static_cast<Integer>(Progress.Counter * Progress.Factor));
   return Data;
 }
 
@@ -235,12 +239,17 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     return false;
   }
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
-  StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.TileOffsets.size()));
+  const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
+  // Each tile across the page counts its rows: the page's rows are counted once per tile column.
+  const auto Across = static_cast<Integer>(PiecesFor(Vars.Width, Vars.TileWidth));
+  StartProgress(Job,
+                WantedTile < 0 ? static_cast<Integer>(std::min<Int64>(Int64{Vars.Height} * Across, std::numeric_limits<Integer>::max()))
+                               : std::min(Vars.Height, Vars.TileLength),
+                static_cast<Integer>(Vars.TileOffsets.size()));
   // Tiles at the right and bottom edges reach past the page: the strip decoder keeps only the
   // part inside it. The picture is not widened by a tile for them, which would cost a whole tile
   // row and column in the picture's format, however small the page. The tiles of a planar page
   // come plane after plane, as many for each.
-  const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
   const size_t PerPlane =
       Planar ? Vars.TileOffsets.size() / static_cast<size_t>(Vars.SamplesPerPixel) : Vars.TileOffsets.size();
   const size_t First = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);

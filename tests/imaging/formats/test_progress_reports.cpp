@@ -53,12 +53,17 @@ void WriteBytes(const std::string& Path, const std::vector<Byte>& Bytes) {
 
 void WritePpm(TIEBitmap& Picture, const std::string& Path) {
   const Integer W = Picture.GetWidth(), H = Picture.GetHeight();
-  std::vector<Byte> Bytes;
   const std::string Header = "P6\n" + std::to_string(W) + " " + std::to_string(H) + "\n255\n";
-  Bytes.assign(Header.begin(), Header.end());
+  std::vector<Byte> Bytes(Header.size() + static_cast<size_t>(W) * H * 3);
+  std::copy(Header.begin(), Header.end(), Bytes.begin());
+  Byte* Out = Bytes.data() + Header.size();
   for (Integer Y = 0; Y < H; ++Y) {
     const Byte* Row = static_cast<const Byte*>(Picture.GetScanline(Y));
-    for (Integer X = 0; X < W; ++X) Bytes.insert(Bytes.end(), {Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]});
+    for (Integer X = 0; X < W; ++X, Out += 3) {
+      Out[0] = Row[3 * X + 2];
+      Out[1] = Row[3 * X + 1];
+      Out[2] = Row[3 * X];
+    }
   }
   WriteBytes(Path, Bytes);
 }
@@ -230,7 +235,9 @@ void ExpectReportsThroughout(const TRun& Run, const char* What) {
   EXPECT_LE(Run.LongestGap, MostShare * Run.Whole)
       << "longest stretch " << Run.LongestGap << " s of " << Run.Whole << " s, after report " << Run.GapAfter
       << " of " << Run.Percents.size() << ": " << Shown(Run.Percents);
-  EXPECT_TRUE(std::is_sorted(Run.Percents.begin(), Run.Percents.end())) << Shown(Run.Percents);
+  // The filter's reports go up to its 100; a component that reads frames adds its own share after.
+  const auto Whole = std::find(Run.Percents.begin(), Run.Percents.end(), 100);
+  EXPECT_TRUE(std::is_sorted(Run.Percents.begin(), Whole)) << Shown(Run.Percents);
   EXPECT_TRUE(std::all_of(Run.Percents.begin(), Run.Percents.end(), [](Integer P) { return P >= 0 && P <= 100; }))
       << Shown(Run.Percents);
 }
