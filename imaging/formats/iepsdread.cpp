@@ -179,10 +179,18 @@ class TPsdReader {
                             Rle ? PsdMaxUnpackRatio : 1, FWork))
       throw TPsdTruncated{};
     IEStartProgress(FProgress, Channels);
-    for (Integer C = 0; C < Channels; ++C) {
+    // A channel is a long step: its rows report their share of it, and a stop ends it.
+    Integer Reported = 0;
+    const auto RowDone = [&](Integer C, Integer Row) {
+      const auto Percent = static_cast<Integer>((Int64{C} * Rows + Row + 1) * 100 / (Int64{Channels} * Rows));
+      if (Percent != Reported && FProgress.OnProgress) FProgress.OnProgress(FProgress.Sender, Percent);
+      Reported = Percent;
+      return !IEIsAborting(FProgress);
+    };
+    for (Integer C = 0; C < Channels && !IEIsAborting(FProgress); ++C) {
       const TPsdChannelSlot Slot = PsdChannelSlot(FInfo.Mode, FInfo.Depth, C);
       PsdReadChannel(FCursor, Rle ? Counts.data() + static_cast<size_t>(C) * Rows : nullptr, Rows, Slot,
-                     FInfo.Depth, FInfo.Columns, FWork);
+                     FInfo.Depth, FInfo.Columns, FWork, [&](Integer Row) { return RowDone(C, Row); });
       IEReportProgress(FProgress, C + 1);
     }
     PsdApplyTransparentIndex(FInfo, FWork);

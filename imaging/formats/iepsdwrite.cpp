@@ -2,6 +2,7 @@
 // masks, and the merged picture, every channel PackBits-packed.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,8 +60,9 @@ TIEBitmap* InFileFormat(TIEBitmap* Source, TIEPixelFormat Format, std::unique_pt
 }
 
 // Every row of one channel: the packed sizes into Counts, the packed rows into Rows.
-void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, TPsdOut& Counts,
-                 TPsdOut& Rows) {
+// RowDone, when given, hears of each row packed and ends the channel there by answering false.
+void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, TPsdOut& Counts, TPsdOut& Rows,
+                 const std::function<bool(Integer Row)>& RowDone = nullptr) {
   const Integer RowBytes = PsdRowBytes(Bitmap->GetWidth(), Depth);
   std::vector<Byte> Row(RowBytes), Packed(RowBytes + RowBytes / 128 + 1);
   for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
@@ -68,6 +70,7 @@ void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, 
     const Integer Size = PsdPackRow(Row.data(), RowBytes, Packed.data());
     Counts.U16(Size);
     Rows.Bytes(Packed.data(), Size);
+    if (RowDone && !RowDone(Y)) return;
   }
 }
 
@@ -244,8 +247,16 @@ TPsdOut MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOProg
   Out.U16(1);
   const Integer Channels = PsdColorChannels(Mode);
   if (Report) IEStartProgress(Progress, Channels);
-  for (Integer K = 0; K < Channels; ++K) {
-    PackChannel(Picture, PsdChannelSlot(Mode, Depth, K), Depth, Out, Rows);
+  // Without layers the merged picture is the whole save: its rows report their share of it.
+  const Int64 Units = Int64{Channels} * Picture->GetHeight();
+  Integer Reported = -1;
+  for (Integer K = 0; K < Channels && !IEIsAborting(Progress); ++K) {
+    PackChannel(Picture, PsdChannelSlot(Mode, Depth, K), Depth, Out, Rows, [&](Integer Y) {
+      const auto Percent = static_cast<Integer>((Int64{K} * Picture->GetHeight() + Y) * 100 / Units);
+      if (!Report && Percent != Reported && Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
+      Reported = Percent;
+      return !IEIsAborting(Progress);
+    });
     if (Report) IEReportProgress(Progress, K);
   }
   Out.Append(Rows);
@@ -329,6 +340,7 @@ void PsdWriteStream(TStream* Stream, TIOParamsVals& IOParams, TIEIOProgress& Pro
 
   const TPsdOut LayerSection = TPsdLayerWriter(Mode, Depth, Progress).PsdWriteLayers(Layers);
   const TPsdOut Merged = MergedPicture(Picture, Mode, Depth, Progress, !Layers.empty());
+  if (IEIsAborting(Progress)) return;
   if (!WriteAll(Stream, Head) || !WriteAll(Stream, LayerSection) || !WriteAll(Stream, Merged))
     IESetAborting(Progress);
 }

@@ -68,10 +68,11 @@ TTiffPiece ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
   TTiffPiece Data;
   if (Span.Length == 0) return Data;
   Job.Dir.Stream->SetPosition(Span.Position);
-  // A page of one large strip is mostly this read: the listener hears of it at the page's percent.
+  // A page of one large strip is mostly this read: the listener hears of it at the page's percent,
+  // counted in rows, or in pieces where JPEG pieces are decoded whole.
   TIEIOProgress& Progress = Job.Progress;
-  IEReadReporting(Job.Dir.Stream, Data, Span.Length, Progress,
-                  static_cast<Integer>(Progress.Counter * Progress.Factor));
+  const Double Factor = Job.Vars.Compression == TiffCompressionJpeg ? Progress.Factor2 : Progress.Factor;
+  IEReadReporting(Job.Dir.Stream, Data, Span.Length, Progress, static_cast<Integer>(Progress.Counter * Factor));
   return Data;
 }
 
