@@ -302,7 +302,7 @@ bool ClaimsMoreThanDataHolds(const TBmpLayout& L, Int64 DataBytes) {
 // the listener hears of it at 0 percent a band of rows at a time.
 void ClearRowsReporting(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   const auto RowLen = static_cast<size_t>(Bitmap->GetRowLen());
-  const Integer BandRows = std::max<Integer>(1, static_cast<Integer>(IEReadPieceBytes / std::max<size_t>(RowLen, 1)));
+  const Integer BandRows = std::max<Integer>(1, static_cast<Integer>(IEPieceBytes / std::max<size_t>(RowLen, 1)));
   for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
     std::memset(Bitmap->GetScanline(Y), 0, RowLen);
     if ((Y + 1) % BandRows == 0 && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);

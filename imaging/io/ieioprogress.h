@@ -45,13 +45,13 @@ inline void IEReportProgress(TIEIOProgress& Progress, Integer Done) {
 // listener hears Percent again after each piece: a large block or a slow medium keeps it informed,
 // and a stop ends the read. Appends to Data (bytes) what the stream gives of Count bytes; false
 // once the listener stopped it.
-constexpr Int64 IEReadPieceBytes = Int64{1} << 20;
+constexpr Int64 IEPieceBytes = Int64{1} << 20;
 
 template <typename TBytes>
 bool IEReadReporting(TStream* Stream, TBytes& Data, Int64 Count, TIEIOProgress& Progress, Integer Percent) {
   Data.reserve(Data.size() + static_cast<size_t>(std::max<Int64>(Count, 0)));
   while (Count > 0) {
-    const auto Piece = static_cast<Integer>(std::min(Count, IEReadPieceBytes));
+    const auto Piece = static_cast<Integer>(std::min(Count, IEPieceBytes));
     const size_t At = Data.size();
     Data.resize(At + static_cast<size_t>(Piece));
     const Integer Got = std::max(Stream->Read(Data.data() + At, Piece), 0);
