@@ -128,7 +128,7 @@ const TProgressRow Rows[] = {
     {"BmpRunLength", ".bmp", 3000, 2000, "convert {ppm} -colors 200 -compress RLE BMP3:{out}"},
     {"Ppm", ".ppm", 3000, 2000},
     {"Pgm", ".pgm", 3000, 2000, "convert {ppm} -colorspace gray {out}"},
-    {"Wbmp", ".wbmp", 4000, 3000, "convert {ppm} -monochrome {out}"},
+    {"Wbmp", ".wbmp", 4000, 3000},
     {"Pcx", ".pcx", 3000, 2000, "convert {ppm} {out}"},
     {"Dcx", ".dcx", 3000, 2000, "convert {ppm} {out}"},
     {"TgaRunLength", ".tga", 3000, 2000, "convert {ppm} -compress RLE {out}"},
