@@ -136,7 +136,7 @@ void ReadPacked12(TDICOMContext& C, const Byte* Data) {
       Row[X] = Index % 2 == 0 ? static_cast<Word>((P[1] & 0x0F) * 256 + P[0])
                               : static_cast<Word>((P[1] >> 4) + P[2] * 16);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   DicomFinishGrey16(C);
 }
@@ -158,7 +158,7 @@ void ReadNative16(TDICOMContext& C, const Byte* Data) {
     } else {
       for (Integer X = 0; X < C.Columns; ++X) Row[X] = Sample(X);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   if (!Palette) DicomFinishGrey16(C);
 }
@@ -181,7 +181,7 @@ void ReadNative8(TDICOMContext& C, const Byte* Data) {
     } else {
       for (Integer X = 0; X < C.Columns; ++X) Row[X] = static_cast<Byte>(Src[X * Step] << Shift);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   if (!Palette) DicomInvertMonochrome1(C.Bitmap, C.Photometric, 1);
 }
@@ -208,7 +208,7 @@ void ReadNativeRGB(TDICOMContext& C, const Byte* Data) {
       Row[3 * X + 1] = static_cast<Byte>(Red[SampleStep] << Shift);
       Row[3 * X + 2] = static_cast<Byte>(Red[0] << Shift);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
 }
 
@@ -225,7 +225,7 @@ void ReadNativeRGB16(TDICOMContext& C, const Byte* Data) {
         const Byte* P = Data + 2 * (Red + S * SampleStep);
         Row[3 * X + S] = Stretch(P[1] << 8 | P[0]);
       }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
 }
 
@@ -398,11 +398,13 @@ void DicomAllocate(TDICOMContext& C, TIEPixelFormat Format) {
   if (!IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) DicomRefuseLimits(C);
 }
 
-void DicomRowProgress(TDICOMContext& C, Integer Row) {
+bool DicomRowProgress(TDICOMContext& C, Integer Row) {
   const Integer Percent = C.Rows > 0 ? static_cast<Integer>(static_cast<Int64>(Row) * 100 / C.Rows) : 0;
-  if (Percent == C.Progress.Counter2) return;
-  C.Progress.Counter2 = Percent;
-  if (C.Progress.OnProgress) C.Progress.OnProgress(C.Progress.Sender, Percent);
+  if (Percent != C.Progress.Counter2) {
+    C.Progress.Counter2 = Percent;
+    if (C.Progress.OnProgress) C.Progress.OnProgress(C.Progress.Sender, Percent);
+  }
+  return !IEIsAborting(C.Progress);
 }
 
 void DicomReadPixels(TDICOMContext& C) {

@@ -196,7 +196,10 @@ void PdfAddPage(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIE
   if (IERefuseEmptyPicture(Bitmap, Progress)) return;
   std::unique_ptr<PdfDocumentState> State = PdfCreateDocument();
   PdfAddImagePage(*State, Bitmap, IOParams, Progress);
-  PdfWriteDocument(std::move(State), Stream, IOParams);
+  if (IEIsAborting(Progress)) return;
+  // The picture's data goes to the file with the document, after its rows were reported.
+  TIEReportingStream Reporting(Stream, Progress, static_cast<Integer>(Progress.Counter * Progress.Factor));
+  PdfWriteDocument(std::move(State), &Reporting, IOParams);
 }
 
 std::unique_ptr<PdfDocumentState> PdfCreateDocument() {

@@ -63,3 +63,33 @@ bool IEReadReporting(TStream* Stream, TBytes& Data, Int64 Count, TIEIOProgress& 
   }
   return true;
 }
+
+// Passes a writer's output on to Target a piece at a time, the listener hearing Percent after
+// each piece: a writer that builds its file in memory and writes it at the end (a document's
+// objects) keeps the listener informed through that last long step. Writes are never cut short.
+class TIEReportingStream : public TStream {
+ public:
+  TIEReportingStream(TStream* Target, TIEIOProgress& Progress, Integer Percent)
+      : FTarget(Target), FProgress(Progress), FPercent(Percent) {}
+  Integer Read(void* Buffer, Integer Count) override { return FTarget->Read(Buffer, Count); }
+  Integer Write(const void* Buffer, Integer Count) override {
+    const auto* Bytes = static_cast<const Byte*>(Buffer);
+    Integer Written = 0;
+    while (Written < Count) {
+      const auto Piece = static_cast<Integer>(std::min<Int64>(Count - Written, IEPieceBytes));
+      const Integer Got = FTarget->Write(Bytes + Written, Piece);
+      Written += std::max(Got, 0);
+      if (Count > IEPieceBytes && FProgress.OnProgress) FProgress.OnProgress(FProgress.Sender, FPercent);
+      if (Got < Piece) break;
+    }
+    return Written;
+  }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override { return FTarget->Seek(Offset, Origin); }
+  Int64 GetSize() override { return FTarget->GetSize(); }
+  void SetSize(Int64 NewSize) override { FTarget->SetSize(NewSize); }
+
+ private:
+  TStream* FTarget;
+  TIEIOProgress& FProgress;
+  Integer FPercent;
+};
