@@ -170,8 +170,10 @@ class TPsdReader {
     std::vector<Word> Counts;
     if (Rle) {
       if (IEClaimExceedsData(Int64{Rows} * Channels, 2, FCursor.Left(), 1)) throw TPsdTruncated{};
+      // Read in one piece: a stream call each would cost more than the rows they size.
+      const std::vector<Byte> Sizes = FCursor.Bytes(Int64{Rows} * Channels * 2);
       Counts.resize(static_cast<size_t>(Rows) * Channels);
-      for (Word& Count : Counts) Count = FCursor.U16();
+      for (size_t I = 0; I < Counts.size(); ++I) Counts[I] = static_cast<Word>(Sizes[2 * I] << 8 | Sizes[2 * I + 1]);
     }
     bool WithAlpha = false;
     for (Integer C = 0; C < Channels; ++C) WithAlpha = WithAlpha || PsdIsAlphaChannel(FInfo, C);
