@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -18,6 +19,7 @@
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/ieconfined.h"
 #include "imaging/io/iefileformats.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
@@ -315,6 +317,15 @@ bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Re
          !Failed(Converter->Copy(Converter, &Whole, Target, Stride));
 }
 
+// The codec's work as a listener hears of it: 0 percent, and false once it stopped the work.
+std::function<bool()> WatchOf(TIEIOProgress* Progress) {
+  if (!Progress) return nullptr;
+  return [Progress] {
+    if (Progress->OnProgress) Progress->OnProgress(Progress->Sender, 0);
+    return !IEIsAborting(*Progress);
+  };
+}
+
 }  // namespace
 
 bool WicAvailable() {
@@ -346,8 +357,8 @@ struct TIEWICReader::TDecoder {
 
   // Frame Index (or its thumbnail) into Bitmap in the format of Pair (24-bit without one),
   // decoded by the codec in the confined child; false when it cannot.
-  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail,
-              TIEBitmap& Bitmap) {
+  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail, TIEBitmap& Bitmap,
+              const std::function<bool()>& Watch) {
     const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
     const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
     const I32 Width = Thumbnail ? ThumbnailSide(Facts.Width) : Facts.Width;
@@ -365,7 +376,9 @@ struct TIEWICReader::TDecoder {
     const auto Body = [&] {
       return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride));
     };
-    if (!Pixels.Data() || !IERunConfined(Body, DecodingBounds(Int64{Width} * Height))) return false;
+    TIEConfinedBounds Bounds = DecodingBounds(Int64{Width} * Height);
+    Bounds.Watch = Watch;
+    if (!Pixels.Data() || !IERunConfined(Body, Bounds)) return false;
     try {
       if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
     } catch (const std::bad_alloc&) {
@@ -436,7 +449,8 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   const bool Native = !Params || Params->NativePixelFormat;
 
   const bool Thumbnail = Params && Params->GetThumbnail && HasThumbnail(Width, Height);
-  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), Thumbnail, *Bitmap))
+  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), Thumbnail, *Bitmap,
+                        WatchOf(FProgress)))
     return SetFlag(AbortFlag);
   const TIEPixelFormat Decoded = Bitmap->GetPixelFormat();
   if (!Native && Decoded != ie1g && Decoded != ie24RGB) Bitmap->ConvertToPixelFormat(ie24RGB);
@@ -536,9 +550,15 @@ CWMIStrCodecParam CodecParams(const TCodecChoice& C, TIEPixelFormat Format, Inte
   return P;
 }
 
-// Encodes the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Encoded.
+// Rows handed to the codec at a time: whole macroblock rows.
+constexpr Integer EncodeBandRows = 128;
+
+// Encodes the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Encoded, a band
+// of rows at a time; Watch (when given) hears of each band and ends the encoding by answering
+// false.
 bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width, Integer Height,
-            Double DpiX, Double DpiY, std::vector<Byte>& Pixels, Int64 Stride, std::vector<Byte>& Encoded) {
+            Double DpiX, Double DpiY, std::vector<Byte>& Pixels, Int64 Stride, std::vector<Byte>& Encoded,
+            const std::function<bool()>& Watch) {
   TGrowingStream Output;
   PKImageEncode* Raw = nullptr;
   if (Failed(PKImageEncode_Create_WMP(&Raw)) || Raw == nullptr) return false;
@@ -548,9 +568,18 @@ bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, In
       Failed(Encoder->SetPixelFormat(Encoder.get(), Format)) ||
       Failed(Encoder->SetSize(Encoder.get(), Width, Height)) ||
       Failed(Encoder->SetResolution(Encoder.get(), static_cast<Float>(DpiX), static_cast<Float>(DpiY))) ||
-      Failed(Encoder->WritePixels(Encoder.get(), static_cast<U32>(Height), Pixels.data(),
-                                  static_cast<U32>(Stride))))
+      Failed(Encoder->WritePixelsBandedBegin(Encoder.get(), nullptr)))
     return false;
+  for (Integer Row = 0; Row < Height;) {
+    const Integer Lines = std::min(Height - Row, EncodeBandRows);
+    const bool Last = Row + Lines >= Height;
+    if (Failed(Encoder->WritePixelsBanded(Encoder.get(), static_cast<U32>(Lines), Pixels.data() + Row * Stride,
+                                          static_cast<U32>(Stride), Last)))
+      return false;
+    Row += Lines;
+    if (Watch && !Watch()) return false;
+  }
+  if (Failed(Encoder->WritePixelsBandedEnd(Encoder.get()))) return false;
   Encoder.reset();
   Encoded = std::move(Output.Data);
   return !Encoded.empty();
@@ -634,7 +663,8 @@ bool TIEWICWriter::WriteFrame(TIEBitmap* Bitmap, TIOParamsVals* Params) {
   }
   const CWMIStrCodecParam Codec = CodecParams(ChoiceOf(EncoderProperties()), Pair->Library, Width, Height);
   FFrameDone =
-      Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride, FEncoded);
+      Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride, FEncoded,
+             WatchOf(FProgress));
   return FFrameDone;
 }
 
