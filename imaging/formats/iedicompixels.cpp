@@ -279,6 +279,7 @@ void ReadJpeg(TDICOMContext& C, const std::vector<Byte>& Data) {
 
 void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
   std::vector<Byte> Data = ReadFragment(C, Length);
+  if (IEIsAborting(C.Progress)) return;
   TIEMemStream Memory(Data.data(), static_cast<Int64>(Data.size()));
   // As with a JPEG fragment: one that claims another picture than the header's would cost its
   // claim (a picture of one pixel decoded at 10000 x 10000) before anything tells.
@@ -345,6 +346,7 @@ void ReadLosslessJpeg(TDICOMContext& C, const std::vector<Byte>& Data, const TDi
 // goes to the decoder of its syntax.
 void ReadJpegFragment(TDICOMContext& C, Int64 Length, bool LosslessSyntax) {
   const std::vector<Byte> Data = ReadFragment(C, Length);
+  if (IEIsAborting(C.Progress)) return;
   TDicomJpegCoding Coding;
   if (!DicomJpegCodingOf(Data, Coding)) {
     if (!LosslessSyntax) return ReadJpeg(C, Data);
@@ -385,9 +387,15 @@ void DicomFinishGrey8(TDICOMContext& C) {
 std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* What) {
   if (Length <= 0) DicomRefuse(C, Format("The DICOM picture's %s is empty.", {What}));
   const Int64 Left = std::max<Int64>(C.StreamSize - C.Stream->GetPosition(), 0);
-  std::vector<Byte> Data(static_cast<size_t>(std::min(Length, Left)));
-  const Integer Got =
-      Data.empty() ? 0 : std::max(C.Stream->Read(Data.data(), static_cast<Integer>(Data.size())), 0);
+  const Int64 Wanted = std::min(Length, Left);
+  // Read a piece at a time, the listener hearing of it; a read it stopped leaves the rest zero,
+  // and the rows that follow end at their first report.
+  std::vector<Byte> Data;
+  if (!IEReadReporting(C.Stream, Data, Wanted, C.Progress, 0)) {
+    Data.resize(static_cast<size_t>(Wanted));
+    return Data;
+  }
+  const auto Got = static_cast<Int64>(Data.size());
   if (Got < Length)
     DicomRefuse(C, Format("The DICOM picture's %s of %s ends after %s.",
                           {What, DicomCounted(Length, "byte"), DicomCounted(Got, "byte")}));

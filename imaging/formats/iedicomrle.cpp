@@ -130,6 +130,7 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   // The planes are as large as the picture: the limits come before either.
   if (!IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format])) DicomRefuseLimits(C);
   const std::vector<Byte> Data = DicomReadBlock(C, Length, "RLE fragment");
+  if (IEIsAborting(C.Progress)) return;
   const TRleFragment Fragment(Data, Pixels);
   const Integer Segments = C.SamplesPerPixel * Step;
   CheckSegments(C, Fragment, Segments, Length);
