@@ -49,6 +49,7 @@ class TPsdReader {
     ReadColorModeData();
     ReadResources();
     PsdReadLayers(FCursor, FInfo, FProgress, FLoadLayers, FLayers);
+    if (IEIsAborting(FProgress)) return;
     const bool LayersRead = FLoadLayers && FLayers && !FLayers->empty();
     if (!LayersRead && FWork && !FThumbnailUsed) ReadMergedPicture();
   }

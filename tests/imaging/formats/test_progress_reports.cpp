@@ -128,15 +128,15 @@ void MakeSensorDump(TIEBitmap& Picture, const std::string& Out) {
 
 const TProgressRow Rows[] = {
     {"BmpRgb", ".bmp", 3000, 2000},
-    {"BmpRunLength", ".bmp", 3000, 2000, "convert {ppm} -colors 200 -compress RLE BMP3:{out}"},
+    {"BmpRunLength", ".bmp", 3000, 2000, "convert {ppm} -posterize 6 -type Palette -compress RLE BMP3:{out}"},
     {"Ppm", ".ppm", 3000, 2000},
     {"Pgm", ".pgm", 3000, 2000, "convert {ppm} -colorspace gray {out}"},
     {"Wbmp", ".wbmp", 4000, 3000},
-    {"Pcx", ".pcx", 3000, 2000, "convert {ppm} {out}"},
-    {"Dcx", ".dcx", 3000, 2000, "convert {ppm} {out}"},
+    {"Pcx", ".pcx", 3000, 2000},
+    {"Dcx", ".dcx", 3000, 2000},
     {"TgaRunLength", ".tga", 3000, 2000, "convert {ppm} -compress RLE {out}"},
-    {"Gif", ".gif", 1500, 1000, "convert {ppm} {out}"},
-    {"GifInterlaced", ".gif", 1500, 1000, "convert {ppm} -interlace GIF {out}"},
+    {"Gif", ".gif", 1500, 1000, "convert {ppm} -posterize 6 {out}"},
+    {"GifInterlaced", ".gif", 1500, 1000, "convert {ppm} -posterize 6 -interlace GIF {out}"},
     {"Png", ".png", 2000, 1500, "convert {ppm} {out}"},
     {"PngInterlaced", ".png", 2000, 1500, "convert {ppm} -interlace PNG {out}"},
     {"JpegBaseline", ".jpg", 3000, 2000, "convert {ppm} -quality 90 {out}"},
@@ -188,6 +188,7 @@ struct TReports {
 
 struct TRun {
   double Whole = 0;       // seconds from the call to its return
+  double Longest = 0;     // of the runs measured for it
   double LongestGap = 0;  // the longest stretch without a report, ends included
   size_t GapAfter = 0;    // how many reports came before it
   double AfterStop = 0;   // from the stop to the return
@@ -223,12 +224,18 @@ TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work
   return Run;
 }
 
-// The better of two runs: a one-off stall of the machine (memory first touched, a page cache
-// miss) is no stretch the code leaves without a report.
+// A run whose longest stretch looks long is run again and the better kept: a one-off stall of
+// the machine (memory first touched, a page cache miss) is no stretch the code leaves without a
+// report. Its whole is the longer one's, the work as a first run meets it, to which the time
+// after a stop is compared.
 TRun Steadier(TZezudIdIO& IO, const std::function<void()>& Work) {
   TRun First = Measure(IO, -1, Work);
-  TRun Second = Measure(IO, -1, Work);
-  return First.LongestGap / First.Whole <= Second.LongestGap / Second.Whole ? First : Second;
+  First.Longest = First.Whole;
+  if (First.LongestGap <= MostShare / 2 * First.Whole) return First;
+  const TRun Second = Measure(IO, -1, Work);
+  TRun Better = First.LongestGap / First.Whole <= Second.LongestGap / Second.Whole ? First : Second;
+  Better.Longest = std::max(First.Whole, Second.Whole);
+  return Better;
 }
 
 std::string Shown(const std::vector<Integer>& Percents) {
@@ -255,8 +262,8 @@ void ExpectStoppedSoon(const TRun& Stopped, const TRun& Whole, const char* What)
   SCOPED_TRACE(What);
   ASSERT_TRUE(Stopped.Stopped) << Shown(Stopped.Percents);
   EXPECT_TRUE(Stopped.Aborting);
-  EXPECT_LE(Stopped.AfterStop, MostShare * Whole.Whole)
-      << Stopped.AfterStop << " s after the stop, of " << Whole.Whole << " s in all";
+  EXPECT_LE(Stopped.AfterStop, MostShare * Whole.Longest)
+      << Stopped.AfterStop << " s after the stop, of " << Whole.Longest << " s in all";
 }
 
 class ProgressReports : public testing::TestWithParam<TProgressRow> {
@@ -289,7 +296,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
     const std::set<std::string> Before = Folder.Names();
     const TRun Stopped = Measure(IO, 10, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); });
     ExpectStoppedSoon(Stopped, Saved, "stopped save");
-    std::printf("%-16s save stopped after %.0f %%\n", Row.Name, 100 * Stopped.AfterStop / Saved.Whole);
+    std::printf("%-16s save stopped after %.0f %%\n", Row.Name, 100 * Stopped.AfterStop / Saved.Longest);
     EXPECT_EQ(ReadFileBytes(Old), (std::vector<Byte>{'o', 'l', 'd'}));
     EXPECT_EQ(Folder.Names(), Before);
   }
@@ -323,7 +330,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   const TRun Stopped = Measure(IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); });
   ExpectStoppedSoon(Stopped, Loaded, "stopped load");
   std::printf("%-16s load %.3f s, longest %.0f %%, after stop %.0f %%\n", Row.Name, Loaded.Whole,
-              100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Whole);
+              100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Longest);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ProgressReports, testing::ValuesIn(Rows),
