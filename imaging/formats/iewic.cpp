@@ -346,11 +346,13 @@ struct TIEWICReader::TDecoder {
   TFrameFacts First{};  // of frame 0
 
   // Facts of frame Index, from the codec in the confined child; false when no decoder opened.
-  bool Gather(U32 Index, TFrameFacts& Facts) {
+  bool Gather(U32 Index, TFrameFacts& Facts, const std::function<bool()>& Watch) {
     TIESharedBlock Shared(sizeof(TFrameFacts));
     if (!Shared.Data()) return false;
     auto* Answer = new (Shared.Data()) TFrameFacts{};
-    if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); })) return false;
+    TIEConfinedBounds Bounds;
+    Bounds.Watch = Watch;
+    if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); }, Bounds)) return false;
     Facts = *Answer;
     return true;
   }
@@ -413,7 +415,7 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   if (!Stream || FileType != ioHDP || !IsAvailable()) return false;
   auto Decoder = std::make_unique<TDecoder>();
   if (!ReadRest(Stream, Decoder->Data) || Decoder->Data.empty()) return false;
-  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First)) return false;
+  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First, WatchOf(FProgress))) return false;
   FDecoder = std::move(Decoder);
   return true;
 }
@@ -434,7 +436,7 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   if (!IsAvailable() || !FDecoder || !Bitmap) return SetFlag(AbortFlag);
   TFrameFacts Facts = FDecoder->First;
   if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames) return SetFlag(AbortFlag);
-  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts)) return SetFlag(AbortFlag);
+  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts, WatchOf(FProgress))) return SetFlag(AbortFlag);
   // A resolution the file cannot mean (not a number, beyond any device) keeps the default.
   const auto Plausible = [](Float Value) { return std::isfinite(Value) && Value >= 0 && Value <= 1e6f; };
   if (Facts.Resolution && Plausible(Facts.ResX) && Plausible(Facts.ResY)) {

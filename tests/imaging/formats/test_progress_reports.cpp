@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,6 +108,10 @@ struct TProgressRow {
   const char* Command = nullptr;
   void (*Make)(TIEBitmap&, const std::string& Out) = nullptr;
   bool Saved = true;  // the program writes the format too
+  // The codec decodes in a confined child process, whose work this thread's processor time does
+  // not see: the load is timed on the wall clock, which a busy machine stretches for the work and
+  // its stretches alike.
+  bool DecodesInChild = false;
 };
 
 void PrintTo(const TProgressRow& Row, std::ostream* Out) {
@@ -148,7 +153,8 @@ const TProgressRow Rows[] = {
     {"Psd", ".psd", 3000, 2000, "convert {ppm} {out}"},
     {"Jp2", ".jp2", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
     {"J2k", ".j2k", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
-    {"Hdp", ".wdp", 2000, 1500, "convert {ppm} -compress none {tif} && JxrEncApp -i {tif} -o {out} -q 1 >/dev/null"},
+    {"Hdp", ".wdp", 2000, 1500, "convert {ppm} -compress none {tif} && JxrEncApp -i {tif} -o {out} -q 1 >/dev/null",
+     nullptr, true, true},
     {"DicomPlain", ".dcm", 3000, 2000, "convert {ppm} BMP3:{bmp} && img2dcm -i BMP {bmp} {out}", nullptr, false},
     {"DicomRunLength", ".dcm", 3000, 2000,
      "convert {ppm} BMP3:{bmp} && img2dcm -i BMP {bmp} {tmp} && dcmcrle {tmp} {out}", nullptr, false},
@@ -169,15 +175,23 @@ std::string Filled(std::string Command, const std::string& Placeholder, const st
   return Command;
 }
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The clock a row's work is timed on.
+using TClock = double (*)();
+
 // The reports of one load or save, each with the time it came; a stop at the first past StopPast.
 struct TReports {
   TZezudIdIO* IO = nullptr;
+  TClock Clock = ThreadSeconds;
   Integer StopPast = -1;
   std::vector<double> At;
   std::vector<Integer> Percents;
   double StoppedAt = -1;
   void Progress(TObject*, Integer Percent) {
-    At.push_back(ThreadSeconds());
+    At.push_back(Clock());
     Percents.push_back(Percent);
     if (StopPast >= 0 && StoppedAt < 0 && Percent > StopPast) {
       StoppedAt = At.back();
@@ -197,14 +211,15 @@ struct TRun {
   std::vector<Integer> Percents;
 };
 
-TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work) {
+TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work, TClock Clock = ThreadSeconds) {
   TReports Reports;
   Reports.IO = &IO;
   Reports.StopPast = StopPast;
+  Reports.Clock = Clock;
   IO.SetOnProgress(TIEProgressEvent(&Reports, &TReports::Progress));
-  const double Start = ThreadSeconds();
+  const double Start = Clock();
   Work();
-  const double End = ThreadSeconds();
+  const double End = Clock();
   IO.SetOnProgress({});
   TRun Run;
   Run.Whole = End - Start;
@@ -228,11 +243,11 @@ TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work
 // the machine (memory first touched, a page cache miss) is no stretch the code leaves without a
 // report. Its whole is the longer one's, the work as a first run meets it, to which the time
 // after a stop is compared.
-TRun Steadier(TZezudIdIO& IO, const std::function<void()>& Work) {
-  TRun First = Measure(IO, -1, Work);
+TRun Steadier(TZezudIdIO& IO, const std::function<void()>& Work, TClock Clock = ThreadSeconds) {
+  TRun First = Measure(IO, -1, Work, Clock);
   First.Longest = First.Whole;
   if (First.LongestGap <= MostShare / 2 * First.Whole) return First;
-  const TRun Second = Measure(IO, -1, Work);
+  const TRun Second = Measure(IO, -1, Work, Clock);
   TRun Better = First.LongestGap / First.Whole <= Second.LongestGap / Second.Whole ? First : Second;
   Better.Longest = std::max(First.Whole, Second.Whole);
   return Better;
@@ -324,10 +339,11 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   TIEBitmap Read;
   TZezudIdIO IO(nullptr);
   IO.SetAttachedIEBitmap(&Read);
-  const TRun Loaded = Steadier(IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); });
+  const TClock Clock = Row.DecodesInChild ? WallSeconds : ThreadSeconds;
+  const TRun Loaded = Steadier(IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
   ExpectReportsThroughout(Loaded, "load");
   EXPECT_GT(Read.GetWidth(), 0);
-  const TRun Stopped = Measure(IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); });
+  const TRun Stopped = Measure(IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
   ExpectStoppedSoon(Stopped, Loaded, "stopped load");
   std::printf("%-16s load %.3f s, longest %.0f %%, after stop %.0f %%\n", Row.Name, Loaded.Whole,
               100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Longest);
