@@ -122,5 +122,5 @@ void RawProgressStage(TCameraRawContext& Context, Integer From, Integer To, Inte
 // into the abort flag like any other end.
 void RawProgressReport(TCameraRawContext& Context, Integer Percent) {
   if (Context.Progress.OnProgress) Context.Progress.OnProgress(Context.Progress.Sender, Percent);
-  if (IEIsAborting(Context.Progress)) Abort();
+  if (Context.Progress.Aborting && IEIsAborting(Context.Progress)) Abort();
 }

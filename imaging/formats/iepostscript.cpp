@@ -75,6 +75,14 @@ Integer WriteColourPlanes(TStream* Out, TIEBitmap* Bitmap, TIEIOProgress& Progre
   return Characters;
 }
 
+// What a picture's colour planes take at most as packed ASCII85 text, line breaks and ends
+// included: the page's data is held in memory until its length is known, and growing the memory on
+// the way would copy all of it, a long step that no row reports.
+Int64 ColourPlanesTextBound(Integer Width, Integer Height) {
+  const Int64 Packed = IEPackBitsBound(Width);
+  return Int64{Height} * 3 * ((Packed + 3) / 4 * 5 + Packed / 32 + 8);
+}
+
 Integer WriteMemoryASCII85(TStream* Out, TMemoryStream& Data) {
   std::vector<char> Text;
   return WriteASCII85(Out, static_cast<const Byte*>(Data.GetMemory()), static_cast<Integer>(Data.GetSize()),
@@ -196,7 +204,8 @@ void PostScriptWritePage(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   IEWriteLn(Stream, "[ " + Str(Width) + " 0 0 " + Str(Height) + " 0 0 ]");
 
   TMemoryStream Data;
-  Data.SetCapacity(PageDataCapacity);
+  Data.SetCapacity(Bitmap->GetPixelFormat() == ie1g ? PageDataCapacity
+                                                    : std::max(PageDataCapacity, ColourPlanesTextBound(Width, Height)));
   const Integer Characters = PostScriptWriteImageData(&Data, Bitmap, IOParams, Progress);
   WriteOperators(Stream, Bitmap, EncodingOf(Bitmap, IOParams.PsCompression), Characters);
   IECopyFrom(Stream, &Data, 0);

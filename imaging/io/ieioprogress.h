@@ -42,9 +42,9 @@ inline void IEReportProgress(TIEIOProgress& Progress, Integer Done) {
 }
 
 // A block a reader needs whole (a strip, a compressed picture) is read a piece at a time, and the
-// listener hears Percent again after each piece: a large block or a slow medium keeps it informed,
-// and a stop ends the read. Appends to Data (bytes) what the stream gives of Count bytes; false
-// once the listener stopped it.
+// listener hears Percent again between pieces: a large block or a slow medium keeps it informed,
+// and a stop ends the read. A block of one piece is read without a word. Appends to Data (bytes)
+// what the stream gives of Count bytes; false once the listener stopped it.
 constexpr Int64 IEPieceBytes = Int64{1} << 20;
 
 template <typename TBytes>
@@ -57,9 +57,9 @@ bool IEReadReporting(TStream* Stream, TBytes& Data, Int64 Count, TIEIOProgress& 
     const Integer Got = std::max(Stream->Read(Data.data() + At, Piece), 0);
     Data.resize(At + static_cast<size_t>(Got));
     Count -= Piece;
+    if (Got < Piece || Count <= 0) break;
     if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
     if (IEIsAborting(Progress)) return false;
-    if (Got < Piece) break;
   }
   return true;
 }

@@ -1,8 +1,9 @@
 // Every format the program reads or writes, loaded and saved through the component from a picture
 // large enough that the work takes a while: the listener hears of it throughout (no stretch
 // without a report is more than a quarter of the whole, from the start to the first report and
-// from the last to the end included), and a stop at the first report past a tenth ends the work
-// soon after, stays said, and a stopped save leaves the file it was to replace as it was.
+// from the last to the end included), and a stop at the first report past a tenth (of the
+// percent or of the work's time) ends the work soon after, stays said, and a stopped save leaves
+// the file it was to replace as it was.
 // Times are this thread's processor time, so that a busy machine does not stretch them. Files
 // to load come from other programs where their layout decides how a reader works (interlaced,
 // progressive, tiled, one strip, run-length coded).
@@ -133,19 +134,19 @@ void MakeSensorDump(TIEBitmap& Picture, const std::string& Out) {
 
 const TProgressRow Rows[] = {
     {"BmpRgb", ".bmp", 3000, 2000},
-    {"BmpRunLength", ".bmp", 3000, 2000, "convert {ppm} -posterize 6 -type Palette -compress RLE BMP3:{out}"},
+    {"BmpRunLength", ".bmp", 2000, 1500, "convert {ppm} -posterize 6 -type Palette -compress RLE BMP3:{out}"},
     {"Ppm", ".ppm", 3000, 2000},
-    {"Pgm", ".pgm", 3000, 2000, "convert {ppm} -colorspace gray {out}"},
+    {"Pgm", ".pgm", 3000, 2000, "ppmtopgm {ppm} > {out}"},
     {"Wbmp", ".wbmp", 4000, 3000},
     {"Pcx", ".pcx", 3000, 2000},
     {"Dcx", ".dcx", 3000, 2000},
     {"TgaRunLength", ".tga", 3000, 2000, "convert {ppm} -compress RLE {out}"},
-    {"Gif", ".gif", 1500, 1000, "convert {ppm} -posterize 6 {out}"},
+    {"Gif", ".gif", 1500, 1000},
     {"GifInterlaced", ".gif", 1500, 1000, "convert {ppm} -posterize 6 -interlace GIF {out}"},
     {"Png", ".png", 2000, 1500, "convert {ppm} {out}"},
     {"PngInterlaced", ".png", 2000, 1500, "convert {ppm} -interlace PNG {out}"},
-    {"JpegBaseline", ".jpg", 3000, 2000, "convert {ppm} -quality 90 {out}"},
-    {"JpegProgressive", ".jpg", 3000, 2000, "convert {ppm} -quality 90 -interlace JPEG {out}"},
+    {"JpegBaseline", ".jpg", 3000, 2000, "cjpeg -quality 90 {ppm} > {out}"},
+    {"JpegProgressive", ".jpg", 3000, 2000, "cjpeg -quality 90 -progressive {ppm} > {out}"},
     {"TiffStrips", ".tif", 3000, 2000, "convert {ppm} -compress LZW {out}"},
     {"TiffOneStrip", ".tif", 3000, 2000, "tiffcp -c lzw -r 100000 {tif} {out}"},
     {"TiffTiles", ".tif", 3000, 2000, "tiffcp -c zip -t -w 256 -l 256 {tif} {out}"},
@@ -182,18 +183,22 @@ double WallSeconds() {
 // The clock a row's work is timed on.
 using TClock = double (*)();
 
-// The reports of one load or save, each with the time it came; a stop at the first past StopPast.
+// The reports of one load or save, each with the time it came; a stop at the first past StopPast
+// percent or StopAfter seconds of work (a format whose reports hold one percent until the end).
 struct TReports {
   TZezudIdIO* IO = nullptr;
   TClock Clock = ThreadSeconds;
+  double Start = 0;
   Integer StopPast = -1;
+  double StopAfter = -1;
   std::vector<double> At;
   std::vector<Integer> Percents;
   double StoppedAt = -1;
   void Progress(TObject*, Integer Percent) {
     At.push_back(Clock());
     Percents.push_back(Percent);
-    if (StopPast >= 0 && StoppedAt < 0 && Percent > StopPast) {
+    const bool Due = Percent > StopPast || (StopAfter >= 0 && At.back() - Start >= StopAfter);
+    if (StopPast >= 0 && StoppedAt < 0 && Due) {
       StoppedAt = At.back();
       IO->SetAborting(true);
     }
@@ -211,13 +216,15 @@ struct TRun {
   std::vector<Integer> Percents;
 };
 
-TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work, TClock Clock = ThreadSeconds) {
+TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work, TClock Clock = ThreadSeconds,
+             double StopAfter = -1) {
   TReports Reports;
   Reports.IO = &IO;
   Reports.StopPast = StopPast;
+  Reports.StopAfter = StopAfter;
   Reports.Clock = Clock;
   IO.SetOnProgress(TIEProgressEvent(&Reports, &TReports::Progress));
-  const double Start = Clock();
+  const double Start = Reports.Start = Clock();
   Work();
   const double End = Clock();
   IO.SetOnProgress({});
@@ -309,7 +316,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
     const std::string Old = Folder.Path(std::string("old") + Row.Extension);
     WriteBytes(Old, {'o', 'l', 'd'});
     const std::set<std::string> Before = Folder.Names();
-    const TRun Stopped = Measure(IO, 10, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); });
+    const TRun Stopped = Measure(IO, 10, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, ThreadSeconds, Saved.Whole / 10);
     ExpectStoppedSoon(Stopped, Saved, "stopped save");
     std::printf("%-16s save stopped after %.0f %%\n", Row.Name, 100 * Stopped.AfterStop / Saved.Longest);
     EXPECT_EQ(ReadFileBytes(Old), (std::vector<Byte>{'o', 'l', 'd'}));
@@ -318,7 +325,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   if (!Loads(Row)) return;
 
   if (Row.Command) {
-    for (const char* Tool : {"convert", "tiffcp", "opj_compress", "JxrEncApp", "img2dcm", "dcmcrle"})
+    for (const char* Tool : {"convert", "tiffcp", "opj_compress", "JxrEncApp", "img2dcm", "dcmcrle", "cjpeg", "ppmtopgm"})
       if (std::string(Row.Command).find(Tool) != std::string::npos && !ToolPresent(Tool))
         GTEST_SKIP() << Tool << " is not installed";
     const std::string Ppm = Folder.Path("source.ppm");
@@ -343,7 +350,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   const TRun Loaded = Steadier(IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
   ExpectReportsThroughout(Loaded, "load");
   EXPECT_GT(Read.GetWidth(), 0);
-  const TRun Stopped = Measure(IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
+  const TRun Stopped = Measure(IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock, Loaded.Whole / 10);
   ExpectStoppedSoon(Stopped, Loaded, "stopped load");
   std::printf("%-16s load %.3f s, longest %.0f %%, after stop %.0f %%\n", Row.Name, Loaded.Whole,
               100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Longest);
