@@ -263,12 +263,13 @@ class TGifReader {
 
   // The library's own decoder tells how far it is, and the listener hears of it between 30 and
   // 70 percent and may stop it; a decoder the caller installed decodes in one go.
-  bool Decode(TGifLzwDecompressProc Decompress, const std::vector<Byte>& Data, Integer MinCodeSize, Byte* Indices,
-              Integer Pixels) {
+  bool Decode(TGifLzwDecompressProc Decompress, const std::vector<Byte>& Data, Integer MinCodeSize,
+              Byte* Indices, Integer Pixels) {
     const auto Length = static_cast<Integer>(Data.size());
     if (Decompress != GifLzwDecompress) return Decompress(Data.data(), Length, MinCodeSize, Indices, Pixels);
     return GifLzwDecompressWatched(Data.data(), Length, MinCodeSize, Indices, Pixels, [&](Integer Decoded) {
-      Report(FProgress, static_cast<Integer>(ReadPercent + Int64{Decoded} * (DecodedPercent - ReadPercent) / Pixels));
+      Report(FProgress,
+             static_cast<Integer>(ReadPercent + Int64{Decoded} * (DecodedPercent - ReadPercent) / Pixels));
       return !IEIsAborting(FProgress);
     });
   }
@@ -305,7 +306,8 @@ class TGifReader {
     Integer Reported = DecodedPercent;
     for (Integer Row = 0; Row < Frame.Height; ++Row) {
       // The rows share the rest of the work up to the end's 100.
-      const auto Percent = static_cast<Integer>(DecodedPercent + Int64{Row} * (100 - DecodedPercent) / Frame.Height);
+      const auto Percent =
+          static_cast<Integer>(DecodedPercent + Int64{Row} * (100 - DecodedPercent) / Frame.Height);
       if (Percent != Reported) Report(FProgress, Percent);
       Reported = Percent;
       if (IEIsAborting(FProgress)) return;

@@ -244,7 +244,8 @@ bool GifLzwDecompressWatched(const Byte* Data, Integer DataLength, Integer MinCo
 
 bool GifLzwDecompress(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
                       Integer DestLength) {
-  return GifLzwDecompressWatched(Data, DataLength, MinCodeSize, Dest, DestLength, [](Integer) { return true; });
+  return GifLzwDecompressWatched(Data, DataLength, MinCodeSize, Dest, DestLength,
+                                 [](Integer) { return true; });
 }
 
 void GifLzwCompress(TStream* Stream, Integer MinCodeSize, const Byte* Indices, Integer Count) {

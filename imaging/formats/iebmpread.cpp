@@ -302,7 +302,8 @@ bool ClaimsMoreThanDataHolds(const TBmpLayout& L, Int64 DataBytes) {
 // the listener hears of it at 0 percent a band of rows at a time.
 void ClearRowsReporting(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   const auto RowLen = static_cast<size_t>(Bitmap->GetRowLen());
-  const Integer BandRows = std::max<Integer>(1, static_cast<Integer>(IEPieceBytes / std::max<size_t>(RowLen, 1)));
+  const Integer BandRows =
+      std::max<Integer>(1, static_cast<Integer>(IEPieceBytes / std::max<size_t>(RowLen, 1)));
   for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
     std::memset(Bitmap->GetScanline(Y), 0, RowLen);
     if ((Y + 1) % BandRows == 0 && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
@@ -318,8 +319,8 @@ void DecodeRleBlock(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, Int
   ClearRowsReporting(Bitmap, Progress);
   std::vector<Byte> Block;
   try {
-    if (!IEReadReporting(Stream, Block, std::clamp<Int64>(std::min(DataSize, Remaining), 0, 0x7FFFFFFF), Progress,
-                         0))
+    if (!IEReadReporting(Stream, Block, std::clamp<Int64>(std::min(DataSize, Remaining), 0, 0x7FFFFFFF),
+                         Progress, 0))
       return;
   } catch (const EStreamError&) {
   }

@@ -162,10 +162,11 @@ void RawScaleColors(TCameraRawContext& Context) {
     for (Integer Cell = 0; Cell < Width; ++Cell)
       for (Integer C = 0; C < Colors; ++C) {
         Word& Value = Cells[Cell][C];
-      if (Value == 0) continue;
-      const double Scaled = std::nearbyint((Value - Context.Black) * static_cast<double>(Context.PreMul[C]));
-      Value = static_cast<Word>(std::clamp<double>(Scaled, 0, std::clamp(Context.Maximum, 0, 0xFFFF)));
-    }
+        if (Value == 0) continue;
+        const double Scaled =
+            std::nearbyint((Value - Context.Black) * static_cast<double>(Context.PreMul[C]));
+        Value = static_cast<Word>(std::clamp<double>(Scaled, 0, std::clamp(Context.Maximum, 0, 0xFFFF)));
+      }
   }
 }
 

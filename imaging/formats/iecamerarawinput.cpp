@@ -114,7 +114,9 @@ void RawProgressRow(TCameraRawContext& Context, Integer Row) {
 }
 
 void RawProgressStage(TCameraRawContext& Context, Integer From, Integer To, Integer Row, Integer Rows) {
-  const auto At = [&](Integer R) { return From + static_cast<Integer>(Int64{R} * (To - From) / std::max(Rows, 1)); };
+  const auto At = [&](Integer R) {
+    return From + static_cast<Integer>(Int64{R} * (To - From) / std::max(Rows, 1));
+  };
   if (Row == 0 || At(Row) != At(Row - 1)) RawProgressReport(Context, At(Row));
 }
 

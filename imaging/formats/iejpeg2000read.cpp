@@ -147,8 +147,7 @@ class TComponentSampler {
  public:
   TComponentSampler(const opj_image_comp_t& C, Integer Width, OPJ_UINT32 ImageX0, OPJ_UINT32 ImageY0)
       : FComp(C), FShift(32 - static_cast<Integer>(C.prec)), FImageY0(ImageY0), FColumns(Width) {
-    for (Integer X = 0; X < Width; ++X)
-      FColumns[X] = Index(ImageX0 + static_cast<Int64>(X), C.dx, C.x0, C.w);
+    for (Integer X = 0; X < Width; ++X) FColumns[X] = Index(ImageX0 + static_cast<Int64>(X), C.dx, C.x0, C.w);
   }
   void SelectRow(Integer Y) {
     FRow = FComp.data +

@@ -204,8 +204,9 @@ void PostScriptWritePage(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   IEWriteLn(Stream, "[ " + Str(Width) + " 0 0 " + Str(Height) + " 0 0 ]");
 
   TMemoryStream Data;
-  Data.SetCapacity(Bitmap->GetPixelFormat() == ie1g ? PageDataCapacity
-                                                    : std::max(PageDataCapacity, ColourPlanesTextBound(Width, Height)));
+  Data.SetCapacity(Bitmap->GetPixelFormat() == ie1g
+                       ? PageDataCapacity
+                       : std::max(PageDataCapacity, ColourPlanesTextBound(Width, Height)));
   const Integer Characters = PostScriptWriteImageData(&Data, Bitmap, IOParams, Progress);
   WriteOperators(Stream, Bitmap, EncodingOf(Bitmap, IOParams.PsCompression), Characters);
   IECopyFrom(Stream, &Data, 0);

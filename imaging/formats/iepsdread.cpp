@@ -174,7 +174,8 @@ class TPsdReader {
       // Read in one piece: a stream call each would cost more than the rows they size.
       const std::vector<Byte> Sizes = FCursor.Bytes(Int64{Rows} * Channels * 2);
       Counts.resize(static_cast<size_t>(Rows) * Channels);
-      for (size_t I = 0; I < Counts.size(); ++I) Counts[I] = static_cast<Word>(Sizes[2 * I] << 8 | Sizes[2 * I + 1]);
+      for (size_t I = 0; I < Counts.size(); ++I)
+        Counts[I] = static_cast<Word>(Sizes[2 * I] << 8 | Sizes[2 * I + 1]);
     }
     bool WithAlpha = false;
     for (Integer C = 0; C < Channels; ++C) WithAlpha = WithAlpha || PsdIsAlphaChannel(FInfo, C);

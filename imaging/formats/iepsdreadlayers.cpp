@@ -229,7 +229,8 @@ void PsdReadLayers(TPsdCursor& Cursor, const TPsdImageInfo& Info, TIEIOProgress&
     // A layer's rows are a long step: the listener hears of them at the share of the layers done,
     // and a stop ends them.
     const auto RowDone = [&](Integer) {
-      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<Integer>(I * Progress.Factor));
+      if (Progress.OnProgress)
+        Progress.OnProgress(Progress.Sender, static_cast<Integer>(I * Progress.Factor));
       return !IEIsAborting(Progress);
     };
     Unreadable =

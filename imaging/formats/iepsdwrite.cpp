@@ -61,8 +61,8 @@ TIEBitmap* InFileFormat(TIEBitmap* Source, TIEPixelFormat Format, std::unique_pt
 
 // Every row of one channel: the packed sizes into Counts, the packed rows into Rows.
 // RowDone, when given, hears of each row packed and ends the channel there by answering false.
-void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, TPsdOut& Counts, TPsdOut& Rows,
-                 const std::function<bool(Integer Row)>& RowDone = nullptr) {
+void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, TPsdOut& Counts,
+                 TPsdOut& Rows, const std::function<bool(Integer Row)>& RowDone = nullptr) {
   const Integer RowBytes = PsdRowBytes(Bitmap->GetWidth(), Depth);
   std::vector<Byte> Row(RowBytes), Packed(RowBytes + RowBytes / 128 + 1);
   for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
@@ -251,7 +251,8 @@ struct TPsdMerged {
   TPsdOut Counts, Rows;
 };
 
-TPsdMerged MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOProgress& Progress, bool Report) {
+TPsdMerged MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOProgress& Progress,
+                         bool Report) {
   TPsdMerged Out;
   Out.Counts.U16(1);
   const Integer Channels = PsdColorChannels(Mode);
@@ -260,8 +261,10 @@ TPsdMerged MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOP
   Integer Reported = -1;
   for (Integer K = 0; K < Channels && !IEIsAborting(Progress); ++K) {
     PackChannel(Picture, PsdChannelSlot(Mode, Depth, K), Depth, Out.Counts, Out.Rows, [&](Integer Y) {
-      const auto Percent = static_cast<Integer>((Int64{K} * Picture->GetHeight() + Y) * PackedPercent / Units);
-      if (!Report && Percent != Reported && Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
+      const auto Percent =
+          static_cast<Integer>((Int64{K} * Picture->GetHeight() + Y) * PackedPercent / Units);
+      if (!Report && Percent != Reported && Progress.OnProgress)
+        Progress.OnProgress(Progress.Sender, Percent);
       Reported = Percent;
       return !IEIsAborting(Progress);
     });
@@ -272,7 +275,8 @@ TPsdMerged MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOP
 
 // Writes the parts in turn. Report: the listener hears of the write after each piece, from
 // PackedPercent to 100, and a stop ends it.
-bool WriteAll(TStream* Stream, std::initializer_list<const TPsdOut*> Parts, TIEIOProgress& Progress, bool Report) {
+bool WriteAll(TStream* Stream, std::initializer_list<const TPsdOut*> Parts, TIEIOProgress& Progress,
+              bool Report) {
   Int64 Total = 0, Written = 0;
   for (const TPsdOut* Part : Parts) Total += Part->Size();
   for (const TPsdOut* Part : Parts) {

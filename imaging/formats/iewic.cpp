@@ -415,7 +415,8 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   if (!Stream || FileType != ioHDP || !IsAvailable()) return false;
   auto Decoder = std::make_unique<TDecoder>();
   if (!ReadRest(Stream, Decoder->Data) || Decoder->Data.empty()) return false;
-  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First, WatchOf(FProgress))) return false;
+  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First, WatchOf(FProgress)))
+    return false;
   FDecoder = std::move(Decoder);
   return true;
 }
@@ -436,7 +437,8 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   if (!IsAvailable() || !FDecoder || !Bitmap) return SetFlag(AbortFlag);
   TFrameFacts Facts = FDecoder->First;
   if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames) return SetFlag(AbortFlag);
-  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts, WatchOf(FProgress))) return SetFlag(AbortFlag);
+  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts, WatchOf(FProgress)))
+    return SetFlag(AbortFlag);
   // A resolution the file cannot mean (not a number, beyond any device) keeps the default.
   const auto Plausible = [](Float Value) { return std::isfinite(Value) && Value >= 0 && Value <= 1e6f; };
   if (Facts.Resolution && Plausible(Facts.ResX) && Plausible(Facts.ResY)) {
@@ -575,8 +577,8 @@ bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, In
   for (Integer Row = 0; Row < Height;) {
     const Integer Lines = std::min(Height - Row, EncodeBandRows);
     const bool Last = Row + Lines >= Height;
-    if (Failed(Encoder->WritePixelsBanded(Encoder.get(), static_cast<U32>(Lines), Pixels.data() + Row * Stride,
-                                          static_cast<U32>(Stride), Last)))
+    if (Failed(Encoder->WritePixelsBanded(Encoder.get(), static_cast<U32>(Lines),
+                                          Pixels.data() + Row * Stride, static_cast<U32>(Stride), Last)))
       return false;
     Row += Lines;
     if (Watch && !Watch()) return false;
@@ -664,9 +666,8 @@ bool TIEWICWriter::WriteFrame(TIEBitmap* Bitmap, TIOParamsVals* Params) {
     if (Pair->Inverted) InvertBytes(Dest, Stride);
   }
   const CWMIStrCodecParam Codec = CodecParams(ChoiceOf(EncoderProperties()), Pair->Library, Width, Height);
-  FFrameDone =
-      Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride, FEncoded,
-             WatchOf(FProgress));
+  FFrameDone = Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride,
+                      FEncoded, WatchOf(FProgress));
   return FFrameDone;
 }
 

@@ -1,9 +1,9 @@
 // The strips and tiles of a TIFF page: each located through its offset and byte count, cut to
 // what the stream holds, read once (or read in place from memory) and handed to the strip
 // decoder.
-#include <limits>
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/ieioprogress.h"
@@ -72,7 +72,8 @@ TTiffPiece ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
   // counted in rows, or in pieces where JPEG pieces are decoded whole.
   TIEIOProgress& Progress = Job.Progress;
   const Double Factor = Job.Vars.Compression == TiffCompressionJpeg ? Progress.Factor2 : Progress.Factor;
-  IEReadReporting(Job.Dir.Stream, Data, Span.Length, Progress, static_cast<Integer>(Progress.Counter * Factor));
+  IEReadReporting(Job.Dir.Stream, Data, Span.Length, Progress,
+                  static_cast<Integer>(Progress.Counter * Factor));
   return Data;
 }
 
@@ -244,7 +245,8 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
   // Each tile across the page counts its rows: the page's rows are counted once per tile column.
   const auto Across = static_cast<Integer>(PiecesFor(Vars.Width, Vars.TileWidth));
   StartProgress(Job,
-                WantedTile < 0 ? static_cast<Integer>(std::min<Int64>(Int64{Vars.Height} * Across, std::numeric_limits<Integer>::max()))
+                WantedTile < 0 ? static_cast<Integer>(std::min<Int64>(Int64{Vars.Height} * Across,
+                                                                      std::numeric_limits<Integer>::max()))
                                : std::min(Vars.Height, Vars.TileLength),
                 static_cast<Integer>(Vars.TileOffsets.size()));
   // Tiles at the right and bottom edges reach past the page: the strip decoder keeps only the

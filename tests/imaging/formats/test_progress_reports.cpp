@@ -127,9 +127,10 @@ void MakeWmf(TIEBitmap& Picture, const std::string& Out) {
 }
 // A headerless sensor dump: a Bayer field of ramps.
 void MakeSensorDump(TIEBitmap& Picture, const std::string& Out) {
-  WriteBytes(Out, CameraRawTest::MakeNucoreRaw(Picture.GetWidth(), Picture.GetHeight(), [](Integer R, Integer C) {
-                       return static_cast<Word>((R * 3 + C * 5 + (R & 1) * 200 + (C & 1) * 90) & 0x3FF);
-                     }));
+  WriteBytes(Out,
+             CameraRawTest::MakeNucoreRaw(Picture.GetWidth(), Picture.GetHeight(), [](Integer R, Integer C) {
+               return static_cast<Word>((R * 3 + C * 5 + (R & 1) * 200 + (C & 1) * 90) & 0x3FF);
+             }));
 }
 
 const TProgressRow Rows[] = {
@@ -154,9 +155,11 @@ const TProgressRow Rows[] = {
     {"Psd", ".psd", 3000, 2000, "convert {ppm} {out}"},
     {"Jp2", ".jp2", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
     {"J2k", ".j2k", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
-    {"Hdp", ".wdp", 2000, 1500, "convert {ppm} -compress none {tif} && JxrEncApp -i {tif} -o {out} -q 1 >/dev/null",
-     nullptr, true, true},
-    {"DicomPlain", ".dcm", 3000, 2000, "convert {ppm} BMP3:{bmp} && img2dcm -i BMP {bmp} {out}", nullptr, false},
+    {"Hdp", ".wdp", 2000, 1500,
+     "convert {ppm} -compress none {tif} && JxrEncApp -i {tif} -o {out} -q 1 >/dev/null", nullptr, true,
+     true},
+    {"DicomPlain", ".dcm", 3000, 2000, "convert {ppm} BMP3:{bmp} && img2dcm -i BMP {bmp} {out}", nullptr,
+     false},
     {"DicomRunLength", ".dcm", 3000, 2000,
      "convert {ppm} BMP3:{bmp} && img2dcm -i BMP {bmp} {tmp} && dcmcrle {tmp} {out}", nullptr, false},
     {"Emf", ".emf", 1500, 1500, nullptr, MakeEmf, false},
@@ -172,7 +175,8 @@ bool Loads(const TProgressRow& Row) {
 }
 
 std::string Filled(std::string Command, const std::string& Placeholder, const std::string& Value) {
-  for (size_t At; (At = Command.find(Placeholder)) != std::string::npos;) Command.replace(At, Placeholder.size(), Value);
+  for (size_t At; (At = Command.find(Placeholder)) != std::string::npos;)
+    Command.replace(At, Placeholder.size(), Value);
   return Command;
 }
 
@@ -216,8 +220,8 @@ struct TRun {
   std::vector<Integer> Percents;
 };
 
-TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work, TClock Clock = ThreadSeconds,
-             double StopAfter = -1) {
+TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work,
+             TClock Clock = ThreadSeconds, double StopAfter = -1) {
   TReports Reports;
   Reports.IO = &IO;
   Reports.StopPast = StopPast;
@@ -276,8 +280,9 @@ void ExpectReportsThroughout(const TRun& Run, const char* What) {
   // The filter's reports go up to its 100; a component that reads frames adds its own share after.
   const auto Whole = std::find(Run.Percents.begin(), Run.Percents.end(), 100);
   EXPECT_TRUE(std::is_sorted(Run.Percents.begin(), Whole)) << Shown(Run.Percents);
-  EXPECT_TRUE(std::all_of(Run.Percents.begin(), Run.Percents.end(), [](Integer P) { return P >= 0 && P <= 100; }))
-      << Shown(Run.Percents);
+  EXPECT_TRUE(std::all_of(Run.Percents.begin(), Run.Percents.end(), [](Integer P) {
+    return P >= 0 && P <= 100;
+  })) << Shown(Run.Percents);
 }
 
 void ExpectStoppedSoon(const TRun& Stopped, const TRun& Whole, const char* What) {
@@ -309,14 +314,16 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
     IO.SetAttachedIEBitmap(&Picture);
     const TRun Saved = Steadier(IO, [&] { IO.SaveToFile(Utf8ToUtf16(File)); });
     ExpectReportsThroughout(Saved, "save");
-    std::printf("%-16s save %.3f s, longest %.0f %%\n", Row.Name, Saved.Whole, 100 * Saved.LongestGap / Saved.Whole);
+    std::printf("%-16s save %.3f s, longest %.0f %%\n", Row.Name, Saved.Whole,
+                100 * Saved.LongestGap / Saved.Whole);
     ASSERT_TRUE(std::filesystem::exists(File));
 
     // A stopped save leaves the file it was to replace, and nothing beside it.
     const std::string Old = Folder.Path(std::string("old") + Row.Extension);
     WriteBytes(Old, {'o', 'l', 'd'});
     const std::set<std::string> Before = Folder.Names();
-    const TRun Stopped = Measure(IO, 10, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, ThreadSeconds, Saved.Whole / 10);
+    const TRun Stopped = Measure(
+        IO, 10, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, ThreadSeconds, Saved.Whole / 10);
     ExpectStoppedSoon(Stopped, Saved, "stopped save");
     std::printf("%-16s save stopped after %.0f %%\n", Row.Name, 100 * Stopped.AfterStop / Saved.Longest);
     EXPECT_EQ(ReadFileBytes(Old), (std::vector<Byte>{'o', 'l', 'd'}));
@@ -325,7 +332,8 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   if (!Loads(Row)) return;
 
   if (Row.Command) {
-    for (const char* Tool : {"convert", "tiffcp", "opj_compress", "JxrEncApp", "img2dcm", "dcmcrle", "cjpeg", "ppmtopgm"})
+    for (const char* Tool :
+         {"convert", "tiffcp", "opj_compress", "JxrEncApp", "img2dcm", "dcmcrle", "cjpeg", "ppmtopgm"})
       if (std::string(Row.Command).find(Tool) != std::string::npos && !ToolPresent(Tool))
         GTEST_SKIP() << Tool << " is not installed";
     const std::string Ppm = Folder.Path("source.ppm");
@@ -347,10 +355,12 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   TZezudIdIO IO(nullptr);
   IO.SetAttachedIEBitmap(&Read);
   const TClock Clock = Row.DecodesInChild ? WallSeconds : ThreadSeconds;
-  const TRun Loaded = Steadier(IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
+  const TRun Loaded = Steadier(
+      IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
   ExpectReportsThroughout(Loaded, "load");
   EXPECT_GT(Read.GetWidth(), 0);
-  const TRun Stopped = Measure(IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock, Loaded.Whole / 10);
+  const TRun Stopped = Measure(
+      IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock, Loaded.Whole / 10);
   ExpectStoppedSoon(Stopped, Loaded, "stopped load");
   std::printf("%-16s load %.3f s, longest %.0f %%, after stop %.0f %%\n", Row.Name, Loaded.Whole,
               100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Longest);
