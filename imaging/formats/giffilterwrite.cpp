@@ -128,8 +128,13 @@ class TGifWriter {
       }
       return;
     }
-    FQuantizer =
-        std::make_unique<TIEQuantizer>(FPixels, std::span<TIERGBTriple>(FPalette.data(), FColors), FColors);
+    // Learning the palette comes before the first row: the listener hears of it at 0 percent.
+    FQuantizer = std::make_unique<TIEQuantizer>(FPixels, std::span<TIERGBTriple>(FPalette.data(), FColors),
+                                                FColors, [this] {
+                                                  Report(FProgress, 0);
+                                                  return !IEIsAborting(FProgress);
+                                                });
+    if (IEIsAborting(FProgress)) return;
     for (Integer Y = 0; Y < FHeight; ++Y) {
       const auto* Row = static_cast<const TIERGBTriple*>(FPixels->GetScanline(Y));
       Byte* Out = RowOut(Y);

@@ -120,6 +120,7 @@ std::vector<Byte> ReadNativeFrame(TDICOMContext& C, Integer Frame) {
   const Int64 Lead = Begin % 2;
   C.Stream->Seek(-Lead, soCurrent);
   std::vector<Byte> Words = DicomReadBlock(C, (Lead + FrameBytes + 1) / 2 * 2, "frame");
+  if (IEIsAborting(C.Progress)) return Words;
   for (size_t I = 0; I + 1 < Words.size(); I += 2) std::swap(Words[I], Words[I + 1]);
   Words.erase(Words.begin(), Words.begin() + Lead);
   Words.resize(static_cast<size_t>(FrameBytes));
@@ -235,6 +236,7 @@ bool HasPalette(const TDICOMContext& C) {
 
 void ReadNative(TDICOMContext& C, Integer Frame) {
   const std::vector<Byte> Data = ReadNativeFrame(C, Frame);
+  if (IEIsAborting(C.Progress)) return;
   // A palette picture without its three tables cannot be coloured.
   const bool PaletteOk = !DicomIsPaletteColor(C) || HasPalette(C);
   if (C.SamplesPerPixel == 1 && IsPacked12(C))
@@ -388,13 +390,10 @@ std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* Wha
   if (Length <= 0) DicomRefuse(C, Format("The DICOM picture's %s is empty.", {What}));
   const Int64 Left = std::max<Int64>(C.StreamSize - C.Stream->GetPosition(), 0);
   const Int64 Wanted = std::min(Length, Left);
-  // Read a piece at a time, the listener hearing of it; a read it stopped leaves the rest zero,
-  // and the rows that follow end at their first report.
+  // Read a piece at a time, the listener hearing of it; a read it stopped gives what it read,
+  // which every caller leaves unused once it sees the stop.
   std::vector<Byte> Data;
-  if (!IEReadReporting(C.Stream, Data, Wanted, C.Progress, 0)) {
-    Data.resize(static_cast<size_t>(Wanted));
-    return Data;
-  }
+  if (!IEReadReporting(C.Stream, Data, Wanted, C.Progress, 0)) return Data;
   const auto Got = static_cast<Int64>(Data.size());
   if (Got < Length)
     DicomRefuse(C, Format("The DICOM picture's %s of %s ends after %s.",
