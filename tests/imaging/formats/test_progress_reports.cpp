@@ -290,7 +290,8 @@ void ExpectStoppedSoon(const TRun& Stopped, const TRun& Whole, const char* What)
   ASSERT_TRUE(Stopped.Stopped) << Shown(Stopped.Percents);
   EXPECT_TRUE(Stopped.Aborting);
   EXPECT_LE(Stopped.AfterStop, MostShare * Whole.Longest)
-      << Stopped.AfterStop << " s after the stop, of " << Whole.Longest << " s in all";
+      << Stopped.AfterStop << " s after the stop, of " << Whole.Longest << " s in all; reports "
+      << Shown(Stopped.Percents);
 }
 
 class ProgressReports : public testing::TestWithParam<TProgressRow> {
