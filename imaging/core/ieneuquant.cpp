@@ -82,7 +82,7 @@ void MoveNeighbours(TNeuQuantState& S, Integer Rad, Integer I, Integer B, Intege
   }
 }
 
-void Learn(TNeuQuantState& S) {
+void Learn(TNeuQuantState& S, const std::function<bool()>& Watch) {
   S.AlphaDec = 30 + (S.SampleFac - 1) / 3;
   const Int64 SamplePixels = S.LengthCount / (3 * S.SampleFac);
   const Int64 Delta = std::max<Int64>(SamplePixels / 100, 1);
@@ -118,6 +118,7 @@ void Learn(TNeuQuantState& S) {
     P += Step;
     if (P >= Pixels) P -= Pixels;
     if (I % Delta == 0) {
+      if (Watch && !Watch()) return;
       Alpha -= Alpha / S.AlphaDec;
       Radius -= Radius / RadiusDec;
       Rad = RadiusFromBiased(Radius);
@@ -166,7 +167,8 @@ Integer NeuQuantSamplingFactor(Int64 PixelCount, Integer Quality) {
 }
 
 std::unique_ptr<TNeuQuantState> NeuQuantBuild(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette,
-                                              Integer ColorCount, Integer Quality) {
+                                              Integer ColorCount, Integer Quality,
+                                              const std::function<bool()>& Watch) {
   auto S = std::make_unique<TNeuQuantState>();
   const Integer N = std::clamp(ColorCount, 1, 256);
   S->NetSize = N;
@@ -186,7 +188,7 @@ std::unique_ptr<TNeuQuantState> NeuQuantBuild(TIEBitmap* Bitmap, std::span<TIERG
     const Integer V = (I << (NetBiasShift + 8)) / N;
     S->Network[I] = {V, V, V, I};
   }
-  if (S->LengthCount > 0) Learn(*S);
+  if (S->LengthCount > 0) Learn(*S, Watch);
   Unbias(*S);
   const Integer Entries = std::min<Integer>(N, static_cast<Integer>(Palette.size()));
   for (Integer I = 0; I < Entries; ++I) {

@@ -2,6 +2,7 @@
 // NeuQuant: a self-organising network of N neurons learns a palette from a sample of the
 // picture's pixels; a green-sorted index then answers the nearest entry for any colour.
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -32,9 +33,11 @@ struct TNeuQuantState {
 // a quality of 0 to 100 gives 30 down to 1.
 Integer NeuQuantSamplingFactor(Int64 PixelCount, Integer Quality);
 // Learns ColorCount entries from the ie24RGB Bitmap and writes them into Palette (at most its
-// length). Quality -1 chooses the sampling from the picture's size.
+// length). Quality -1 chooses the sampling from the picture's size. Watch, when given, hears of
+// each hundredth of the learning; an answer of false ends it there (the caller stops its work).
 std::unique_ptr<TNeuQuantState> NeuQuantBuild(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette,
-                                              Integer ColorCount, Integer Quality);
+                                              Integer ColorCount, Integer Quality,
+                                              const std::function<bool()>& Watch = nullptr);
 // Color packed blue | green << 8 | red << 16; the palette index, -1 for an empty network.
 Integer NeuQuantColorIndex(const TNeuQuantState& State, Integer Color);
 void NeuQuantFree(std::unique_ptr<TNeuQuantState>& State);

@@ -166,6 +166,16 @@ std::unique_ptr<TIEPDFStreamObject> TIEPDFStreamObject::CreateCopy(const void* D
   return Stream;
 }
 
+std::unique_ptr<TIEPDFStreamObject> TIEPDFStreamObject::CreateOwning(std::unique_ptr<Byte[]> Data,
+                                                                     Integer Length) {
+  auto Stream = std::make_unique<TIEPDFStreamObject>();
+  if (Length > 0 && Data) {
+    Stream->FData = std::move(Data);
+    Stream->FDataLength = Length;
+  }
+  return Stream;
+}
+
 void TIEPDFStreamObject::Write(TStream* Stream) {
   RecordOffset(Stream);
   FDictionary->SetItem("Length", std::make_unique<TIEPDFNumericObject>(FDataLength));

@@ -135,6 +135,8 @@ class TIEPDFStreamObject : public TIEPDFObject {
   TIEPDFStreamObject();
   // A copy of Length bytes of Data.
   static std::unique_ptr<TIEPDFStreamObject> CreateCopy(const void* Data, Integer Length);
+  // Takes over Data of Length bytes: a picture's rows are not copied once more.
+  static std::unique_ptr<TIEPDFStreamObject> CreateOwning(std::unique_ptr<Byte[]> Data, Integer Length);
   // Sets Length to the data's length first.
   void Write(TStream* Stream) override;
   TIEPDFDictionaryObject* GetDictionary() const { return FDictionary.get(); }

@@ -78,7 +78,8 @@ bool TIEQuantizer::IEFindExactColors() {
   return true;
 }
 
-TIEQuantizer::TIEQuantizer(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette, Integer ColorCount)
+TIEQuantizer::TIEQuantizer(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette, Integer ColorCount,
+                           const std::function<bool()>& Watch)
     : FColorCount(ColorCount), FBitmap(Bitmap) {
   FGrayScale = Bitmap->IsGrayScale();
   const TIEPixelFormat Format = Bitmap->GetPixelFormat();
@@ -97,7 +98,7 @@ TIEQuantizer::TIEQuantizer(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette, I
       FStdQuantizer = StdQuantizerCreate(Bitmap, Palette.first(Entries), ColorCount);
     } else {
       FMethod = MethodNeuQuant;
-      FNeuQuant = NeuQuantBuild(Bitmap, Palette.first(Entries), ColorCount, IENeuQuantQuality);
+      FNeuQuant = NeuQuantBuild(Bitmap, Palette.first(Entries), ColorCount, IENeuQuantQuality, Watch);
     }
     return;
   }

@@ -3,6 +3,7 @@
 // colour to its palette index. It takes the picture's own palette, a grey ramp, the exact
 // colours when there are few enough, or a learned palette (NeuQuant, or the variance quantizer
 // for fewer than 128 colours).
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,8 +24,10 @@ extern Integer IENeuQuantQuality;  // also called NeuQuantQualitySetting
 class TIEQuantizer : public TObject {
  public:
   // Writes up to ColorCount entries into Palette (never past its end). The bitmap must live as
-  // long as the quantizer; it is not owned.
-  TIEQuantizer(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette, Integer ColorCount);
+  // long as the quantizer; it is not owned. Watch, when given, hears of a long palette learning
+  // as it goes and ends it by answering false.
+  TIEQuantizer(TIEBitmap* Bitmap, std::span<TIERGBTriple> Palette, Integer ColorCount,
+               const std::function<bool()>& Watch = nullptr);
   ~TIEQuantizer() override;
 
   // -1 for a colour missing from the exact colours; the palette length for one missing from an

@@ -91,6 +91,9 @@ struct TGifFrame {
   bool Interlaced() const { return (Flags & 0x40) != 0; }
 };
 
+// A frame's reports: 30 once its data is found, 70 once decoded, 100 at the end.
+constexpr Integer ReadPercent = 30, DecodedPercent = 70;
+
 void Report(TIEIOProgress& Progress, Integer Percent) {
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
 }
@@ -220,7 +223,7 @@ class TGifReader {
   }
 
   void ReadWantedFrame(const TGifFrame& Frame) {
-    Report(FProgress, 30);
+    Report(FProgress, ReadPercent);
     if (IEIsAborting(FProgress)) return;
     const TGifColorTable& Table = FrameTable();
     StoreFrameParams(Frame, Table);
@@ -249,14 +252,26 @@ class TGifReader {
     std::memset(Indices.get(), 0, static_cast<size_t>(Pixels));
     const TGifLzwDecompressProc Decompress =
         FParams.GifLzwDecompressProc ? FParams.GifLzwDecompressProc : IEGifLzwDecompressProc;
-    if (!Decompress || !Decompress(Data.data(), static_cast<Integer>(Data.size()), MinCodeSize, Indices.get(),
-                                   static_cast<Integer>(Pixels))) {
+    if (!Decompress || !Decode(Decompress, Data, MinCodeSize, Indices.get(), static_cast<Integer>(Pixels))) {
       IESetAborting(FProgress);
       return;
     }
-    Report(FProgress, 70);
+    Report(FProgress, DecodedPercent);
     if (IEIsAborting(FProgress)) return;
     BuildBitmap(Frame, Table, Indices.get());
+  }
+
+  // The library's own decoder tells how far it is, and the listener hears of it between 30 and
+  // 70 percent and may stop it; a decoder the caller installed decodes in one go.
+  bool Decode(TGifLzwDecompressProc Decompress, const std::vector<Byte>& Data, Integer MinCodeSize,
+              Byte* Indices, Integer Pixels) {
+    const auto Length = static_cast<Integer>(Data.size());
+    if (Decompress != GifLzwDecompress) return Decompress(Data.data(), Length, MinCodeSize, Indices, Pixels);
+    return GifLzwDecompressWatched(Data.data(), Length, MinCodeSize, Indices, Pixels, [&](Integer Decoded) {
+      Report(FProgress,
+             static_cast<Integer>(ReadPercent + Int64{Decoded} * (DecodedPercent - ReadPercent) / Pixels));
+      return !IEIsAborting(FProgress);
+    });
   }
 
   TIEPixelFormat FrameFormat(const TGifColorTable& Table) const {
@@ -288,7 +303,14 @@ class TGifReader {
         }
       }
     }
+    Integer Reported = DecodedPercent;
     for (Integer Row = 0; Row < Frame.Height; ++Row) {
+      // The rows share the rest of the work up to the end's 100.
+      const auto Percent =
+          static_cast<Integer>(DecodedPercent + Int64{Row} * (100 - DecodedPercent) / Frame.Height);
+      if (Percent != Reported) Report(FProgress, Percent);
+      Reported = Percent;
+      if (IEIsAborting(FProgress)) return;
       const Integer Y = Frame.Interlaced() ? GifInterlacedRow(Row, Frame.Height) : Row;
       const Byte* Source = Indices + static_cast<Int64>(Row) * Frame.Width;
       CopyRow(Source, Frame.Width, Format, Table, static_cast<Byte*>(FBitmap->GetScanline(Y)));

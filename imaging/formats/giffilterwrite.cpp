@@ -34,6 +34,8 @@ Integer PackedRGB(const TIERGBTriple& C) {
   return (C.rgbtRed << 16) | (C.rgbtGreen << 8) | C.rgbtBlue;
 }
 
+constexpr Integer IndexingPercent = 30;
+
 class TGifWriter {
  public:
   TGifWriter(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress)
@@ -49,7 +51,7 @@ class TGifWriter {
     }
     ChoosePixels();
     BuildIndices();
-    Report(FProgress, 30);
+    Report(FProgress, IndexingPercent);
     if (IEIsAborting(FProgress)) return;
     std::vector<Byte> Head;
     PutHeader(Head);
@@ -111,6 +113,7 @@ class TGifWriter {
         const Byte* Row = static_cast<const Byte*>(FPixels->GetScanline(Y));
         Byte* Out = RowOut(Y);
         for (Integer X = 0; X < FWidth; ++X) Out[X] = (Row[X >> 3] >> (7 - (X & 7))) & 1;
+        if (!RowIndexed(Y)) return;
       }
       return;
     }
@@ -121,17 +124,33 @@ class TGifWriter {
         Byte* Out = RowOut(Y);
         for (Integer X = 0; X < FWidth; ++X) Out[X] = std::min<Byte>(Row[X], static_cast<Byte>(FColors - 1));
         MarkTransparent(Y, Out);
+        if (!RowIndexed(Y)) return;
       }
       return;
     }
-    FQuantizer =
-        std::make_unique<TIEQuantizer>(FPixels, std::span<TIERGBTriple>(FPalette.data(), FColors), FColors);
+    // Learning the palette comes before the first row: the listener hears of it at 0 percent.
+    FQuantizer = std::make_unique<TIEQuantizer>(FPixels, std::span<TIERGBTriple>(FPalette.data(), FColors),
+                                                FColors, [this] {
+                                                  Report(FProgress, 0);
+                                                  return !IEIsAborting(FProgress);
+                                                });
+    if (IEIsAborting(FProgress)) return;
     for (Integer Y = 0; Y < FHeight; ++Y) {
       const auto* Row = static_cast<const TIERGBTriple*>(FPixels->GetScanline(Y));
       Byte* Out = RowOut(Y);
       for (Integer X = 0; X < FWidth; ++X) Out[X] = static_cast<Byte>(ColorIndex(Row[X]));
       MarkTransparent(Y, Out);
+      if (!RowIndexed(Y)) return;
     }
+  }
+
+  // Indexing the colours is most of a save: its rows share the first 30 percent. False once the
+  // listener stopped the save.
+  bool RowIndexed(Integer Y) {
+    const auto Percent = static_cast<Integer>(Int64{Y} * IndexingPercent / FHeight);
+    if (Percent != FIndexingReported) Report(FProgress, Percent);
+    FIndexingReported = Percent;
+    return !IEIsAborting(FProgress);
   }
 
   // Where picture row Y goes in the coded order.
@@ -222,6 +241,7 @@ class TGifWriter {
   TIEBitmap* FBitmap;
   TIOParamsVals& FParams;
   TIEIOProgress& FProgress;
+  Integer FIndexingReported = 0;  // the start's 0 is said before the writer begins
   TIEBitmap* FPixels = nullptr;
   TIEBitmap* FAlpha = nullptr;
   std::unique_ptr<TIEBitmap> FWork;

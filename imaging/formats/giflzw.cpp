@@ -41,12 +41,13 @@ class TCodeReader {
 
 class TGifLzwDecoder {
  public:
-  TGifLzwDecoder(Integer MinCodeSize, Byte* Dest, Integer DestLength)
+  TGifLzwDecoder(Integer MinCodeSize, Byte* Dest, Integer DestLength, const TGifLzwWatch& Watch)
       : FMinCodeSize(MinCodeSize),
         FClear(1 << MinCodeSize),
         FEnd(FClear + 1),
         FDest(Dest),
-        FDestLength(DestLength) {
+        FDestLength(DestLength),
+        FWatch(Watch) {
     for (Integer I = 0; I < FClear; ++I) {
       FPrefix[I] = -1;
       FSuffix[I] = static_cast<Byte>(I);
@@ -80,6 +81,10 @@ class TGifLzwDecoder {
       if (FNext < TableSize) Add(Previous, First);
       Emit(Code);
       Previous = Code;
+      if (FOut >= FWatchAt) {
+        FWatchAt = FOut + GifLzwWatchIndices;
+        if (!FWatch(FOut)) return true;
+      }
     }
     return true;
   }
@@ -113,6 +118,8 @@ class TGifLzwDecoder {
   Byte* FDest;
   Integer FDestLength;
   Integer FOut = 0;
+  const TGifLzwWatch& FWatch;
+  Integer FWatchAt = GifLzwWatchIndices;
   std::array<SmallInt, TableSize> FPrefix{};
   std::array<Byte, TableSize> FSuffix{};
   std::array<Byte, TableSize> FFirst{};
@@ -225,14 +232,20 @@ class TGifLzwEncoder {
 
 }  // namespace
 
-bool GifLzwDecompress(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
-                      Integer DestLength) {
+bool GifLzwDecompressWatched(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
+                             Integer DestLength, const TGifLzwWatch& Watch) {
   if (!GifLzwMinCodeSizeValid(MinCodeSize)) return false;
   if (!Data || DataLength <= 0 || !Dest || DestLength <= 0) return true;
   TCodeReader Reader(Data, DataLength);
   // The tables are 16 KB: kept off the stack of worker threads.
-  const auto Decoder = std::make_unique<TGifLzwDecoder>(MinCodeSize, Dest, DestLength);
+  const auto Decoder = std::make_unique<TGifLzwDecoder>(MinCodeSize, Dest, DestLength, Watch);
   return Decoder->Decode(Reader);
+}
+
+bool GifLzwDecompress(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
+                      Integer DestLength) {
+  return GifLzwDecompressWatched(Data, DataLength, MinCodeSize, Dest, DestLength,
+                                 [](Integer) { return true; });
 }
 
 void GifLzwCompress(TStream* Stream, Integer MinCodeSize, const Byte* Indices, Integer Count) {

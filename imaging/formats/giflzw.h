@@ -4,6 +4,8 @@
 // IEGifLzwDecompressProc / IEGifLzwCompressProc and the parameters' copies of them;
 // IEFormatsInstall hands them to the I/O start-up. Both keep all their state in the call, so
 // calls on different data may run on different threads at once.
+#include <functional>
+
 #include "platform/system/Types.h"
 
 class TStream;
@@ -17,6 +19,12 @@ class TStream;
 // No read goes past Data + DataLength, no write past Dest + DestLength.
 bool GifLzwDecompress(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
                       Integer DestLength);
+// The same, telling Watch how many indices are decoded every GifLzwWatchIndices of them; the
+// decoding stops, as data that ended, once Watch answers false.
+using TGifLzwWatch = std::function<bool(Integer Decoded)>;
+constexpr Integer GifLzwWatchIndices = 1 << 16;
+bool GifLzwDecompressWatched(const Byte* Data, Integer DataLength, Integer MinCodeSize, Byte* Dest,
+                             Integer DestLength, const TGifLzwWatch& Watch);
 // The minimum code sizes the decoder takes.
 constexpr bool GifLzwMinCodeSizeValid(Integer MinCodeSize) {
   return MinCodeSize >= 2 && MinCodeSize <= 9;

@@ -298,20 +298,37 @@ bool ClaimsMoreThanDataHolds(const TBmpLayout& L, Int64 DataBytes) {
   return IEClaimExceedsData(L.Height, L.Width, DataBytes, MaxPixelsPerDataByte);
 }
 
+// Clears the picture's rows: a large picture's memory is first touched here, a long step, and
+// the listener hears of it at 0 percent a band of rows at a time.
+void ClearRowsReporting(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
+  const auto RowLen = static_cast<size_t>(Bitmap->GetRowLen());
+  const Integer BandRows =
+      std::max<Integer>(1, static_cast<Integer>(IEPieceBytes / std::max<size_t>(RowLen, 1)));
+  for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
+    std::memset(Bitmap->GetScanline(Y), 0, RowLen);
+    if ((Y + 1) % BandRows == 0 && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
+  }
+}
+
 // The RLE block, never more than the stream holds.
 void DecodeRleBlock(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, Int64 DataSize,
                     const TRowDecoder& Rows, TIEIOProgress& Progress) {
   const Int64 Remaining = Stream->GetSize() - Stream->GetPosition();
-  std::vector<Byte> Block(
-      static_cast<size_t>(std::clamp<Int64>(std::min(DataSize, Remaining), 0, 0x7FFFFFFF)));
-  const Integer Size = ReadUpTo(Stream, Block.data(), static_cast<Int64>(Block.size()));
+  // Pixels the codes skip or never reach are 0, not whatever the allocation held; a read stopped
+  // leaves them so too.
+  ClearRowsReporting(Bitmap, Progress);
+  std::vector<Byte> Block;
+  try {
+    if (!IEReadReporting(Stream, Block, std::clamp<Int64>(std::min(DataSize, Remaining), 0, 0x7FFFFFFF),
+                         Progress, 0))
+      return;
+  } catch (const EStreamError&) {
+  }
   const Integer Origin = L.TopDown ? L.Height - 1 : 0;
   const bool Rle4 = L.Compression == 2;
   const auto Decoder = Rows.Native ? (Rle4 ? BmpDecodeRle4ToIndices : BmpDecodeRle8ToIndices)
                                    : (Rle4 ? BmpDecodeRle4ToRGB : BmpDecodeRle8ToRGB);
-  // Pixels the codes skip or never reach are 0, not whatever the allocation held.
-  Bitmap->Fill(0);
-  Decoder(Bitmap, Block.data(), Size, Rows.Palette.data(), Progress, Origin);
+  Decoder(Bitmap, Block.data(), static_cast<Integer>(Block.size()), Rows.Palette.data(), Progress, Origin);
 }
 
 void DecodeRows(TStream* Stream, TIEBitmap* Bitmap, const TBmpLayout& L, TRowDecoder& Rows,

@@ -193,8 +193,15 @@ inline bool RawInsideMargins(const TCameraRawContext& Context, Integer Row, Inte
 // (round(Row x factor) percent) while a progress procedure is assigned.
 void RawProgressStart(TCameraRawContext& Context, Integer Rows);
 void RawProgressRow(TCameraRawContext& Context, Integer Row);
-// A percent report of the reader's later stages.
+// The percent each stage ends at: the loaders' half, colours scaled, interpolated, converted to
+// RGB, written to the picture.
+constexpr Integer RawLoadedPercent = 50, RawScaledPercent = 70, RawInterpolatedPercent = 78,
+                  RawConvertedPercent = 85, RawWrittenPercent = 90;
+// A percent report of the reader's later stages; a stop set by the listener ends the decoding
+// there (Abort).
 void RawProgressReport(TCameraRawContext& Context, Integer Percent);
+// Row Row of Rows of a stage that runs from From to To percent: reported when the percent moves.
+void RawProgressStage(TCameraRawContext& Context, Integer From, Integer To, Integer Row, Integer Rows);
 
 // ---- Container parsers and tests (parse) ----
 void RawParseTiff(TCameraRawContext& Context, Integer Base);

@@ -154,15 +154,20 @@ void RawScaleColors(TCameraRawContext& Context) {
     Context.PreMul[0] *= Context.RedScale;
     Context.PreMul[2] *= Context.BlueScale;
   }
-  const Integer Cells = Context.ImageHeight * Context.ImageWidth;
   const Integer Colors = std::min<Integer>(Context.Colors, 4);
-  for (Integer Cell = 0; Cell < Cells; ++Cell)
-    for (Integer C = 0; C < Colors; ++C) {
-      Word& Value = Context.Image[Cell][C];
-      if (Value == 0) continue;
-      const double Scaled = std::nearbyint((Value - Context.Black) * static_cast<double>(Context.PreMul[C]));
-      Value = static_cast<Word>(std::clamp<double>(Scaled, 0, std::clamp(Context.Maximum, 0, 0xFFFF)));
-    }
+  const Integer Width = Context.ImageWidth;
+  for (Integer Row = 0; Row < Context.ImageHeight; ++Row) {
+    RawProgressStage(Context, RawLoadedPercent, RawScaledPercent, Row, Context.ImageHeight);
+    Word(*Cells)[4] = Context.Image + static_cast<std::size_t>(Row) * Width;
+    for (Integer Cell = 0; Cell < Width; ++Cell)
+      for (Integer C = 0; C < Colors; ++C) {
+        Word& Value = Cells[Cell][C];
+        if (Value == 0) continue;
+        const double Scaled =
+            std::nearbyint((Value - Context.Black) * static_cast<double>(Context.PreMul[C]));
+        Value = static_cast<Word>(std::clamp<double>(Scaled, 0, std::clamp(Context.Maximum, 0, 0xFFFF)));
+      }
+  }
 }
 
 void RawConvertToRgb(TCameraRawContext& Context) {
@@ -171,6 +176,7 @@ void RawConvertToRgb(TCameraRawContext& Context) {
   const double Maximum = std::clamp(Context.Maximum, 0, 0xFFFF);
   const Integer Colors = std::min<Integer>(Context.Colors, 4);
   for (Integer Row = Context.Trim; Row < Context.ImageHeight - Context.Trim; ++Row) {
+    RawProgressStage(Context, RawInterpolatedPercent, RawConvertedPercent, Row, Context.ImageHeight);
     Word(*Cell)[4] = Context.Image + static_cast<std::size_t>(Row) * Context.ImageWidth;
     for (Integer Col = Context.Trim; Col < Context.ImageWidth - Context.Trim; ++Col) {
       Word* Pixel = Cell[Col];

@@ -120,7 +120,7 @@ bool DecodePicture(TCameraRawContext& C, TIEBitmap* Bitmap, const TRawOptions& O
     RawFoveonInterpolate(C);
   else
     RawScaleColors(C);
-  RawProgressReport(C, 70);
+  RawProgressReport(C, RawScaledPercent);
   if (C.Shrink) C.Filters = 0;
   C.Trim = 0;
   if (C.Filters != 0 && !C.DocumentMode) {
@@ -128,12 +128,12 @@ bool DecodePicture(TCameraRawContext& C, TIEBitmap* Bitmap, const TRawOptions& O
     RawInterpolate(C);
   }
   RawConvertToRgb(C);
-  RawProgressReport(C, 85);
+  RawProgressReport(C, RawConvertedPercent);
   IOParams.SetImageCount(1);
   RawWritePicture(C, Bitmap, Options.Deep, ScaleTable.data());
   C.Image = nullptr;
   Image.reset();
-  RawProgressReport(C, 90);
+  RawProgressReport(C, RawWrittenPercent);
   if (C.FujiLayout) {
     if (Options.Deep)
       RawFujiRotate48(Bitmap);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imaging/formats/iecameraraw.h"
+#include "imaging/io/ieioprogress.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 
@@ -112,6 +113,16 @@ void RawProgressRow(TCameraRawContext& Context, Integer Row) {
   RawProgressReport(Context, static_cast<Integer>(std::nearbyint(Row * Context.Progress.Factor)));
 }
 
+void RawProgressStage(TCameraRawContext& Context, Integer From, Integer To, Integer Row, Integer Rows) {
+  const auto At = [&](Integer R) {
+    return From + static_cast<Integer>(Int64{R} * (To - From) / std::max(Rows, 1));
+  };
+  if (Row == 0 || At(Row) != At(Row - 1)) RawProgressReport(Context, At(Row));
+}
+
+// A stop ends the decoding at the report that heard of it, in whichever stage: the entry turns it
+// into the abort flag like any other end.
 void RawProgressReport(TCameraRawContext& Context, Integer Percent) {
   if (Context.Progress.OnProgress) Context.Progress.OnProgress(Context.Progress.Sender, Percent);
+  if (Context.Progress.Aborting && IEIsAborting(Context.Progress)) Abort();
 }

@@ -72,7 +72,8 @@ void BilinearPass(TCameraRawContext& Context) {
   for (Integer Row = 0; Row < 8; ++Row)
     for (Integer Col = 1; Col < 3; ++Col) Codes[Row][Col & 1] = BilinearCode(Context, Row, Col);
   const Integer Width = Context.ImageWidth;
-  for (Integer Row = 1; Row < Context.ImageHeight - 1; ++Row)
+  for (Integer Row = 1; Row < Context.ImageHeight - 1; ++Row) {
+    RawProgressStage(Context, RawScaledPercent, RawInterpolatedPercent, Row, Context.ImageHeight);
     for (Integer Col = 1; Col < Width - 1; ++Col) {
       Word* Pixel = Context.Image[static_cast<std::size_t>(Row) * Width + Col];
       const Integer* Code = Codes[Row & 7][Col & 1].data();
@@ -80,6 +81,7 @@ void BilinearPass(TCameraRawContext& Context) {
       for (Integer I = 0; I < 8; ++I, Code += 3) Sum[Code[2]] += Pixel[Code[0]] << Code[1];
       for (; *Code >= 0; Code += 2) Pixel[Code[0]] = static_cast<Word>(Sum[Code[0]] / Code[1]);
     }
+  }
 }
 
 // VNG code of one phase: for each used term (offset 1, offset 2, weight, gradient numbers...,

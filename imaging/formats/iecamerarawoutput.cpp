@@ -43,6 +43,8 @@ void WriteRows(TCameraRawContext& Context, TIEBitmap* Bitmap, const Double* Scal
   std::vector<TSample> Line(static_cast<std::size_t>(OutWidth) * 3);
   Integer OutRow = 0;
   for (Integer Row = Trim; Row < Context.ImageHeight - Trim; ++Row) {
+    RawProgressStage(Context, RawConvertedPercent, RawWrittenPercent, Row - Trim,
+                     Context.ImageHeight - 2 * Trim);
     const Word(*Cell)[4] = Context.Image + static_cast<std::size_t>(Row) * Context.ImageWidth;
     TSample* Out = Line.data();
     for (Integer Col = Trim; Col < Context.ImageWidth - Trim; ++Col) {

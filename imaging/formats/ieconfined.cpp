@@ -134,7 +134,7 @@ bool Confine(const std::vector<sock_filter>& Program) {
 
 // Waits for Child to end, at most Seconds; a child still there then is killed. True when it
 // ended by itself, with Status.
-bool WaitAtMost(pid_t Child, Double Seconds, int& Status) {
+bool WaitAtMost(pid_t Child, Double Seconds, int& Status, const std::function<bool()>& Watch) {
   using TClock = std::chrono::steady_clock;
   const TClock::time_point Deadline =
       TClock::now() +
@@ -149,7 +149,8 @@ bool WaitAtMost(pid_t Child, Double Seconds, int& Status) {
     Lost = Got < 0 && errno != EINTR;  // reaped elsewhere: its number is no longer ours to kill
     const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
     if (Ended || Lost || Left <= 0) break;
-    const int Wait = static_cast<int>(std::min<decltype(Left)>(Left, Handle >= 0 ? 60000 : 5));
+    const int Most = Handle < 0 ? 5 : Watch ? IEConfinedWatchMs : 60000;
+    const int Wait = static_cast<int>(std::min<decltype(Left)>(Left, Most));
     if (Handle >= 0) {
       pollfd Poll{Handle, POLLIN, 0};
       poll(&Poll, 1, Wait);
@@ -157,6 +158,7 @@ bool WaitAtMost(pid_t Child, Double Seconds, int& Status) {
       const timespec Pause{0, Wait * 1000000L};
       nanosleep(&Pause, nullptr);
     }
+    if (Watch && !Watch()) break;
   }
   if (Handle >= 0) close(Handle);
   if (Ended || Lost) return Ended;
@@ -196,5 +198,6 @@ bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& B
     _exit(Done ? 0 : 1);
   }
   int Status = 0;
-  return WaitAtMost(Child, Bounds.WaitSeconds, Status) && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return WaitAtMost(Child, Bounds.WaitSeconds, Status, Bounds.Watch) && WIFEXITED(Status) &&
+         WEXITSTATUS(Status) == 0;
 }

@@ -28,10 +28,14 @@ class TIESharedBlock {
 
 // How long a confined child may work: processor time (whole seconds, at least one), and the
 // time the caller waits for it at most, which also ends a child that stopped without working.
+// Watch, when given, is called every WatchMs while the caller waits: the caller's listener hears of
+// the work, and an answer of false ends the child at once (a stop).
 struct TIEConfinedBounds {
   Cardinal CpuSeconds = 5;
   Double WaitSeconds = 15;
+  std::function<bool()> Watch = nullptr;
 };
+constexpr int IEConfinedWatchMs = 50;
 
 // Runs Body in a confined child and waits for it. True only when Body returned true there;
 // false when it returned false, threw, crashed, made a system call it may not, went past a

@@ -51,8 +51,9 @@ TDicomWindow DicomWindowOf(const TDICOMContext& C);
 // Grey pictures: rescale, window and stretch, then the MONOCHROME1 inversion.
 void DicomFinishGrey16(TDICOMContext& C);
 void DicomFinishGrey8(TDICOMContext& C);
-// Progress after Row of Rows rows, reported when the percent changes.
-void DicomRowProgress(TDICOMContext& C, Integer Row);
+// Progress after Row of Rows rows, reported when the percent changes; false once the listener
+// stopped the load.
+bool DicomRowProgress(TDICOMContext& C, Integer Row);
 // RLE fragment of Length bytes at the stream position.
 void DicomReadRLE(TDICOMContext& C, Int64 Length);
 // Length bytes of the frame's data (What: "RLE fragment", ...) from the stream position; data

@@ -120,6 +120,7 @@ std::vector<Byte> ReadNativeFrame(TDICOMContext& C, Integer Frame) {
   const Int64 Lead = Begin % 2;
   C.Stream->Seek(-Lead, soCurrent);
   std::vector<Byte> Words = DicomReadBlock(C, (Lead + FrameBytes + 1) / 2 * 2, "frame");
+  if (IEIsAborting(C.Progress)) return Words;
   for (size_t I = 0; I + 1 < Words.size(); I += 2) std::swap(Words[I], Words[I + 1]);
   Words.erase(Words.begin(), Words.begin() + Lead);
   Words.resize(static_cast<size_t>(FrameBytes));
@@ -136,7 +137,7 @@ void ReadPacked12(TDICOMContext& C, const Byte* Data) {
       Row[X] = Index % 2 == 0 ? static_cast<Word>((P[1] & 0x0F) * 256 + P[0])
                               : static_cast<Word>((P[1] >> 4) + P[2] * 16);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   DicomFinishGrey16(C);
 }
@@ -158,7 +159,7 @@ void ReadNative16(TDICOMContext& C, const Byte* Data) {
     } else {
       for (Integer X = 0; X < C.Columns; ++X) Row[X] = Sample(X);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   if (!Palette) DicomFinishGrey16(C);
 }
@@ -181,7 +182,7 @@ void ReadNative8(TDICOMContext& C, const Byte* Data) {
     } else {
       for (Integer X = 0; X < C.Columns; ++X) Row[X] = static_cast<Byte>(Src[X * Step] << Shift);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   if (!Palette) DicomInvertMonochrome1(C.Bitmap, C.Photometric, 1);
 }
@@ -208,7 +209,7 @@ void ReadNativeRGB(TDICOMContext& C, const Byte* Data) {
       Row[3 * X + 1] = static_cast<Byte>(Red[SampleStep] << Shift);
       Row[3 * X + 2] = static_cast<Byte>(Red[0] << Shift);
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
 }
 
@@ -225,7 +226,7 @@ void ReadNativeRGB16(TDICOMContext& C, const Byte* Data) {
         const Byte* P = Data + 2 * (Red + S * SampleStep);
         Row[3 * X + S] = Stretch(P[1] << 8 | P[0]);
       }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
 }
 
@@ -235,6 +236,7 @@ bool HasPalette(const TDICOMContext& C) {
 
 void ReadNative(TDICOMContext& C, Integer Frame) {
   const std::vector<Byte> Data = ReadNativeFrame(C, Frame);
+  if (IEIsAborting(C.Progress)) return;
   // A palette picture without its three tables cannot be coloured.
   const bool PaletteOk = !DicomIsPaletteColor(C) || HasPalette(C);
   if (C.SamplesPerPixel == 1 && IsPacked12(C))
@@ -279,6 +281,7 @@ void ReadJpeg(TDICOMContext& C, const std::vector<Byte>& Data) {
 
 void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
   std::vector<Byte> Data = ReadFragment(C, Length);
+  if (IEIsAborting(C.Progress)) return;
   TIEMemStream Memory(Data.data(), static_cast<Int64>(Data.size()));
   // As with a JPEG fragment: one that claims another picture than the header's would cost its
   // claim (a picture of one pixel decoded at 10000 x 10000) before anything tells.
@@ -345,6 +348,7 @@ void ReadLosslessJpeg(TDICOMContext& C, const std::vector<Byte>& Data, const TDi
 // goes to the decoder of its syntax.
 void ReadJpegFragment(TDICOMContext& C, Int64 Length, bool LosslessSyntax) {
   const std::vector<Byte> Data = ReadFragment(C, Length);
+  if (IEIsAborting(C.Progress)) return;
   TDicomJpegCoding Coding;
   if (!DicomJpegCodingOf(Data, Coding)) {
     if (!LosslessSyntax) return ReadJpeg(C, Data);
@@ -385,9 +389,12 @@ void DicomFinishGrey8(TDICOMContext& C) {
 std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* What) {
   if (Length <= 0) DicomRefuse(C, Format("The DICOM picture's %s is empty.", {What}));
   const Int64 Left = std::max<Int64>(C.StreamSize - C.Stream->GetPosition(), 0);
-  std::vector<Byte> Data(static_cast<size_t>(std::min(Length, Left)));
-  const Integer Got =
-      Data.empty() ? 0 : std::max(C.Stream->Read(Data.data(), static_cast<Integer>(Data.size())), 0);
+  const Int64 Wanted = std::min(Length, Left);
+  // Read a piece at a time, the listener hearing of it; a read it stopped gives what it read,
+  // which every caller leaves unused once it sees the stop.
+  std::vector<Byte> Data;
+  if (!IEReadReporting(C.Stream, Data, Wanted, C.Progress, 0)) return Data;
+  const auto Got = static_cast<Int64>(Data.size());
   if (Got < Length)
     DicomRefuse(C, Format("The DICOM picture's %s of %s ends after %s.",
                           {What, DicomCounted(Length, "byte"), DicomCounted(Got, "byte")}));
@@ -398,11 +405,13 @@ void DicomAllocate(TDICOMContext& C, TIEPixelFormat Format) {
   if (!IEAllocateWithinLimits(C.Bitmap, C.Columns, C.Rows, Format)) DicomRefuseLimits(C);
 }
 
-void DicomRowProgress(TDICOMContext& C, Integer Row) {
+bool DicomRowProgress(TDICOMContext& C, Integer Row) {
   const Integer Percent = C.Rows > 0 ? static_cast<Integer>(static_cast<Int64>(Row) * 100 / C.Rows) : 0;
-  if (Percent == C.Progress.Counter2) return;
-  C.Progress.Counter2 = Percent;
-  if (C.Progress.OnProgress) C.Progress.OnProgress(C.Progress.Sender, Percent);
+  if (Percent != C.Progress.Counter2) {
+    C.Progress.Counter2 = Percent;
+    if (C.Progress.OnProgress) C.Progress.OnProgress(C.Progress.Sender, Percent);
+  }
+  return !IEIsAborting(C.Progress);
 }
 
 void DicomReadPixels(TDICOMContext& C) {

@@ -130,13 +130,18 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   // The planes are as large as the picture: the limits come before either.
   if (!IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format])) DicomRefuseLimits(C);
   const std::vector<Byte> Data = DicomReadBlock(C, Length, "RLE fragment");
+  if (IEIsAborting(C.Progress)) return;
   const TRleFragment Fragment(Data, Pixels);
   const Integer Segments = C.SamplesPerPixel * Step;
   CheckSegments(C, Fragment, Segments, Length);
   // 8-bit layouts need no high bytes.
   std::vector<Byte> Planes[RleMostPlanes];
-  for (Integer I = 0; I < Segments; ++I)
+  // Each plane is unpacked whole before the rows: the listener hears of each, at the rows' start.
+  for (Integer I = 0; I < Segments; ++I) {
     if (Wide || I % Step == Step - 1) Planes[I] = Fragment.Plane(I);
+    if (C.Progress.OnProgress) C.Progress.OnProgress(C.Progress.Sender, 0);
+    if (IEIsAborting(C.Progress)) return;
+  }
   DicomAllocate(C, Format);
   const TDicomColour16 Stretch(Layout == Rgb16 ? C.BitsStored : 16);
   for (Integer Y = 0; Y < C.Rows; ++Y) {
@@ -182,7 +187,7 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
         }
         break;
     }
-    DicomRowProgress(C, Y);
+    if (!DicomRowProgress(C, Y)) return;
   }
   if (Layout == Grey8) DicomFinishGrey8(C);
   if (Layout == Grey16) DicomFinishGrey16(C);

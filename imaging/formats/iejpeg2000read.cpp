@@ -140,13 +140,14 @@ bool UsableComponent(const opj_image_comp_t& C) {
 }
 
 // One component as the picture sees it: the top 8 bits of each sample, picked by picture column
-// and row through the component's origin and sub-sampling; outside the component index 0.
+// and row through the component's origin and sub-sampling; outside the component index 0. The
+// picture's origin on the reference grid is (ImageX0, ImageY0); the component holds the area
+// decoded last.
 class TComponentSampler {
  public:
-  TComponentSampler(const opj_image_t& Image, const opj_image_comp_t& C, Integer Width)
-      : FComp(C), FShift(32 - static_cast<Integer>(C.prec)), FImageY0(Image.y0), FColumns(Width) {
-    for (Integer X = 0; X < Width; ++X)
-      FColumns[X] = Index(Image.x0 + static_cast<Int64>(X), C.dx, C.x0, C.w);
+  TComponentSampler(const opj_image_comp_t& C, Integer Width, OPJ_UINT32 ImageX0, OPJ_UINT32 ImageY0)
+      : FComp(C), FShift(32 - static_cast<Integer>(C.prec)), FImageY0(ImageY0), FColumns(Width) {
+    for (Integer X = 0; X < Width; ++X) FColumns[X] = Index(ImageX0 + static_cast<Int64>(X), C.dx, C.x0, C.w);
   }
   void SelectRow(Integer Y) {
     FRow = FComp.data +
@@ -167,6 +168,12 @@ class TComponentSampler {
   std::vector<OPJ_UINT32> FColumns;
   const OPJ_INT32* FRow = nullptr;
 };
+
+// Rows of a band: about a sixteenth of the picture, in whole code-blocks of the usual 64 rows.
+Integer BandRows(Integer Height) {
+  constexpr Integer Block = 64;
+  return std::max(Block, (Height / 16 + Block - 1) / Block * Block);
+}
 
 void FillRow(Byte* Row, Integer Width, TJ2kSpace Space, bool OneBit, std::vector<TComponentSampler>& S) {
   if (OneBit) {
@@ -300,34 +307,55 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   // Where every component would cost the decoder more than the picture may, it is asked for the
   // shown ones alone: the picture reads no others.
   const bool Some = !Asked.empty();
-  if ((Some && !opj_set_decoded_components(Codec.Get(), static_cast<OPJ_UINT32>(Asked.size()), Asked.data(),
-                                           OPJ_FALSE)) ||
-      !opj_decode(Codec.Get(), Source.Get(), Image.get()) || !opj_end_decompress(Codec.Get(), Source.Get()) ||
-      Codec.GetFailed()) {
+  if (Some && !opj_set_decoded_components(Codec.Get(), static_cast<OPJ_UINT32>(Asked.size()), Asked.data(),
+                                          OPJ_FALSE)) {
     IESetAborting(Progress);
     return;
   }
-  if (Some && Jp2) Image->color_space = BoxSpace(Claims.ColourSpace);
-  if (!FillParams(*Image, true, IOParams, Used)) {
-    IESetAborting(Progress);
-    return;
-  }
-  const TJ2kSpace Space = SpaceOf(*Image);
+  // A picture of one tile is decoded a band of rows at a time, each band's rows stored and
+  // reported before the next is decoded: the listener hears of the decoding as it goes and may
+  // stop it. The decoder takes one area of a picture of more tiles, and a decode of some
+  // components only would meet the colour boxes again: those are decoded whole.
+  const OPJ_UINT32 X0 = Image->x0, Y0 = Image->y0, X1 = Image->x1;
   const auto Width = static_cast<Integer>(Image->x1 - Image->x0);
   const auto Height = static_cast<Integer>(Image->y1 - Image->y0);
-  const bool OneBit = IOParams.BitsPerSample == 1 && Used.size() == 1;
-  if (!IEAllocateWithinLimits(Bitmap, Width, Height, OneBit ? ie1g : ie24RGB)) {
-    IESetAborting(Progress);
-    return;
-  }
+  const Integer Band = Claims.Tiles == 1 && !Some ? BandRows(Height) : Height;
+  TJ2kSpace Space = TJ2kSpace::Unsupported;
+  bool OneBit = false;
   std::vector<TComponentSampler> Samplers;
-  Samplers.reserve(Used.size());
-  for (const OPJ_UINT32 I : Used) Samplers.emplace_back(*Image, Image->comps[I], Width);
-  IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
-    for (TComponentSampler& S : Samplers) S.SelectRow(Y);
-    FillRow(static_cast<Byte*>(Bitmap->GetScanline(Y)), Width, Space, OneBit, Samplers);
-    IEReportProgress(Progress, Y + 1);
-    if (IEIsAborting(Progress)) break;
+  for (Integer Top = 0; Top < Height; Top += Band) {
+    const Integer Bottom = std::min(Height, Top + Band);
+    if ((Band < Height && !opj_set_decode_area(Codec.Get(), Image.get(), static_cast<OPJ_INT32>(X0),
+                                               static_cast<OPJ_INT32>(Y0 + Top), static_cast<OPJ_INT32>(X1),
+                                               static_cast<OPJ_INT32>(Y0 + Bottom))) ||
+        !opj_decode(Codec.Get(), Source.Get(), Image.get()) || Codec.GetFailed()) {
+      IESetAborting(Progress);
+      return;
+    }
+    if (Top == 0) {
+      if (Some && Jp2) Image->color_space = BoxSpace(Claims.ColourSpace);
+      if (!FillParams(*Image, true, IOParams, Used)) {
+        IESetAborting(Progress);
+        return;
+      }
+      IOParams.Width = IOParams.FileWidth = Width;
+      IOParams.Height = IOParams.FileHeight = Height;
+      Space = SpaceOf(*Image);
+      OneBit = IOParams.BitsPerSample == 1 && Used.size() == 1;
+      if (!IEAllocateWithinLimits(Bitmap, Width, Height, OneBit ? ie1g : ie24RGB)) {
+        IESetAborting(Progress);
+        return;
+      }
+      IEStartProgress(Progress, Height);
+    }
+    Samplers.clear();
+    for (const OPJ_UINT32 I : Used) Samplers.emplace_back(Image->comps[I], Width, X0, Y0);
+    for (Integer Y = Top; Y < Bottom; ++Y) {
+      for (TComponentSampler& S : Samplers) S.SelectRow(Y);
+      FillRow(static_cast<Byte*>(Bitmap->GetScanline(Y)), Width, Space, OneBit, Samplers);
+      IEReportProgress(Progress, Y + 1);
+      if (IEIsAborting(Progress)) return;
+    }
   }
+  if (!opj_end_decompress(Codec.Get(), Source.Get()) || Codec.GetFailed()) IESetAborting(Progress);
 }

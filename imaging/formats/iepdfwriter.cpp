@@ -53,25 +53,28 @@ void LzwEncodeRows(TTiffLzwCompressProc Coder, Integer Height, Integer RowBytes,
                    TIEIOProgress& Progress) {
   void* Context = nullptr;
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     Coder(Row(Y), RowBytes, Out, Context);
     IEReportProgress(Progress, Y);
   }
   Coder(nullptr, 0, Out, Context);
 }
 
-// The rows of an ie24RGB picture in red, green, blue order, one after the other.
-std::vector<Byte> JoinedRGBRows(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
+// The rows of an ie24RGB picture in red, green, blue order, one after the other, as the image's
+// stream; nil when the listener stopped the save.
+std::unique_ptr<TIEPDFStreamObject> JoinedRGBRows(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   const Integer Width = Bitmap->GetWidth();
   const Integer Height = Bitmap->GetHeight();
   const size_t RowBytes = static_cast<size_t>(Width) * 3;
-  std::vector<Byte> Rows(RowBytes * static_cast<size_t>(Height));
+  const size_t Length = RowBytes * static_cast<size_t>(Height);
+  auto Rows = std::make_unique_for_overwrite<Byte[]>(Length);
   IEStartProgress(Progress, Height);
   for (Integer Y = 0; Y < Height; ++Y) {
-    IEBGRToRGB(static_cast<const Byte*>(Bitmap->GetScanline(Y)), Width, Rows.data() + RowBytes * Y);
+    if (IEIsAborting(Progress)) return nullptr;
+    IEBGRToRGB(static_cast<const Byte*>(Bitmap->GetScanline(Y)), Width, Rows.get() + RowBytes * Y);
     IEReportProgress(Progress, Y);
   }
-  return Rows;
+  return TIEPDFStreamObject::CreateOwning(std::move(Rows), static_cast<Integer>(Length));
 }
 
 std::unique_ptr<TIEPDFDictionaryObject> FaxParameters(bool G4, Integer Width, Integer Height) {
@@ -164,7 +167,8 @@ std::unique_ptr<TIEPDFStreamObject> ColourImage(TIEBitmap* Bitmap, TIOParamsVals
     Image->GetDictionary()->SetItem("Filter", Name("DCTDecode"));
     if (IOParams.JpegColorSpace == 1) ColorSpace = "DeviceGray";
   } else {
-    Image = StreamOf(JoinedRGBRows(Bitmap, Progress));
+    Image = JoinedRGBRows(Bitmap, Progress);
+    if (!Image) return nullptr;
   }
   Image->GetDictionary()->SetItem("ColorSpace", Name(ColorSpace));
   Image->GetDictionary()->SetItem("BitsPerComponent", Number(8));
@@ -196,7 +200,10 @@ void PdfAddPage(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIE
   if (IERefuseEmptyPicture(Bitmap, Progress)) return;
   std::unique_ptr<PdfDocumentState> State = PdfCreateDocument();
   PdfAddImagePage(*State, Bitmap, IOParams, Progress);
-  PdfWriteDocument(std::move(State), Stream, IOParams);
+  if (IEIsAborting(Progress)) return;
+  // The picture's data goes to the file with the document, after its rows were reported.
+  TIEReportingStream Reporting(Stream, Progress, static_cast<Integer>(Progress.Counter * Progress.Factor));
+  PdfWriteDocument(std::move(State), &Reporting, IOParams);
 }
 
 std::unique_ptr<PdfDocumentState> PdfCreateDocument() {
@@ -221,6 +228,7 @@ void PdfAddImagePage(PdfDocumentState& State, TIEBitmap* Bitmap, TIOParamsVals& 
   std::unique_ptr<TIEPDFStreamObject> Image = Bitmap->GetPixelFormat() == ie1g
                                                   ? OneBitImage(Bitmap, IOParams, Progress)
                                                   : ColourImage(Bitmap, IOParams, Progress);
+  if (!Image) return;  // stopped
   TIEPDFDictionaryObject* Dictionary = Image->GetDictionary();
   Dictionary->SetItem("Type", Name("XObject"));
   Dictionary->SetItem("Subtype", Name("Image"));

@@ -116,7 +116,7 @@ void PnmWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
   const std::string Text = Header(Form, Source, *IOParams.PxmComments);
   IESafeStreamWrite(Stream, *Progress.Aborting, Text.data(), static_cast<Integer>(Text.size()));
   std::vector<Byte> Out(static_cast<size_t>(Width) * 6 + 1);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     const Integer Length = EncodeRow(Form, Source->GetScanline(Y), Width, Out.data(), IOParams);
     IESafeStreamWrite(Stream, *Progress.Aborting, Out.data(), Length);
     IEReportProgress(Progress, Y + 1);

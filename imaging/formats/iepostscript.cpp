@@ -64,7 +64,7 @@ Integer WriteColourPlanes(TStream* Out, TIEBitmap* Bitmap, TIEIOProgress& Progre
   std::vector<char> Text;
   Integer Characters = 0;
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     const Byte* Row = static_cast<const Byte*>(Bitmap->GetScanline(Y));
     for (Integer Channel = 2; Channel >= 0; --Channel) {
       for (Integer X = 0; X < Width; ++X) Plane[X] = Row[X * 3 + Channel];
@@ -73,6 +73,14 @@ Integer WriteColourPlanes(TStream* Out, TIEBitmap* Bitmap, TIEIOProgress& Progre
     IEReportProgress(Progress, Y);
   }
   return Characters;
+}
+
+// What a picture's colour planes take at most as packed ASCII85 text, line breaks and ends
+// included: the page's data is held in memory until its length is known, and growing the memory on
+// the way would copy all of it, a long step that no row reports.
+Int64 ColourPlanesTextBound(Integer Width, Integer Height) {
+  const Int64 Packed = IEPackBitsBound(Width);
+  return Int64{Height} * 3 * ((Packed + 3) / 4 * 5 + Packed / 32 + 8);
 }
 
 Integer WriteMemoryASCII85(TStream* Out, TMemoryStream& Data) {
@@ -196,7 +204,9 @@ void PostScriptWritePage(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPa
   IEWriteLn(Stream, "[ " + Str(Width) + " 0 0 " + Str(Height) + " 0 0 ]");
 
   TMemoryStream Data;
-  Data.SetCapacity(PageDataCapacity);
+  Data.SetCapacity(Bitmap->GetPixelFormat() == ie1g
+                       ? PageDataCapacity
+                       : std::max(PageDataCapacity, ColourPlanesTextBound(Width, Height)));
   const Integer Characters = PostScriptWriteImageData(&Data, Bitmap, IOParams, Progress);
   WriteOperators(Stream, Bitmap, EncodingOf(Bitmap, IOParams.PsCompression), Characters);
   IECopyFrom(Stream, &Data, 0);

@@ -2,6 +2,7 @@
 // The PSD reader's view of its stream: one cursor that knows where the data ends, so that every
 // count, length and offset the file gives is checked before it is used. A read or seek past the
 // end raises TPsdTruncated, which the reader's entry point turns into the abort flag.
+#include <functional>
 #include <vector>
 
 #include "imaging/formats/iepsdchannels.h"
@@ -61,6 +62,8 @@ void PsdUnpackRow(const Byte* In, Integer InCount, Byte* Out, Integer OutCount);
 
 // One channel's rows at the cursor: Counts holds the packed size of each of Rows rows (nil for
 // raw rows of PsdRowBytes bytes). Each row goes through PsdStoreRow into Bitmap; a None slot
-// steps over the rows without storing them.
+// steps over the rows without storing them. RowDone, when given, hears of each row stored and
+// ends the channel there by answering false.
 void PsdReadChannel(TPsdCursor& Cursor, const Word* Counts, Integer Rows, const TPsdChannelSlot& Slot,
-                    Integer Depth, Integer Width, TIEBitmap* Bitmap);
+                    Integer Depth, Integer Width, TIEBitmap* Bitmap,
+                    const std::function<bool(Integer Row)>& RowDone = nullptr);

@@ -49,6 +49,7 @@ class TPsdReader {
     ReadColorModeData();
     ReadResources();
     PsdReadLayers(FCursor, FInfo, FProgress, FLoadLayers, FLayers);
+    if (IEIsAborting(FProgress)) return;
     const bool LayersRead = FLoadLayers && FLayers && !FLayers->empty();
     if (!LayersRead && FWork && !FThumbnailUsed) ReadMergedPicture();
   }
@@ -170,8 +171,11 @@ class TPsdReader {
     std::vector<Word> Counts;
     if (Rle) {
       if (IEClaimExceedsData(Int64{Rows} * Channels, 2, FCursor.Left(), 1)) throw TPsdTruncated{};
+      // Read in one piece: a stream call each would cost more than the rows they size.
+      const std::vector<Byte> Sizes = FCursor.Bytes(Int64{Rows} * Channels * 2);
       Counts.resize(static_cast<size_t>(Rows) * Channels);
-      for (Word& Count : Counts) Count = FCursor.U16();
+      for (size_t I = 0; I < Counts.size(); ++I)
+        Counts[I] = static_cast<Word>(Sizes[2 * I] << 8 | Sizes[2 * I + 1]);
     }
     bool WithAlpha = false;
     for (Integer C = 0; C < Channels; ++C) WithAlpha = WithAlpha || PsdIsAlphaChannel(FInfo, C);
@@ -179,10 +183,18 @@ class TPsdReader {
                             Rle ? PsdMaxUnpackRatio : 1, FWork))
       throw TPsdTruncated{};
     IEStartProgress(FProgress, Channels);
-    for (Integer C = 0; C < Channels; ++C) {
+    // A channel is a long step: its rows report their share of it, and a stop ends it.
+    Integer Reported = 0;
+    const auto RowDone = [&](Integer C, Integer Row) {
+      const auto Percent = static_cast<Integer>((Int64{C} * Rows + Row + 1) * 100 / (Int64{Channels} * Rows));
+      if (Percent != Reported && FProgress.OnProgress) FProgress.OnProgress(FProgress.Sender, Percent);
+      Reported = Percent;
+      return !IEIsAborting(FProgress);
+    };
+    for (Integer C = 0; C < Channels && !IEIsAborting(FProgress); ++C) {
       const TPsdChannelSlot Slot = PsdChannelSlot(FInfo.Mode, FInfo.Depth, C);
       PsdReadChannel(FCursor, Rle ? Counts.data() + static_cast<size_t>(C) * Rows : nullptr, Rows, Slot,
-                     FInfo.Depth, FInfo.Columns, FWork);
+                     FInfo.Depth, FInfo.Columns, FWork, [&](Integer Row) { return RowDone(C, Row); });
       IEReportProgress(FProgress, C + 1);
     }
     PsdApplyTransparentIndex(FInfo, FWork);

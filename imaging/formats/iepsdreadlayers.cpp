@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -108,7 +109,7 @@ std::unique_ptr<TIEBitmap> AllocateMask(const TPsdRect& Rect, Int64 DataBytes) {
 
 // One channel at the cursor into Target (nil: stepped over); the cursor ends after the channel.
 void ReadLayerChannel(TPsdCursor& Cursor, const TPsdChannelInfo& Channel, const TPsdChannelSlot& Slot,
-                      Integer Depth, TIEBitmap* Target) {
+                      Integer Depth, TIEBitmap* Target, const std::function<bool(Integer Row)>& RowDone) {
   const Int64 Start = Cursor.Position();
   if (Channel.Length > Cursor.Left()) throw TPsdTruncated{};
   if (Target && Channel.Length >= 2) {
@@ -117,10 +118,10 @@ void ReadLayerChannel(TPsdCursor& Cursor, const TPsdChannelInfo& Channel, const 
     if (Compression == 1 && Int64{Rows} * 2 <= Channel.Length - 2) {
       std::vector<Word> Counts(Rows);
       for (Word& Count : Counts) Count = Cursor.U16();
-      PsdReadChannel(Cursor, Counts.data(), Rows, Slot, Depth, Target->GetWidth(), Target);
+      PsdReadChannel(Cursor, Counts.data(), Rows, Slot, Depth, Target->GetWidth(), Target, RowDone);
     } else if (Compression == 0 &&
                Int64{Rows} * PsdRowBytes(Target->GetWidth(), Depth) <= Channel.Length - 2) {
-      PsdReadChannel(Cursor, nullptr, Rows, Slot, Depth, Target->GetWidth(), Target);
+      PsdReadChannel(Cursor, nullptr, Rows, Slot, Depth, Target->GetWidth(), Target, RowDone);
     }
   }
   Cursor.Seek(Start + Channel.Length);
@@ -151,7 +152,8 @@ enum class TPsdLayerSkip { None, Unreadable, Unwanted };
 // caller does not need whole and would cost more than the merged picture's budget, is stepped
 // over: it never fails a load whose merged picture is good.
 TPsdLayerSkip ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const TPsdLayerRecord& Record,
-                            bool LayersArePicture, TIEPsdLayer& Layer) {
+                            bool LayersArePicture, TIEPsdLayer& Layer,
+                            const std::function<bool(Integer Row)>& RowDone) {
   Int64 DataBytes = 0, PictureBytes = 0;
   bool WithAlpha = false;
   for (const TPsdChannelInfo& Channel : Record.Channels) {
@@ -188,10 +190,10 @@ TPsdLayerSkip ReadLayerData(TPsdCursor& Cursor, const TPsdImageInfo& Info, const
         Layer.MaskX = Record.MaskRect.Left;
         Layer.MaskY = Record.MaskRect.Top;
       }
-      ReadLayerChannel(Cursor, Channel, {TPsdChannelSlot::Bytes}, 8, Layer.Mask.get());
+      ReadLayerChannel(Cursor, Channel, {TPsdChannelSlot::Bytes}, 8, Layer.Mask.get(), RowDone);
     } else {
       ReadLayerChannel(Cursor, Channel, PsdChannelSlot(Info.Mode, Info.Depth, Channel.Id), Info.Depth,
-                       Layer.Bitmap.get());
+                       Layer.Bitmap.get(), RowDone);
     }
   }
   PsdApplyTransparentIndex(Info, Layer.Bitmap.get());
@@ -223,13 +225,23 @@ void PsdReadLayers(TPsdCursor& Cursor, const TPsdImageInfo& Info, TIEIOProgress&
   }
   IEStartProgress(Progress, Count);
   bool Unreadable = false;
-  for (Integer I = 0; I < Count; ++I) {
-    Unreadable = ReadLayerData(Cursor, Info, Records[I], LoadLayers, Read[I]) == TPsdLayerSkip::Unreadable ||
-                 Unreadable;
+  for (Integer I = 0; I < Count && !IEIsAborting(Progress); ++I) {
+    // A layer's rows are a long step: the listener hears of them at the share of the layers done,
+    // and a stop ends them.
+    const auto RowDone = [&](Integer) {
+      if (Progress.OnProgress)
+        Progress.OnProgress(Progress.Sender, static_cast<Integer>(I * Progress.Factor));
+      return !IEIsAborting(Progress);
+    };
+    Unreadable =
+        ReadLayerData(Cursor, Info, Records[I], LoadLayers, Read[I], RowDone) == TPsdLayerSkip::Unreadable ||
+        Unreadable;
     if (Cursor.Position() > InfoEnd) throw TPsdTruncated{};
     IEReportProgress(Progress, I);
   }
   Cursor.Seek(SectionEnd);
+  // A stop leaves no layer half read.
+  if (IEIsAborting(Progress)) return;
   // Layers that are to be the picture stand for it only all together: with one of them unread,
   // the merged picture is read instead.
   if (LoadLayers && Unreadable) return;

@@ -25,7 +25,8 @@ void PsdUnpackRow(const Byte* In, Integer InCount, Byte* Out, Integer OutCount) 
 }
 
 void PsdReadChannel(TPsdCursor& Cursor, const Word* Counts, Integer Rows, const TPsdChannelSlot& Slot,
-                    Integer Depth, Integer Width, TIEBitmap* Bitmap) {
+                    Integer Depth, Integer Width, TIEBitmap* Bitmap,
+                    const std::function<bool(Integer Row)>& RowDone) {
   const Integer RowBytes = PsdRowBytes(Width, Depth);
   if (Slot.Kind == TPsdChannelSlot::None) {
     Int64 Total = 0;
@@ -44,5 +45,6 @@ void PsdReadChannel(TPsdCursor& Cursor, const Word* Counts, Integer Rows, const 
       Cursor.Read(Row.data(), RowBytes);
     }
     PsdStoreRow(Slot, Depth, Row.data(), Bitmap, Y);
+    if (RowDone && !RowDone(Y)) return;
   }
 }

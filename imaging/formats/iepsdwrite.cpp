@@ -2,6 +2,7 @@
 // masks, and the merged picture, every channel PackBits-packed.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,8 +60,9 @@ TIEBitmap* InFileFormat(TIEBitmap* Source, TIEPixelFormat Format, std::unique_pt
 }
 
 // Every row of one channel: the packed sizes into Counts, the packed rows into Rows.
+// RowDone, when given, hears of each row packed and ends the channel there by answering false.
 void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, TPsdOut& Counts,
-                 TPsdOut& Rows) {
+                 TPsdOut& Rows, const std::function<bool(Integer Row)>& RowDone = nullptr) {
   const Integer RowBytes = PsdRowBytes(Bitmap->GetWidth(), Depth);
   std::vector<Byte> Row(RowBytes), Packed(RowBytes + RowBytes / 128 + 1);
   for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
@@ -68,6 +70,7 @@ void PackChannel(TIEBitmap* Bitmap, const TPsdChannelSlot& Slot, Integer Depth, 
     const Integer Size = PsdPackRow(Row.data(), RowBytes, Packed.data());
     Counts.U16(Size);
     Rows.Bytes(Packed.data(), Size);
+    if (RowDone && !RowDone(Y)) return;
   }
 }
 
@@ -239,25 +242,56 @@ class TPsdLayerWriter {
   TIEIOProgress& FProgress;
 };
 
-TPsdOut MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOProgress& Progress, bool Report) {
-  TPsdOut Out, Rows;
-  Out.U16(1);
+// Without layers the merged picture is the whole save: its rows report their share of it up to
+// this percent, and writing the file the rest.
+constexpr Integer PackedPercent = 90;
+
+// The merged picture's compression and row sizes, and its rows: written one after the other.
+struct TPsdMerged {
+  TPsdOut Counts, Rows;
+};
+
+TPsdMerged MergedPicture(TIEBitmap* Picture, Integer Mode, Integer Depth, TIEIOProgress& Progress,
+                         bool Report) {
+  TPsdMerged Out;
+  Out.Counts.U16(1);
   const Integer Channels = PsdColorChannels(Mode);
   if (Report) IEStartProgress(Progress, Channels);
-  for (Integer K = 0; K < Channels; ++K) {
-    PackChannel(Picture, PsdChannelSlot(Mode, Depth, K), Depth, Out, Rows);
+  const Int64 Units = Int64{Channels} * Picture->GetHeight();
+  Integer Reported = -1;
+  for (Integer K = 0; K < Channels && !IEIsAborting(Progress); ++K) {
+    PackChannel(Picture, PsdChannelSlot(Mode, Depth, K), Depth, Out.Counts, Out.Rows, [&](Integer Y) {
+      const auto Percent =
+          static_cast<Integer>((Int64{K} * Picture->GetHeight() + Y) * PackedPercent / Units);
+      if (!Report && Percent != Reported && Progress.OnProgress)
+        Progress.OnProgress(Progress.Sender, Percent);
+      Reported = Percent;
+      return !IEIsAborting(Progress);
+    });
     if (Report) IEReportProgress(Progress, K);
   }
-  Out.Append(Rows);
   return Out;
 }
 
-bool WriteAll(TStream* Stream, const TPsdOut& Part) {
-  const std::vector<Byte>& Data = Part.Data();
-  for (size_t Done = 0; Done < Data.size();) {
-    const Integer Chunk = static_cast<Integer>(std::min<size_t>(Data.size() - Done, 1 << 24));
-    if (Stream->Write(Data.data() + Done, Chunk) != Chunk) return false;
-    Done += Chunk;
+// Writes the parts in turn. Report: the listener hears of the write after each piece, from
+// PackedPercent to 100, and a stop ends it.
+bool WriteAll(TStream* Stream, std::initializer_list<const TPsdOut*> Parts, TIEIOProgress& Progress,
+              bool Report) {
+  Int64 Total = 0, Written = 0;
+  for (const TPsdOut* Part : Parts) Total += Part->Size();
+  for (const TPsdOut* Part : Parts) {
+    const std::vector<Byte>& Data = Part->Data();
+    for (size_t Done = 0; Done < Data.size();) {
+      const auto Chunk = static_cast<Integer>(std::min<size_t>(Data.size() - Done, IEPieceBytes));
+      if (Stream->Write(Data.data() + Done, Chunk) != Chunk) return false;
+      Done += Chunk;
+      Written += Chunk;
+      if (!Report) continue;
+      if (Progress.OnProgress)
+        Progress.OnProgress(Progress.Sender,
+                            static_cast<Integer>(PackedPercent + Written * (100 - PackedPercent) / Total));
+      if (IEIsAborting(Progress)) return true;
+    }
   }
   return true;
 }
@@ -328,7 +362,8 @@ void PsdWriteStream(TStream* Stream, TIOParamsVals& IOParams, TIEIOProgress& Pro
   Head.Append(ResourceData);
 
   const TPsdOut LayerSection = TPsdLayerWriter(Mode, Depth, Progress).PsdWriteLayers(Layers);
-  const TPsdOut Merged = MergedPicture(Picture, Mode, Depth, Progress, !Layers.empty());
-  if (!WriteAll(Stream, Head) || !WriteAll(Stream, LayerSection) || !WriteAll(Stream, Merged))
+  const TPsdMerged Merged = MergedPicture(Picture, Mode, Depth, Progress, !Layers.empty());
+  if (IEIsAborting(Progress)) return;
+  if (!WriteAll(Stream, {&Head, &LayerSection, &Merged.Counts, &Merged.Rows}, Progress, Layers.empty()))
     IESetAborting(Progress);
 }

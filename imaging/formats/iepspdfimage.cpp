@@ -39,7 +39,7 @@ std::vector<Byte> IEJoined1BitRows(TIEBitmap* Bitmap, TIEIOProgress& Progress) {
   const size_t RowBytes = static_cast<size_t>(IEPackedRowBytes(Bitmap->GetWidth()));
   std::vector<Byte> Rows(RowBytes * static_cast<size_t>(Height));
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     const Byte* Row = static_cast<const Byte*>(Bitmap->GetScanline(Y));
     std::copy(Row, Row + RowBytes, Rows.begin() + static_cast<std::ptrdiff_t>(RowBytes * Y));
     IEReportProgress(Progress, Y);
@@ -63,7 +63,7 @@ void IEFaxEncodeRows(TIEBitmap* Bitmap, bool G4, TStream* Stream, TIEIOProgress&
                          PendingByte);
   };
   IEStartProgress(Progress, Height);
-  for (Integer Y = 0; Y < Height; ++Y) {
+  for (Integer Y = 0; Y < Height && !IEIsAborting(Progress); ++Y) {
     Encode(static_cast<const Byte*>(Bitmap->GetScanline(Y)));
     IEReportProgress(Progress, Y);
   }

@@ -52,6 +52,7 @@ class TTgaWriter {
     std::vector<Byte> Row(static_cast<size_t>(FWidth) * 4 + 8);
     std::vector<Byte> Packed(static_cast<size_t>(FWidth) * 5 + 8);
     for (Integer Y = 0; Y < FHeight; ++Y) {
+      if (IEIsAborting(FProgress)) return;
       const Integer Count = ConvertRow(Y, Row.data());
       if (FParams.TgaCompressed)
         Put(Packed.data(), TgaPackRow(Row.data(), FWidth, FDepth == 8 ? 1 : 3, Packed.data()));

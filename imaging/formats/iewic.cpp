@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -18,6 +19,7 @@
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/ieconfined.h"
 #include "imaging/io/iefileformats.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
@@ -315,6 +317,15 @@ bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Re
          !Failed(Converter->Copy(Converter, &Whole, Target, Stride));
 }
 
+// The codec's work as a listener hears of it: 0 percent, and false once it stopped the work.
+std::function<bool()> WatchOf(TIEIOProgress* Progress) {
+  if (!Progress) return nullptr;
+  return [Progress] {
+    if (Progress->OnProgress) Progress->OnProgress(Progress->Sender, 0);
+    return !IEIsAborting(*Progress);
+  };
+}
+
 }  // namespace
 
 bool WicAvailable() {
@@ -335,19 +346,21 @@ struct TIEWICReader::TDecoder {
   TFrameFacts First{};  // of frame 0
 
   // Facts of frame Index, from the codec in the confined child; false when no decoder opened.
-  bool Gather(U32 Index, TFrameFacts& Facts) {
+  bool Gather(U32 Index, TFrameFacts& Facts, const std::function<bool()>& Watch) {
     TIESharedBlock Shared(sizeof(TFrameFacts));
     if (!Shared.Data()) return false;
     auto* Answer = new (Shared.Data()) TFrameFacts{};
-    if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); })) return false;
+    TIEConfinedBounds Bounds;
+    Bounds.Watch = Watch;
+    if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); }, Bounds)) return false;
     Facts = *Answer;
     return true;
   }
 
   // Frame Index (or its thumbnail) into Bitmap in the format of Pair (24-bit without one),
   // decoded by the codec in the confined child; false when it cannot.
-  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail,
-              TIEBitmap& Bitmap) {
+  bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail, TIEBitmap& Bitmap,
+              const std::function<bool()>& Watch) {
     const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
     const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
     const I32 Width = Thumbnail ? ThumbnailSide(Facts.Width) : Facts.Width;
@@ -365,7 +378,9 @@ struct TIEWICReader::TDecoder {
     const auto Body = [&] {
       return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride));
     };
-    if (!Pixels.Data() || !IERunConfined(Body, DecodingBounds(Int64{Width} * Height))) return false;
+    TIEConfinedBounds Bounds = DecodingBounds(Int64{Width} * Height);
+    Bounds.Watch = Watch;
+    if (!Pixels.Data() || !IERunConfined(Body, Bounds)) return false;
     try {
       if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
     } catch (const std::bad_alloc&) {
@@ -400,7 +415,8 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   if (!Stream || FileType != ioHDP || !IsAvailable()) return false;
   auto Decoder = std::make_unique<TDecoder>();
   if (!ReadRest(Stream, Decoder->Data) || Decoder->Data.empty()) return false;
-  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First)) return false;
+  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First, WatchOf(FProgress)))
+    return false;
   FDecoder = std::move(Decoder);
   return true;
 }
@@ -421,7 +437,8 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   if (!IsAvailable() || !FDecoder || !Bitmap) return SetFlag(AbortFlag);
   TFrameFacts Facts = FDecoder->First;
   if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames) return SetFlag(AbortFlag);
-  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts)) return SetFlag(AbortFlag);
+  if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts, WatchOf(FProgress)))
+    return SetFlag(AbortFlag);
   // A resolution the file cannot mean (not a number, beyond any device) keeps the default.
   const auto Plausible = [](Float Value) { return std::isfinite(Value) && Value >= 0 && Value <= 1e6f; };
   if (Facts.Resolution && Plausible(Facts.ResX) && Plausible(Facts.ResY)) {
@@ -436,7 +453,8 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   const bool Native = !Params || Params->NativePixelFormat;
 
   const bool Thumbnail = Params && Params->GetThumbnail && HasThumbnail(Width, Height);
-  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), Thumbnail, *Bitmap))
+  if (!FDecoder->Decode(static_cast<U32>(Index), Facts, PairOfCodecFormat(Facts.Format), Thumbnail, *Bitmap,
+                        WatchOf(FProgress)))
     return SetFlag(AbortFlag);
   const TIEPixelFormat Decoded = Bitmap->GetPixelFormat();
   if (!Native && Decoded != ie1g && Decoded != ie24RGB) Bitmap->ConvertToPixelFormat(ie24RGB);
@@ -536,9 +554,15 @@ CWMIStrCodecParam CodecParams(const TCodecChoice& C, TIEPixelFormat Format, Inte
   return P;
 }
 
-// Encodes the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Encoded.
+// Rows handed to the codec at a time: whole macroblock rows.
+constexpr Integer EncodeBandRows = 128;
+
+// Encodes the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Encoded, a band
+// of rows at a time; Watch (when given) hears of each band and ends the encoding by answering
+// false.
 bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width, Integer Height,
-            Double DpiX, Double DpiY, std::vector<Byte>& Pixels, Int64 Stride, std::vector<Byte>& Encoded) {
+            Double DpiX, Double DpiY, std::vector<Byte>& Pixels, Int64 Stride, std::vector<Byte>& Encoded,
+            const std::function<bool()>& Watch) {
   TGrowingStream Output;
   PKImageEncode* Raw = nullptr;
   if (Failed(PKImageEncode_Create_WMP(&Raw)) || Raw == nullptr) return false;
@@ -548,9 +572,18 @@ bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, In
       Failed(Encoder->SetPixelFormat(Encoder.get(), Format)) ||
       Failed(Encoder->SetSize(Encoder.get(), Width, Height)) ||
       Failed(Encoder->SetResolution(Encoder.get(), static_cast<Float>(DpiX), static_cast<Float>(DpiY))) ||
-      Failed(Encoder->WritePixels(Encoder.get(), static_cast<U32>(Height), Pixels.data(),
-                                  static_cast<U32>(Stride))))
+      Failed(Encoder->WritePixelsBandedBegin(Encoder.get(), nullptr)))
     return false;
+  for (Integer Row = 0; Row < Height;) {
+    const Integer Lines = std::min(Height - Row, EncodeBandRows);
+    const bool Last = Row + Lines >= Height;
+    if (Failed(Encoder->WritePixelsBanded(Encoder.get(), static_cast<U32>(Lines),
+                                          Pixels.data() + Row * Stride, static_cast<U32>(Stride), Last)))
+      return false;
+    Row += Lines;
+    if (Watch && !Watch()) return false;
+  }
+  if (Failed(Encoder->WritePixelsBandedEnd(Encoder.get()))) return false;
   Encoder.reset();
   Encoded = std::move(Output.Data);
   return !Encoded.empty();
@@ -633,8 +666,8 @@ bool TIEWICWriter::WriteFrame(TIEBitmap* Bitmap, TIOParamsVals* Params) {
     if (Pair->Inverted) InvertBytes(Dest, Stride);
   }
   const CWMIStrCodecParam Codec = CodecParams(ChoiceOf(EncoderProperties()), Pair->Library, Width, Height);
-  FFrameDone =
-      Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride, FEncoded);
+  FFrameDone = Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride,
+                      FEncoded, WatchOf(FProgress));
   return FFrameDone;
 }
 

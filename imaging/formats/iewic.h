@@ -76,6 +76,9 @@ class TIEWICReader {
   // a sixteenth of its size each way (rounded up), while FileWidth and FileHeight keep the
   // frame's size. A failure sets *AbortFlag (when given).
   void ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Params, bool* AbortFlag);
+  // The listener of the frames read or written: it hears of the codec's work at 0 percent as it
+  // goes on, and its abort flag ends the work. Nil (the default): nobody listens.
+  void SetProgress(TIEIOProgress* Progress) { FProgress = Progress; }
   // The size of the frame last read (0 before).
   Integer FrameWidth() const;
   Integer FrameHeight() const;
@@ -92,6 +95,7 @@ class TIEWICReader {
   // Read directly: the codec takes memory, so no TStreamAdapter wraps it.
   TStream* FStream = nullptr;  // not owned
   Int64 FStreamPosition = 0;
+  TIEIOProgress* FProgress = nullptr;  // not owned
 };
 
 class TIEWICWriter {
@@ -108,6 +112,8 @@ class TIEWICWriter {
   // Encodes Bitmap as the file's frame; Params, when given, supply the resolution, the image
   // quality and the lossless flag. False when nothing was encoded.
   bool WriteFrame(TIEBitmap* Bitmap, TIOParamsVals* Params);
+  // As the reader's.
+  void SetProgress(TIEIOProgress* Progress) { FProgress = Progress; }
   // Writes the encoded file to the stream at its opening position and ends the encoder. False
   // when there was nothing to write or the stream took less; a stream exception passes on.
   bool Close();
@@ -121,6 +127,7 @@ class TIEWICWriter {
   bool FFrameDone = false;
   TStream* FStream = nullptr;  // not owned
   Int64 FStreamPosition = 0;
+  TIEIOProgress* FProgress = nullptr;  // not owned
 };
 
 // The filter procedures of the HD Photo row. Reading decodes frame IOParams.ImageIndex (Preview

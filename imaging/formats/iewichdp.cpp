@@ -20,6 +20,7 @@ void HdpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   ReportStart(Progress);
   {
     TIEWICReader Reader;
+    Reader.SetProgress(&Progress);
     Reader.OpenStream(Stream, ioHDP);
     Reader.ReadFrame(IOParams.ImageIndex, Bitmap, &IOParams, Progress.Aborting);
   }
@@ -33,6 +34,7 @@ void HdpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
   bool Written = false;
   {
     TIEWICWriter Writer;
+    Writer.SetProgress(&Progress);
     if (Writer.OpenStream(Stream, ioHDP) && Writer.WriteFrame(Bitmap, &IOParams)) Written = Writer.Close();
   }
   if (!Written) return IESetAborting(Progress);

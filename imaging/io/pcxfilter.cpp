@@ -228,8 +228,8 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     IESetAborting(Progress);
     return;
   }
-  std::vector<Byte> Data(static_cast<size_t>(DataSize));
-  Data.resize(static_cast<size_t>(std::max(Stream->Read(Data.data(), static_cast<Integer>(DataSize)), 0)));
+  std::vector<Byte> Data;
+  if (!IEReadReporting(Stream, Data, DataSize, Progress, 0)) return;
 
   const bool OneBit = H.BitsPerPixel == 1 && H.Planes == 1;
   if (!IEAllocateWithinLimits(Bitmap, H.Width, H.Height, OneBit ? ie1g : ie24RGB)) {

@@ -3,6 +3,7 @@
 // decoder.
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/ieioprogress.h"
@@ -64,10 +65,15 @@ size_t PiecesFor(Integer Height, Integer Size) {
 }
 
 TTiffPiece ReadPiece(const TTiffDecodeJob& Job, const TPieceSpan& Span) {
-  TTiffPiece Data(static_cast<size_t>(Span.Length));
+  TTiffPiece Data;
   if (Span.Length == 0) return Data;
   Job.Dir.Stream->SetPosition(Span.Position);
-  Data.resize(static_cast<size_t>(std::max(Job.Dir.Stream->Read(Data.data(), Span.Length), 0)));
+  // A page of one large strip is mostly this read: the listener hears of it at the page's percent,
+  // counted in rows, or in pieces where JPEG pieces are decoded whole.
+  TIEIOProgress& Progress = Job.Progress;
+  const Double Factor = Job.Vars.Compression == TiffCompressionJpeg ? Progress.Factor2 : Progress.Factor;
+  IEReadReporting(Job.Dir.Stream, Data, Span.Length, Progress,
+                  static_cast<Integer>(Progress.Counter * Factor));
   return Data;
 }
 
@@ -235,12 +241,18 @@ bool TiffReadTiles(const TIFFDirectory& Dir, TTIFFVars& Vars, TIEBitmap* Bitmap,
     return false;
   }
   TTiffDecodeJob Job{Dir, Vars, Bitmap, Progress};
-  StartProgress(Job, Vars.Height, static_cast<Integer>(Vars.TileOffsets.size()));
+  const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
+  // Each tile across the page counts its rows: the page's rows are counted once per tile column.
+  const auto Across = static_cast<Integer>(PiecesFor(Vars.Width, Vars.TileWidth));
+  StartProgress(Job,
+                WantedTile < 0 ? static_cast<Integer>(std::min<Int64>(Int64{Vars.Height} * Across,
+                                                                      std::numeric_limits<Integer>::max()))
+                               : std::min(Vars.Height, Vars.TileLength),
+                static_cast<Integer>(Vars.TileOffsets.size()));
   // Tiles at the right and bottom edges reach past the page: the strip decoder keeps only the
   // part inside it. The picture is not widened by a tile for them, which would cost a whole tile
   // row and column in the picture's format, however small the page. The tiles of a planar page
   // come plane after plane, as many for each.
-  const Integer WantedTile = Vars.IOParams ? Vars.IOParams->TiffTileIndex : -1;
   const size_t PerPlane =
       Planar ? Vars.TileOffsets.size() / static_cast<size_t>(Vars.SamplesPerPixel) : Vars.TileOffsets.size();
   const size_t First = WantedTile < 0 ? 0 : static_cast<size_t>(WantedTile);

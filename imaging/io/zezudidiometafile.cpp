@@ -37,6 +37,7 @@ struct TMetafilePlayback {
   Int64 LeftAtLook = PaintUnlimited;  // the budget left when the clock was last read
   bool Stopped = false;               // the abort flag ended the drawing
   bool Ended = false;                 // a record the player cannot play, or the spent budget, ended it
+  Integer Holding = -1;               // when set, reported in place of the share played, as it moves
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -87,7 +88,10 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
       P.Percent = Percent;
       P.ReportedAt = GetTickCount64();
       const TPaintBudgetPause Listening;
-      IEReportProgress(P.Progress, static_cast<Integer>(P.Played));
+      if (P.Holding >= 0)
+        P.Progress.OnProgress(P.Progress.Sender, P.Holding);
+      else
+        IEReportProgress(P.Progress, static_cast<Integer>(P.Played));
     }
   }
   return 1;
@@ -153,8 +157,12 @@ bool TZezudIdIO::HandToThread(TIEIOThread::TFileMetafileProc Operation, const st
 
 void TZezudIdIO::ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height, bool ColourWhole) {
   TIEDibbitmap Keyed;
-  TMetafilePlayback Mask{MakeSilentProgress()};
+  // The mask's drawing costs as much as the colour's: the listener hears of it, at the 100 percent
+  // the colour reached, and may stop it.
+  TMetafilePlayback Mask{MakeProgress()};
+  Mask.Holding = 100;
   Mask.Records = CountRecords(Metafile);
+  IEStartProgress(Mask.Progress, static_cast<Integer>(Mask.Records));
   TDrawing Drawn = TDrawing::CutShort;
   {
     // What the load kept for it: the allowance of one drawing, as the colour had.

@@ -49,7 +49,8 @@ std::vector<Byte> Compressed(const std::string& Input, const std::string& Option
 // Every layout the filter meets: tiles (with offsets of the image and tile grids), precincts,
 // code-blocks from 4 x 4 to 64 x 64 and long and flat, layers, resolutions, the progression
 // orders and their changes, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1
-// to 4 components of 8, 12 and 16 bits, in code streams and JP2 files.
+// to 4 components of 8, 12 and 16 bits, in code streams and JP2 files; and pictures of one tile
+// tall enough to be decoded a band of rows at a time.
 TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
   if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
   const std::string Plasma = "-seed 7 -size 67x45 plasma:red-blue";
@@ -60,6 +61,9 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
   const std::string Rgba = Source("rgba.png", Plasma + " -alpha set -channel A -fx 'i/w' +channel -depth 8");
   const std::string GreyAlpha =
       Source("greyalpha.png", Plasma + " -colorspace gray -alpha set -channel A -fx 'j/h' +channel -depth 8");
+  const std::string Tall = "-seed 7 -size 67x300 plasma:red-blue";
+  const std::string TallRgb8 = Source("tallrgb8.ppm", Tall + " -depth 8");
+  const std::string TallGrey12 = Source("tallgrey12.pgm", Tall + " -colorspace gray -depth 12");
   const struct TCase {
     const std::string& Input;
     const char* Options;
@@ -96,6 +100,12 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
       {Rgba, "-n 4 -POC T1=0,0,1,4,4,CPRL/T1=0,0,1,4,4,PCRL", false},
       {Rgba, "-n 4 -c [8,8] -POC T1=0,0,1,2,4,RPCL/T1=2,0,1,4,4,CPRL", true},
       {Rgba, "-t 32,32 -n 2 -POC T1=0,0,1,2,4,RPCL/T2=0,0,1,2,4,CPRL", false},
+      // Bands of 64 rows: code-blocks, precincts and image offsets across their edges.
+      {TallRgb8, "", false},
+      {TallRgb8, "-n 6 -b 4,4", true},
+      {TallRgb8, "-d 7,5 -c [32,32] -b 16,16 -p RPCL", false},
+      {TallRgb8, "-q 30,40 -b 64,4 -SOP -EPH", true},
+      {TallGrey12, "-I -n 4", false},
   };
   for (const TCase& C : Cases) {
     const std::string Label = C.Input + " " + C.Options + (C.Jp2 ? " (JP2)" : "");
