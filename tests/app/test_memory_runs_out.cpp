@@ -1,5 +1,6 @@
 // A build or a save that runs out of memory says what it was doing, not the bare failure of an
 // allocation.
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,14 +118,22 @@ TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
     std::fprintf(stderr, "said: %s\n", Said.c_str());
     return 3;
   };
+  // At 8 MB a tile's work fits or not by a little, as the heap lies when the save starts (the
+  // window's own work before it among what decides): either end is right, another message is not.
   const struct {
     int64_t RoomMB;
-    int Outcome;
-  } Cases[] = {{4, 1}, {8, 1}, {160, 2}};
+    int Outcome, OrOutcome;
+  } Cases[] = {{4, 1, 1}, {8, 1, 2}, {160, 2, 2}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::to_string(C.RoomMB) + " MB of room");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(SaveWithRoom(C.RoomMB)), ::testing::ExitedWithCode(C.Outcome), "");
+    EXPECT_EXIT(
+        std::_Exit(SaveWithRoom(C.RoomMB)),
+        [&C](int Status) {
+          return WIFEXITED(Status) &&
+                 (WEXITSTATUS(Status) == C.Outcome || WEXITSTATUS(Status) == C.OrOutcome);
+        },
+        "");
   }
 }
 
