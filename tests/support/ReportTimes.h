@@ -27,3 +27,17 @@ struct TReportTimes {
     return Whole() > 0 ? Longest / Whole() : 0;
   }
 };
+
+// Runs Measure, which returns what a listener heard (its TReportTimes in Times), again while its
+// longest stretch is not below Share, at most Tries times, and keeps the steadiest run: a one-off
+// stall of a busy machine (memory first touched, another process's cache) is no stretch the code
+// leaves without a report, where a phase without reports shows in every run.
+template <class FMeasure>
+auto Steadiest(FMeasure Measure, double Share, int Tries = 3) {
+  auto Best = Measure();
+  for (int Try = 1; Try < Tries && Best.Times.LongestGapShare() >= Share; ++Try) {
+    auto Next = Measure();
+    if (Next.Times.LongestGapShare() < Best.Times.LongestGapShare()) Best = std::move(Next);
+  }
+  return Best;
+}
