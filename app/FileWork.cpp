@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/LastError.h"
 #include "platform/user/WinUser.h"
 #include "skin/controls/bsSkinCtrls.h"
 
@@ -83,7 +84,10 @@ bool TFileWork::Reported(Integer Percent) {
 
 void TFileWork::PumpWhenDue(UInt64 Now) {
   if (FLastPump != 0 && Now - FLastPump < PumpIntervalMs) return;
+  // The window's work must not take the file work's error code, which says why a write failed.
+  const DWORD LastError = GetLastError();
   FForm->PumpMessages();
+  SetLastError(LastError);
   FLastPump = GetTickCount64();
 }
 

@@ -158,59 +158,77 @@ void CheckClaimedSize(const jpeg_decompress_struct& C, std::size_t Size) {
 
 // ---- Compression ----
 
-// The compressed data goes into a vector the encoder owns, so that a compression ended on its way
-// frees what it wrote: the codec's memory destination keeps a grown buffer to itself until the
-// end, and one ended before that is lost or freed twice.
-struct TVectorDestination {
+// The compressed data goes into pieces the encoder owns, each twice the size of the one before up
+// to a cap, and is joined once at the end: the data never moves while it grows (a large picture's
+// data copied at each doubling kept the coder from reporting for a long while), and a compression
+// ended on its way frees what it wrote.
+struct TChunkedOutput {
   jpeg_destination_mgr Pub{};
-  std::vector<Byte> Data;
+  std::vector<std::unique_ptr<Byte[]>> Pieces;
+  std::vector<std::size_t> Sizes;
+  std::size_t LastUsed = 0;  // of the last piece, once the compression has ended
+
+  std::vector<Byte> Joined() const {
+    std::vector<Byte> Data;
+    std::size_t Total = LastUsed;
+    for (std::size_t I = 0; I + 1 < Sizes.size(); ++I) Total += Sizes[I];
+    Data.reserve(Total);
+    for (std::size_t I = 0; I < Pieces.size(); ++I)
+      Data.insert(Data.end(), Pieces[I].get(),
+                  Pieces[I].get() + (I + 1 < Pieces.size() ? Sizes[I] : LastUsed));
+    return Data;
+  }
 };
 
-constexpr std::size_t FirstOutputBytes = 65536;
+constexpr std::size_t FirstPieceBytes = 65536;
+constexpr std::size_t LargestPieceBytes = 4 << 20;
 
-TVectorDestination& DestinationOf(j_compress_ptr C) {
-  return *reinterpret_cast<TVectorDestination*>(C->dest);
+TChunkedOutput& OutputOf(j_compress_ptr C) {
+  return *reinterpret_cast<TChunkedOutput*>(C->dest);
 }
 
-// Grows the data to Size, keeping its first Used bytes, or ends the compression as the codec ends
-// one without memory.
-void GrowOutput(j_compress_ptr C, std::size_t Used, std::size_t Size) {
-  TVectorDestination& D = DestinationOf(C);
-  bool Grown = true;
+// A new piece for the coder, or the end of the compression as the codec ends one without memory.
+void AddPiece(j_compress_ptr C) {
+  TChunkedOutput& O = OutputOf(C);
+  const std::size_t Size =
+      O.Sizes.empty() ? FirstPieceBytes : std::min(O.Sizes.back() * 2, LargestPieceBytes);
+  bool Added = true;
   try {
-    D.Data.resize(Size);
+    O.Pieces.reserve(O.Pieces.size() + 1);
+    O.Sizes.reserve(O.Sizes.size() + 1);
+    O.Pieces.push_back(std::make_unique_for_overwrite<Byte[]>(Size));
+    O.Sizes.push_back(Size);
   } catch (const std::bad_alloc&) {
-    Grown = false;
+    Added = false;
   }
-  if (!Grown) {
+  if (!Added) {
     C->err->msg_code = JERR_OUT_OF_MEMORY;
     (*C->err->error_exit)(reinterpret_cast<j_common_ptr>(C));
   }
-  D.Pub.next_output_byte = D.Data.data() + Used;
-  D.Pub.free_in_buffer = D.Data.size() - Used;
+  O.Pub.next_output_byte = O.Pieces.back().get();
+  O.Pub.free_in_buffer = Size;
 }
 
 void InitOutput(j_compress_ptr C) {
-  GrowOutput(C, 0, FirstOutputBytes);
+  AddPiece(C);
 }
 
-// The codec calls it with the whole buffer written, whatever the pointers it was handed say (the
+// The codec calls it with the whole piece written, whatever the pointers it was handed say (the
 // coder keeps its own copies and gives them back only later).
 boolean EmptyOutput(j_compress_ptr C) {
-  const std::size_t Full = DestinationOf(C).Data.size();
-  GrowOutput(C, Full, Full * 2);
+  AddPiece(C);
   return TRUE;
 }
 
 void TermOutput(j_compress_ptr C) {
-  TVectorDestination& D = DestinationOf(C);
-  D.Data.resize(D.Data.size() - D.Pub.free_in_buffer);
+  TChunkedOutput& O = OutputOf(C);
+  O.LastUsed = O.Sizes.back() - O.Pub.free_in_buffer;
 }
 
 struct TEncoder {
   jpeg_compress_struct C{};
   TJpegErrorMgr Err;
-  TVectorDestination Out;
+  TChunkedOutput Out;
   TJpegProgress Progress;
   TEncoder() {
     InitErrors(Err);
@@ -362,5 +380,5 @@ std::vector<Byte> EncodeJpeg(TBitmap* Bitmap, const TJpegEncodeOptions& Options)
   TEncoder E;
   E.Progress.Listener = Options.Progress;
   if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) RaiseStepFailure(E.Err, E.Progress);
-  return std::move(E.Out.Data);
+  return E.Out.Joined();
 }

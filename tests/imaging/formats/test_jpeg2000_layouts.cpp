@@ -199,8 +199,10 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
   });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1);
-  // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping.
-  EXPECT_LT(Peak.PeakGrowthKB, 256 * 1024);
+  // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping; the
+  // address sanitizer also keeps up to 256 MB of freed memory in quarantine, where the decoder's
+  // bands, each freed before the next, go.
+  EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 512 : 256) * 1024);
 }
 
 // Scanned text pages of 600 dpi as 1-bit JPEG 2000 with opj_compress's defaults: A4, US Letter
