@@ -152,8 +152,7 @@ bool Compress(jpeg_compress_struct& Info, TStream* Stream, TIEBitmap* Bitmap, TI
   if (!JpegStepFinishCompress(&Info, MorePasses ? &Passes : nullptr))
     // A stop there is no failure, as one during the rows is not.
     return reinterpret_cast<JpegErrorManager*>(Info.err)->ErrorCode == JpegStoppedCode;
-  // The codec tells a pass's rows before each, not after the last.
-  if (MorePasses && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 100);
+  if (MorePasses) JpegReportDone(Passes);
   return true;
 }
 

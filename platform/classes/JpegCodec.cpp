@@ -344,6 +344,7 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
   std::vector<Byte> CmykRow(Cmyk ? static_cast<std::size_t>(C.output_width) * 4 : 0);
   if (!ReadRowsStep(&D, Rows.data(), Cmyk ? CmykRow.data() : nullptr, C.saw_Adobe_marker != FALSE))
     RaiseStepFailure(D.Err, D.Progress);
+  JpegReportDone(D.Progress);
   return Bitmap;
 }
 
@@ -380,5 +381,6 @@ std::vector<Byte> EncodeJpeg(TBitmap* Bitmap, const TJpegEncodeOptions& Options)
   TEncoder E;
   E.Progress.Listener = Options.Progress;
   if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) RaiseStepFailure(E.Err, E.Progress);
+  JpegReportDone(E.Progress);
   return E.Out.Joined();
 }

@@ -59,6 +59,12 @@ void JpegInstallProgress(j_common_ptr Info, TJpegProgress& Progress) {
   JpegInstallAddOnMessages(Info);
 }
 
+void JpegReportDone(TJpegProgress& Progress) {
+  if (!Progress.Listener || Progress.LastPercent >= 100) return;
+  Progress.LastPercent = 100;
+  Progress.Listener(100);
+}
+
 void JpegInstallAddOnMessages(j_common_ptr Info) {
   Info->err->addon_message_table = AddOnMessages;
   Info->err->first_addon_message = JpegScanBoundCode;

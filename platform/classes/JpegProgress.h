@@ -42,6 +42,10 @@ struct TJpegProgress {
 // (creating it clears the monitor) and before a scan bound, which passes the reports on to it.
 void JpegInstallProgress(j_common_ptr Info, TJpegProgress& Progress);
 
+// Tells the listener the work is done, when it has not heard 100 yet: the codec tells a pass's
+// rows before each of them, never after the last. Called once the codec has ended, outside it.
+void JpegReportDone(TJpegProgress& Progress);
+
 // The share of the work done from pass FromPass on, 0..100, by the counts the codec keeps.
 Integer JpegPercentDone(const jpeg_progress_mgr& Progress, Integer FromPass = 0);
 

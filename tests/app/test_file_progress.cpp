@@ -13,8 +13,14 @@
 #include "platform/gdi/PaintBudget.h"
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
+
+// The window answers within a second of its processor time. Under the address sanitizer this
+// program's code (the window's painting, the copies around a save) runs several times slower and
+// the codecs' does not: there twice that.
+constexpr Int64 AnswersWithinMs = UnderAddressSanitizer ? 2000 : 1000;
 
 // This thread's processor time: the queue's gaps measured in it do not grow on a busy machine,
 // where other processes take the time between them.
@@ -149,8 +155,8 @@ TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStoppe
     EXPECT_GE(Watch.Moves(), 3u);
     EXPECT_TRUE(Watch.Statuses.count(" Saving Large.jp2...")) << Watch.Statuses.size();
     EXPECT_GE(Watch.AnsweredAt, 0);
-    EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, 1000);
-    EXPECT_LT(Watch.LongestGap, 1000);
+    EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, AnswersWithinMs);
+    EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
   }
   // Saved whole, and the window back to idle.
   const std::string Saved = FileBytes(Name);
@@ -205,7 +211,7 @@ TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPi
     EXPECT_TRUE(Watch.Acted);
     EXPECT_GE(Watch.Moves(), 3u);
     EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
-    EXPECT_LT(Watch.LongestGap, 1000);
+    EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
     EXPECT_TRUE(Answers.Messages.empty());
   }
   // The source in use is the one before, shown as before.
@@ -234,6 +240,10 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
   const auto WriteOldFile = [&] { std::ofstream(Slashed(Name), std::ios::binary) << "the old file"; };
   // The build hands the result to the JPEG image before the save, and lets the window answer
   // between the two.
+  // At full quality the coder takes a second or more over it, where the program's default takes
+  // about half that on a fast machine: long enough to show itself.
+  ResultJpeg->SetCompressionQuality(100);
+  const auto PutBackQuality = ScopeExit([] { ResultJpeg->SetCompressionQuality(90); });
   const auto PrepareSave = [&] { ResultJpeg->Assign(ResultBitmap.get()); };
   const auto SaveAgain = [&] { Form->SaveAutomatically(); };
   WriteOldFile();
@@ -252,8 +262,8 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
     EXPECT_GE(Watch.Moves(), 3u);
     EXPECT_TRUE(Watch.Statuses.count(" Saving Result.jpg...")) << Watch.Statuses.size();
     EXPECT_GE(Watch.AnsweredAt, 0);
-    EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, 1000);
-    EXPECT_LT(Watch.LongestGap, 1000);
+    EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, AnswersWithinMs);
+    EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
   }
   TBitmap Read;
   EXPECT_TRUE(LoadPictureFile(Name, &Read));
@@ -310,7 +320,7 @@ TEST_F(TMosaicTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopped) {
   EXPECT_TRUE(Watch.Acted);
   EXPECT_GE(Watch.Moves(), 3u);
   EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
-  EXPECT_LT(Watch.LongestGap, 1000);
+  EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
   // Stopped: the frame is the one there was.
   EXPECT_EQ(FileBytes(Frame), FrameBefore);
   EXPECT_EQ(Busy, 0);
