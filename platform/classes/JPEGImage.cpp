@@ -157,7 +157,14 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
 
 void TJPEGImage::SaveToStream(TStream* Stream) {
   JPEGNeeded();
-  if (FData) Stream->WriteBuffer(FData->data(), static_cast<Integer>(FData->size()));
+  if (!FData) return;
+  // A large picture's data is written a piece at a time, each told to OnProgress (at 100: the
+  // compression is done).
+  constexpr std::size_t PieceBytes = 8 << 20;
+  for (std::size_t At = 0; At < FData->size(); At += PieceBytes) {
+    if (At > 0) Progress(this, psRunning, 100, false, TRect{}, "");
+    Stream->WriteBuffer(FData->data() + At, static_cast<Integer>(std::min(PieceBytes, FData->size() - At)));
+  }
 }
 
 void TJPEGImage::Assign(TPersistent* Source) {

@@ -168,14 +168,17 @@ struct TChunkedOutput {
   std::vector<std::size_t> Sizes;
   std::size_t LastUsed = 0;  // of the last piece, once the compression has ended
 
-  std::vector<Byte> Joined() const {
+  // Told to Progress between the pieces: a large picture's data takes a while to copy.
+  std::vector<Byte> Joined(TJpegProgress& Progress) const {
     std::vector<Byte> Data;
     std::size_t Total = LastUsed;
     for (std::size_t I = 0; I + 1 < Sizes.size(); ++I) Total += Sizes[I];
     Data.reserve(Total);
-    for (std::size_t I = 0; I < Pieces.size(); ++I)
+    for (std::size_t I = 0; I < Pieces.size(); ++I) {
       Data.insert(Data.end(), Pieces[I].get(),
                   Pieces[I].get() + (I + 1 < Pieces.size() ? Sizes[I] : LastUsed));
+      JpegReportStill(Progress);
+    }
     return Data;
   }
 };
@@ -381,6 +384,7 @@ std::vector<Byte> EncodeJpeg(TBitmap* Bitmap, const TJpegEncodeOptions& Options)
   TEncoder E;
   E.Progress.Listener = Options.Progress;
   if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) RaiseStepFailure(E.Err, E.Progress);
+  std::vector<Byte> Data = E.Out.Joined(E.Progress);
   JpegReportDone(E.Progress);
-  return E.Out.Joined();
+  return Data;
 }

@@ -65,6 +65,13 @@ void JpegReportDone(TJpegProgress& Progress) {
   Progress.Listener(100);
 }
 
+void JpegReportStill(TJpegProgress& Progress) {
+  const UInt64 Now = GetTickCount64();
+  if (!Progress.Listener || Now - Progress.LastReportMs < JpegProgressIntervalMs) return;
+  Progress.LastReportMs = Now;
+  Progress.Listener(std::max(Progress.LastPercent, 0));
+}
+
 void JpegInstallAddOnMessages(j_common_ptr Info) {
   Info->err->addon_message_table = AddOnMessages;
   Info->err->first_addon_message = JpegScanBoundCode;

@@ -45,6 +45,9 @@ void JpegInstallProgress(j_common_ptr Info, TJpegProgress& Progress);
 // Tells the listener the work is done, when it has not heard 100 yet: the codec tells a pass's
 // rows before each of them, never after the last. Called once the codec has ended, outside it.
 void JpegReportDone(TJpegProgress& Progress);
+// After the codec, for work around it that takes a while: the listener hears the last percent
+// again once JpegProgressIntervalMs have gone by since it heard anything.
+void JpegReportStill(TJpegProgress& Progress);
 
 // The share of the work done from pass FromPass on, 0..100, by the counts the codec keeps.
 Integer JpegPercentDone(const jpeg_progress_mgr& Progress, Integer FromPass = 0);
