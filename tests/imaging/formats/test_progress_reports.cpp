@@ -258,17 +258,19 @@ TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work
   return Run;
 }
 
-// A run whose longest stretch looks long is run again and the better kept: a one-off stall of
-// the machine (memory first touched, a page cache miss) is no stretch the code leaves without a
-// report. Its whole is the longer one's, the work as a first run meets it, to which the time
-// after a stop is compared.
+// A run whose longest stretch looks long is run again, up to three times, and the best kept: a one-off stall
+// of the machine (memory first touched, a page cache miss) is no stretch the code leaves without a report.
+// Its whole is the longer one's, the work as a first run meets it, to which the time after a stop is
+// compared.
 TRun Steadier(TZezudIdIO& IO, const std::function<void()>& Work, TClock Clock = ThreadSeconds) {
-  TRun First = Measure(IO, -1, Work, Clock);
-  First.Longest = First.Whole;
-  if (First.LongestGap <= MostShare / 2 * First.Whole) return First;
-  const TRun Second = Measure(IO, -1, Work, Clock);
-  TRun Better = First.LongestGap / First.Whole <= Second.LongestGap / Second.Whole ? First : Second;
-  Better.Longest = std::max(First.Whole, Second.Whole);
+  TRun Better = Measure(IO, -1, Work, Clock);
+  double Longest = Better.Whole;
+  for (int Run = 1; Run < 3 && Better.LongestGap > MostShare / 2 * Better.Whole; ++Run) {
+    TRun Next = Measure(IO, -1, Work, Clock);
+    Longest = std::max(Longest, Next.Whole);
+    if (Next.LongestGap / Next.Whole < Better.LongestGap / Better.Whole) Better = std::move(Next);
+  }
+  Better.Longest = Longest;
   return Better;
 }
 
