@@ -13,6 +13,7 @@
 #include "platform/gdi/PaintBudget.h"
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
+#include "tests/support/NoiseRows.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
@@ -42,6 +43,10 @@ std::set<std::string> FolderNames(const std::string& Folder) {
   return Names;
 }
 
+void ClickAt(TPoint P) {
+  Headless().Click(P.X, P.Y);
+}
+
 // Looks at the window from a timer, which runs only when the message queue does: the longest
 // time the queue went without running, the gauge's values and the status texts seen. At the
 // first look where the gauge is past ActAbove, Act runs once.
@@ -65,6 +70,15 @@ struct TWindowWatch {
       Act();
     }
     if (Acted && Answered && AnsweredAt < 0 && Answered()) AnsweredAt = Now;
+  }
+  // Acts by clicking the second tab (the first on show); answered when it is on show.
+  void ClickAnotherTab() {
+    Act = [this] {
+      const TRect Tab = Form->PageControl1->GetTabRect(1);
+      ClickAt(
+          Form->PageControl1->ClientToScreen(TPoint{(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2}));
+    };
+    Answered = [this] { return Form->PageControl1->GetActivePageIndex() == 1; };
   }
   // Gauge values strictly between empty and full.
   std::size_t Moves() const {
@@ -97,10 +111,6 @@ void MakeLargeResult(Integer W, Integer H) {
       Row[X] = static_cast<Byte>((X + Y) / 4 + (Seed >> 29));
     }
   }
-}
-
-void ClickAt(TPoint P) {
-  Headless().Click(P.X, P.Y);
 }
 
 // A thousand and more ellipses over a large picture: seconds of drawing, all of it allowed while
@@ -141,12 +151,7 @@ TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStoppe
   {
     TWindowWatch Watch(Form.get());
     // A click on another tab while the save runs is answered as it runs.
-    Watch.Act = [&] {
-      const TRect Tab = Form->PageControl1->GetTabRect(1);
-      ClickAt(
-          Form->PageControl1->ClientToScreen(TPoint{(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2}));
-    };
-    Watch.Answered = [&] { return Form->PageControl1->GetActivePageIndex() == 1; };
+    Watch.ClickAnotherTab();
     TDialogAnswers Answers;
     Answers.FileName = Name;
     Form->SaveResult(Form->SaveBtn);
@@ -228,14 +233,9 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
   // As large as a result gets, and noise, which the JPEG coder takes longest over.
   ResultBitmap->SetPixelFormat(pf24bit);
   ResultBitmap->SetSize(9600, 6600);
-  Cardinal Seed = 11;
-  for (Integer Y = 0; Y < ResultBitmap->GetHeight(); ++Y) {
-    auto* Row = static_cast<Byte*>(ResultBitmap->GetScanLine(Y));
-    for (Integer X = 0; X < 3 * ResultBitmap->GetWidth(); ++X) {
-      Seed = Seed * 1103515245u + 12345u;
-      Row[X] = static_cast<Byte>(Seed >> 24);
-    }
-  }
+  uint32_t Seed = 11;
+  for (Integer Y = 0; Y < ResultBitmap->GetHeight(); ++Y)
+    FillNoise(static_cast<Byte*>(ResultBitmap->GetScanLine(Y)), 3 * ResultBitmap->GetWidth(), Seed);
   const std::string Name = ResultsDir + "/Result.jpg";
   const auto WriteOldFile = [&] { std::ofstream(Slashed(Name), std::ios::binary) << "the old file"; };
   // The build hands the result to the JPEG image before the save, and lets the window answer
@@ -251,12 +251,7 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
   PrepareSave();
   {
     TWindowWatch Watch(Form.get());
-    Watch.Act = [&] {
-      const TRect Tab = Form->PageControl1->GetTabRect(1);
-      ClickAt(
-          Form->PageControl1->ClientToScreen(TPoint{(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2}));
-    };
-    Watch.Answered = [&] { return Form->PageControl1->GetActivePageIndex() == 1; };
+    Watch.ClickAnotherTab();
     SaveAgain();
     Watch.Look(nullptr);
     EXPECT_GE(Watch.Moves(), 3u);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/support/NoiseRows.h"
 #include "tests/support/ReportTimes.h"
 
 using namespace jpegtest;
@@ -22,13 +23,8 @@ constexpr double MostShare = 0.25;
 std::unique_ptr<TIEBitmap> Noise() {
   auto Bitmap = std::make_unique<TIEBitmap>(Width, Height, ie24RGB);
   uint32_t State = 777;
-  for (Integer Y = 0; Y < Height; ++Y) {
-    auto* Row = static_cast<Byte*>(Bitmap->GetScanline(Y));
-    for (Integer X = 0; X < Width * 3; ++X) {
-      State = State * 1664525u + 1013904223u;
-      Row[X] = static_cast<Byte>(State >> 24);
-    }
-  }
+  for (Integer Y = 0; Y < Height; ++Y)
+    FillNoise(static_cast<Byte*>(Bitmap->GetScanline(Y)), Width * 3, State);
   return Bitmap;
 }
 

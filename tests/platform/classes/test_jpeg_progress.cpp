@@ -15,6 +15,7 @@
 #include "platform/classes/JPEGImage.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
+#include "tests/support/NoiseRows.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/ReportTimes.h"
 
@@ -26,13 +27,8 @@ std::unique_ptr<TBitmap> Noise(Integer Width, Integer Height) {
   Bitmap->SetPixelFormat(pf24bit);
   Bitmap->SetSize(Width, Height);
   uint32_t State = 12345;
-  for (Integer Y = 0; Y < Height; ++Y) {
-    auto* Row = static_cast<Byte*>(Bitmap->GetScanLine(Y));
-    for (Integer X = 0; X < Width * 3; ++X) {
-      State = State * 1664525u + 1013904223u;
-      Row[X] = static_cast<Byte>(State >> 24);
-    }
-  }
+  for (Integer Y = 0; Y < Height; ++Y)
+    FillNoise(static_cast<Byte*>(Bitmap->GetScanLine(Y)), Width * 3, State);
   return Bitmap;
 }
 
