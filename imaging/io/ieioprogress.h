@@ -41,12 +41,13 @@ inline void IEReportProgress(TIEIOProgress& Progress, Integer Done) {
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<Integer>(Done * Progress.Factor));
 }
 
+// The pieces a long read or write is cut into, the listener hearing of it between them.
+constexpr Int64 IEPieceBytes = Int64{1} << 20;
+
 // A block a reader needs whole (a strip, a compressed picture) is read a piece at a time, and the
 // listener hears Percent again between pieces: a large block or a slow medium keeps it informed,
 // and a stop ends the read. A block of one piece is read without a word. Appends to Data (bytes)
 // what the stream gives of Count bytes; false once the listener stopped it.
-constexpr Int64 IEPieceBytes = Int64{1} << 20;
-
 template <typename TBytes>
 bool IEReadReporting(TStream* Stream, TBytes& Data, Int64 Count, TIEIOProgress& Progress, Integer Percent) {
   Data.reserve(Data.size() + static_cast<size_t>(std::max<Int64>(Count, 0)));
