@@ -63,9 +63,7 @@ HRESULT TIESampleGrabberCB::SampleCB(double, void*) {
 
 HRESULT TIESampleGrabberCB::BufferCB(double, const Byte*, LONG) {
   try {
-    if (FOwner->NewFrameNotify.load() != 0)
-      PostMessage(FOwner->GetNotifyWindow(), FOwner->GetNewFrameMessage(), 0,
-                  reinterpret_cast<LPARAM>(FOwner));
+    FOwner->FrameArrived();
   } catch (...) {
     // The streaming thread must never see an exception.
   }
@@ -90,6 +88,7 @@ TIEDirectShow::~TIEDirectShow() {
 
 void TIEDirectShow::Connect() {
   NewFrameNotify.store(1);
+  FFrameWaiting.store(false);
   if (!DVDPath.empty())
     BuildDVDGraph();
   else
@@ -172,6 +171,23 @@ void TIEDirectShow::Disconnect() {
   FDvdNavigator = nullptr;
   FStreamConfig.Reset();
   FSampleGrabberCB.Reset();
+}
+
+void TIEDirectShow::PostNewFrame() {
+  PostMessage(GetNotifyWindow(), GetNewFrameMessage(), 0, reinterpret_cast<LPARAM>(this));
+}
+
+// The flag is read again after the frame is marked waiting: either this thread sees the view
+// reopen, or the view sees the mark. Only the one that takes the mark posts.
+void TIEDirectShow::FrameArrived() {
+  if (NewFrameNotify.load() != 0) return PostNewFrame();
+  FFrameWaiting.store(true);
+  if (NewFrameNotify.load() != 0 && FFrameWaiting.exchange(false)) PostNewFrame();
+}
+
+void TIEDirectShow::ResumeNewFrames() {
+  NewFrameNotify.store(1);
+  if (FFrameWaiting.exchange(false) && Connected()) PostNewFrame();
 }
 
 void TIEDirectShow::Run() {

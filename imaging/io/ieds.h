@@ -43,8 +43,8 @@ class TIESampleGrabberCB : public TInterfacedObject<ISampleGrabberCB> {
   explicit TIESampleGrabberCB(TIEDirectShow* Owner) : FOwner(Owner) {}
   // Does nothing.
   HRESULT SampleCB(double SampleTime, void* Sample) override;
-  // While the owner's NewFrameNotify is set: PostMessage(notify window, new-frame message, 0,
-  // owner). Nothing escapes; always 0.
+  // The owner's FrameArrived: a new-frame message now, or once the view handles frames again.
+  // Nothing escapes; always 0.
   HRESULT BufferCB(double SampleTime, const Byte* Buffer, LONG BufferLen) override;
 
  private:
@@ -87,7 +87,7 @@ class TIEDirectShow : public TObject {
   // Not empty: Connect builds a DVD graph ("default" keeps the navigator's choice).
   std::u16string DVDPath;
   // The grabber posts new-frame messages only while set; Connect sets it, the view clears it
-  // while it handles a frame. Read on the streaming thread.
+  // while it handles a frame (ResumeNewFrames sets it again). Read on the streaming thread.
   std::atomic<Byte> NewFrameNotify{1};
 
   // ---- Results of a connection -----------------------------------------------------------
@@ -132,8 +132,17 @@ class TIEDirectShow : public TObject {
   HWND GetNotifyWindow() const { return FNotifyWindow.load(); }
   UINT GetNewFrameMessage() const { return FNewFrameMessage.load(); }
   UINT GetEventMessage() const { return FEventMessage.load(); }
+  // A sample reached the grabber (streaming thread): PostMessage(notify window, new-frame
+  // message, 0, this) while NewFrameNotify is set; otherwise the frame waits for
+  // ResumeNewFrames, so a movie's last frame is never the one dropped.
+  void FrameArrived();
+  // Sets NewFrameNotify again; a frame that arrived while it was clear posts one message, for
+  // the newest sample (frames that arrived meanwhile are still not queued).
+  void ResumeNewFrames();
 
  private:
+  void PostNewFrame();
+
   void BuildGraph();
   void BuildDVDGraph();
   // The window renderer on the notify window, stretching without letterboxes.
@@ -156,6 +165,8 @@ class TIEDirectShow : public TObject {
   std::atomic<HWND> FNotifyWindow{nullptr};
   std::atomic<UINT> FNewFrameMessage{0};
   std::atomic<UINT> FEventMessage{0};
+  // A sample arrived while NewFrameNotify was clear and no message was posted for it.
+  std::atomic<bool> FFrameWaiting{false};
 };
 
 class TIEMediaReader : public TObject {

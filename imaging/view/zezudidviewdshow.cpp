@@ -9,10 +9,11 @@
 void TZezudIdView::IEMNewFrame(TMessage& Message) {
   auto* DShow = reinterpret_cast<TIEDirectShow*>(Message.LParam);
   if (!DShow) return;
-  // Frames that arrive while the handler runs are dropped rather than queued behind it.
+  // Frames that arrive while the handler runs are not queued behind it: the newest of them is
+  // posted once, when it ends.
   DShow->NewFrameNotify.store(0);
   if (DShow->Connected() && OnDShowNewFrame) OnDShowNewFrame(this);
-  DShow->NewFrameNotify.store(1);
+  DShow->ResumeNewFrames();
 }
 
 void TZezudIdView::IEMEvent(TMessage& Message) {

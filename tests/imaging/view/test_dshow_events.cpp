@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 #include "imaging/io/ieds.h"
 #include "imaging/io/zezudidio.h"
@@ -23,12 +25,14 @@ namespace {
 constexpr Integer Width = 48, Height = 32, Frames = 6;
 constexpr Int64 FrameTime = 400000;
 
-template <class TCondition>
-bool PumpUntil(TCondition Done) {
+// Runs Step (the message queue by default) until Done, for at most 20 seconds.
+template <class TCondition, class TStep = void (*)()>
+bool PumpUntil(
+    TCondition Done, TStep Step = [] { Application->ProcessMessages(); }) {
   const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!Done()) {
     if (std::chrono::steady_clock::now() > Limit) return false;
-    Application->ProcessMessages();
+    Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
@@ -50,6 +54,8 @@ class ViewPlayback : public ::testing::Test {
     FlagsDuringFrames.push_back(DShow->NewFrameNotify.load());
     DShow->GetSample(View->GetIEBitmap(), true);
     View->Update();
+    ShownFrames.push_back(ShownFrame());
+    if (WhileHandlingAFrame) std::exchange(WhileHandlingAFrame, nullptr)();
   }
   void GraphEvent(TObject* Sender) {
     EXPECT_EQ(Sender, View);
@@ -63,6 +69,18 @@ class ViewPlayback : public ::testing::Test {
     DShow->Pause();
   }
   Byte TopPixelGreen() { return static_cast<const Byte*>(View->GetIEBitmap()->GetScanline(0))[1]; }
+  // The movie's frame number the view shows, by its colour; -1 for none of them.
+  Integer ShownFrame() {
+    for (Integer Frame = 0; Frame < Frames; ++Frame)
+      if (TopPixelGreen() == MovieFrameColour(Frame).G) return Frame;
+    return -1;
+  }
+  bool LastFrameShown() { return !ShownFrames.empty() && ShownFrames.back() == Frames - 1; }
+  // Whether the graph's event message waits in the view's queue, looked at without taking it.
+  bool EventPosted() {
+    MSG Message;
+    return PeekMessage(&Message, View->GetHandle(), IEM_EVENT, IEM_EVENT, PM_NOREMOVE) != 0;
+  }
 
   TFakeClock Clock;
   TTestMovie Movie;
@@ -70,7 +88,9 @@ class ViewPlayback : public ::testing::Test {
   TCountingView* View = nullptr;
   TIEDirectShow* DShow = nullptr;
   std::vector<Byte> FlagsDuringFrames;
+  std::vector<Integer> ShownFrames;
   std::vector<Integer> Codes;
+  std::function<void()> WhileHandlingAFrame;
 };
 
 TEST_F(ViewPlayback, TheIOComponentRegistersTheViewsWindow) {
@@ -107,8 +127,25 @@ TEST_F(ViewPlayback, TheEndOfPlaybackFiresTheGraphEvent) {
   Clock.Advance(Frames * 40);
   ASSERT_TRUE(PumpUntil([&] { return !Codes.empty(); }));
   EXPECT_EQ(Codes, std::vector<Integer>{1});
-  ASSERT_TRUE(PumpUntil([&] { return FlagsDuringFrames.size() >= 1; }));
-  EXPECT_EQ(TopPixelGreen(), MovieFrameColour(Frames - 1).G) << "the last frame was shown";
+  // The paused first frame's message may be the one still waiting: the end's frame is the last.
+  EXPECT_TRUE(PumpUntil([&] { return LastFrameShown(); })) << "shown: " << ShownFrame();
+}
+
+// The movie plays to its end while the window is busy with its first frame: the frames that
+// arrive meanwhile are not queued, but the newest of them is shown once the handler returns.
+TEST_F(ViewPlayback, TheLastFrameArrivingDuringAHandlerIsShownAfterIt) {
+  bool EndedDuringTheHandler = false;
+  WhileHandlingAFrame = [&] {
+    DShow->Run();
+    Clock.Advance(Frames * 40);
+    EndedDuringTheHandler = PumpUntil([&] { return EventPosted(); }, [] {});
+  };
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return !Codes.empty(); }));
+  ASSERT_TRUE(EndedDuringTheHandler);
+  ASSERT_TRUE(PumpUntil([&] { return FlagsDuringFrames.size() >= 2; })) << "the newest frame was dropped";
+  EXPECT_EQ(ShownFrames, (std::vector<Integer>{0, Frames - 1}));
+  EXPECT_EQ(FlagsDuringFrames, (std::vector<Byte>{0, 0}));
 }
 
 TEST_F(ViewPlayback, MessagesOfADisconnectedObjectFireNothing) {
