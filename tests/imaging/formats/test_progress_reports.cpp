@@ -274,6 +274,18 @@ TRun Steadier(TZezudIdIO& IO, const std::function<void()>& Work, TClock Clock = 
   return Better;
 }
 
+// A stop at a tenth of the work. One whose return looks late is run again, up to three times, and
+// the quickest kept: as for Steadier, a one-off stall is no work the code goes on with after a stop.
+TRun StoppedSteadier(TZezudIdIO& IO, const std::function<void()>& Work, const TRun& Whole,
+                     TClock Clock = ThreadSeconds) {
+  TRun Better = Measure(IO, 10, Work, Clock, Whole.Whole / 10);
+  for (int Run = 1; Run < 3 && Better.AfterStop > MostShare / 2 * Whole.Longest; ++Run) {
+    TRun Next = Measure(IO, 10, Work, Clock, Whole.Whole / 10);
+    if (Next.Stopped && Next.AfterStop < Better.AfterStop) Better = std::move(Next);
+  }
+  return Better;
+}
+
 std::string Shown(const std::vector<Integer>& Percents) {
   std::string Out;
   for (Integer P : Percents) Out += (Out.empty() ? "" : " ") + std::to_string(P);
@@ -334,8 +346,8 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
     const std::string Old = Folder.Path(std::string("old") + Row.Extension);
     WriteBytes(Old, {'o', 'l', 'd'});
     const std::set<std::string> Before = Folder.Names();
-    const TRun Stopped = Measure(
-        IO, 10, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, ThreadSeconds, Saved.Whole / 10);
+    const TRun Stopped = StoppedSteadier(
+        IO, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, Saved);
     ExpectStoppedSoon(Stopped, Saved, "stopped save");
     std::printf("%-16s save stopped after %.0f %%\n", Row.Name, 100 * Stopped.AfterStop / Saved.Longest);
     EXPECT_EQ(ReadFileBytes(Old), (std::vector<Byte>{'o', 'l', 'd'}));
@@ -371,8 +383,8 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
       IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
   ExpectReportsThroughout(Loaded, "load");
   EXPECT_GT(Read.GetWidth(), 0);
-  const TRun Stopped = Measure(
-      IO, 10, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock, Loaded.Whole / 10);
+  const TRun Stopped = StoppedSteadier(
+      IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Loaded, Clock);
   ExpectStoppedSoon(Stopped, Loaded, "stopped load");
   std::printf("%-16s load %.3f s, longest %.0f %%, after stop %.0f %%\n", Row.Name, Loaded.Whole,
               100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Longest);

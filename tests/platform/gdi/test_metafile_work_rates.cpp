@@ -363,9 +363,12 @@ std::vector<double> RoundUnits(const TKindRounds& Played) {
   return Units;
 }
 
-// A kind's rate and its small budget's time in its round's unit, the least of its rounds.
+// A kind's rate and its small budget's time in its round's unit. A busy machine only slows a
+// round, the kind's playback or the unit's, so each bound is judged by the round that favours it
+// most: the least rate against the upper bound, the most against the lower.
 struct TMeasured {
-  double Rate = 1e300;      // times the unit rate
+  double Rate = 1e300;      // times the unit rate, the least of the rounds
+  double MostRate = 0;      // times the unit rate, the most of the rounds
   bool Spent = false;       // every playback charged MeasuredWork at least
   double StopTime = 1e300;  // times the unit's time for the small budget and a record past it
   Int64 StopWork = 0;       // the most units a playback within StopBudget charged
@@ -377,6 +380,7 @@ TMeasured InUnits(const std::vector<TRound>& Played, const std::vector<double>& 
   for (std::size_t Round = 0; Round < Played.size() && Round < Units.size(); ++Round) {
     const TRound& R = Played[Round];
     M.Rate = std::min(M.Rate, R.Rate / Units[Round]);
+    M.MostRate = std::max(M.MostRate, R.Rate / Units[Round]);
     M.Spent = M.Spent && R.Spent;
     M.StopTime = std::min(
         M.StopTime, R.StopTime / (Units[Round] * static_cast<double>(StopBudget + RecordWorkPastBudget)));
@@ -409,12 +413,12 @@ TEST(MetafileWorkRates, EachRecordKindCostsAboutWhatItIsCharged) {
     const TRecordKind& Kind = Kinds[I];
     const TMeasured R = InUnits(Played[I], Units);
     SCOPED_TRACE(Kind.Name);
-    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate) + ", stopped in " +
-             std::to_string(R.StopTime) + " of the budget's time, charged " +
+    Table += std::string(Kind.Name) + ": " + std::to_string(R.Rate) + " to " + std::to_string(R.MostRate) +
+             ", stopped in " + std::to_string(R.StopTime) + " of the budget's time, charged " +
              std::to_string(static_cast<double>(R.StopWork) / StopBudget) + " times it\n";
     EXPECT_TRUE(R.Spent) << "the file charges too little: its rate measures nothing";
     EXPECT_LE(R.Rate, Kind.Factor) << R.Rate << " times the unit rate";
-    EXPECT_GE(R.Rate, 1.0 / 16) << R.Rate << " times the unit rate";
+    EXPECT_GE(R.MostRate, 1.0 / 16) << R.MostRate << " times the unit rate";
     EXPECT_LE(R.StopWork, StopBudget + RecordWorkPastBudget) << "charged past a small budget";
     EXPECT_LE(R.StopTime, 8) << "went on past a small budget";
   }
