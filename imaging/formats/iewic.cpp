@@ -32,6 +32,8 @@ namespace {
 
 // The largest decoding buffer: a picture of 1 G pixels at 32 bits.
 constexpr Int64 MaxDecodedBytes = Int64{4} << 30;
+// Rows of the decoded picture copied between two reports.
+constexpr Integer WatchedRows = 64;
 
 // ---- Streams ---------------------------------------------------------------------------------
 
@@ -388,6 +390,9 @@ struct TIEWICReader::TDecoder {
     }
     const Int64 Length = RowBytes(Width, IEBitsPerPixel[Target]);
     for (Integer Row = 0; Row < Height; ++Row) {
+      // The copy first touches every page the child wrote: long enough for a large picture to be
+      // shown going on, and stopped.
+      if (Watch && Row % WatchedRows == 0 && !Watch()) return false;
       auto* Dest = static_cast<Byte*>(Bitmap.GetScanline(Row));
       std::memcpy(Dest, Pixels.Data() + Row * Stride, static_cast<size_t>(Length));
       if (Pair && Pair->Inverted) InvertBytes(Dest, Length);
