@@ -140,7 +140,11 @@ struct TSlowMetafile {
 
 }  // namespace
 
-TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStopped) {
+// A suite of its own: these are the longest of the program's tests, and CTest runs each suite as
+// one test under one time limit, beside the others.
+class TFileProgressTest : public TMosaicTest {};
+
+TEST_F(TFileProgressTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStopped) {
   MakeLargeResult(3600, 2400);
   const std::string Name = ResultsDir + "/Large.jp2";
   {
@@ -197,7 +201,7 @@ TEST_F(TMosaicTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStoppe
   DeleteFile(Name);
 }
 
-TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPicture) {
+TEST_F(TFileProgressTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPicture) {
   LoadUniform(200, 150, Rgb(10, 20, 30));
   const std::string PreviousName = SourceFileName;
   const Integer PreviousWidth = SourceBitmap->GetWidth();
@@ -229,7 +233,7 @@ TEST_F(TMosaicTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPi
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
 }
 
-TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClose) {
+TEST_F(TFileProgressTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClose) {
   // As large as a result gets, and noise, which the JPEG coder takes longest over.
   ResultBitmap->SetPixelFormat(pf24bit);
   ResultBitmap->SetSize(9600, 6600);
@@ -293,7 +297,7 @@ TEST_F(TMosaicTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClos
   DeleteFile(Name);
 }
 
-TEST_F(TMosaicTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopped) {
+TEST_F(TFileProgressTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopped) {
   const TSlowMetafile Slow;
   {
     TDialogAnswers Answers;
