@@ -146,8 +146,9 @@ void ExpectWithinBounds(const TCostlyCase& Case) {
   SCOPED_TRACE(Case.Name);
   const std::vector<Byte> Bytes = Case.Make();
   EXPECT_LE(Bytes.size(), Case.MaxBytes);
+  // The bound on the work is the child's processor time: a busy machine stretches its wall time.
   const TChildPeak Peak =
-      RunInChildMeasuringPeak([&] { return ReadAndPlay(Bytes, Case.Side, Case.Work); }, 60);
+      RunInChildWithinProcessorTime(60, [&] { return ReadAndPlay(Bytes, Case.Side, Case.Work); });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, Case.Outcome);
   EXPECT_LE(Peak.PeakGrowthKB,
