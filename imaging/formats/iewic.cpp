@@ -391,8 +391,11 @@ struct TIEWICReader::TDecoder {
     const Int64 Length = RowBytes(Width, IEBitsPerPixel[Target]);
     for (Integer Row = 0; Row < Height; ++Row) {
       // The copy first touches every page the child wrote: long enough for a large picture to be
-      // shown going on, and stopped.
-      if (Watch && Row % WatchedRows == 0 && !Watch()) return false;
+      // shown going on, and stopped. A stopped copy hands back no half-written picture.
+      if (Watch && Row % WatchedRows == 0 && !Watch()) {
+        IEDropPicture(&Bitmap);
+        return false;
+      }
       auto* Dest = static_cast<Byte*>(Bitmap.GetScanline(Row));
       std::memcpy(Dest, Pixels.Data() + Row * Stride, static_cast<size_t>(Length));
       if (Pair && Pair->Inverted) InvertBytes(Dest, Length);
