@@ -59,6 +59,12 @@ struct TGrowingStream {
   WMPStream Base;  // first: the codec hands this address back to the callbacks
   std::vector<Byte> Data;
   size_t Position = 0;
+  // Heard each WatchedBytes written: the codec's last call writes the whole file out of its
+  // frequency bands, a long stretch without a band of rows to report by. False fails the write,
+  // which ends the encoding.
+  std::function<bool()> Watch;
+  size_t UnwatchedBytes = 0;
+  static constexpr size_t WatchedBytes = 64 * 1024;
 
   static TGrowingStream* Of(WMPStream* Stream) { return reinterpret_cast<TGrowingStream*>(Stream); }
   // The codec closes the stream it was given when it is released; the block stays ours.
@@ -80,6 +86,11 @@ struct TGrowingStream {
     if (S->Data.size() < S->Position + Count) S->Data.resize(S->Position + Count);
     std::memcpy(S->Data.data() + S->Position, Buffer, Count);
     S->Position += Count;
+    S->UnwatchedBytes += Count;
+    if (S->Watch && S->UnwatchedBytes >= WatchedBytes) {
+      S->UnwatchedBytes = 0;
+      if (!S->Watch()) return WMP_errFileIO;
+    }
     return WMP_errSuccess;
   }
   static ERR SetPosition(WMPStream* Stream, size_t Position) {
@@ -572,6 +583,7 @@ bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, In
             Double DpiX, Double DpiY, std::vector<Byte>& Pixels, Int64 Stride, std::vector<Byte>& Encoded,
             const std::function<bool()>& Watch) {
   TGrowingStream Output;
+  Output.Watch = Watch;
   PKImageEncode* Raw = nullptr;
   if (Failed(PKImageEncode_Create_WMP(&Raw)) || Raw == nullptr) return false;
   TEncoderPtr Encoder(Raw);

@@ -38,6 +38,9 @@ void HdpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
     if (Writer.OpenStream(Stream, ioHDP) && Writer.WriteFrame(Bitmap, &IOParams)) Written = Writer.Close();
   }
   if (!Written) return IESetAborting(Progress);
+  // Heard between the file's writing and the tags' rewriting of it, each a stretch of its own.
+  ReportStart(Progress);
+  if (IEIsAborting(Progress)) return;
   Stream->Seek(Start, soBeginning);
   // The file's tags are those of a TIFF first page, so the parameters' tags join them there.
   TiffInjectExif(Stream, Stream, {}, {}, 0, IOParams);

@@ -50,6 +50,11 @@ player_shown() {
   fi
 }
 
+# reached <what>: a step of the run, with the seconds since the test began, so that a run that
+# CTest ends at its time limit shows the step it was at.
+began=$(tenths_now)
+reached() { echo "  $(( ($(tenths_now) - began) / 10 )) s: $backend $moment: $1"; }
+
 # give_up <what>: a failed run, said; its program is ended before the next starts.
 give_up() {
   echo "FAILED: $1"
@@ -69,6 +74,7 @@ for backend in sdl sdl-single; do
       give_up "$backend: no window"
       continue
     fi
+    reached "main window"
     # The main form: 998 x 701, in the middle of the screen.
     form_x=$(field "Absolute upper-left X" "$window") form_y=$(field "Absolute upper-left Y" "$window")
     if [ $backend = sdl-single ]; then
@@ -87,6 +93,7 @@ for backend in sdl sdl-single; do
         { give_up "$backend $moment: no script dialog"; continue; }
     fi
     settle
+    reached "script dialog"
     DISPLAY=$display xdotool type "$script"
     DISPLAY=$display xdotool key Return
     settle
@@ -97,6 +104,7 @@ for backend in sdl sdl-single; do
       until_true "$app" $limit player_shown || { give_up "$backend: the player did not show"; continue; }
       sleep 1
     fi
+    reached "Alt+F4"
     # Alt+F4 again each second until the program ends (in the desktop mode, to the main window).
     alt_f4_until_ended "$window" "$app" $limit
     if ! ends_within "$app" 0; then

@@ -1,6 +1,8 @@
 // The movie player on a movie with a sound track, played through SDL's "disk" audio driver: the
 // tone is played once and whole, the pictures change with it, and the end rewinds to the start.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "VideoTestSupport.h"
 #include "imaging/core/iebitmap.h"
@@ -15,11 +17,25 @@ constexpr Integer DiskDelayMs = 15;
 constexpr Int64 ChunkFrames = 1024;
 constexpr Int64 WriteBufferFrames = 8192 / SoundFrameBytes;
 
+bool IsBlue(TIEBitmap* Bitmap) {
+  const Byte* Pixel = static_cast<const Byte*>(Bitmap->GetScanline(0));
+  return Pixel[0] > Pixel[2];
+}
+
 class TVideoSoundTest : public TVideoTest {
  protected:
-  bool ShowsBlue() {
-    const Byte* Pixel = static_cast<const Byte*>(Player->VidPlayer->GetIEBitmap()->GetScanline(0));
-    return Pixel[0] > Pixel[2];
+  bool ShowsBlue() { return IsBlue(Player->VidPlayer->GetIEBitmap()); }
+  // The sound written when the player's grabber first holds a blue frame. Messages are not
+  // handled meanwhile: the view takes a frame a message later, and on a busy machine that
+  // message can wait longer than the bound on the sound allows.
+  Int64 SoundAtFirstBlueSample() {
+    TIEBitmap Sample;
+    for (Integer I = 0; I < 5000; ++I) {
+      Player->Source()->GetSample(&Sample, false);
+      if (Sample.GetWidth() > 0 && IsBlue(&Sample)) return Audio.Written() / SoundFrameBytes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
   }
   TDiskAudio Audio{"player-sound.raw", DiskDelayMs};
   TSoundMovie Movie{"player-sound.avi"};
@@ -32,10 +48,12 @@ TEST_F(TVideoSoundTest, PlaysTheSoundTrackWithThePictures) {
   Player->PlayerMouseDown(Player->Toolbutton1, mbLeft, TShiftState(), 5, 5);
   Player->PlayerMouseUp(Player->Toolbutton1, mbLeft, TShiftState(), 5, 5);
   ASSERT_EQ(Player->Source()->GetState(), 2);
-  Int64 SoundAtBlue = -1;
+  const Int64 SoundAtBlue = SoundAtFirstBlueSample();
+  ASSERT_GE(SoundAtBlue, 0) << "the second half is played";
+  bool BlueShown = false;
   ASSERT_TRUE(PumpUntil([&] {
-    if (ShowsBlue() && SoundAtBlue < 0) SoundAtBlue = Audio.Written() / SoundFrameBytes;
-    return SoundAtBlue >= 0 && Player->Source()->GetState() == 1 && !ShowsBlue();
+    BlueShown = BlueShown || ShowsBlue();
+    return BlueShown && Player->Source()->GetState() == 1 && !ShowsBlue();
   })) << "the second half is shown, and the end goes back to the first frame";
   EXPECT_EQ(Player->LabelIndex->GetCaption(), "Frame: 0/50");
   Player->ReleaseMovie();
@@ -47,7 +65,9 @@ TEST_F(TVideoSoundTest, PlaysTheSoundTrackWithThePictures) {
   EXPECT_NEAR(Runs[0].End - Start, 2 * SoundRate, 2);
   EXPECT_NEAR(ToneFrequency(Sound, Start, Start + SoundRate), 440, 5);
   EXPECT_NEAR(ToneFrequency(Sound, Start + SoundRate, Start + 2 * SoundRate), 880, 5);
-  // The blue pictures came with the second tone (the view shows a frame a message later).
+  // The blue pictures came with the second tone: the sound, read just after the sample, ends a
+  // write buffer before the tone's start at most, or after it by the chunk being played and two
+  // more that a busy machine let the device take before the frame was taken.
   EXPECT_GE(SoundAtBlue, Start + SoundRate - WriteBufferFrames - ChunkFrames);
   EXPECT_LE(SoundAtBlue, Start + SoundRate + 3 * ChunkFrames);
 }
