@@ -17,6 +17,7 @@
 // with what its decoder made of it. Files: iedicomread.cpp (elements), iedicompixels.cpp (frames
 // and native data), iedicomrle.cpp, iedicomlossless.cpp, iedicomjpegcoding.cpp (which JPEG
 // process), iedicomwindow.cpp, iedicomvr.cpp, iedicomrefusals.cpp (the reasons).
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -43,8 +44,11 @@ void DicomReadStream(TStream* Stream, TIOParamsVals& IOParams, TIEBitmap* Bitmap
 std::string_view DicomLookupVR(Word Group, Word Element);
 
 // One PackBits segment of DICOM RLE into Out (Expected bytes at most); returns the bytes of
-// Data consumed. Stops when Expected bytes are written or Data ends.
-Integer DicomUnpackRLE(const Byte* Data, Integer DataLength, Byte* Out, Integer Expected);
+// Data consumed. Stops when Expected bytes are written or Data ends, or when Watch (heard each
+// DicomRleWatchedBytes written, where given) answers false.
+constexpr Integer DicomRleWatchedBytes = 256 * 1024;
+Integer DicomUnpackRLE(const Byte* Data, Integer DataLength, Byte* Out, Integer Expected,
+                       const std::function<bool()>& Watch = {});
 
 // A decoded lossless JPEG frame: Components interleaved samples per pixel, rows top to bottom.
 struct TLosslessJpegImage {

@@ -2,6 +2,7 @@
 // packed as PackBits.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -40,12 +41,12 @@ class TRleFragment {
     const Int64 Start = FOffsets[Index];
     return Start >= RleHeaderSize && Start < End(Index) && End(Index) <= static_cast<Int64>(FData.size());
   }
-  // Segment Index unpacked; it lies within the fragment.
-  std::vector<Byte> Plane(Integer Index) const {
+  // Segment Index unpacked; it lies within the fragment. Watch as for DicomUnpackRLE.
+  std::vector<Byte> Plane(Integer Index, const std::function<bool()>& Watch) const {
     std::vector<Byte> Out(static_cast<size_t>(FPixels), 0);
     const Int64 Start = FOffsets[Index];
     DicomUnpackRLE(FData.data() + Start, static_cast<Integer>(End(Index) - Start), Out.data(),
-                   static_cast<Integer>(FPixels));
+                   static_cast<Integer>(FPixels), Watch);
     return Out;
   }
 
@@ -74,10 +75,16 @@ void CheckSegments(TDICOMContext& C, const TRleFragment& Fragment, Integer Count
 
 }  // namespace
 
-Integer DicomUnpackRLE(const Byte* Data, Integer DataLength, Byte* Out, Integer Expected) {
+Integer DicomUnpackRLE(const Byte* Data, Integer DataLength, Byte* Out, Integer Expected,
+                       const std::function<bool()>& Watch) {
   Integer In = 0;
   Integer Written = 0;
+  Integer Watched = 0;
   while (Written < Expected && In < DataLength) {
+    if (Watch && Written - Watched >= DicomRleWatchedBytes) {
+      Watched = Written;
+      if (!Watch()) break;
+    }
     const Integer N = static_cast<signed char>(Data[In++]);
     if (N >= 0) {
       const Integer Available = std::min(N + 1, DataLength - In);
@@ -136,11 +143,15 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   CheckSegments(C, Fragment, Segments, Length);
   // 8-bit layouts need no high bytes.
   std::vector<Byte> Planes[RleMostPlanes];
-  // Each plane is unpacked whole before the rows: the listener hears of each, at the rows' start.
-  for (Integer I = 0; I < Segments; ++I) {
-    if (Wide || I % Step == Step - 1) Planes[I] = Fragment.Plane(I);
+  // Each plane is unpacked whole before the rows: the listener hears of each piece of it, at the
+  // rows' start (a plane of a large picture is a long stretch of its own).
+  const auto Watch = [&C] {
     if (C.Progress.OnProgress) C.Progress.OnProgress(C.Progress.Sender, 0);
-    if (IEIsAborting(C.Progress)) return;
+    return !IEIsAborting(C.Progress);
+  };
+  for (Integer I = 0; I < Segments; ++I) {
+    if (Wide || I % Step == Step - 1) Planes[I] = Fragment.Plane(I, Watch);
+    if (!Watch()) return;
   }
   DicomAllocate(C, Format);
   const TDicomColour16 Stretch(Layout == Rgb16 ? C.BitsStored : 16);
