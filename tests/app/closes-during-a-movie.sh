@@ -1,15 +1,18 @@
 #!/bin/sh
-# Starts the program on an X server of its own with a window manager, in both desktop modes, has
+# Starts the program on an X server of its own with a window manager, in the desktop mode given
+# (sdl: a window of its own for each form; sdl-single: one window that shows the whole screen), has
 # it make a movie of the sample script with the player to open at its end, and closes it from
 # the window manager with Alt+F4: once while the movie is being made, once with the player shown.
 # Either way the program ends with exit code 0.
 # The buttons are reached by offsets into the main form, which opens in the middle of the screen
 # (of the desktop window that shows the whole screen, in the one-window mode).
-# Usage: closes-during-a-movie.sh <build folder>
+# Usage: closes-during-a-movie.sh <build folder> sdl|sdl-single
 # Exit code: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool, xprop or xwininfo, or the
 # program is not built).
 set -u
-build=$(cd "${1:?usage: closes-during-a-movie.sh <build folder>}" && pwd)
+build=$(cd "${1:?usage: closes-during-a-movie.sh <build folder> sdl|sdl-single}" && pwd)
+backend=${2:?usage: closes-during-a-movie.sh <build folder> sdl|sdl-single}
+case $backend in sdl | sdl-single) ;; *) echo "no desktop mode '$backend' (sdl, sdl-single)"; exit 1 ;; esac
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
 for tool in Xvfb openbox xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
@@ -62,61 +65,59 @@ give_up() {
   kill -9 "$app" 2>/dev/null
 }
 
-for backend in sdl sdl-single; do
-  for moment in "while the movie is made" "with the player shown"; do
-    dir="$work/$backend-$(echo "$moment" | tr ' ' -)"
-    leaks=
-    [ $backend = sdl-single ] && leaks=:detect_leaks=0
-    start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend LSAN_OPTIONS="$LSAN_OPTIONS$leaks"
-    app=$(cat "$dir/program")
-    if ! main_window "$display" "$app" $limit; then
-      cat "$dir/program.log"
-      give_up "$backend: no window"
-      continue
-    fi
-    reached "main window"
-    # The main form: 998 x 701, in the middle of the screen.
-    form_x=$(field "Absolute upper-left X" "$window") form_y=$(field "Absolute upper-left Y" "$window")
-    if [ $backend = sdl-single ]; then
-      form_x=$((form_x + ($(field Width "$window") - 998) / 2))
-      form_y=$((form_y + ($(field Height "$window") - 701) / 2))
-    fi
-    DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
-    settle
-    click 154 58  # the page "Video scripts"
-    settle
-    click 100 113  # Load script file
-    # The file dialog: a window of its own in the desktop mode; in the one-window mode the
-    # program waits for input in it.
-    if [ $backend = sdl ]; then
-      until_true "$app" $limit sh -c "DISPLAY=$display xdotool search --onlyvisible --name '^Open file$' | grep -q ." ||
-        { give_up "$backend $moment: no script dialog"; continue; }
-    fi
-    settle
-    reached "script dialog"
-    DISPLAY=$display xdotool type "$script"
-    DISPLAY=$display xdotool key Return
-    settle
-    click 182 492  # Create video
-    if [ "$moment" = "while the movie is made" ]; then
-      until_true "$app" $limit movie_started || { give_up "$backend: no movie is made"; continue; }
-    else
-      until_true "$app" $limit player_shown || { give_up "$backend: the player did not show"; continue; }
-      sleep 1
-    fi
-    reached "Alt+F4"
-    # Alt+F4 again each second until the program ends (in the desktop mode, to the main window).
-    alt_f4_until_ended "$window" "$app" $limit
-    if ! ends_within "$app" 0; then
-      echo "FAILED: $backend: Alt+F4 $moment did not end the program"
-      failed=1
-    elif [ "$status" != 0 ]; then
-      echo "FAILED: $backend: Alt+F4 $moment ended the program with exit code $status"
-      tail -n 20 "$dir/program.log"
-      failed=1
-    else
-      echo "ok:     $backend: Alt+F4 $moment ends the program"
-    fi
-  done
+for moment in "while the movie is made" "with the player shown"; do
+  dir="$work/$backend-$(echo "$moment" | tr ' ' -)"
+  leaks=
+  [ $backend = sdl-single ] && leaks=:detect_leaks=0
+  start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=$backend LSAN_OPTIONS="$LSAN_OPTIONS$leaks"
+  app=$(cat "$dir/program")
+  if ! main_window "$display" "$app" $limit; then
+    cat "$dir/program.log"
+    give_up "$backend: no window"
+    continue
+  fi
+  reached "main window"
+  # The main form: 998 x 701, in the middle of the screen.
+  form_x=$(field "Absolute upper-left X" "$window") form_y=$(field "Absolute upper-left Y" "$window")
+  if [ $backend = sdl-single ]; then
+    form_x=$((form_x + ($(field Width "$window") - 998) / 2))
+    form_y=$((form_y + ($(field Height "$window") - 701) / 2))
+  fi
+  DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+  settle
+  click 154 58  # the page "Video scripts"
+  settle
+  click 100 113  # Load script file
+  # The file dialog: a window of its own in the desktop mode; in the one-window mode the
+  # program waits for input in it.
+  if [ $backend = sdl ]; then
+    until_true "$app" $limit sh -c "DISPLAY=$display xdotool search --onlyvisible --name '^Open file$' | grep -q ." ||
+      { give_up "$backend $moment: no script dialog"; continue; }
+  fi
+  settle
+  reached "script dialog"
+  DISPLAY=$display xdotool type "$script"
+  DISPLAY=$display xdotool key Return
+  settle
+  click 182 492  # Create video
+  if [ "$moment" = "while the movie is made" ]; then
+    until_true "$app" $limit movie_started || { give_up "$backend: no movie is made"; continue; }
+  else
+    until_true "$app" $limit player_shown || { give_up "$backend: the player did not show"; continue; }
+    sleep 1
+  fi
+  reached "Alt+F4"
+  # Alt+F4 again each second until the program ends (in the desktop mode, to the main window).
+  alt_f4_until_ended "$window" "$app" $limit
+  if ! ends_within "$app" 0; then
+    echo "FAILED: $backend: Alt+F4 $moment did not end the program"
+    failed=1
+  elif [ "$status" != 0 ]; then
+    echo "FAILED: $backend: Alt+F4 $moment ended the program with exit code $status"
+    tail -n 20 "$dir/program.log"
+    failed=1
+  else
+    echo "ok:     $backend: Alt+F4 $moment ends the program"
+  fi
 done
 exit $failed
