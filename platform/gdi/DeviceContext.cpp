@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/GdiDevice.h"
 #include "platform/gdi/Palettes.h"
 #include "platform/gdi/PathBracket.h"
+#include "platform/gdi/PathDevice.h"
 #include "platform/gdi/Regions.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -134,7 +138,7 @@ TSize GetScreenSize() {
   return GScreenSize;
 }
 
-TDeviceContext::TDeviceContext(Integer Type) : TGdiObject(Type) {
+TDeviceContext::TDeviceContext(Integer Type) : TGdiObject(Type), FDevices{&RasterDevice()} {
   State.Pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   State.Brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   State.Font = GetStockObject(SYSTEM_FONT);
@@ -146,6 +150,29 @@ TDeviceContext::TDeviceContext(Integer Type) : TGdiObject(Type) {
 TDeviceContext::~TDeviceContext() {
   ReleaseState(State);
   for (const TDcState& S : Saved) ReleaseState(S);
+}
+
+TGdiDevice& TDeviceContext::DeviceBelow(const TGdiDevice& Device) const {
+  const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
+  if (At == FDevices.end() || At == FDevices.begin())
+    throw Exception("A graphics device has no device below it in its DC's stack.");
+  return **std::prev(At);
+}
+
+bool TDeviceContext::HasDevice(const TGdiDevice& Device) const {
+  return std::find(FDevices.begin(), FDevices.end(), &Device) != FDevices.end();
+}
+
+void TDeviceContext::PushDevice(TGdiDevice& Device) {
+  if (HasDevice(Device)) return;
+  const auto Above = std::find_if(FDevices.begin(), FDevices.end(),
+                                  [&](const TGdiDevice* D) { return D->Layer() > Device.Layer(); });
+  FDevices.insert(Above, &Device);
+}
+
+void TDeviceContext::PopDevice(const TGdiDevice& Device) {
+  const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
+  if (At != FDevices.end() && At != FDevices.begin()) FDevices.erase(At);
 }
 
 HDC TDeviceContext::CreateForSurface(TSurface* Surface, TPoint Origin, std::optional<TRegionData> VisRgn) {
@@ -239,6 +266,7 @@ BOOL RestoreDC(HDC DC, Integer Level) {
   DC->State = std::move(DC->Saved[static_cast<std::size_t>(Index - 1)]);
   for (Integer I = Index; I < Size; ++I) ReleaseState(DC->Saved[static_cast<std::size_t>(I)]);
   DC->Saved.resize(static_cast<std::size_t>(Index - 1));
+  FollowPathBracket(DC);
   // The restored bitmap is this DC's again (its hold came with the state).
   if (DC->State.Bitmap && !DC->State.Bitmap->Stock) DC->State.Bitmap->SelectedInto = DC;
   DC->InvalidateClip();

@@ -140,7 +140,8 @@ constexpr Integer CP_RECTANGLE = 1, CP_REGION = 2;
 void SetScreenSize(Integer Width, Integer Height);
 TSize GetScreenSize();
 
-struct TGdiPath;  // PathBracket.cpp
+struct TGdiPath;   // PathBracket.cpp
+class TGdiDevice;  // GdiDevice.h
 
 struct TDcState {
   HPEN Pen = nullptr;
@@ -225,8 +226,20 @@ struct TDeviceContext : TGdiObject {
   // Surface to logical coordinates (the inverse), rounded.
   TPoint FromSurface(TPoint P) const;
 
+  // The devices the DC draws through (GdiDevice.h), the bottom first: the raster device, and the
+  // path and recording devices while they are pushed.
+  TGdiDevice& TopDevice() const { return *FDevices.back(); }
+  // The one under Device, which is in the stack and not its bottom.
+  TGdiDevice& DeviceBelow(const TGdiDevice& Device) const;
+  bool HasDevice(const TGdiDevice& Device) const;
+  // Device joins the stack at its layer's place (a recording device stays above a path); one
+  // already there is not pushed again.
+  void PushDevice(TGdiDevice& Device);
+  void PopDevice(const TGdiDevice& Device);
+
  private:
   void UpdateClip();
+  std::vector<TGdiDevice*> FDevices;
   TSurface* FExternal = nullptr;
   TPoint FOrigin;
   std::optional<TRegionData> FVisRgn;

@@ -9,6 +9,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFileInternal.h"
 #include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/RecordingDevice.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
@@ -24,6 +25,7 @@ struct TEnhMetaDC : TDeviceContext {
     // lands on a pixel of its own.
     Own = CreateBitmap(1, 1, 1, 32, nullptr);
     SelectObject(this, Own);
+    PushDevice(RecordingDevice());
     Played.Pen = State.Pen;
     Played.Brush = State.Brush;
     Played.Font = State.Font;

@@ -11,6 +11,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PathCosts.h"
+#include "platform/gdi/PathDevice.h"
 #include "platform/gdi/RasterInternals.h"
 #include "platform/gdi/Regions.h"
 #include "platform/system/Exceptions.h"
@@ -278,6 +279,7 @@ BOOL BeginPath(HDC DC) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_BEGINPATH);
   DC->State.Path = std::make_shared<TGdiPath>();
+  FollowPathBracket(DC);
   return TRUE;
 }
 
@@ -285,6 +287,7 @@ BOOL EndPath(HDC DC) {
   if (!PathOpen(DC)) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_ENDPATH);
   EditPath(DC).Open = false;
+  FollowPathBracket(DC);
   return TRUE;
 }
 
@@ -292,6 +295,7 @@ BOOL AbortPath(HDC DC) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_ABORTPATH);
   DC->State.Path.reset();
+  FollowPathBracket(DC);
   return TRUE;
 }
 

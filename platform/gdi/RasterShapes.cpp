@@ -1,9 +1,8 @@
 // Closed shapes: rectangles, ellipses, rounded rectangles, arcs, chords, pies and polygons.
 #include <cmath>
 
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Painting.h"
-#include "platform/gdi/PathBracket.h"
+#include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RasterInternals.h"
 #include "platform/system/Exceptions.h"
 
@@ -190,8 +189,6 @@ TChargedVector<TPoint> CutArcPath(const TRect& B, const TArcSweep& A, const TRec
   return Out;
 }
 
-enum class TArcKind { Arc, ArcTo, Chord, Pie };
-
 // The points of the ideal ellipse of the arc's box from its start radial to its end one, in order.
 TChargedVector<TPointF> ArcPoints(const TRect& B, const TArcSweep& A) {
   const TChargedVector<TPointF> Whole = EllipsePoints(B);
@@ -358,27 +355,10 @@ BOOL DrawHugePenArc(HDC DC, const TPenSetup& Pen, TArcKind Kind, const TRect& Bo
   return TRUE;
 }
 
-BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS,
-             Integer XE, Integer YE) {
-  if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) {
-    EmfRecordArc(DC,
-                 Kind == TArcKind::Arc     ? EMR_ARC
-                 : Kind == TArcKind::ArcTo ? EMR_ARCTO
-                 : Kind == TArcKind::Chord ? EMR_CHORD
-                                           : EMR_PIE,
-                 L, T, R, B, XS, YS, XE, YE);
-    // A recording DC needs no pixels (the file's records can ask for shapes of any size): only
-    // ArcTo's current position is drawn for.
-    if (Kind != TArcKind::ArcTo) return TRUE;
-  }
-  if (PathOpen(DC))
-    return PathAddShape(DC,
-                        Kind == TArcKind::Arc     ? TPathShape::Arc
-                        : Kind == TArcKind::ArcTo ? TPathShape::ArcTo
-                        : Kind == TArcKind::Chord ? TPathShape::Chord
-                                                  : TPathShape::Pie,
-                        L, T, R, B, XS, YS, XE, YE);
+}  // namespace
+
+BOOL TRasterDevice::ArcShape(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, Integer XS,
+                             Integer YS, Integer XE, Integer YE) {
   if (Rotated(DC)) return DrawTransformedArc(DC, Kind, L, T, R, B, XS, YS, XE, YE);
   TPenSetup Pen = MakePenSetup(DC);
   const TRect Box = InsideFrameBox(BoxToSurface(DC, L, T, R, B), Pen);
@@ -414,8 +394,6 @@ BOOL DrawArc(HDC DC, TArcKind Kind, Integer L, Integer T, Integer R, Integer B, 
   }
   return TRUE;
 }
-
-}  // namespace
 
 void DrawClosedShape(HDC DC, const TChargedVector<TPoint>& Ring, bool FillInterior, bool WithPen) {
   if (Ring.empty()) return;
@@ -471,10 +449,7 @@ void DrawClosedShape(HDC DC, const TChargedVector<TPoint>& Ring, bool FillInteri
     if (InClip(DC, P.X, P.Y)) Pen.Ink.Pixel(P.X, P.Y);
 }
 
-BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) return EmfRecordBox(DC, EMR_RECTANGLE, Left, Top, Right, Bottom), TRUE;
-  if (PathOpen(DC)) return PathAddShape(DC, TPathShape::Rectangle, Left, Top, Right, Bottom);
+BOOL TRasterDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (Rotated(DC)) {
     const double L = Left, T = Top, R = Right, B = Bottom;
     return DrawTransformedShape(DC, {{L, T}, {R, T}, {R, B}, {L, B}});
@@ -504,10 +479,7 @@ BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom)
   return TRUE;
 }
 
-BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) return EmfRecordBox(DC, EMR_ELLIPSE, Left, Top, Right, Bottom), TRUE;
-  if (PathOpen(DC)) return PathAddShape(DC, TPathShape::Ellipse, Left, Top, Right, Bottom);
+BOOL TRasterDevice::Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (Rotated(DC)) {
     return DrawTransformedShape(DC, LogicalEllipseArc(Left, Top, Right, Bottom, 0, 2 * Pi));
   }
@@ -530,13 +502,8 @@ BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return TRUE;
 }
 
-BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,
-               Integer EllipseHeight) {
-  if (!IsDeviceContext(DC)) return FALSE;
-  if (EllipseWidth <= 0 || EllipseHeight <= 0) return Rectangle(DC, Left, Top, Right, Bottom);
-  if (IsRecordingDC(DC))
-    return EmfRecordRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight), TRUE;
-  if (PathOpen(DC)) return PathAddRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight);
+BOOL TRasterDevice::RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                              Integer EllipseWidth, Integer EllipseHeight) {
   if (Rotated(DC)) {
     // Corners as quarter ellipses sampled in logical space.
     const double L = std::min(Left, Right), R = std::max(Left, Right), T = std::min(Top, Bottom),
@@ -575,44 +542,16 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
   return TRUE;
 }
 
-BOOL Arc(HDC DC, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS, Integer XE, Integer YE) {
-  return DrawArc(DC, TArcKind::Arc, L, T, R, B, XS, YS, XE, YE);
-}
-BOOL ArcTo(HDC DC, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS, Integer XE,
-           Integer YE) {
-  return DrawArc(DC, TArcKind::ArcTo, L, T, R, B, XS, YS, XE, YE);
-}
-BOOL Chord(HDC DC, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS, Integer XE,
-           Integer YE) {
-  return DrawArc(DC, TArcKind::Chord, L, T, R, B, XS, YS, XE, YE);
-}
-BOOL Pie(HDC DC, Integer L, Integer T, Integer R, Integer B, Integer XS, Integer YS, Integer XE, Integer YE) {
-  return DrawArc(DC, TArcKind::Pie, L, T, R, B, XS, YS, XE, YE);
-}
-
-BOOL Polygon(HDC DC, const POINT* Points, Integer Count) {
-  if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
-  if (IsRecordingDC(DC)) return EmfRecordPoints(DC, EMR_POLYGON, Points, static_cast<DWORD>(Count)), TRUE;
+BOOL TRasterDevice::Polygon(HDC DC, const POINT* Points, Integer Count) {
   std::vector<TPoint> P(static_cast<std::size_t>(Count));
-  if (PathOpen(DC))
-    return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Closed);
   for (Integer I = 0; I < Count; ++I) P[static_cast<std::size_t>(I)] = DC->ToSurface(Points[I]);
   return DrawPolygons(DC, P, {Count});
 }
 
-BOOL PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) {
-  if (!IsDeviceContext(DC) || !Points || !Counts || PolyCount <= 0) return FALSE;
-  if (IsRecordingDC(DC)) {
-    const std::vector<DWORD> N(Counts, Counts + PolyCount);
-    EmfRecordPolyPoints(DC, EMR_POLYPOLYGON, Points, N.data(), static_cast<DWORD>(PolyCount));
-  }
-  std::vector<Integer> C(Counts, Counts + PolyCount);
+BOOL TRasterDevice::PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) {
   std::size_t Total = 0;
-  for (Integer N : C) {
-    if (N < 2) return FALSE;
-    Total += static_cast<std::size_t>(N);
-  }
-  if (PathOpen(DC)) return PathAddPolyPoints(DC, Points, Counts, PolyCount);
+  if (!PolyPolygonCounts(Counts, PolyCount, Total)) return FALSE;
+  const std::vector<Integer> C(Counts, Counts + PolyCount);
   std::vector<TPoint> P(Total);
   for (std::size_t I = 0; I < Total; ++I) P[I] = DC->ToSurface(Points[I]);
   return DrawPolygons(DC, P, C);

@@ -1,0 +1,52 @@
+#pragma once
+// The devices a DC draws through. A DC keeps a stack of them: the raster device at the bottom
+// draws onto the DC's surface; the path device, pushed by BeginPath and popped by EndPath or
+// AbortPath, collects the figures instead; a metafile DC's recording device, on top, writes the
+// records. A public drawing call checks its DC, does what belongs to the DC and calls the top
+// device once; each device handles the call or hands it on to the device below it.
+#include <cstddef>
+
+#include "platform/gdi/DeviceContext.h"
+
+// The elliptic arcs, by how they end: open, on from the current position, closed by a chord or
+// by the two radii.
+enum class TArcKind : Byte { Arc, ArcTo, Chord, Pie };
+
+class TGdiDevice {
+ public:
+  // Where a device stands in a stack, the bottom first.
+  enum class TLayer : Byte { Raster, Path, Recording };
+
+  virtual ~TGdiDevice() = default;
+  virtual TLayer Layer() const = 0;
+
+  // Closed shapes, in logical coordinates as the calls take them. By default a device hands each
+  // call on to the device below it.
+  virtual BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);
+  virtual BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);
+  virtual BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                         Integer EllipseWidth, Integer EllipseHeight);
+  virtual BOOL ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                        Integer XStart, Integer YStart, Integer XEnd, Integer YEnd);
+  // Count is at least 2.
+  virtual BOOL Polygon(HDC DC, const POINT* Points, Integer Count);
+  // Counts as the caller gave them, each still to be checked.
+  virtual BOOL PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount);
+
+ protected:
+  TGdiDevice& Below(HDC DC) const { return DC->DeviceBelow(*this); }
+};
+
+// PolyPolygon's counts as the devices that draw or collect them take them: each at least 2, their
+// sum into Total.
+inline bool PolyPolygonCounts(const Integer* Counts, Integer PolyCount, std::size_t& Total) {
+  Total = 0;
+  for (Integer I = 0; I < PolyCount; ++I) {
+    if (Counts[I] < 2) return false;
+    Total += static_cast<std::size_t>(Counts[I]);
+  }
+  return true;
+}
+
+// The stack's bottom, shared by every DC.
+TGdiDevice& RasterDevice();

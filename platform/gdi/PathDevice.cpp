@@ -1,0 +1,62 @@
+// The drawing calls' figures as the path device adds them to the DC's path.
+#include "platform/gdi/PathDevice.h"
+
+#include "platform/gdi/PathBracket.h"
+
+namespace {
+
+TPathShape PathShapeOf(TArcKind Kind) {
+  switch (Kind) {
+    case TArcKind::Arc:
+      return TPathShape::Arc;
+    case TArcKind::ArcTo:
+      return TPathShape::ArcTo;
+    case TArcKind::Chord:
+      return TPathShape::Chord;
+    case TArcKind::Pie:
+      break;
+  }
+  return TPathShape::Pie;
+}
+
+}  // namespace
+
+TGdiDevice& PathDevice() {
+  static TPathDevice Device;
+  return Device;
+}
+
+void FollowPathBracket(HDC DC) {
+  if (PathOpen(DC))
+    DC->PushDevice(PathDevice());
+  else
+    DC->PopDevice(PathDevice());
+}
+
+BOOL TPathDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  return PathAddShape(DC, TPathShape::Rectangle, Left, Top, Right, Bottom);
+}
+
+BOOL TPathDevice::Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  return PathAddShape(DC, TPathShape::Ellipse, Left, Top, Right, Bottom);
+}
+
+BOOL TPathDevice::RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                            Integer EllipseWidth, Integer EllipseHeight) {
+  return PathAddRoundRect(DC, Left, Top, Right, Bottom, EllipseWidth, EllipseHeight);
+}
+
+BOOL TPathDevice::ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                           Integer XStart, Integer YStart, Integer XEnd, Integer YEnd) {
+  return PathAddShape(DC, PathShapeOf(Kind), Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
+}
+
+BOOL TPathDevice::Polygon(HDC DC, const POINT* Points, Integer Count) {
+  return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Closed);
+}
+
+BOOL TPathDevice::PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) {
+  std::size_t Total = 0;
+  if (!PolyPolygonCounts(Counts, PolyCount, Total)) return FALSE;
+  return PathAddPolyPoints(DC, Points, Counts, PolyCount);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The device BeginPath pushes onto a DC's stack and EndPath or AbortPath pops: the figures of the
+// drawing calls join the DC's path (PathBracket.h) and nothing is painted.
+#include "platform/gdi/GdiDevice.h"
+
+class TPathDevice final : public TGdiDevice {
+ public:
+  TLayer Layer() const override { return TLayer::Path; }
+
+  BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
+  BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
+  BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,
+                 Integer EllipseHeight) override;
+  BOOL ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                Integer XStart, Integer YStart, Integer XEnd, Integer YEnd) override;
+  BOOL Polygon(HDC DC, const POINT* Points, Integer Count) override;
+  BOOL PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) override;
+};
+
+// The one path device; the path it adds to is the DC's own.
+TGdiDevice& PathDevice();
+// Puts the path device on DC's stack while its path is open and takes it off otherwise: after a
+// bracket opens or closes, and after RestoreDC brings back a state with or without an open one.
+void FollowPathBracket(HDC DC);

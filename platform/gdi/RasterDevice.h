@@ -1,0 +1,19 @@
+#pragma once
+// The bottom of every DC's stack: it draws each call onto the DC's surface, through its clip, with
+// its pen, brush and mix mode. It knows nothing of paths or records. Its calls are defined beside
+// the rasterizers they use (RasterShapes.cpp, ...).
+#include "platform/gdi/GdiDevice.h"
+
+class TRasterDevice final : public TGdiDevice {
+ public:
+  TLayer Layer() const override { return TLayer::Raster; }
+
+  BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
+  BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
+  BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,
+                 Integer EllipseHeight) override;
+  BOOL ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                Integer XStart, Integer YStart, Integer XEnd, Integer YEnd) override;
+  BOOL Polygon(HDC DC, const POINT* Points, Integer Count) override;
+  BOOL PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) override;
+};
