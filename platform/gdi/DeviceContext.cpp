@@ -548,8 +548,7 @@ COLORREF GetDCPenColor(HDC DC) {
 }
 
 BOOL MoveToEx(HDC DC, Integer X, Integer Y, POINT* Old) {
-  if (IsRecordingDC(DC)) EmfRecordMoveTo(DC, X, Y);
-  if (PathOpen(DC)) PathMoveTo(DC);
+  if (IsDeviceContext(DC)) DC->TopDevice().MoveTo(DC, X, Y);
   return SetPoint(DC, &TDcState::CurPos, {X, Y}, Old);
 }
 BOOL GetCurrentPositionEx(HDC DC, POINT* Pos) {

@@ -1,6 +1,34 @@
 // What a device does with a call it does not take: the device below it gets the call.
 #include "platform/gdi/GdiDevice.h"
 
+void TGdiDevice::MoveTo(HDC DC, Integer X, Integer Y) {
+  Below(DC).MoveTo(DC, X, Y);
+}
+
+BOOL TGdiDevice::LineTo(HDC DC, Integer X, Integer Y) {
+  return Below(DC).LineTo(DC, X, Y);
+}
+
+BOOL TGdiDevice::Polyline(HDC DC, const POINT* Points, Integer Count) {
+  return Below(DC).Polyline(DC, Points, Count);
+}
+
+BOOL TGdiDevice::PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
+  return Below(DC).PolylineTo(DC, Points, Count);
+}
+
+BOOL TGdiDevice::PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount) {
+  return Below(DC).PolyPolyline(DC, Points, Counts, PolyCount);
+}
+
+BOOL TGdiDevice::PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
+  return Below(DC).PolyBezier(DC, Points, Count);
+}
+
+BOOL TGdiDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
+  return Below(DC).PolyBezierTo(DC, Points, Count);
+}
+
 BOOL TGdiDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return Below(DC).Rectangle(DC, Left, Top, Right, Bottom);
 }

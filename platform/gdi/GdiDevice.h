@@ -20,8 +20,21 @@ class TGdiDevice {
   virtual ~TGdiDevice() = default;
   virtual TLayer Layer() const = 0;
 
-  // Closed shapes, in logical coordinates as the calls take them. By default a device hands each
-  // call on to the device below it.
+  // Calls in logical coordinates as the public calls take them, their arguments checked. By
+  // default a device hands each call on to the device below it.
+
+  // The current position moves (the DC moves it itself once the stack has seen the move).
+  virtual void MoveTo(HDC DC, Integer X, Integer Y);
+  // Lines and curves: Polyline's Count at least 2, PolylineTo's at least 1, PolyPolyline's counts
+  // each at least 2, PolyBezier's 3n + 1 and PolyBezierTo's 3n.
+  virtual BOOL LineTo(HDC DC, Integer X, Integer Y);
+  virtual BOOL Polyline(HDC DC, const POINT* Points, Integer Count);
+  virtual BOOL PolylineTo(HDC DC, const POINT* Points, DWORD Count);
+  virtual BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount);
+  virtual BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count);
+  virtual BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count);
+
+  // Closed shapes.
   virtual BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);
   virtual BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);
   virtual BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,

@@ -33,6 +33,36 @@ void FollowPathBracket(HDC DC) {
     DC->PopDevice(PathDevice());
 }
 
+// A move ends the figure; the next one starts at the new position.
+void TPathDevice::MoveTo(HDC DC, Integer, Integer) {
+  PathMoveTo(DC);
+}
+
+BOOL TPathDevice::LineTo(HDC DC, Integer X, Integer Y) {
+  const POINT To{X, Y};
+  return PathAddPoints(DC, &To, 1, false, TPathFigure::FromCurrent);
+}
+
+BOOL TPathDevice::Polyline(HDC DC, const POINT* Points, Integer Count) {
+  return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Open);
+}
+
+BOOL TPathDevice::PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
+  return PathAddPoints(DC, Points, Count, false, TPathFigure::FromCurrent);
+}
+
+BOOL TPathDevice::PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount) {
+  return PathAddPolyPoints(DC, Points, Counts, PolyCount);
+}
+
+BOOL TPathDevice::PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
+  return PathAddPoints(DC, Points, Count, true, TPathFigure::Open);
+}
+
+BOOL TPathDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
+  return PathAddPoints(DC, Points, Count, true, TPathFigure::FromCurrent);
+}
+
 BOOL TPathDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return PathAddShape(DC, TPathShape::Rectangle, Left, Top, Right, Bottom);
 }

@@ -7,6 +7,14 @@ class TPathDevice final : public TGdiDevice {
  public:
   TLayer Layer() const override { return TLayer::Path; }
 
+  void MoveTo(HDC DC, Integer X, Integer Y) override;
+  BOOL LineTo(HDC DC, Integer X, Integer Y) override;
+  BOOL Polyline(HDC DC, const POINT* Points, Integer Count) override;
+  BOOL PolylineTo(HDC DC, const POINT* Points, DWORD Count) override;
+  BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount) override;
+  BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count) override;
+  BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) override;
+
   BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,

@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
-#include "platform/gdi/PathBracket.h"
+#include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RasterInternals.h"
 
 namespace {
@@ -820,10 +819,10 @@ void StrokePieces(HDC DC, TPenSetup& Pen, const TChargedVector<TPoint>& P) {
   }
 }
 
-BOOL LineTo(HDC DC, Integer X, Integer Y) {
-  if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordLineTo(DC, X, Y);
-  if (const POINT To{X, Y}; PathOpen(DC)) return PathAddPoints(DC, &To, 1, false, TPathFigure::FromCurrent);
+// The DC moves the current position itself: nothing is drawn.
+void TRasterDevice::MoveTo(HDC, Integer, Integer) {}
+
+BOOL TRasterDevice::LineTo(HDC DC, Integer X, Integer Y) {
   const TPoint A = DC->ToSurface(DC->State.CurPos), B = DC->ToSurface({X, Y});
   DC->State.CurPos = {X, Y};
   TPenSetup Pen = MakePenSetup(DC);
@@ -832,11 +831,7 @@ BOOL LineTo(HDC DC, Integer X, Integer Y) {
   return TRUE;
 }
 
-BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
-  if (!IsDeviceContext(DC) || !Points || Count < 2) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINE, Points, static_cast<DWORD>(Count));
-  if (PathOpen(DC))
-    return PathAddPoints(DC, Points, static_cast<std::size_t>(Count), false, TPathFigure::Open);
+BOOL TRasterDevice::Polyline(HDC DC, const POINT* Points, Integer Count) {
   const std::size_t N = static_cast<std::size_t>(Count);
   // A bitmap's canvas maps logical points to the same surface points: no copy is needed then.
   if (!DC->HasTransform() && DC->Offset() == TPoint{}) {
@@ -847,20 +842,12 @@ BOOL Polyline(HDC DC, const POINT* Points, Integer Count) {
   return StrokeOpen(DC, ToSurface(DC, Points, N));
 }
 
-BOOL PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
-  if (!IsDeviceContext(DC) || !Points || Count == 0) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYLINETO, Points, Count);
-  if (PathOpen(DC)) return PathAddPoints(DC, Points, Count, false, TPathFigure::FromCurrent);
+BOOL TRasterDevice::PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
   const std::vector<POINT> All = FromCurrentPosition(DC, Points, Count);
   return StrokeOpen(DC, ToSurface(DC, All.data(), All.size()));
 }
 
-BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount) {
-  if (!IsDeviceContext(DC) || !Points || !Counts) return FALSE;
-  for (DWORD I = 0; I < PolyCount; ++I)
-    if (Counts[I] < 2) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPolyPoints(DC, EMR_POLYPOLYLINE, Points, Counts, PolyCount);
-  if (PathOpen(DC)) return PathAddPolyPoints(DC, Points, Counts, PolyCount);
+BOOL TRasterDevice::PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount) {
   TPenSetup Pen = MakePenSetup(DC);
   // All pieces are mapped at once: the pieces of a wire frame are often a single segment.
   std::size_t Total = 0;
@@ -875,17 +862,11 @@ BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCo
   return TRUE;
 }
 
-BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
-  if (!IsDeviceContext(DC) || !Points || Count < 4 || (Count - 1) % 3 != 0) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYBEZIER, Points, Count);
-  if (PathOpen(DC)) return PathAddPoints(DC, Points, Count, true, TPathFigure::Open);
+BOOL TRasterDevice::PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
   return StrokeOpen(DC, BezierPoints(DC, Points, Count));
 }
 
-BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
-  if (!IsDeviceContext(DC) || !Points || Count < 3 || Count % 3 != 0) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPoints(DC, EMR_POLYBEZIERTO, Points, Count);
-  if (PathOpen(DC)) return PathAddPoints(DC, Points, Count, true, TPathFigure::FromCurrent);
+BOOL TRasterDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   const std::vector<POINT> All = FromCurrentPosition(DC, Points, Count);
   return StrokeOpen(DC, BezierPoints(DC, All.data(), Count + 1));
 }

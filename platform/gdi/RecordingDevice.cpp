@@ -28,6 +28,43 @@ TGdiDevice& RecordingDevice() {
   return Device;
 }
 
+// Lines and curves go on down the stack after their records: the current position they leave,
+// and a path's figures, are the DC's.
+void TRecordingDevice::MoveTo(HDC DC, Integer X, Integer Y) {
+  EmfRecordMoveTo(DC, X, Y);
+  Below(DC).MoveTo(DC, X, Y);
+}
+
+BOOL TRecordingDevice::LineTo(HDC DC, Integer X, Integer Y) {
+  EmfRecordLineTo(DC, X, Y);
+  return Below(DC).LineTo(DC, X, Y);
+}
+
+BOOL TRecordingDevice::Polyline(HDC DC, const POINT* Points, Integer Count) {
+  EmfRecordPoints(DC, EMR_POLYLINE, Points, static_cast<DWORD>(Count));
+  return Below(DC).Polyline(DC, Points, Count);
+}
+
+BOOL TRecordingDevice::PolylineTo(HDC DC, const POINT* Points, DWORD Count) {
+  EmfRecordPoints(DC, EMR_POLYLINETO, Points, Count);
+  return Below(DC).PolylineTo(DC, Points, Count);
+}
+
+BOOL TRecordingDevice::PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD PolyCount) {
+  EmfRecordPolyPoints(DC, EMR_POLYPOLYLINE, Points, Counts, PolyCount);
+  return Below(DC).PolyPolyline(DC, Points, Counts, PolyCount);
+}
+
+BOOL TRecordingDevice::PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
+  EmfRecordPoints(DC, EMR_POLYBEZIER, Points, Count);
+  return Below(DC).PolyBezier(DC, Points, Count);
+}
+
+BOOL TRecordingDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
+  EmfRecordPoints(DC, EMR_POLYBEZIERTO, Points, Count);
+  return Below(DC).PolyBezierTo(DC, Points, Count);
+}
+
 // A recording needs no pixels of the shapes (a file's records can ask for shapes of any size).
 BOOL TRecordingDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   EmfRecordBox(DC, EMR_RECTANGLE, Left, Top, Right, Bottom);
