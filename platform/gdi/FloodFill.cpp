@@ -6,9 +6,9 @@
 // stops once it is spent (PaintBudget.h).
 #include <cstring>
 
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/Painting.h"
+#include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RasterInternals.h"
 
 namespace {
@@ -212,12 +212,7 @@ class TFloodFill {
 
 }  // namespace
 
-BOOL ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
-  if (!IsDeviceContext(DC) || Type > FLOODFILLSURFACE) return FALSE;
-  if (IsRecordingDC(DC)) {
-    EmfRecordFloodFill(DC, X, Y, Color, Type);
-    return TRUE;
-  }
+BOOL TRasterDevice::ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
   const TPoint P = DC->ToSurface({X, Y});
   if (!InClip(DC, P.X, P.Y)) return FALSE;
   const TSurface& S = DC->Surface();
@@ -225,8 +220,4 @@ BOOL ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
   if (!Fill.Matches(P.X, P.Y)) return FALSE;
   Fill.Run(P.X, P.Y);
   return TRUE;
-}
-
-BOOL FloodFill(HDC DC, Integer X, Integer Y, COLORREF Color) {
-  return ExtFloodFill(DC, X, Y, Color, FLOODFILLBORDER);
 }

@@ -29,6 +29,42 @@ BOOL TGdiDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   return Below(DC).PolyBezierTo(DC, Points, Count);
 }
 
+BOOL TGdiDevice::FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  return Below(DC).FillRect(DC, Rect, Brush);
+}
+
+BOOL TGdiDevice::FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  return Below(DC).FrameRect(DC, Rect, Brush);
+}
+
+BOOL TGdiDevice::InvertRect(HDC DC, const RECT& Rect) {
+  return Below(DC).InvertRect(DC, Rect);
+}
+
+BOOL TGdiDevice::PatBlt(HDC DC, const RECT& Rect, DWORD Rop) {
+  return Below(DC).PatBlt(DC, Rect, Rop);
+}
+
+BOOL TGdiDevice::FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
+  return Below(DC).FillRgn(DC, Rgn, Brush);
+}
+
+BOOL TGdiDevice::InvertRgn(HDC DC, HRGN Rgn) {
+  return Below(DC).InvertRgn(DC, Rgn);
+}
+
+BOOL TGdiDevice::FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
+  return Below(DC).FrameRgn(DC, Rgn, Brush, Width, Height);
+}
+
+COLORREF TGdiDevice::SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) {
+  return Below(DC).SetPixel(DC, X, Y, Color);
+}
+
+BOOL TGdiDevice::ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
+  return Below(DC).ExtFloodFill(DC, X, Y, Color, Type);
+}
+
 BOOL TGdiDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return Below(DC).Rectangle(DC, Left, Top, Right, Bottom);
 }

@@ -34,6 +34,20 @@ class TGdiDevice {
   virtual BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count);
   virtual BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count);
 
+  // Fills without a pen, logical rectangles in order and regions in logical coordinates; the
+  // brushes as the calls resolved them. PatBlt's operation reads no source.
+  virtual BOOL FillRect(HDC DC, const RECT& Rect, HBRUSH Brush);
+  virtual BOOL FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush);
+  virtual BOOL InvertRect(HDC DC, const RECT& Rect);
+  virtual BOOL PatBlt(HDC DC, const RECT& Rect, DWORD Rop);
+  virtual BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush);
+  virtual BOOL InvertRgn(HDC DC, HRGN Rgn);
+  virtual BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height);
+  // The colour set (as the surface keeps it), or CLR_INVALID.
+  virtual COLORREF SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color);
+  // Type FLOODFILLBORDER or FLOODFILLSURFACE.
+  virtual BOOL ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type);
+
   // Closed shapes.
   virtual BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);
   virtual BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);

@@ -1,19 +1,11 @@
 // Rectangle and region fills, pattern raster operations and single pixels.
 #include "platform/gdi/CoordMath.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/Painting.h"
+#include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RasterInternals.h"
 #include "platform/gdi/SysColors.h"
 
 namespace {
-
-// A brush argument: small values are system colour indices + 1.
-HBRUSH BrushArg(HBRUSH Brush) {
-  const auto V = reinterpret_cast<std::uintptr_t>(Brush);
-  if (V >= 1 && V <= static_cast<std::uintptr_t>(SysColorCount))
-    return GetSysColorBrush(static_cast<Integer>(V) - 1);
-  return Brush;
-}
 
 TRect RectToSurface(HDC DC, const RECT& R) {
   const TPoint A = DC->ToSurface(R.TopLeft()), B = DC->ToSurface(R.BottomRight());
@@ -63,30 +55,19 @@ void ForEachRegionRectClipped(HDC DC, const TRegionData& R, F&& Fn) {
 
 }  // namespace
 
-Integer FillRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
-  Brush = BrushArg(Brush);
-  if (!IsDeviceContext(DC) || !Rect || !Brush) return FALSE;
-  if (Rect->Right <= Rect->Left || Rect->Bottom <= Rect->Top) return TRUE;
-  if (IsRecordingDC(DC)) EmfRecordPatBlt(DC, *Rect, PATCOPY, Brush);
-  FillRectClipped(DC, RectToSurface(DC, *Rect), TBrushPainter(DC, Brush, R2_COPYPEN));
+BOOL TRasterDevice::FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  FillRectClipped(DC, RectToSurface(DC, Rect), TBrushPainter(DC, Brush, R2_COPYPEN));
   return TRUE;
 }
 
-Integer FrameRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
-  Brush = BrushArg(Brush);
-  if (!IsDeviceContext(DC) || !Rect || !Brush) return FALSE;
-  if (Rect->Right <= Rect->Left || Rect->Bottom <= Rect->Top) return TRUE;
-  if (IsRecordingDC(DC))
-    ForEachFrameRect(*Rect, [&](const TRect& R) { EmfRecordPatBlt(DC, R, PATCOPY, Brush); });
+BOOL TRasterDevice::FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
   const TBrushPainter Painter(DC, Brush, R2_COPYPEN);
-  ForEachFrameRect(RectToSurface(DC, *Rect), [&](const TRect& R) { FillRectClipped(DC, R, Painter); });
+  ForEachFrameRect(RectToSurface(DC, Rect), [&](const TRect& R) { FillRectClipped(DC, R, Painter); });
   return TRUE;
 }
 
-BOOL InvertRect(HDC DC, const RECT* Rect) {
-  if (!IsDeviceContext(DC) || !Rect) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPatBlt(DC, *Rect, DSTINVERT, nullptr);
-  FillRectClipped(DC, RectToSurface(DC, *Rect), InvertOp(DC->Surface()));
+BOOL TRasterDevice::InvertRect(HDC DC, const RECT& Rect) {
+  FillRectClipped(DC, RectToSurface(DC, Rect), InvertOp(DC->Surface()));
   return TRUE;
 }
 
@@ -117,40 +98,25 @@ void PatBltClipped(HDC DC, const TRect& R, Byte Rop3) {
   if (!Op.Nop()) FillRectClipped(DC, R, Op);
 }
 
-BOOL PatBlt(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, DWORD Rop) {
-  if (!IsDeviceContext(DC) || Rop3UsesSource(Rop3Index(Rop))) return FALSE;
-  const RECT R = ExtentRect(X, Y, Width, Height);
-  if (IsRecordingDC(DC)) EmfRecordPatBlt(DC, R, Rop, nullptr);
-  PatBltClipped(DC, RectToSurface(DC, R), Rop3Index(Rop));
+BOOL TRasterDevice::PatBlt(HDC DC, const RECT& Rect, DWORD Rop) {
+  PatBltClipped(DC, RectToSurface(DC, Rect), Rop3Index(Rop));
   return TRUE;
 }
 
-BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
-  Brush = BrushArg(Brush);
-  if (!IsDeviceContext(DC) || !Rgn || !Brush) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordRegion(DC, EMR_FILLRGN, Rgn, Brush, 0, 0);
+BOOL TRasterDevice::FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
   const TBrushPainter Painter(DC, Brush);
   if (Painter.IsNull()) return TRUE;
   ForEachRegionRectClipped(DC, RegionToSurface(DC, Rgn->Data), [&](const TRect& R) { Painter.Rect(R); });
   return TRUE;
 }
 
-BOOL PaintRgn(HDC DC, HRGN Rgn) {
-  return IsDeviceContext(DC) ? FillRgn(DC, Rgn, DC->State.Brush) : FALSE;
-}
-
-BOOL InvertRgn(HDC DC, HRGN Rgn) {
-  if (!IsDeviceContext(DC) || !Rgn) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordRegion(DC, EMR_INVERTRGN, Rgn, nullptr, 0, 0);
+BOOL TRasterDevice::InvertRgn(HDC DC, HRGN Rgn) {
   const TPixelOp Op = InvertOp(DC->Surface());
   ForEachRegionRectClipped(DC, RegionToSurface(DC, Rgn->Data), [&](const TRect& R) { Op.Rect(R); });
   return TRUE;
 }
 
-BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
-  Brush = BrushArg(Brush);
-  if (!IsDeviceContext(DC) || !Rgn || !Brush || Width <= 0 || Height <= 0) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordRegion(DC, EMR_FRAMERGN, Rgn, Brush, Width, Height);
+BOOL TRasterDevice::FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
   // The region minus its interior: pixels whose neighbours within Width/Height are all inside.
   const TRegionData Outer = RegionToSurface(DC, Rgn->Data);
   TRegionData Inner;
@@ -163,22 +129,13 @@ BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
   return TRUE;
 }
 
-COLORREF SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) {
-  if (!IsDeviceContext(DC)) return CLR_INVALID;
-  if (IsRecordingDC(DC)) {
-    EmfRecordPixel(DC, X, Y, Color);
-    return Color;
-  }
+COLORREF TRasterDevice::SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) {
   const TPoint P = DC->ToSurface({X, Y});
   if (!InClip(DC, P.X, P.Y)) return CLR_INVALID;
   const TSurface& S = DC->Surface();
   const DWORD Pixel = ColorToPixel(S, ResolveColor(DC, Color));
   PutRawPixel(S, P.X, P.Y, Pixel);
   return PixelToColor(S, Pixel);
-}
-
-BOOL SetPixelV(HDC DC, Integer X, Integer Y, COLORREF Color) {
-  return SetPixel(DC, X, Y, Color) != CLR_INVALID ? TRUE : FALSE;
 }
 
 COLORREF GetPixel(HDC DC, Integer X, Integer Y) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/gdi/DcInternals.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 
 namespace {
@@ -63,6 +64,54 @@ BOOL TRecordingDevice::PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
 BOOL TRecordingDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   EmfRecordPoints(DC, EMR_POLYBEZIERTO, Points, Count);
   return Below(DC).PolyBezierTo(DC, Points, Count);
+}
+
+// Fills go on down the stack after their records.
+BOOL TRecordingDevice::FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  EmfRecordPatBlt(DC, Rect, PATCOPY, Brush);
+  return Below(DC).FillRect(DC, Rect, Brush);
+}
+
+BOOL TRecordingDevice::FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  ForEachFrameRect(Rect, [&](const TRect& R) { EmfRecordPatBlt(DC, R, PATCOPY, Brush); });
+  return Below(DC).FrameRect(DC, Rect, Brush);
+}
+
+BOOL TRecordingDevice::InvertRect(HDC DC, const RECT& Rect) {
+  EmfRecordPatBlt(DC, Rect, DSTINVERT, nullptr);
+  return Below(DC).InvertRect(DC, Rect);
+}
+
+BOOL TRecordingDevice::PatBlt(HDC DC, const RECT& Rect, DWORD Rop) {
+  EmfRecordPatBlt(DC, Rect, Rop, nullptr);
+  return Below(DC).PatBlt(DC, Rect, Rop);
+}
+
+BOOL TRecordingDevice::FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
+  EmfRecordRegion(DC, EMR_FILLRGN, Rgn, Brush, 0, 0);
+  return Below(DC).FillRgn(DC, Rgn, Brush);
+}
+
+BOOL TRecordingDevice::InvertRgn(HDC DC, HRGN Rgn) {
+  EmfRecordRegion(DC, EMR_INVERTRGN, Rgn, nullptr, 0, 0);
+  return Below(DC).InvertRgn(DC, Rgn);
+}
+
+BOOL TRecordingDevice::FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
+  EmfRecordRegion(DC, EMR_FRAMERGN, Rgn, Brush, Width, Height);
+  return Below(DC).FrameRgn(DC, Rgn, Brush, Width, Height);
+}
+
+// A pixel and a flood fill are records only: what a flood fill covers depends on pixels the
+// recording does not have.
+COLORREF TRecordingDevice::SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) {
+  EmfRecordPixel(DC, X, Y, Color);
+  return Color;
+}
+
+BOOL TRecordingDevice::ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
+  EmfRecordFloodFill(DC, X, Y, Color, Type);
+  return TRUE;
 }
 
 // A recording needs no pixels of the shapes (a file's records can ask for shapes of any size).

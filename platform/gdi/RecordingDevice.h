@@ -16,6 +16,16 @@ class TRecordingDevice final : public TGdiDevice {
   BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count) override;
   BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) override;
 
+  BOOL FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) override;
+  BOOL FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) override;
+  BOOL InvertRect(HDC DC, const RECT& Rect) override;
+  BOOL PatBlt(HDC DC, const RECT& Rect, DWORD Rop) override;
+  BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) override;
+  BOOL InvertRgn(HDC DC, HRGN Rgn) override;
+  BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) override;
+  COLORREF SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) override;
+  BOOL ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) override;
+
   BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,
