@@ -4,7 +4,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/Dib.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/RasterDevice.h"
 
 namespace {
 
@@ -32,10 +32,8 @@ bool MakeRequest(HDC Dst, Integer X, Integer Y, Integer W, Integer H, HDC Src, I
 
 }  // namespace
 
-BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc, Integer YSrc,
-            DWORD Rop) {
-  if (IsRecordingDC(Dst))
-    EmfRecordBlt(Dst, EMR_BITBLT, X, Y, Width, Height, Src, XSrc, YSrc, Width, Height, Rop);
+BOOL TRasterDevice::BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                           Integer XSrc, Integer YSrc, DWORD Rop) {
   TBlitRequest R;
   const Byte Code = Rop3Index(Rop);
   if (!MakeRequest(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Width, Height, Code, Code, R))
@@ -43,10 +41,8 @@ BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Sr
   return ExecuteBlit(R) ? TRUE : BlitFailed();
 }
 
-BOOL StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
-                Integer YSrc, Integer WidthSrc, Integer HeightSrc, DWORD Rop) {
-  if (IsRecordingDC(Dst))
-    EmfRecordBlt(Dst, EMR_STRETCHBLT, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Rop);
+BOOL TRasterDevice::StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                               Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc, DWORD Rop) {
   TBlitRequest R;
   const Byte Code = Rop3Index(Rop);
   if (!MakeRequest(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Code, Code, R))
@@ -55,10 +51,9 @@ BOOL StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HD
   return ExecuteBlit(R) ? TRUE : BlitFailed();
 }
 
-BOOL MaskBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
-             Integer YSrc, HBITMAP Mask, Integer XMask, Integer YMask, DWORD Rop4) {
-  if (!Mask) return BitBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Rop4 & 0x00FFFFFF);
-  if (Mask->ObjType != OBJ_BITMAP || Mask->Surface.Bpp != 1) return BlitFailed();
+BOOL TRasterDevice::MaskBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                            Integer XSrc, Integer YSrc, HBITMAP Mask, Integer XMask, Integer YMask,
+                            DWORD Rop4) {
   TBlitRequest R;
   if (!MakeRequest(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Width, Height, Rop3Index(Rop4),
                    Rop4BackIndex(Rop4), R))

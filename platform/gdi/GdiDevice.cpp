@@ -1,6 +1,8 @@
 // What a device does with a call it does not take: the device below it gets the call.
 #include "platform/gdi/GdiDevice.h"
 
+#include "platform/gdi/Blit.h"
+
 void TGdiDevice::MoveTo(HDC DC, Integer X, Integer Y) {
   Below(DC).MoveTo(DC, X, Y);
 }
@@ -63,6 +65,53 @@ COLORREF TGdiDevice::SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) {
 
 BOOL TGdiDevice::ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
   return Below(DC).ExtFloodFill(DC, X, Y, Color, Type);
+}
+
+BOOL TGdiDevice::BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                        Integer YSrc, DWORD Rop) {
+  return Below(Dst).BitBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Rop);
+}
+
+BOOL TGdiDevice::StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                            Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc, DWORD Rop) {
+  return Below(Dst).StretchBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Rop);
+}
+
+BOOL TGdiDevice::MaskBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                         Integer YSrc, HBITMAP Mask, Integer XMask, Integer YMask, DWORD Rop4) {
+  return Below(Dst).MaskBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Mask, XMask, YMask, Rop4);
+}
+
+BOOL TGdiDevice::TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                                Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                                UINT Transparent) {
+  return Below(Dst).TransparentBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc,
+                                   Transparent);
+}
+
+BOOL TGdiDevice::AlphaBlend(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                            Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                            BLENDFUNCTION Blend) {
+  return Below(Dst).AlphaBlend(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Blend);
+}
+
+Integer TGdiDevice::StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight,
+                                  Integer XSrc, Integer YSrc, Integer SrcWidth, Integer SrcHeight,
+                                  const void* Bits, const BITMAPINFO* Info, UINT Usage, DWORD Rop) {
+  return Below(DC).StretchDIBits(DC, XDest, YDest, DestWidth, DestHeight, XSrc, YSrc, SrcWidth, SrcHeight,
+                                 Bits, Info, Usage, Rop);
+}
+
+Integer TGdiDevice::SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height,
+                                      Integer XSrc, Integer YSrc, UINT StartScan, UINT Lines,
+                                      const void* Bits, const BITMAPINFO* Info, UINT Usage) {
+  return Below(DC).SetDIBitsToDevice(DC, XDest, YDest, Width, Height, XSrc, YSrc, StartScan, Lines, Bits,
+                                     Info, Usage);
+}
+
+BOOL TGdiDevice::GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,
+                              ULONG NumMesh, ULONG Mode) {
+  return Below(DC).GradientFill(DC, Vertices, NumVertices, Mesh, NumMesh, Mode);
 }
 
 BOOL TGdiDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {

@@ -8,6 +8,10 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+struct BITMAPINFO;
+struct BLENDFUNCTION;
+struct TRIVERTEX;
+
 // The elliptic arcs, by how they end: open, on from the current position, closed by a chord or
 // by the two radii.
 enum class TArcKind : Byte { Arc, ArcTo, Chord, Pie };
@@ -47,6 +51,31 @@ class TGdiDevice {
   virtual COLORREF SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color);
   // Type FLOODFILLBORDER or FLOODFILLSURFACE.
   virtual BOOL ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type);
+
+  // Transfers, rectangles as the calls take them. Src may be a DC of any stack, or null where the
+  // operation reads no source.
+  virtual BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                      Integer YSrc, DWORD Rop);
+  virtual BOOL StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                          Integer YSrc, Integer WidthSrc, Integer HeightSrc, DWORD Rop);
+  // Mask is a monochrome bitmap.
+  virtual BOOL MaskBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                       Integer YSrc, HBITMAP Mask, Integer XMask, Integer YMask, DWORD Rop4);
+  virtual BOOL TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                              Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                              UINT Transparent);
+  virtual BOOL AlphaBlend(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                          Integer YSrc, Integer WidthSrc, Integer HeightSrc, BLENDFUNCTION Blend);
+  // The DIB calls' results are theirs: the rows drawn, 0, or a failure.
+  virtual Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight,
+                                Integer XSrc, Integer YSrc, Integer SrcWidth, Integer SrcHeight,
+                                const void* Bits, const BITMAPINFO* Info, UINT Usage, DWORD Rop);
+  virtual Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height,
+                                    Integer XSrc, Integer YSrc, UINT StartScan, UINT Lines, const void* Bits,
+                                    const BITMAPINFO* Info, UINT Usage);
+  // Mode is one of the three; the mesh's indices are still to be checked.
+  virtual BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,
+                            ULONG NumMesh, ULONG Mode);
 
   // Closed shapes.
   virtual BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);

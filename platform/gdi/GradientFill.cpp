@@ -3,9 +3,9 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitEngine.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PolygonScan.h"
+#include "platform/gdi/RasterDevice.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ DWORD PixelOf(const TSurface& S, const Int64 C[4]) {
   return ColorToPixel(S, RGB(R, G, B));
 }
 
-void FillRect(HDC DC, const TSurface& S, const TRIVERTEX& V0, const TRIVERTEX& V1, bool Vertical) {
+void FillGradientRect(HDC DC, const TSurface& S, const TRIVERTEX& V0, const TRIVERTEX& V1, bool Vertical) {
   TPoint A = DC->ToSurface({V0.x, V0.y}), B = DC->ToSurface({V1.x, V1.y});
   // The colours follow their vertices along the shading axis.
   TChannels From = ChannelsOf(V0), To = ChannelsOf(V1);
@@ -123,12 +123,8 @@ void FillTriangle(HDC DC, const TSurface& S, const TRIVERTEX* Tri[3]) {
 
 }  // namespace
 
-BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh, ULONG NumMesh,
-                  ULONG Mode) {
-  if (!IsDeviceContext(DC) || (!Vertices && NumVertices) || (!Mesh && NumMesh)) return BlitFailed();
-  if (Mode != GRADIENT_FILL_RECT_H && Mode != GRADIENT_FILL_RECT_V && Mode != GRADIENT_FILL_TRIANGLE)
-    return BlitFailed();
-  if (IsRecordingDC(DC)) EmfRecordGradientFill(DC, Vertices, NumVertices, Mesh, NumMesh, Mode);
+BOOL TRasterDevice::GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,
+                                 ULONG NumMesh, ULONG Mode) {
   const auto* Rects = static_cast<const GRADIENT_RECT*>(Mesh);
   const auto* Tris = static_cast<const GRADIENT_TRIANGLE*>(Mesh);
   // Every index is checked before anything is drawn.
@@ -146,8 +142,8 @@ BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const vo
                                  &Vertices[Tris[I].Vertex3]};
       FillTriangle(DC, S, Tri);
     } else {
-      FillRect(DC, S, Vertices[Rects[I].UpperLeft], Vertices[Rects[I].LowerRight],
-               Mode == GRADIENT_FILL_RECT_V);
+      FillGradientRect(DC, S, Vertices[Rects[I].UpperLeft], Vertices[Rects[I].LowerRight],
+                       Mode == GRADIENT_FILL_RECT_V);
     }
   }
   return TRUE;

@@ -3,7 +3,6 @@
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RasterInternals.h"
-#include "platform/gdi/SysColors.h"
 
 namespace {
 

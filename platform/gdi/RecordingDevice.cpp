@@ -1,8 +1,11 @@
 // The drawing calls as the recording device writes them.
 #include "platform/gdi/RecordingDevice.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/EnhMetaFileRecord.h"
 
@@ -112,6 +115,64 @@ COLORREF TRecordingDevice::SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color
 BOOL TRecordingDevice::ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) {
   EmfRecordFloodFill(DC, X, Y, Color, Type);
   return TRUE;
+}
+
+// Transfers go on down the stack after their records, but for the DIB calls: their records hold
+// the bits, and the DC's pixel is no part of the picture.
+BOOL TRecordingDevice::BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                              Integer XSrc, Integer YSrc, DWORD Rop) {
+  EmfRecordBlt(Dst, EMR_BITBLT, X, Y, Width, Height, Src, XSrc, YSrc, Width, Height, Rop);
+  return Below(Dst).BitBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Rop);
+}
+
+BOOL TRecordingDevice::StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                                  Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                                  DWORD Rop) {
+  EmfRecordBlt(Dst, EMR_STRETCHBLT, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Rop);
+  return Below(Dst).StretchBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Rop);
+}
+
+BOOL TRecordingDevice::TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                                      Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                                      UINT Transparent) {
+  EmfRecordBlt(Dst, EMR_TRANSPARENTBLT, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc,
+               Transparent);
+  return Below(Dst).TransparentBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc,
+                                   Transparent);
+}
+
+BOOL TRecordingDevice::AlphaBlend(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                                  Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                                  BLENDFUNCTION Blend) {
+  EmfRecordBlt(Dst, EMR_ALPHABLEND, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc,
+               Blend.BlendOp | (Blend.BlendFlags << 8) | (Blend.SourceConstantAlpha << 16) |
+                   (static_cast<DWORD>(Blend.AlphaFormat) << 24));
+  return Below(Dst).AlphaBlend(Dst, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc, Blend);
+}
+
+Integer TRecordingDevice::StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth,
+                                        Integer DestHeight, Integer XSrc, Integer YSrc, Integer SrcWidth,
+                                        Integer SrcHeight, const void* Bits, const BITMAPINFO* Info,
+                                        UINT Usage, DWORD Rop) {
+  return EmfRecordStretchDIBits(DC, XDest, YDest, DestWidth, DestHeight, XSrc, YSrc, SrcWidth, SrcHeight,
+                                Bits, Info, Usage, Rop)
+             ? std::abs(SrcHeight)
+             : BlitFailed();
+}
+
+Integer TRecordingDevice::SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height,
+                                            Integer XSrc, Integer YSrc, UINT StartScan, UINT Lines,
+                                            const void* Bits, const BITMAPINFO* Info, UINT Usage) {
+  if (!EmfRecordSetDIBitsToDevice(DC, XDest, YDest, Width, Height, XSrc, YSrc, StartScan, Lines, Bits, Info,
+                                  Usage))
+    return BlitFailed();
+  return static_cast<Integer>(std::min<UINT>(Lines, static_cast<UINT>(std::abs(Info->bmiHeader.biHeight))));
+}
+
+BOOL TRecordingDevice::GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,
+                                    ULONG NumMesh, ULONG Mode) {
+  EmfRecordGradientFill(DC, Vertices, NumVertices, Mesh, NumMesh, Mode);
+  return Below(DC).GradientFill(DC, Vertices, NumVertices, Mesh, NumMesh, Mode);
 }
 
 // A recording needs no pixels of the shapes (a file's records can ask for shapes of any size).

@@ -26,6 +26,23 @@ class TRecordingDevice final : public TGdiDevice {
   COLORREF SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) override;
   BOOL ExtFloodFill(HDC DC, Integer X, Integer Y, COLORREF Color, UINT Type) override;
 
+  BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+              Integer YSrc, DWORD Rop) override;
+  BOOL StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                  Integer YSrc, Integer WidthSrc, Integer HeightSrc, DWORD Rop) override;
+  BOOL TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                      Integer YSrc, Integer WidthSrc, Integer HeightSrc, UINT Transparent) override;
+  BOOL AlphaBlend(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                  Integer YSrc, Integer WidthSrc, Integer HeightSrc, BLENDFUNCTION Blend) override;
+  Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight,
+                        Integer XSrc, Integer YSrc, Integer SrcWidth, Integer SrcHeight, const void* Bits,
+                        const BITMAPINFO* Info, UINT Usage, DWORD Rop) override;
+  Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height, Integer XSrc,
+                            Integer YSrc, UINT StartScan, UINT Lines, const void* Bits,
+                            const BITMAPINFO* Info, UINT Usage) override;
+  BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh, ULONG NumMesh,
+                    ULONG Mode) override;
+
   BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,

@@ -10,7 +10,7 @@
 #include "platform/gdi/ChargedVector.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/gdi/DibRleIndices.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/RasterDevice.h"
 
 namespace {
 
@@ -115,17 +115,12 @@ TColorSide DibSide(HDC DC, const TDibSource& Dib) {
 
 }  // namespace
 
-Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight,
-                      Integer XSrc, Integer YSrc, Integer SrcWidth, Integer SrcHeight, const void* Bits,
-                      const BITMAPINFO* Info, UINT Usage, DWORD Rop) {
-  // A recording DC keeps the call as its record; its own pixel is no part of the picture.
-  if (IsRecordingDC(DC))
-    return EmfRecordStretchDIBits(DC, XDest, YDest, DestWidth, DestHeight, XSrc, YSrc, SrcWidth, SrcHeight,
-                                  Bits, Info, Usage, Rop)
-               ? std::abs(SrcHeight)
-               : BlitFailed();
+Integer TRasterDevice::StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth,
+                                     Integer DestHeight, Integer XSrc, Integer YSrc, Integer SrcWidth,
+                                     Integer SrcHeight, const void* Bits, const BITMAPINFO* Info, UINT Usage,
+                                     DWORD Rop) {
   TDibSource Dib;
-  if (!IsDeviceContext(DC) || !ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
+  if (!ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
   if (DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) return 0;
   if (!Dib.Compressed) Dib.S = DibSurface(Info, Dib.Masks, Dib.Colors, Bits, Dib.Height);
   TBlitRequest R;
@@ -149,17 +144,11 @@ Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, I
   return std::abs(SrcHeight);
 }
 
-Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height, Integer XSrc,
-                          Integer YSrc, UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
-                          UINT Usage) {
-  if (IsRecordingDC(DC))
-    return EmfRecordSetDIBitsToDevice(DC, XDest, YDest, Width, Height, XSrc, YSrc, StartScan, Lines, Bits,
-                                      Info, Usage)
-               ? static_cast<Integer>(
-                     std::min<UINT>(Lines, static_cast<UINT>(std::abs(Info->bmiHeader.biHeight))))
-               : BlitFailed();
+Integer TRasterDevice::SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height,
+                                         Integer XSrc, Integer YSrc, UINT StartScan, UINT Lines,
+                                         const void* Bits, const BITMAPINFO* Info, UINT Usage) {
   TDibSource Dib;
-  if (!IsDeviceContext(DC) || !ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
+  if (!ReadDib(DC, Bits, Info, Usage, Dib)) return BlitFailed();
   if (Width > static_cast<DWORD>(ShapeCoordLimit) || Height > static_cast<DWORD>(ShapeCoordLimit))
     return BlitFailed();
   if (StartScan >= static_cast<UINT>(Dib.Height) || Lines == 0) return 0;

@@ -2,7 +2,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/BlitEngine.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
+#include "platform/gdi/RasterDevice.h"
 
 namespace {
 
@@ -35,12 +35,9 @@ class TKeyMatcher {
 
 }  // namespace
 
-BOOL TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
-                    Integer YSrc, Integer WidthSrc, Integer HeightSrc, UINT Transparent) {
-  if (!IsDeviceContext(Dst) || !IsDeviceContext(Src)) return BlitFailed();
-  if (IsRecordingDC(Dst))
-    EmfRecordBlt(Dst, EMR_TRANSPARENTBLT, X, Y, Width, Height, Src, XSrc, YSrc, WidthSrc, HeightSrc,
-                 Transparent);
+BOOL TRasterDevice::TransparentBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src,
+                                   Integer XSrc, Integer YSrc, Integer WidthSrc, Integer HeightSrc,
+                                   UINT Transparent) {
   TRect DstRect, SrcRect;
   if (!MapPlainRect(Dst, X, Y, Width, Height, DstRect) ||
       !MapPlainRect(Src, XSrc, YSrc, WidthSrc, HeightSrc, SrcRect))
