@@ -114,6 +114,10 @@ BOOL TGdiDevice::GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertic
   return Below(DC).GradientFill(DC, Vertices, NumVertices, Mesh, NumMesh, Mode);
 }
 
+void TGdiDevice::Text(HDC DC, const TTextOutput& Run) {
+  Below(DC).Text(DC, Run);
+}
+
 BOOL TGdiDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   return Below(DC).Rectangle(DC, Left, Top, Right, Bottom);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+class TFontFace;
 struct BITMAPINFO;
 struct BLENDFUNCTION;
 struct TRIVERTEX;
@@ -15,6 +16,25 @@ struct TRIVERTEX;
 // The elliptic arcs, by how they end: open, on from the current position, closed by a chord or
 // by the two radii.
 enum class TArcKind : Byte { Arc, ArcTo, Chord, Pie };
+
+// A text output as the text layer laid it out for a device: its characters and their advances,
+// and where its pen starts.
+struct TTextOutput {
+  Integer X = 0, Y = 0;  // as the call gave them
+  const char32_t* Chars = nullptr;
+  std::size_t Count = 0;
+  UINT Align = 0, Options = 0;
+  const RECT* Rect = nullptr;         // ETO_CLIPPED and ETO_OPAQUE's rectangle
+  const Integer* Advances = nullptr;  // per character
+  const Integer* Dy = nullptr;        // per character with ETO_PDY
+  Integer Width = 0;                  // the advances' sum
+  HFONT Font = nullptr;
+  TFontFace* Face = nullptr;
+  double OriginX = 0, OriginY = 0;  // the pen's start on the baseline, surface coordinates
+  double DirX = 1, DirY = 0;        // the baseline's direction
+  // False where the pixels drawn are no picture (a recording's own): the glyphs need no rendering.
+  bool GlyphsShown = true;
+};
 
 class TGdiDevice {
  public:
@@ -76,6 +96,9 @@ class TGdiDevice {
   // Mode is one of the three; the mesh's indices are still to be checked.
   virtual BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG NumVertices, const void* Mesh,
                             ULONG NumMesh, ULONG Mode);
+
+  // Text: the DC moves the current position past it afterwards where its alignment says so.
+  virtual void Text(HDC DC, const TTextOutput& Run);
 
   // Closed shapes.
   virtual BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);

@@ -1,6 +1,7 @@
 // The drawing calls' figures as the path device adds them to the DC's path.
 #include "platform/gdi/PathDevice.h"
 
+#include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PathBracket.h"
 
 namespace {
@@ -61,6 +62,19 @@ BOOL TPathDevice::PolyBezier(HDC DC, const POINT* Points, DWORD Count) {
 
 BOOL TPathDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   return PathAddPoints(DC, Points, Count, true, TPathFigure::FromCurrent);
+}
+
+// The glyphs' outlines become figures; nothing is painted.
+void TPathDevice::Text(HDC DC, const TTextOutput& Run) {
+  double PenX = 0, PenY = 0;
+  for (std::size_t I = 0; I < Run.Count && !PaintBudgetSpent(); ++I) {
+    if (Run.Chars[I] >= 0x20)
+      PathAddGlyph(DC, *Run.Face, Run.Chars[I], RoundCoord(Run.OriginX + PenX),
+                   RoundCoord(Run.OriginY + PenY));
+    PenX += Run.Advances[I] * Run.DirX;
+    PenY += Run.Advances[I] * Run.DirY;
+    if (Run.Dy) PenY += Run.Dy[I];
+  }
 }
 
 BOOL TPathDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {

@@ -15,6 +15,8 @@ class TPathDevice final : public TGdiDevice {
   BOOL PolyBezier(HDC DC, const POINT* Points, DWORD Count) override;
   BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) override;
 
+  void Text(HDC DC, const TTextOutput& Run) override;
+
   BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer EllipseWidth,

@@ -175,6 +175,16 @@ BOOL TRecordingDevice::GradientFill(HDC DC, const TRIVERTEX* Vertices, ULONG Num
   return Below(DC).GradientFill(DC, Vertices, NumVertices, Mesh, NumMesh, Mode);
 }
 
+// The record holds the text; the DC's own pixel takes the rest (the opaque boxes and lines), with
+// no glyph rendered for it.
+void TRecordingDevice::Text(HDC DC, const TTextOutput& Run) {
+  EmfRecordText(DC, Run.X, Run.Y, Run.Chars, Run.Count, Run.Align, Run.Options, Run.Rect, Run.Advances,
+                Run.Dy);
+  TTextOutput Unseen = Run;
+  Unseen.GlyphsShown = false;
+  Below(DC).Text(DC, Unseen);
+}
+
 // A recording needs no pixels of the shapes (a file's records can ask for shapes of any size).
 BOOL TRecordingDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   EmfRecordBox(DC, EMR_RECTANGLE, Left, Top, Right, Bottom);

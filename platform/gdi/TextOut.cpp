@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "platform/gdi/DcInternals.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/PaintBudget.h"
-#include "platform/gdi/PathBracket.h"
 #include "platform/gdi/PolygonScan.h"
+#include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/TextInternals.h"
 #include "platform/system/Strings.h"
 
@@ -182,7 +181,6 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   HFONT Font;
   TFontFace* Face;
   if (!DcFace(DC, Font, Face)) return false;
-  const TSurface& S = DC->Surface();
   const TEXTMETRICW& M = Face->Metrics();
 
   thread_local std::vector<Integer> Adv;
@@ -194,13 +192,11 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
     Width = DcAdvances(DC, *Face, Chars, Count, Adv.data());
   }
   if (Drawn) *Drawn = Width;
-  if (IsRecordingDC(DC)) EmfRecordText(DC, X, Y, Chars, Count, O.Align, O.Options, O.Rect, Adv.data(), O.Dy);
 
   const bool UpdateCp = (O.Align & TA_UPDATECP) != 0;
   const TPoint Ref = UpdateCp ? DC->State.CurPos : TPoint{X, Y};
   const double DX = Face->DirX(), DY = Face->DirY();
   const double NX = -DY, NY = DX;
-  const bool Rotated = Face->Escapement() != 0;
   const Integer HOff = (O.Align & TA_CENTER) == TA_CENTER  ? Width / 2
                        : (O.Align & TA_CENTER) == TA_RIGHT ? Width
                                                            : 0;
@@ -209,73 +205,79 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
                                                               : M.tmAscent;
   // The pen's start on the baseline, in logical and then surface coordinates.
   const double LX = Ref.X - HOff * DX + VOff * NX, LY = Ref.Y - HOff * DY + VOff * NY;
-  double OX, OY;
+  TTextOutput Run;
   if (DC->HasTransform()) {
-    DC->ToSurfaceF(LX, LY, OX, OY);
+    DC->ToSurfaceF(LX, LY, Run.OriginX, Run.OriginY);
   } else {
     const TPoint Off = DC->Offset();
-    OX = LX + Off.X, OY = LY + Off.Y;
+    Run.OriginX = LX + Off.X, Run.OriginY = LY + Off.Y;
   }
-  if (PathOpen(DC)) {
-    // In a path bracket the glyphs' outlines become figures; nothing is painted.
-    double PenX = 0, PenY = 0;
-    for (std::size_t I = 0; I < Count && !PaintBudgetSpent(); ++I) {
-      if (Chars[I] >= 0x20) PathAddGlyph(DC, *Face, Chars[I], RoundCoord(OX + PenX), RoundCoord(OY + PenY));
-      PenX += Adv[I] * DX;
-      PenY += Adv[I] * DY;
-      if (O.Dy) PenY += O.Dy[I];
-    }
-    MovePastText(DC, O.Align, Ref, Width, DX, DY);
-    return true;
-  }
+  Run.X = X, Run.Y = Y;
+  Run.Chars = Chars, Run.Count = Count;
+  Run.Align = O.Align, Run.Options = O.Options, Run.Rect = O.Rect;
+  Run.Advances = Adv.data(), Run.Dy = O.Dy, Run.Width = Width;
+  Run.Font = Font, Run.Face = Face;
+  Run.DirX = DX, Run.DirY = DY;
+  DC->TopDevice().Text(DC, Run);
+  MovePastText(DC, O.Align, Ref, Width, DX, DY);
+  return true;
+}
 
+}  // namespace
+
+void TRasterDevice::Text(HDC DC, const TTextOutput& Run) {
+  const TSurface& S = DC->Surface();
+  TFontFace* Face = Run.Face;
+  const TEXTMETRICW& M = Face->Metrics();
+  const double OX = Run.OriginX, OY = Run.OriginY, DX = Run.DirX, DY = Run.DirY;
+  const bool Rotated = Face->Escapement() != 0;
   TRect Extra = NoClip;
-  if (O.Rect && (O.Options & ETO_CLIPPED)) Extra = Normalized(RectToSurface(DC, *O.Rect));
-  if (O.Rect && (O.Options & ETO_OPAQUE)) {
+  if (Run.Rect && (Run.Options & ETO_CLIPPED)) Extra = Normalized(RectToSurface(DC, *Run.Rect));
+  if (Run.Rect && (Run.Options & ETO_OPAQUE)) {
     const TPixelOp Bk = MakePixelOp(S, ResolveColor(DC, DC->State.BkColor), R2_COPYPEN);
-    FillRectClipped(DC, Normalized(RectToSurface(DC, *O.Rect)), Bk);
+    FillRectClipped(DC, Normalized(RectToSurface(DC, *Run.Rect)), Bk);
   }
-  if (DC->State.BkMode == OPAQUE && Count > 0) {
+  if (DC->State.BkMode == OPAQUE && Run.Count > 0) {
     const TPixelOp Bk = MakePixelOp(S, ResolveColor(DC, DC->State.BkColor), R2_COPYPEN);
-    FillBand(DC, Rotated, OX, OY, DX, DY, Width, -M.tmAscent, M.tmDescent, Extra, Bk);
+    FillBand(DC, Rotated, OX, OY, DX, DY, Run.Width, -M.tmAscent, M.tmDescent, Extra, Bk);
   }
 
   const COLORREF Color = ResolveColor(DC, DC->State.TextColor);
   const TGlyphPainter Painter(S, Color);
-  // Glyphs are rendered only where they can land: a text may run far past its target. A
-  // recording DC's own pixel is no target: the record is the drawing.
-  const TRect Visible = IsRecordingDC(DC) ? TRect{} : Intersect(DC->ClipBox(), Extra);
+  // Glyphs are rendered only where they can land: a text may run far past its target.
+  const TRect Visible = Run.GlyphsShown ? Intersect(DC->ClipBox(), Extra) : TRect{};
   double PenX = 0, PenY = 0;  // offset from the start, surface pixels
-  std::optional<TGlyphRun> Run;
-  if (!IsEmpty(Visible)) Run.emplace(*Face, RECT{Visible.Left, Visible.Top, Visible.Right, Visible.Bottom});
-  for (std::size_t I = 0; I < Count && Run && !PaintBudgetSpent(); ++I) {
-    if (Chars[I] >= 0x20) {
+  std::optional<TGlyphRun> Glyphs;
+  if (!IsEmpty(Visible))
+    Glyphs.emplace(*Face, RECT{Visible.Left, Visible.Top, Visible.Right, Visible.Bottom});
+  for (std::size_t I = 0; I < Run.Count && Glyphs && !PaintBudgetSpent(); ++I) {
+    if (Run.Chars[I] >= 0x20) {
       const Integer PX = RoundCoord(OX + PenX), PY = RoundCoord(OY + PenY);
-      if (const TGlyphImage* G = Run->Glyph(Chars[I], PX, PY); G && G->Width > 0) {
+      if (const TGlyphImage* G = Glyphs->Glyph(Run.Chars[I], PX, PY); G && G->Width > 0) {
         const Integer GX = PX + G->Left, GY = PY - G->Top;
         const TRect Box = Intersect(TRect{GX, GY, GX + G->Width, GY + G->Height}, Extra);
         if (!IsEmpty(Box)) ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(*G, GX, GY, C); });
       }
     }
-    PenX += Adv[I] * DX;
-    PenY += Adv[I] * DY;
-    if (O.Dy) PenY += O.Dy[I];  // ETO_PDY steps run along the device's y axis
+    PenX += Run.Advances[I] * DX;
+    PenY += Run.Advances[I] * DY;
+    if (Run.Dy) PenY += Run.Dy[I];  // ETO_PDY steps run along the device's y axis
   }
-  Run.reset();
+  Glyphs.reset();
 
+  const HFONT Font = Run.Font;
   if (Font->Log.lfUnderline || Font->Log.lfStrikeOut) {
     const TPixelOp Line = MakePixelOp(S, Color, R2_COPYPEN);
     if (Font->Log.lfUnderline)
-      FillBand(DC, Rotated, OX, OY, DX, DY, Width, Face->UnderlineOffset(),
+      FillBand(DC, Rotated, OX, OY, DX, DY, Run.Width, Face->UnderlineOffset(),
                Face->UnderlineOffset() + Face->UnderlineSize(), Extra, Line);
     if (Font->Log.lfStrikeOut)
-      FillBand(DC, Rotated, OX, OY, DX, DY, Width, Face->StrikeOutOffset(),
+      FillBand(DC, Rotated, OX, OY, DX, DY, Run.Width, Face->StrikeOutOffset(),
                Face->StrikeOutOffset() + Face->StrikeOutSize(), Extra, Line);
   }
-
-  MovePastText(DC, O.Align, Ref, Width, DX, DY);
-  return true;
 }
+
+namespace {
 
 template <class TChar>
 BOOL ExtTextOutT(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const TChar* Text, UINT Count,
