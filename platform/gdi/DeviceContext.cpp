@@ -8,7 +8,6 @@
 
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/GdiDevice.h"
 #include "platform/gdi/Palettes.h"
 #include "platform/gdi/PathBracket.h"
@@ -250,10 +249,12 @@ BOOL DeleteDC(HDC DC) {
 
 Integer SaveDC(HDC DC) {
   if (!IsDeviceContext(DC)) return 0;
-  if (IsRecordingDC(DC)) EmfRecordSaveDC(DC);
-  DC->Saved.push_back(DC->State);
-  HoldState(DC, DC->State);
-  return static_cast<Integer>(DC->Saved.size());
+  auto Save = [DC] {
+    DC->Saved.push_back(DC->State);
+    HoldState(DC, DC->State);
+    return static_cast<Integer>(DC->Saved.size());
+  };
+  return DC->TopDevice().SaveDC(DC, TStateChange(Save));
 }
 
 BOOL RestoreDC(HDC DC, Integer Level) {
@@ -261,16 +262,18 @@ BOOL RestoreDC(HDC DC, Integer Level) {
   const Integer Size = static_cast<Integer>(DC->Saved.size());
   const Integer Index = Level < 0 ? Size + Level + 1 : Level;
   if (Index < 1 || Index > Size) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordRestoreDC(DC, Index);
-  ReleaseState(DC->State);
-  DC->State = std::move(DC->Saved[static_cast<std::size_t>(Index - 1)]);
-  for (Integer I = Index; I < Size; ++I) ReleaseState(DC->Saved[static_cast<std::size_t>(I)]);
-  DC->Saved.resize(static_cast<std::size_t>(Index - 1));
-  FollowPathBracket(DC);
-  // The restored bitmap is this DC's again (its hold came with the state).
-  if (DC->State.Bitmap && !DC->State.Bitmap->Stock) DC->State.Bitmap->SelectedInto = DC;
-  DC->InvalidateClip();
-  return TRUE;
+  auto Restore = [DC, Index, Size] {
+    ReleaseState(DC->State);
+    DC->State = std::move(DC->Saved[static_cast<std::size_t>(Index - 1)]);
+    for (Integer I = Index; I < Size; ++I) ReleaseState(DC->Saved[static_cast<std::size_t>(I)]);
+    DC->Saved.resize(static_cast<std::size_t>(Index - 1));
+    FollowPathBracket(DC);
+    // The restored bitmap is this DC's again (its hold came with the state).
+    if (DC->State.Bitmap && !DC->State.Bitmap->Stock) DC->State.Bitmap->SelectedInto = DC;
+    DC->InvalidateClip();
+    return TRUE;
+  };
+  return DC->TopDevice().RestoreDC(DC, Index, TStateChange(Restore));
 }
 
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
@@ -721,25 +724,29 @@ Integer GetClipRgn(HDC DC, HRGN Rgn) {
 
 Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
-  if (IsRecordingDC(DC)) EmfRecordClipRect(DC, EMR_INTERSECTCLIPRECT, Left, Top, Right, Bottom);
-  const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
-  TSharedRegion& Clip = DC->State.ClipRgn;
-  if (!Clip)
-    Clip = TSharedRegion(TRegionData(R));
-  else
-    Clip.Edit().IntersectRect(R);
-  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
+  auto Intersect = [&] {
+    const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
+    TSharedRegion& Clip = DC->State.ClipRgn;
+    if (!Clip)
+      Clip = TSharedRegion(TRegionData(R));
+    else
+      Clip.Edit().IntersectRect(R);
+    return 0;
+  };
+  DC->TopDevice().IntersectClipRect(DC, Left, Top, Right, Bottom, TStateChange(Intersect));
   return ClipChanged(DC);
 }
 
 Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!IsDeviceContext(DC)) return ERROR;
-  if (IsRecordingDC(DC)) EmfRecordClipRect(DC, EMR_EXCLUDECLIPRECT, Left, Top, Right, Bottom);
-  const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
-  TSharedRegion& Clip = DC->State.ClipRgn;
-  if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
-  Clip.Edit().ExcludeRect(R);
-  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
+  auto Exclude = [&] {
+    const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
+    TSharedRegion& Clip = DC->State.ClipRgn;
+    if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
+    Clip.Edit().ExcludeRect(R);
+    return 0;
+  };
+  DC->TopDevice().ExcludeClipRect(DC, Left, Top, Right, Bottom, TStateChange(Exclude));
   return ClipChanged(DC);
 }
 
@@ -757,9 +764,11 @@ bool MoveClipRgn(HDC DC, Integer Dx, Integer Dy) {
   // Moved, not cut: a clip moved out of view and back is whole again.
   TSharedRegion Moved = Clip;
   if (!Moved.Move(Dx, Dy)) return false;
-  if (IsRecordingDC(DC)) EmfRecordClipOffset(DC, Dx, Dy);
-  Clip = std::move(Moved);
-  if (IsRecordingDC(DC)) EmfClipRecorded(DC);
+  auto Move = [&] {
+    Clip = std::move(Moved);
+    return 0;
+  };
+  DC->TopDevice().OffsetClip(DC, Dx, Dy, TStateChange(Move));
   DC->InvalidateClip();
   return true;
 }

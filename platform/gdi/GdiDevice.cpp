@@ -3,6 +3,28 @@
 
 #include "platform/gdi/Blit.h"
 
+Integer TGdiDevice::SaveDC(HDC DC, const TStateChange& Change) {
+  return Below(DC).SaveDC(DC, Change);
+}
+
+Integer TGdiDevice::RestoreDC(HDC DC, Integer Index, const TStateChange& Change) {
+  return Below(DC).RestoreDC(DC, Index, Change);
+}
+
+Integer TGdiDevice::IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                                      const TStateChange& Change) {
+  return Below(DC).IntersectClipRect(DC, Left, Top, Right, Bottom, Change);
+}
+
+Integer TGdiDevice::ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                                    const TStateChange& Change) {
+  return Below(DC).ExcludeClipRect(DC, Left, Top, Right, Bottom, Change);
+}
+
+Integer TGdiDevice::OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change) {
+  return Below(DC).OffsetClip(DC, Dx, Dy, Change);
+}
+
 void TGdiDevice::MoveTo(HDC DC, Integer X, Integer Y) {
   Below(DC).MoveTo(DC, X, Y);
 }

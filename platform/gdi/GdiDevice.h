@@ -36,6 +36,20 @@ struct TTextOutput {
   bool GlyphsShown = true;
 };
 
+// The DC's own part of a state change, handed down the stack without a copy: the bottom device
+// makes it, and the devices above act before and after it. Returns the call's result.
+class TStateChange {
+ public:
+  template <class F>
+  explicit TStateChange(F& Change)
+      : FChange(&Change), FCall([](void* C) -> Integer { return (*static_cast<F*>(C))(); }) {}
+  Integer operator()() const { return FCall(FChange); }
+
+ private:
+  void* FChange;
+  Integer (*FCall)(void*);
+};
+
 class TGdiDevice {
  public:
   // Where a device stands in a stack, the bottom first.
@@ -46,6 +60,16 @@ class TGdiDevice {
 
   // Calls in logical coordinates as the public calls take them, their arguments checked. By
   // default a device hands each call on to the device below it.
+
+  // Changes of the DC's state that a recording must see. Index is the saved state's number, from
+  // 1; the clip rectangles are logical, the offset in device units.
+  virtual Integer SaveDC(HDC DC, const TStateChange& Change);
+  virtual Integer RestoreDC(HDC DC, Integer Index, const TStateChange& Change);
+  virtual Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                                    const TStateChange& Change);
+  virtual Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                                  const TStateChange& Change);
+  virtual Integer OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change);
 
   // The current position moves (the DC moves it itself once the stack has seen the move).
   virtual void MoveTo(HDC DC, Integer X, Integer Y);

@@ -32,6 +32,41 @@ TGdiDevice& RecordingDevice() {
   return Device;
 }
 
+// A save or restore is a record of its own: after a restore, playback has the state it saved.
+Integer TRecordingDevice::SaveDC(HDC DC, const TStateChange& Change) {
+  EmfRecordSaveDC(DC);
+  return Below(DC).SaveDC(DC, Change);
+}
+
+Integer TRecordingDevice::RestoreDC(HDC DC, Integer Index, const TStateChange& Change) {
+  EmfRecordRestoreDC(DC, Index);
+  return Below(DC).RestoreDC(DC, Index, Change);
+}
+
+// A clip change is written before the clip changes, and known to playback once it has.
+Integer TRecordingDevice::IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                                            const TStateChange& Change) {
+  EmfRecordClipRect(DC, EMR_INTERSECTCLIPRECT, Left, Top, Right, Bottom);
+  const Integer Result = Below(DC).IntersectClipRect(DC, Left, Top, Right, Bottom, Change);
+  EmfClipRecorded(DC);
+  return Result;
+}
+
+Integer TRecordingDevice::ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                                          const TStateChange& Change) {
+  EmfRecordClipRect(DC, EMR_EXCLUDECLIPRECT, Left, Top, Right, Bottom);
+  const Integer Result = Below(DC).ExcludeClipRect(DC, Left, Top, Right, Bottom, Change);
+  EmfClipRecorded(DC);
+  return Result;
+}
+
+Integer TRecordingDevice::OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change) {
+  EmfRecordClipOffset(DC, Dx, Dy);
+  const Integer Result = Below(DC).OffsetClip(DC, Dx, Dy, Change);
+  EmfClipRecorded(DC);
+  return Result;
+}
+
 // Lines and curves go on down the stack after their records: the current position they leave,
 // and a path's figures, are the DC's.
 void TRecordingDevice::MoveTo(HDC DC, Integer X, Integer Y) {

@@ -8,6 +8,14 @@ class TRecordingDevice final : public TGdiDevice {
  public:
   TLayer Layer() const override { return TLayer::Recording; }
 
+  Integer SaveDC(HDC DC, const TStateChange& Change) override;
+  Integer RestoreDC(HDC DC, Integer Index, const TStateChange& Change) override;
+  Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                            const TStateChange& Change) override;
+  Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
+                          const TStateChange& Change) override;
+  Integer OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change) override;
+
   void MoveTo(HDC DC, Integer X, Integer Y) override;
   BOOL LineTo(HDC DC, Integer X, Integer Y) override;
   BOOL Polyline(HDC DC, const POINT* Points, Integer Count) override;
