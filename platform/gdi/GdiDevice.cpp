@@ -25,6 +25,10 @@ Integer TGdiDevice::OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChang
   return Below(DC).OffsetClip(DC, Dx, Dy, Change);
 }
 
+Integer TGdiDevice::PathCall(HDC DC, TPathCall Call, const TStateChange& Change) {
+  return Below(DC).PathCall(DC, Call, Change);
+}
+
 void TGdiDevice::MoveTo(HDC DC, Integer X, Integer Y) {
   Below(DC).MoveTo(DC, X, Y);
 }

@@ -41,13 +41,13 @@ struct TTextOutput {
 class TStateChange {
  public:
   template <class F>
-  explicit TStateChange(F& Change)
-      : FChange(&Change), FCall([](void* C) -> Integer { return (*static_cast<F*>(C))(); }) {}
+  explicit TStateChange(const F& Change)
+      : FChange(&Change), FCall([](const void* C) -> Integer { return (*static_cast<const F*>(C))(); }) {}
   Integer operator()() const { return FCall(FChange); }
 
  private:
-  void* FChange;
-  Integer (*FCall)(void*);
+  const void* FChange;
+  Integer (*FCall)(const void*);
 };
 
 class TGdiDevice {
@@ -70,6 +70,10 @@ class TGdiDevice {
   virtual Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
                                   const TStateChange& Change);
   virtual Integer OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change);
+
+  // The path calls, once the DC found them possible; Change does the path's work.
+  enum class TPathCall : Byte { Begin, End, Abort, CloseFigure, Fill, Stroke, StrokeAndFill, Flatten, Widen };
+  virtual Integer PathCall(HDC DC, TPathCall Call, const TStateChange& Change);
 
   // The current position moves (the DC moves it itself once the stack has seen the move).
   virtual void MoveTo(HDC DC, Integer X, Integer Y);

@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "platform/gdi/ChargedVector.h"
-#include "platform/gdi/EnhMetaFileRecord.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/GdiDevice.h"
 #include "platform/gdi/PaintBudget.h"
 #include "platform/gdi/PathCosts.h"
 #include "platform/gdi/PathDevice.h"
@@ -275,50 +275,63 @@ BOOL DrawPath(HDC DC, bool Fill, bool Stroke) {
 
 }  // namespace
 
+namespace {
+
+// Each path call's work, handed down the DC's stack for the recording to see.
+BOOL PathWork(HDC DC, TGdiDevice::TPathCall Call, const auto& Work) {
+  return DC->TopDevice().PathCall(DC, Call, TStateChange(Work));
+}
+
+}  // namespace
+
 BOOL BeginPath(HDC DC) {
   if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_BEGINPATH);
-  DC->State.Path = std::make_shared<TGdiPath>();
-  FollowPathBracket(DC);
-  return TRUE;
+  return PathWork(DC, TGdiDevice::TPathCall::Begin, [DC] {
+    DC->State.Path = std::make_shared<TGdiPath>();
+    FollowPathBracket(DC);
+    return TRUE;
+  });
 }
 
 BOOL EndPath(HDC DC) {
   if (!PathOpen(DC)) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_ENDPATH);
-  EditPath(DC).Open = false;
-  FollowPathBracket(DC);
-  return TRUE;
+  return PathWork(DC, TGdiDevice::TPathCall::End, [DC] {
+    EditPath(DC).Open = false;
+    FollowPathBracket(DC);
+    return TRUE;
+  });
 }
 
 BOOL AbortPath(HDC DC) {
   if (!IsDeviceContext(DC)) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_ABORTPATH);
-  DC->State.Path.reset();
-  FollowPathBracket(DC);
-  return TRUE;
+  return PathWork(DC, TGdiDevice::TPathCall::Abort, [DC] {
+    DC->State.Path.reset();
+    FollowPathBracket(DC);
+    return TRUE;
+  });
 }
 
 BOOL CloseFigure(HDC DC) {
   if (!PathOpen(DC) || !PathOf(DC)->LastClosable()) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_CLOSEFIGURE);
-  EditPath(DC).CloseLast();
-  return TRUE;
+  return PathWork(DC, TGdiDevice::TPathCall::CloseFigure, [DC] {
+    EditPath(DC).CloseLast();
+    return TRUE;
+  });
 }
 
 BOOL FillPath(HDC DC) {
-  if (ClosedPath(DC) && IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_FILLPATH);
-  return DrawPath(DC, true, false);
+  if (!ClosedPath(DC)) return FALSE;
+  return PathWork(DC, TGdiDevice::TPathCall::Fill, [DC] { return DrawPath(DC, true, false); });
 }
 
 BOOL StrokePath(HDC DC) {
-  if (ClosedPath(DC) && IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_STROKEPATH);
-  return DrawPath(DC, false, true);
+  if (!ClosedPath(DC)) return FALSE;
+  return PathWork(DC, TGdiDevice::TPathCall::Stroke, [DC] { return DrawPath(DC, false, true); });
 }
 
 BOOL StrokeAndFillPath(HDC DC) {
-  if (ClosedPath(DC) && IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_STROKEANDFILLPATH);
-  return DrawPath(DC, true, true);
+  if (!ClosedPath(DC)) return FALSE;
+  return PathWork(DC, TGdiDevice::TPathCall::StrokeAndFill, [DC] { return DrawPath(DC, true, true); });
 }
 
 BOOL SelectClipPath(HDC DC, Integer Mode) {
@@ -343,21 +356,22 @@ BOOL SelectClipPath(HDC DC, Integer Mode) {
 BOOL FlattenPath(HDC DC) {
   const TGdiPath* P = ClosedPath(DC);
   if (!P) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_FLATTENPATH);
-  const TFlatPath F = FlattenInDevice(DC, *P);
-  auto Flat = std::make_shared<TGdiPath>();
-  Flat->Open = false;
-  Flat->Points.reserve(F.Points.size());
-  Flat->Types.reserve(F.Points.size());
-  const TPoint* Q = F.Points.data();
-  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
-    ChargePaint(PathPointCost * F.Counts[I]);
-    for (Integer K = 0; K < F.Counts[I]; ++K)
-      Flat->Add({static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)}, K == 0 ? PT_MOVETO : PT_LINETO);
-    if (F.Closed[I]) Flat->CloseLast();
-  }
-  DC->State.Path = std::move(Flat);
-  return TRUE;
+  return PathWork(DC, TGdiDevice::TPathCall::Flatten, [DC, P] {
+    const TFlatPath F = FlattenInDevice(DC, *P);
+    auto Flat = std::make_shared<TGdiPath>();
+    Flat->Open = false;
+    Flat->Points.reserve(F.Points.size());
+    Flat->Types.reserve(F.Points.size());
+    const TPoint* Q = F.Points.data();
+    for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
+      ChargePaint(PathPointCost * F.Counts[I]);
+      for (Integer K = 0; K < F.Counts[I]; ++K)
+        Flat->Add({static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)}, K == 0 ? PT_MOVETO : PT_LINETO);
+      if (F.Closed[I]) Flat->CloseLast();
+    }
+    DC->State.Path = std::move(Flat);
+    return TRUE;
+  });
 }
 
 BOOL WidenPath(HDC DC) {
@@ -365,42 +379,45 @@ BOOL WidenPath(HDC DC) {
   if (!P) return FALSE;
   TPenSetup Pen = MakePenSetup(DC);
   if (Pen.Null) return FALSE;
-  if (IsRecordingDC(DC)) EmfRecordPathCall(DC, EMR_WIDENPATH);
-  // The stroke is the union of the pen's shapes along each figure: taken row by row over the
-  // surface, its pixels become rectangles, which fill the same pixels by either fill mode.
-  const TRect Area = DC->Surface().Bounds();
-  const TFlatPath F = FlattenOnSurface(DC, *P, Area, Pen.Width);
-  TShapeFiller Filler(Area);
-  const TPoint* Q = F.Points.data();
-  TChargedVector<TPointF> Figure;
-  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
-    const auto N = static_cast<std::size_t>(F.Counts[I]);
-    if (!Pen.WideDash.Active()) {  // a solid pen widens the points where they lie
-      AddWideStroke(Filler, Q, N, F.Closed[I], Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
-      continue;
+  return PathWork(DC, TGdiDevice::TPathCall::Widen, [DC, P, &Pen] {
+    // The stroke is the union of the pen's shapes along each figure: taken row by row over the
+    // surface, its pixels become rectangles, which fill the same pixels by either fill mode.
+    const TRect Area = DC->Surface().Bounds();
+    const TFlatPath F = FlattenOnSurface(DC, *P, Area, Pen.Width);
+    TShapeFiller Filler(Area);
+    const TPoint* Q = F.Points.data();
+    TChargedVector<TPointF> Figure;
+    for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
+      const auto N = static_cast<std::size_t>(F.Counts[I]);
+      if (!Pen.WideDash.Active()) {  // a solid pen widens the points where they lie
+        AddWideStroke(Filler, Q, N, F.Closed[I], Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
+        continue;
+      }
+      Figure.resize(N);
+      for (std::size_t K = 0; K < N; ++K)
+        Figure[K] = {static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)};
+      Pen.RestartDash();
+      AddPenStroke(Filler, Area, Figure.data(), N, F.Closed[I], Pen);
     }
-    Figure.resize(N);
-    for (std::size_t K = 0; K < N; ++K)
-      Figure[K] = {static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)};
-    Pen.RestartDash();
-    AddPenStroke(Filler, Area, Figure.data(), N, F.Closed[I], Pen);
-  }
-  TChargedVector<TRect> Spans;
-  Filler.Fill(WINDING, Area, [&](Integer Y, Integer X0, Integer X1) { Spans.push_back({X0, Y, X1, Y + 1}); });
-  const TRegionData Stroke = TRegionData::FromRects(std::move(Spans));
-  auto Wide = std::make_shared<TGdiPath>();
-  Wide->Open = false;
-  const TPoint O = DC->DcOrigin();
-  for (const TRect& R : Stroke.Rects()) {
-    const double L = R.Left - O.X, T = R.Top - O.Y, Rt = R.Right - O.X, B = R.Bottom - O.Y;
-    Wide->Add({L, T}, PT_MOVETO);
-    Wide->Add({Rt, T}, PT_LINETO);
-    Wide->Add({Rt, B}, PT_LINETO);
-    Wide->Add({L, B}, PT_LINETO);
-    Wide->CloseLast();
-  }
-  DC->State.Path = std::move(Wide);
-  return TRUE;
+    TChargedVector<TRect> Spans;
+    Filler.Fill(WINDING, Area, [&](Integer Y, Integer X0, Integer X1) {
+      Spans.push_back({X0, Y, X1, Y + 1});
+    });
+    const TRegionData Stroke = TRegionData::FromRects(std::move(Spans));
+    auto Wide = std::make_shared<TGdiPath>();
+    Wide->Open = false;
+    const TPoint O = DC->DcOrigin();
+    for (const TRect& R : Stroke.Rects()) {
+      const double L = R.Left - O.X, T = R.Top - O.Y, Rt = R.Right - O.X, B = R.Bottom - O.Y;
+      Wide->Add({L, T}, PT_MOVETO);
+      Wide->Add({Rt, T}, PT_LINETO);
+      Wide->Add({Rt, B}, PT_LINETO);
+      Wide->Add({L, B}, PT_LINETO);
+      Wide->CloseLast();
+    }
+    DC->State.Path = std::move(Wide);
+    return TRUE;
+  });
 }
 
 Integer GetPath(HDC DC, POINT* Points, Byte* Types, Integer Size) {

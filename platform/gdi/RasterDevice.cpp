@@ -27,3 +27,7 @@ Integer TRasterDevice::ExcludeClipRect(HDC, Integer, Integer, Integer, Integer, 
 Integer TRasterDevice::OffsetClip(HDC, Integer, Integer, const TStateChange& Change) {
   return Change();
 }
+
+Integer TRasterDevice::PathCall(HDC, TPathCall, const TStateChange& Change) {
+  return Change();
+}

@@ -25,6 +25,31 @@ DWORD RecordOf(TArcKind Kind) {
   return EMR_PIE;
 }
 
+DWORD RecordOf(TGdiDevice::TPathCall Call) {
+  using enum TGdiDevice::TPathCall;
+  switch (Call) {
+    case Begin:
+      return EMR_BEGINPATH;
+    case End:
+      return EMR_ENDPATH;
+    case Abort:
+      return EMR_ABORTPATH;
+    case CloseFigure:
+      return EMR_CLOSEFIGURE;
+    case Fill:
+      return EMR_FILLPATH;
+    case Stroke:
+      return EMR_STROKEPATH;
+    case StrokeAndFill:
+      return EMR_STROKEANDFILLPATH;
+    case Flatten:
+      return EMR_FLATTENPATH;
+    case Widen:
+      break;
+  }
+  return EMR_WIDENPATH;
+}
+
 }  // namespace
 
 TGdiDevice& RecordingDevice() {
@@ -65,6 +90,12 @@ Integer TRecordingDevice::OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStat
   const Integer Result = Below(DC).OffsetClip(DC, Dx, Dy, Change);
   EmfClipRecorded(DC);
   return Result;
+}
+
+// The path calls are records of their own; the figures between are the drawing calls' records.
+Integer TRecordingDevice::PathCall(HDC DC, TPathCall Call, const TStateChange& Change) {
+  EmfRecordPathCall(DC, RecordOf(Call));
+  return Below(DC).PathCall(DC, Call, Change);
 }
 
 // Lines and curves go on down the stack after their records: the current position they leave,

@@ -16,6 +16,8 @@ class TRecordingDevice final : public TGdiDevice {
                           const TStateChange& Change) override;
   Integer OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change) override;
 
+  Integer PathCall(HDC DC, TPathCall Call, const TStateChange& Change) override;
+
   void MoveTo(HDC DC, Integer X, Integer Y) override;
   BOOL LineTo(HDC DC, Integer X, Integer Y) override;
   BOOL Polyline(HDC DC, const POINT* Points, Integer Count) override;
