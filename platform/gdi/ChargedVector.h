@@ -43,29 +43,3 @@ struct TChargedAllocator {
 
 template <class T>
 using TChargedVector = std::vector<T, TChargedAllocator<T>>;
-
-// Runs Make, which builds what a record can do without: its bitmap, its brush, or a drawing of a
-// bitmap it decodes. Where the memory allowance refuses what Make builds (before it is taken),
-// the refusal fails that build instead of ending the playback: the result is then Make's empty
-// one (null, false) if it threw, and Refused, where given, is set, so that the caller leaves the
-// record out and the drawing goes on.
-template <class F>
-auto UnlessMemoryRefused(F&& Make, bool* Refused = nullptr) -> decltype(Make()) {
-  TPaintBudget* B = GPaintBudget;
-  if (!B || (B->Stop & PaintStopMemory)) return Make();
-  // Nothing of a refused block was taken: the allowance is as it was before the refusal.
-  const auto TakeBack = [&] {
-    if (!(B->Stop & PaintStopMemory) || B->MemoryLeft < 0) return false;
-    B->Stop = static_cast<Byte>(B->Stop & ~PaintStopMemory);
-    if (Refused) *Refused = true;
-    return true;
-  };
-  try {
-    auto Made = Make();
-    TakeBack();
-    return Made;
-  } catch (const std::bad_alloc&) {
-    if (!TakeBack()) throw;
-    return {};
-  }
-}
