@@ -3,6 +3,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/DcInternals.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiDevice.h"
 
 BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc, Integer YSrc,
