@@ -39,12 +39,22 @@ class TClipMovesScope {
   bool FOuter;
 };
 
+// A logical rectangle in device coordinates (no DC origin): the box of its transformed corners.
+TRect LogicalRectToDevice(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom);
+
+// The selection holds of the objects of state S, taken when it becomes DC's current or saved
+// state and given back when it is dropped (GdiObjects.h: a held object's deletion waits).
+void HoldState(HDC DC, const TDcState& S);
+void ReleaseState(const TDcState& S);
+
 // A COLORREF as the DC draws it: PALETTEINDEX through the selected palette (or the default
 // palette), PALETTERGB and other flag bytes dropped.
 COLORREF ResolveColor(HDC DC, COLORREF Color);
-// Entry Index of the DC's palette (the default palette for a null DC or none selected); an
-// index past the end gives entry 0. PALETTEINDEX colours and DIB_PAL_COLORS tables use it.
-COLORREF PaletteEntryColor(HDC DC, UINT Index);
+// The DC's palette; null for a null DC or none selected, which PaletteEntryColor reads as the
+// default palette. PALETTEINDEX colours and DIB_PAL_COLORS tables go through it.
+inline HPALETTE DcPalette(HDC DC) {
+  return DC ? DC->State.Palette : nullptr;
+}
 // The colour of the pen (DC_PEN: the DC's pen colour) and of a solid brush (DC_BRUSH likewise).
 COLORREF PenColor(HDC DC, HPEN Pen);
 COLORREF BrushColor(HDC DC, HBRUSH Brush);

@@ -8,16 +8,20 @@
 
 #include "platform/gdi/DcInternals.h"
 #include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiDevice.h"
 #include "platform/gdi/Palettes.h"
-#include "platform/gdi/PathBracket.h"
-#include "platform/gdi/PathDevice.h"
 #include "platform/gdi/Regions.h"
-#include "platform/system/Exceptions.h"
 
 namespace {
 
 TSize GScreenSize{1920, 1080};
+
+void ReleaseBitmap(HBITMAP B) {
+  if (!B || B->Stock) return;
+  ReleaseGdiObject(B);
+  if (!IsObjectSelected(B)) B->SelectedInto = nullptr;
+}
+
+}  // namespace
 
 void HoldState(HDC DC, const TDcState& S) {
   HoldGdiObject(S.Pen);
@@ -30,12 +34,6 @@ void HoldState(HDC DC, const TDcState& S) {
   }
 }
 
-void ReleaseBitmap(HBITMAP B) {
-  if (!B || B->Stock) return;
-  ReleaseGdiObject(B);
-  if (!IsObjectSelected(B)) B->SelectedInto = nullptr;
-}
-
 void ReleaseState(const TDcState& S) {
   ReleaseGdiObject(S.Pen);
   ReleaseGdiObject(S.Brush);
@@ -43,6 +41,8 @@ void ReleaseState(const TDcState& S) {
   ReleaseGdiObject(S.Palette);
   ReleaseBitmap(S.Bitmap);
 }
+
+namespace {
 
 bool IsIdentity(const XFORM& X) {
   return X.eM11 == 1 && X.eM12 == 0 && X.eM21 == 0 && X.eM22 == 1 && X.eDx == 0 && X.eDy == 0;
@@ -73,22 +73,6 @@ void DeviceToLogical(HDC DC, double X, double Y, double& LX, double& LY) {
     Y = (PY * W.eM11 - PX * W.eM12) / Det;
   }
   LX = X, LY = Y;
-}
-
-// A logical rectangle in device coordinates: the box of its transformed corners.
-TRect LogicalRectToDevice(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  double X0, Y0, X1, Y1;
-  LogicalToDevice(DC, Left, Top, X0, Y0);
-  LogicalToDevice(DC, Right, Bottom, X1, Y1);
-  if (DC->HasTransform()) {
-    double X2, Y2, X3, Y3;
-    LogicalToDevice(DC, Right, Top, X2, Y2);
-    LogicalToDevice(DC, Left, Bottom, X3, Y3);
-    const double MinX = std::min({X0, X1, X2, X3}), MaxX = std::max({X0, X1, X2, X3});
-    const double MinY = std::min({Y0, Y1, Y2, Y3}), MaxY = std::max({Y0, Y1, Y2, Y3});
-    X0 = MinX, X1 = MaxX, Y0 = MinY, Y1 = MaxY;
-  }
-  return {RoundCoord(X0), RoundCoord(Y0), RoundCoord(X1), RoundCoord(Y1)};
 }
 
 template <class T>
@@ -130,6 +114,21 @@ BOOL OffsetPoint(HDC DC, TPoint TDcState::*Field, Integer Dx, Integer Dy, POINT*
 
 }  // namespace
 
+TRect LogicalRectToDevice(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  double X0, Y0, X1, Y1;
+  LogicalToDevice(DC, Left, Top, X0, Y0);
+  LogicalToDevice(DC, Right, Bottom, X1, Y1);
+  if (DC->HasTransform()) {
+    double X2, Y2, X3, Y3;
+    LogicalToDevice(DC, Right, Top, X2, Y2);
+    LogicalToDevice(DC, Left, Bottom, X3, Y3);
+    const double MinX = std::min({X0, X1, X2, X3}), MaxX = std::max({X0, X1, X2, X3});
+    const double MinY = std::min({Y0, Y1, Y2, Y3}), MaxY = std::max({Y0, Y1, Y2, Y3});
+    X0 = MinX, X1 = MaxX, Y0 = MinY, Y1 = MaxY;
+  }
+  return {RoundCoord(X0), RoundCoord(Y0), RoundCoord(X1), RoundCoord(Y1)};
+}
+
 void SetScreenSize(Integer Width, Integer Height) {
   GScreenSize = {Width, Height};
 }
@@ -149,29 +148,6 @@ TDeviceContext::TDeviceContext(Integer Type) : TGdiObject(Type), FDevices{&Raste
 TDeviceContext::~TDeviceContext() {
   ReleaseState(State);
   for (const TDcState& S : Saved) ReleaseState(S);
-}
-
-TGdiDevice& TDeviceContext::DeviceBelow(const TGdiDevice& Device) const {
-  const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
-  if (At == FDevices.end() || At == FDevices.begin())
-    throw Exception("A graphics device has no device below it in its DC's stack.");
-  return **std::prev(At);
-}
-
-bool TDeviceContext::HasDevice(const TGdiDevice& Device) const {
-  return std::find(FDevices.begin(), FDevices.end(), &Device) != FDevices.end();
-}
-
-void TDeviceContext::PushDevice(TGdiDevice& Device) {
-  if (HasDevice(Device)) return;
-  const auto Above = std::find_if(FDevices.begin(), FDevices.end(),
-                                  [&](const TGdiDevice* D) { return D->Layer() > Device.Layer(); });
-  FDevices.insert(Above, &Device);
-}
-
-void TDeviceContext::PopDevice(const TGdiDevice& Device) {
-  const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
-  if (At != FDevices.end() && At != FDevices.begin()) FDevices.erase(At);
 }
 
 HDC TDeviceContext::CreateForSurface(TSurface* Surface, TPoint Origin, std::optional<TRegionData> VisRgn) {
@@ -247,35 +223,6 @@ BOOL DeleteDC(HDC DC) {
   return TRUE;
 }
 
-Integer SaveDC(HDC DC) {
-  if (!IsDeviceContext(DC)) return 0;
-  auto Save = [DC] {
-    DC->Saved.push_back(DC->State);
-    HoldState(DC, DC->State);
-    return static_cast<Integer>(DC->Saved.size());
-  };
-  return DC->TopDevice().SaveDC(DC, TStateChange(Save));
-}
-
-BOOL RestoreDC(HDC DC, Integer Level) {
-  if (!IsDeviceContext(DC) || Level == 0) return FALSE;
-  const Integer Size = static_cast<Integer>(DC->Saved.size());
-  const Integer Index = Level < 0 ? Size + Level + 1 : Level;
-  if (Index < 1 || Index > Size) return FALSE;
-  auto Restore = [DC, Index, Size] {
-    ReleaseState(DC->State);
-    DC->State = std::move(DC->Saved[static_cast<std::size_t>(Index - 1)]);
-    for (Integer I = Index; I < Size; ++I) ReleaseState(DC->Saved[static_cast<std::size_t>(I)]);
-    DC->Saved.resize(static_cast<std::size_t>(Index - 1));
-    FollowPathBracket(DC);
-    // The restored bitmap is this DC's again (its hold came with the state).
-    if (DC->State.Bitmap && !DC->State.Bitmap->Stock) DC->State.Bitmap->SelectedInto = DC;
-    DC->InvalidateClip();
-    return TRUE;
-  };
-  return DC->TopDevice().RestoreDC(DC, Index, TStateChange(Restore));
-}
-
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
   if (!IsDeviceContext(DC) || !Object) return nullptr;
   TDcState& S = DC->State;
@@ -335,6 +282,27 @@ HGDIOBJ GetCurrentObject(HDC DC, UINT ObjType) {
     default:
       return nullptr;
   }
+}
+
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL) {
+  if (!DC || !Palette || Palette->ObjType != OBJ_PAL) return nullptr;
+  HPALETTE Old = DC->State.Palette;
+  HoldGdiObject(Palette);
+  DC->State.Palette = Palette;
+  ReleaseGdiObject(Old);
+  return Old;
+}
+
+// Nothing reaches the display's colours: it is not a palette device.
+UINT RealizePalette(HDC DC) {
+  return DC ? 0 : GDI_ERROR;
+}
+
+COLORREF GetNearestColor(HDC DC, COLORREF Color) {
+  if (!DC) return CLR_INVALID;
+  const COLORREF C = ResolveColor(DC, Color);
+  const TSurface& S = DC->Surface();
+  return PixelToColor(S, ColorToPixel(S, C));
 }
 
 Integer SetMapMode(HDC DC, Integer Mode) {
@@ -550,10 +518,6 @@ COLORREF GetDCPenColor(HDC DC) {
   return GetState(DC, &TDcState::DCPenColor, CLR_INVALID);
 }
 
-BOOL MoveToEx(HDC DC, Integer X, Integer Y, POINT* Old) {
-  if (IsDeviceContext(DC)) DC->TopDevice().MoveTo(DC, X, Y);
-  return SetPoint(DC, &TDcState::CurPos, {X, Y}, Old);
-}
 BOOL GetCurrentPositionEx(HDC DC, POINT* Pos) {
   return GetPoint(DC, &TDcState::CurPos, Pos);
 }
@@ -628,178 +592,4 @@ Integer GetDeviceCaps(HDC DC, Integer Index) {
     default:
       return 0;
   }
-}
-
-// ---- Clipping ----
-
-namespace {
-
-// The device rectangle the DC's surface covers. None for a memory DC that still holds the stock
-// bitmap, whose clip waits for the bitmap it will draw on, and for a recording DC, whose clip
-// goes into the file whole.
-std::optional<TRect> SurfaceInDevice(HDC DC) {
-  if (DC->ObjType == OBJ_ENHMETADC) return std::nullopt;
-  if (DC->IsMemoryDC() && (!DC->State.Bitmap || DC->State.Bitmap->Stock)) return std::nullopt;
-  const TRect B = DC->Surface().Bounds();
-  const TPoint O = DC->DcOrigin();
-  return TRect{B.Left - O.X, B.Top - O.Y, B.Right - O.X, B.Bottom - O.Y};
-}
-
-constinit thread_local bool GClipMayMove = true;
-
-// What a metafile's clipping region is cut to as it is set, and never cut to less. Nothing drawn
-// lies outside the surface, and a region of millions of rectangles far off it (a grid made of two
-// striped regions) must not be kept, saved and recombined whole. A playback whose records may
-// offset the clip keeps the surface with its own width and height again on every side, which an
-// offset may bring back; one that never moves it keeps the surface alone, as the work on a clip
-// follows its rectangles. Only a playback cuts: there the records decide the regions and the
-// target stays; other drawing keeps its clip as set, for a bitmap selected later.
-std::optional<TRect> ClipReach(HDC DC) {
-  if (!GPaintBudget) return std::nullopt;
-  const auto S = SurfaceInDevice(DC);
-  if (!S || !GClipMayMove) return S;
-  const Int64 W = S->Width(), H = S->Height();
-  auto Clamp = [](Int64 V) { return static_cast<Integer>(std::clamp<Int64>(V, INT32_MIN, INT32_MAX)); };
-  return TRect{Clamp(S->Left - W), Clamp(S->Top - H), Clamp(S->Right + W), Clamp(S->Bottom + H)};
-}
-
-bool Covers(const TRect& Outer, const TRect& Inner) {
-  return Outer.Left <= Inner.Left && Outer.Top <= Inner.Top && Outer.Right >= Inner.Right &&
-         Outer.Bottom >= Inner.Bottom;
-}
-
-// Ends every change of the clipping region: the region is cut to its reach.
-Integer ClipChanged(HDC DC) {
-  TSharedRegion& Clip = DC->State.ClipRgn;
-  if (const auto Reach = ClipReach(DC); Reach && Clip && !Covers(*Reach, Clip.Box()))
-    Clip.Edit().IntersectRect(*Reach);
-  DC->InvalidateClip();
-  // A memory DC's clip inside its surface is the clip it draws with: its complexity is read from
-  // the region, not from the copy cut to the surface, made where a drawing uses it.
-  if (const auto S = SurfaceInDevice(DC); S && Clip && DC->IsMemoryDC() && Covers(*S, Clip.Box()))
-    return Clip.Unmoved().Complexity();
-  return DC->Clip().Complexity();
-}
-
-// What a combining clip call starts from without a clipping region: everything the DC can draw.
-TRegionData WholeDevice(HDC DC) {
-  return TRegionData(SurfaceInDevice(DC).value_or(DeviceSpace));
-}
-
-}  // namespace
-
-Integer SelectClipRgn(HDC DC, HRGN Rgn) {
-  return ExtSelectClipRgn(DC, Rgn, RGN_COPY);
-}
-
-Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
-  if (!IsDeviceContext(DC)) return ERROR;
-  TSharedRegion& Clip = DC->State.ClipRgn;
-  if (!Rgn) {
-    if (Mode != RGN_COPY) return ERROR;
-    Clip.Reset();
-  } else if (Mode == RGN_COPY) {
-    Clip = TSharedRegion(Rgn->Data);
-  } else {
-    if (Mode < RGN_AND || Mode > RGN_DIFF) return ERROR;
-    // The operand is cut first, so that the combination works on what can be drawn.
-    TRegionData Operand = Rgn->Data;
-    if (const auto Reach = ClipReach(DC)) Operand.IntersectRect(*Reach);
-    if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
-    TRegionData& Base = Clip.Edit();
-    Base.Combine(Base, Operand, Mode);
-    // Two regions of a few bands each can combine to many more rectangles (stripes across
-    // stripes make a grid): those written are charged too.
-    ChargePaint(RegionRectCost * static_cast<Int64>(Base.Rects().size()));
-  }
-  return ClipChanged(DC);
-}
-
-Integer GetClipRgn(HDC DC, HRGN Rgn) {
-  if (!IsDeviceContext(DC) || !Rgn) return -1;
-  if (!DC->State.ClipRgn) return 0;
-  Rgn->Data = DC->State.ClipRgn.Moved();
-  return 1;
-}
-
-Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  if (!IsDeviceContext(DC)) return ERROR;
-  auto Intersect = [&] {
-    const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
-    TSharedRegion& Clip = DC->State.ClipRgn;
-    if (!Clip)
-      Clip = TSharedRegion(TRegionData(R));
-    else
-      Clip.Edit().IntersectRect(R);
-    return 0;
-  };
-  DC->TopDevice().IntersectClipRect(DC, Left, Top, Right, Bottom, TStateChange(Intersect));
-  return ClipChanged(DC);
-}
-
-Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  if (!IsDeviceContext(DC)) return ERROR;
-  auto Exclude = [&] {
-    const TRect R = LogicalRectToDevice(DC, Left, Top, Right, Bottom);
-    TSharedRegion& Clip = DC->State.ClipRgn;
-    if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
-    Clip.Edit().ExcludeRect(R);
-    return 0;
-  };
-  DC->TopDevice().ExcludeClipRect(DC, Left, Top, Right, Bottom, TStateChange(Exclude));
-  return ClipChanged(DC);
-}
-
-TClipMovesScope::TClipMovesScope(bool MayMove) : FOuter(GClipMayMove) {
-  GClipMayMove = MayMove;
-}
-TClipMovesScope::~TClipMovesScope() {
-  GClipMayMove = FOuter;
-}
-
-bool MoveClipRgn(HDC DC, Integer Dx, Integer Dy) {
-  TSharedRegion& Clip = DC->State.ClipRgn;
-  if (!Clip || (Dx == 0 && Dy == 0)) return true;
-  GClipMayMove = true;
-  // Moved, not cut: a clip moved out of view and back is whole again.
-  TSharedRegion Moved = Clip;
-  if (!Moved.Move(Dx, Dy)) return false;
-  auto Move = [&] {
-    Clip = std::move(Moved);
-    return 0;
-  };
-  DC->TopDevice().OffsetClip(DC, Dx, Dy, TStateChange(Move));
-  DC->InvalidateClip();
-  return true;
-}
-
-Integer OffsetClipRgn(HDC DC, Integer Dx, Integer Dy) {
-  if (!IsDeviceContext(DC) || !MoveClipRgn(DC, Dx, Dy)) return ERROR;
-  return DC->Clip().Complexity();
-}
-
-Integer GetClipBox(HDC DC, RECT* Rect) {
-  if (!IsDeviceContext(DC) || !Rect) return ERROR;
-  const TRegionData& C = DC->Clip();
-  if (C.IsEmpty()) {
-    *Rect = {0, 0, 0, 0};
-    return NULLREGION;
-  }
-  const TRect& B = C.Box();
-  TPoint P0 = DC->FromSurface(B.TopLeft()), P1 = DC->FromSurface(B.BottomRight());
-  *Rect = {std::min(P0.X, P1.X), std::min(P0.Y, P1.Y), std::max(P0.X, P1.X), std::max(P0.Y, P1.Y)};
-  return C.Complexity();
-}
-
-BOOL PtVisible(HDC DC, Integer X, Integer Y) {
-  if (!IsDeviceContext(DC)) return -1;
-  const TPoint P = DC->ToSurface({X, Y});
-  return DC->Clip().Contains(P.X, P.Y) ? TRUE : FALSE;
-}
-
-BOOL RectVisible(HDC DC, const RECT* Rect) {
-  if (!IsDeviceContext(DC) || !Rect) return FALSE;
-  TPoint P0 = DC->ToSurface(Rect->TopLeft()), P1 = DC->ToSurface(Rect->BottomRight());
-  const TRect R{std::min(P0.X, P1.X), std::min(P0.Y, P1.Y), std::max(P0.X, P1.X), std::max(P0.Y, P1.Y)};
-  return DC->Clip().IntersectsRect(R) ? TRUE : FALSE;
 }

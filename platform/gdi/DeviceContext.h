@@ -142,6 +142,8 @@ TSize GetScreenSize();
 
 struct TGdiPath;   // PathBracket.cpp
 class TGdiDevice;  // GdiDevice.h
+// The raster device, at the bottom of every DC's stack: it draws onto the DC's surface.
+TGdiDevice& RasterDevice();
 
 struct TDcState {
   HPEN Pen = nullptr;
@@ -257,6 +259,11 @@ BOOL RestoreDC(HDC DC, Integer Level);
 
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object);
 HGDIOBJ GetCurrentObject(HDC DC, UINT ObjType);
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL ForceBackground);
+UINT RealizePalette(HDC DC);
+// The colour the DC would draw for Color: PALETTEINDEX through its palette, RGB on 8-bit and
+// lower bitmaps through their colour table, else Color itself.
+COLORREF GetNearestColor(HDC DC, COLORREF Color);
 
 Integer SetMapMode(HDC DC, Integer Mode);  // MM_TEXT only; other modes fail with 0
 Integer GetMapMode(HDC DC);

@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gdi/BlitRows.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibFormat.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/ImageCopy.h"
 #include "platform/gdi/Palettes.h"
+#include "platform/gdi/PixelRows.h"
 #include "platform/system/HugePages.h"
 #include "platform/system/LastError.h"
 
@@ -158,29 +159,19 @@ HBITMAP StockBitmap() {
   return Stock;
 }
 
-namespace {
-HBITMAP NewDibSection(HDC DC, const BITMAPINFO* Info, UINT Usage, bool Cleared) {
+HBITMAP NewDibSection(HPALETTE Palette, const BITMAPINFO* Info, UINT Usage, bool Cleared) {
   DWORD Masks[3];
   if (!ReadDibFormat(Info, Masks) || Usage > DIB_PAL_COLORS) return nullptr;
   const BITMAPINFOHEADER& H = Info->bmiHeader;
   const bool Fields = H.biCompression == BI_BITFIELDS;
   HBITMAP B =
       NewBitmap(H.biWidth, H.biHeight < 0 ? -H.biHeight : H.biHeight, H.biBitCount, Fields ? Masks : nullptr,
-                ReadColorTable(DC, Info, Usage), H.biHeight > 0, true, Cleared);
+                ReadColorTable(Palette, Info, Usage), H.biHeight > 0, true, Cleared);
   if (!B) return nullptr;
   B->Header.biXPelsPerMeter = H.biXPelsPerMeter;
   B->Header.biYPelsPerMeter = H.biYPelsPerMeter;
   B->Header.biClrImportant = H.biClrImportant;
   B->Header.biSizeImage = static_cast<DWORD>(B->BitsSize());
-  return B;
-}
-}  // namespace
-
-HBITMAP CreateDIBSection(HDC DC, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section, DWORD) {
-  if (Bits) *Bits = nullptr;
-  if (Section) return nullptr;
-  HBITMAP B = NewDibSection(DC, Info, Usage, true);
-  if (B && Bits) *Bits = B->Bits();
   return B;
 }
 
@@ -211,30 +202,18 @@ HBITMAP CreateBitmapIndirect(const BITMAP* Bitmap) {
                       Bitmap->bmBits);
 }
 
-HBITMAP CreateCompatibleBitmap(HDC DC, Integer Width, Integer Height) {
+HBITMAP CompatibleBitmap(HBITMAP Like, Integer Width, Integer Height) {
   if (Width < 0 || Height < 0) return nullptr;
   if (Width == 0 || Height == 0) return StockBitmap();
-  HBITMAP Selected = DC && DC->IsMemoryDC() ? DC->State.Bitmap : nullptr;
-  if (Selected == StockBitmap()) return CreateBitmap(Width, Height, 1, 1, nullptr);
-  if (Selected && Selected->IsDibSection) {
-    const bool Fields = Selected->Header.biCompression == BI_BITFIELDS;
-    HBITMAP B = NewBitmap(Width, Height, Selected->Surface.Bpp, Fields ? Selected->Bitfields : nullptr,
-                          Selected->ColorTable, Selected->Header.biHeight > 0, true);
+  if (Like == StockBitmap()) return CreateBitmap(Width, Height, 1, 1, nullptr);
+  if (Like && Like->IsDibSection) {
+    const bool Fields = Like->Header.biCompression == BI_BITFIELDS;
+    HBITMAP B = NewBitmap(Width, Height, Like->Surface.Bpp, Fields ? Like->Bitfields : nullptr,
+                          Like->ColorTable, Like->Header.biHeight > 0, true);
     if (B) B->Header.biSizeImage = static_cast<DWORD>(B->BitsSize());
     return B;
   }
   return CreateBitmap(Width, Height, 1, 32, nullptr);
-}
-
-HBITMAP CreateDIBitmap(HDC DC, const BITMAPINFOHEADER* Header, DWORD Init, const void* Bits,
-                       const BITMAPINFO* Info, UINT Usage) {
-  if (!Header || Header->biWidth <= 0 || Header->biHeight == 0) return nullptr;
-  const Integer H = Header->biHeight < 0 ? -Header->biHeight : Header->biHeight;
-  HBITMAP B = (DC && DC->IsMemoryDC() && DC->State.Bitmap == StockBitmap())
-                  ? CreateBitmap(Header->biWidth, H, 1, 1, nullptr)
-                  : CreateBitmap(Header->biWidth, H, 1, 32, nullptr);
-  if (B && (Init & CBM_INIT) && Bits && Info) SetDIBits(DC, B, 0, static_cast<UINT>(H), Bits, Info, Usage);
-  return B;
 }
 
 void ConvertRow(const TSurface& SrcS, const Byte* Src, Integer SrcX, const TSurface& DstS, Byte* Dst,
@@ -291,14 +270,14 @@ Integer GetDIBits(HDC, HBITMAP Bitmap, UINT StartScan, UINT Lines, void* Bits, B
   });
 }
 
-Integer SetDIBits(HDC DC, HBITMAP Bitmap, UINT StartScan, UINT Lines, const void* Bits,
-                  const BITMAPINFO* Info, UINT Usage) {
+Integer SetDibRows(HBITMAP Bitmap, UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
+                   UINT Usage, HPALETTE Palette) {
   DWORD Masks[3];
   if (!Bitmap || Bitmap->ObjType != OBJ_BITMAP || !Bits || Usage > DIB_PAL_COLORS ||
       !ReadDibFormat(Info, Masks))
     return 0;
   const BITMAPINFOHEADER& H = Info->bmiHeader;
-  const std::vector<RGBQUAD> Colors = ReadColorTable(DC, Info, Usage);
+  const std::vector<RGBQUAD> Colors = ReadColorTable(Palette, Info, Usage);
   const TSurface& BS = Bitmap->Surface;
   TRowConverter Conv(DibSurface(Info, Masks, Colors, nullptr, 1), BS);
   const Integer RowBytes = DibRowBytes(H.biWidth, H.biBitCount);
@@ -346,33 +325,6 @@ BOOL GetBitmapDimensionEx(HBITMAP Bitmap, SIZE* Size) {
   if (!Bitmap || !Size) return FALSE;
   *Size = {0, 0};
   return TRUE;
-}
-
-namespace {
-// Entries Start .. Start + N - 1 of the colour table of the DIB section selected into DC, N
-// clamped to the table. Null (N = 0) without such a table or when Start lies past it.
-RGBQUAD* DibColorTableRange(HDC DC, UINT Start, UINT Count, UINT& N) {
-  N = 0;
-  if (!DC || !DC->IsMemoryDC()) return nullptr;
-  HBITMAP B = DC->State.Bitmap;
-  if (!B || !B->IsDibSection || B->Surface.Bpp > 8 || Start >= B->ColorTable.size()) return nullptr;
-  N = std::min<UINT>(Count, static_cast<UINT>(B->ColorTable.size()) - Start);
-  return B->ColorTable.data() + Start;
-}
-}  // namespace
-
-UINT GetDIBColorTable(HDC DC, UINT Start, UINT Count, RGBQUAD* Colors) {
-  UINT N = 0;
-  const RGBQUAD* Table = Colors ? DibColorTableRange(DC, Start, Count, N) : nullptr;
-  if (Table) std::copy_n(Table, N, Colors);
-  return N;
-}
-
-UINT SetDIBColorTable(HDC DC, UINT Start, UINT Count, const RGBQUAD* Colors) {
-  UINT N = 0;
-  RGBQUAD* Table = Colors ? DibColorTableRange(DC, Start, Count, N) : nullptr;
-  if (Table) std::copy_n(Colors, N, Table);
-  return N;
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // Bitmaps: DIB sections and device-dependent bitmaps. Both keep their pixels in one block owned
 // by the bitmap, at a fixed address for the bitmap's life, and are drawn through their surface.
 // A DDB is stored top-down with DIB-aligned rows; GetObject reports its rows as the platform
-// does (2-byte aligned) and no bits pointer.
+// does (2-byte aligned) and no bits pointer. The calls below that take a DC read only its
+// palette or its bitmap; they are defined with the DC (DibCalls.cpp), over the cores at the end.
 #include <memory>
 #include <vector>
 
@@ -87,7 +88,7 @@ UINT SetDIBColorTable(HDC DC, UINT Start, UINT Count, const RGBQUAD* Colors);
 HANDLE CopyImage(HANDLE Image, UINT Type, Integer Width, Integer Height, UINT Flags);
 
 // Internal: converts Count pixels of row Src (format SrcS) starting at SrcX into row Dst (format
-// DstS) at DstX, as GetDIBits and SetDIBits do (TRowConverter in BlitRows.h; make one of those
+// DstS) at DstX, as GetDIBits and SetDIBits do (TRowConverter in PixelRows.h; make one of those
 // for many rows). Colour-table formats with equal tables copy indices.
 void ConvertRow(const TSurface& SrcS, const Byte* Src, Integer SrcX, const TSurface& DstS, Byte* Dst,
                 Integer DstX, Integer Count);
@@ -97,3 +98,12 @@ void ConvertRow(const TSurface& SrcS, const Byte* Src, Integer SrcX, const TSurf
 bool CropBitmapBits(HBITMAP Bitmap, const TRect& Part);
 // The default 1x1 monochrome bitmap of memory DCs (a stock object).
 HBITMAP StockBitmap();
+
+// Internal, the DC calls' cores: a DC's palette or bitmap passed in (null: none).
+// CreateDIBSection without a section or a bits pointer; DIB_PAL_COLORS index Palette.
+HBITMAP NewDibSection(HPALETTE Palette, const BITMAPINFO* Info, UINT Usage, bool Cleared);
+// CreateCompatibleBitmap for a memory DC holding Like.
+HBITMAP CompatibleBitmap(HBITMAP Like, Integer Width, Integer Height);
+// SetDIBits with DIB_PAL_COLORS indexing Palette.
+Integer SetDibRows(HBITMAP Bitmap, UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
+                   UINT Usage, HPALETTE Palette);

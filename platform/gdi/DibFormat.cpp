@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/gdi/DcInternals.h"
+#include "platform/gdi/Palettes.h"
 
 bool ReadDibFormat(const BITMAPINFO* Info, DWORD Masks[3]) {
   if (!Info) return false;
@@ -20,7 +20,7 @@ bool ReadDibFormat(const BITMAPINFO* Info, DWORD Masks[3]) {
   return true;
 }
 
-std::vector<RGBQUAD> ReadColorTable(HDC DC, const BITMAPINFO* Info, UINT Usage) {
+std::vector<RGBQUAD> ReadColorTable(HPALETTE Palette, const BITMAPINFO* Info, UINT Usage) {
   const BITMAPINFOHEADER& H = Info->bmiHeader;
   if (H.biBitCount > 8) return {};
   const DWORD Max = 1u << H.biBitCount;
@@ -31,7 +31,7 @@ std::vector<RGBQUAD> ReadColorTable(HDC DC, const BITMAPINFO* Info, UINT Usage) 
     for (DWORD I = 0; I < Count; ++I) {
       WORD Index;
       std::memcpy(&Index, Table + I * 2, 2);
-      const COLORREF C = PaletteEntryColor(DC, Index);
+      const COLORREF C = PaletteEntryColor(Palette, Index);
       T[I] = RGBQUAD{GetBValue(C), GetGValue(C), GetRValue(C), 0};
     }
   } else {

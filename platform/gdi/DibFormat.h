@@ -17,8 +17,8 @@ constexpr bool ValidDibDepth(Integer Bpp) {
 bool ReadDibFormat(const BITMAPINFO* Info, DWORD Masks[3]);
 // The colour table after the header (8 bits per pixel and less; empty above): biClrUsed entries,
 // or all 2^bpp when that is 0 or too many. DIB_RGB_COLORS entries lose their reserved byte;
-// DIB_PAL_COLORS entries are WORD indices into DC's palette (DC may be null).
-std::vector<RGBQUAD> ReadColorTable(HDC DC, const BITMAPINFO* Info, UINT Usage);
+// DIB_PAL_COLORS entries are WORD indices into Palette (PaletteEntryColor: null is the default).
+std::vector<RGBQUAD> ReadColorTable(HPALETTE Palette, const BITMAPINFO* Info, UINT Usage);
 // Rows rows of a DIB in Info's format as a surface, row order as biHeight's sign says. Masks
 // and Colors come from the readers above; the surface points into Colors.
 TSurface DibSurface(const BITMAPINFO* Info, const DWORD Masks[3], const std::vector<RGBQUAD>& Colors,

@@ -1,7 +1,12 @@
-// What a device does with a call it does not take: the device below it gets the call.
+// What a device does with a call it does not take: the device below it gets the call. And the
+// DC's stack of devices.
 #include "platform/gdi/GdiDevice.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/gdi/Blit.h"
+#include "platform/system/Exceptions.h"
 
 Integer TGdiDevice::SaveDC(HDC DC, const TStateChange& Change) {
   return Below(DC).SaveDC(DC, Change);
@@ -168,4 +173,29 @@ BOOL TGdiDevice::Polygon(HDC DC, const POINT* Points, Integer Count) {
 
 BOOL TGdiDevice::PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) {
   return Below(DC).PolyPolygon(DC, Points, Counts, PolyCount);
+}
+
+// ---- The DC's stack ----
+
+TGdiDevice& TDeviceContext::DeviceBelow(const TGdiDevice& Device) const {
+  const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
+  if (At == FDevices.end() || At == FDevices.begin())
+    throw Exception("A graphics device has no device below it in its DC's stack.");
+  return **std::prev(At);
+}
+
+bool TDeviceContext::HasDevice(const TGdiDevice& Device) const {
+  return std::find(FDevices.begin(), FDevices.end(), &Device) != FDevices.end();
+}
+
+void TDeviceContext::PushDevice(TGdiDevice& Device) {
+  if (HasDevice(Device)) return;
+  const auto Above = std::find_if(FDevices.begin(), FDevices.end(),
+                                  [&](const TGdiDevice* D) { return D->Layer() > Device.Layer(); });
+  FDevices.insert(Above, &Device);
+}
+
+void TDeviceContext::PopDevice(const TGdiDevice& Device) {
+  const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
+  if (At != FDevices.end() && At != FDevices.begin()) FDevices.erase(At);
 }

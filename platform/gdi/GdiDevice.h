@@ -154,6 +154,3 @@ inline bool PolyPolygonCounts(const Integer* Counts, Integer PolyCount, std::siz
   }
   return true;
 }
-
-// The stack's bottom, shared by every DC.
-TGdiDevice& RasterDevice();

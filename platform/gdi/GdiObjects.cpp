@@ -10,7 +10,6 @@
 #include <unordered_set>
 
 #include "platform/gdi/BlitCosts.h"
-#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Palettes.h"
 

@@ -35,3 +35,11 @@ BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   if (!IsDeviceContext(DC) || !Points || Count < 3 || Count % 3 != 0) return FALSE;
   return DC->TopDevice().PolyBezierTo(DC, Points, Count);
 }
+
+BOOL MoveToEx(HDC DC, Integer X, Integer Y, POINT* Old) {
+  if (!IsDeviceContext(DC)) return FALSE;
+  DC->TopDevice().MoveTo(DC, X, Y);
+  if (Old) *Old = DC->State.CurPos;
+  DC->State.CurPos = {X, Y};
+  return TRUE;
+}

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/gdi/DcInternals.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/Surface.h"
 
 namespace {
 
@@ -87,31 +85,18 @@ UINT GetNearestPaletteIndex(HPALETTE Palette, COLORREF Color) {
   return static_cast<UINT>(NearestEntry(Palette->Entries.data(), Count, Color, EntryColor));
 }
 
-HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL) {
-  if (!DC || !Palette || Palette->ObjType != OBJ_PAL) return nullptr;
-  HPALETTE Old = DC->State.Palette;
-  HoldGdiObject(Palette);
-  DC->State.Palette = Palette;
-  ReleaseGdiObject(Old);
-  return Old;
-}
-
-// Nothing reaches the display's colours: it is not a palette device.
-UINT RealizePalette(HDC DC) {
-  return DC ? 0 : GDI_ERROR;
-}
-
-COLORREF GetNearestColor(HDC DC, COLORREF Color) {
-  if (!DC) return CLR_INVALID;
-  const COLORREF C = ResolveColor(DC, Color);
-  const TSurface& S = DC->Surface();
-  return PixelToColor(S, ColorToPixel(S, C));
-}
-
 UINT GetSystemPaletteEntries(HDC, UINT Start, UINT Count, PALETTEENTRY* Entries) {
   if (!Entries) return 256;
   if (Start >= 256) return 0;
   const UINT N = std::min<UINT>(Count, 256 - Start);
   std::copy_n(HalftoneEntries().begin() + Start, N, Entries);
   return N;
+}
+
+// The stock default palette holds the 20 static colours and cannot change.
+COLORREF PaletteEntryColor(HPALETTE Palette, UINT Index) {
+  const PALETTEENTRY* Entries = Palette ? Palette->Entries.data() : DefaultPaletteEntries();
+  const std::size_t Count = Palette ? Palette->Entries.size() : 20;
+  const PALETTEENTRY& E = Entries[Index < Count ? Index : 0];
+  return RGB(E.peRed, E.peGreen, E.peBlue);
 }

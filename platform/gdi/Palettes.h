@@ -41,14 +41,14 @@ UINT SetPaletteEntries(HPALETTE Palette, UINT Start, UINT Count, const PALETTEEN
 BOOL ResizePalette(HPALETTE Palette, UINT Count);
 // Nearest entry by squared RGB distance; the first one wins on ties. CLR_INVALID for no palette.
 UINT GetNearestPaletteIndex(HPALETTE Palette, COLORREF Color);
-HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL ForceBackground);
-UINT RealizePalette(HDC DC);
-// The colour the DC would draw for Color: PALETTEINDEX through its palette, RGB on 8-bit and
-// lower bitmaps through their colour table, else Color itself.
-COLORREF GetNearestColor(HDC DC, COLORREF Color);
+// A DC's palette (SelectPalette, RealizePalette, GetNearestColor) is part of its state: those calls
+// are declared with the DC (DeviceContext.h).
 // The system palette of this true-colour display is the halftone palette, whose indices 0..9
 // and 246..255 hold the 20 static colours.
 UINT GetSystemPaletteEntries(HDC DC, UINT Start, UINT Count, PALETTEENTRY* Entries);
+
+// The colour of entry Index of Palette (the default palette when null); index 0 past its end.
+COLORREF PaletteEntryColor(HPALETTE Palette, UINT Index);
 
 // The 20 static colours, in system palette order (the default palette).
 const PALETTEENTRY* DefaultPaletteEntries();

@@ -8,6 +8,7 @@
 #include "platform/gdi/BlitCosts.h"
 #include "platform/gdi/BlitEngine.h"
 #include "platform/gdi/ChargedVector.h"
+#include "platform/gdi/DcInternals.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/gdi/DibRleIndices.h"
 #include "platform/gdi/RasterDevice.h"
@@ -33,7 +34,7 @@ struct TDibSource {
 bool DecodeRleDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, TDibSource& Out) {
   if (!DecodeRleIndices(Info->bmiHeader, Bits, Out.Decoded)) return false;
   const Integer W = Info->bmiHeader.biWidth, Ht = Info->bmiHeader.biHeight;
-  Out.Colors = ReadColorTable(DC, Info, Usage);
+  Out.Colors = ReadColorTable(DcPalette(DC), Info, Usage);
   Out.Compressed = true;
   Out.Height = Ht;
   Out.BottomUp = true;
@@ -52,7 +53,7 @@ bool ReadDib(HDC DC, const void* Bits, const BITMAPINFO* Info, UINT Usage, TDibS
   const DWORD Compression = Info->bmiHeader.biCompression;
   if (Compression == BI_RLE8 || Compression == BI_RLE4) return DecodeRleDib(DC, Bits, Info, Usage, Out);
   if (!ReadDibFormat(Info, Out.Masks)) return false;
-  Out.Colors = ReadColorTable(DC, Info, Usage);
+  Out.Colors = ReadColorTable(DcPalette(DC), Info, Usage);
   Out.Height = std::abs(Info->bmiHeader.biHeight);
   Out.BottomUp = Info->bmiHeader.biHeight > 0;
   return true;
