@@ -14,7 +14,7 @@
 #include "app/Main.h"
 #include "app/PostProcessing.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Math.h"
 #include "skin/controls/bsSkinCtrls.h"
 

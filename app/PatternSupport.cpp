@@ -1,7 +1,7 @@
 #include "app/PatternSupport.h"
 
 #include "platform/classes/Canvas.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 
 void TLinePieces::Add(std::initializer_list<TPoint> Piece) {
   FPoints.insert(FPoints.end(), Piece.begin(), Piece.end());

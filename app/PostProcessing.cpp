@@ -10,7 +10,7 @@
 
 #include "app/Functions.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/system/Math.h"
 
 Integer ClampByte(Integer V) {

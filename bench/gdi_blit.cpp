@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/objects/Dib.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

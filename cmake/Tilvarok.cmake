@@ -9,9 +9,17 @@ function(tilvarok_target_name folder out)
   set(${out} "tv_${name}" PARENT_SCOPE)
 endfunction()
 
-# tilvarok_library(<folder> <dependency>...): a dependency is a source folder or a target.
+# tilvarok_library(<folder> [SUBFOLDERS] <dependency>...): a dependency is a source folder or a
+# target. SUBFOLDERS builds the sources of the folder's subfolders into its one library too: the
+# subfolders are layers of one library, not libraries of their own.
 function(tilvarok_library folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(deps ${ARGN})
+  if("${ARGV1}" STREQUAL "SUBFOLDERS")
+    list(REMOVE_AT deps 0)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     return()
@@ -23,7 +31,7 @@ function(tilvarok_library folder)
   tilvarok_precompiled_headers(${target} library)
   # A dependency is a target (tv_assets, ZLIB::ZLIB) or a source folder; a folder without
   # sources yet has no library and is skipped.
-  foreach(dep IN LISTS ARGN)
+  foreach(dep IN LISTS deps)
     if(TARGET ${dep})
       target_link_libraries(${target} PUBLIC ${dep})
     else()

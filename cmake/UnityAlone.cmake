@@ -31,9 +31,9 @@ set(TILVAROK_UNITY_ALONE
   pictures/pngimageChunks.cpp
   pictures/pngimageCodec.cpp
   platform/classes/ComCtrlsTreeView.cpp
-  platform/gdi/EnhMetaFilePlay.cpp
-  platform/gdi/RasterLines.cpp
-  platform/gdi/SysColors.cpp
+  platform/gdi/metafile/EnhMetaFilePlay.cpp
+  platform/gdi/raster/RasterLines.cpp
+  platform/gdi/objects/SysColors.cpp
   platform/system/Strings.cpp
   platform/user/Clipboard.cpp
   platform/user/CursorFile.cpp

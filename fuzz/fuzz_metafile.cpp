@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/WindowPaint.h"
 
 namespace {

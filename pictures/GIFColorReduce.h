@@ -8,7 +8,7 @@
 
 #include "pictures/GIFImageDIB.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/objects/Palettes.h"
 
 constexpr Byte crNone = 0;
 constexpr Byte crSystem20 = 1;

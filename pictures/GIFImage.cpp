@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "pictures/GIFColorReduce.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/Clipboard.h"

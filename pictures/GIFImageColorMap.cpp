@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "pictures/GIFImage.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/ErrorMessages.h"
 #include "platform/system/LastError.h"
 #include "platform/user/GlobalMemory.h"

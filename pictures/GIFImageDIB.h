@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/objects/Palettes.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Object.h"
 #include "platform/system/Streams.h"

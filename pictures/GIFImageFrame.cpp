@@ -5,11 +5,11 @@
 
 #include "pictures/GIFColorReduce.h"
 #include "pictures/GIFImage.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 

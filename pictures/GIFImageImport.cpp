@@ -6,8 +6,8 @@
 #include "pictures/GIFImage.h"
 #include "platform/classes/Icon.h"
 #include "platform/classes/Metafile.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/Cursors.h"
 

@@ -4,8 +4,8 @@
 
 #include "pictures/GIFImage.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Math.h"
 #include "platform/system/SyncObjs.h"

@@ -7,10 +7,10 @@
 
 #include "pictures/pnglang.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/Palettes.h"
 
 namespace {
 constexpr Byte PngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};

@@ -8,10 +8,10 @@
 #include "pictures/pngimage.h"
 #include "pictures/pnglang.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/Palettes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "pictures/pngimage.h"
 #include "pictures/pnglang.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/Palettes.h"
 
 namespace {
 constexpr Integer ReadBufferSize = 65535;

@@ -6,11 +6,11 @@
 #include "pictures/pngimage.h"
 #include "pictures/pnglang.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 namespace {
 // A memory DC with one bitmap selected; both freed at the end of the scope.

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Delegates.h"
 #include "platform/system/Persistent.h"
 #include "platform/system/Streams.h"

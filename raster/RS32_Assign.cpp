@@ -11,7 +11,7 @@
 #include "platform/classes/Graphic.h"
 #include "platform/classes/Icon.h"
 #include "platform/classes/Metafile.h"
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/system/ScopeExit.h"
 #include "raster/RS32.h"
 #include "raster/RS32_Resamplers.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/system/ListTypes.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/WindowMessages.h"

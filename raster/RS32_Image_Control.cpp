@@ -5,7 +5,7 @@
 
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"

@@ -6,7 +6,7 @@
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/FrameControls.h"
+#include "platform/gdi/frames/FrameControls.h"
 #include "platform/system/Math.h"
 #include "platform/user/Input.h"
 #include "platform/user/SystemMetrics.h"

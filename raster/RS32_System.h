@@ -5,7 +5,7 @@
 // The feature tests report what the processor identification says, unless a test told the
 // library which features to report (SetCpuFeatures) and chose the routines again to exercise
 // one form or the other.
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Object.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"

@@ -5,9 +5,9 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iebitmapplatform.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/Palettes.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "imaging/core/hyiedefs.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/objects/Palettes.h"
 
 class TBitmap;
 

@@ -4,8 +4,8 @@
 // TIEWorkBitmap is a bare row buffer the resampling threads use as scratch space. Both keep
 // rows bottom-up and 32-bit aligned.
 #include "imaging/core/iebitmap.h"
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/base/GdiObject.h"
 
 class TIEDibbitmap : public TIEBaseBitmap {
  public:

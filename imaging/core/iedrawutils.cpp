@@ -10,7 +10,7 @@
 #include "imaging/core/ieblur.h"
 #include "imaging/core/iegdiplus.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Math.h"
 
 namespace {

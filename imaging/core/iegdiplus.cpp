@@ -7,7 +7,7 @@
 #include "imaging/core/iegeometry.h"
 #include "imaging/core/ieprocbase.h"
 #include "platform/classes/GraphicsObjects.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Math.h"
 

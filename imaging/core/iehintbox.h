@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/classes/Colors.h"
-#include "platform/gdi/DrawDib.h"
+#include "platform/gdi/dc/DrawDib.h"
 #include "platform/system/Types.h"
 
 class TBitmap;

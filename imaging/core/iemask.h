@@ -10,7 +10,7 @@
 #include "imaging/core/hyiedefs.h"
 #include "imaging/core/iefilebuffer.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/BitmapInfo.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Object.h"
 #include "platform/system/Types.h"
 

@@ -7,7 +7,7 @@
 #include "imaging/core/iemask.h"
 #include "imaging/core/ieprocbase.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/system/Math.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "imaging/core/iebitmap.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/objects/Dib.h"
 
 namespace {
 using TColorTable = std::array<RGBQUAD, 256>;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/classes/GraphicsObjects.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/system/Strings.h"
 #include "platform/system/Types.h"
 

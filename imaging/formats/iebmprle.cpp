@@ -6,7 +6,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/formats/iebmp.h"
 #include "imaging/io/ieioprogress.h"
-#include "platform/gdi/DibRle.h"
+#include "platform/gdi/objects/DibRle.h"
 
 namespace {
 

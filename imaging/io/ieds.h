@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/media/DShowCaptureFilters.h"
 #include "platform/media/DShowFormats.h"
 #include "platform/media/DShowGraph.h"

@@ -4,7 +4,7 @@
 
 #include "imaging/proc/iextratransitions.h"
 #include "imaging/proc/iextratransitionsdraw.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Math.h"
 #include "platform/system/Random.h"
 

@@ -8,9 +8,9 @@
 
 #include "imaging/proc/iextratransitions.h"
 #include "imaging/proc/iextratransitionsdraw.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/PolygonScan.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/base/PolygonScan.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Math.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "imaging/proc/iextratransitionsdraw.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Math.h"
 
 namespace ExtraTransitionDraw {

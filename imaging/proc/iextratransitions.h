@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Types.h"
 
 class TCanvas;

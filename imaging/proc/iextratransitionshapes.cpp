@@ -10,8 +10,8 @@
 #include "imaging/proc/iextratransitionsdraw.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Math.h"
 #include "platform/system/Random.h"
 

@@ -6,8 +6,8 @@
 #include "imaging/io/ieview.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Clock.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "imaging/proc/zezudidproctransitions.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/GraphicsObjects.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Random.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "imaging/core/iegdiplus.h"
 #include "imaging/view/ietextc.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Regions.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/region/Regions.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Math.h"
 #include "platform/user/Caret.h"
 

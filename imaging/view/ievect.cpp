@@ -14,7 +14,7 @@
 #include "platform/classes/Graphic.h"
 #include "platform/classes/GraphicsObjects.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Locale.h"
 #include "platform/system/Streams.h"
 #include "platform/user/WinUser.h"

@@ -24,7 +24,7 @@
 #include "imaging/view/zezudidview.h"
 #include "platform/classes/GraphicsObjects.h"
 #include "platform/classes/Menus.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/system/Delegates.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Sets.h"

@@ -6,8 +6,8 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iegdiplus.h"
 #include "imaging/view/ievect.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

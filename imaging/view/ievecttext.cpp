@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "imaging/view/ievect.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/WinUser.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Graphic.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/system/Strings.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/WindowMessages.h"

@@ -25,7 +25,7 @@
 #include "imaging/view/zezudidviewlayer.h"
 #include "platform/classes/Controls.h"
 #include "platform/classes/StdCtrls.h"
-#include "platform/gdi/DrawDib.h"
+#include "platform/gdi/dc/DrawDib.h"
 #include "platform/system/Delegates.h"
 #include "platform/system/Types.h"
 

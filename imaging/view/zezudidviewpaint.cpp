@@ -11,8 +11,8 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Graphic.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/user/WindowPaint.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/view/zezudidview.h"
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/system/Component.h"
 
 class TBitmap;

@@ -6,9 +6,9 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Graphic.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/user/SystemMetrics.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/view/zezudidviewpaint.h"
 #include "platform/classes/GraphicsObjects.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowPaint.h"
 

@@ -10,7 +10,7 @@
 #include "imaging/view/zezudidviewpaintscopes.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Math.h"
 
 namespace {

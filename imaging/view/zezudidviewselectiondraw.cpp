@@ -11,7 +11,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Math.h"

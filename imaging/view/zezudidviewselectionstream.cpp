@@ -4,7 +4,7 @@
 
 #include "imaging/core/iestreams.h"
 #include "imaging/view/zezudidviewselection.h"
-#include "platform/gdi/BitmapInfo.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Streams.h"
 
 namespace {

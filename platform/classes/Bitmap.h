@@ -15,8 +15,8 @@
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Colors.h"
 #include "platform/classes/Graphic.h"
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Resources.h"
 
 // The platform's TSurfaceFormat.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 HBITMAP DuplicateBitmap(HBITMAP Source) {
   if (Source == nullptr) return nullptr;

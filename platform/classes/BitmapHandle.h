@@ -2,7 +2,7 @@
 // The exception for a bitmap handle the system could not make.
 #include <new>
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/LastError.h"
 

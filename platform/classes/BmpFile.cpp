@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/classes/BitmapHandle.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/DibRle.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/DibRle.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 

@@ -10,7 +10,7 @@
 // Rows keep the file's orientation (top-down files stay top-down).
 // Write: BITMAPFILEHEADER + BITMAPINFOHEADER, bottom-up rows; BI_RGB except 16-bit bitmaps
 // other than 5-5-5 and 32-bit bitmaps with other masks, which are written with BI_BITFIELDS.
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Streams.h"
 
 // Bytes per row of a DIB, in 64 bits so that hostile widths cannot wrap.

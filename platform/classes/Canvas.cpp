@@ -2,12 +2,12 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Graphic.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Palettes.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/Palettes.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 

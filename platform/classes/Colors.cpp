@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Format.h"
 #include "platform/system/Strings.h"

@@ -4,8 +4,8 @@
 #include "platform/classes/ComCtrls.h"
 #include "platform/classes/Screen.h"
 #include "platform/classes/UserBridge.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowMessages.h"
 

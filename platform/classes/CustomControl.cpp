@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/classes/Controls.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/user/WindowPaint.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "platform/classes/ExtCtrls.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/WindowMessages.h"
 
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width) {

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "platform/classes/ExtCtrls.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPaint.h"
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "platform/classes/ExtCtrls.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/WindowPaint.h"
 
 TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {

@@ -8,7 +8,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/objects/Palettes.h"
 #include "platform/system/Delegates.h"
 #include "platform/system/Persistent.h"
 #include "platform/system/Streams.h"

@@ -1,9 +1,9 @@
 #include "platform/classes/GraphicsObjects.h"
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Math.h"
 #include "platform/system/Strings.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/classes/Colors.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Delegates.h"
 #include "platform/system/Persistent.h"
 #include "platform/system/Sets.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/classes/Screen.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Text.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/text/Text.h"
+#include "platform/gdi/text/TextLayout.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/WindowPaint.h"
 #include "platform/user/WindowPos.h"

@@ -5,10 +5,10 @@
 
 #include "platform/classes/BmpFile.h"
 #include "platform/classes/Canvas.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/system/Exceptions.h"
 
 namespace {

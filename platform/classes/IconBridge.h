@@ -3,7 +3,7 @@
 // and files do without the icon classes; IconBridge.cpp is the only one of them that includes
 // those. The window layer gets an icon's handle by WM_SETICON and draws it through the
 // caption-icon hook InstallIconDrawing installs.
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Delegates.h"
 #include "platform/user/WinUser.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/classes/Screen.h"
-#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Math.h"

@@ -7,7 +7,7 @@
 
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Graphic.h"
-#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 
 class TMetafile : public TGraphic {
  public:

@@ -6,7 +6,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/HintWindow.h"
 #include "platform/classes/UserBridge.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/system/Format.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowMessages.h"

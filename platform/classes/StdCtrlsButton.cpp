@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/classes/StdCtrls.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/WindowMessages.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/classes/StdCtrls.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "platform/user/CommonControls.h"

@@ -1,7 +1,7 @@
 // TCustomLabel, a windowless caption, and TCustomStaticText over the native STATIC control.
 #include "platform/classes/StdCtrls.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/WindowMessages.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/classes/StdCtrls.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/WindowMessages.h"
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/classes/Controls.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/gdi/BlitRows.h"
+#include "platform/gdi/raster/BlitRows.h"
 #include "platform/user/WindowInternals.h"
 
 THeadlessDisplay::THeadlessDisplay(TSize Size) : FSize(Size) {}

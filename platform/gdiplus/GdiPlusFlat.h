@@ -3,7 +3,7 @@
 // selected into a device context. Coordinates are pixel centres, as on the platform: a 1-pixel pen
 // along y = 5 covers row 5 exactly, a filled box with integer corners is half covered at its edges
 // when anti-aliased.
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/WinTypes.h"
 
 using REAL = float;

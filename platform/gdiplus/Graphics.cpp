@@ -1,9 +1,9 @@
 // Start-up and the graphics object over a device context's bitmap.
 #include <new>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/gdiplus/GdiPlusInternals.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi/BitmapInfo.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Environment.h"  // HRESULT, S_OK
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/devices/ComObjects.h"
-#include "platform/gdi/BitmapInfo.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
 #include "platform/user/WinUser.h"

@@ -1,7 +1,7 @@
 // The playback graph's window renderer.
 #include "platform/media/DShowVideoRenderer.h"
 
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/media/DShowGraph.h"
 #include "platform/system/Threads.h"
 #include "platform/user/WindowPaint.h"

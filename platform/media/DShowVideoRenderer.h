@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/gdi/BitmapInfo.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"

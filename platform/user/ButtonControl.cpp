@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/Input.h"
 #include "platform/user/NativeControlCommon.h"

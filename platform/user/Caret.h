@@ -3,7 +3,7 @@
 // rectangle in the window's client area and blinking on a timer of the layer's clock. Painting
 // the owner hides it for the time between BeginPaint and EndPaint, scrolling its pixels
 // (ScrollWindowEx, ScrollDC) for the time of the move.
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/user/WinUser.h"
 
 // Replaces the caret the application had. Bitmap null gives a solid caret of Width x Height

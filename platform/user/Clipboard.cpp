@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Threads.h"
 #include "platform/user/ClipboardInternals.h"
 #include "platform/user/WindowInternals.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/system/Strings.h"
 #include "platform/user/ClipboardInternals.h"
 

@@ -3,7 +3,7 @@
 // each result is a new block (or bitmap) the caller owns, null when the source is unusable.
 #include <string>
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/user/DisplayBackend.h"
 #include "platform/user/GlobalMemory.h"
 

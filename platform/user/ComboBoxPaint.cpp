@@ -2,9 +2,9 @@
 // field (drawn by the combo for CBS_DROPDOWNLIST, by the owner for owner-drawn combos).
 #include <algorithm>
 
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ComboBoxControl.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/Windows.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/gdi/AlphaBlendRows.h"
-#include "platform/gdi/BlitRows.h"
+#include "platform/gdi/raster/AlphaBlendRows.h"
+#include "platform/gdi/raster/BlitRows.h"
 #include "platform/system/Clock.h"
 #include "platform/user/ScreenBlur.h"
 #include "platform/user/SystemMetrics.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/Input.h"
 
 HFONT ControlFontOrSystem(HFONT Font) {

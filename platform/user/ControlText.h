@@ -3,7 +3,7 @@
 // key state and copying texts out to callers' buffers.
 #include <string_view>
 
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/user/WinUser.h"
 
 // The font a control draws with: its own, or the system font when it has none.

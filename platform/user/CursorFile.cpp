@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Resources.h"
 #include "platform/user/CursorInternals.h"
 #include "platform/user/SystemMetrics.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/user/CursorInternals.h"
 
 namespace {

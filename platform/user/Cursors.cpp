@@ -2,8 +2,8 @@
 // WM_SETCURSOR.
 #include <cstring>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/CursorInternals.h"
 #include "platform/user/InputState.h"
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/user/WinUser.h"
 
 struct HICON__ {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowInternals.h"
 #include "platform/user/WindowMessages.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/RegionData.h"
-#include "platform/gdi/Surface.h"
+#include "platform/gdi/base/Surface.h"
+#include "platform/gdi/region/RegionData.h"
 #include "platform/system/Types.h"
 #include "platform/user/WinUser.h"
 

@@ -1,7 +1,7 @@
 // The desktop window manager's settings of a window; the compositor acts on them.
 #include "platform/user/Dwm.h"
 
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/WindowInternals.h"
 
 namespace {

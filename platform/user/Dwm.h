@@ -2,7 +2,7 @@
 // The desktop window manager's interface. The screen is composed by the window layer's own
 // compositor unless the back end shows each top-level window as a desktop window of its own;
 // only a composed screen can blur what lies behind a window.
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Environment.h"
 #include "platform/user/WinUser.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Strings.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Cursors.h"

@@ -2,8 +2,8 @@
 // painting.
 #include <algorithm>
 
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/Caret.h"
 #include "platform/user/EditControl.h"
 #include "platform/user/ScrollBars.h"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <map>
 
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/user/ScrollBars.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/Windows.h"

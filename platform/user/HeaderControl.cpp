@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/ImageLists.h"

@@ -2,8 +2,8 @@
 // LR_COPYFROMRESOURCE, read again from the icon's resource.
 #include <mutex>
 
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/ImageCopy.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/ImageCopy.h"
 #include "platform/user/CursorInternals.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/CursorInternals.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Rop3.h"
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/SysColors.h"
 
 struct HIMAGELIST__ {
   Integer Cx = 0, Cy = 0;

@@ -1,8 +1,8 @@
 // The LISTBOX control's view: item geometry, scrolling, the integral height and painting.
 #include <algorithm>
 
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ListBoxControl.h"
 #include "platform/user/ScrollBars.h"
 #include "platform/user/WindowMessages.h"

@@ -1,7 +1,7 @@
 // The list view's columns and the header child that shows them.
 #include <algorithm>
 
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/user/HeaderControl.h"
 #include "platform/user/ListViewInternals.h"
 #include "platform/user/WindowMessages.h"

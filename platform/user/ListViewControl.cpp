@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ControlText.h"
 #include "platform/user/HeaderControl.h"
 #include "platform/user/ListViewInternals.h"

@@ -1,8 +1,8 @@
 // The list view's geometry: item rectangles in the four views, hit tests and scrolling.
 #include <algorithm>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ListViewInternals.h"
 #include "platform/user/ScrollInfo.h"
 #include "platform/user/WindowPaint.h"

@@ -1,11 +1,11 @@
 // The list view's painting in the classic look.
 #include <algorithm>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ImageLists.h"
 #include "platform/user/Input.h"
 #include "platform/user/ListViewInternals.h"

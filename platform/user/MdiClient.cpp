@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/user/Input.h"
 #include "platform/user/NativeControlCommon.h"
 #include "platform/user/SystemMetrics.h"

@@ -1,11 +1,11 @@
 // Layout and classic drawing of popup menus and menu bars.
 #include <algorithm>
 
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/MenuInternals.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/SystemMetrics.h"

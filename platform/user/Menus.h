@@ -9,7 +9,7 @@
 // ModalLoopIdle whenever the queue is empty, so tests can drive it.
 #include <string>
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/user/WinUser.h"
 
 // Menu flags (AppendMenu, InsertMenu, ModifyMenu, GetMenuState...)

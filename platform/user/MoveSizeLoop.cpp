@@ -1,7 +1,7 @@
 // The modal move/size loop of SC_MOVE and SC_SIZE started by the mouse.
 #include <algorithm>
 
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/Input.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/SystemMetrics.h"

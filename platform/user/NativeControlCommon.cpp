@@ -1,11 +1,11 @@
 // Shared pieces of the built-in controls.
 #include "platform/user/NativeControlCommon.h"
 
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowMessages.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/MenuInternals.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/SystemMetrics.h"

@@ -2,11 +2,11 @@
 // bar, client edge, scroll bars; WM_NCPAINT, WM_NCACTIVATE, WM_SETICON and WM_GETICON.
 #include <algorithm>
 
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Regions.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/region/Regions.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/MenuInternals.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/ScrollBars.h"

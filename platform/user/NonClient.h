@@ -8,7 +8,7 @@
 // whose last row is a 3-D face line), the menu bar, the client edge (WS_EX_CLIENTEDGE 2 px,
 // WS_EX_STATICEDGE 1 px), then the client area with the vertical scroll bar on its right and
 // the horizontal one below it. WM_NCCALCSIZE gives FrameInsets plus the menu bar's height.
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/user/WindowInternals.h"
 
 // Installs the non-client, scroll-bar and menu defaults into the DefWindowProc table (once;

@@ -1,7 +1,7 @@
 // Update regions, WM_PAINT and window device contexts.
 #include <algorithm>
 
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/user/WindowInternals.h"
 #include "platform/user/WindowPaint.h"
 #include "platform/user/Windows.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Math.h"
 #include "platform/user/NativeControlCommon.h"
 #include "platform/user/WindowPaint.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The compositor's blur behind windows, on screen pixels (0x00RRGGBB; the top byte is left 0).
-#include "platform/gdi/Surface.h"
+#include "platform/gdi/base/Surface.h"
 
 // Each box pass averages Radius pixels either way; two passes across and two down make a
 // tent-shaped blur, so a pixel's colour reaches ScreenBlurReach pixels away.

@@ -1,8 +1,8 @@
 // The scroll-bar control.
 #include "platform/user/ScrollBarControl.h"
 
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/Input.h"
 #include "platform/user/NativeControlCommon.h"

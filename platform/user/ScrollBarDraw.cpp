@@ -1,9 +1,9 @@
 // Scroll-bar geometry and the classic drawing of a bar, and the window's own bars in its frame.
 #include <algorithm>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/ScrollBars.h"
 #include "platform/user/SystemMetrics.h"

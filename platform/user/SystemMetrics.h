@@ -2,7 +2,7 @@
 // System metrics and parameters: the classic (pre-theme) platform values at 96 dpi, all from
 // one table in SystemMetrics.cpp. The screen metrics follow the display back end; the work
 // area is the whole screen (there is no task bar).
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/user/WinUser.h"
 
 constexpr Integer SM_CXSCREEN = 0;

@@ -1,10 +1,10 @@
 // The tree view's painting in the classic look: dotted lines, boxed buttons, images and texts.
 #include <algorithm>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/ImageLists.h"
 #include "platform/user/TreeViewInternals.h"
 #include "platform/user/Windows.h"

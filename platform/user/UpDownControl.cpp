@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/gdi/FrameControls.h"
+#include "platform/gdi/frames/FrameControls.h"
 #include "platform/system/Clock.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/Input.h"

@@ -4,8 +4,8 @@
 // (Windows.h, WindowMessages.h, WindowPos.h, Painting.h, ...).
 #include <cstddef>
 
-#include "platform/gdi/GdiObject.h"
-#include "platform/gdi/SysColors.h"  // COLOR_*: also COLOR_* + 1 as a class background brush
+#include "platform/gdi/base/GdiObject.h"
+#include "platform/gdi/objects/SysColors.h"  // COLOR_*: also COLOR_* + 1 as a class background brush
 #include "platform/system/Resources.h"
 #include "platform/system/WinTypes.h"
 

@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/RegionData.h"
-#include "platform/gdi/Surface.h"
+#include "platform/gdi/base/Surface.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/region/RegionData.h"
 #include "platform/user/DisplayBackend.h"
 #include "platform/user/WinUser.h"
 #include "platform/user/WndProc.h"

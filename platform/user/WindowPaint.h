@@ -3,8 +3,8 @@
 // windows. Every window draws into its top-level window's retained surface; the screen is
 // composed from those surfaces, so a DC from GetDC works at any time and what it draws shows
 // at the next present.
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/WinUser.h"
 
 // Rect and Rgn are client coordinates; null means the whole client area.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowInternals.h"
 #include "platform/user/WindowPaint.h"

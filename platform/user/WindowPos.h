@@ -1,7 +1,7 @@
 #pragma once
 // Window geometry: position, size, z-order and show state, coordinates, hit testing, window
 // regions and deferred positioning.
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/WinUser.h"
 
 // Sends WM_WINDOWPOSCHANGING (the handler may change the WINDOWPOS), WM_NCCALCSIZE when the

@@ -4,7 +4,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/ControlMessages.h"

@@ -5,7 +5,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/ControlMessages.h"

@@ -1,7 +1,7 @@
 // TbsSkinSpinEdit: the numeric field with its own pair of step buttons.
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"

@@ -6,8 +6,8 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/User.h"
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/controls/bsSkinCtrls.h"

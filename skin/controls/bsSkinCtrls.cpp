@@ -2,7 +2,7 @@
 #include "skin/controls/bsSkinCtrls.h"
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowPos.h"
 #include "skin/data/bsRegions.h"

@@ -3,7 +3,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/Input.h"
 #include "platform/user/User.h"
 #include "skin/controls/bsSkinCtrls.h"

@@ -1,5 +1,5 @@
 // TbsSkinStdLabel: the platform label in the skin's font and colour.
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/controls/bsSkinCtrlsPictures.h"
 

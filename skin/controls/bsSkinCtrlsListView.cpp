@@ -6,7 +6,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/shell/ShlObj.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/ScrollInfo.h"

@@ -1,7 +1,7 @@
 // TbsSkinPanel drawn from its skin part: texture, background picture and the caption.
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsSkinDataResStr.h"
 #include "skin/data/bsSkinDataSections.h"

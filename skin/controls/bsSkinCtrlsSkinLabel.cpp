@@ -1,6 +1,6 @@
 // TbsSkinLabel: the windowed label on a framed text field of the skin.
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/controls/bsSkinCtrlsPictures.h"
 #include "skin/data/bsUtils.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Math.h"
 #include "platform/system/Random.h"
 #include "skin/data/bsEffects.h"

@@ -13,7 +13,7 @@
 
 #include "platform/classes/Canvas.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/BitmapInfo.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Persistent.h"
 #include "platform/system/Types.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/user/WindowPaint.h"
 #include "platform/user/WindowPos.h"
 #include "platform/user/Windows.h"

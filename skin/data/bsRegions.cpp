@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/RegionData.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/RegionData.h"
+#include "platform/gdi/region/Regions.h"
 #include "skin/data/bsUtils.h"
 
 TbsFBitmap::TbsFBitmap(HBITMAP Bitmap) {

@@ -4,8 +4,8 @@
 // Regions returned belong to the caller (normally handed to SetWindowRgn).
 #include <vector>
 
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Types.h"
 
 class TBitmap;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Strings.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsUtils.h"

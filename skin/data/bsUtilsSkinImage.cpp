@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsUtils.h"
 

@@ -1,5 +1,5 @@
 // Wide texts and word-wrapped captions.
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/data/bsUtils.h"
 #include "skin/data/bsUtilsDraw.h"
 

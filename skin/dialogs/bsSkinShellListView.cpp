@@ -4,7 +4,7 @@
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/shell/ShellFileInfo.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"

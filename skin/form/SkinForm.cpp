@@ -3,7 +3,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Exceptions.h"
 #include "platform/user/User.h"
 #include "skin/controls/bsSkinCtrls.h"

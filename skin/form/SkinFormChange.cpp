@@ -1,5 +1,5 @@
 // A skin applied to the form: the frame rebuilt from it, then every skinned control told.
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/User.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/boxctrls/bsSkinTabs.h"

@@ -4,7 +4,7 @@
 
 #include "platform/classes/Colors.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/User.h"
 #include "skin/data/bsRegions.h"

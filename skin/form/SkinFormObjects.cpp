@@ -1,7 +1,7 @@
 // The skinned form's frame objects: building them, enabling the caption commands, tracking the
 // object under the mouse, routing the non-client mouse, timers and the form's activation.
 #include "platform/classes/Application.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/User.h"
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsSkinDataResStr.h"

@@ -2,7 +2,7 @@
 // component's window state and geometry kept in step, and the skin library's own messages.
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/User.h"
 #include "skin/data/bsUtils.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/classes/Application.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Clock.h"
 #include "platform/user/User.h"
 #include "skin/data/bsLayered.h"

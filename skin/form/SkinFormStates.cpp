@@ -2,7 +2,7 @@
 // commands and the system menu.
 #include "platform/classes/Application.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/User.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsUtils.h"

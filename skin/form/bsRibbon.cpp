@@ -5,7 +5,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Exceptions.h"
 #include "platform/user/User.h"
 #include "skin/data/bsUtils.h"

@@ -1,7 +1,7 @@
 // The ribbon's painting: the tab strip composed off screen, the tabs, and the page background.
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/bsRibbon.h"
 

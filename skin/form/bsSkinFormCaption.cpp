@@ -4,7 +4,7 @@
 
 #include "platform/classes/Colors.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 #include "platform/system/Strings.h"
 #include "platform/user/User.h"
 #include "skin/controls/bsSkinPartMixin.h"

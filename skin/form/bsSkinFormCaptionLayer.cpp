@@ -5,7 +5,7 @@
 
 #include "platform/classes/Colors.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/SkinForm.h"

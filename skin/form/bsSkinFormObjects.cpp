@@ -2,7 +2,7 @@
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Colors.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/User.h"
 #include "skin/controls/bsSkinPartMixin.h"
 #include "skin/data/bsEffects.h"

@@ -4,7 +4,7 @@
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Icon.h"
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "skin/controls/bsSkinPartMixin.h"
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsUtils.h"

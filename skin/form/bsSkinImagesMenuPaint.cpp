@@ -3,7 +3,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/GraphicsObjects.h"
 #include "platform/classes/ImgList.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/controls/bsSkinCtrlsBase.h"
 #include "skin/data/bsSkinDataControls.h"
 #include "skin/data/bsSkinDataObjects.h"

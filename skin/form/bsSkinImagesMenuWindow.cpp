@@ -3,7 +3,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Screen.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Clock.h"
 #include "platform/user/User.h"
 #include "skin/data/bsLayered.h"

@@ -1,6 +1,6 @@
 #include "skin/form/bsSkinInactivePanel.h"
 
-#include "platform/gdi/Blit.h"
+#include "platform/gdi/dc/Blit.h"
 #include "platform/user/WindowPaint.h"
 #include "platform/user/Windows.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/classes/Application.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Clock.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowPos.h"

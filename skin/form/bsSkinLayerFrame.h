@@ -13,7 +13,7 @@
 #include "platform/classes/Controls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/base/GdiObject.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataSections.h"

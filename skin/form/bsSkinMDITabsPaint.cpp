@@ -1,7 +1,7 @@
 // How the MDI tabs bar looks: the background and frame strip, each tab in its state (default
 // look, three slices across, stretched, or as a button), the close buttons and the drop mark.
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 #include "platform/system/Strings.h"
 #include "skin/controls/bsSkinCtrlsMenuButtons.h"
 #include "skin/data/bsSkinDataControls.h"

@@ -1,7 +1,7 @@
 // How the main menu bar looks: its background, items in their states, the overflow marker. Item
 // layout and the overflow test run while painting.
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 #include "platform/system/Strings.h"
 #include "skin/data/bsUtils.h"
 #include "skin/form/bsSkinMenuDraw.h"

@@ -3,7 +3,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 #include "platform/system/Strings.h"
 #include "skin/data/bsEffects.h"
 #include "skin/data/bsSkinDataControls.h"

@@ -10,7 +10,7 @@
 #include "AppTestSupport.h"
 #include "platform/classes/Metafile.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "tests/support/NoiseRows.h"

@@ -10,7 +10,7 @@
 #include "AppTestSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
-#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"

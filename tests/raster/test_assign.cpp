@@ -10,9 +10,9 @@
 #include "platform/classes/Graphic.h"
 #include "platform/classes/Icon.h"
 #include "platform/classes/Metafile.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/Clipboard.h"
 #include "raster/RS32.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/system/Streams.h"
 #include "raster/RS32.h"
 #include "raster/RS32_Blend.h"

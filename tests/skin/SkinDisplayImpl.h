@@ -1,7 +1,7 @@
 #pragma once
 // The definitions behind SkinDisplay.h; included by exactly one file of each test program.
 #include "platform/display/HeadlessDisplay.h"
-#include "platform/gdi/Surface.h"
+#include "platform/gdi/base/Surface.h"
 #include "platform/user/WindowInternals.h"
 #include "tests/skin/SkinDisplay.h"
 

@@ -5,10 +5,10 @@
 
 #include "CallRunner.h"
 #include "Canvas.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/PathBracket.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/path/PathBracket.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

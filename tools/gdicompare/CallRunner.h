@@ -16,12 +16,12 @@
 
 #include "Digest.h"
 #include "Random.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/DrawDib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Palettes.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/DrawDib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/Palettes.h"
+#include "platform/gdi/region/Regions.h"
 
 // Sources for the blits, pattern brushes and DIB calls (CallSources.cpp): made once, never drawn
 // on, shared by every case.

@@ -7,7 +7,7 @@
 
 #include "CallRunner.h"
 #include "Canvas.h"
-#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 
 namespace {
 

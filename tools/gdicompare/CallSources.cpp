@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "CallRunner.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "CallRunner.h"
 #include "Canvas.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/PathBracket.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/path/PathBracket.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "Digest.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 constexpr Integer CanvasSide = 256;
 

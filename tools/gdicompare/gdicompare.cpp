@@ -32,7 +32,7 @@
 #include "CallSequence.h"
 #include "Canvas.h"
 #include "Digest.h"
-#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/Math.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "BitmapTestSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "imaging/core/iedibbitmap.h"
 #include "imaging/core/iefilebuffer.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 TEST(DibBitmap, AllocatesBottomUpSectionsOfOneOrTwentyFourBits) {
   TIEDibbitmap Dib;

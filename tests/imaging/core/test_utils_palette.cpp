@@ -3,7 +3,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/ieutilspalette.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/objects/Dib.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/media/DShowDvdNavigator.h"
 #include "platform/system/Clock.h"
 #include "platform/user/WindowPaint.h"

@@ -12,7 +12,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidio.h"
-#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/system/Streams.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"

@@ -9,7 +9,7 @@
 
 #include "imaging/proc/iextratransitions.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 
 namespace ExtraTransitionsTesting {
 

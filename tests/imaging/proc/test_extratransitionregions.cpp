@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "imaging/proc/iextratransitions.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/system/Math.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "imaging/io/ieds.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Application.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Threads.h"
 #include "platform/user/WindowMessages.h"

@@ -7,7 +7,7 @@
 #include "imaging/view/zezudidviewpaint.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/user/WindowPaint.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/GraphicsObjects.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/system/Clock.h"
 #include "platform/user/WindowPaint.h"
 

@@ -9,7 +9,7 @@
 
 #include "TransitionTestSupport.h"
 #include "imaging/core/ieprocbase.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/user/WindowPaint.h"
 
 namespace {

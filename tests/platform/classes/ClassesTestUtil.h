@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Surface.h"
+#include "platform/gdi/base/Surface.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/classes/Application.h"
 #include "platform/classes/Icon.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/system/Resources.h"
 #include "platform/user/Cursors.h"
 

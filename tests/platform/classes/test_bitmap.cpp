@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "ClassesTestUtil.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/objects/Palettes.h"
 
 TEST(Bitmap, SizedBitmapIsAWhiteDeviceBitmap) {
   TBitmap B;

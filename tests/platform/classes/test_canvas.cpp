@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "ClassesTestUtil.h"
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/objects/SysColors.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the platform's order.
 #include "FormsTestSupport.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/user/WindowPaint.h"
 
 TEST_F(TFormsTest, ClickOnWindowedChildFiresDownClickUp) {

@@ -1,7 +1,7 @@
 // Alignment, anchors, constraints, inherited font, colour and reading order, the replaceable
 // window procedure and the loading order of a form built in code.
 #include "FormsTestSupport.h"
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Forms and windowed controls as windows: the form events' order, notifications reflected to
 // the child that sent them, cursors, minimizing, and the screen's fonts.
 #include "FormsTestSupport.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Strings.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Input.h"

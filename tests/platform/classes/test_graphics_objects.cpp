@@ -1,10 +1,10 @@
 // Colours, fonts, pens and brushes.
 #include "ClassesTestUtil.h"
 #include "platform/classes/GraphicsObjects.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/SysColors.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // registry.
 #include "ClassesTestUtil.h"
 #include "platform/classes/Metafile.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/Streams.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/system/TempFolder.h"

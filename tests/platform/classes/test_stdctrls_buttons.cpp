@@ -1,7 +1,7 @@
 // Buttons, check boxes, radio buttons, labels and scroll bars.
 #include "StdCtrlsTestSupport.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/user/WindowPaint.h"
 
 namespace {

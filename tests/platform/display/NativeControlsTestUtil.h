@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/display/HeadlessDisplay.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/system/Clock.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/Input.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/user/ControlText.h"
 #include "platform/user/ImageLists.h"
 #include "platform/user/WndProc.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/display/HeadlessDisplay.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/system/Clock.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"

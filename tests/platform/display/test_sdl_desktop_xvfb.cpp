@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/display/SdlDesktop.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Menus.h"

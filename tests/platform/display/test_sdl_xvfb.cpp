@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/display/SdlDisplay.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/ClipboardInternals.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MetafileBuilders.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/Rop3.h"
 
 // Bytes packed into record fields, zero-padded.
 inline std::vector<DWORD> PackedFields(const std::vector<Byte>& Bytes) {

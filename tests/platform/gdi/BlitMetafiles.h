@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "MetafileBuilders.h"
-#include "platform/gdi/BitmapInfo.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/BitmapInfo.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 // A 3 x 3 picture of half-transparent premultiplied pixels, as a blit record's fields.
 inline TDibFields SmallSource() {

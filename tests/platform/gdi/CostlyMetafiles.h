@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MetafileBuilders.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 constexpr Integer CostlySide = 8000;
 

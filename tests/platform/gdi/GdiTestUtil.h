@@ -3,8 +3,8 @@
 // access as COLORREFs, and an ASCII picture for failure messages.
 #include <string>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
 
 struct TTestCanvas {
   HDC DC = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "tests/support/FuzzSeeds.h"
 
 // Record fields: 32-bit words as the file holds them.

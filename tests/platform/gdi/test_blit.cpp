@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Palettes.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/objects/Palettes.h"
+#include "platform/gdi/region/Regions.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/PathBracket.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/path/PathBracket.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace cut_shapes {

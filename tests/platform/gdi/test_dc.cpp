@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/DcInternals.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/DcInternals.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/region/Regions.h"
 
 TEST(DeviceContext, MemoryDcDefaults) {
   HDC DC = CreateCompatibleDC(nullptr);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/DrawDib.h"
+#include "platform/gdi/dc/DrawDib.h"
 #include "tests/platform/gdi/GdiTestUtil.h"
 
 namespace {

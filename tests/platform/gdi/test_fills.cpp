@@ -4,8 +4,8 @@
 #include <queue>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/SysColors.h"
 
 TEST(FloodFill, BorderAndSurfaceModes) {
   TTestCanvas C(9, 5);

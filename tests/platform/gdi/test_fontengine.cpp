@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/FontEngine.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/FontEngine.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

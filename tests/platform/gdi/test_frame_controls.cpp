@@ -3,8 +3,8 @@
 #include <map>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/FrameControls.h"
-#include "platform/gdi/SysColors.h"
+#include "platform/gdi/frames/FrameControls.h"
+#include "platform/gdi/objects/SysColors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Regions.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
+#include "platform/gdi/text/Text.h"
 #include "tests/support/ProcessTempFolder.h"
 
 namespace {

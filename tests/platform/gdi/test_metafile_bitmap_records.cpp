@@ -10,10 +10,10 @@
 
 #include "BitmapRecordMetafiles.h"
 #include "GdiTestUtil.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/PaintBudget.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/objects/Palettes.h"
 
 namespace {
 

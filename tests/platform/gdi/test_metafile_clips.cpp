@@ -9,7 +9,7 @@
 
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
-#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.

@@ -9,10 +9,10 @@
 
 #include "CodePageMetafiles.h"
 #include "GdiTestUtil.h"
-#include "platform/gdi/CharSetText.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/FontEngine.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/text/CharSetText.h"
+#include "platform/gdi/text/FontEngine.h"
+#include "platform/gdi/text/Text.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_codepages {

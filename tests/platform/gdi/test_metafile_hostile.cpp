@@ -9,8 +9,8 @@
 
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 
 namespace {
 

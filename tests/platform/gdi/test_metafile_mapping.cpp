@@ -9,8 +9,8 @@
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
 #include "TextMetafiles.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_mapping {

@@ -9,9 +9,9 @@
 
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/text/Text.h"
 
 namespace metafile_paths {
 

@@ -11,8 +11,8 @@
 
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/PaintBudget.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.

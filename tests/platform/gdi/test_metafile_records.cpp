@@ -10,13 +10,13 @@
 #include "BitmapRecordMetafiles.h"
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/PaintBudget.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Rop3.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

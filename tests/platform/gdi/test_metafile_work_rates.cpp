@@ -17,9 +17,9 @@
 #include "GdiTestUtil.h"
 #include "GradientMetafiles.h"
 #include "TextMetafiles.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/PaintBudget.h"
-#include "platform/gdi/Rop3.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/base/Rop3.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 

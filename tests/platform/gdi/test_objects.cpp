@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Palettes.h"
+#include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/objects/Palettes.h"
 
 TEST(GdiObjects, StockObjectsDescribeThemselves) {
   struct TCase {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/EnhMetaFile.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/PathBracket.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/path/PathBracket.h"
 
 namespace dc_paths {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/PaintBudget.h"
-#include "platform/gdi/PathCosts.h"
-#include "platform/gdi/PolygonScan.h"
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/base/PathCosts.h"
+#include "platform/gdi/base/PolygonScan.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/text/Text.h"
 
 namespace {
 

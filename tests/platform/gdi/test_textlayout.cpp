@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/gdi/TextLayout.h"
+#include "platform/gdi/text/TextLayout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/platform/gdi/GdiTestUtil.h"
 

@@ -3,9 +3,9 @@
 // window composes no screen the user sees, and composition is off there.
 #include "PerWindowBackend.h"
 #include "WindowTestSupport.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/Dwm.h"
 
 namespace {

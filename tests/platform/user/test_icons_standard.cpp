@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/ImageCopy.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/ImageCopy.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Resources.h"
 #include "platform/user/Cursors.h"

@@ -1,8 +1,8 @@
 // The caret: inverted pixels in the owner's client area, blinking, counted hiding, and hidden
 // while the owner paints.
 #include "InputTestSupport.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "InputTestSupport.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/GlobalMemory.h"
 
 namespace {

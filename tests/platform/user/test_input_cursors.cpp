@@ -1,8 +1,8 @@
 // Cursors: the standard shapes, cursors made from planes and from .cur data, the cursor on the
 // screen and DefWindowProc's WM_SETCURSOR.
 #include "InputTestSupport.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 
 namespace {
 

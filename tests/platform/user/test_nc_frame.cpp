@@ -2,7 +2,7 @@
 #include <string>
 
 #include "NcTestSupport.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "NcTestSupport.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/text/FontEngine.h"
 
 namespace {
 

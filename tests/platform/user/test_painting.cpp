@@ -1,11 +1,11 @@
 // Update regions, WM_PAINT, clipping, geometry messages, window regions, layered windows and
 // the screen they make.
 #include "WindowTestSupport.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/WindowPos.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "tests/skin/SkinTestSupport.h"

@@ -5,8 +5,8 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Timer.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "platform/user/WindowInternals.h"
 #include "skin/data/bsLayered.h"
 #include "skin/data/bsUtils.h"

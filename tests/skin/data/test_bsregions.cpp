@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Regions.h"
+#include "platform/gdi/objects/GdiObjects.h"
+#include "platform/gdi/region/Regions.h"
 #include "skin/data/bsRegions.h"
 
 namespace {

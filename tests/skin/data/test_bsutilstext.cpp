@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/classes/Bitmap.h"
-#include "platform/gdi/Text.h"
+#include "platform/gdi/text/Text.h"
 #include "skin/data/bsUtils.h"
 #include "skin/data/bsUtilsDraw.h"
 

@@ -7,7 +7,7 @@
 #include "platform/classes/Icon.h"
 #include "platform/classes/ImgList.h"
 #include "platform/classes/Menus.h"
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/objects/Dib.h"
 #include "platform/user/Windows.h"
 #include "skin/data/bsLayered.h"
 #include "skin/form/SkinForm.h"

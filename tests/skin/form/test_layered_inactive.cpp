@@ -1,7 +1,7 @@
 // The panel over an inactive form's client area: no image without a client area, a blurred
 // snapshot, and the content veiled by the background.
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Painting.h"
+#include "platform/gdi/dc/Painting.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/user/WindowPaint.h"
 #include "skin/form/bsSkinInactivePanel.h"
 #include "tests/skin/SkinTestSupport.h"

@@ -1,0 +1,305 @@
+// Text output: TextOut, ExtTextOut, TabbedTextOut and DrawText over one drawing routine.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/base/PolygonScan.h"
+#include "platform/gdi/dc/DcInternals.h"
+#include "platform/gdi/dc/GdiDevice.h"
+#include "platform/gdi/text/TextInternals.h"
+#include "platform/system/Strings.h"
+
+namespace {
+
+struct TOutOptions {
+  UINT Align = TA_LEFT | TA_TOP;
+  UINT Options = 0;
+  const RECT* Rect = nullptr;
+  const Integer* Dx = nullptr;  // per character, pixels; null: the DC's spacing
+  const Integer* Dy = nullptr;  // per character with ETO_PDY
+};
+
+// With TA_UPDATECP the current position moves past the text (left or right aligned).
+void MovePastText(HDC DC, UINT Align, TPoint Ref, Integer Width, double DX, double DY) {
+  if (!(Align & TA_UPDATECP) || (Align & TA_CENTER) == TA_CENTER) return;
+  const Integer Sign = (Align & TA_CENTER) == TA_RIGHT ? -1 : 1;
+  DC->State.CurPos = TPoint{LogicalCoord(Int64{Ref.X} + RoundCoord(Sign * Width * DX)),
+                            LogicalCoord(Int64{Ref.Y} + RoundCoord(Sign * Width * DY))};
+}
+
+// The one drawing routine behind every text output call; Drawn receives the advance width.
+bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t Count, const TOutOptions& O,
+               Integer* Drawn = nullptr) {
+  HFONT Font;
+  TFontFace* Face;
+  if (!DcFace(DC, Font, Face)) return false;
+  const TEXTMETRICW& M = Face->Metrics();
+
+  thread_local std::vector<Integer> Adv;
+  Adv.resize(Count);
+  Integer Width = 0;
+  if (O.Dx) {
+    for (std::size_t I = 0; I < Count; ++I) Width += (Adv[I] = O.Dx[I]);
+  } else {
+    Width = DcAdvances(DC, *Face, Chars, Count, Adv.data());
+  }
+  if (Drawn) *Drawn = Width;
+
+  const bool UpdateCp = (O.Align & TA_UPDATECP) != 0;
+  const TPoint Ref = UpdateCp ? DC->State.CurPos : TPoint{X, Y};
+  const double DX = Face->DirX(), DY = Face->DirY();
+  const double NX = -DY, NY = DX;
+  const Integer HOff = (O.Align & TA_CENTER) == TA_CENTER  ? Width / 2
+                       : (O.Align & TA_CENTER) == TA_RIGHT ? Width
+                                                           : 0;
+  const Integer VOff = (O.Align & TA_BASELINE) == TA_BASELINE ? 0
+                       : (O.Align & TA_BASELINE) == TA_BOTTOM ? -M.tmDescent
+                                                              : M.tmAscent;
+  // The pen's start on the baseline, in logical and then surface coordinates.
+  const double LX = Ref.X - HOff * DX + VOff * NX, LY = Ref.Y - HOff * DY + VOff * NY;
+  TTextOutput Run;
+  if (DC->HasTransform()) {
+    DC->ToSurfaceF(LX, LY, Run.OriginX, Run.OriginY);
+  } else {
+    const TPoint Off = DC->Offset();
+    Run.OriginX = LX + Off.X, Run.OriginY = LY + Off.Y;
+  }
+  Run.X = X, Run.Y = Y;
+  Run.Chars = Chars, Run.Count = Count;
+  Run.Align = O.Align, Run.Options = O.Options, Run.Rect = O.Rect;
+  Run.Advances = Adv.data(), Run.Dy = O.Dy, Run.Width = Width;
+  Run.Font = Font, Run.Face = Face;
+  Run.DirX = DX, Run.DirY = DY;
+  DC->TopDevice().Text(DC, Run);
+  MovePastText(DC, O.Align, Ref, Width, DX, DY);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+template <class TChar>
+BOOL ExtTextOutT(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const TChar* Text, UINT Count,
+                 const Integer* Dx) {
+  if (!IsDeviceContext(DC)) return FALSE;
+  if ((Options & ETO_GLYPH_INDEX) || (!Text && Count > 0)) return FALSE;
+  thread_local TCodeText T;
+  thread_local std::vector<Integer> CharDx, CharDy;
+  DecodeText(Text, static_cast<Integer>(Count), T);
+  TOutOptions O;
+  O.Align = DC->State.TextAlign;
+  O.Options = Options;
+  O.Rect = Rect;
+  if (Dx) {
+    // Per-unit entries summed into their characters.
+    const Integer Step = (Options & ETO_PDY) ? 2 : 1;
+    CharDx.assign(T.Size(), 0);
+    CharDy.assign(T.Size(), 0);
+    for (std::size_t I = 0; I < T.Size(); ++I)
+      for (Integer U = T.Starts[I]; U < T.Starts[I + 1]; ++U) {
+        CharDx[I] += Dx[U * Step];
+        if (Step == 2) CharDy[I] += Dx[U * Step + 1];
+      }
+    O.Dx = CharDx.data();
+    if (Step == 2) O.Dy = CharDy.data();
+  }
+  return DrawChars(DC, X, Y, T.Chars.data(), T.Size(), O) ? TRUE : FALSE;
+}
+
+template <class TChar>
+BOOL TextOutT(HDC DC, Integer X, Integer Y, const TChar* Text, Integer Count) {
+  if (Count < 0) return FALSE;
+  return ExtTextOutT(DC, X, Y, 0, nullptr, Text, static_cast<UINT>(Count), nullptr);
+}
+
+// Tab stops of TabbedTextOut: Next(X) is the first stop right of X (all relative to the origin).
+struct TTabStops {
+  Integer Count;
+  const Integer* Stops;
+  Integer Default;
+  Integer Next(Integer X) const {
+    if (Count == 1 && Stops && std::abs(Stops[0]) > 0) {
+      const Integer D = std::abs(Stops[0]);
+      return (X >= 0 ? X / D + 1 : -((-X) / D)) * D;
+    }
+    if (Count > 1 && Stops) {
+      for (Integer I = 0; I < Count; ++I)
+        if (std::abs(Stops[I]) > X) return std::abs(Stops[I]);
+    }
+    return (X >= 0 ? X / Default + 1 : -((-X) / Default)) * Default;
+  }
+};
+
+// Advances with tabs jumping to their stops; X0 is the text's start relative to the tab origin.
+template <class TChar>
+bool TabbedAdvances(HDC DC, const TChar* Text, Integer Count, Integer TabCount, const Integer* TabStops,
+                    Integer X0, TCodeText& T, std::vector<Integer>& Adv, Integer& Width) {
+  HFONT Font;
+  TFontFace* Face;
+  if (!DcFace(DC, Font, Face) || (!Text && Count > 0)) return false;
+  DecodeText(Text, Count, T);
+  Adv.resize(T.Size());
+  DcAdvances(DC, *Face, T.Chars.data(), T.Size(), Adv.data());
+  const TTabStops Tabs{TabCount, TabStops, std::max(1, 8 * Face->Metrics().tmAveCharWidth)};
+  Integer X = X0;
+  for (std::size_t I = 0; I < T.Size(); ++I) {
+    if (T.Chars[I] == U'\t') Adv[I] = Tabs.Next(X) - X;
+    X += Adv[I];
+  }
+  Width = X - X0;
+  return true;
+}
+
+template <class TChar>
+LONG TabbedTextOutT(HDC DC, Integer X, Integer Y, const TChar* Text, Integer Count, Integer TabCount,
+                    const Integer* TabStops, Integer TabOrigin) {
+  thread_local TCodeText T;
+  thread_local std::vector<Integer> Adv;
+  Integer Width = 0;
+  const Integer Start = ((DC && (DC->State.TextAlign & TA_UPDATECP)) ? DC->State.CurPos.X : X) - TabOrigin;
+  if (!TabbedAdvances(DC, Text, Count, TabCount, TabStops, Start, T, Adv, Width)) return 0;
+  TOutOptions O;
+  O.Align = DC->State.TextAlign;
+  O.Dx = Adv.data();
+  if (!DrawChars(DC, X, Y, T.Chars.data(), T.Size(), O)) return 0;
+  HFONT Font;
+  TFontFace* Face;
+  DcFace(DC, Font, Face);
+  return static_cast<LONG>(MAKELONG(static_cast<WORD>(Width), static_cast<WORD>(Face->Metrics().tmHeight)));
+}
+
+template <class TChar>
+DWORD TabbedExtentT(HDC DC, const TChar* Text, Integer Count, Integer TabCount, const Integer* TabStops) {
+  thread_local TCodeText T;
+  thread_local std::vector<Integer> Adv;
+  Integer Width = 0;
+  if (!TabbedAdvances(DC, Text, Count, TabCount, TabStops, 0, T, Adv, Width)) return 0;
+  HFONT Font;
+  TFontFace* Face;
+  DcFace(DC, Font, Face);
+  return MAKELONG(static_cast<WORD>(Width), static_cast<WORD>(Face->Metrics().tmHeight));
+}
+
+// DrawText on UTF-16 text; Shown receives the shortened text of DT_MODIFYSTRING.
+Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, DRAWTEXTPARAMS* Params,
+                     std::u16string* Shown) {
+  HFONT Font;
+  TFontFace* Face;
+  if (!Rect || !DcFace(DC, Font, Face)) return 0;
+  const TEXTMETRICW& M = Face->Metrics();
+  const TTextLayoutMetrics LM{M.tmHeight, M.tmExternalLeading, M.tmAveCharWidth,
+                              M.tmAscent + Face->UnderlineOffset()};
+  TCodeText Scratch;
+  const TTextMeasure Measure = [&](std::u16string_view S) {
+    DecodeText(S, Scratch);
+    return DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), nullptr);
+  };
+  const TTextLayout L = LayoutDrawText(Text, *Rect, Format, LM, Measure, Params);
+  if (Params) Params->uiLengthDrawn = L.LengthDrawn;
+  if (Shown && L.Modified) *Shown = L.ModifiedText;
+  if (Format & DT_CALCRECT) {
+    *Rect = L.Rect;
+    return L.Result;
+  }
+  TOutOptions O;
+  O.Align = TA_LEFT | TA_TOP;
+  O.Options = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  O.Rect = Rect;
+  for (const TTextRun& R : L.Runs) {
+    DecodeText(R.Text, Scratch);
+    DrawChars(DC, R.X, R.Y, Scratch.Chars.data(), Scratch.Size(), O);
+  }
+  if (!L.Underlines.empty()) {
+    const TPixelOp Line = MakePixelOp(DC->Surface(), ResolveColor(DC, DC->State.TextColor), R2_COPYPEN);
+    const TRect Clip = (Format & DT_NOCLIP) ? NoTextClip : NormalizedTextRect(TextRectToSurface(DC, *Rect));
+    for (const TTextUnderline& U : L.Underlines) {
+      const TRect R = TextRectToSurface(DC, RECT{U.X0, U.Y, U.X1, U.Y + 1});
+      FillRectClipped(DC, IntersectTextRects(R, Clip), Line);
+    }
+  }
+  return L.Result;
+}
+
+std::u16string_view View(const char16_t* Text, Integer Count) {
+  if (!Text) return {};
+  if (Count < 0) return std::u16string_view(Text);
+  return std::u16string_view(Text, static_cast<std::size_t>(Count));
+}
+
+}  // namespace
+
+BOOL TextOutA(HDC DC, Integer X, Integer Y, const char* Text, Integer Count) {
+  return TextOutT(DC, X, Y, Text, Count);
+}
+BOOL TextOutW(HDC DC, Integer X, Integer Y, const char16_t* Text, Integer Count) {
+  return TextOutT(DC, X, Y, Text, Count);
+}
+BOOL ExtTextOutA(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const char* Text, UINT Count,
+                 const Integer* Dx) {
+  return ExtTextOutT(DC, X, Y, Options, Rect, Text, Count, Dx);
+}
+BOOL ExtTextOutW(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const char16_t* Text,
+                 UINT Count, const Integer* Dx) {
+  return ExtTextOutT(DC, X, Y, Options, Rect, Text, Count, Dx);
+}
+
+LONG TabbedTextOutA(HDC DC, Integer X, Integer Y, const char* Text, Integer Count, Integer TabCount,
+                    const Integer* TabStops, Integer TabOrigin) {
+  return TabbedTextOutT(DC, X, Y, Text, Count, TabCount, TabStops, TabOrigin);
+}
+LONG TabbedTextOutW(HDC DC, Integer X, Integer Y, const char16_t* Text, Integer Count, Integer TabCount,
+                    const Integer* TabStops, Integer TabOrigin) {
+  return TabbedTextOutT(DC, X, Y, Text, Count, TabCount, TabStops, TabOrigin);
+}
+DWORD GetTabbedTextExtentA(HDC DC, const char* Text, Integer Count, Integer TabCount,
+                           const Integer* TabStops) {
+  return TabbedExtentT(DC, Text, Count, TabCount, TabStops);
+}
+DWORD GetTabbedTextExtentW(HDC DC, const char16_t* Text, Integer Count, Integer TabCount,
+                           const Integer* TabStops) {
+  return TabbedExtentT(DC, Text, Count, TabCount, TabStops);
+}
+
+Integer DrawTextW(HDC DC, const char16_t* Text, Integer Count, RECT* Rect, UINT Format) {
+  return DrawTextCore(DC, View(Text, Count), Rect, Format, nullptr, nullptr);
+}
+Integer DrawTextA(HDC DC, const char* Text, Integer Count, RECT* Rect, UINT Format) {
+  if (!Text) return 0;
+  const std::string_view S =
+      Count < 0 ? std::string_view(Text) : std::string_view(Text, static_cast<std::size_t>(Count));
+  return DrawTextCore(DC, Utf8ToUtf16(S), Rect, Format, nullptr, nullptr);
+}
+
+Integer DrawTextExW(HDC DC, char16_t* Text, Integer Count, RECT* Rect, UINT Format, DRAWTEXTPARAMS* Params) {
+  const std::u16string_view S = View(Text, Count);
+  std::u16string Shown;
+  const Integer R = DrawTextCore(DC, S, Rect, Format, Params, (Format & DT_MODIFYSTRING) ? &Shown : nullptr);
+  if (!Shown.empty()) {
+    const std::size_t N = std::min(Shown.size(), S.size());
+    std::copy(Shown.begin(), Shown.begin() + static_cast<std::ptrdiff_t>(N), Text);
+    if (N < S.size()) Text[N] = 0;
+  }
+  return R;
+}
+
+Integer DrawTextExA(HDC DC, char* Text, Integer Count, RECT* Rect, UINT Format, DRAWTEXTPARAMS* Params) {
+  if (!Text) return 0;
+  const std::string_view S =
+      Count < 0 ? std::string_view(Text) : std::string_view(Text, static_cast<std::size_t>(Count));
+  std::u16string Shown;
+  const Integer R =
+      DrawTextCore(DC, Utf8ToUtf16(S), Rect, Format, Params, (Format & DT_MODIFYSTRING) ? &Shown : nullptr);
+  if (!Shown.empty()) {
+    std::string Out = Utf16ToUtf8(Shown);
+    std::size_t N = std::min(Out.size(), S.size());
+    while (N > 0 && N < Out.size() && (static_cast<unsigned char>(Out[N]) & 0xC0) == 0x80)
+      --N;  // whole characters
+    std::memcpy(Text, Out.data(), N);
+    if (N < S.size()) Text[N] = 0;
+  }
+  return R;
+}
