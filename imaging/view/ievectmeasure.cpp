@@ -168,7 +168,7 @@ void TZezudIdVect::ShowMeasureHint(Integer X, Integer Y) {
   if (Value == 0) Value = FLastMeasure;
   FLastMeasure = Value;
   std::string Text = FormatMeasure(Value) + " " + UnitName;
-  if (Area) Text += '\xB2';
+  if (Area) Text += "\u00B2";  // UTF-8, as the platform reads text
   if (OnMeasureHint) OnMeasureHint(this, Text, Value);
   if (OnPresentMeasure) OnPresentMeasure(this, Text, Area ? ievtAREA : ievtLENGTH, Value);
   // A view without a window has nothing to draw the box on.

@@ -150,6 +150,9 @@ void TZezudIdVect::DrawRuler(TIECanvas* Canvas, TPoint S, TPoint E, Double Zoom,
   Grow(Record, PX + W * BX - TH * BY, PY + W * BY + TH * BX, 15);
 }
 
+// The platform reads text as UTF-8: the sign is its two bytes, not the single Latin-1 one.
+constexpr char DegreeSign[] = "\u00B0";
+
 Double TZezudIdVect::AngleDegrees(const std::array<TPoint, 3>& Points, bool& Reflex) {
   const TPoint &P1 = Points[0], &P2 = Points[1], &P3 = Points[2];
   const Double Degrees = IEAngle3Points(P1.X, P1.Y, P2.X, P2.Y, P3.X, P3.Y) * 180 / Pi;
@@ -159,7 +162,7 @@ Double TZezudIdVect::AngleDegrees(const std::array<TPoint, 3>& Points, bool& Ref
 
 std::string TZezudIdVect::AngleMeasureText(const std::array<TPoint, 3>& Points) {
   bool Reflex = false;
-  return FormatMeasure(AngleDegrees(Points, Reflex)) + "\xB0";
+  return FormatMeasure(AngleDegrees(Points, Reflex)) + DegreeSign;
 }
 
 Integer IEVAnglePointsSet(const std::array<TPoint, 3>& Points) {
@@ -178,7 +181,7 @@ void TZezudIdVect::DrawAngle(TIECanvas* Canvas, const std::array<TPoint, 3>& Poi
   if (Count < 3) return;
   const TPoint &P1 = Points[0], &P2 = Points[1], &P3 = Points[2];
   bool Reflex = false;
-  const std::string Text = FormatMeasure(AngleDegrees(Points, Reflex)) + "\xB0";
+  const std::string Text = FormatMeasure(AngleDegrees(Points, Reflex)) + DegreeSign;
   Canvas->TextOut(P2.X, P2.Y, Text);
   Grow(Record, P2.X + Canvas->TextWidth(Text), P2.Y + Canvas->TextHeight(Text), 0);
   const Integer R = std::min(static_cast<Integer>(std::hypot(P2.X - P3.X, P2.Y - P3.Y)) / 4,

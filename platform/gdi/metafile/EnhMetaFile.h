@@ -109,6 +109,10 @@ constexpr DWORD EMR_EXTCREATEPEN = 95;
 constexpr DWORD EMR_POLYTEXTOUTA = 96;
 constexpr DWORD EMR_POLYTEXTOUTW = 97;
 constexpr DWORD EMR_SETICMMODE = 98;
+constexpr DWORD EMR_SMALLTEXTOUT = 108;
+// Options of EMR_SMALLTEXTOUT beside ExtTextOut's: no rectangle stored, 8-bit characters.
+constexpr UINT ETO_NO_RECT = 0x0100;
+constexpr UINT ETO_SMALL_CHARS = 0x0200;
 constexpr DWORD EMR_ALPHABLEND = 114;
 constexpr DWORD EMR_SETLAYOUT = 115;
 constexpr DWORD EMR_TRANSPARENTBLT = 116;

@@ -95,6 +95,10 @@ struct TPlayer {
   }
   bool Record(DWORD Type, TRecordReader& R);
   bool PlayText(TRecordReader& R, bool Wide);
+  bool PlaySmallText(TRecordReader& R);
+  // A text record's line as the writer laid it out, drawn through the DC.
+  void DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, const std::u16string& Text,
+                std::vector<Integer>* Dx);
   // Record, with a drawing call's refusal (coordinates it cannot take) ending playback.
   bool Play(DWORD Type, TRecordReader& R) {
     ChargePaint(PlayRecordCost);
@@ -898,6 +902,8 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
     case EMR_EXTTEXTOUTW:
       R.Skip(16 + 12);  // bounds, graphics mode and scales
       return PlayText(R, Type == EMR_EXTTEXTOUTW);
+    case EMR_SMALLTEXTOUT:
+      return PlaySmallText(R);
     case EMR_POLYTEXTOUTA:
     case EMR_POLYTEXTOUTW: {
       R.Skip(16 + 12);
@@ -947,6 +953,31 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
   } else {
     Text = CharSetTextToUtf16(SelectedCharSet(DC), R.At(OffString), N, OffDx ? &Dx : nullptr, Step / 4);
   }
+  DrawText(X, Y, Options, Rc, Text, OffDx ? &Dx : nullptr);
+  return true;
+}
+
+// EMR_SMALLTEXTOUT: a line without advances, its rectangle left out under ETO_NO_RECT, its
+// characters the low bytes of UTF-16 units under ETO_SMALL_CHARS.
+bool TPlayer::PlaySmallText(TRecordReader& R) {
+  const Integer X = R.I32(), Y = R.I32();
+  const DWORD N = R.U32(), Options = R.U32();
+  R.Skip(12);  // graphics mode and scales
+  const TRect Rc = (Options & ETO_NO_RECT) ? TRect{} : R.Rect();
+  const bool Small = (Options & ETO_SMALL_CHARS) != 0;
+  if (!R.Ok() || !R.Fits(R.Pos(), N, Small ? 1 : 2)) return false;
+  std::u16string Text(N, u'\0');
+  for (char16_t& C : Text) C = Small ? R.U8() : static_cast<char16_t>(R.U16());
+  const DWORD DrawOptions = Options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);
+  DrawText(X, Y, (Options & ETO_NO_RECT) ? DrawOptions & ~(ETO_CLIPPED | ETO_OPAQUE) : DrawOptions, Rc, Text,
+           nullptr);
+  return true;
+}
+
+void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, const std::u16string& Text,
+                       std::vector<Integer>* Advances) {
+  std::vector<Integer> NoAdvances;
+  std::vector<Integer>& Dx = Advances ? *Advances : NoAdvances;
   const UINT Count = static_cast<UINT>(Text.size());
   const bool HasRect = (Options & (ETO_CLIPPED | ETO_OPAQUE)) != 0;
   // Glyphs follow the transform's scale through the font's size, not the world transform.
@@ -988,11 +1019,11 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
       SetWorldTransform(DC, &W0);
     }
     ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr, Text.c_str(), Count,
-                OffDx ? Dx.data() : nullptr);
+                Advances ? Dx.data() : nullptr);
   } else {
-    ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), Count, OffDx ? Dx.data() : nullptr);
+    ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), Count,
+                Advances ? Dx.data() : nullptr);
   }
-  return true;
 }
 
 const ENHMETARECORD* RecordAt(const TEnhMetaFileObject* M, std::size_t Pos) {

@@ -40,12 +40,14 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
 
   thread_local std::vector<Integer> Adv;
   Adv.resize(Count);
-  Integer Width = 0;
+  // A record's advances, scaled by a large transform, can add up past the coordinate range.
+  Int64 Total = 0;
   if (O.Dx) {
-    for (std::size_t I = 0; I < Count; ++I) Width += (Adv[I] = O.Dx[I]);
+    for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
   } else {
-    Width = DcAdvances(DC, *Face, Chars, Count, Adv.data());
+    Total = DcAdvances(DC, *Face, Chars, Count, Adv.data());
   }
+  const Integer Width = LogicalCoord(Total);
   if (Drawn) *Drawn = Width;
 
   const bool UpdateCp = (O.Align & TA_UPDATECP) != 0;

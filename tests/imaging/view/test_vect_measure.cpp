@@ -148,7 +148,7 @@ TEST(VectMeasure, TheAreaHintCarriesTheSquareSign) {
   Vect.SetVectorInteract(TIEVInteract{ivMeasureArea});
   Vect.StartDragLength(TPoint{0, 0});
   Vect.ShowMeasureHint(1, 1);
-  EXPECT_EQ(Log.Text, "10.00 pixels\xB2");
+  EXPECT_EQ(Log.Text, "10.00 pixels\xC2\xB2");
   EXPECT_EQ(Log.Type, ievtAREA);
 }
 
@@ -229,17 +229,18 @@ TEST(VectMeasure, AScaleRulerTicksEveryTenthOfAUnit) {
 TEST(VectMeasure, AnglesAreWrittenInDegreesOrAsTheirAcuteSide) {
   TZezudIdVect Vect(nullptr);
   const std::array<TPoint, 3> Points{TPoint{100, 50}, TPoint{50, 50}, TPoint{50, 100}};
-  EXPECT_EQ(Vect.AngleMeasureText(Points),
-            Vect.FormatMeasure(IEAngle3Points(100, 50, 50, 50, 50, 100) * 180 / 3.141592653589793) + "\xB0");
+  EXPECT_EQ(
+      Vect.AngleMeasureText(Points),
+      Vect.FormatMeasure(IEAngle3Points(100, 50, 50, 50, 50, 100) * 180 / 3.141592653589793) + "\xC2\xB0");
   const std::array<TPoint, 3> Reflex{TPoint{50, 100}, TPoint{50, 50}, TPoint{100, 50}};
   const std::string Wide = Vect.AngleMeasureText(Reflex);
   const std::string Narrow = Vect.AngleMeasureText(Points);
-  EXPECT_TRUE((Wide == "270.00\xB0" && Narrow == "90.00\xB0") ||
-              (Wide == "90.00\xB0" && Narrow == "270.00\xB0"))
+  EXPECT_TRUE((Wide == "270.00\xC2\xB0" && Narrow == "90.00\xC2\xB0") ||
+              (Wide == "90.00\xC2\xB0" && Narrow == "270.00\xC2\xB0"))
       << Wide << " " << Narrow;
   Vect.ReflexAnglesAsAcute = true;
-  EXPECT_EQ(Vect.AngleMeasureText(Points), "90.00\xB0");
-  EXPECT_EQ(Vect.AngleMeasureText(Reflex), "90.00\xB0");
+  EXPECT_EQ(Vect.AngleMeasureText(Points), "90.00\xC2\xB0");
+  EXPECT_EQ(Vect.AngleMeasureText(Reflex), "90.00\xC2\xB0");
 }
 
 TEST(VectMeasure, AnAngleWithoutItsFirstPointDrawsNothing) {

@@ -145,20 +145,35 @@ inline std::vector<Byte> RestoredClipWmf(Integer Count) {
   return W.Bytes();
 }
 
+// A font of Height logical units and face Face made as object 1 and selected.
+inline void EmfFont(TEmf& E, Integer Height, const std::u16string& Face = u"Arial") {
+  // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags twice, the
+  // face name in 32 UTF-16 units.
+  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, 0, 0};
+  for (std::size_t I = 0; I < 32; I += 2)
+    Font.push_back((I < Face.size() ? Face[I] : 0) | (DWORD(I + 1 < Face.size() ? Face[I + 1] : 0) << 16));
+  E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
+  E.Add(EMR_SELECTOBJECT, {1});
+}
+
+// Text as an EMF record stores it: UTF-16 units two to a field, or bytes four to a field.
+inline void PackUnits(std::vector<DWORD>& Fields, const std::u16string& Text, bool Bytes) {
+  const std::size_t PerField = Bytes ? 4 : 2;
+  for (std::size_t I = 0; I < Text.size(); I += PerField) {
+    DWORD F = 0;
+    for (std::size_t K = 0; K < PerField && I + K < Text.size(); ++K)
+      F |= DWORD(Text[I + K] & (Bytes ? 0xFF : 0xFFFF)) << (K * (Bytes ? 8 : 16));
+    Fields.push_back(F);
+  }
+}
+
 // An enhanced metafile of a Side x Side picture: Count distinct characters (from U+0100 on) of
 // an Arial font of Height pixels in one text record. Without advances the text runs far off the
 // picture; with Stacked every advance is 0 and every glyph lands on it.
 inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Height, bool Stacked) {
   TEmf E;
   E.Picture(Side);
-  // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags twice, the
-  // face name in 32 UTF-16 units.
-  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, 0, 0};
-  const std::u16string Face = u"Arial";
-  for (std::size_t I = 0; I < 32; I += 2)
-    Font.push_back((I < Face.size() ? Face[I] : 0) | (DWORD(I + 1 < Face.size() ? Face[I + 1] : 0) << 16));
-  E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
-  E.Add(EMR_SELECTOBJECT, {1});
+  EmfFont(E, Height);
   // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
   // advances offset; the string (and the advances).
   const DWORD OffString = 76, OffDx = Stacked ? OffString + ((2 * Count + 3) & ~3) : 0;

@@ -196,6 +196,86 @@ TEST(MetafileText, CostlyStrokesStayWithinTheirMemoryAndWork) {
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
 
+// One line of text at (4, 6) in a 16-pixel font, as EMR_EXTTEXTOUTW stores it or as
+// EMR_SMALLTEXTOUT does: its rectangle left out under ETO_NO_RECT, its characters bytes under
+// ETO_SMALL_CHARS. Dx, when not empty, gives EMR_EXTTEXTOUTW's advances.
+std::vector<Byte> LineEmf(bool Small, DWORD Options, const std::u16string& Text,
+                          const std::vector<Integer>& Dx = {}) {
+  TEmf E;
+  E.Picture(96, 32);
+  EmfFont(E, -16);
+  const DWORD N = static_cast<DWORD>(Text.size());
+  const std::vector<DWORD> Box{2, 4, 90, 26};
+  std::vector<DWORD> R;
+  if (Small) {
+    R = {4, 6, N, Options, GM_COMPATIBLE, FloatField(1), FloatField(1)};
+    if (!(Options & ETO_NO_RECT)) R.insert(R.end(), Box.begin(), Box.end());
+    PackUnits(R, Text, Options & ETO_SMALL_CHARS);
+  } else {
+    // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
+    // advances offset; the string and the advances.
+    const DWORD OffDx = Dx.empty() ? 0 : 76 + ((2 * N + 3) & ~3u);
+    R = {0, 0, 95, 31, GM_COMPATIBLE, FloatField(1), FloatField(1), 4, 6, N, 76, Options};
+    R.insert(R.end(), Box.begin(), Box.end());
+    R.push_back(OffDx);
+    PackUnits(R, Text, false);
+    for (Integer A : Dx) R.push_back(Field(A));
+  }
+  E.Add(Small ? EMR_SMALLTEXTOUT : EMR_EXTTEXTOUTW, R);
+  return E.Bytes();
+}
+
+Integer DarkPixels(const TTestCanvas& C) {
+  Integer N = 0;
+  for (Integer Y = 0; Y < C.Height; ++Y)
+    for (Integer X = 0; X < C.Width; ++X) N += GetRValue(C.At(X, Y)) < 128;
+  return N;
+}
+
+TEST(MetafileText, SmallTextRecordsDrawAsTheirLongForm) {
+  struct TCase {
+    DWORD Options;  // of the small record; the long one has them without its own two
+    std::u16string Text;
+  };
+  const TCase Cases[] = {
+      {ETO_SMALL_CHARS | ETO_NO_RECT, u"Mosaic \u00E9"},
+      {ETO_NO_RECT, u"Tiles \u0150\u0100"},
+      {ETO_SMALL_CHARS | ETO_CLIPPED, u"Clipped mosaic tiles"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Options);
+    std::uint64_t Hashes[2];
+    for (const bool Small : {false, true}) {
+      const DWORD Options = Small ? Case.Options : Case.Options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);
+      HENHMETAFILE M = Read(LineEmf(Small, Options, Case.Text));
+      ASSERT_NE(M, nullptr);
+      TTestCanvas C(96, 32);
+      const RECT Dest{0, 0, 96, 32};
+      EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+      DeleteEnhMetaFile(M);
+      Hashes[Small] = PixelHash(C);
+      if (Small) EXPECT_GT(DarkPixels(C), 20) << C.Picture();
+    }
+    EXPECT_EQ(Hashes[1], Hashes[0]);
+  }
+}
+
+// Advances that pass the record's bound only once the playback scales them (a picture of one
+// pixel played 20,000 times its size) add up past any coordinate: the line is drawn off the
+// picture, without a sum that overflows.
+TEST(MetafileText, ScaledAdvancesPastTheCoordinateRangeDrawNothingAmiss) {
+  const std::vector<Integer> Dx(40, 400000);
+  HENHMETAFILE M = Read(LineEmf(false, 0, std::u16string(40, u'W'), Dx));
+  ASSERT_NE(M, nullptr);
+  for (const UINT Align : {TA_LEFT, TA_RIGHT, TA_CENTER}) {
+    TTestCanvas C(64, 64);
+    SetTextAlign(C.DC, Align);
+    const RECT Dest{0, 0, 20000, 20000};
+    PlayEnhMetaFile(C.DC, M, &Dest);
+  }
+  DeleteEnhMetaFile(M);
+}
+
 // Writes the costly files as inputs of the metafile fuzz harness (run with
 // --gtest_also_run_disabled_tests); the clips smaller, as the harness plays each file several times.
 TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
