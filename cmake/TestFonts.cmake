@@ -2,7 +2,8 @@
 # nothing else, whatever else the machine has (a later version of a family draws other pixels).
 # Writes TILVAROK_TEST_FONTS_CONFIG, a fontconfig file every test is run with; the program
 # itself keeps the machine's fonts.
-set(TILVAROK_TEST_FONT_PACKAGES fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic)
+set(TILVAROK_TEST_FONT_PACKAGES fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
+                                  fonts-wqy-zenhei fonts-unfonts-core fonts-thai-tlwg)
 set(fonts_dir ${CMAKE_BINARY_DIR}/test-fonts)
 set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 
@@ -10,7 +11,7 @@ set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 # (a family's folder may hold another package's files too).
 execute_process(COMMAND dpkg-query -L ${TILVAROK_TEST_FONT_PACKAGES}
                 OUTPUT_VARIABLE listed ERROR_QUIET RESULT_VARIABLE listed_result)
-string(REGEX MATCHALL "[^\n]+\\.(ttf|otf)" font_files "${listed}")
+string(REGEX MATCHALL "[^\n]+\\.(ttf|otf|ttc)" font_files "${listed}")
 if(NOT font_files)
   message(WARNING "The test fonts (${TILVAROK_TEST_FONT_PACKAGES}) are not installed: text tests will fail. "
                   "scripts/setup installs them.")

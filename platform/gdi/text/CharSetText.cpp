@@ -46,11 +46,54 @@ const TCodePage& PageOf(BYTE CharSet) {
 }
 
 // A code page's characters: each byte's, and for a lead byte of a double-byte page each pair's.
+// Trail holds the bytes that complete some pair of the page.
 struct TCodePageTable {
   std::array<char16_t, 256> Single{};
   std::array<bool, 256> Lead{};
+  std::array<bool, 256> Trail{};
   std::vector<char16_t> Pairs;  // lead * 256 + trail; empty for a single-byte page
 };
+
+// Trail bytes First..Last; none when First > Last.
+struct TByteRange {
+  Byte First, Last;
+};
+
+// Rows FirstLead..LastLead of a double-byte page, each the trail bytes of Trails in order, as
+// consecutive characters from FirstChar.
+struct TUserDefinedArea {
+  UINT Page;
+  Byte FirstLead, LastLead;
+  std::array<TByteRange, 2> Trails;
+  char16_t FirstChar;
+};
+
+constexpr TByteRange NoTrails{0xFF, 0x00}, Big5Low{0x40, 0x7E}, Big5High{0xA1, 0xFE}, Row94{0xA1, 0xFE};
+
+// The user-defined characters iconv refuses, where the pages' published best-fit tables put them.
+constexpr TUserDefinedArea UserDefinedAreas[] = {
+    {950, 0xFA, 0xFE, {Big5Low, Big5High}, u'\uE000'},
+    {950, 0x8E, 0xA0, {Big5Low, Big5High}, u'\uE311'},
+    {950, 0x81, 0x8D, {Big5Low, Big5High}, u'\uEEB8'},
+    {936, 0xAA, 0xAF, {Row94, NoTrails}, u'\uE000'},
+    {936, 0xF8, 0xFE, {Row94, NoTrails}, u'\uE234'},
+    {936, 0xA1, 0xA7, {{{0x40, 0x7E}, {0x80, 0xA0}}}, u'\uE4C6'},
+    {949, 0xC9, 0xC9, {Row94, NoTrails}, u'\uE000'},
+    {949, 0xFE, 0xFE, {Row94, NoTrails}, u'\uE05E'},
+};
+
+// Places a page's user-defined characters in the pairs iconv left unknown; a cell iconv maps keeps
+// its character but still takes its number.
+void AddUserDefinedCharacters(UINT Page, TCodePageTable& T) {
+  for (const TUserDefinedArea& A : UserDefinedAreas) {
+    if (A.Page != Page) continue;
+    char16_t Next = A.FirstChar;
+    for (Integer Lead = A.FirstLead; Lead <= A.LastLead; ++Lead)
+      for (const TByteRange& R : A.Trails)
+        for (Integer Trail = R.First; Trail <= R.Last; ++Trail, ++Next)
+          if (T.Pairs[Lead * 256 + Trail] == Replacement) T.Pairs[Lead * 256 + Trail] = Next;
+  }
+}
 
 // One character of Count bytes through Cd: the UTF-16 unit, nothing when the bytes begin a
 // character they do not complete, Replacement when they are none. The converter's state is cleared before and
@@ -72,9 +115,9 @@ std::optional<char16_t> ConvertOne(iconv_t Cd, const Byte* Bytes, std::size_t Co
   return sizeof(Out) - OutLeft == 2 ? Unit : Replacement;
 }
 
-std::unique_ptr<TCodePageTable> BuildTable(const char* IconvName) {
+std::unique_ptr<TCodePageTable> BuildTable(const TCodePage& Page) {
   auto T = std::make_unique<TCodePageTable>();
-  iconv_t Cd = iconv_open("UTF-16LE", IconvName);
+  iconv_t Cd = iconv_open("UTF-16LE", Page.IconvName);
   if (Cd == reinterpret_cast<iconv_t>(-1)) {
     T->Single.fill(Replacement);
     for (Integer B = 0; B < 0x80; ++B) T->Single[B] = static_cast<char16_t>(B);
@@ -86,6 +129,9 @@ std::unique_ptr<TCodePageTable> BuildTable(const char* IconvName) {
     T->Single[B] = C.value_or(Replacement);
     T->Lead[B] = !C;
   }
+  for (const TUserDefinedArea& A : UserDefinedAreas)
+    if (A.Page == Page.Number)
+      for (Integer B = A.FirstLead; B <= A.LastLead; ++B) T->Lead[B] = true;
   for (Integer B = 0; B < 256; ++B) {
     if (!T->Lead[B]) continue;
     if (T->Pairs.empty()) T->Pairs.assign(256 * 256, Replacement);
@@ -95,6 +141,10 @@ std::unique_ptr<TCodePageTable> BuildTable(const char* IconvName) {
     }
   }
   iconv_close(Cd);
+  if (T->Pairs.empty()) return T;
+  AddUserDefinedCharacters(Page.Number, *T);
+  for (Integer Pair = 0; Pair < 256 * 256; ++Pair)
+    if (T->Pairs[Pair] != Replacement) T->Trail[Pair % 256] = true;
   return T;
 }
 
@@ -104,7 +154,7 @@ const TCodePageTable& TableOf(const TCodePage& Page) {
   static std::map<UINT, std::unique_ptr<TCodePageTable>> Tables;
   std::lock_guard<std::mutex> Guard(Lock);
   auto& T = Tables[Page.Number];
-  if (!T) T = BuildTable(Page.IconvName);
+  if (!T) T = BuildTable(Page);
   return *T;
 }
 
@@ -131,8 +181,8 @@ std::u16string CharSetTextToUtf16(BYTE CharSet, const Byte* Text, std::size_t Co
     const Byte B = Text[I];
     char16_t C = T.Single[B];
     std::size_t Bytes = 1;
-    if (T.Lead[B] && I + 1 < Count && T.Pairs[B * 256 + Text[I + 1]] != Replacement)
-      C = T.Pairs[B * 256 + Text[I + 1]], Bytes = 2;
+    // A lead byte and a trail byte are one character, an unknown one when the page has no such pair.
+    if (T.Lead[B] && I + 1 < Count && T.Trail[Text[I + 1]]) C = T.Pairs[B * 256 + Text[I + 1]], Bytes = 2;
     Out += C;
     if (Advances) {
       for (std::size_t K = 0; K < DxStep; ++K) {

@@ -4,9 +4,12 @@
 // character set of its font names: Windows-1251 for RUSSIAN_CHARSET, 932 for SHIFTJIS_CHARSET
 // and so on. A symbol font's bytes reach its own glyphs, as they are.
 //
-// Decoding goes through tables that glibc's iconv fills once per code page. A byte the page does
-// not define, or a lead byte without a trail byte that completes it, becomes U+FFFD, so that its
-// place shows and the rest of the text is kept.
+// Decoding goes through tables that glibc's iconv fills once per code page; the user-defined
+// characters of the Chinese and Korean pages, which iconv refuses, read as the private-use
+// characters the platform gives them. A byte the page does not define becomes U+FFFD, so that its
+// place shows and the rest of the text is kept. A lead byte followed by a trail byte of its page
+// (one that completes some pair) is one character of both bytes, U+FFFD when the page has no such
+// pair; a lead byte followed by anything else, or by nothing, is a U+FFFD of its own.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -312,6 +312,18 @@ class TFontFace {
   // its pointer: it stays while the lock is held and nothing else enters the cache.
   friend class TGlyphRun;
   Integer AdvanceLocked(char32_t C);
+  // What draws character C: this face's own glyph, or for a character the face lacks a symbol
+  // face's private-use character as the symbol it stands for, or the glyph of a fallback face
+  // (same size and style, another file) that has it. Control characters stay this face's.
+  struct TDrawnAs {
+    TFontFace* Face;
+    char32_t Char;
+  };
+  TDrawnAs DrawnAsLocked(char32_t C);
+  DWORD GlyphOutlineLocked(UINT Char, UINT Format, GLYPHMETRICS* Metrics, DWORD Size, void* Buffer,
+                           const MAT2* Matrix);
+  // The fallback faces made for this one, one a file; they live as long as it does.
+  std::vector<std::shared_ptr<TFontFace>> FFallbacks;
   const TGlyphImage* CachedLocked(char32_t C, Int64 Use);
   std::shared_ptr<const TGlyphImage> RenderLocked(char32_t C, const RECT* Visible, Int64 Use);
 };

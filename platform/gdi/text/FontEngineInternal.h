@@ -66,12 +66,31 @@ struct TCachedGlyph {
   Int64 Used = 0;
 };
 
+// Fonts for the characters a face lacks, in fontconfig's order for one family, style and
+// language, with the characters each holds.
+struct TFallbackFonts {
+  std::vector<TFaceMatch> Fonts;
+  std::vector<FcCharSet*> Coverage;           // owned, one a font
+  std::unordered_map<char32_t, int> ForChar;  // index into Fonts; -1: no font has it
+  TFallbackFonts() = default;
+  TFallbackFonts(const TFallbackFonts&) = delete;
+  TFallbackFonts& operator=(const TFallbackFonts&) = delete;
+  ~TFallbackFonts() {
+    for (FcCharSet* C : Coverage) FcCharSetDestroy(C);
+  }
+};
+
+struct TEngine;
+// The one engine; its lock guards everything in it and every FreeType call.
+TEngine& Engine();
+
 struct TEngine {
   std::mutex Lock;
   FT_Library Library = nullptr;
   bool FcReady = false;
   std::unordered_map<std::string, TFaceMatch> Matches;
   std::unordered_map<std::string, std::shared_ptr<TFontFile>> Files;
+  std::unordered_map<std::string, std::unique_ptr<TFallbackFonts>> Fallbacks;
   // Glyph images of every face, most recently placed first; those used since are given a
   // second turn before they go, so that a use costs no move. Declared before the faces: a face
   // leaving takes its images out of it.
@@ -86,25 +105,36 @@ struct TEngine {
     if (FT_Init_FreeType(&Library) != 0) Library = nullptr;
     FcReady = FcInit() == FcTrue;
     // Frees fontconfig's configuration at exit; its parser leaves blocks only this releases.
-    if (FcReady) std::atexit([] { FcFini(); });
+    // The fallback lists hold characters of its cache, which must be given back first.
+    if (FcReady)
+      std::atexit([] {
+        Engine().Fallbacks.clear();
+        FcFini();
+      });
   }
 };
 
-// The one engine; its lock guards everything above and every FreeType call.
-TEngine& Engine();
 // The bytes of a font file, read once; nullptr when it cannot be read. The lock is held.
 std::shared_ptr<TFontFile> LoadFileLocked(TEngine& E, const std::string& Path);
 // The file and face fontconfig picks for a face name, style and pitch, cached. The lock is held.
 TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool Italic, BYTE PitchAndFamily);
+// The font that holds C for a face of Family and style whose logical font asks for CharSet: the
+// first in fontconfig's order for the family, style and the character set's language that has
+// it; null when none has it. Cached; the lock is held.
+const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
+                                      bool Italic, BYTE CharSet);
 
 }  // namespace FontInternals
 
 class TFontFaceFactory {
  public:
   static std::shared_ptr<TFontFace> Create(const LOGFONTW& Font);
+  // The face of Font made from the file of Match (a fallback face); the lock is held.
+  static std::shared_ptr<TFontFace> Create(const LOGFONTW& Font, const TFaceMatch& Match);
 };
 
 struct TFontFaceData {
+  LOGFONTW Request;  // the logical font the face was made for
   std::shared_ptr<FontInternals::TFontFile> File;
   FT_Face Face = nullptr;
   FT_Int32 LoadFlags = FT_LOAD_DEFAULT;

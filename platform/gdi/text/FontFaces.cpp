@@ -8,6 +8,7 @@
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
+#include "platform/gdi/text/SymbolCharacters.h"
 #include "platform/system/Strings.h"
 
 using namespace FontInternals;
@@ -25,6 +26,8 @@ struct TFontFace::TCache {
   std::array<TSlot, 256> LowGlyphs;
   std::bitset<256> HasLowGlyph;
   std::unordered_map<char32_t, TSlot> HighGlyphs;
+  // What draws the characters this face lacks (DrawnAsLocked), as found.
+  std::unordered_map<char32_t, TDrawnAs> DrawnAs;
   TCache() {
     for (auto& A : LowAdvance) A.store(-1, std::memory_order_relaxed);
   }
@@ -58,6 +61,9 @@ struct TFontFace::TCache {
 };
 
 namespace {
+
+// Loading a glyph's outline costs about what painting this many pixels does.
+constexpr Int64 GlyphLoadCost = 256;
 
 // The OS/2 version 1 weighting of lowercase letters and the space: the average width the
 // platform reports for its own fonts, so metric-compatible stand-ins report the same.
@@ -98,7 +104,8 @@ std::string FaceKey(const LOGFONTW& F) {
   std::string K = AsciiLower(Utf16ToUtf8(F.lfFaceName));
   K += '|' + std::to_string(F.lfHeight) + '|' + std::to_string(F.lfWidth) + '|' +
        std::to_string(F.lfEscapement % 3600) + '|' + (F.lfWeight >= FW_SEMIBOLD ? 'b' : 'r') +
-       (F.lfItalic ? 'i' : 'n') + (Mono ? 'm' : 'g') + '|' + std::to_string(F.lfPitchAndFamily);
+       (F.lfItalic ? 'i' : 'n') + (Mono ? 'm' : 'g') + '|' + std::to_string(F.lfPitchAndFamily) + '|' +
+       std::to_string(F.lfCharSet);  // the character set chooses the faces of the characters it lacks
   return K;
 }
 
@@ -118,17 +125,21 @@ TFontFace::~TFontFace() {
 
 // Builds a face for a logical font; the engine lock is held.
 std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF) {
+  return Create(LF, MatchLocked(Engine(), Utf16ToUtf8(LF.lfFaceName), LF.lfWeight >= FW_SEMIBOLD,
+                                LF.lfItalic != 0, LF.lfPitchAndFamily));
+}
+
+std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF, const TFaceMatch& M) {
   TEngine& E = Engine();
   if (!E.Library) return nullptr;
   const bool WantBold = LF.lfWeight >= FW_SEMIBOLD;
   const bool WantItalic = LF.lfItalic != 0;
-  const std::string Name = Utf16ToUtf8(LF.lfFaceName);
-  TFaceMatch M = MatchLocked(E, Name, WantBold, WantItalic, LF.lfPitchAndFamily);
   if (M.File.empty()) return nullptr;
   auto File = LoadFileLocked(E, M.File);
   if (!File) return nullptr;
 
   auto D = std::make_unique<TFontFaceData>();
+  D->Request = LF;
   D->File = File;
   if (FT_New_Memory_Face(E.Library, File->Bytes.data(), static_cast<FT_Long>(File->Bytes.size()), M.Index,
                          &D->Face) != 0)
@@ -287,6 +298,36 @@ std::shared_ptr<TFontFace> RealizeFont(const LOGFONTA& Font) {
   return RealizeFont(LogFontToW(Font));
 }
 
+TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
+  if (C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0) return {this, C};
+  if (const auto It = FCache->DrawnAs.find(C); It != FCache->DrawnAs.end()) return It->second;
+  ChargePaint(GlyphLoadCost);  // a search of the fallback fonts' characters
+  TDrawnAs Found{this, C};
+  char32_t Wanted = C;
+  if (C >= 0xF020 && C <= 0xF0FF)
+    if (const char32_t Symbol = SymbolFontEquivalent(Utf16ToUtf8(FData->Request.lfFaceName), C)) {
+      Wanted = Symbol;
+      Found = {this, Symbol};
+    }
+  if (FData->GlyphIndex(Wanted) == 0) {
+    const TFaceMatch* M =
+        FallbackMatchLocked(Engine(), Wanted, FFamily, FData->Request.lfWeight >= FW_SEMIBOLD,
+                            FData->Request.lfItalic != 0, FData->Request.lfCharSet);
+    if (M && M->File != FFile) {
+      auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
+                               [&](const auto& F) { return F->FFile == M->File; });
+      if (Same == FFallbacks.end()) {
+        if (auto Face = TFontFaceFactory::Create(FData->Request, *M))
+          Same = FFallbacks.insert(FFallbacks.end(), std::move(Face));
+      }
+      if (Same != FFallbacks.end()) Found = {Same->get(), Wanted};
+    }
+  }
+  if (FCache->DrawnAs.size() >= HighAdvanceCacheSize) FCache->DrawnAs.clear();
+  FCache->DrawnAs.emplace(C, Found);
+  return Found;
+}
+
 Integer TFontFace::AdvanceLocked(char32_t C) {
   if (const Integer Known = FCache->KnownLowAdvance(C); Known >= 0) return Known;
   if (C >= 256) {
@@ -294,7 +335,11 @@ Integer TFontFace::AdvanceLocked(char32_t C) {
     if (It != FCache->HighAdvance.end()) return It->second;
   }
   Integer A = 0;
-  if (FData->Load(FData->GlyphIndex(C))) A = FData->LoadedAdvance();
+  const TDrawnAs D = DrawnAsLocked(C);
+  if (D.Face != this)
+    A = D.Face->AdvanceLocked(D.Char);
+  else if (FData->Load(FData->GlyphIndex(D.Char)))
+    A = FData->LoadedAdvance();
   if (C < 256) {
     FCache->LowAdvance[C].store(A, std::memory_order_relaxed);
   } else {
@@ -337,8 +382,6 @@ struct TGlyphBlock {
   std::vector<Byte> Bits;
 };
 
-// Loading a glyph's outline costs about what painting this many pixels does.
-constexpr Int64 GlyphLoadCost = 256;
 // A pixel of a glyph's box is cleared, swept by the rasterizer, cleared and copied again on its
 // way into the image: the work of two pixels painted.
 constexpr Int64 GlyphPixelCost = 2;
@@ -363,13 +406,15 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
     (*At)->Used = Use;
     return (*At)->Image;
   }
+  const TDrawnAs D = DrawnAsLocked(C);
+  if (D.Face != this) return D.Face->RenderLocked(D.Char, Visible, Use);
   if (Visible && Misses(*Visible, -FInkReach, -FInkReach, FInkReach, FInkReach)) return nullptr;
   if (PaintBudgetSpent()) return nullptr;
   ChargePaint(GlyphLoadCost);
   auto Block = std::make_shared<TGlyphBlock>();
   TGlyphImage& G = Block->Image;
   G.Mono = FMono;
-  if (FData->Load(FData->GlyphIndex(C))) {
+  if (FData->Load(FData->GlyphIndex(D.Char))) {
     FT_GlyphSlot S = FData->Face->glyph;
     if (FData->Rotated && S->format == FT_GLYPH_FORMAT_OUTLINE)
       FT_Outline_Transform(&S->outline, &FData->Rotation);
@@ -471,9 +516,11 @@ std::size_t GlyphCacheBytes() {
 
 bool TFontFace::CharAbc(char32_t C, ABC& Out) {
   std::lock_guard<std::mutex> Guard(Engine().Lock);
-  if (!FData->Load(FData->GlyphIndex(C))) return false;
-  const Integer Adv = FData->LoadedAdvance();
-  FT_GlyphSlot S = FData->Face->glyph;
+  const TDrawnAs D = DrawnAsLocked(C);
+  const TFontFaceData& Data = *D.Face->FData;
+  if (!Data.Load(Data.GlyphIndex(D.Char))) return false;
+  const Integer Adv = Data.LoadedAdvance();
+  FT_GlyphSlot S = Data.Face->glyph;
   FT_BBox Box{0, 0, 0, 0};
   if (S->format == FT_GLYPH_FORMAT_OUTLINE && S->outline.n_points > 0) FT_Outline_Get_CBox(&S->outline, &Box);
   const Integer X0 = Floor64(Box.xMin), X1 = Ceil64(Box.xMax);

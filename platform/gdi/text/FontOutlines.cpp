@@ -135,13 +135,20 @@ class TOutlineWriter {
 
 }  // namespace
 
+// A character the face lacks comes from the face that draws it in text (DrawnAsLocked).
 DWORD TFontFace::GlyphOutline(UINT Char, UINT Format, GLYPHMETRICS* Metrics, DWORD Size, void* Buffer,
                               const MAT2* Matrix) {
   if (!Metrics || !Matrix) return GdiError;
+  if ((Format & 0x0F) > GGO_GRAY8_BITMAP) return GdiError;
+  std::lock_guard<std::mutex> Guard(Engine().Lock);
+  if (Format & GGO_GLYPH_INDEX) return GlyphOutlineLocked(Char, Format, Metrics, Size, Buffer, Matrix);
+  const TDrawnAs D = DrawnAsLocked(Char);
+  return D.Face->GlyphOutlineLocked(D.Char, Format, Metrics, Size, Buffer, Matrix);
+}
+
+DWORD TFontFace::GlyphOutlineLocked(UINT Char, UINT Format, GLYPHMETRICS* Metrics, DWORD Size, void* Buffer,
+                                    const MAT2* Matrix) {
   const UINT Kind = Format & 0x0F;
-  if (Kind > GGO_GRAY8_BITMAP) return GdiError;
-  TEngine& E = Engine();
-  std::lock_guard<std::mutex> Guard(E.Lock);
   const FT_UInt Index = (Format & GGO_GLYPH_INDEX) ? Char : FData->GlyphIndex(Char);
   if ((Format & GGO_GLYPH_INDEX) && Index >= static_cast<FT_UInt>(FData->Face->num_glyphs)) return GdiError;
   if (!FData->Load(Index, (Format & GGO_UNHINTED) == 0)) return GdiError;
@@ -198,7 +205,7 @@ DWORD TFontFace::GlyphOutline(UINT Char, UINT Format, GLYPHMETRICS* Metrics, DWO
     B.buffer = Data.data();
     B.pixel_mode = Mono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
     B.num_grays = 256;
-    if (FT_Outline_Get_Bitmap(E.Library, &O, &B) != 0) return GdiError;
+    if (FT_Outline_Get_Bitmap(Engine().Library, &O, &B) != 0) return GdiError;
     if (!Mono) {
       const Integer Levels = Kind == GGO_GRAY2_BITMAP ? 4 : Kind == GGO_GRAY4_BITMAP ? 16 : 64;
       for (Byte& V : Data) V = static_cast<Byte>((V * Levels + 127) / 255);

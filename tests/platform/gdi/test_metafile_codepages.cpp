@@ -132,6 +132,26 @@ TEST(MetafileCodePages, CharacterSetsReadInTheirCodePages) {
        "\x82\x20"
        "b",
        u"\uFFFD b"},
+      // A lead byte and a byte that completes some pair of its page are one character, an unknown
+      // one when the page has no such pair; a byte no pair of the page ends with is read on its own.
+      {SHIFTJIS_CHARSET,
+       "\x85\x40"
+       "a",
+       u"\uFFFDa"},
+      {HANGUL_CHARSET, "\xC7\x41\xC7[", u"\uFFFD\uFFFD["},
+      {CHINESEBIG5_CHARSET, "\xA4\x80\x81", u"\uFFFD\u0080\uFFFD"},
+      // The user-defined characters of the Chinese and Korean pages are private-use characters,
+      // row after row: the first and last of each area. LibreOffice writes Wingdings' check mark,
+      // U+F0FC, as Big5 84 CF.
+      {CHINESEBIG5_CHARSET, "\x84\xCF", u"\uF0FC"},
+      {CHINESEBIG5_CHARSET, "\xFA\x40\xFE\xFE\x8E\x40\xA0\xFE\x81\x40\x8D\xFE",
+       u"\uE000\uE310\uE311\uEEB7\uEEB8\uF6B0"},
+      {GB2312_CHARSET, "\xAA\xA1\xAF\xFE\xF8\xA1\xFE\xFE\xA1\x40\xA1\x80\xA7\xA0",
+       u"\uE000\uE233\uE234\uE4C5\uE4C6\uE505\uE765"},
+      {HANGUL_CHARSET, "\xC9\xA1\xC9\xFE\xFE\xA1\xFE\xFE", u"\uE000\uE05D\uE05E\uE0BB"},
+      // Pairs the pages define beside those rows keep their characters.
+      {CHINESEBIG5_CHARSET, "\xA1\x40\xC6\xA1", u"\u3000\uF6B1"},
+      {GB2312_CHARSET, "\xA1\xA1\xA8\x40", u"\u3000\u02CA"},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Integer{Case.Set});
@@ -150,6 +170,19 @@ TEST(MetafileCodePages, DoubleByteCharactersTakeBothBytesAdvances) {
       CharSetTextToUtf16(SHIFTJIS_CHARSET, reinterpret_cast<const Byte*>(Bytes.data()), Bytes.size(), &Dx, 2);
   EXPECT_TRUE(Text == u"\u65E5a\u672C");
   EXPECT_EQ(Dx, (std::vector<Integer>{13, 3, 7, 0, 16, 10}));
+}
+
+TEST(MetafileCodePages, UnknownPairsTakeBothBytesAdvances) {
+  // Shift-JIS 85 40 is a lead and a trail byte that make no character; 82 at the end has no
+  // trail byte.
+  const std::string Bytes =
+      "\x85\x40"
+      "a\x82";
+  std::vector<Integer> Dx{5, 6, 7, 8};
+  const std::u16string Text =
+      CharSetTextToUtf16(SHIFTJIS_CHARSET, reinterpret_cast<const Byte*>(Bytes.data()), Bytes.size(), &Dx);
+  EXPECT_TRUE(Text == u"\uFFFDa\uFFFD");
+  EXPECT_EQ(Dx, (std::vector<Integer>{11, 7, 8}));
 }
 
 // An old-style font record's face name is in the code page of its own character set.
