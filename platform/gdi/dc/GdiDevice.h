@@ -9,6 +9,7 @@
 #include "platform/gdi/dc/DeviceContext.h"
 
 class TFontFace;
+struct TShapedLine;
 struct BITMAPINFO;
 struct BLENDFUNCTION;
 struct TRIVERTEX;
@@ -34,6 +35,9 @@ struct TTextOutput {
   double DirX = 1, DirY = 0;        // the baseline's direction
   // False where the pixels drawn are no picture (a recording's own): the glyphs need no rendering.
   bool GlyphsShown = true;
+  // The glyphs in visual order when the text was ordered or shaped (TextShaping.h); the
+  // characters and their advances stay as the call gave them, for a recording.
+  const TShapedLine* Shaped = nullptr;
 };
 
 // The DC's own part of a state change, handed down the stack without a copy: the bottom device

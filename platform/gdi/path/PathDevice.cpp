@@ -3,6 +3,7 @@
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/path/PathBracket.h"
+#include "platform/gdi/text/TextInternals.h"
 
 namespace {
 
@@ -66,15 +67,11 @@ BOOL TPathDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
 
 // The glyphs' outlines become figures; nothing is painted.
 void TPathDevice::Text(HDC DC, const TTextOutput& Run) {
-  double PenX = 0, PenY = 0;
-  for (std::size_t I = 0; I < Run.Count && !PaintBudgetSpent(); ++I) {
-    if (Run.Chars[I] >= 0x20)
-      PathAddGlyph(DC, *Run.Face, Run.Chars[I], RoundCoord(Run.OriginX + PenX),
-                   RoundCoord(Run.OriginY + PenY));
-    PenX += Run.Advances[I] * Run.DirX;
-    PenY += Run.Advances[I] * Run.DirY;
-    if (Run.Dy) PenY += Run.Dy[I];
-  }
+  ForEachGlyph(Run, [&](TFontFace& Face, char32_t C, double X, double Y) {
+    if (PaintBudgetSpent()) return false;
+    PathAddGlyph(DC, Face, C, RoundCoord(X), RoundCoord(Y));
+    return true;
+  });
 }
 
 BOOL TPathDevice::Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {

@@ -147,24 +147,21 @@ void TRasterDevice::Text(HDC DC, const TTextOutput& Run) {
   const TGlyphPainter Painter(S, Color);
   // Glyphs are rendered only where they can land: a text may run far past its target.
   const TRect Visible = Run.GlyphsShown ? IntersectTextRects(DC->ClipBox(), Extra) : TRect{};
-  double PenX = 0, PenY = 0;  // offset from the start, surface pixels
   std::optional<TGlyphRun> Glyphs;
   if (!IsEmptyTextRect(Visible))
     Glyphs.emplace(*Face, RECT{Visible.Left, Visible.Top, Visible.Right, Visible.Bottom});
-  for (std::size_t I = 0; I < Run.Count && Glyphs && !PaintBudgetSpent(); ++I) {
-    if (Run.Chars[I] >= 0x20) {
-      const Integer PX = RoundCoord(OX + PenX), PY = RoundCoord(OY + PenY);
-      if (const TGlyphImage* G = Glyphs->Glyph(Run.Chars[I], PX, PY); G && G->Width > 0) {
+  if (Glyphs)
+    ForEachGlyph(Run, [&](TFontFace& GlyphFace, char32_t C, double X, double Y) {
+      if (PaintBudgetSpent()) return false;
+      const Integer PX = RoundCoord(X), PY = RoundCoord(Y);
+      if (const TGlyphImage* G = Glyphs->Glyph(GlyphFace, C, PX, PY); G && G->Width > 0) {
         const Integer GX = PX + G->Left, GY = PY - G->Top;
         const TRect Box = IntersectTextRects(TRect{GX, GY, GX + G->Width, GY + G->Height}, Extra);
         if (!IsEmptyTextRect(Box))
           ForEachClipRect(DC, Box, [&](const TRect& C) { Painter.Draw(*G, GX, GY, C); });
       }
-    }
-    PenX += Run.Advances[I] * DX;
-    PenY += Run.Advances[I] * DY;
-    if (Run.Dy) PenY += Run.Dy[I];  // ETO_PDY steps run along the device's y axis
-  }
+      return true;
+    });
   Glyphs.reset();
 
   const HFONT Font = Run.Font;

@@ -250,6 +250,14 @@ std::vector<std::string> InstalledFontFamilies();
 
 struct TFontFaceData;
 class TFontFaceFactory;
+class TTextShaper;
+struct hb_font_t;
+
+// A glyph of a face by its index, where a character is expected: shaped text draws glyphs.
+constexpr char32_t GlyphKeyBit = 0x80000000u;
+constexpr char32_t GlyphKey(unsigned Index) {
+  return GlyphKeyBit | Index;
+}
 
 // A realised font: one file at one size and style. Metrics are fixed at creation; advances are
 // made on first use and cached for the face's lifetime, glyph images in the glyph cache.
@@ -294,6 +302,7 @@ class TFontFace {
 
  private:
   friend class TFontFaceFactory;
+  friend class TTextShaper;
   struct TCache;
   std::unique_ptr<TFontFaceData> FData;
   std::unique_ptr<TCache> FCache;
@@ -324,6 +333,7 @@ class TFontFace {
                            const MAT2* Matrix);
   // The fallback faces made for this one, one a file; they live as long as it does.
   std::vector<std::shared_ptr<TFontFace>> FFallbacks;
+  hb_font_t* FHbFont = nullptr;  // made when a text on the face is first shaped
   const TGlyphImage* CachedLocked(char32_t C, Int64 Use);
   std::shared_ptr<const TGlyphImage> RenderLocked(char32_t C, const RECT* Visible, Int64 Use);
 };
@@ -340,7 +350,9 @@ class TGlyphRun {
   TGlyphRun& operator=(const TGlyphRun&) = delete;
   // As TFontFace::Glyph for the pen at (X, Y); the image stays valid until the next call or
   // the end of the run.
-  const TGlyphImage* Glyph(char32_t C, Integer X, Integer Y);
+  const TGlyphImage* Glyph(char32_t C, Integer X, Integer Y) { return Glyph(FFace, C, X, Y); }
+  // A glyph of another face (one standing in for the run's face) in the same run.
+  const TGlyphImage* Glyph(TFontFace& Face, char32_t C, Integer X, Integer Y);
 
  private:
   TFontFace& FFace;

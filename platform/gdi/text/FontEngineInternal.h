@@ -126,6 +126,13 @@ const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string&
 
 }  // namespace FontInternals
 
+// What the shaping of text needs of a face, under the engine lock.
+class TTextShaper {
+ public:
+  static hb_font_t* FontOf(TFontFace& Face);
+  static TFontFace* FaceOf(TFontFace& Face, char32_t C);
+};
+
 class TFontFaceFactory {
  public:
   static std::shared_ptr<TFontFace> Create(const LOGFONTW& Font);
@@ -147,6 +154,7 @@ struct TFontFaceData {
   FT_Matrix Rotation{0x10000, 0, 0, 0x10000};
 
   FT_UInt GlyphIndex(char32_t C) const {
+    if (C & GlyphKeyBit) return C & ~GlyphKeyBit;
     if (SymbolMap && C >= 0x20 && C <= 0xFF) C += 0xF000;
     return FT_Get_Char_Index(Face, static_cast<FT_ULong>(C));
   }

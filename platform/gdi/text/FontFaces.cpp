@@ -1,5 +1,7 @@
 // Realised faces: a logical font made into a FreeType face at a pixel size with its metrics,
 // the cache of faces, advances, glyph images and ABC widths.
+#include <hb.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -120,6 +122,7 @@ TFontFace::~TFontFace() {
     E.GlyphBytes -= It->Bytes;
     E.Glyphs.erase(It);
   });
+  if (FHbFont) hb_font_destroy(FHbFont);
   if (FData && FData->Face) FT_Done_Face(FData->Face);
 }
 
@@ -299,7 +302,7 @@ std::shared_ptr<TFontFace> RealizeFont(const LOGFONTA& Font) {
 }
 
 TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
-  if (C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0) return {this, C};
+  if ((C & GlyphKeyBit) || C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0) return {this, C};
   if (const auto It = FCache->DrawnAs.find(C); It != FCache->DrawnAs.end()) return It->second;
   ChargePaint(GlyphLoadCost);  // a search of the fallback fonts' characters
   TDrawnAs Found{this, C};
@@ -501,10 +504,10 @@ TGlyphRun::~TGlyphRun() {
   Engine().Lock.unlock();
 }
 
-const TGlyphImage* TGlyphRun::Glyph(char32_t C, Integer X, Integer Y) {
-  if (const TGlyphImage* G = FFace.CachedLocked(C, FUse)) return G;
+const TGlyphImage* TGlyphRun::Glyph(TFontFace& Face, char32_t C, Integer X, Integer Y) {
+  if (const TGlyphImage* G = Face.CachedLocked(C, FUse)) return G;
   const RECT Near{FVisible.Left - X, FVisible.Top - Y, FVisible.Right - X, FVisible.Bottom - Y};
-  FOwn = FFace.RenderLocked(C, &Near, FUse);
+  FOwn = Face.RenderLocked(C, &Near, FUse);
   return FOwn.get();
 }
 

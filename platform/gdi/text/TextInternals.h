@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/dc/GdiDevice.h"
 #include "platform/gdi/text/Text.h"
+#include "platform/gdi/text/TextShaping.h"
 
 // A text as code points. Starts[i] is the first unit (byte or UTF-16 unit) of character i;
 // Starts has one more entry, the unit count.
@@ -63,4 +65,30 @@ inline TRect TextRectToSurface(HDC DC, const RECT& R) {
   DC->ToSurfaceF(R.Right, R.Bottom, X[3], Y[3]);
   return TRect{RoundCoord(*std::min_element(X, X + 4)), RoundCoord(*std::min_element(Y, Y + 4)),
                RoundCoord(*std::max_element(X, X + 4)), RoundCoord(*std::max_element(Y, Y + 4))};
+}
+
+// Fn(Face, Key, X, Y) for each glyph of Run with its pen position in surface pixels, unrounded:
+// the shaped glyphs when the run was shaped, else its characters, control characters left out.
+// Fn returns false to stop.
+template <class F>
+void ForEachGlyph(const TTextOutput& Run, F&& Fn) {
+  double PenX = 0, PenY = 0;  // offset from the start
+  if (Run.Shaped) {
+    const TShapedLine& S = *Run.Shaped;
+    for (std::size_t I = 0; I < S.Size(); ++I) {
+      // Offsets run along the baseline and down from it, turned with the text.
+      const double X = Run.OriginX + PenX + S.OffsetsX[I] * Run.DirX - S.OffsetsY[I] * Run.DirY;
+      const double Y = Run.OriginY + PenY + S.OffsetsX[I] * Run.DirY + S.OffsetsY[I] * Run.DirX;
+      if (!Fn(*S.Faces[I], S.Glyphs[I], X, Y)) return;
+      PenX += S.Advances[I] * Run.DirX;
+      PenY += S.Advances[I] * Run.DirY;
+    }
+    return;
+  }
+  for (std::size_t I = 0; I < Run.Count; ++I) {
+    if (Run.Chars[I] >= 0x20 && !Fn(*Run.Face, Run.Chars[I], Run.OriginX + PenX, Run.OriginY + PenY)) return;
+    PenX += Run.Advances[I] * Run.DirX;
+    PenY += Run.Advances[I] * Run.DirY;
+    if (Run.Dy) PenY += Run.Dy[I];  // ETO_PDY steps run along the device's y axis
+  }
 }

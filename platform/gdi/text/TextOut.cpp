@@ -20,6 +20,7 @@ struct TOutOptions {
   const RECT* Rect = nullptr;
   const Integer* Dx = nullptr;  // per character, pixels; null: the DC's spacing
   const Integer* Dy = nullptr;  // per character with ETO_PDY
+  bool Visual = false;          // the characters are in display order already: not ordered again
 };
 
 // With TA_UPDATECP the current position moves past the text (left or right aligned).
@@ -39,13 +40,22 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   const TEXTMETRICW& M = Face->Metrics();
 
   thread_local std::vector<Integer> Adv;
+  thread_local TShapedLine Shaped;
   Adv.resize(Count);
+  const bool Rtl = (O.Options & ETO_RTLREADING) != 0;
+  const bool Shape = !O.Visual && NeedsShaping(Chars, Count, Rtl);
   // A record's advances, scaled by a large transform, can add up past the coordinate range.
   Int64 Total = 0;
   if (O.Dx) {
     for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
-  } else {
+  } else if (!Shape) {
     Total = DcAdvances(DC, *Face, Chars, Count, Adv.data());
+  }
+  // The writer's advances stay where it gave them; without, the shaped ones are the text's.
+  if (Shape) {
+    ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), O.Dx != nullptr, Shaped);
+    if (!O.Dx)
+      for (const Integer A : Adv) Total += A;
   }
   const Integer Width = LogicalCoord(Total);
   if (Drawn) *Drawn = Width;
@@ -75,6 +85,7 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   Run.Advances = Adv.data(), Run.Dy = O.Dy, Run.Width = Width;
   Run.Font = Font, Run.Face = Face;
   Run.DirX = DX, Run.DirY = DY;
+  Run.Shaped = Shape ? &Shaped : nullptr;
   DC->TopDevice().Text(DC, Run);
   MovePastText(DC, O.Align, Ref, Width, DX, DY);
   return true;
@@ -211,6 +222,7 @@ Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, 
   O.Align = TA_LEFT | TA_TOP;
   O.Options = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
   O.Rect = Rect;
+  O.Visual = (Format & DT_RTLREADING) != 0;  // the layout put each line in reading order
   for (const TTextRun& R : L.Runs) {
     DecodeText(R.Text, Scratch);
     DrawChars(DC, R.X, R.Y, Scratch.Chars.data(), Scratch.Size(), O);

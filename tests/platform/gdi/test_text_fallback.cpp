@@ -8,94 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "GdiTestUtil.h"
-#include "TextMetafiles.h"
-#include "platform/gdi/metafile/EnhMetaFile.h"
-#include "platform/gdi/text/Text.h"
+#include "TextLines.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_fallback {
 namespace {
 
-using namespace text_metafiles;
-
-constexpr Integer Width = 200, Height = 40, Baseline = 30, FontHeight = -20;
-constexpr Word WmfSetTextAlign = 0x012E;
-
-std::vector<Integer> Pixels(const TTestCanvas& C) {
-  std::vector<Integer> P;
-  for (Integer Y = 0; Y < C.Height; ++Y)
-    for (Integer X = 0; X < C.Width; ++X) P.push_back(static_cast<Integer>(C.At(X, Y)));
-  return P;
-}
-
-Integer Inked(const TTestCanvas& C) {
-  Integer N = 0;
-  for (Integer Y = 0; Y < C.Height; ++Y)
-    for (Integer X = 0; X < C.Width; ++X) N += GetRValue(C.At(X, Y)) < 128;
-  return N;
-}
-
-// The picture of a metafile played at its own size.
-std::vector<Integer> Played(const std::vector<Byte>& Bytes, Integer* Ink = nullptr) {
-  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
-  if (!M) M = SetWinMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data(), nullptr, nullptr);
-  EXPECT_NE(M, nullptr);
-  TTestCanvas C(Width, Height);
-  const RECT Dest{0, 0, Width, Height};
-  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
-  DeleteEnhMetaFile(M);
-  if (Ink) *Ink = Inked(C);
-  return Pixels(C);
-}
-
-// Text drawn on its baseline at (4, Baseline) in Face, without a metafile.
-std::vector<Integer> Drawn(const std::u16string& Face, const std::u16string& Text) {
-  TTestCanvas C(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = Face;
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(C.DC, Font);
-  SetBkMode(C.DC, TRANSPARENT);
-  SetTextAlign(C.DC, TA_BASELINE);
-  TextOutW(C.DC, 4, Baseline, Text.c_str(), static_cast<Integer>(Text.size()));
-  SelectObject(C.DC, Old);
-  DeleteObject(Font);
-  return Pixels(C);
-}
-
-// An old-style metafile of one line of 8-bit text in Face with CharSet, on its baseline.
-std::vector<Byte> EightBitLineWmf(const std::string& Face, BYTE CharSet, const std::string& Bytes) {
-  TWmf W;
-  W.Record(0x020C, {Height, Width});  // window extent
-  W.Record(0x0102, {1});              // transparent
-  W.Record(WmfSetTextAlign, {TA_BASELINE});
-  std::vector<Integer> P{FontHeight, 0, 0, 0, 400, 0, CharSet << 8, 0, 0};
-  PackBytes(P, Face, Face.size() + 1);
-  W.Record(WmfCreateFont, P);
-  W.Record(WmfSelectObject, {0});
-  WmfText(W, 4, Baseline, Bytes);
-  return W.Bytes();
-}
-
-// An enhanced metafile of one line of UTF-16 text in Face, on its baseline.
-std::vector<Byte> Utf16LineEmf(const std::u16string& Face, const std::u16string& Text) {
-  TEmf E;
-  E.Picture(Width, Height);
-  E.Add(EMR_SETBKMODE, {TRANSPARENT});
-  E.Add(EMR_SETTEXTALIGN, {TA_BASELINE});
-  EmfFont(E, FontHeight, Face);
-  const DWORD N = static_cast<DWORD>(Text.size());
-  // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
-  // advances offset; the string.
-  std::vector<DWORD> R{
-      0, 0, Width - 1, Height - 1, GM_COMPATIBLE, FloatField(1), FloatField(1), 4, Baseline, N, 76, 0, 0,
-      0, 0, 0,         0};
-  PackUnits(R, Text, false);
-  E.Add(EMR_EXTTEXTOUTW, R);
-  return E.Bytes();
-}
+using namespace text_lines;
 
 struct TFallbackCase {
   const char* Name;

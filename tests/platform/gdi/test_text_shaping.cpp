@@ -1,0 +1,78 @@
+// Right-to-left and joined scripts: metafile text stored in logical order shows in reading order,
+// Arabic letters in their joined forms, with the writer's advances. The expected line is laid
+// out by hand from the bidirectional rules and the Arabic joining rules: each glyph drawn alone,
+// as its presentation form, at the place the writer's advances give it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TextLines.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace text_shaping {
+namespace {
+
+using namespace text_lines;
+
+constexpr Integer Step = 14;  // every character's advance in the files
+
+std::vector<Integer> Steps(std::size_t Count) {
+  return std::vector<Integer>(Count, Step);
+}
+
+struct TLineCase {
+  const char* Name;
+  std::vector<Byte> File;
+  // The glyphs from left to right, as characters drawn alone, and the writer's advances each
+  // stands for (a ligature takes its characters').
+  std::vector<std::pair<char16_t, Integer>> Shown;
+};
+
+std::vector<TPlacedChar> Placed(const std::vector<std::pair<char16_t, Integer>>& Shown) {
+  std::vector<TPlacedChar> Out;
+  Integer X = 4;
+  for (const auto& [C, Advances] : Shown) {
+    Out.push_back({C, X});
+    X += Advances * Step;
+  }
+  return Out;
+}
+
+TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
+  const TLineCase Cases[] = {
+      // "shalom": right to left, the last letter leftmost.
+      {"Hebrew, UTF-16",
+       Utf16LineEmf(u"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD", Steps(4)),
+       {{u'\u05DD', 1}, {u'\u05D5', 1}, {u'\u05DC', 1}, {u'\u05E9', 1}}},
+      {"Hebrew, Windows-1255",
+       EightBitLineWmf("DejaVu Sans", HEBREW_CHARSET, "\xF9\xEC\xE5\xED", Steps(4)),
+       {{u'\u05DD', 1}, {u'\u05D5', 1}, {u'\u05DC', 1}, {u'\u05E9', 1}}},
+      // A left-to-right word first: it keeps its place, the Hebrew word follows reversed.
+      {"Latin then Hebrew",
+       Utf16LineEmf(u"DejaVu Sans", u"ab \u05D0\u05D1\u05D2", Steps(6)),
+       {{u'a', 1}, {u'b', 1}, {u' ', 1}, {u'\u05D2', 1}, {u'\u05D1', 1}, {u'\u05D0', 1}}},
+      // "bayt": beh initial, yeh medial, teh final, right to left.
+      {"Arabic, UTF-16",
+       Utf16LineEmf(u"DejaVu Sans", u"\u0628\u064A\u062A", Steps(3)),
+       {{u'\uFE96', 1}, {u'\uFEF4', 1}, {u'\uFE91', 1}}},
+      {"Arabic, Windows-1256",
+       EightBitLineWmf("DejaVu Sans", ARABIC_CHARSET, "\xC8\xED\xCA", Steps(3)),
+       {{u'\uFE96', 1}, {u'\uFEF4', 1}, {u'\uFE91', 1}}},
+      // "salam": seen initial, lam and alef as one final ligature, meem alone (alef joins no
+      // letter after it).
+      {"Arabic with a ligature",
+       Utf16LineEmf(u"DejaVu Sans", u"\u0633\u0644\u0627\u0645", Steps(4)),
+       {{u'\uFEE1', 1}, {u'\uFEFC', 2}, {u'\uFEB3', 1}}},
+  };
+  for (const TLineCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Integer Ink = 0;
+    const std::vector<Integer> Line = Played(Case.File, &Ink);
+    EXPECT_GT(Ink, 30);
+    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown)));
+  }
+}
+
+}  // namespace
+}  // namespace text_shaping
