@@ -1,10 +1,9 @@
 #pragma once
-// Right-to-left reading order for one line of text (DrawText's DT_RTLREADING): the line's base
-// direction is right to left, so runs of left-to-right letters keep their own order but stand
-// in reverse order, and neutral characters at the line's ends (trailing dots, a leading
-// bracket) belong to the right-to-left base: "Open..." shows as "...Open". The implicit
-// levels of the bidirectional algorithm are resolved for letters, digits, separators and
-// neutrals; explicit embedding marks are not interpreted. Surrogate pairs stay whole.
+// Right-to-left reading order for one line of text (DrawText's DT_RTLREADING), by FriBidi's
+// bidirectional algorithm with a right-to-left base: runs of left-to-right letters keep their own
+// order but stand in reverse order, neutral characters at the line's ends (trailing dots, a
+// leading bracket) belong to the right-to-left base, so "Open..." shows as "...Open"; brackets of
+// right-to-left runs are mirrored and Arabic letters take their joined presentation forms.
 #include <string>
 #include <string_view>
 

@@ -203,15 +203,16 @@ TEST(TextLayout, RightToLeftReadingOrder) {
   const TCase Cases[] = {
       {u"Open...", u"...Open"},              // trailing neutrals go to the left
       {u"Save As", u"Save As"},              // a space between letters reads with them
-      {u"Open (recent)", u"(Open (recent"},  // the closing bracket leaves, mirrored
+      {u"Open (recent)", u"Open (recent)"},  // a bracket pair around letters reads with them
       {u"(recent)", u"(recent)"},
       {u"Page 12", u"Page 12"},  // digits after letters read with them
       {u"1. Open", u"Open .1"},  // leading digits stand right of the letters
       {u"12.5%", u"12.5%"},      // one number with its separator and sign
       {u"a-b", u"a-b"},
-      {u"\u05D0\u05D1 ab.", u".ab \u05D1\u05D0"},  // right-to-left letters read from the right
-      {u"a.\nb:", u".a|:b"},                       // each line on its own
-      {u"x\U0001F600!", u"!x\U0001F600"},          // a surrogate pair stays whole
+      {u"\u05D0\u05D1 ab.", u".ab \u05D1\u05D0"},      // right-to-left letters read from the right
+      {u"\u0628\u064A\u062A", u"\uFE96\uFEF4\uFE91"},  // Arabic letters joined
+      {u"a.\nb:", u".a|:b"},                           // each line on its own
+      {u"x\U0001F600!", u"!\U0001F600x"},              // a surrogate pair stays whole; a symbol is neutral
   };
   for (const TCase& C : Cases) {
     const TTextLayout L = Layout(C.Text, {0, 0, 300, 40}, DT_RTLREADING);
