@@ -310,7 +310,15 @@ Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t C
     Scratch.resize(Count);
     Out = Scratch.data();
   }
-  Integer Sum = Face.Advances(Chars, Count, Out);
+  // Text that is shaped to be drawn is measured as it is drawn.
+  thread_local TShapedLine Shaped;
+  Integer Sum = 0;
+  if (NeedsShaping(Chars, Count, false)) {
+    ShapeLine(Face, Chars, Count, false, Out, false, Shaped);
+    for (std::size_t I = 0; I < Count; ++I) Sum += Out[I];
+  } else {
+    Sum = Face.Advances(Chars, Count, Out);
+  }
   const Integer Extra = DC->State.TextCharExtra;
   const Integer BreakCount = DC->State.BreakCount;
   if (Extra == 0 && BreakCount == 0) return Sum;

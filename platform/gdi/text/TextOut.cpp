@@ -48,15 +48,11 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   Int64 Total = 0;
   if (O.Dx) {
     for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
-  } else if (!Shape) {
-    Total = DcAdvances(DC, *Face, Chars, Count, Adv.data());
+  } else {
+    Total = DcAdvances(DC, *Face, Chars, Count, Adv.data());  // shaped where the text is
   }
-  // The writer's advances stay where it gave them; without, the shaped ones are the text's.
-  if (Shape) {
-    ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), O.Dx != nullptr, Shaped);
-    if (!O.Dx)
-      for (const Integer A : Adv) Total += A;
-  }
+  // The writer's advances, or the measured ones, are each cluster's.
+  if (Shape) ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), true, Shaped);
   const Integer Width = LogicalCoord(Total);
   if (Drawn) *Drawn = Width;
 

@@ -19,6 +19,7 @@ namespace {
 constexpr Int64 ShapedCharCost = 64;
 
 bool IsComplex(char32_t C) {
+  if (C < 0x0590) return false;  // most text, at one comparison
   struct TRange {
     char32_t First, Last;
   };

@@ -74,5 +74,31 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
   }
 }
 
+// Without the writer's advances a shaped line takes its glyphs' advances, and it is measured as
+// it is drawn: lam and alef are one ligature, as wide as the ligature's own character.
+TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
+  TTestCanvas C(Width, Height);
+  LOGFONTW F;
+  F.lfHeight = FontHeight;
+  F.lfFaceName = u"DejaVu Sans";
+  HFONT Font = CreateFontIndirectW(&F);
+  HGDIOBJ Old = SelectObject(C.DC, Font);
+  auto Extent = [&](const std::u16string& Text) {
+    SIZE S{0, 0};
+    GetTextExtentPoint32W(C.DC, Text.c_str(), static_cast<Integer>(Text.size()), &S);
+    return S.cx;
+  };
+  const std::u16string Word = u"\u0644\u0627";
+  EXPECT_EQ(Extent(Word), Extent(u"\uFEFB"));
+  SetTextAlign(C.DC, TA_UPDATECP);
+  MoveToEx(C.DC, 10, Baseline, nullptr);
+  TextOutW(C.DC, 0, 0, Word.c_str(), static_cast<Integer>(Word.size()));
+  POINT P{0, 0};
+  GetCurrentPositionEx(C.DC, &P);
+  EXPECT_EQ(P.X, 10 + Extent(Word));
+  SelectObject(C.DC, Old);
+  DeleteObject(Font);
+}
+
 }  // namespace
 }  // namespace text_shaping
