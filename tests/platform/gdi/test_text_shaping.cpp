@@ -17,8 +17,8 @@ using namespace text_lines;
 
 constexpr Integer Step = 14;  // every character's advance in the files
 
-std::vector<Integer> Steps(std::size_t Count) {
-  return std::vector<Integer>(Count, Step);
+std::vector<Integer> Steps(std::size_t Count, Integer Advance = Step) {
+  return std::vector<Integer>(Count, Advance);
 }
 
 struct TLineCase {
@@ -27,14 +27,15 @@ struct TLineCase {
   // The glyphs from left to right, as characters drawn alone, and the writer's advances each
   // stands for (a ligature takes its characters').
   std::vector<std::pair<char16_t, Integer>> Shown;
+  Integer Advance = Step;  // of each character in the file
 };
 
-std::vector<TPlacedChar> Placed(const std::vector<std::pair<char16_t, Integer>>& Shown) {
+std::vector<TPlacedChar> Placed(const TLineCase& Case) {
   std::vector<TPlacedChar> Out;
   Integer X = 4;
-  for (const auto& [C, Advances] : Shown) {
+  for (const auto& [C, Advances] : Case.Shown) {
     Out.push_back({C, X});
-    X += Advances * Step;
+    X += Advances * Case.Advance;
   }
   return Out;
 }
@@ -64,13 +65,36 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
       {"Arabic with a ligature",
        Utf16LineEmf(u"DejaVu Sans", u"\u0633\u0644\u0627\u0645", Steps(4)),
        {{u'\uFEE1', 1}, {u'\uFEFC', 2}, {u'\uFEB3', 1}}},
+      // "Price: 25 shekels (sale)": the whole line reads right to left, the number keeps its own
+      // order and the brackets of the right-to-left run are mirrored.
+      {"Hebrew with a number and brackets",
+       Utf16LineEmf(u"DejaVu Sans", u"\u05DE\u05D7\u05D9\u05E8: 25 \u20AA (\u05DE\u05D1\u05E6\u05E2)",
+                    Steps(17, 11)),
+       {{u'(', 1},
+        {u'\u05E2', 1},
+        {u'\u05E6', 1},
+        {u'\u05D1', 1},
+        {u'\u05DE', 1},
+        {u')', 1},
+        {u' ', 1},
+        {u'\u20AA', 1},
+        {u' ', 1},
+        {u'2', 1},
+        {u'5', 1},
+        {u' ', 1},
+        {u':', 1},
+        {u'\u05E8', 1},
+        {u'\u05D9', 1},
+        {u'\u05D7', 1},
+        {u'\u05DE', 1}},
+       11},
   };
   for (const TLineCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Integer Ink = 0;
     const std::vector<Integer> Line = Played(Case.File, &Ink);
     EXPECT_GT(Ink, 30);
-    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown)));
+    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case)));
   }
 }
 
