@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,14 +57,16 @@ TEST(TextFallback, CharactersANamedFaceLacksComeFromAFaceOfTheTextsScript) {
 }
 
 // A character no code page or face of the line has shows as the replacement character, drawn
-// from a face that has it.
+// from a face that has it (the Liberation faces lack it): the line is its letters in Arial and
+// the replacement character in DejaVu Sans.
 TEST(TextFallback, AReplacementCharacterIsVisible) {
-  Integer Ink = 0;
-  const std::vector<Integer> Line = Played(Utf16LineEmf(u"Arial", u"a\uFFFDb"), &Ink);
-  EXPECT_TRUE(Line == Drawn(u"Arial", u"a\uFFFDb"));
-  Integer Letters = 0;
-  Played(Utf16LineEmf(u"Arial", u"a b"), &Letters);
-  EXPECT_GT(Ink, Letters + 20);
+  const std::vector<Integer> Line = Played(Utf16LineEmf(u"Arial", u"a\uFFFDb", {20, 24, 20}));
+  const std::vector<Integer> Letters = DrawnOneByOne(u"Arial", {{u'a', 4}, {u'b', 48}});
+  const std::vector<Integer> Mark = DrawnOneByOne(u"DejaVu Sans", {{u'\uFFFD', 24}});
+  std::vector<Integer> Both(Letters.size());
+  for (std::size_t I = 0; I < Both.size(); ++I) Both[I] = std::min(Letters[I], Mark[I]);  // grey ink on white
+  EXPECT_TRUE(Line == Both);
+  EXPECT_FALSE(Line == Letters);
 }
 
 // Wingdings' and Symbol's private-use characters, written so for a face this system lacks, draw
@@ -86,6 +90,66 @@ TEST(TextFallback, ASymbolFacesPrivateUseCharactersDrawTheirSymbols) {
     const std::vector<Integer> Line = Played(Case.File, &Ink);
     EXPECT_GT(Ink, 20);
     EXPECT_TRUE(Line == Drawn(u"DejaVu Sans", Case.Text));
+  }
+}
+
+// gnuplot's plots name "Arial" or "DejaVu Sans" for their CJK labels. Each label draws the
+// glyphs of a face that has its characters: the same ones the plot shows with that face named
+// instead, placed alike (the named face's own metrics set the label's height, so the two are
+// compared by their ink).
+std::vector<Byte> Fixture(const std::string& Name) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/metafile-text/" + Name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
+// The file with every font record's face name replaced by Face.
+std::vector<Byte> WithFace(std::vector<Byte> Bytes, const std::u16string& Face) {
+  constexpr std::size_t FaceAt = 40, FaceBytes = 64;  // in EMR_EXTCREATEFONTINDIRECTW
+  for (std::size_t At = 0; At + 8 <= Bytes.size();) {
+    const DWORD Type = Bytes[At] | Bytes[At + 1] << 8 | Bytes[At + 2] << 16 | DWORD{Bytes[At + 3]} << 24;
+    const DWORD Size = Bytes[At + 4] | Bytes[At + 5] << 8 | Bytes[At + 6] << 16 | DWORD{Bytes[At + 7]} << 24;
+    if (Size < 8) break;
+    if (Type == EMR_EXTCREATEFONTINDIRECTW && At + FaceAt + FaceBytes <= Bytes.size())
+      for (std::size_t I = 0; I < FaceBytes / 2; ++I) {
+        const char16_t C = I < Face.size() ? Face[I] : 0;
+        Bytes[At + FaceAt + 2 * I] = static_cast<Byte>(C);
+        Bytes[At + FaceAt + 2 * I + 1] = static_cast<Byte>(C >> 8);
+      }
+    At += Size;
+  }
+  return Bytes;
+}
+
+// The inked part of a played plot, cut to its ink's box.
+std::vector<std::string> InkOf(const std::vector<Byte>& Bytes) {
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  EXPECT_NE(M, nullptr);
+  TTestCanvas C(400, 120);
+  const RECT Dest{0, 0, 400, 120};
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  DeleteEnhMetaFile(M);
+  Integer L = C.Width, T = C.Height, R = 0, B = 0;
+  for (Integer Y = 0; Y < C.Height; ++Y)
+    for (Integer X = 0; X < C.Width; ++X)
+      if (C.At(X, Y) != 0xFFFFFF)
+        L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
+  std::vector<std::string> Rows;
+  for (Integer Y = T; Y < B; ++Y) {
+    std::string Row;
+    for (Integer X = L; X < R; ++X) Row += static_cast<char>(GetRValue(C.At(X, Y)));
+    Rows.push_back(Row);
+  }
+  return Rows;
+}
+
+TEST(TextFallback, GnuplotsCjkLabelsDrawInAFaceThatHasThem) {
+  for (const char* Name : {"gnuplot-ja-utf8.emf", "gnuplot-ja-sjis.emf", "gnuplot-zh-utf8.emf"}) {
+    SCOPED_TRACE(Name);
+    const std::vector<Byte> Plot = Fixture(Name);
+    ASSERT_FALSE(Plot.empty());
+    const std::vector<std::string> Label = InkOf(Plot);
+    EXPECT_GT(Label.size(), 15u);
+    EXPECT_TRUE(Label == InkOf(WithFace(Plot, u"IPAGothic")));
   }
 }
 
