@@ -42,7 +42,9 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   thread_local std::vector<Integer> Adv;
   thread_local TShapedLine Shaped;
   Adv.resize(Count);
-  const bool Rtl = (O.Options & ETO_RTLREADING) != 0;
+  // The reading order is right to left by the call's option or by the DC's text alignment (as
+  // LibreOffice's metafiles set it).
+  const bool Rtl = (O.Options & ETO_RTLREADING) != 0 || (O.Align & TA_RTLREADING) != 0;
   const bool Shape = !O.Visual && NeedsShaping(Chars, Count, Rtl);
   // A record's advances, scaled by a large transform, can add up past the coordinate range.
   Int64 Total = 0;

@@ -100,6 +100,30 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
 
 // Without the writer's advances a shaped line takes its glyphs' advances, and it is measured as
 // it is drawn: lam and alef are one ligature, as wide as the ligature's own character.
+// A right-to-left reading order, asked for by the text alignment as LibreOffice's files do, puts
+// a left-to-right word that opens the line at its left end: "ab" and then "alef bet" read from
+// the right.
+TEST(TextShaping, TheTextAlignmentsReadingOrderIsTheLines) {
+  TTestCanvas C(Width, Height);
+  LOGFONTW F;
+  F.lfHeight = FontHeight;
+  F.lfFaceName = u"DejaVu Sans";
+  HFONT Font = CreateFontIndirectW(&F);
+  HGDIOBJ Old = SelectObject(C.DC, Font);
+  SetBkMode(C.DC, TRANSPARENT);
+  SetTextAlign(C.DC, TA_BASELINE | TA_RTLREADING);
+  const std::u16string Text = u"ab \u05D0\u05D1";
+  const std::vector<Integer> Dx(Text.size(), Step);
+  ExtTextOutW(C.DC, 4, Baseline, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), Dx.data());
+  EXPECT_TRUE(Pixels(C) == DrawnOneByOne(u"DejaVu Sans", {{u'\u05D1', 4},
+                                                          {u'\u05D0', 4 + Step},
+                                                          {u' ', 4 + 2 * Step},
+                                                          {u'a', 4 + 3 * Step},
+                                                          {u'b', 4 + 4 * Step}}));
+  SelectObject(C.DC, Old);
+  DeleteObject(Font);
+}
+
 TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
   TTestCanvas C(Width, Height);
   LOGFONTW F;
