@@ -93,9 +93,10 @@ TEST(TextFallback, ASymbolFacesPrivateUseCharactersDrawTheirSymbols) {
   }
 }
 
-// gnuplot's plots name "Arial" or "DejaVu Sans" for their CJK labels. Each label draws the
-// glyphs of a face that has its characters: the same ones the plot shows with that face named
-// instead, placed alike (the named face's own metrics set the label's height, so the two are
+// Real writers name faces that lack their CJK text: gnuplot "Arial" or "DejaVu Sans" for its
+// labels, LibreOffice "DejaVu Sans" for the Asian runs of its Draw pages. Each text draws the
+// glyphs of a face that has its characters: the same ones the file shows with that face named
+// instead, placed alike (the named face's own metrics set the text's height, so the two are
 // compared by their ink).
 std::vector<Byte> Fixture(const std::string& Name) {
   std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/metafile-text/" + Name, std::ios::binary);
@@ -120,12 +121,12 @@ std::vector<Byte> WithFace(std::vector<Byte> Bytes, const std::u16string& Face) 
   return Bytes;
 }
 
-// The inked part of a played plot, cut to its ink's box.
-std::vector<std::string> InkOf(const std::vector<Byte>& Bytes) {
+// The inked part of a file played at Side x Lines pixels, cut to its ink's box.
+std::vector<std::string> InkOf(const std::vector<Byte>& Bytes, Integer Side, Integer Lines) {
   HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
   EXPECT_NE(M, nullptr);
-  TTestCanvas C(400, 120);
-  const RECT Dest{0, 0, 400, 120};
+  TTestCanvas C(Side, Lines);
+  const RECT Dest{0, 0, Side, Lines};
   EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
   DeleteEnhMetaFile(M);
   Integer L = C.Width, T = C.Height, R = 0, B = 0;
@@ -142,14 +143,22 @@ std::vector<std::string> InkOf(const std::vector<Byte>& Bytes) {
   return Rows;
 }
 
-TEST(TextFallback, GnuplotsCjkLabelsDrawInAFaceThatHasThem) {
-  for (const char* Name : {"gnuplot-ja-utf8.emf", "gnuplot-ja-sjis.emf", "gnuplot-zh-utf8.emf"}) {
-    SCOPED_TRACE(Name);
-    const std::vector<Byte> Plot = Fixture(Name);
-    ASSERT_FALSE(Plot.empty());
-    const std::vector<std::string> Label = InkOf(Plot);
-    EXPECT_GT(Label.size(), 15u);
-    EXPECT_TRUE(Label == InkOf(WithFace(Plot, u"IPAGothic")));
+TEST(TextFallback, RealWritersCjkTextDrawsInAFaceThatHasIt) {
+  struct TCase {
+    const char* Name;
+    Integer Side, Lines;  // the picture's size in pixels: a plot, or a page at 96 dpi
+  };
+  const TCase Cases[] = {
+      {"gnuplot-ja-utf8.emf", 400, 120}, {"gnuplot-ja-sjis.emf", 400, 120}, {"gnuplot-zh-utf8.emf", 400, 120},
+      {"libreoffice-ja.emf", 718, 1047}, {"libreoffice-zh.emf", 718, 1047},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::vector<Byte> File = Fixture(Case.Name);
+    ASSERT_FALSE(File.empty());
+    const std::vector<std::string> Text = InkOf(File, Case.Side, Case.Lines);
+    EXPECT_GT(Text.size(), 15u);
+    EXPECT_TRUE(Text == InkOf(WithFace(File, u"IPAGothic"), Case.Side, Case.Lines));
   }
 }
 
