@@ -195,6 +195,7 @@ void JpegInitErrorManager(JpegErrorManager& Manager, bool* Aborting) {
   Manager.WarningCode = 0;
   Manager.DataLost = false;
   Manager.ErrorCode = 0;
+  Manager.MarkerTail = nullptr;
 }
 
 void JpegStreamSource(j_decompress_ptr Info, TStream* Stream, bool* Aborting) {
@@ -252,6 +253,76 @@ TJpegScanPlan SourceScanPlan(j_decompress_ptr Info) {
 }
 }  // namespace
 
+// ---- Saved markers ----
+
+namespace {
+
+// One byte from the source, or -1 when it has none now (a suspending source).
+int NextMarkerByte(j_decompress_ptr Info) {
+  jpeg_source_mgr* Source = Info->src;
+  if (Source->bytes_in_buffer == 0 && (!Source->fill_input_buffer(Info) || Source->bytes_in_buffer == 0))
+    return -1;
+  --Source->bytes_in_buffer;
+  return *Source->next_input_byte++;
+}
+
+// What the codec reads of a JFIF header (APP0) and of an Adobe marker (APP14) as it saves them:
+// the density, and the colour transform of a three- or four-component picture.
+void ExamineMarker(j_decompress_ptr Info, int Marker, const JOCTET* Data, unsigned Length) {
+  if (Marker == JPEG_APP0 && Length >= 14 && std::memcmp(Data, "JFIF", 5) == 0) {
+    Info->saw_JFIF_marker = TRUE;
+    Info->JFIF_major_version = Data[5];
+    Info->JFIF_minor_version = Data[6];
+    Info->density_unit = Data[7];
+    Info->X_density = static_cast<UINT16>((Data[8] << 8) + Data[9]);
+    Info->Y_density = static_cast<UINT16>((Data[10] << 8) + Data[11]);
+  } else if (Marker == JPEG_APP0 + 14 && Length >= 12 && std::memcmp(Data, "Adobe", 5) == 0) {
+    Info->saw_Adobe_marker = TRUE;
+    Info->Adobe_transform = Data[11];
+  }
+}
+
+// Saves a COM or APPn marker whole into the codec's list, as its own saving does, and appends it
+// after the last one kept: the codec walks the whole list to append, and 50,000 empty comments
+// took 15 s.
+boolean SaveMarkerAtTail(j_decompress_ptr Info) {
+  const int High = NextMarkerByte(Info), Low = NextMarkerByte(Info);
+  if (High < 0 || Low < 0) return FALSE;
+  const int Length = ((High << 8) | Low) - 2;
+  const int Marker = Info->unread_marker;
+  Info->unread_marker = 0;
+  if (Length < 0) return TRUE;  // a length below its own two bytes: nothing to keep
+  auto* Saved = static_cast<jpeg_saved_marker_ptr>(
+      Info->mem->alloc_large(Common(Info), JPOOL_IMAGE, sizeof(jpeg_marker_struct) + Length));
+  Saved->next = nullptr;
+  Saved->marker = static_cast<UINT8>(Marker);
+  Saved->original_length = static_cast<unsigned>(Length);
+  Saved->data_length = 0;
+  Saved->data = reinterpret_cast<JOCTET*>(Saved + 1);
+  for (int I = 0; I < Length; ++I) {
+    const int Value = NextMarkerByte(Info);
+    if (Value < 0) return FALSE;
+    Saved->data[Saved->data_length++] = static_cast<JOCTET>(Value);
+  }
+  ExamineMarker(Info, Marker, Saved->data, Saved->data_length);
+  JpegErrorManager* Errors = ErrorsOf(Common(Info));
+  // The list is emptied when the codec starts over; the tail then belongs to no list.
+  if (Info->marker_list == nullptr) Errors->MarkerTail = nullptr;
+  if (Errors->MarkerTail == nullptr) {
+    Errors->MarkerTail = Info->marker_list;
+    while (Errors->MarkerTail != nullptr && Errors->MarkerTail->next != nullptr)
+      Errors->MarkerTail = Errors->MarkerTail->next;
+  }
+  if (Errors->MarkerTail == nullptr)
+    Info->marker_list = Saved;
+  else
+    Errors->MarkerTail->next = Saved;
+  Errors->MarkerTail = Saved;
+  return TRUE;
+}
+
+}  // namespace
+
 // ---- Steps: each owns no C++ object, so the codec's jump back skips nothing ----
 
 bool JpegStepCreateDecompress(j_decompress_ptr Info) {
@@ -263,8 +334,10 @@ bool JpegStepCreateDecompress(j_decompress_ptr Info) {
 bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarkers, Integer* Result) {
   if (setjmp(ErrorsOf(Common(Info))->Jump)) return false;
   if (SaveMarkers) {
-    jpeg_save_markers(Info, JPEG_COM, 0xFFFF);
-    for (int Marker = JPEG_APP0; Marker <= JPEG_APP0 + 15; ++Marker) jpeg_save_markers(Info, Marker, 0xFFFF);
+    ErrorsOf(Common(Info))->MarkerTail = nullptr;
+    jpeg_set_marker_processor(Info, JPEG_COM, SaveMarkerAtTail);
+    for (int Marker = JPEG_APP0; Marker <= JPEG_APP0 + 15; ++Marker)
+      jpeg_set_marker_processor(Info, Marker, SaveMarkerAtTail);
   }
   const int Answer = jpeg_read_header(Info, RequireImage ? TRUE : FALSE);
   if (Result != nullptr) *Result = Answer;

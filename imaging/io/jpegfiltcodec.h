@@ -33,7 +33,8 @@ struct JpegErrorManager {
   bool DataLost;        // a warning said that the data ends early or lost a part
   Integer ErrorCode;    // classic code of the error that ended a step
   std::jmp_buf Jump;
-  TJpegScanBound ScanBound;  // installed when a decompression starts
+  TJpegScanBound ScanBound;          // installed when a decompression starts
+  jpeg_saved_marker_ptr MarkerTail;  // the last saved marker, where the next is appended
 };
 
 // A fresh error manager from the template, with its abort pointer.

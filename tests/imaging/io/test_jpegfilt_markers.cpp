@@ -12,6 +12,7 @@
 #include "imaging/core/iexmp.h"
 #include "imaging/io/ieiolibrary.h"
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/support/ThreadSeconds.h"
 
 // After the platform headers: Little CMS defines TRUE and FALSE.
 #include <lcms2.h>
@@ -45,6 +46,28 @@ std::string ExifSegment(Double Resolution, Integer Unit, Integer Orientation) {
   std::vector<Byte> Block;
   IESaveEXIFToBuffer(Exif, Block, true);
   return Segment(0xE1, std::string(Block.begin(), Block.end()));
+}
+
+// Saving a marker costs the same whatever came before it: 50,000 empty comments ahead of the
+// picture took 15 s when each was appended by a walk of the list. They are all kept, in order,
+// and the JFIF density and the Adobe marker after them are still read.
+TEST(JpegFilterMarkers, ManyMarkersCostTheirOwnBytesOnly) {
+  std::string Comments;
+  for (Integer I = 0; I < 50000; ++I) Comments += Segment(0xFE, "");
+  Comments += Segment(0xFE, "last");
+  const std::string Jpeg = WithSegments(WithDensity(SmallJpeg(), 1, 300, 300), Comments);
+  TIOParamsVals Params;
+  const double Start = ThreadSeconds();
+  const TDecoded Result = Decode(Jpeg, Params);
+  EXPECT_LT(ThreadSeconds() - Start, 1.0);
+  ASSERT_NE(Result.Bitmap, nullptr);
+  EXPECT_EQ(Params.DpiX, 300);
+  TIEMarkerList& List = *Params.JpegMarkerList;
+  ASSERT_EQ(List.Count(), 50001);
+  EXPECT_EQ(List.GetMarkerType(0), 0xFE);
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(List.GetMarkerData(50000)), List.GetMarkerLength(50000)),
+      "last");
 }
 
 TEST(JpegFilterMarkers, DensityGivesTheResolution) {
