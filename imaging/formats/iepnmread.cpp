@@ -183,11 +183,15 @@ struct TRaster {
   const TPnmHeader& H;
   TByteSource& Source;
   TIEIOProgress& Progress;
+  // The first pixel no data reached, when the data ended or the load was stopped early.
+  Integer StopRow = -1, StopColumn = 0;
 
   bool EndRow(Integer Row) {
     IEReportProgress(Progress, Row + 1);
+    if (IEIsAborting(Progress)) Stop(Row + 1, 0);
     return !IEIsAborting(Progress);
   }
+  void Stop(Integer Row, Integer Column) { StopRow = Row, StopColumn = std::min(Column, H.Width); }
 
   void ReadP1() {
     const Integer LastRow = H.Height - 1;
@@ -196,7 +200,7 @@ struct TRaster {
       std::fill_n(Row, (H.Width + 7) / 8, 0);
       for (Integer X = 0; X < H.Width;) {
         const int C = Source.Next();
-        if (C < 0) return;
+        if (C < 0) return Stop(Y, X);
         if (C != '0' && C != '1') continue;
         if (C == '0') Row[X >> 3] |= static_cast<Byte>(0x80 >> (X & 7));
         ++X;
@@ -213,7 +217,7 @@ struct TRaster {
         std::array<Byte, 3> Rgb{};
         for (Integer S = 0; S < Samples; ++S) {
           const Integer V = NextSample(Source, Token);
-          if (V < 0) return;
+          if (V < 0) return Stop(Y, X);
           Rgb[S] = static_cast<Byte>(Scaled(V, H.MaxValue, 255));
         }
         if (Samples == 1) Rgb[1] = Rgb[2] = Rgb[0];
@@ -226,7 +230,11 @@ struct TRaster {
   void ReadP4() {
     const Integer RowBytes = (H.Width + 7) / 8;
     for (Integer Y = 0; Y < H.Height; ++Y) {
-      if (Source.Read(static_cast<Byte*>(Bitmap->GetScanline(Y)), RowBytes) < RowBytes) break;
+      const Integer Got = Source.Read(static_cast<Byte*>(Bitmap->GetScanline(Y)), RowBytes);
+      if (Got < RowBytes) {
+        Stop(Y, Got * 8);
+        break;
+      }
       if (!EndRow(Y)) break;
     }
     // The file's set bits are black, the picture's white.
@@ -245,7 +253,8 @@ struct TRaster {
         const Byte V = H.MaxValue == 255 ? Line[X] : static_cast<Byte>(Scaled(Line[X], H.MaxValue, 255));
         Row[X] = {V, V, V};
       }
-      if (Got < H.Width || !EndRow(Y)) return;
+      if (Got < H.Width) return Stop(Y, Got);
+      if (!EndRow(Y)) return;
     }
   }
 
@@ -263,7 +272,8 @@ struct TRaster {
           static_cast<TIERGBTriple*>(Row)[X] = {G, G, G};
         }
       }
-      if (Got < H.Width || !EndRow(Y)) return;
+      if (Got < H.Width) return Stop(Y, Got);
+      if (!EndRow(Y)) return;
     }
   }
 
@@ -273,7 +283,8 @@ struct TRaster {
       auto* Row = static_cast<Byte*>(Bitmap->GetScanline(Y));
       const Integer Got = Source.Read(Row, RowBytes);
       for (Integer I = 0; I + 2 < Got; I += 3) std::swap(Row[I], Row[I + 2]);
-      if (Got < RowBytes || !EndRow(Y)) return;
+      if (Got < RowBytes) return Stop(Y, Got / 3);
+      if (!EndRow(Y)) return;
     }
   }
 
@@ -289,7 +300,8 @@ struct TRaster {
         else
           static_cast<TIERGBTriple*>(Row)[X] = {P[4], P[2], P[0]};
       }
-      if (Got < H.Width || !EndRow(Y)) return;
+      if (Got < H.Width) return Stop(Y, Got);
+      if (!EndRow(Y)) return;
     }
   }
 };
@@ -411,4 +423,12 @@ void PnmReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   IEStartProgress(Progress, H.Height);
   TRaster Raster{Bitmap, H, Source, Progress};
   DecodeRaster(Raster, Form, Native);
+  if (Raster.StopRow < 0) return;
+  // The rest of the picture never had data: it is the background, never what the memory held,
+  // and the picture is incomplete.
+  const Integer NextRow = Raster.StopRow + (Raster.StopColumn > 0 ? 1 : 0);
+  if (Raster.StopColumn > 0)
+    Bitmap->FillRect(Raster.StopColumn, Raster.StopRow, H.Width - 1, Raster.StopRow, 0);
+  if (NextRow < H.Height) Bitmap->FillRect(0, NextRow, H.Width - 1, H.Height - 1, 0);
+  IESetAborting(Progress);
 }

@@ -212,8 +212,45 @@ TEST(PnmRead, HugeSizeOverFewBytesIsRefusedShortFileKeepsRows) {
   std::vector<Byte> File = Bytes("P5 2 2 255\n");
   File.insert(File.end(), {9, 8, 7});
   Short.Load(File);
-  ASSERT_FALSE(Short.P.Aborting);
+  EXPECT_TRUE(Short.P.Aborting);  // the picture is incomplete
   EXPECT_EQ(Short.Pixel(0, 1), (TIERGBTriple{7, 7, 7}));
+}
+
+// A file cut short loads as far as its data goes, in every form; what follows is the background,
+// never what the memory held, and the picture is incomplete.
+TEST(PnmRead, ACutFileKeepsItsDataAndFillsTheRest) {
+  struct TCase {
+    const char* Name;
+    std::string File;
+    TIERGBTriple Last;  // the last pixel the data reaches, at (0, 1)
+  };
+  const TCase Cases[] = {
+      {"ASCII grey", "P2 3 2 255\n1 2 3 4", {4, 4, 4}},
+      {"ASCII colour", "P3 3 2 255\n1 2 3 4 5 6 7 8 9 10 20 30 40", {30, 20, 10}},
+      {"raw grey", "P5 3 2 255\n\x01\x02\x03\x04", {4, 4, 4}},
+      {"raw colour, a pixel cut", "P6 3 2 255\n123456789\x0A\x14\x1E\x28", {0x1E, 0x14, 0x0A}},
+      {"raw grey, 16 bits", "P5 3 2 65535\n\x01\x01\x02\x02\x03\x03\x04\x04\x05", {4, 4, 4}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TPnmRead R;
+    R.Load(Bytes(Case.File));
+    ASSERT_EQ(R.Bitmap.GetHeight(), 2);
+    EXPECT_TRUE(R.P.Aborting);
+    EXPECT_EQ(R.Pixel(0, 1), Case.Last);
+    for (Integer X = 1; X < 3; ++X) EXPECT_EQ(R.Pixel(X, 1), (TIERGBTriple{0, 0, 0}));
+  }
+  // Bitmaps: the bits the data reaches, then the background.
+  for (const std::string& File :
+       {std::string("P1 10 2\n0000000000 0000"), std::string("P4 10 2\n\0\0\0", 11)}) {
+    SCOPED_TRACE(File.substr(0, 2));
+    TPnmRead R;
+    R.Load(Bytes(File));
+    ASSERT_EQ(R.Bitmap.GetHeight(), 2);
+    EXPECT_TRUE(R.P.Aborting);
+    EXPECT_TRUE(R.White(0, 1));
+    EXPECT_FALSE(R.White(9, 1));
+  }
 }
 
 TEST(PnmWrite, CommentsWrittenBeforeSize) {
