@@ -285,6 +285,8 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
   WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
   WriteMetafileSeed("costly_widepen.emf", WidePenDiagonal(100));
+  WriteMetafileSeed("text_small_bytes.emf", LineEmf(true, ETO_SMALL_CHARS | ETO_NO_RECT, u"Mosaic \u00E9"));
+  WriteMetafileSeed("text_small_utf16.emf", LineEmf(true, ETO_CLIPPED, u"Tiles \u0150"));
 }
 
 }  // namespace

@@ -162,5 +162,17 @@ TEST(TextFallback, RealWritersCjkTextDrawsInAFaceThatHasIt) {
   }
 }
 
+// Writes lines of characters their faces lack as inputs of the metafile fuzz harness (run with
+// --gtest_also_run_disabled_tests), with the real writers' files.
+TEST(TextFallback, DISABLED_WriteFuzzSeeds) {
+  WriteMetafileSeed("text_shiftjis.wmf",
+                    EightBitLineWmf("Arial", SHIFTJIS_CHARSET, "\x93\xFA\x96\x7B\x85\x40"));
+  WriteMetafileSeed("text_big5_symbols.wmf",
+                    EightBitLineWmf("Wingdings", CHINESEBIG5_CHARSET, "\x84\xCF\x84"));
+  WriteMetafileSeed("text_symbols.emf", Utf16LineEmf(u"Wingdings", u"\uF0FC\uF0FB\uFFFD\uD55C"));
+  for (const char* Name : {"gnuplot-ja-utf8.emf", "libreoffice-ja.emf"})
+    WriteMetafileSeed(Name, Fixture(Name));
+}
+
 }  // namespace
 }  // namespace text_fallback

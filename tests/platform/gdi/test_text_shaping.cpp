@@ -148,5 +148,17 @@ TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
   DeleteObject(Font);
 }
 
+// Writes the right-to-left and joined lines as inputs of the metafile fuzz harness (run with
+// --gtest_also_run_disabled_tests).
+TEST(TextShaping, DISABLED_WriteFuzzSeeds) {
+  WriteMetafileSeed("text_hebrew.emf",
+                    Utf16LineEmf(u"DejaVu Sans", u"\u05DE\u05D7\u05D9\u05E8: 25 (\u05DE\u05D1)"));
+  WriteMetafileSeed("text_hebrew_1255.wmf",
+                    EightBitLineWmf("DejaVu Sans", HEBREW_CHARSET, "\xF9\xEC\xE5\xED", Steps(4)));
+  WriteMetafileSeed("text_arabic.emf",
+                    Utf16LineEmf(u"Arial", u"\u0633\u0644\u0627\u0645 \u0628\u064A\u062A", Steps(9)));
+  WriteMetafileSeed("text_arabic_1256.wmf", EightBitLineWmf("DejaVu Sans", ARABIC_CHARSET, "\xC8\xED\xCA"));
+}
+
 }  // namespace
 }  // namespace text_shaping
