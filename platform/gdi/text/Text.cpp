@@ -311,9 +311,9 @@ Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t C
     Out = Scratch.data();
   }
   // Text that is shaped to be drawn is measured as it is drawn.
-  thread_local TShapedLine Shaped;
   Integer Sum = 0;
   if (NeedsShaping(Chars, Count, false)) {
+    thread_local TShapedLine Shaped;
     ShapeLine(Face, Chars, Count, false, Out, false, Shaped);
     for (std::size_t I = 0; I < Count; ++I) Sum += Out[I];
   } else {

@@ -18,8 +18,9 @@ namespace {
 // glyph are looked up and placed.
 constexpr Int64 ShapedCharCost = 64;
 
-bool IsComplex(char32_t C) {
-  if (C < 0x0590) return false;  // most text, at one comparison
+}  // namespace
+
+bool IsComplexChar(char32_t C) {
   struct TRange {
     char32_t First, Last;
   };
@@ -41,6 +42,8 @@ bool IsComplex(char32_t C) {
     if (C >= R.First && C <= R.Last) return true;
   return false;
 }
+
+namespace {
 
 struct TRun {
   std::size_t Start, End;  // logical characters
@@ -76,11 +79,6 @@ void TShapedLine::Clear() {
   Advances.clear();
   OffsetsX.clear();
   OffsetsY.clear();
-}
-
-bool NeedsShaping(const char32_t* Chars, std::size_t Count, bool RtlReading) {
-  if (RtlReading) return Count > 0;
-  return std::any_of(Chars, Chars + Count, IsComplex);
 }
 
 hb_font_t* TTextShaper::FontOf(TFontFace& Face) {

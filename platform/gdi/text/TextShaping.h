@@ -5,6 +5,7 @@
 // join, marks sit on their bases, ligatures form where the face has them. Text of the scripts
 // that draw character by character, left to right, is not shaped: it keeps its advances and
 // glyphs exactly.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -21,10 +22,24 @@ struct TShapedLine {
   std::size_t Size() const { return Glyphs.size(); }
 };
 
-// True when Count characters must be ordered or shaped to be drawn: one of a right-to-left
-// script, or of a script whose letters join or whose marks the face places; or RtlReading (a
-// right-to-left base direction).
-bool NeedsShaping(const char32_t* Chars, std::size_t Count, bool RtlReading);
+// True for a character of a right-to-left script, or of a script whose letters join or whose
+// marks the face places. None lies below FirstComplexChar.
+constexpr char32_t FirstComplexChar = 0x0590;
+bool IsComplexChar(char32_t C);
+
+// True when Count characters must be ordered or shaped to be drawn: a complex one among them, or
+// RtlReading (a right-to-left base direction). Inline: every measure and output of text asks,
+// and most text is answered by one comparison a character.
+inline bool NeedsShaping(const char32_t* Chars, std::size_t Count, bool RtlReading) {
+  if (RtlReading) return Count > 0;
+  // The highest character first, a loop the compiler vectorizes: most text ends there.
+  char32_t Highest = 0;
+  for (std::size_t I = 0; I < Count; ++I) Highest = std::max(Highest, Chars[I]);
+  if (Highest < FirstComplexChar) return false;
+  for (std::size_t I = 0; I < Count; ++I)
+    if (IsComplexChar(Chars[I])) return true;
+  return false;
+}
 
 // Lays Chars out for Face and the faces that stand in for the characters it lacks. With
 // AdvancesGiven, Advances holds the writer's advance of each character (logical order) and each
