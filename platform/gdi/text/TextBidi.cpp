@@ -51,7 +51,8 @@ std::u16string RightToLeftVisualLine(std::u16string_view Line, std::size_t& Pref
   const FriBidiFlags Flags = FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC;
   fribidi_shape(Flags, Levels.data(), N, Joining.data(), Chars.data());
   for (FriBidiStrIndex I = 0; I < N; ++I) Map[static_cast<std::size_t>(I)] = I;
-  fribidi_reorder_line(Flags, Types.data(), N, 0, Base, Levels.data(), Chars.data(), Map.data());
+  if (!fribidi_reorder_line(Flags, Types.data(), N, 0, Base, Levels.data(), Chars.data(), Map.data()))
+    return std::u16string(Line);
 
   std::u16string Visual;
   Visual.reserve(Line.size());

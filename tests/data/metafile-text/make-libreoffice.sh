@@ -1,28 +1,75 @@
 #!/usr/bin/env bash
-# Writes the LibreOffice fixtures: a Draw page of one line of CJK text, its Asian font DejaVu
-# Sans (which lacks the characters, as LibreOffice names it under an English locale), exported
-# as EMF. Needs LibreOffice Draw (soffice).
+# Writes the LibreOffice fixtures, each exported by LibreOffice 7.4 (soffice) from the flat
+# document written here:
+# - Draw pages of one line of CJK text whose Asian font is DejaVu Sans, which lacks the
+#   characters, as LibreOffice names it under an English locale (EMF);
+# - a Draw page of a Hebrew and an Arabic line in DejaVu Sans (EMF and WMF);
+# - a Draw page of Wingdings and Symbol characters (EMF, and WMF, which writes them as Big5
+#   user-defined pairs under a Big5 font);
+# - an Impress slide of Japanese and Chinese lines under Wingdings and Symbol bullets (EMF);
+# - a chart whose title is Japanese (EMF).
+# Frames are drawn without border or fill, so that a page's EMF and WMF show the same ink.
 #   tests/data/metafile-text/make-libreoffice.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# page <output> <text>
-page() {
-  cat >"$work/page.fodg" <<FODG
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.graphics">
-<office:automatic-styles>
-<style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-family="Arial" fo:font-size="24pt" style:font-family-asian="DejaVu Sans" style:font-size-asian="24pt" style:font-family-complex="Arial" style:font-size-complex="24pt"/></style:style>
-</office:automatic-styles>
-<office:body><office:drawing><draw:page draw:name="page1">
-<draw:frame svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="2cm"><draw:text-box><text:p text:style-name="P1">$2</text:p></draw:text-box></draw:frame>
-</draw:page></office:drawing></office:body></office:document>
-FODG
-  soffice --headless --convert-to emf --outdir "$work" "$work/page.fodg" >/dev/null
-  mv "$work/page.emf" "$1"
+namespaces='xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"'
+plain='<style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:stroke="none" draw:fill="none"/></style:style>'
+font() { # font <style name> <family> <asian family> <complex family>
+  echo "<style:style style:name=\"$1\" style:family=\"paragraph\"><style:text-properties fo:font-family=\"$2\" fo:font-size=\"24pt\" style:font-family-asian=\"$3\" style:font-size-asian=\"24pt\" style:font-family-complex=\"$4\" style:font-size-complex=\"24pt\"/></style:style>"
+}
+symbols='<style:style style:name="T1" style:family="text"><style:text-properties fo:font-family="Wingdings" style:font-charset="x-symbol"/></style:style><style:style style:name="T2" style:family="text"><style:text-properties fo:font-family="Symbol" style:font-charset="x-symbol"/></style:style>'
+bullets() { # bullets <list style> <character> <family>
+  echo "<text:list-style style:name=\"$1\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"$2\"><style:list-level-properties text:space-before=\"0cm\" text:min-label-width=\"1cm\"/><style:text-properties fo:font-family=\"$3\" style:font-charset=\"x-symbol\"/></text:list-level-style-bullet></text:list-style>"
+}
+frame() { # frame <top in cm> <paragraph xml>
+  echo "<draw:frame draw:style-name=\"gr1\" svg:x=\"1cm\" svg:y=\"$1cm\" svg:width=\"20cm\" svg:height=\"2cm\"><draw:text-box>$2</draw:text-box></draw:frame>"
 }
 
-page libreoffice-ja.emf "日本語の文字と記号"
-page libreoffice-zh.emf "中文的字和符号"
+# export <document> <kind: graphics|presentation> <styles> <page xml> <output> <format>...
+export_as() {
+  local name=$1 kind=$2 styles=$3 body=$4 out=$5
+  shift 5
+  local ext=fodg element=drawing
+  [ "$kind" = presentation ] && ext=fodp element=presentation
+  cat >"$work/$name.$ext" <<DOC
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document $namespaces office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.$kind">
+<office:automatic-styles>$styles</office:automatic-styles>
+<office:body><office:$element><draw:page draw:name="page1">$body</draw:page></office:$element></office:body></office:document>
+DOC
+  for format in "$@"; do
+    soffice --headless --convert-to "$format" --outdir "$work" "$work/$name.$ext" >/dev/null
+    mv "$work/$name.$format" "$out.$format"
+  done
+}
+
+# The CJK pages keep LibreOffice's default frame, as first written.
+cjk() { # cjk <output> <text>
+  export_as page graphics "$(font P1 Arial 'DejaVu Sans' Arial)" \
+    "<draw:frame svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"12cm\" svg:height=\"2cm\"><draw:text-box><text:p text:style-name=\"P1\">$2</text:p></draw:text-box></draw:frame>" \
+    "$1" emf
+}
+cjk libreoffice-ja "日本語の文字と記号"
+cjk libreoffice-zh "中文的字和符号"
+
+dejavu=$(font P1 'DejaVu Sans' 'DejaVu Sans' 'DejaVu Sans')
+export_as rtl graphics "$plain$dejavu" \
+  "$(frame 1 '<text:p text:style-name="P1">שלום עולם</text:p>')$(frame 4 '<text:p text:style-name="P1">سلام بيت</text:p>')" \
+  libreoffice-rtl emf wmf
+
+# Wingdings check, cross and smiley; Symbol alpha, beta and infinity.
+export_as symbols graphics "$plain$(font P1 Arial Arial Arial)$symbols" \
+  "$(frame 1 '<text:p text:style-name="P1"><text:span text:style-name="T1">&#xF0FC;&#xF0FB;&#xF04A;</text:span> a</text:p>')$(frame 4 '<text:p text:style-name="P1"><text:span text:style-name="T2">&#xF061;&#xF062;&#xF0A5;</text:span> b</text:p>')" \
+  libreoffice-symbols emf wmf
+
+# Wingdings arrowhead and Symbol bullet.
+export_as slide presentation "$plain$dejavu$(bullets L1 '&#xF0D8;' Wingdings)$(bullets L2 '&#xF0B7;' Symbol)" \
+  "$(frame 1 '<text:p text:style-name="P1">会議の議題</text:p>')$(frame 4 '<text:list text:style-name="L1"><text:list-item><text:p text:style-name="P1">市场的数据</text:p></text:list-item></text:list>')$(frame 7 '<text:list text:style-name="L2"><text:list-item><text:p text:style-name="P1">予算と日程</text:p></text:list-item></text:list>')" \
+  libreoffice-slide emf
+
+export_as chart graphics "" \
+  '<draw:frame svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><draw:object><office:document office:mimetype="application/vnd.oasis.opendocument.chart" office:version="1.2"><office:automatic-styles><style:style style:name="ch1" style:family="chart"><style:text-properties fo:font-family="DejaVu Sans" style:font-family-asian="DejaVu Sans" fo:font-size="14pt" style:font-size-asian="14pt"/></style:style></office:automatic-styles><office:body><office:chart><chart:chart chart:class="chart:bar" svg:width="12cm" svg:height="8cm"><chart:title chart:style-name="ch1"><text:p>売上の推移</text:p></chart:title><chart:plot-area table:cell-range-address="local-table.A1:B3" chart:data-source-has-labels="both"><chart:axis chart:dimension="x" chart:name="primary-x"><chart:categories table:cell-range-address="local-table.A2:A3"/></chart:axis><chart:axis chart:dimension="y" chart:name="primary-y"/><chart:series chart:values-cell-range-address="local-table.B2:B3" chart:label-cell-address="local-table.B1" chart:class="chart:bar"/></chart:plot-area><table:table table:name="local-table"><table:table-header-columns><table:table-column/></table:table-header-columns><table:table-columns><table:table-column/></table:table-columns><table:table-header-rows><table:table-row><table:table-cell/><table:table-cell office:value-type="string"><text:p>数量</text:p></table:table-cell></table:table-row></table:table-header-rows><table:table-rows><table:table-row><table:table-cell office:value-type="string"><text:p>一月</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row><table:table-row><table:table-cell office:value-type="string"><text:p>二月</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="5"/></table:table-row></table:table-rows></table:table></chart:chart></office:chart></office:body></office:document></draw:object></draw:frame>' \
+  libreoffice-chart emf

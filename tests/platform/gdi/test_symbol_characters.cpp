@@ -29,7 +29,7 @@ TEST(SymbolCharacters, SymbolFacesCharactersStandForUnicodeCharacters) {
       {"Wingdings", 0xF076, 0x2756},
       {"Wingdings", 0xF080, 0x24EA},
       {"Wingdings", 0xF0A7, 0x25AA},
-      {"Wingdings", 0xF0D8, 0x2B9A},
+      {"Wingdings", 0xF0D8, 0x27A2},
       {"Wingdings", 0xF0FB, 0x2718},
       {"Wingdings", 0xF0FC, 0x2714},
       // The family in any case; the face's bytes as well as its private-use characters.

@@ -4,19 +4,18 @@
 // the face that holds its characters.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "TextLines.h"
+#include "WriterFiles.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_fallback {
 namespace {
 
 using namespace text_lines;
+using namespace writer_files;
 
 struct TFallbackCase {
   const char* Name;
@@ -94,63 +93,24 @@ TEST(TextFallback, ASymbolFacesPrivateUseCharactersDrawTheirSymbols) {
 }
 
 // Real writers name faces that lack their CJK text: gnuplot "Arial" or "DejaVu Sans" for its
-// labels, LibreOffice "DejaVu Sans" for the Asian runs of its Draw pages. Each text draws the
-// glyphs of a face that has its characters: the same ones the file shows with that face named
-// instead, placed alike (the named face's own metrics set the text's height, so the two are
-// compared by their ink).
-std::vector<Byte> Fixture(const std::string& Name) {
-  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/metafile-text/" + Name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), {}};
-}
-
-// The file with every font record's face name replaced by Face.
-std::vector<Byte> WithFace(std::vector<Byte> Bytes, const std::u16string& Face) {
-  constexpr std::size_t FaceAt = 40, FaceBytes = 64;  // in EMR_EXTCREATEFONTINDIRECTW
-  for (std::size_t At = 0; At + 8 <= Bytes.size();) {
-    const DWORD Type = Bytes[At] | Bytes[At + 1] << 8 | Bytes[At + 2] << 16 | DWORD{Bytes[At + 3]} << 24;
-    const DWORD Size = Bytes[At + 4] | Bytes[At + 5] << 8 | Bytes[At + 6] << 16 | DWORD{Bytes[At + 7]} << 24;
-    if (Size < 8) break;
-    if (Type == EMR_EXTCREATEFONTINDIRECTW && At + FaceAt + FaceBytes <= Bytes.size())
-      for (std::size_t I = 0; I < FaceBytes / 2; ++I) {
-        const char16_t C = I < Face.size() ? Face[I] : 0;
-        Bytes[At + FaceAt + 2 * I] = static_cast<Byte>(C);
-        Bytes[At + FaceAt + 2 * I + 1] = static_cast<Byte>(C >> 8);
-      }
-    At += Size;
-  }
-  return Bytes;
-}
-
-// The inked part of a file played at Side x Lines pixels, cut to its ink's box.
-std::vector<std::string> InkOf(const std::vector<Byte>& Bytes, Integer Side, Integer Lines) {
-  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
-  EXPECT_NE(M, nullptr);
-  TTestCanvas C(Side, Lines);
-  const RECT Dest{0, 0, Side, Lines};
-  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
-  DeleteEnhMetaFile(M);
-  Integer L = C.Width, T = C.Height, R = 0, B = 0;
-  for (Integer Y = 0; Y < C.Height; ++Y)
-    for (Integer X = 0; X < C.Width; ++X)
-      if (C.At(X, Y) != 0xFFFFFF)
-        L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
-  std::vector<std::string> Rows;
-  for (Integer Y = T; Y < B; ++Y) {
-    std::string Row;
-    for (Integer X = L; X < R; ++X) Row += static_cast<char>(GetRValue(C.At(X, Y)));
-    Rows.push_back(Row);
-  }
-  return Rows;
-}
-
+// labels, LibreOffice "DejaVu Sans" for the Asian runs of its Draw pages, Impress slides and
+// charts. Each text draws the glyphs of a face that has its characters: the same ones the file
+// shows with that face named instead, placed alike (the named face's own metrics set the text's
+// height, so the two are compared by their ink).
 TEST(TextFallback, RealWritersCjkTextDrawsInAFaceThatHasIt) {
   struct TCase {
     const char* Name;
-    Integer Side, Lines;  // the picture's size in pixels: a plot, or a page at 96 dpi
+    const char16_t* Face;  // the face the file names for its CJK text
+    Integer Side, Lines;   // the picture's size in pixels: a plot, or a page at 96 dpi
   };
   const TCase Cases[] = {
-      {"gnuplot-ja-utf8.emf", 400, 120}, {"gnuplot-ja-sjis.emf", 400, 120}, {"gnuplot-zh-utf8.emf", 400, 120},
-      {"libreoffice-ja.emf", 718, 1047}, {"libreoffice-zh.emf", 718, 1047},
+      {"gnuplot-ja-utf8.emf", u"Arial", 400, 120},
+      {"gnuplot-ja-sjis.emf", u"Arial", 400, 120},
+      {"gnuplot-zh-utf8.emf", u"DejaVu Sans", 400, 120},
+      {"libreoffice-ja.emf", u"DejaVu Sans", 718, 1047},
+      {"libreoffice-zh.emf", u"DejaVu Sans", 718, 1047},
+      {"libreoffice-slide.emf", u"DejaVu Sans", 1058, 595},
+      {"libreoffice-chart.emf", u"DejaVu Sans", 718, 1047},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -158,7 +118,38 @@ TEST(TextFallback, RealWritersCjkTextDrawsInAFaceThatHasIt) {
     ASSERT_FALSE(File.empty());
     const std::vector<std::string> Text = InkOf(File, Case.Side, Case.Lines);
     EXPECT_GT(Text.size(), 15u);
-    EXPECT_TRUE(Text == InkOf(WithFace(File, u"IPAGothic"), Case.Side, Case.Lines));
+    EXPECT_TRUE(Text == InkOf(WithFace(File, Case.Face, u"IPAGothic"), Case.Side, Case.Lines));
+  }
+}
+
+// LibreOffice writes a symbol face's characters as private-use characters in an EMF, and as Big5
+// user-defined pairs under a Big5 font in a WMF: Wingdings and Symbol runs on a Draw page, and
+// Wingdings and Symbol bullets on an Impress slide. Both forms draw the symbols the characters
+// stand for: the ink of the file with those symbols written in its place.
+TEST(TextFallback, RealWritersSymbolCharactersDrawAsTheirSymbols) {
+  const std::vector<std::pair<char16_t, char16_t>> Symbols{
+      {u'\uF0FC', u'\u2714'}, {u'\uF0FB', u'\u2718'}, {u'\uF04A', u'\u263A'},  // Wingdings
+      {u'\uF0D8', u'\u27A2'},                                                  // Wingdings bullet
+      {u'\uF061', u'\u03B1'}, {u'\uF062', u'\u03B2'}, {u'\uF0A5', u'\u221E'},  // Symbol
+      {u'\uF0B7', u'\u2022'},                                                  // Symbol bullet
+  };
+  struct TCase {
+    const char* Emf;
+    const char* Wmf;  // the same page as a WMF; the slide's WMF scales its text apart
+    Integer Side, Lines;
+  };
+  const TCase Cases[] = {
+      {"libreoffice-symbols.emf", "libreoffice-symbols.wmf", 718, 1047},
+      {"libreoffice-slide.emf", nullptr, 1058, 595},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Emf);
+    const std::vector<Byte> Emf = Fixture(Case.Emf);
+    ASSERT_FALSE(Emf.empty());
+    const std::vector<std::string> Shown = InkOf(WithCharacters(Emf, Symbols), Case.Side, Case.Lines);
+    EXPECT_GT(Shown.size(), 15u);
+    EXPECT_TRUE(InkOf(Emf, Case.Side, Case.Lines) == Shown);
+    if (Case.Wmf) EXPECT_TRUE(InkOf(Fixture(Case.Wmf), Case.Side, Case.Lines) == Shown);
   }
 }
 
@@ -170,7 +161,8 @@ TEST(TextFallback, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("text_big5_symbols.wmf",
                     EightBitLineWmf("Wingdings", CHINESEBIG5_CHARSET, "\x84\xCF\x84"));
   WriteMetafileSeed("text_symbols.emf", Utf16LineEmf(u"Wingdings", u"\uF0FC\uF0FB\uFFFD\uD55C"));
-  for (const char* Name : {"gnuplot-ja-utf8.emf", "libreoffice-ja.emf"})
+  for (const char* Name : {"gnuplot-ja-utf8.emf", "libreoffice-ja.emf", "libreoffice-rtl.wmf",
+                           "libreoffice-symbols.wmf", "libreoffice-slide.emf"})
     WriteMetafileSeed(Name, Fixture(Name));
 }
 

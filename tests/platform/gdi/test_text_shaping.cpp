@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TextLines.h"
+#include "WriterFiles.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_shaping {
@@ -96,6 +97,41 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
     EXPECT_GT(Ink, 30);
     EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case)));
   }
+}
+
+// LibreOffice's Draw page of a Hebrew and an Arabic line (EMF with UTF-16 text, WMF in code
+// pages 1255 and 1256, each with its advances): each line shows glyph by glyph as the hand layout
+// puts it, at the places the writer's advances give.
+TEST(TextShaping, RealWritersLinesShowInReadingOrder) {
+  using namespace writer_files;
+  constexpr Integer Side = 718, Lines = 1047;  // the page at 96 dpi
+  const std::vector<Byte> Emf = Fixture("libreoffice-rtl.emf");
+  ASSERT_FALSE(Emf.empty());
+  const std::vector<std::vector<TShownGlyph>> Shown{
+      // "shalom olam", each word right to left, the second word leftmost.
+      {{u'\u05DD', 8},
+       {u'\u05DC', 7},
+       {u'\u05D5', 6},
+       {u'\u05E2', 5},
+       {u' ', 4},
+       {u'\u05DD', 3},
+       {u'\u05D5', 2},
+       {u'\u05DC', 1},
+       {u'\u05E9', 0}},
+      // "salam bayt": teh final, yeh medial, beh initial; meem alone, lam and alef as one
+      // ligature, seen initial.
+      {{u'\uFE96', 7},
+       {u'\uFEF4', 6},
+       {u'\uFE91', 5},
+       {u' ', 4},
+       {u'\uFEE1', 3},
+       {u'\uFEFC', 1, 2},
+       {u'\uFEB3', 0}},
+  };
+  const auto ByHand = InkMap(GlyphByGlyph(Emf, Shown), Side, Lines);
+  EXPECT_GT(ByHand.size(), 80u);
+  EXPECT_TRUE(InkWithinAPixel(InkMap(Emf, Side, Lines), ByHand));
+  EXPECT_TRUE(InkWithinAPixel(InkMap(Fixture("libreoffice-rtl.wmf"), Side, Lines), ByHand));
 }
 
 // Without the writer's advances a shaped line takes its glyphs' advances, and it is measured as
