@@ -425,10 +425,10 @@ void PnmReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   DecodeRaster(Raster, Form, Native);
   if (Raster.StopRow < 0) return;
   // The rest of the picture never had data: it is the background, never what the memory held,
-  // and the picture is incomplete.
+  // and the picture is incomplete (unless the load was stopped, which fails it).
   const Integer NextRow = Raster.StopRow + (Raster.StopColumn > 0 ? 1 : 0);
   if (Raster.StopColumn > 0)
     Bitmap->FillRect(Raster.StopColumn, Raster.StopRow, H.Width - 1, Raster.StopRow, 0);
   if (NextRow < H.Height) Bitmap->FillRect(0, NextRow, H.Width - 1, H.Height - 1, 0);
-  IESetAborting(Progress);
+  if (!IEIsAborting(Progress)) IESetPartial(Progress);
 }

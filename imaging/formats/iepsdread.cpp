@@ -291,7 +291,10 @@ void PsdReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   try {
     Reader.Run();
   } catch (const TPsdTruncated&) {
+    // Refused: the rows and channels the file did not reach were never written, so no picture is
+    // left behind.
     IESetAborting(Progress);
+    if (Work) Work->FreeImage(true);
   }
   Reader.ConvertPictures();
   if (Temporary && !Temporary->IsEmpty()) Bitmap->Assign(Temporary.get());

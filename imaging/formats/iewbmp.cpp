@@ -120,8 +120,18 @@ void WbmpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
     return;
   }
   IEStartProgress(Progress, Height);
+  const Integer Bytes = RowBytes(Width);
   for (Integer Y = 0; Y < Height; ++Y) {
-    if (ReadUpTo(Stream, Bitmap->GetScanline(Y), RowBytes(Width)) < RowBytes(Width)) break;
+    auto* Row = static_cast<Byte*>(Bitmap->GetScanline(Y));
+    const Integer Got = ReadUpTo(Stream, Row, Bytes);
+    if (Got < Bytes) {
+      // The rest never had data: black, as the background of a 1-bit picture, never what the
+      // memory held; the picture is incomplete.
+      std::fill(Row + Got, Row + Bytes, Byte{0});
+      if (Y + 1 < Height) Bitmap->FillRect(0, Y + 1, Width - 1, Height - 1, 0);
+      IESetPartial(Progress);
+      return;
+    }
     IEReportProgress(Progress, Y);
     if (IEIsAborting(Progress)) break;
   }

@@ -212,7 +212,8 @@ TEST(PnmRead, HugeSizeOverFewBytesIsRefusedShortFileKeepsRows) {
   std::vector<Byte> File = Bytes("P5 2 2 255\n");
   File.insert(File.end(), {9, 8, 7});
   Short.Load(File);
-  EXPECT_TRUE(Short.P.Aborting);  // the picture is incomplete
+  EXPECT_FALSE(Short.P.Aborting);
+  EXPECT_TRUE(Short.P.Partial);
   EXPECT_EQ(Short.Pixel(0, 1), (TIERGBTriple{7, 7, 7}));
 }
 
@@ -236,7 +237,8 @@ TEST(PnmRead, ACutFileKeepsItsDataAndFillsTheRest) {
     TPnmRead R;
     R.Load(Bytes(Case.File));
     ASSERT_EQ(R.Bitmap.GetHeight(), 2);
-    EXPECT_TRUE(R.P.Aborting);
+    EXPECT_FALSE(R.P.Aborting);
+    EXPECT_TRUE(R.P.Partial);
     EXPECT_EQ(R.Pixel(0, 1), Case.Last);
     for (Integer X = 1; X < 3; ++X) EXPECT_EQ(R.Pixel(X, 1), (TIERGBTriple{0, 0, 0}));
   }
@@ -247,7 +249,8 @@ TEST(PnmRead, ACutFileKeepsItsDataAndFillsTheRest) {
     TPnmRead R;
     R.Load(Bytes(File));
     ASSERT_EQ(R.Bitmap.GetHeight(), 2);
-    EXPECT_TRUE(R.P.Aborting);
+    EXPECT_FALSE(R.P.Aborting);
+    EXPECT_TRUE(R.P.Partial);
     EXPECT_TRUE(R.White(0, 1));
     EXPECT_FALSE(R.White(9, 1));
   }

@@ -379,6 +379,23 @@ TEST(PsdRead, AThumbnailClaimingFarMoreThanThePictureIsLeftOutUnderAPinnedPeak) 
   }
 }
 
+// A file cut inside its pixels is refused, and no picture is left behind: its rows were never all
+// written.
+TEST(PsdRead, ACutFileIsRefusedAndLeavesNoPicture) {
+  // 2 x 1 RGB, packed: one count per channel's row, each row a literal packet of two bytes; the
+  // blue channel's packet is cut.
+  TPsdBytes Packed;
+  Packed.Bytes(PsdHeader(3, 1, 2, 8, 3).B).U32(0).U32(0).U32(0).U16(1);
+  for (Integer C = 0; C < 3; ++C) Packed.U16(3);
+  for (Integer C = 0; C < 3; ++C) Packed.U8(1).U8(200).U8(100);
+  std::vector<Byte> File = Packed.B;
+  File.resize(File.size() - 2);
+  TPsdRead R;
+  R.Load(File);
+  EXPECT_TRUE(R.P.Aborting);
+  EXPECT_TRUE(R.Bitmap.IsEmpty());
+}
+
 TEST(PsdUnpackRow, PacketsStopAtTheEndOfInputAndRow) {
   struct TCase {
     std::vector<Byte> In;

@@ -120,6 +120,25 @@ TEST(WbmpRead, BadHeadersAndHugeSizesAbort) {
   }
 }
 
+// A cut file loads as far as its data goes: the rest, within the cut row too, is black (0), never
+// what the memory held, and the picture is incomplete.
+TEST(WbmpRead, ACutFileKeepsItsDataAndFillsTheRest) {
+  TWbmpRead R;
+  // 12 x 3: rows of two bytes, all white; the second row has only its first byte.
+  R.Bitmap.Allocate(12, 3, ie1g);
+  R.Bitmap.Fill(1);  // as memory a former picture left
+  R.Load({0, 0, 12, 3, 0xFF, 0xF0, 0xFF});
+  ASSERT_EQ(R.Bitmap.GetHeight(), 3);
+  EXPECT_FALSE(R.P.Aborting);
+  EXPECT_TRUE(R.P.Partial);
+  const auto Row = [&](Integer Y) { return static_cast<const Byte*>(R.Bitmap.GetScanline(Y)); };
+  EXPECT_EQ(Row(0)[0], 0xFF);
+  EXPECT_EQ(Row(1)[0], 0xFF);
+  EXPECT_EQ(Row(1)[1] & 0xF0, 0);
+  EXPECT_EQ(Row(2)[0], 0);
+  EXPECT_EQ(Row(2)[1] & 0xF0, 0);
+}
+
 TEST(WbmpRead, PreviewFillsOnlyParameters) {
   TWbmpRead R;
   R.Load({0, 0, 9, 2, 0, 0, 0, 0}, /*Preview=*/true);
