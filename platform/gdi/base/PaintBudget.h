@@ -100,6 +100,17 @@ inline bool ChargeMemoryAhead(Int64 Bytes) {
   return false;
 }
 
+// Bytes about to be held, charged where the memory allowance has room for them: false, with
+// nothing charged and the playback going on, where it has not, so that the caller does without
+// them.
+inline bool ChargeMemoryIfRoom(Int64 Bytes) {
+  TPaintBudget* B = GPaintBudget;
+  if (!B) return true;
+  if (B->MemoryLeft < Bytes) return false;
+  B->MemoryLeft -= Bytes;
+  return true;
+}
+
 // Whether the running playback went past its memory allowance: a std::bad_alloc then is its
 // refusal (ChargedVector.h), not the system's.
 inline bool PaintMemorySpent() {

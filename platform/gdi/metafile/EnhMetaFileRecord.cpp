@@ -43,8 +43,11 @@ struct TEnhMetaDC : TDeviceContext {
   HBITMAP Own = nullptr;
   TRecordWriter W;
   DWORD Records = 0;
-  // Records past Limit bytes are not written; the file is refused when closed.
+  // Records past Limit bytes are not written; the file is refused when closed. The bitmaps that a
+  // playback's memory allowance holds (HoldBitmapBytes) do not count: those of the records written,
+  // and those of the record being written.
   std::size_t Limit = MaxMetafileBytes;
+  std::size_t BitmapBytes = 0, PendingBitmapBytes = 0;
   bool Full = false;
   bool LeftOut = false;
   std::string FileName;
@@ -86,13 +89,39 @@ std::size_t Begin(TEnhMetaDC* D, DWORD Type) {
 
 void End(TEnhMetaDC* D, std::size_t At) {
   D->W.Pad4();
-  if (D->W.Size() > D->Limit) {
+  const std::size_t Bitmaps = D->BitmapBytes + D->PendingBitmapBytes;
+  if (D->W.Size() > MaxMetafileBytes || D->W.Size() - std::min(Bitmaps, D->W.Size()) > D->Limit) {
     D->Full = true;
     D->W.Data.resize(At);
+    ChargeMemory(-static_cast<Int64>(D->PendingBitmapBytes));
+    D->PendingBitmapBytes = 0;
     return;
   }
   D->W.PutU32(At + 4, static_cast<DWORD>(D->W.Size() - At));
+  D->BitmapBytes += D->PendingBitmapBytes;
+  D->PendingBitmapBytes = 0;
   ++D->Records;
+}
+
+// The bytes of a bitmap the next record is to hold. In a playback's budget (a conversion draws in
+// one) they are memory the recording keeps, charged as such, and the recording's own limit leaves
+// them out: that bounds what the records' drawing adds, while the memory allowance decides whether
+// a bitmap is kept, whatever its size. False, with nothing charged, where the allowance has no
+// room for it: the record is left out, and the recording says that its picture is not whole.
+bool HoldBitmapBytes(TEnhMetaDC* D, std::size_t Bytes) {
+  if (!GPaintBudget) return true;
+  if (!ChargeMemoryIfRoom(static_cast<Int64>(Bytes))) {
+    D->LeftOut = true;
+    return false;
+  }
+  D->PendingBitmapBytes += Bytes;
+  return true;
+}
+
+// Gives back what HoldBitmapBytes took for a record that is not written after all.
+void ReleaseBitmapBytes(TEnhMetaDC* D) {
+  ChargeMemory(-static_cast<Int64>(D->PendingBitmapBytes));
+  D->PendingBitmapBytes = 0;
 }
 
 void Simple(TEnhMetaDC* D, DWORD Type, std::initializer_list<DWORD> Values) {
@@ -159,8 +188,16 @@ void WriteLogFont(TRecordWriter& W, const LOGFONTW& F) {
 }
 
 // A pattern brush's pattern as a DIB: 32-bit colours, or 1-bit for a monochrome pattern.
+Integer PatternBpp(const TBrushObject& B) {
+  return B.PatternMono ? 1 : 32;
+}
+
+std::size_t PatternDibBytes(const TBrushObject& B) {
+  return static_cast<std::size_t>(DibRowBytes(B.PatternWidth, PatternBpp(B))) * B.PatternHeight;
+}
+
 void WritePatternDib(TRecordWriter& W, const TBrushObject& B, std::size_t At) {
-  const Integer Bpp = B.PatternMono ? 1 : 32;
+  const Integer Bpp = PatternBpp(B);
   const Integer Row = DibRowBytes(B.PatternWidth, Bpp);
   ChargePaint(PaintCost(Int64{B.PatternWidth} * B.PatternHeight, B.PatternHeight));
   const DWORD CbBmi = 40 + (Bpp == 1 ? 8 : 0);
@@ -208,10 +245,15 @@ std::size_t CreateObjectRecord(TEnhMetaDC* D, HGDIOBJ Object, COLORREF DcColor) 
     if ((B->Style == BS_PATTERN || B->Style == BS_DIBPATTERN || B->Style == BS_DIBPATTERNPT) &&
         B->PatternWidth > 0 && B->PatternHeight > 0 &&
         B->Pattern.size() >= static_cast<std::size_t>(B->PatternWidth) * B->PatternHeight) {
-      const std::size_t At = Begin(D, B->PatternMono ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT);
-      D->W.U32(Ih), D->W.U32(DIB_RGB_COLORS);
-      WritePatternDib(D->W, *B, At);
-      End(D, At);
+      if (HoldBitmapBytes(D, PatternDibBytes(*B))) {
+        const std::size_t At = Begin(D, B->PatternMono ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT);
+        D->W.U32(Ih), D->W.U32(DIB_RGB_COLORS);
+        WritePatternDib(D->W, *B, At);
+        End(D, At);
+      } else {
+        // Without its pattern the brush paints nothing.
+        Simple(D, EMR_CREATEBRUSHINDIRECT, {Ih, BS_NULL, 0, 0});
+      }
     } else {
       const DWORD Style = B->Style == BS_HATCHED || B->Style == BS_NULL ? B->Style : BS_SOLID;
       Simple(D, EMR_CREATEBRUSHINDIRECT,
@@ -443,6 +485,12 @@ bool ValidDib(const BITMAPINFO* Info, const void* Bits, UINT Usage) {
          (H.biCompression == BI_RGB || H.biCompression == BI_BITFIELDS || IsRleDib(H));
 }
 
+// The bits of a caller's DIB of Lines scan lines, as a record holds them.
+std::size_t CallerDibBytes(const BITMAPINFO* Info, DWORD Lines) {
+  const BITMAPINFOHEADER& H = Info->bmiHeader;
+  return IsRleDib(H) ? H.biSizeImage : static_cast<std::size_t>(DibRowBytes(H.biWidth, H.biBitCount)) * Lines;
+}
+
 // Writes the bitmap block of a caller's DIB at the record's end, filling in the four offset and
 // size fields at FieldsAt. Rows are Lines scan lines.
 void WriteCallerDib(TEnhMetaDC* D, std::size_t At, std::size_t FieldsAt, const BITMAPINFO* Info, UINT Usage,
@@ -450,8 +498,7 @@ void WriteCallerDib(TEnhMetaDC* D, std::size_t At, std::size_t FieldsAt, const B
   const BITMAPINFOHEADER& H = Info->bmiHeader;
   const std::size_t BmiAt = D->W.Size();
   // An RLE DIB's codes hold all its rows.
-  const DWORD CbBits =
-      IsRleDib(H) ? H.biSizeImage : static_cast<DWORD>(DibRowBytes(H.biWidth, H.biBitCount)) * Lines;
+  const auto CbBits = static_cast<DWORD>(CallerDibBytes(Info, Lines));
   WriteDibHeader(D->W, H.biWidth, H.biHeight, H.biBitCount, H.biCompression, CbBits, 0);
   DWORD ClrUsed = 0;
   WriteDibColors(D->W, Info, Usage, ClrUsed);
@@ -791,10 +838,14 @@ void EmfRecordBlt(HDC DC, DWORD Type, Integer X, Integer Y, Integer W, Integer H
   Integer CX = XS, CY = YS, CW = WS, CH = HS;
   if (CW < 0) CX += CW, CW = -CW;
   if (CH < 0) CY += CH, CH = -CH;
-  if (static_cast<Int64>(CW) * CH > (Int64(1) << 26)) return;
-  const std::vector<Byte> Pixels = CaptureSource(DC, Src, CX, CY, CW, CH);
-  if (Pixels.empty()) return;
   TEnhMetaDC* D = Ready(DC);
+  if (static_cast<Int64>(CW) * CH > (Int64(1) << 26)) {
+    D->LeftOut = true;  // a source too large to keep: the record is left out, and said to be
+    return;
+  }
+  if (!HoldBitmapBytes(D, static_cast<std::size_t>(CW) * CH * 4)) return;
+  const std::vector<Byte> Pixels = CaptureSource(DC, Src, CX, CY, CW, CH);
+  if (Pixels.empty()) return ReleaseBitmapBytes(D);
   const TRect Box = BoxOfRect(DC, X, Y, X + W - 1, Y + H - 1, 0);
   AddBounds(D, Box);
   const std::size_t At = Begin(D, Type);
@@ -818,7 +869,9 @@ bool EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer 
                             Integer WS, Integer HS, const void* Bits, const BITMAPINFO* Info, UINT Usage,
                             DWORD Rop) {
   if (!ValidDib(Info, Bits, Usage)) return false;
+  const DWORD Lines = static_cast<DWORD>(std::abs(Info->bmiHeader.biHeight));
   TEnhMetaDC* D = Ready(DC);
+  if (!HoldBitmapBytes(D, CallerDibBytes(Info, Lines))) return true;
   const TRect Box = BoxOfRect(DC, XD, YD, XD + WD - 1, YD + HD - 1, 0);
   AddBounds(D, Box);
   const std::size_t At = Begin(D, EMR_STRETCHDIBITS);
@@ -827,7 +880,6 @@ bool EmfRecordStretchDIBits(HDC DC, Integer XD, Integer YD, Integer WD, Integer 
   const std::size_t Fields = D->W.Size();
   D->W.Zeros(16);
   D->W.U32(Usage), D->W.U32(Rop), D->W.I32(WD), D->W.I32(HD);
-  const DWORD Lines = static_cast<DWORD>(std::abs(Info->bmiHeader.biHeight));
   WriteCallerDib(D, At, Fields, Info, Usage, Bits, Lines);
   End(D, At);
   return true;
@@ -839,6 +891,7 @@ bool EmfRecordSetDIBitsToDevice(HDC DC, Integer XD, Integer YD, DWORD W, DWORD H
   if (!ValidDib(Info, Bits, Usage)) return false;
   Lines = std::min<UINT>(Lines, static_cast<UINT>(std::abs(Info->bmiHeader.biHeight)));
   TEnhMetaDC* D = Ready(DC);
+  if (!HoldBitmapBytes(D, CallerDibBytes(Info, Lines))) return true;
   const TRect Box =
       BoxOfRect(DC, XD, YD, XD + static_cast<Integer>(W) - 1, YD + static_cast<Integer>(H) - 1, 0);
   AddBounds(D, Box);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,53 @@ TEST(MetafileBitmapRecords, BitmapsPastTheMemoryAllowanceAreLeftOutAndTheDrawing
     EXPECT_EQ(P.C.At(8, 8), BandRed) << P.C.Picture();
     EXPECT_EQ(P.C.At(8, 40), BandBlue) << P.C.Picture();
   }
+}
+
+// An old-style file of one RLE bitmap of moderate size, a few bytes of codes: its conversion keeps
+// the decoded bitmap in its recording as far as the memory allowance holds it, whatever the size
+// of the bitmap; a bitmap the allowance refuses is left out. None is refused whole.
+TEST(MetafileBitmapRecords, OldStyleBitmapsTheAllowanceHoldsAreDrawnWhateverTheirSize) {
+  struct TKind {
+    const char* Name;
+    std::function<TWmf(const TDibFields&, Integer)> File;
+    // The largest side the conversion's allowance holds: a blit's recording keeps 32-bit pixels,
+    // a pattern brush its own 32-bit pattern as well.
+    Integer LargestKept;
+  };
+  const TKind Kinds[] = {
+      {"stretch-block",
+       [](const TDibFields& Dib, Integer N) {
+         return BandedWmf({{0x0B41, WmfParams({0x0020, 0x00CC, N, N, 0, 0, 8, 8, 20, 20}, Dib)}}, 0);
+       },
+       2100},
+      {"bit-block",
+       [](const TDibFields& Dib, Integer N) {
+         return BandedWmf({{0x0940, WmfParams({0x0020, 0x00CC, 0, 0, N, N, 20, 20}, Dib)}}, 0);
+       },
+       2100},
+      {"pattern brush",
+       [](const TDibFields& Dib, Integer) {
+         return BandedWmf({{0x0142, WmfParams({BS_DIBPATTERN, DIB_RGB_COLORS}, Dib)},
+                           {0x012D, {2}},
+                           {0x041B, {33, 49, 16, 0}}},
+                          1);
+       },
+       1024},
+  };
+  for (const TKind& Kind : Kinds)
+    for (const Integer N : {1024, 2100, 3000, 4096, 5600, 8192}) {
+      SCOPED_TRACE(std::string(Kind.Name) + " of " + std::to_string(N));
+      // Codes that end the bitmap at once: every pixel is entry 0, black.
+      const TDibFields Dib{{40, BF(N), BF(N), 1 | 8 << 16, BI_RLE8, 2, 0, 0, 1, 0, 0x000000}, {0x0100}};
+      HENHMETAFILE M = ReadWmf(Kind.File(Dib, N));
+      ASSERT_NE(M, nullptr) << "refused whole";
+      const TPlayed P(M, TEmf::Side);
+      EXPECT_EQ(P.C.At(8, 8), BandRed);
+      EXPECT_EQ(P.C.At(8, 40), BandBlue);
+      const bool Drawn = P.C.At(22, 22) == 0;
+      EXPECT_EQ(Drawn, N <= Kind.LargestKept);
+      EXPECT_EQ(P.Whole, Drawn);
+    }
 }
 
 // A DIB whose colour table holds palette indexes (DIB_PAL_COLORS) keeps them, read from a record
