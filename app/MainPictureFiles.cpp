@@ -2,6 +2,7 @@
 // dialog's filter and the picture class that lets picture controls read what the imaging library
 // reads. Kept apart from the window code: the view's headers and the raster library's do not mix.
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/Main.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/iefileformats.h"
+#include "imaging/io/iewhynopicture.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "imaging/view/zezudidview.h"
@@ -50,6 +52,22 @@ void RefuseWrittenOnlyFormat(const std::string& FileName) {
     if (Start.rfind(F.Signature, 0) == 0 && (Info == nullptr || Info->ReadFunction == nullptr))
       throw Exception(Format(MessageText(msWrittenNotRead), {F.Name, F.Name}));
   }
+}
+
+// Raises why a file no reader gave a reason for gives no picture, where its bytes tell: it is
+// empty, it holds text, it is of a format no reader takes or of another than its name says.
+void RefuseByContent(const std::string& FileName) {
+  std::optional<TRefusal> Why;
+  try {
+    TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
+    const std::string Extension = ExtractFileExt(FileName);
+    const TIEFileFormatInfo* Named =
+        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
+    Why = IEWhyNoPicture(&File, Named ? Named->FileType : ioUnknown);
+  } catch (const Exception&) {
+    return;
+  }
+  if (Why) throw ERefused(*Why);
 }
 }  // namespace
 
@@ -99,7 +117,10 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
     throw Exception(Format(MessageText(msPictureTooComplex), {ExtractFileName(FileName)}));
   }
   const bool Complete = !IO->GetAborting() && !IO->GetPartialLoad();
-  if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) RefuseWrittenOnlyFormat(FileName);
+  if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
+    RefuseWrittenOnlyFormat(FileName);
+    RefuseByContent(FileName);
+  }
   return Complete;
 }
 

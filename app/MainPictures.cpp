@@ -49,7 +49,7 @@ void TForm1::UseTextPattern(TObject* Sender) {
     TextMode = 0;
   } catch (const Exception& E) {
     TextMode = 0;
-    ShowWarning(E.GetMessage());
+    ShowWarning(ReasonText(E));
   } catch (...) {
     TextMode = 0;
     throw;
@@ -148,7 +148,7 @@ bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bo
     // Stopped by the user: the picture in use stays, and the file may be chosen again.
     return false;
   } catch (const Exception& E) {
-    Reason = E.GetMessage();
+    Reason = ReasonText(E);
   }
   if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
     if (FRefusedPicture == FileName) FRefusedPicture.clear();

@@ -119,6 +119,12 @@ std::string Directives(std::string_view Text) {
   return Types;
 }
 
+// The language file's wording of each refusal kind; empty: the library's English one.
+std::array<std::string, RefusalKindCount>& RefusalWordings() {
+  static std::array<std::string, RefusalKindCount> Instance;
+  return Instance;
+}
+
 std::array<std::string, MessageTextCount>& Texts() {
   static std::array<std::string, MessageTextCount> Instance = [] {
     std::array<std::string, MessageTextCount> English;
@@ -143,6 +149,7 @@ const char* MessageDefault(TMessageText Message) {
 
 void SetDefaultMessageTexts() {
   for (const TMessageRow& R : MessageRows) Texts()[R.Message] = R.English;
+  RefusalWordings().fill({});
 }
 
 void ReadMessageTexts(TIniFile& File) {
@@ -151,4 +158,18 @@ void ReadMessageTexts(TIniFile& File) {
     const std::string Text = File.ReadString(MessagesSection, R.Key, "");
     Texts()[R.Message] = Text.empty() || Directives(Text) != Directives(R.English) ? R.English : Text;
   }
+  for (int K = 0; K < RefusalKindCount; ++K) {
+    const auto Kind = static_cast<TRefusalKind>(K);
+    const std::string Text = File.ReadString(MessagesSection, RefusalKey(Kind), "");
+    RefusalWordings()[K] = Directives(Text) == Directives(RefusalEnglish(Kind)) ? Text : std::string();
+  }
+}
+
+std::string RefusalMessage(const TRefusal& Refusal) {
+  return RefusalText(Refusal, RefusalWordings()[static_cast<int>(Refusal.Kind)]);
+}
+
+std::string ReasonText(const Exception& E) {
+  if (const auto* Refused = dynamic_cast<const ERefused*>(&E)) return RefusalMessage(Refused->Refusal());
+  return E.GetMessage();
 }

@@ -6,6 +6,8 @@
 // Placeholders (%s, %d) are filled by Format in the order the English text has them.
 #include <string>
 
+#include "platform/system/Refusals.h"
+
 class TIniFile;
 
 enum TMessageText : int {
@@ -90,3 +92,10 @@ void SetDefaultMessageTexts();
 // The messages of File's section "Messages"; each key it lacks, leaves empty or gives a text
 // whose Format directives differ from the English text's keeps the English text.
 void ReadMessageTexts(TIniFile& File);
+
+// A reader's refusal in the language in force: the language file's wording of its kind (keyed by
+// RefusalKey, in the Messages section), or the library's English one.
+std::string RefusalMessage(const TRefusal& Refusal);
+// Why E refused a file or a piece of work, in the language in force: a refusal as above, else
+// E's own message.
+std::string ReasonText(const Exception& E);

@@ -17,8 +17,8 @@
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/ieresolution.h"
 #include "imaging/io/zezudidioparams.h"
-#include "platform/system/Exceptions.h"
 #include "platform/system/Format.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -263,30 +263,27 @@ bool Decodable(const TBmpLayout& L) {
   }
 }
 
-std::string CompressionName(const TBmpLayout& L) {
-  switch (L.Compression) {
-    case 1:
-      return "RLE8";
-    case 2:
-      return "RLE4";
-    case 3:
-      return L.Os2 ? "Huffman 1D" : "bit fields";
-    case 4:
-      return L.Os2 ? "RLE24" : "JPEG";
-    case 5:
-      return "PNG";
-    default:
-      return Format("compression %u", {L.Compression});
-  }
-}
-
 // Why a layout that is not decoded here cannot be read.
-std::string UndecodableReason(const TBmpLayout& L) {
+TRefusal UndecodableReason(const TBmpLayout& L) {
+  const std::string Bits = std::to_string(L.BitCount);
   if (L.BitCount != 1 && L.BitCount != 4 && L.BitCount != 8 && L.BitCount != 16 && L.BitCount != 24 &&
       L.BitCount != 32)
-    return Format("The BMP picture has %d bits a pixel, which cannot be read.", {L.BitCount});
-  return Format("The BMP picture of %d bits a pixel is coded as %s, which cannot be read.",
-                {L.BitCount, CompressionName(L)});
+    return {TRefusalKind::BmpBitCount, {Bits}};
+  const auto Coded = [&](const char* Name) { return TRefusal{TRefusalKind::BmpCoding, {Bits, Name}}; };
+  switch (L.Compression) {
+    case 1:
+      return Coded("RLE8");
+    case 2:
+      return Coded("RLE4");
+    case 3:
+      return L.Os2 ? Coded("Huffman 1D") : TRefusal{TRefusalKind::BmpBitFields, {Bits}};
+    case 4:
+      return Coded(L.Os2 ? "RLE24" : "JPEG");
+    case 5:
+      return Coded("PNG");
+    default:
+      return {TRefusalKind::BmpCompression, {Bits, std::to_string(L.Compression)}};
+  }
 }
 
 // A run of up to 255 pixels takes two bytes of run-length data. Plain rows get the same bound,
@@ -440,7 +437,7 @@ void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOPara
   if (!Decodable(L)) {
     IESetAborting(Progress);
     IEDropPicture(Bitmap);
-    throw EInvalidGraphic(UndecodableReason(L));
+    throw ERefused(UndecodableReason(L));
   }
   const bool Native = IOParams.NativePixelFormat;
   if (!IEAllocateWithinLimits(Bitmap, L.Width, L.Height, PixelFormatFor(L.BitCount, Native))) {

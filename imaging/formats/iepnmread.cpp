@@ -12,6 +12,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 #include "platform/system/StringList.h"
@@ -129,6 +130,7 @@ struct TPnmHeader {
   Integer Width = -1;
   Integer Height = -1;
   Integer MaxValue = 1;
+  bool Pam = false;  // "P7": Netpbm's arbitrary map, a header of named fields this reader does not take
 };
 
 // Magic, width, height and the maximum value, with the comments before and between them.
@@ -146,6 +148,8 @@ TPnmHeader ReadHeader(TByteSource& Source, TStringList& Comments) {
     }
     if (Field == 0) {
       H.Kind = MagicKind(Token);
+      H.Pam = Token == "P7";
+      if (H.Pam) break;
     } else if (Field == 1) {
       H.Width = TokenNumber(Token);
     } else if (Field == 2) {
@@ -394,6 +398,10 @@ void PnmReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
   TByteSource Source(Stream);
   auto Release = ScopeExit([&] { Source.Release(); });
   const TPnmHeader H = ReadHeader(Source, *IOParams.PxmComments);
+  if (H.Pam) {
+    IESetAborting(Progress);
+    throw ERefused({TRefusalKind::PamFile, {}});
+  }
   if (H.Width <= 0 || H.Height <= 0) {
     IESetAborting(Progress);
     return;

@@ -111,6 +111,7 @@ struct TTIFFVars {
   Integer Height = 0;
   Integer SamplesPerPixel = 1;
   Integer BitsPerSample = 1;
+  Integer SampleFormat = 1;  // 1 unsigned, 2 signed integers, 3 floating point
   Integer RowsPerStrip = 0;
   Integer TileWidth = -1;  // -1: not tiled
   Integer TileLength = -1;

@@ -18,9 +18,8 @@
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/tiffiltdecode.h"
 #include "platform/classes/Bitmap.h"
-#include "platform/system/Exceptions.h"
-#include "platform/system/Format.h"
 #include "platform/system/Math.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 
@@ -31,6 +30,8 @@ constexpr Integer FaxWidthMax = 4096;
 constexpr Integer SampleBitsMax = 64;
 
 constexpr Word TagImageWidth = 256;
+constexpr Word TagSampleFormat = 339;
+constexpr Integer SampleFormatFloat = 3;
 constexpr Word TagImageLength = 257;
 constexpr Word TagCompression = 259;
 constexpr Word TagPhotometric = 262;
@@ -136,16 +137,18 @@ bool CompressionDecoded(Word Compression) {
 }
 
 // A compression without a codec here, as libtiff's tools name it, with its code.
-std::string CompressionName(Word Compression) {
+// Why a page of a compression no codec here reads is refused.
+TRefusal UndecodedCompression(Word Compression) {
   static constexpr std::pair<Word, const char*> Names[] = {
       {32766, "NeXT"},      {32809, "ThunderScan"}, {32908, "PixarFilm"}, {32909, "PixarLog"},
       {32947, "Kodak DCS"}, {34661, "JBIG"},        {34676, "SGILog"},    {34677, "SGILog24"},
       {34712, "JPEG 2000"}, {34887, "LERC"},        {34925, "LZMA"},      {50000, "ZSTD"},
       {50001, "WebP"},      {50002, "JPEG XL"},
   };
+  const std::string Number = std::to_string(Compression);
   for (const auto& [Code, Name] : Names)
-    if (Code == Compression) return Format("%s (compression %d)", {Name, Integer{Compression}});
-  return Format("compression %d", {Integer{Compression}});
+    if (Code == Compression) return {TRefusalKind::TiffCompression, {Name, Number}};
+  return {TRefusalKind::TiffCompressionNumber, {Number}};
 }
 
 // A rational taken from a file may be any size: rounded within the 32-bit range.
@@ -207,6 +210,7 @@ bool ReadPageTags(const TIFFDirectory& Dir, TTIFFVars& Vars, TIOParamsVals& IOPa
   }
   Vars.SamplesPerPixel = TiffGetInteger(Dir, TagSamplesPerPixel, 1);
   if (!TiffCheckBitsPerSample(Dir, Vars.BitsPerSample)) return false;
+  Vars.SampleFormat = TiffGetIntegerAt(Dir, TagSampleFormat, 0, 1);
   Vars.RowsPerStrip = TiffGetInteger(Dir, TagRowsPerStrip, Vars.Height);
   if (Vars.RowsPerStrip == 0 || Vars.RowsPerStrip == -1 || Vars.RowsPerStrip > Vars.Height)
     Vars.RowsPerStrip = Vars.Height;
@@ -493,6 +497,13 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   }
   Dir.LittleEndian = Header[0] == 'I';
   Vars.LittleEndian = Dir.LittleEndian;
+  // A BigTIFF file (version 43) keeps 64-bit offsets, which this reader does not follow.
+  constexpr Word BigTiffVersion = 43;
+  if (IEGetWord(Header.data() + 2, !Dir.LittleEndian) == BigTiffVersion) {
+    Refuse();
+    if (Thumbnail) return;
+    throw ERefused({TRefusalKind::BigTiff, {}});
+  }
   const Cardinal FirstOffset = IEGetDWord(Header.data() + 4, !Dir.LittleEndian);
   if (FirstOffset == 0) return;
   if (!TiffReadDirectory(IOParams.TiffImageIndex, FirstOffset, Dir, PageCount)) return;
@@ -537,8 +548,7 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   if (!IsOldJpegPage(Vars) && !CompressionDecoded(Vars.Compression)) {
     Refuse();
     if (Thumbnail) return;
-    throw EInvalidGraphic(Format("The TIFF page is compressed with %s, which cannot be read.",
-                                 {CompressionName(Vars.Compression)}));
+    throw ERefused(UndecodedCompression(Vars.Compression));
   }
   // Chunky JPEG data brings its own sampling and colours; the row conversion takes the other
   // YCbCr pages of the layouts it knows.
@@ -547,9 +557,19 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   if (Vars.Photometric == PhotometricYCbCr && !JpegConverts && !TiffYCbCrLayoutKnown(Vars)) {
     Refuse();
     if (Thumbnail) return;
-    throw EInvalidGraphic(Format(
-        "The TIFF page's YCbCr samples (%d of %d bits, sampled %d x %d) cannot be read.",
-        {Vars.SamplesPerPixel, Vars.BitsPerSample, Vars.YCbCrSubSampling[0], Vars.YCbCrSubSampling[1]}));
+    throw ERefused({TRefusalKind::TiffYCbCr,
+                    {std::to_string(Vars.SamplesPerPixel), std::to_string(Vars.BitsPerSample),
+                     std::to_string(Vars.YCbCrSubSampling[0]), std::to_string(Vars.YCbCrSubSampling[1])}});
+  }
+  // Samples the row decoders do not take would load as a made-up picture, or as none and say nothing.
+  if (HasSampleLayout(Vars) &&
+      (Vars.SampleFormat == SampleFormatFloat || Vars.BitsPerSample > TiffMaxBitsPerSample)) {
+    Refuse();
+    if (Thumbnail) return;
+    const std::string Bits = std::to_string(Vars.BitsPerSample);
+    throw ERefused({Vars.SampleFormat == SampleFormatFloat ? TRefusalKind::TiffFloatSamples
+                                                           : TRefusalKind::TiffSampleBits,
+                    {Bits}});
   }
   if (Thumbnail && (Vars.Width > TiffThumbnailMaxSize || Vars.Height > TiffThumbnailMaxSize)) {
     Refuse();
@@ -569,9 +589,7 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
   if (!TiffCodedBytesWithinFile(Dir, Vars, IsOldJpegPage(Vars))) {
     Refuse();
     if (Thumbnail) return;
-    throw EInvalidGraphic(
-        "The TIFF page's strips or tiles name far more data than the file holds: they name the same bytes "
-        "again and again.");
+    throw ERefused({TRefusalKind::TiffRepeatedData, {}});
   }
   PrepareAlphaMask(Vars, AlphaMask, IgnoreAlpha);
   const Byte Access = Bitmap->GetAccess();

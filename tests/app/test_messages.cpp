@@ -85,7 +85,14 @@ TEST(MessageTexts, TheShippedFilesHoldEveryMessageAndTranslateEveryKey) {
     EXPECT_EQ(English.ReadString(MessagesSection, MessageKey(Message), ""), MessageDefault(Message))
         << MessageKey(Message);
   }
-  EXPECT_EQ(LanguageSectionKeys(English, MessagesSection).size(), static_cast<std::size_t>(MessageTextCount));
+  // And every reason a reader gives, in the library's own English.
+  for (Integer K = 0; K < RefusalKindCount; ++K) {
+    const auto Kind = static_cast<TRefusalKind>(K);
+    EXPECT_EQ(English.ReadString(MessagesSection, RefusalKey(Kind), ""), RefusalEnglish(Kind))
+        << RefusalKey(Kind);
+  }
+  EXPECT_EQ(LanguageSectionKeys(English, MessagesSection).size(),
+            static_cast<std::size_t>(MessageTextCount + RefusalKindCount));
   TStringList Sections;
   English.ReadSections(&Sections);
   ASSERT_EQ(Sections.GetCount(), 3);
@@ -368,6 +375,41 @@ TEST_F(TMessagesTest, AFileTheProgramWritesButCannotReadIsRefusedNamedInOneBoxFo
     }
     EXPECT_EQ(SourceFileName, Source);
     EXPECT_EQ(MaskLoaded, 0);
+  }
+}
+
+// Files the readers refuse by what they are (tests/data/refused, made by the tools its script
+// names), loaded through the program's own load in German and in Dutch: the box names the picture
+// and says why, wholly in the language in force.
+TEST_F(TMessagesTest, ARefusedFileSaysWhyInTheLanguageInForce) {
+  const struct {
+    const char* File;
+    const char* Key;
+    std::vector<std::string> Values;
+  } Cases[] = {
+      {"empty.jpg", "RefusalEmptyFile", {}},
+      {"text.png", "RefusalHoldsText", {"PNG"}},
+      {"gradient.pam", "RefusalPamFile", {}},
+      {"bigtiff.tif", "RefusalBigTiff", {}},
+      {"float16.tif", "RefusalTiffFloatSamples", {"16"}},
+      {"float32.tif", "RefusalTiffFloatSamples", {"32"}},
+      {"grey32.tif", "RefusalTiffSampleBits", {"32"}},
+  };
+  for (const auto& [Number, Name] : {std::pair{2, "German"}, std::pair{3, "Dutch"}}) {
+    SCOPED_TRACE(Name);
+    StartIn(Number);
+    TIniFile File(ShippedLanguageFile(Name));
+    const auto Text = [&File](const char* Key) { return File.ReadString(MessagesSection, Key, ""); };
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(Case.File);
+      std::string Reason = Text(Case.Key);
+      for (const std::string& Value : Case.Values) Reason.replace(Reason.find("%s"), 2, Value);
+      TDialogAnswers Answers;
+      Answers.FileName = std::string(TILVAROK_TEST_DATA) + "/refused/" + Case.File;
+      Form->LoadPicBtn->Click();
+      EXPECT_EQ(Answers.Messages,
+                std::vector<std::string>{Format(Text("PictureNotLoaded"), {Case.File}) + "\r\n" + Reason});
+    }
   }
 }
 
