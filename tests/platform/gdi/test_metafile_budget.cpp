@@ -404,7 +404,8 @@ TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
                {"symbol", TSharedText::Symbol},
                {"UTF-16", TSharedText::Wide}};
   constexpr Integer Side = 256;
-  const Int64 Work = TPlaybackWorkLimits{}.Work / 16;
+  // The sanitizers make each character several times slower: a smaller budget shows the same.
+  const Int64 Work = TPlaybackWorkLimits{}.Work / (Sanitized ? 128 : 16);
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const std::vector<Byte> File = text_metafiles::SharedTextPolyEmf(Side, 10000, 100000, Case.Form);
