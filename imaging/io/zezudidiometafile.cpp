@@ -37,7 +37,7 @@ struct TMetafilePlayback {
   Int64 LeftAtLook = PaintUnlimited;  // the budget left when the clock was last read
   bool Stopped = false;               // the abort flag ended the drawing
   bool Ended = false;                 // a record the player cannot play, or the spent budget, ended it
-  Integer Holding = -1;               // when set, reported in place of the share played, as it moves
+  Integer FirstPercent = 0;           // where its share of the gauge starts
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -82,16 +82,14 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
   // transparent blits) may hold one percentage for seconds, and the listener must hear of them to
   // keep its window answering and to stop the drawing.
   if (P.Progress.OnProgress) {
-    const auto Percent = static_cast<Integer>(P.Played * P.Progress.Factor);
+    const Integer Percent = P.FirstPercent + static_cast<Integer>(P.Played * P.Progress.Factor);
     const bool Moved = Percent != P.Percent;
     if (Moved || (ClockDue(P) && GetTickCount64() - P.ReportedAt >= IEProgressIntervalMs)) {
       P.Percent = Percent;
       P.ReportedAt = GetTickCount64();
       const TPaintBudgetPause Listening;
-      if (P.Holding >= 0)
-        P.Progress.OnProgress(P.Progress.Sender, P.Holding);
-      else
-        IEReportProgress(P.Progress, static_cast<Integer>(P.Played));
+      P.Progress.Counter = static_cast<Integer>(P.Played);
+      P.Progress.OnProgress(P.Progress.Sender, Percent);
     }
   }
   return 1;
@@ -105,6 +103,19 @@ UInt64 CountRecords(TMetafile* Metafile) {
   Integer Records = 0;
   EnumEnhMetaFile(nullptr, Metafile->GetHandle(), CountRecord, reinterpret_cast<LPARAM>(&Records), nullptr);
   return static_cast<UInt64>(std::max(Records, 0));
+}
+
+// A load with transparency draws twice, and each drawing costs about what the other does: the
+// colour moves the gauge through its first half and the mask through the second, so that it
+// reaches 100 only as the load ends.
+constexpr Integer MaskFirstPercent = 50;
+
+// Before a drawing of Metafile: its records move the gauge from First to Last percent.
+void StartShare(TMetafilePlayback& P, TMetafile* Metafile, Integer First, Integer Last) {
+  P.Records = CountRecords(Metafile);
+  IEStartProgress(P.Progress, static_cast<Integer>(P.Records));
+  P.Progress.Factor *= (Last - First) / 100.0;
+  P.FirstPercent = First;
 }
 
 // A load's allowance, from that of one drawing of its file (the conversion of an old-style file
@@ -157,12 +168,10 @@ bool TZezudIdIO::HandToThread(TIEIOThread::TFileMetafileProc Operation, const st
 
 void TZezudIdIO::ApplyMetafileMask(TMetafile* Metafile, Integer Width, Integer Height, bool ColourWhole) {
   TIEDibbitmap Keyed;
-  // The mask's drawing costs as much as the colour's: the listener hears of it, at the 100 percent
-  // the colour reached, and may stop it.
+  // The mask's drawing costs as much as the colour's: the listener hears of it as it goes, and may
+  // stop it.
   TMetafilePlayback Mask{MakeProgress()};
-  Mask.Holding = 100;
-  Mask.Records = CountRecords(Metafile);
-  IEStartProgress(Mask.Progress, static_cast<Integer>(Mask.Records));
+  StartShare(Mask, Metafile, MaskFirstPercent, 100);
   TDrawing Drawn = TDrawing::CutShort;
   {
     // What the load kept for it: the allowance of one drawing, as the colour had.
@@ -221,8 +230,7 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   Metafile->SetHeight(Height);
 
   TMetafilePlayback Colour{MakeProgress()};
-  Colour.Records = CountRecords(Metafile);
-  IEStartProgress(Colour.Progress, static_cast<Integer>(Colour.Records));
+  StartShare(Colour, Metafile, 0, WithAlpha ? MaskFirstPercent : 100);
   // The colour drawing gets what the load has left but the mask's share: the whole allowance of a
   // load without transparency. An unlimited allowance stays unlimited: it has no share to give.
   const auto LessShare = [](Int64 Left, Int64 Share) {

@@ -129,6 +129,20 @@ struct TPlayer {
 thread_local TPlayer* GCurrentPlayer = nullptr;
 
 constexpr Int64 MaxTextAdvance = 1 << 24;
+
+// A unit of a text record's string (a byte of 8-bit text, a UTF-16 unit of wide text): decoded,
+// laid out and its glyph looked up, which the text layer does for every character, on the picture
+// or far off it. A character of a face that falls back to another costs about this; most cost a
+// fifth of it.
+constexpr Int64 TextUnitCost = 128;
+
+// Charges Count units of a text before they are decoded or drawn: false once the budget is spent,
+// so that the text is left undrawn and the playback ends. A string costs by its length, however
+// many strings of a record name the same text.
+bool ChargeText(DWORD Count) {
+  ChargePaint(TextUnitCost * Int64{Count});
+  return !PaintBudgetSpent();
+}
 constexpr std::size_t EmrTextSize = 40;  // reference point, count, offset, options, rectangle, offset
 
 bool TPlayer::Open(HDC Target, const TEnhMetaFileObject* Metafile, const RECT* Rect) {
@@ -910,7 +924,8 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       const DWORD Count = R.U32();
       if (!R.Ok() || !R.Fits(R.Pos(), Count, EmrTextSize)) return false;
       const std::size_t First = R.Pos();
-      // Each string is drawn as a text record of its own would be, and costs what one does.
+      // Each string is drawn as a text record of its own would be, and costs what one does: its
+      // record and its characters.
       for (DWORD I = 0; I < Count && !PaintBudgetSpent(); ++I) {
         if (I) ChargePaint(PlayRecordCost);
         R.Seek(First + I * EmrTextSize);
@@ -934,6 +949,7 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
   if (!R.Ok() || !R.Fits(OffString, N, Wide ? 2 : 1)) return false;
   const std::size_t Step = (Options & ETO_PDY) ? 8 : 4;
   if (OffDx && !R.Fits(OffDx, N, Step)) return false;
+  if (!ChargeText(N)) return true;
   std::vector<Integer> Dx;
   if (OffDx) {
     TRecordReader D(R.At(OffDx), R.Size() - OffDx);
@@ -966,6 +982,7 @@ bool TPlayer::PlaySmallText(TRecordReader& R) {
   const TRect Rc = (Options & ETO_NO_RECT) ? TRect{} : R.Rect();
   const bool Small = (Options & ETO_SMALL_CHARS) != 0;
   if (!R.Ok() || !R.Fits(R.Pos(), N, Small ? 1 : 2)) return false;
+  if (!ChargeText(N)) return true;
   std::u16string Text(N, u'\0');
   for (char16_t& C : Text) C = Small ? R.U8() : static_cast<char16_t>(R.U16());
   const DWORD DrawOptions = Options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);

@@ -223,6 +223,7 @@ struct TRun {
   double LongestGap = 0;  // the longest stretch without a report, ends included
   size_t GapAfter = 0;    // how many reports came before it
   double AfterStop = 0;   // from the stop to the return
+  double AfterWhole = 0;  // from the first report of 100 to the return
   bool Stopped = false;
   bool Aborting = false;
   std::vector<Integer> Percents;
@@ -251,6 +252,8 @@ TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work
     }
     Last = T;
   }
+  const auto Whole = std::find(Reports.Percents.begin(), Reports.Percents.end(), 100);
+  if (Whole != Reports.Percents.end()) Run.AfterWhole = End - Reports.At[Whole - Reports.Percents.begin()];
   Run.Stopped = Reports.StoppedAt >= 0;
   Run.AfterStop = Run.Stopped ? End - Reports.StoppedAt : 0;
   Run.Aborting = IO.GetAborting();
@@ -293,13 +296,16 @@ std::string Shown(const std::vector<Integer>& Percents) {
 }
 
 // The whole run's reports: within 0 .. 100, never going back, none of its stretches longer than
-// Most seconds (a share of the whole by default).
+// Most seconds (a share of the whole by default), and 100 said only once the work is about done.
 void ExpectReportsThroughout(const TRun& Run, const char* What, double Most = -1) {
   SCOPED_TRACE(What);
   EXPECT_FALSE(Run.Aborting);
-  EXPECT_LE(Run.LongestGap, Most >= 0 ? Most : MostShare * Run.Whole)
-      << "longest stretch " << Run.LongestGap << " s of " << Run.Whole << " s, after report " << Run.GapAfter
-      << " of " << Run.Percents.size() << ": " << Shown(Run.Percents);
+  const double Longest = Most >= 0 ? Most : MostShare * Run.Whole;
+  EXPECT_LE(Run.LongestGap, Longest) << "longest stretch " << Run.LongestGap << " s of " << Run.Whole
+                                     << " s, after report " << Run.GapAfter << " of " << Run.Percents.size()
+                                     << ": " << Shown(Run.Percents);
+  EXPECT_LE(Run.AfterWhole, Longest) << Run.AfterWhole << " s at 100 of " << Run.Whole
+                                     << " s: " << Shown(Run.Percents);
   // The filter's reports go up to its 100; a component that reads frames adds its own share after.
   const auto Whole = std::find(Run.Percents.begin(), Run.Percents.end(), 100);
   EXPECT_TRUE(std::is_sorted(Run.Percents.begin(), Whole)) << Shown(Run.Percents);

@@ -145,11 +145,11 @@ inline std::vector<Byte> RestoredClipWmf(Integer Count) {
   return W.Bytes();
 }
 
-// A font of Height logical units and face Face made as object 1 and selected.
-inline void EmfFont(TEmf& E, Integer Height, const std::u16string& Face = u"Arial") {
-  // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags twice, the
-  // face name in 32 UTF-16 units.
-  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, 0, 0};
+// A font of Height logical units, face Face and character set Set made as object 1 and selected.
+inline void EmfFont(TEmf& E, Integer Height, const std::u16string& Face = u"Arial", BYTE Set = 0) {
+  // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags (the character
+  // set last) twice, the face name in 32 UTF-16 units.
+  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, DWORD{Set} << 24, 0};
   for (std::size_t I = 0; I < 32; I += 2)
     Font.push_back((I < Face.size() ? Face[I] : 0) | (DWORD(I + 1 < Face.size() ? Face[I + 1] : 0) << 16));
   E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
@@ -183,6 +183,36 @@ inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Heig
   for (Integer I = 0; I < Count; I += 2) Text.push_back(DWORD(0x100 + I) | (DWORD(0x100 + I + 1) << 16));
   if (Stacked) Text.insert(Text.end(), Count, 0);
   E.Add(EMR_EXTTEXTOUTW, Text);
+  return E.Bytes();
+}
+
+// How a text shared by many strings is stored: bytes of an ANSI font, double-byte characters of a
+// Shift-JIS font, bytes of a symbol font, or UTF-16.
+enum class TSharedText { Ansi, ShiftJis, Symbol, Wide };
+
+// One PolyTextOut record of Strings strings on a Side x Side picture that all name one text of
+// Length units (bytes or UTF-16 units), without advances, each a row lower than the one before:
+// a file of a few hundred kilobytes asks for Strings x Length characters.
+inline std::vector<Byte> SharedTextPolyEmf(Integer Side, Integer Strings, Integer Length, TSharedText Form) {
+  TEmf E;
+  E.Picture(Side);
+  constexpr BYTE Sets[] = {0, 128, 2, 0};  // ANSI, SHIFTJIS, SYMBOL, ANSI
+  EmfFont(E, -12, u"Arial", Sets[static_cast<Integer>(Form)]);
+  const bool Wide = Form == TSharedText::Wide;
+  std::u16string Text(static_cast<std::size_t>(Length), u'\0');
+  for (Integer I = 0; I < Length; ++I)
+    Text[I] = Form == TSharedText::ShiftJis ? (I % 2 ? char16_t(0xA0 + I / 2 % 80) : char16_t(0x82))
+                                            : char16_t(u'A' + I % 26);
+  // Bounds, graphics mode and scales, the count; each string's reference point, count, string
+  // offset, options, rectangle and advances offset; the text.
+  std::vector<DWORD> Fields{0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), Field(Strings)};
+  const DWORD OffString =
+      static_cast<DWORD>(8 + 4 * (Fields.size() + 10 * static_cast<std::size_t>(Strings)));
+  for (Integer I = 0; I < Strings; ++I)
+    Fields.insert(Fields.end(),
+                  {0, Field(I % Side), Field(Length), OffString, 0, 0, 0, Field(-1), Field(-1), 0});
+  PackUnits(Fields, Text, !Wide);
+  E.Add(Wide ? EMR_POLYTEXTOUTW : EMR_POLYTEXTOUTA, Fields);
   return E.Bytes();
 }
 

@@ -13,6 +13,7 @@
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "GradientMetafiles.h"
+#include "TextMetafiles.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/LastError.h"
@@ -388,6 +389,44 @@ TEST_F(TPinnedLimits, CostlyTransfersAndPatternsEndAtTheWorkBudget) {
   }
 }
 
+// PolyTextOut records whose strings all name one text of 100,000 units: 10,000 strings of 40 bytes
+// each ask for a billion characters from 500 KB, each decoded, laid out and looked up however far
+// off the picture it runs. Each string is charged by its characters, so the work budget (a
+// sixteenth of the default here) ends every form, well within 10 s of processor time, with the
+// same pixels and flag with the time backstop out of the way, in place, and a third of it.
+TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
+  using text_metafiles::TSharedText;
+  const struct {
+    const char* Name;
+    TSharedText Form;
+  } Cases[] = {{"ANSI", TSharedText::Ansi},
+               {"Shift-JIS", TSharedText::ShiftJis},
+               {"symbol", TSharedText::Symbol},
+               {"UTF-16", TSharedText::Wide}};
+  constexpr Integer Side = 256;
+  // The sanitizers make each character several times slower: a smaller budget shows the same.
+  const Int64 Work = TPlaybackWorkLimits{}.Work / (Sanitized ? 128 : 16);
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::vector<Byte> File = text_metafiles::SharedTextPolyEmf(Side, 10000, 100000, Case.Form);
+    ASSERT_LE(File.size(), 620000u);
+    Pin(Work);
+    const TChildPeak Peak = RunInChildMeasuringPeak(
+        [&] {
+          if (!LowerLimit(RLIMIT_CPU, 10, 10)) return 0;
+          PlaybackWorkLimits.TimeNs = PaintUnlimited;
+          return PlayedState(File, Side);
+        },
+        Sanitized ? 300 : 60);
+    ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time";
+    EXPECT_NE(Peak.Result, 0);
+    EXPECT_EQ(Peak.Result & 1, 0) << "ends at the budget";
+    EXPECT_EQ(PlayedState(File, Side), Peak.Result);
+    PlaybackWorkLimits.TimeNs /= 3;
+    EXPECT_EQ(PlayedState(File, Side), Peak.Result);
+  }
+}
+
 // The processor-time backstop ends a loop that charges work, one that only asks whether the
 // budget is spent, and a player that looks between records, once the playback has used its time
 // and not before: 50 ms here, and a few ms past it at most (bounded widely: the sanitizers and a
@@ -460,6 +499,10 @@ TEST(MetafileBudget, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_halftone.emf", ManyModeStretches(HALFTONE, 3, 3, 100, 1024));
   WriteMetafileSeed("costly_rle.emf", ManyRleStretches(4096, 4096, 1, 1024));
   WriteMetafileSeed("costly_pattern.emf", RectanglesOfAPattern(2048, 2048, 100, 2, 256));
+  WriteMetafileSeed("costly_shared_text.emf",
+                    text_metafiles::SharedTextPolyEmf(256, 300, 4000, text_metafiles::TSharedText::ShiftJis));
+  WriteMetafileSeed("costly_shared_text_wide.emf",
+                    text_metafiles::SharedTextPolyEmf(256, 300, 4000, text_metafiles::TSharedText::Wide));
 }
 
 }  // namespace

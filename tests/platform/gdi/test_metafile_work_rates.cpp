@@ -171,6 +171,12 @@ const TRecordKind Kinds[] = {
     {"bitmaps stretched over the whole picture", [] { return ManyWholeStretches(2000); }, 8, true},
     {"glyphs of 1,024 pixels stacked on the picture",
      [] { return text_metafiles::ManyGlyphsEmf(Side, 2000, -1024, true); }, 1.5, true},
+    {"strings naming one text of fallback characters",
+     [] {
+       return text_metafiles::SharedTextPolyEmf(Side, 2000, 2000, text_metafiles::TSharedText::ShiftJis);
+     }},
+    {"strings naming one text of letters",
+     [] { return text_metafiles::SharedTextPolyEmf(Side, 2000, 2000, text_metafiles::TSharedText::Ansi); }},
     {"records that only set state", [] { return ManyStateRecords(200000); }},
     {"clip regions of a grid moved record after record",
      [] { return ClipGridThen(TClipWork::Offset, 20000); }},
