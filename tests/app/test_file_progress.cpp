@@ -347,7 +347,7 @@ struct TStopDuringFileWork {
 
 TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkThatStops) {
   // The movie's save: stopped, the old file stays and the status bar says it was not saved.
-  std::ofstream(Slashed(TempMovieName), std::ios::binary) << std::string(64 << 20, 'm');
+  std::ofstream(Slashed(TempMovieName), std::ios::binary) << std::string(192 << 20, 'm');
   const std::string Name = ResultsDir + "/Movie.avi";
   std::ofstream(Slashed(Name), std::ios::binary) << "the old movie";
   const std::set<std::string> Before = FolderNames(ResultsDir);
@@ -358,7 +358,8 @@ TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkTh
     EXPECT_THROW(Form->SaveVideoFile(Form->Savevideo1), EAbort);
     EXPECT_TRUE(Stop.Stopped);
   }
-  EXPECT_EQ(FileBytes(Name), "the old movie");
+  // Compared whole but not printed: the movie is large.
+  EXPECT_TRUE(FileBytes(Name) == "the old movie");
   EXPECT_EQ(FolderNames(ResultsDir), Before);
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " The file was not saved.");
   EXPECT_EQ(Busy, 0);
@@ -378,9 +379,10 @@ TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkTh
     TextMode = Text ? 1 : 0;
     VideoMode = Text ? 0 : 1;
     const auto Back = ScopeExit([] { TextMode = VideoMode = 0; });
-    const TStopDuringFileWork Stop;
+    // No dialog comes first: the window is closed before, and the read stops at its first report.
+    Application->Terminate();
+    const auto Reopened = ScopeExit([] { Application->ResetTerminated(); });
     EXPECT_THROW(Form->LoadPicture(Form->LoadPicBtn), EAbort);
-    EXPECT_TRUE(Stop.Stopped);
     EXPECT_EQ(SourceFileName, PreviousName);
     EXPECT_EQ(Busy, 0);
   }
