@@ -1,15 +1,21 @@
 #include "app/FileWork.h"
 
+#include <vector>
+
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/classes/Application.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
+#include "platform/system/Math.h"
+#include "platform/system/Streams.h"
 #include "platform/user/WinUser.h"
+#include "platform/user/WindowMessages.h"
 #include "skin/controls/bsSkinCtrls.h"
 
 namespace {
@@ -19,6 +25,7 @@ constexpr UInt64 PumpIntervalMs = 20;
 
 TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileName)
     : FForm(Form),
+      FKind(Kind),
       FText(Format(MessageText(Kind == TFileWorkKind::Load ? msLoadingFile : msSavingFile),
                    {ExtractFileName(FileName)})),
       FWasBusy(Busy),
@@ -26,6 +33,11 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
       FStart(GetTickCount64()) {
   Busy = 1;
   AbortRequested = 0;
+  // The dialog that asked for the file (and its overwrite question) has closed: its place is
+  // painted and shown before the work keeps the queue waiting.
+  FForm->PumpMessages();
+  PresentNow();
+  FStart = GetTickCount64();
 }
 
 TFileWork::~TFileWork() {
@@ -39,6 +51,8 @@ TFileWork::~TFileWork() {
     FForm->SetProgress(0);
     FForm->SetStatusText(FStatus);
   }
+  // "Ready" alone would suggest the file was written.
+  if (FKind == TFileWorkKind::Save && FStopped) FForm->SetStatusText(MessageText(msFileNotSaved));
   // A stop said for the work around this one (a build's automatic save) holds for it too.
   AbortRequested = FWasAbortRequested | AbortRequested;
   Busy = FWasBusy;
@@ -80,6 +94,20 @@ bool TFileWork::Reported(Integer Percent) {
   // Closing the window stops the work: the old file stays as it was, and nothing is left half made.
   if (AbortRequested == 1 || Application->GetTerminated()) FStopped = true;
   return FStopped;
+}
+
+void TFileWork::CopyReporting(TStream* From, TStream* To) {
+  constexpr Integer Piece = 1 << 20;
+  std::vector<Byte> Buffer(Piece);
+  const Int64 Whole = Max<Int64>(From->GetSize() - From->GetPosition(), 1);
+  Int64 Copied = 0;
+  for (;;) {
+    if (Reported(static_cast<Integer>(Min<Int64>(Copied * 100 / Whole, 100)))) Abort();
+    const Integer Got = From->Read(Buffer.data(), Piece);
+    if (Got <= 0) return;
+    To->WriteBuffer(Buffer.data(), Got);
+    Copied += Got;
+  }
 }
 
 void TFileWork::PumpWhenDue(UInt64 Now) {

@@ -4,7 +4,9 @@
 // queue runs between the progress reports, so that the window keeps answering. Once the work has
 // run for LongFileWorkMs it shows what it does in the status bar, its progress in the gauge and
 // the build's cancel button. The cancel button, Escape and closing the window stop it: the
-// component's Aborting is set at its next report, and GetStopped() is true afterwards.
+// component's Aborting is set at its next report, and GetStopped() is true afterwards; a stopped
+// save says in the status bar that the file was not saved. The window is painted before the work
+// starts, so that a dialog closed for it does not stay on screen.
 #include <string>
 
 #include "platform/classes/Controls.h"
@@ -12,6 +14,7 @@
 #include "platform/system/Types.h"
 
 class TForm1;
+class TStream;
 class TZezudIdIO;
 
 // How long a load or save works before it shows itself, in milliseconds.
@@ -33,6 +36,12 @@ class TFileWork {
   // is stopped by EAbort raised from its report.
   void Follow(TGraphic* Graphic);
   void Unfollow();
+  // For work that reports itself: shows the work once it is long and runs the queue; true when
+  // the user stopped it.
+  bool Reported(Integer Percent);
+  // Copies From's rest to To a piece at a time, reporting between pieces; raises EAbort when the
+  // user stopped it.
+  void CopyReporting(TStream* From, TStream* To);
   // The user stopped the work (the component then ended with Aborting set).
   bool GetStopped() const { return FStopped; }
 
@@ -40,14 +49,13 @@ class TFileWork {
   void Progress(TObject* Sender, Integer Percent);
   void GraphicProgress(TObject* Sender, TProgressStage Stage, Byte Percent, bool RedrawNow, const TRect& R,
                        const std::string& Msg);
-  // Shows the work once it is long and runs the queue; true when the user stopped it.
-  bool Reported(Integer Percent);
   void Show();
   void StopClicked(TObject* Sender);
   void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void PumpWhenDue(UInt64 Now);
 
   TForm1* FForm;
+  TFileWorkKind FKind;
   TZezudIdIO* FIO = nullptr;
   TGraphic* FGraphic = nullptr;
   std::string FText;

@@ -623,6 +623,8 @@ class TForm1 : public TForm, public TPatternHost {
   // True while Create video runs, from the switch to the script's pattern on: memory that runs
   // out in a build then is the movie's.
   bool FMakingMovie = false;
+  // The build's automatic save was stopped: the build's end says the file was not saved.
+  bool FAutoSaveStopped = false;
   // The last update check read its page; one that could not is no check to record.
   bool FUpdatePageRead = false;
 };

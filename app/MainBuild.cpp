@@ -7,6 +7,7 @@
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/Patterns.h"
 #include "app/PostProcessing.h"
 #include "app/UserFileSaves.h"
@@ -27,11 +28,12 @@ void TForm1::CreateMosaic(TObject* Sender) {
   Busy = 1;
   BuildRunning = 1;
   AbortRequested = 0;
+  FAutoSaveStopped = false;
   // However the build ends, the window is ready for the next one.
   const auto BackToIdle = ScopeExit([this] {
     if (VideoMode == 0) {
       UpdateBtn->SetCaption(InterfaceTexts[itUpdateBtn]);
-      SetStatusText(VariableTexts[vtReady]);
+      SetStatusText(FAutoSaveStopped ? MessageText(msFileNotSaved) : VariableTexts[vtReady]);
       UpdateBtn->OnClick = TNotifyEvent(this, &TForm1::CreateMosaic);
       // The build's working copies are gone; a movie's frames keep theirs for the next frame.
       ReleaseFreedMemory();
@@ -88,6 +90,7 @@ void TForm1::SaveAutomatically() {
   } catch (const EAbort&) {
     // Stopped by the user: the last Result.jpg stays. The stop holds for the build around the save
     // as its own cancel does.
+    FAutoSaveStopped = true;
   }
 }
 

@@ -98,8 +98,10 @@ bool TForm1::LoadSource(TObject* Sender) {
       // The picture is checked before anything changes: a load that fails keeps the previous source.
       TBitmap Picture;
       if (VideoMode == 1 || TextMode == 1) {
-        // The program's own pictures: what refuses them is the work's failure.
-        Complete = LoadPictureFile(Name, &Picture);
+        // The program's own pictures: what refuses them is the work's failure. A stopped read
+        // keeps the source in use.
+        TFileWork Reading(this, TFileWorkKind::Load, Name);
+        Complete = LoadPictureFile(Name, &Picture, &Reading);
         if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
           throw Exception(RefusedPictureText(Name, std::string()));
       } else if (!LoadPictureOrWarn(Name, &Picture, Complete)) {

@@ -203,11 +203,12 @@ void TForm1::SaveVideoFile(TObject*) {
   SaveVideoDialog->SetInitialDir(ResultsDir);
   if (!SaveVideoDialog->Execute()) return;
   const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
-  // The copy replaces an existing file only once it is complete.
+  // The copy replaces an existing file only once it is complete; a stopped copy leaves it as it was.
+  TFileWork Writing(this, TFileWorkKind::Save, Name);
   SaveUserFile(TSavedFile::Movie, Name, [&] {
     TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
     TReplacingFileStream To(Name);
-    To.CopyFrom(&From, 0);
+    Writing.CopyReporting(&From, &To);
     To.Commit();
     return true;
   });

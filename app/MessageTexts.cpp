@@ -94,6 +94,7 @@ constexpr TMessageRow MessageRows[] = {
     {msDeleteProjectTitle, "DeleteProjectTitle", "Delete project"},
     {msLoadingFile, "LoadingFile", "Loading %s..."},
     {msSavingFile, "SavingFile", "Saving %s..."},
+    {msFileNotSaved, "FileNotSaved", "The file was not saved."},
 };
 static_assert(std::size(MessageRows) == MessageTextCount, "one row per message");
 

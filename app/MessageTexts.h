@@ -75,6 +75,7 @@ enum TMessageText : int {
   msDeleteProjectTitle,
   msLoadingFile,  // the status bar's text while a long load runs
   msSavingFile,
+  msFileNotSaved,  // the status bar's text after a save the user stopped
   MessageTextCount
 };
 

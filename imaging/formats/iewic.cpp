@@ -32,18 +32,29 @@ namespace {
 
 // The largest decoding buffer: a picture of 1 G pixels at 32 bits.
 constexpr Int64 MaxDecodedBytes = Int64{4} << 30;
-// Rows of the decoded picture copied between two reports.
+// Rows of a picture copied between two reports.
 constexpr Integer WatchedRows = 64;
+// The share of a frame's percent its coding takes; the copy of its rows into the picture read, or
+// the encoder's writing out of its bands, takes the rest.
+constexpr Integer CodingPercent = 90;
+
+// The codec's work as a listener hears of it: the percent done, and false once it stopped the work.
+using TWatch = std::function<bool(Integer Percent)>;
+
+Integer CodingPercentOf(Int64 Rows, Int64 Height) {
+  return Height > 0 ? static_cast<Integer>(Rows * CodingPercent / Height) : 0;
+}
 
 // ---- Streams ---------------------------------------------------------------------------------
 
-// The stream from its position to its end, at most IEWicMaxStreamSize bytes; false when it
-// holds more or cannot be read.
-bool ReadRest(TStream* Stream, std::vector<Byte>& Data) {
+// The stream from its position to its end, at most IEWicMaxStreamSize bytes, Watch hearing of
+// each piece; false when it holds more, cannot be read or was stopped.
+bool ReadRest(TStream* Stream, std::vector<Byte>& Data, const TWatch& Watch) {
   const Int64 Left = IEStreamBytesLeft(Stream);
   if (Left > IEWicMaxStreamSize) return false;
-  constexpr Integer Chunk = 65536;
+  constexpr Integer Chunk = 1 << 20;
   Data.clear();
+  Data.reserve(static_cast<size_t>(std::max<Int64>(Left, 0)));
   for (;;) {
     const size_t Have = Data.size();
     if (static_cast<Int64>(Have) > IEWicMaxStreamSize) return false;
@@ -51,6 +62,7 @@ bool ReadRest(TStream* Stream, std::vector<Byte>& Data) {
     const Integer Got = Stream->Read(Data.data() + Have, Chunk);
     Data.resize(Have + std::max(Got, 0));
     if (Got <= 0) return true;
+    if (Watch && !Watch(0)) return false;
   }
 }
 
@@ -310,11 +322,15 @@ bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
   return true;
 }
 
+// Rows the codec decodes between two counts of the rows done: whole macroblock rows.
+constexpr I32 DecodeBandRows = 128;
+
 // In the child: the whole of frame Index in the codec's format Requested (converted by the codec
-// when it differs from the file's) into Target, rows Stride bytes apart. With Thumbnail only the
-// frame's lowest band is decoded, one pixel a macroblock, and Whole is that picture's size.
+// when it differs from the file's) into Target, rows Stride bytes apart, a band of rows at a time;
+// RowsDone (shared with the caller) counts the rows decoded. With Thumbnail only the frame's lowest
+// band is decoded, one pixel a macroblock, and Whole is that picture's size.
 bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Requested, const PKRect& Whole,
-                 bool Thumbnail, Byte* Target, U32 Stride) {
+                 bool Thumbnail, Byte* Target, U32 Stride, std::atomic<I32>& RowsDone) {
   PKImageDecode* Decode = OpenFrame(Data, Index);
   if (Decode && Thumbnail) {
     for (CWMImageInfo* Info : {&Decode->WMP.wmiI, &Decode->WMP.wmiI_Alpha}) {
@@ -325,18 +341,33 @@ bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Re
   }
   PKFormatConverter* Converter = nullptr;
   static char NoExtension[] = "";
-  return Decode && !Failed(PKCodecFactory_CreateFormatConverter(&Converter)) && Converter &&
-         !Failed(Converter->Initialize(Converter, Decode, NoExtension, Requested)) &&
-         !Failed(Converter->Copy(Converter, &Whole, Target, Stride));
+  if (!Decode || Failed(PKCodecFactory_CreateFormatConverter(&Converter)) || !Converter ||
+      Failed(Converter->Initialize(Converter, Decode, NoExtension, Requested)))
+    return false;
+  // The thumbnail is the lowest band alone, quick whatever the frame's size.
+  if (Thumbnail) return !Failed(Converter->Copy(Converter, &Whole, Target, Stride));
+  // The codec goes on from the band it decoded last: the bands come in order, top to bottom.
+  for (I32 Row = 0; Row < Whole.Height; Row += DecodeBandRows) {
+    const PKRect Band{0, Row, Whole.Width, std::min(DecodeBandRows, Whole.Height - Row)};
+    if (Failed(Converter->Copy(Converter, &Band, Target + static_cast<size_t>(Row) * Stride, Stride)))
+      return false;
+    RowsDone.store(Row + Band.Height, std::memory_order_relaxed);
+  }
+  return true;
 }
 
-// The codec's work as a listener hears of it: 0 percent, and false once it stopped the work.
-std::function<bool()> WatchOf(TIEIOProgress* Progress) {
+TWatch WatchOf(TIEIOProgress* Progress) {
   if (!Progress) return nullptr;
-  return [Progress] {
-    if (Progress->OnProgress) Progress->OnProgress(Progress->Sender, 0);
+  return [Progress](Integer Percent) {
+    if (Progress->OnProgress) Progress->OnProgress(Progress->Sender, Percent);
     return !IEIsAborting(*Progress);
   };
+}
+
+// The watch of a stretch that stays at Percent.
+std::function<bool()> WatchAt(const TWatch& Watch, Integer Percent) {
+  if (!Watch) return nullptr;
+  return [Watch, Percent] { return Watch(Percent); };
 }
 
 }  // namespace
@@ -359,12 +390,12 @@ struct TIEWICReader::TDecoder {
   TFrameFacts First{};  // of frame 0
 
   // Facts of frame Index, from the codec in the confined child; false when no decoder opened.
-  bool Gather(U32 Index, TFrameFacts& Facts, const std::function<bool()>& Watch) {
+  bool Gather(U32 Index, TFrameFacts& Facts, const TWatch& Watch) {
     TIESharedBlock Shared(sizeof(TFrameFacts));
     if (!Shared.Data()) return false;
     auto* Answer = new (Shared.Data()) TFrameFacts{};
     TIEConfinedBounds Bounds;
-    Bounds.Watch = Watch;
+    Bounds.Watch = WatchAt(Watch, 0);
     if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); }, Bounds)) return false;
     Facts = *Answer;
     return true;
@@ -373,7 +404,7 @@ struct TIEWICReader::TDecoder {
   // Frame Index (or its thumbnail) into Bitmap in the format of Pair (24-bit without one),
   // decoded by the codec in the confined child; false when it cannot.
   bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail, TIEBitmap& Bitmap,
-              const std::function<bool()>& Watch) {
+              const TWatch& Watch) {
     const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
     const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
     const I32 Width = Thumbnail ? ThumbnailSide(Facts.Width) : Facts.Width;
@@ -387,13 +418,22 @@ struct TIEWICReader::TDecoder {
     if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
       return false;
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
+    // The child counts its rows here; the caller's waits tell them on.
+    static_assert(std::atomic<I32>::is_always_lock_free);
+    TIESharedBlock Counter(sizeof(std::atomic<I32>));
+    if (!Pixels.Data() || !Counter.Data()) return false;
+    auto* RowsDone = new (Counter.Data()) std::atomic<I32>(0);
     const PKRect Whole{0, 0, Width, Height};
     const auto Body = [&] {
-      return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride));
+      return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride),
+                         *RowsDone);
     };
     TIEConfinedBounds Bounds = DecodingBounds(Int64{Width} * Height);
-    Bounds.Watch = Watch;
-    if (!Pixels.Data() || !IERunConfined(Body, Bounds)) return false;
+    if (Watch)
+      Bounds.Watch = [&] {
+        return Watch(CodingPercentOf(RowsDone->load(std::memory_order_relaxed), Height));
+      };
+    if (!IERunConfined(Body, Bounds)) return false;
     try {
       if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
     } catch (const std::bad_alloc&) {
@@ -403,7 +443,8 @@ struct TIEWICReader::TDecoder {
     for (Integer Row = 0; Row < Height; ++Row) {
       // The copy first touches every page the child wrote: long enough for a large picture to be
       // shown going on, and stopped. A stopped copy hands back no half-written picture.
-      if (Watch && Row % WatchedRows == 0 && !Watch()) {
+      if (Watch && Row % WatchedRows == 0 &&
+          !Watch(CodingPercent + static_cast<Integer>(Int64{Row} * (100 - CodingPercent) / Height))) {
         IEDropPicture(&Bitmap);
         return false;
       }
@@ -433,7 +474,7 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   FStreamPosition = Stream ? Stream->GetPosition() : 0;
   if (!Stream || FileType != ioHDP || !IsAvailable()) return false;
   auto Decoder = std::make_unique<TDecoder>();
-  if (!ReadRest(Stream, Decoder->Data) || Decoder->Data.empty()) return false;
+  if (!ReadRest(Stream, Decoder->Data, WatchOf(FProgress)) || Decoder->Data.empty()) return false;
   if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First, WatchOf(FProgress)))
     return false;
   FDecoder = std::move(Decoder);
@@ -580,10 +621,10 @@ constexpr Integer EncodeBandRows = 128;
 // of rows at a time; Watch (when given) hears of each band and ends the encoding by answering
 // false.
 bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width, Integer Height,
-            Double DpiX, Double DpiY, std::vector<Byte>& Pixels, Int64 Stride, std::vector<Byte>& Encoded,
-            const std::function<bool()>& Watch) {
+            Double DpiX, Double DpiY, const Byte* Pixels, Int64 Stride, std::vector<Byte>& Encoded,
+            const TWatch& Watch) {
   TGrowingStream Output;
-  Output.Watch = Watch;
+  Output.Watch = WatchAt(Watch, CodingPercent);
   PKImageEncode* Raw = nullptr;
   if (Failed(PKImageEncode_Create_WMP(&Raw)) || Raw == nullptr) return false;
   TEncoderPtr Encoder(Raw);
@@ -598,10 +639,11 @@ bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, In
     const Integer Lines = std::min(Height - Row, EncodeBandRows);
     const bool Last = Row + Lines >= Height;
     if (Failed(Encoder->WritePixelsBanded(Encoder.get(), static_cast<U32>(Lines),
-                                          Pixels.data() + Row * Stride, static_cast<U32>(Stride), Last)))
+                                          const_cast<Byte*>(Pixels) + Row * Stride, static_cast<U32>(Stride),
+                                          Last)))
       return false;
     Row += Lines;
-    if (Watch && !Watch()) return false;
+    if (Watch && !Watch(CodingPercentOf(Row, Height))) return false;
   }
   if (Failed(Encoder->WritePixelsBandedEnd(Encoder.get()))) return false;
   Encoder.reset();
@@ -674,20 +716,19 @@ bool TIEWICWriter::WriteFrame(TIEBitmap* Bitmap, TIOParamsVals* Params) {
   }
   const Integer Width = Source->GetWidth(), Height = Source->GetHeight();
   const Int64 Stride = RowBytes(Width, IEBitsPerPixel[Pair->Library]);
-  std::vector<Byte> Pixels;
-  try {
-    Pixels.resize(static_cast<size_t>(Stride * Height));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  // Not zeroed first: every byte is copied in below, the pages' first touch heard of with the rows.
+  const std::unique_ptr<Byte[]> Pixels(new (std::nothrow) Byte[static_cast<size_t>(Stride * Height)]);
+  if (!Pixels) return false;
+  const TWatch Watch = WatchOf(FProgress);
   for (Integer Row = 0; Row < Height; ++Row) {
-    Byte* Dest = Pixels.data() + Row * Stride;
+    if (Watch && Row % WatchedRows == 0 && !Watch(0)) return false;
+    Byte* Dest = Pixels.get() + Row * Stride;
     std::memcpy(Dest, Source->GetScanline(Row), static_cast<size_t>(Stride));
     if (Pair->Inverted) InvertBytes(Dest, Stride);
   }
   const CWMIStrCodecParam Codec = CodecParams(ChoiceOf(EncoderProperties()), Pair->Library, Width, Height);
-  FFrameDone = Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels, Stride,
-                      FEncoded, WatchOf(FProgress));
+  FFrameDone = Encode(Codec, *Pair->Codec, Width, Height, FOptions.DpiX, FOptions.DpiY, Pixels.get(), Stride,
+                      FEncoded, Watch);
   return FFrameDone;
 }
 

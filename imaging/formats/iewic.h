@@ -76,8 +76,9 @@ class TIEWICReader {
   // a sixteenth of its size each way (rounded up), while FileWidth and FileHeight keep the
   // frame's size. A failure sets *AbortFlag (when given).
   void ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Params, bool* AbortFlag);
-  // The listener of the frames read or written: it hears of the codec's work at 0 percent as it
-  // goes on, and its abort flag ends the work. Nil (the default): nobody listens.
+  // The listener of the frames read or written: it hears the percent of the frame done as the
+  // codec goes on (its bands of rows, in the confined child too, then the copy of the rows), and its
+  // abort flag ends the work. Nil (the default): nobody listens.
   void SetProgress(TIEIOProgress* Progress) { FProgress = Progress; }
   // The size of the frame last read (0 before).
   Integer FrameWidth() const;

@@ -9,40 +9,50 @@
 
 namespace {
 
-void ReportStart(TIEIOProgress& Progress) {
-  if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
+// Where a save stands once the picture is encoded: the tags and the file's writing are left.
+constexpr Integer TaggingPercent = 95;
+
+void ReportPercent(TIEIOProgress& Progress, Integer Percent) {
+  if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
 }
 
 }  // namespace
 
 void HdpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                    bool /*Preview: the frame is decoded either way*/) {
-  ReportStart(Progress);
+  ReportPercent(Progress, 0);
   {
     TIEWICReader Reader;
     Reader.SetProgress(&Progress);
     Reader.OpenStream(Stream, ioHDP);
     Reader.ReadFrame(IOParams.ImageIndex, Bitmap, &IOParams, Progress.Aborting);
   }
-  ReportStart(Progress);
+  if (!IEIsAborting(Progress)) ReportPercent(Progress, 100);
 }
 
 void HdpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress) {
   if (!WicAvailable()) return IESetAborting(Progress);
-  ReportStart(Progress);
-  const Int64 Start = Stream->GetPosition();
+  ReportPercent(Progress, 0);
+  // Encoded in memory, the parameters' tags joined to it there: the file is written once, not
+  // written and then read and written again for its tags.
+  TMemoryStream Encoded;
   bool Written = false;
   {
     TIEWICWriter Writer;
     Writer.SetProgress(&Progress);
-    if (Writer.OpenStream(Stream, ioHDP) && Writer.WriteFrame(Bitmap, &IOParams)) Written = Writer.Close();
+    if (Writer.OpenStream(&Encoded, ioHDP) && Writer.WriteFrame(Bitmap, &IOParams)) Written = Writer.Close();
   }
   if (!Written) return IESetAborting(Progress);
-  // Heard between the file's writing and the tags' rewriting of it, each a stretch of its own.
-  ReportStart(Progress);
+  ReportPercent(Progress, TaggingPercent);
   if (IEIsAborting(Progress)) return;
-  Stream->Seek(Start, soBeginning);
-  // The file's tags are those of a TIFF first page, so the parameters' tags join them there.
-  TiffInjectExif(Stream, Stream, {}, {}, 0, IOParams);
-  ReportStart(Progress);
+  // The file's tags are those of a TIFF first page, so the parameters' tags join them there; a
+  // file they cannot join is written as encoded.
+  Encoded.Seek(0, soBeginning);
+  TMemoryStream Tagged;
+  TMemoryStream& File = TiffInjectExif(&Encoded, &Tagged, {}, {}, 0, IOParams) ? Tagged : Encoded;
+  // A large file goes out a piece at a time, heard of between pieces.
+  TIEReportingStream Out(Stream, Progress, TaggingPercent);
+  const auto Size = static_cast<Integer>(File.GetSize());
+  if (Out.Write(File.GetMemory(), Size) != Size) return IESetAborting(Progress);
+  ReportPercent(Progress, 100);
 }

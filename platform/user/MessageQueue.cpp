@@ -418,6 +418,10 @@ void RunUntilIdle() {
   FlushScreen(true);
 }
 
+void PresentNow() {
+  if (OnMainThread()) FlushScreen(true);
+}
+
 void SetModalHook(std::function<void()> Hook) {
   Q().ModalHook = std::move(Hook);
 }

@@ -48,6 +48,10 @@ BOOL GetInputState();
 // paints, no due timers, no Synchronize calls; then presents the screen. It does not move a
 // fake clock. A WM_QUIT met on the way stays queued and ends the run.
 void RunUntilIdle();
+// Presents what the windows have painted at once, without the wait that spaces presents: for a
+// caller about to work long without running the queue, whose screen would otherwise keep what it
+// showed before the last paints (a dialog just closed) until the work ends.
+void PresentNow();
 
 // Modal loops (ShowModal, MessageBox, the move/size loop, menus) call ModalLoopIdle each
 // time their queue runs empty, before they wait. It calls the hook a test installed with

@@ -324,3 +324,66 @@ TEST_F(TFileProgressTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopp
   EXPECT_EQ(FileBytes(Frame), FrameBefore);
   EXPECT_EQ(Busy, 0);
 }
+
+namespace {
+// Closes the window (which stops file work) at its first look while file work runs: the dialog
+// before the work, run by the same queue, is left alone.
+struct TStopDuringFileWork {
+  TStopDuringFileWork() : Timer(std::make_unique<TTimer>(nullptr)) {
+    Timer->SetInterval(5);
+    Timer->SetOnTimer(TNotifyEvent(this, &TStopDuringFileWork::Look));
+    Timer->SetEnabled(true);
+  }
+  ~TStopDuringFileWork() { Application->ResetTerminated(); }
+  void Look(TObject*) {
+    if (Busy != 1 || Stopped) return;
+    Stopped = true;
+    Application->Terminate();
+  }
+  std::unique_ptr<TTimer> Timer;
+  bool Stopped = false;
+};
+}  // namespace
+
+TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkThatStops) {
+  // The movie's save: stopped, the old file stays and the status bar says it was not saved.
+  std::ofstream(Slashed(TempMovieName), std::ios::binary) << std::string(192 << 20, 'm');
+  const std::string Name = ResultsDir + "/Movie.avi";
+  std::ofstream(Slashed(Name), std::ios::binary) << "the old movie";
+  const std::set<std::string> Before = FolderNames(ResultsDir);
+  {
+    const TStopDuringFileWork Stop;
+    TDialogAnswers Answers;
+    Answers.FileName = Name;
+    EXPECT_THROW(Form->SaveVideoFile(Form->Savevideo1), EAbort);
+    EXPECT_TRUE(Stop.Stopped);
+  }
+  // Compared whole but not printed: the movie is large.
+  EXPECT_TRUE(FileBytes(Name) == "the old movie");
+  EXPECT_EQ(FolderNames(ResultsDir), Before);
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " The file was not saved.");
+  EXPECT_EQ(Busy, 0);
+  DeleteFile(TempMovieName);
+  DeleteFile(Name);
+
+  // The source's loads in text and video mode: stopped, the source in use stays.
+  LoadUniform(200, 150, Rgb(10, 20, 30));
+  const std::string PreviousName = SourceFileName;
+  TBitmap Large;
+  Large.SetPixelFormat(pf24bit);
+  Large.SetSize(3000, 2000);
+  for (const char* Own : {"/TextOut.bmp", "/VideoSource.bmp"}) {
+    SCOPED_TRACE(Own);
+    Large.SaveToFile(ResultsDir + Own);
+    const bool Text = std::string(Own) == "/TextOut.bmp";
+    TextMode = Text ? 1 : 0;
+    VideoMode = Text ? 0 : 1;
+    const auto Back = ScopeExit([] { TextMode = VideoMode = 0; });
+    // No dialog comes first: the window is closed before, and the read stops at its first report.
+    Application->Terminate();
+    const auto Reopened = ScopeExit([] { Application->ResetTerminated(); });
+    EXPECT_THROW(Form->LoadPicture(Form->LoadPicBtn), EAbort);
+    EXPECT_EQ(SourceFileName, PreviousName);
+    EXPECT_EQ(Busy, 0);
+  }
+}

@@ -560,4 +560,59 @@ TEST_F(HdpFilter, EveryTransformationReadsAsTheDecoderToolReadsIt) {
   }
 }
 
+// The percents a listener hears of a load or save.
+struct TPercentsHeard {
+  std::vector<Integer> Heard;
+  void Progress(TObject*, Integer Percent) { Heard.push_back(Percent); }
+  // Rising from the start to 100 at the end, through several steps between.
+  void ExpectRisingThroughout() const {
+    ASSERT_FALSE(Heard.empty());
+    EXPECT_TRUE(std::is_sorted(Heard.begin(), Heard.end()));
+    EXPECT_EQ(Heard.back(), 100);
+    std::vector<Integer> Between;
+    std::copy_if(Heard.begin(), Heard.end(), std::back_inserter(Between),
+                 [](Integer P) { return P > 0 && P < 100; });
+    Between.erase(std::unique(Between.begin(), Between.end()), Between.end());
+    EXPECT_GE(Between.size(), 5u);
+  }
+};
+
+// A picture of several bands of rows, the last one short, in overlapped lossy coding (whose filter
+// crosses the bands' edges): the save and the load each tell their way through the bands, and the
+// load decoded band by band is what the decoder tool makes of the file at once.
+TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
+  if (!ToolPresent("JxrEncApp") || !ToolPresent("JxrDecApp") || !ToolPresent("convert"))
+    GTEST_SKIP() << "libjxr-tools or convert missing";
+  TIEBitmap Source;
+  FillPattern(Source, ie24RGB, 300, 700);
+  TIOParamsVals Params;
+  Params.HdpImageQuality = 0.7;
+  TPercentsHeard Saving;
+  std::vector<Byte> File;
+  {
+    TMemoryStream Stream;
+    TTestProgress Progress;
+    Progress.Progress.OnProgress = TIEProgressEvent(&Saving, &TPercentsHeard::Progress);
+    HdpWriteStream(&Stream, &Source, Params, Progress.Progress);
+    ASSERT_FALSE(Progress.Aborting);
+    File = StreamBytes(Stream);
+  }
+  Saving.ExpectRisingThroughout();
+
+  TPercentsHeard Loading;
+  TIEBitmap Read;
+  {
+    TMemoryStream Stream;
+    LoadBytes(Stream, File);
+    TTestProgress Progress;
+    Progress.Progress.OnProgress = TIEProgressEvent(&Loading, &TPercentsHeard::Progress);
+    TIOParamsVals Got;
+    HdpReadStream(&Stream, &Read, Got, Progress.Progress, false);
+    ASSERT_FALSE(Progress.Aborting);
+  }
+  Loading.ExpectRisingThroughout();
+  ASSERT_EQ(Read.GetHeight(), 700);
+  EXPECT_EQ(RgbBytes(Read), DecodedByTool(File));
+}
+
 }  // namespace
