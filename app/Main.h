@@ -194,6 +194,8 @@ void LimitPictureReaders();
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work = nullptr);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
+// The size a picture file's header gives, without decoding it; false when it gives none.
+bool PictureFileSize(const std::string& FileName, Integer& Width, Integer& Height);
 // The warning for a picture that was refused: its name, then Reason on a line of its own.
 std::string RefusedPictureText(const std::string& FileName, const std::string& Reason);
 // Raises Shortage, the message of work that ran out of memory ("There is not enough memory to

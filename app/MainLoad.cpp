@@ -38,6 +38,49 @@ Integer CellsFor(Integer Size) {
 Integer RimFor(Integer Width, bool WithRim) {
   return WithRim ? static_cast<Integer>(Round(static_cast<Extended>(Width) / 15)) : 0;
 }
+
+// The source a picture of Width x Height makes, with the rim and the multiplier.
+struct TSourceSize {
+  Int64 Width, Height;
+  bool Fits() const { return Width * Height <= MaxSourcePixels && Max(Width, Height) <= MaxSourceSide; }
+};
+
+TSourceSize SourceSize(Integer Width, Integer Height, Integer Mult, bool WithRim) {
+  const Integer Rim = RimFor(Width, WithRim);
+  return {Round(static_cast<Extended>(Width + Rim) * Mult),
+          Round(static_cast<Extended>(Height + Rim) * Mult)};
+}
+
+// Why a picture of Width x Height makes too large a source, and what would help: no rim, a
+// smaller multiplier, both, or a smaller picture. Empty when the source fits.
+std::string SourceTooLargeText(const std::string& Name, Integer Width, Integer Height, Integer Mult,
+                               bool WithRim) {
+  const TSourceSize Size = SourceSize(Width, Height, Mult, WithRim);
+  if (Size.Fits()) return {};
+  const std::string Limit = Size.Width * Size.Height > MaxSourcePixels
+                                ? Format(MessageText(msMorePixelsThan), {MaxSourcePixels / 1'000'000})
+                                : Format(MessageText(msLongerSideThan), {MaxSourceSide});
+  const bool RimHelps = WithRim && SourceSize(Width, Height, Mult, false).Fits();
+  const bool MultHelps = Mult > 1 && SourceSize(Width, Height, 1, WithRim).Fits();
+  const bool BothHelp = WithRim && Mult > 1 && SourceSize(Width, Height, 1, false).Fits();
+  const TMessageText Advice = RimHelps    ? msNoRimAdvice
+                              : MultHelps ? msSmallerMultiplier
+                              : BothHelp  ? msNoRimSmallerMultiplier
+                                          : msSmallerPicture;
+  return Format(MessageText(msSourceTooLarge), {ExtractFileName(Name), Size.Width, Size.Height, Limit}) +
+         "\r\n" + MessageText(Advice);
+}
+
+// The same from the file's header, before it is decoded: a picture that makes too large a source
+// turned either way (a photo may be stored sideways) is refused without its load. One past the
+// readers' own cap is left to their refusal, which says so.
+std::string HeaderSourceTooLargeText(const std::string& Name, Integer Mult, bool WithRim) {
+  Integer Width = 0, Height = 0;
+  if (!PictureFileSize(Name, Width, Height) || static_cast<Int64>(Width) * Height > MaxSourcePixels)
+    return {};
+  const std::string Text = SourceTooLargeText(Name, Width, Height, Mult, WithRim);
+  return SourceTooLargeText(Name, Height, Width, Mult, WithRim).empty() ? std::string() : Text;
+}
 }  // namespace
 
 void TForm1::LoadPicture(TObject* Sender) {
@@ -104,21 +147,24 @@ bool TForm1::LoadSource(TObject* Sender) {
         Complete = LoadPictureFile(Name, &Picture, &Reading);
         if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
           throw Exception(RefusedPictureText(Name, std::string()));
+      } else if (const std::string TooLarge = HeaderSourceTooLargeText(Name, Mult, NoRim->GetChecked());
+                 !TooLarge.empty()) {
+        ShowWarning(TooLarge);
+        if (Sender == MultSpin) PutBackSourceControls(Sender);
+        return false;
       } else if (!LoadPictureOrWarn(Name, &Picture, Complete)) {
         // Said as a refused mask or glass picture is; the controls show the source kept.
         PutBackSourceControls(Sender);
         return false;
       }
       const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
-      const Int64 NewWidth = Round(static_cast<Extended>(Picture.GetWidth() + NewRim) * Mult);
-      const Int64 NewHeight = Round(static_cast<Extended>(Picture.GetHeight() + NewRim) * Mult);
-      if (NewWidth * NewHeight > MaxSourcePixels || Max(NewWidth, NewHeight) > MaxSourceSide) {
-        const std::string Limit = NewWidth * NewHeight > MaxSourcePixels
-                                      ? Format(MessageText(msMorePixelsThan), {MaxSourcePixels / 1'000'000})
-                                      : Format(MessageText(msLongerSideThan), {MaxSourceSide});
-        ShowWarning(
-            Format(MessageText(msSourceTooLarge), {ExtractFileName(Name), NewWidth, NewHeight, Limit}) +
-            "\r\n" + MessageText(msSmallerSource));
+      const TSourceSize NewSize =
+          SourceSize(Picture.GetWidth(), Picture.GetHeight(), Mult, NoRim->GetChecked());
+      const Int64 NewWidth = NewSize.Width, NewHeight = NewSize.Height;
+      if (const std::string TooLarge =
+              SourceTooLargeText(Name, Picture.GetWidth(), Picture.GetHeight(), Mult, NoRim->GetChecked());
+          !TooLarge.empty()) {
+        ShowWarning(TooLarge);
         // The multiplier goes back to the one the kept source was made with, without a reload.
         if (Sender == MultSpin) PutBackSourceControls(Sender);
         return false;

@@ -50,7 +50,8 @@ void RefuseWrittenOnlyFormat(const std::string& FileName) {
   for (const TWrittenOnlyFormat& F : WrittenOnlyFormats) {
     const TIEFileFormatInfo* Info = FindFileFormatInfo(F.FileType);
     if (Start.rfind(F.Signature, 0) == 0 && (Info == nullptr || Info->ReadFunction == nullptr))
-      throw Exception(Format(MessageText(msWrittenNotRead), {F.Name, F.Name}));
+      throw Exception(Format(MessageText(msWrittenNotRead), {F.Name, F.Name}) + "\r\n" +
+                      Format(MessageText(msOpenPictureMadeFrom), {F.Name}));
   }
 }
 
@@ -81,9 +82,9 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
   IO->ParamsFromFile(Name);
   const TIOParamsVals& Params = *IO->GetParams();
   if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)
-    throw Exception(Format(MessageText(msPictureTooLarge), {ExtractFileName(FileName), Params.Width,
-                                                            Params.Height, MaxSourcePixels / 1'000'000}) +
-                    "\r\n" + MessageText(msSmallerPicture));
+    throw Exception(
+        Format(MessageText(msPictureTooLarge), {Params.Width, Params.Height, MaxSourcePixels / 1'000'000}) +
+        "\r\n" + MessageText(msSmallerPicture));
   // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
   // pictures are turned upright as they are read. The library's own default (as stored) stays
   // for its other callers.
@@ -143,7 +144,16 @@ void RaiseNoMemoryToLoad(const std::string& FileName) {
 }
 
 std::string IncompletePictureText(const std::string& FileName) {
-  return Format(MessageText(msPictureIncomplete), {ExtractFileName(FileName)});
+  return Format(MessageText(msPictureIncomplete), {ExtractFileName(FileName)}) + "\r\n" +
+         MessageText(msIncompleteShown);
+}
+
+bool PictureFileSize(const std::string& FileName, Integer& Width, Integer& Height) {
+  TZezudIdView Reader(nullptr);
+  Reader.GetIO()->ParamsFromFile(Utf8ToUtf16(FileName));
+  Width = Reader.GetIO()->GetParams()->Width;
+  Height = Reader.GetIO()->GetParams()->Height;
+  return Width > 0 && Height > 0;
 }
 
 std::string RefusedPictureText(const std::string& FileName, const std::string& Reason) {

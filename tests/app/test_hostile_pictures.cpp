@@ -200,7 +200,14 @@ class THostilePicturesTest : public TMosaicTest {
 
 // The refusal of a picture over the cap, with its advice.
 std::string TooLargeRefusal(Integer W, Integer H) {
-  return Format("is %d x %d pixels, more than 100 megapixels.\r\nPlease choose a smaller picture.", {W, H});
+  return Format("It is %d x %d pixels, more than 100 megapixels.\r\nPlease choose a smaller picture.",
+                {W, H});
+}
+
+// The warning of a picture that loaded incomplete.
+std::string Incomplete(const std::string& File) {
+  return "The picture \"" + File +
+         "\" is incomplete.\r\nThe rest of the picture is missing; the part that was read is shown.";
 }
 
 TEST_F(THostilePicturesTest, ClaimsBeyondTheDataOrTheCapAreRefusedAndKeepTheSource) {
@@ -302,7 +309,7 @@ TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.File);
     const std::string Path = WriteFile(C.File, C.Data);
-    EXPECT_EQ(Load(Path), C.Whole ? "" : "The picture \"" + std::string(C.File) + "\" is incomplete.");
+    EXPECT_EQ(Load(Path), C.Whole ? "" : Incomplete(C.File));
     EXPECT_EQ(SourceFileName, Slashed(Path));
     EXPECT_EQ(SourceBitmap->GetWidth(), ClipGridSide + Rim);
   }
@@ -405,7 +412,7 @@ TEST_F(THostilePicturesTest, TruncatedPicturesLoadAsFarAsTheirDataGoesAndSaySo) 
     std::vector<Byte> Cut = C.Whole;
     Cut.resize(Cut.size() * 6 / 10);
     const std::string Path = WriteFile(C.File, Cut);
-    EXPECT_EQ(Load(Path), "The picture \"" + std::string(C.File) + "\" is incomplete.");
+    EXPECT_EQ(Load(Path), Incomplete(C.File));
     // The message comes with the picture: it is the source, shown at its full size.
     EXPECT_EQ(SourceFileName, Slashed(Path));
     EXPECT_EQ(SourceBitmap->GetWidth(), C.Width + Rim);

@@ -362,8 +362,8 @@ TEST_F(TMessagesTest, AFileTheProgramWritesButCannotReadIsRefusedNamedInOneBoxFo
     ASSERT_TRUE(FileExists(Path));
     const std::string Expected = Format(
         "The picture \"%s\" could not be loaded.\r\nIt is a %s file; Tilvarok "
-        "writes %s files but cannot read them.",
-        {C.File, C.Format, C.Format});
+        "writes %s files but cannot read them.\r\nPlease open the picture the %s file was made from.",
+        {C.File, C.Format, C.Format, C.Format});
     for (TbsSkinButton* Button : {Form->LoadPicBtn, Form->LoadMaskBtn, Form->LoadFXBtn}) {
       SCOPED_TRACE(Button->GetName());
       TDialogAnswers Answers;
@@ -442,7 +442,7 @@ TEST_F(TMessagesTest, ARefusedSourceIsNamedInTheBoxOfARefusedMaskInTheLanguageIn
   TIniFile File(ShippedLanguageFile("German"));
   const auto Text = [&File](const char* Key) { return File.ReadString(MessagesSection, Key, ""); };
   const std::string Expected = Format(Text("PictureNotLoaded"), {"wide.bmp"}) + "\r\n" +
-                               Format(Text("PictureTooLarge"), {"wide.bmp", 20000, 20000, 100}) + "\r\n" +
+                               Format(Text("PictureTooLarge"), {20000, 20000, 100}) + "\r\n" +
                                Text("SmallerPicture");
   for (TbsSkinButton* Button : {Form->LoadPicBtn, Form->LoadMaskBtn, Form->LoadFXBtn}) {
     SCOPED_TRACE(Button->GetName());

@@ -2,6 +2,8 @@
 // the smallest sources, seeds on the edge, saving, and the result on the screen.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "platform/classes/JPEGImage.h"
@@ -15,6 +17,7 @@
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/ThreadSeconds.h"
 
 namespace {
 std::string ReadStart(const std::string& Path, std::size_t Count) {
@@ -117,6 +120,65 @@ TEST_F(TMosaicTest, ASourceAboveOneHundredMegapixelsIsRefusedAndTheOldOneKept) {
   EXPECT_NE(Answers.Messages[1].find("longer than 20000 pixels"), std::string::npos) << Answers.Messages[1];
   EXPECT_EQ(SourceBitmap->GetWidth(), 1001 * 2);
   EXPECT_EQ(Builds.Count, 0);
+}
+
+// A picture whose source would be too large is refused from its header, before it is decoded: a
+// progressive JPEG claiming 10000 x 10000 pixels (its 48 x 32 scans would take seconds to decode
+// at that size). The advice names what would make it fit: no rim, a smaller multiplier, both, or a
+// smaller picture.
+TEST_F(TMosaicTest, ASourceTooLargeIsRefusedFromItsHeaderWithTheAdviceThatApplies) {
+  std::vector<Byte> Jpeg;
+  {
+    std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/jpeg/photo_progressive.jpg", std::ios::binary);
+    Jpeg.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  std::size_t Frame = 0;
+  while (Frame + 9 < Jpeg.size() && !(Jpeg[Frame] == 0xFF && Jpeg[Frame + 1] == 0xC2)) ++Frame;
+  ASSERT_LT(Frame + 9, Jpeg.size());
+  const auto Claiming = [&](Integer Width, Integer Height) {
+    std::vector<Byte> File = Jpeg;
+    File[Frame + 5] = static_cast<Byte>(Height >> 8), File[Frame + 6] = static_cast<Byte>(Height);
+    File[Frame + 7] = static_cast<Byte>(Width >> 8), File[Frame + 8] = static_cast<Byte>(Width);
+    const std::string Path = ProcessTempPath(Format("claiming%dx%d.jpg", {Width, Height}));
+    std::ofstream(Path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(File.data()), static_cast<std::streamsize>(File.size()));
+    return Path;
+  };
+  const struct {
+    Integer Width, Height, Mult;
+    bool WithRim;
+    Integer SourceWidth, SourceHeight;
+    const char* Limit;
+    const char* Advice;
+  } Cases[] = {
+      {10000, 10000, 1, true, 10667, 10667, "more than 100 megapixels",
+       "Without the white rim it would be small enough."},
+      {5000, 5000, 3, false, 15000, 15000, "more than 100 megapixels", "Please choose a smaller multiplier."},
+      {5000, 5000, 3, true, 15999, 15999, "more than 100 megapixels", "Please choose a smaller multiplier."},
+      {9800, 9800, 2, true, 20906, 20906, "more than 100 megapixels",
+       "Without the white rim and with a smaller multiplier it would be small enough."},
+      {20001, 100, 1, false, 20001, 100, "a side longer than 20000 pixels",
+       "Please choose a smaller picture."},
+  };
+  LoadUniform(90, 60, Rgb(1, 2, 3));
+  const std::string Source = SourceFileName;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(Format("%d x %d", {C.Width, C.Height}));
+    Form->MultSpin->SetValue(C.Mult);
+    Form->NoRim->SetChecked(C.WithRim);
+    const std::string Path = Claiming(C.Width, C.Height);
+    TDialogAnswers Answers;
+    Answers.FileName = Path;
+    const double Before = ThreadSeconds();
+    Form->LoadPicBtn->Click();
+    EXPECT_LT(ThreadSeconds() - Before, 0.5);
+    EXPECT_EQ(Answers.Messages,
+              std::vector<std::string>{
+                  Format("The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s.",
+                         {ExtractFileName(Path), C.SourceWidth, C.SourceHeight, C.Limit}) +
+                  "\r\n" + C.Advice});
+    EXPECT_EQ(SourceFileName, Source);
+  }
 }
 
 // The help names both limits a source is refused by.
