@@ -10,6 +10,7 @@
 #include "tests/imaging/formats/Jpeg2000CodeStreams.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
@@ -115,6 +116,16 @@ TEST(Jpeg2000Decode, ManyTilesAreHeldOneAtATime) {
   // The picture's 300 MB and room for the address sanitizer's quarantine of freed tiles.
   constexpr int64_t PictureKB = 10240LL * 10240 * 3 / 1024;
   EXPECT_LT(Peak.PeakGrowthKB, PictureKB + (UnderAddressSanitizer ? 400 : 64) * 1024);
+}
+
+// Writes small forms of the layouts above as inputs of the JPEG 2000 fuzz harness (run with
+// --gtest_also_run_disabled_tests).
+TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
+  WriteFuzzSeed("jpeg2000/walk-40-components-subsampled.j2k", J2kCodeStream(Walk(256, 40, 255)));
+  TJ2kShape Tiles;
+  Tiles.Width = Tiles.Height = 640, Tiles.TileWidth = Tiles.TileHeight = 32;
+  Tiles.Components = 3, Tiles.Levels = 2;
+  WriteFuzzSeed("jpeg2000/tiles-400-empty.j2k", J2kCodeStream(Tiles));
 }
 
 }  // namespace
