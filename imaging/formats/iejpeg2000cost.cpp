@@ -37,6 +37,15 @@ constexpr Int64 FixedPackets = Int64{1} << 20;
 constexpr Int64 WalkStepsPerPixel = 128;
 constexpr Int64 FixedWalkSteps = Int64{1} << 28;
 
+// A decode of a band of rows steps through the whole walk again, and looks again at every
+// code-block of every layer (some 300 ns each, measured on 4 x 4 ones), whichever rows it
+// decodes. The rows themselves cost at least 10 ns a sample, an empty code-block's. The bands
+// may repeat no more than an eighth of that.
+constexpr Int64 WalkStepNs = 4;
+constexpr Int64 CodeBlockLookNs = 300;
+constexpr Int64 SampleNs = 10;
+constexpr Int64 BandRepeatShare = 8;
+
 // V / 2^Shift rounded up; V may be negative (a high-pass band's start left of its offset).
 Int64 CeilShift(Int64 V, Integer Shift) {
   return -((-V) >> Shift);
@@ -140,6 +149,25 @@ Int64 PictureBytes(const TJpeg2000Header& H) {
   return Jpeg2000Saturated(TJpeg2000Wide{H.Width} * H.Height * (Bilevel ? 1 : 3));
 }
 
+// The steps of the decoder's walk through positions; 0 where no progression steps through them.
+TJpeg2000Wide WalkSteps(const TJpeg2000Header& H) {
+  if (!H.Coding.PositionOrder) return 0;
+  // The finest step on the reference grid is that of the least sub-sampled component; each tile
+  // starts the walk afresh at its edge, which adds a position a row and a column.
+  Int64 SamplingX = 255, SamplingY = 255;
+  for (const auto& S : H.Sampling) {
+    SamplingX = std::min<Int64>(SamplingX, S[0]);
+    SamplingY = std::min<Int64>(SamplingY, S[1]);
+  }
+  const auto Positions = [](Int64 Start, Int64 Size, Int64 Sampling, Integer Exponent, Int64 Tiles) {
+    const TJpeg2000Wide Step = TJpeg2000Wide{Sampling} << std::min(Exponent, 64);
+    return (TJpeg2000Wide{Start} + Size + Step - 1) / Step - Start / Step + Tiles;
+  };
+  return Positions(H.X0, H.Width, SamplingX, H.Coding.PositionStepWidth, H.TileColumns) *
+         Positions(H.Y0, H.Height, SamplingY, H.Coding.PositionStepHeight, H.TileRows) * H.Components *
+         (H.Coding.Levels + 1) * (TJpeg2000Wide{H.ProgressionChanges} + 1);
+}
+
 }  // namespace
 
 Int64 Jpeg2000HeaderBytes(const TJpeg2000Header& H) {
@@ -176,21 +204,12 @@ bool Jpeg2000PacketsBacked(const TJpeg2000Header& H) {
 }
 
 bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H) {
-  if (!H.Coding.PositionOrder) return true;
-  // The finest step on the reference grid is that of the least sub-sampled component; each tile
-  // starts the walk afresh at its edge, which adds a position a row and a column.
-  Int64 SamplingX = 255, SamplingY = 255;
-  for (const auto& S : H.Sampling) {
-    SamplingX = std::min<Int64>(SamplingX, S[0]);
-    SamplingY = std::min<Int64>(SamplingY, S[1]);
-  }
-  const auto Positions = [](Int64 Start, Int64 Size, Int64 Sampling, Integer Exponent, Int64 Tiles) {
-    const TJpeg2000Wide Step = TJpeg2000Wide{Sampling} << std::min(Exponent, 64);
-    return (TJpeg2000Wide{Start} + Size + Step - 1) / Step - Start / Step + Tiles;
-  };
-  const TJpeg2000Wide Steps = Positions(H.X0, H.Width, SamplingX, H.Coding.PositionStepWidth, H.TileColumns) *
-                              Positions(H.Y0, H.Height, SamplingY, H.Coding.PositionStepHeight, H.TileRows) *
-                              H.Components * (H.Coding.Levels + 1) *
-                              (TJpeg2000Wide{H.ProgressionChanges} + 1);
-  return Steps <= TJpeg2000Wide{H.Width} * H.Height * WalkStepsPerPixel + FixedWalkSteps;
+  return WalkSteps(H) <= TJpeg2000Wide{H.Width} * H.Height * WalkStepsPerPixel + FixedWalkSteps;
+}
+
+bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
+  const TJpeg2000Wide Looks = LargestTile(H, 0).CodeBlocks * H.Coding.Layers;
+  const TJpeg2000Wide Repeated =
+      (TJpeg2000Wide{Bands} - 1) * (WalkSteps(H) * WalkStepNs + Looks * CodeBlockLookNs);
+  return Repeated * BandRepeatShare <= TJpeg2000Wide{H.Samples} * SampleNs;
 }

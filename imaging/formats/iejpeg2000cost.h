@@ -33,3 +33,9 @@ bool Jpeg2000PacketsBacked(const TJpeg2000Header& H);
 // is looked at, once for the tile's progression and again for each progression change. A few
 // bytes of changes over thousands of components made a minute of it for a picture of no data.
 bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H);
+
+// True when decoding a picture of one tile in Bands bands of rows costs about what decoding it
+// whole costs: each band walks through every position and looks at every code-block again,
+// however few rows it decodes, which files of small code-blocks, many precincts or a long walk
+// pay many times over.
+bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands);

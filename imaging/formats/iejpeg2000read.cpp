@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -139,47 +141,87 @@ bool UsableComponent(const opj_image_comp_t& C) {
   return C.prec >= 1 && C.prec <= 32 && C.w > 0 && C.h > 0 && C.dx > 0 && C.dy > 0;
 }
 
+// One component's samples over an area the decoder gave: Width x Height on the component's
+// grid from (X0, Y0), sub-sampled Dx x Dy, Bytes a sample as the decoder packs them (its own
+// picture holds 32 bits each, a tile's data as few bytes as the precision takes).
+struct TJ2kComponentArea {
+  const Byte* Data = nullptr;
+  Integer Bytes = 4;
+  OPJ_UINT32 X0 = 0, Y0 = 0, Width = 0, Height = 0, Dx = 1, Dy = 1, Prec = 8;
+};
+
+TJ2kComponentArea J2kDecodedArea(const opj_image_comp_t& C) {
+  return {reinterpret_cast<const Byte*>(C.data), 4, C.x0, C.y0, C.w, C.h, C.dx, C.dy, C.prec};
+}
+
 // One component as the picture sees it: the top 8 bits of each sample, picked by picture column
-// and row through the component's origin and sub-sampling; outside the component index 0. The
-// picture's origin on the reference grid is (ImageX0, ImageY0); the component holds the area
-// decoded last.
+// and row through the area's origin and sub-sampling; outside the area index 0. The first
+// column is at GridX0 on the reference grid, picture row 0 at GridY0. A row is taken to bytes
+// once, however many picture rows a sub-sampled component's row serves.
 class TComponentSampler {
  public:
-  TComponentSampler(const opj_image_comp_t& C, Integer Width, OPJ_UINT32 ImageX0, OPJ_UINT32 ImageY0)
-      : FComp(C), FShift(32 - static_cast<Integer>(C.prec)), FImageY0(ImageY0), FColumns(Width) {
-    for (Integer X = 0; X < Width; ++X) FColumns[X] = Index(ImageX0 + static_cast<Int64>(X), C.dx, C.x0, C.w);
+  TComponentSampler(const TJ2kComponentArea& A, Integer Columns, Int64 GridX0, Int64 GridY0)
+      : FArea(A),
+        FShift(32 - static_cast<Integer>(A.Prec)),
+        FGridY0(GridY0),
+        FColumns(Columns),
+        FRow(A.Width) {
+    for (Integer X = 0; X < Columns; ++X) FColumns[X] = Index(GridX0 + X, A.Dx, A.X0, A.Width);
   }
   void SelectRow(Integer Y) {
-    FRow = FComp.data +
-           static_cast<Int64>(Index(FImageY0 + static_cast<Int64>(Y), FComp.dy, FComp.y0, FComp.h)) * FComp.w;
+    const OPJ_UINT32 I = Index(FGridY0 + Y, FArea.Dy, FArea.Y0, FArea.Height);
+    if (I == FRowIndex) return;
+    FRowIndex = I;
+    const Byte* Source = FArea.Data + static_cast<size_t>(I) * FArea.Width * FArea.Bytes;
+    switch (FArea.Bytes) {
+      case 1:
+        TakeRow<uint8_t>(Source);
+        break;
+      case 2:
+        TakeRow<uint16_t>(Source);
+        break;
+      default:
+        TakeRow<uint32_t>(Source);
+    }
   }
-  Byte At(Integer X) const {
-    return static_cast<Byte>((static_cast<Cardinal>(FRow[FColumns[X]]) << FShift) >> 24);
-  }
+  Byte At(Integer X) const { return FRow[FColumns[X]]; }
 
  private:
   static OPJ_UINT32 Index(Int64 Grid, OPJ_UINT32 Step, OPJ_UINT32 Origin, OPJ_UINT32 Count) {
     const Int64 I = Grid / Step - Origin;
     return I < 0 || I >= Count ? 0 : static_cast<OPJ_UINT32>(I);
   }
-  const opj_image_comp_t& FComp;
+  // Signed samples keep their low Prec bits whatever their width, as unsigned ones do.
+  template <typename TSample>
+  void TakeRow(const Byte* Source) {
+    for (OPJ_UINT32 X = 0; X < FArea.Width; ++X) {
+      TSample V;
+      std::memcpy(&V, Source + X * sizeof(TSample), sizeof(TSample));
+      FRow[X] = static_cast<Byte>((static_cast<Cardinal>(V) << FShift) >> 24);
+    }
+  }
+  TJ2kComponentArea FArea;
   Integer FShift;
-  OPJ_UINT32 FImageY0;
+  Int64 FGridY0;
   std::vector<OPJ_UINT32> FColumns;
-  const OPJ_INT32* FRow = nullptr;
+  std::vector<Byte> FRow;
+  OPJ_UINT32 FRowIndex = std::numeric_limits<OPJ_UINT32>::max();
 };
 
-// Rows of a band: about a sixteenth of the picture, in whole code-blocks of the usual 64 rows.
+// Rows of a band: about a twelfth of the picture, in whole code-blocks of the usual 64 rows.
 Integer BandRows(Integer Height) {
   constexpr Integer Block = 64;
-  return std::max(Block, (Height / 16 + Block - 1) / Block * Block);
+  return std::max(Block, (Height / 12 + Block - 1) / Block * Block);
 }
 
-void FillRow(Byte* Row, Integer Width, TJ2kSpace Space, bool OneBit, std::vector<TComponentSampler>& S) {
+// Pixels First .. First + Width - 1 of the row, from samplers whose column 0 is First.
+void FillRow(Byte* Row, Integer First, Integer Width, TJ2kSpace Space, bool OneBit,
+             std::vector<TComponentSampler>& S) {
   if (OneBit) {
-    for (Integer X = 0; X < Width; ++X) IESetBit(Row, X, S[0].At(X) != 0);
+    for (Integer X = 0; X < Width; ++X) IESetBit(Row, First + X, S[0].At(X) != 0);
     return;
   }
+  Row += 3 * First;
   if (S.size() == 1) {
     for (Integer X = 0; X < Width; ++X, Row += 3) Row[0] = Row[1] = Row[2] = S[0].At(X);
     return;
@@ -246,6 +288,212 @@ bool FillParams(const opj_image_t& Image, bool Decoded, TIOParamsVals& IOParams,
   return true;
 }
 
+// A decoder over the stream from its position on, with the picture its header read makes.
+struct TJ2kDecoder {
+  TJpeg2000Stream Source;
+  TJpeg2000Codec Codec;
+  std::unique_ptr<opj_image_t, TJpeg2000ImageDeleter> Image;
+  TJ2kDecoder(TStream* Stream, bool Jp2)
+      : Source(Stream, true), Codec(opj_create_decompress(Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K)) {}
+  // Reads the header and asks for the components Asked alone (none: all of them).
+  bool Open(const std::vector<OPJ_UINT32>& Asked) {
+    opj_dparameters_t Parameters;
+    opj_set_default_decoder_parameters(&Parameters);
+    opj_image_t* Header = nullptr;
+    const bool Read = Source.Get() && !Codec.GetFailed() && opj_setup_decoder(Codec.Get(), &Parameters) &&
+                      opj_read_header(Source.Get(), Codec.Get(), &Header);
+    Image.reset(Header);
+    return Read && Image &&
+           (Asked.empty() || opj_set_decoded_components(Codec.Get(), static_cast<OPJ_UINT32>(Asked.size()),
+                                                        Asked.data(), OPJ_FALSE));
+  }
+};
+
+enum class TJ2kDecoded { Done, Stopped, DecoderFailed, Refused };
+
+// The picture the decoded areas go into, allocated with the first of them, and the listener's
+// reports, which never go back.
+class TJ2kPictureOut {
+ public:
+  TJ2kPictureOut(TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
+                 const opj_image_t& Header)
+      : FBitmap(Bitmap),
+        FIOParams(IOParams),
+        FProgress(Progress),
+        FX0(Header.x0),
+        FY0(Header.y0),
+        FWidth(static_cast<Integer>(Header.x1 - Header.x0)),
+        FHeight(static_cast<Integer>(Header.y1 - Header.y0)) {}
+  OPJ_UINT32 X0() const { return FX0; }
+  OPJ_UINT32 Y0() const { return FY0; }
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  // The colour space of a JP2 picture whose boxes the decoder did not apply, from its colour box.
+  void NameSpace(std::optional<OPJ_COLOR_SPACE> Space) { FNamedSpace = Space; }
+
+  // Takes the components' layout from Image (with its samples where Decoded); the first call
+  // allocates the picture and starts reports of Units. False where the picture cannot be read.
+  bool Start(const opj_image_t& Image, bool Decoded, Integer Units) {
+    opj_image_t Named = Image;
+    if (FNamedSpace) Named.color_space = *FNamedSpace;
+    if (!FillParams(Named, Decoded, FIOParams, FUsed)) return false;
+    FIOParams.Width = FIOParams.FileWidth = FWidth;
+    FIOParams.Height = FIOParams.FileHeight = FHeight;
+    FSpace = SpaceOf(Named);
+    FOneBit = FIOParams.BitsPerSample == 1 && FUsed.size() == 1;
+    if (FStarted) return true;
+    if (!IEAllocateWithinLimits(FBitmap, FWidth, FHeight, FOneBit ? ie1g : ie24RGB)) return false;
+    IEStartProgress(FProgress, Units);
+    FStarted = true;
+    return true;
+  }
+
+  // Columns Left .. Right - 1 of rows Top .. Bottom - 1 from Areas, one for each component of the
+  // picture; with Rows each row is reported. False once the listener stopped the work.
+  bool Copy(const std::vector<TJ2kComponentArea>& Areas, Integer Left, Integer Top, Integer Right,
+            Integer Bottom, bool Rows) {
+    std::vector<TComponentSampler> Samplers;
+    Samplers.reserve(FUsed.size());
+    for (const OPJ_UINT32 I : FUsed) Samplers.emplace_back(Areas[I], Right - Left, Int64{FX0} + Left, FY0);
+    for (Integer Y = Top; Y < Bottom; ++Y) {
+      for (TComponentSampler& S : Samplers) S.SelectRow(Y);
+      FillRow(static_cast<Byte*>(FBitmap->GetScanline(Y)), Left, Right - Left, FSpace, FOneBit, Samplers);
+      if (Rows && !Report(Y + 1)) return false;
+    }
+    return true;
+  }
+
+  // Done units reported; false once the listener stopped the work.
+  bool Report(Integer Done) {
+    if (Done > FReported) {
+      FReported = Done;
+      IEReportProgress(FProgress, Done);
+    }
+    return !IEIsAborting(FProgress);
+  }
+
+ private:
+  TIEBitmap* FBitmap;
+  TIOParamsVals& FIOParams;
+  TIEIOProgress& FProgress;
+  OPJ_UINT32 FX0, FY0;
+  Integer FWidth, FHeight;
+  std::optional<OPJ_COLOR_SPACE> FNamedSpace;
+  std::vector<OPJ_UINT32> FUsed;
+  TJ2kSpace FSpace = TJ2kSpace::Unsupported;
+  bool FOneBit = false;
+  bool FStarted = false;
+  Integer FReported = 0;
+};
+
+std::vector<TJ2kComponentArea> J2kDecodedAreas(const opj_image_t& Image) {
+  std::vector<TJ2kComponentArea> Areas;
+  Areas.reserve(Image.numcomps);
+  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) Areas.push_back(J2kDecodedArea(Image.comps[I]));
+  return Areas;
+}
+
+// Rows Top .. Bottom - 1 of the picture, decoded: the picture is allocated with the first.
+TJ2kDecoded DecodeJ2kRows(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Top, Integer Bottom) {
+  if (!opj_decode(D.Codec.Get(), D.Source.Get(), D.Image.get()) || D.Codec.GetFailed())
+    return TJ2kDecoded::DecoderFailed;
+  if (!Out.Start(*D.Image, true, Out.Height())) return TJ2kDecoded::Refused;
+  return Out.Copy(J2kDecodedAreas(*D.Image), 0, Top, Out.Width(), Bottom, true) ? TJ2kDecoded::Done
+                                                                                : TJ2kDecoded::Stopped;
+}
+
+TJ2kDecoded DecodeJ2kWhole(TJ2kDecoder& D, TJ2kPictureOut& Out) {
+  return DecodeJ2kRows(D, Out, 0, Out.Height());
+}
+
+// A picture of one tile a band of Band rows at a time, each band's rows stored and reported
+// before the next is decoded.
+TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band) {
+  for (Integer Top = 0; Top < Out.Height(); Top += Band) {
+    const Integer Bottom = std::min(Out.Height(), Top + Band);
+    if (!opj_set_decode_area(D.Codec.Get(), D.Image.get(), static_cast<OPJ_INT32>(Out.X0()),
+                             static_cast<OPJ_INT32>(Out.Y0() + Top),
+                             static_cast<OPJ_INT32>(Out.X0() + Out.Width()),
+                             static_cast<OPJ_INT32>(Out.Y0() + Bottom)))
+      return TJ2kDecoded::DecoderFailed;
+    const TJ2kDecoded Rows = DecodeJ2kRows(D, Out, Top, Bottom);
+    if (Rows != TJ2kDecoded::Done) return Rows;
+  }
+  return TJ2kDecoded::Done;
+}
+
+// True when every band of Band rows holds a row of every component: the decoder refuses an area
+// that leaves a sub-sampled component without one.
+bool BandsReachEveryComponent(const TJpeg2000Header& H, Integer Band) {
+  std::array<bool, 256> Steps{};
+  for (const auto& S : H.Sampling) Steps[S[1]] = true;
+  for (Int64 Top = 0; Top < H.Height; Top += Band) {
+    const Int64 From = H.Y0 + Top, To = H.Y0 + std::min<Int64>(H.Height, Top + Band);
+    for (Int64 Dy = 1; Dy < 256; ++Dy)
+      if (Steps[Dy] && (To + Dy - 1) / Dy == (From + Dy - 1) / Dy) return false;
+  }
+  return true;
+}
+
+// Where each component lies in a tile's data from Data on (none: the bytes alone), as the
+// decoder packs it: component after component, each over the tile's part of its grid, in 1, 2 or
+// 4 bytes a sample by precision. The data's bytes; -1 for a component the picture cannot use.
+Int64 J2kTileAreas(const opj_image_t& Image, const std::array<OPJ_INT32, 4>& Tile, const Byte* Data,
+                   std::vector<TJ2kComponentArea>& Areas) {
+  Areas.resize(Image.numcomps);
+  Int64 Offset = 0;
+  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) {
+    const opj_image_comp_t& C = Image.comps[I];
+    if (!UsableComponent(C)) return -1;
+    const auto Up = [](Int64 V, OPJ_UINT32 Step) { return static_cast<OPJ_UINT32>((V + Step - 1) / Step); };
+    TJ2kComponentArea& A = Areas[I];
+    A.Bytes = C.prec <= 8 ? 1 : C.prec <= 16 ? 2 : 4;
+    A.X0 = Up(Tile[0], C.dx), A.Y0 = Up(Tile[1], C.dy);
+    A.Width = Up(Tile[2], C.dx) - A.X0, A.Height = Up(Tile[3], C.dy) - A.Y0;
+    A.Dx = C.dx, A.Dy = C.dy, A.Prec = C.prec;
+    A.Data = Data ? Data + Offset : nullptr;
+    Offset += Int64{A.Width} * A.Height * A.Bytes;
+  }
+  return Offset;
+}
+
+// A picture of several tiles, one tile at a time into the picture, each reported: the decoder
+// holds one tile's samples, not the picture's, and a stop ends the work between tiles.
+TJ2kDecoded DecodeJ2kTiles(TJ2kDecoder& D, TJ2kPictureOut& Out, Int64 Tiles) {
+  const opj_image_t& Header = *D.Image;
+  if (!Out.Start(Header, false, static_cast<Integer>(Tiles))) return TJ2kDecoded::Refused;
+  std::vector<Byte> Data;
+  std::vector<TJ2kComponentArea> Areas;
+  std::vector<bool> Seen(static_cast<size_t>(Tiles));
+  Integer Done = 0;
+  for (;;) {
+    OPJ_UINT32 Index = 0, Size = 0, Count = 0;
+    std::array<OPJ_INT32, 4> Tile{};
+    OPJ_BOOL More = OPJ_FALSE;
+    if (!opj_read_tile_header(D.Codec.Get(), D.Source.Get(), &Index, &Size, &Tile[0], &Tile[1], &Tile[2],
+                              &Tile[3], &Count, &More) ||
+        D.Codec.GetFailed())
+      return TJ2kDecoded::DecoderFailed;
+    if (!More) break;
+    const Int64 Left = Int64{Tile[0]} - Out.X0(), Top = Int64{Tile[1]} - Out.Y0();
+    const Int64 Right = Int64{Tile[2]} - Out.X0(), Bottom = Int64{Tile[3]} - Out.Y0();
+    if (Index >= Seen.size() || Seen[Index] || Count != Header.numcomps || Left < 0 || Top < 0 ||
+        Right > Out.Width() || Bottom > Out.Height() || Left >= Right || Top >= Bottom ||
+        J2kTileAreas(Header, Tile, nullptr, Areas) != Size)
+      return TJ2kDecoded::DecoderFailed;
+    if (Data.size() < Size) Data.resize(Size);
+    if (!opj_decode_tile_data(D.Codec.Get(), Index, Data.data(), Size, D.Source.Get()) || D.Codec.GetFailed())
+      return TJ2kDecoded::DecoderFailed;
+    J2kTileAreas(Header, Tile, Data.data(), Areas);
+    Out.Copy(Areas, static_cast<Integer>(Left), static_cast<Integer>(Top), static_cast<Integer>(Right),
+             static_cast<Integer>(Bottom), false);
+    Seen[Index] = true;
+    if (!Out.Report(++Done)) return TJ2kDecoded::Stopped;
+  }
+  // A stream that ends before its last tile is the whole decode's to read as it reads it.
+  return Done == Tiles ? TJ2kDecoded::Done : TJ2kDecoded::DecoderFailed;
+}
+
 }  // namespace
 
 const TJpeg2000YCbCrTables& Jpeg2000YCbCr() {
@@ -287,75 +535,52 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     IESetAborting(Progress);
     return;
   }
-  TJpeg2000Stream Source(Stream, true);
-  TJpeg2000Codec Codec(opj_create_decompress(Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  opj_dparameters_t Parameters;
-  opj_set_default_decoder_parameters(&Parameters);
-  opj_image_t* Header = nullptr;
-  const bool HeaderRead = Source.Get() && !Codec.GetFailed() && opj_setup_decoder(Codec.Get(), &Parameters) &&
-                          opj_read_header(Source.Get(), Codec.Get(), &Header);
-  const std::unique_ptr<opj_image_t, TJpeg2000ImageDeleter> Image(Header);
+  const Int64 Start = Stream->GetPosition();
+  std::optional<TJ2kDecoder> D(std::in_place, Stream, Jp2);
   std::vector<OPJ_UINT32> Used;
   // The header names no colour space yet (the decoder applies the JP2 boxes): the parameters
   // come from the component count first and again from the decoded picture.
-  if (!HeaderRead || !Image || !FillParams(*Image, false, IOParams, Used)) {
+  if (!D->Open(Asked) || !FillParams(*D->Image, false, IOParams, Used)) {
     IESetAborting(Progress);
     return;
   }
   if (Preview) return;
 
+  // A decode of some components, or of a tile's data, applies no JP2 boxes: those pictures take
+  // their colour space from the colour box, and others are decoded whole.
+  const std::optional<OPJ_COLOR_SPACE> BoxNamed =
+      Jp2 ? std::optional(BoxSpace(Claims.ColourSpace)) : std::nullopt;
+  const bool BoxesLeftOut = !Jp2 || (!Claims.ChannelBoxes && *BoxNamed != OPJ_CLRSPC_UNKNOWN);
   // Where every component would cost the decoder more than the picture may, it is asked for the
-  // shown ones alone: the picture reads no others.
+  // shown ones alone, decoded whole. Otherwise a picture of several tiles is decoded tile by
+  // tile, and one of one tile in bands of rows where the bands repeat little of the work.
   const bool Some = !Asked.empty();
-  if (Some && !opj_set_decoded_components(Codec.Get(), static_cast<OPJ_UINT32>(Asked.size()), Asked.data(),
-                                          OPJ_FALSE)) {
+  TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D->Image);
+  const Integer Band = BandRows(Out.Height());
+  TJ2kDecoded Decoded;
+  bool Whole = false;
+  if (!Some && Claims.Tiles > 1 && BoxesLeftOut) {
+    Out.NameSpace(BoxNamed);
+    Decoded = DecodeJ2kTiles(*D, Out, Claims.Tiles);
+  } else if (!Some && Band < Out.Height() && BandsReachEveryComponent(Claims, Band) &&
+             Jpeg2000BandsPayOff(Claims, (Out.Height() + Band - 1) / Band)) {
+    Decoded = DecodeJ2kBands(*D, Out, Band);
+  } else {
+    if (Some) Out.NameSpace(BoxNamed);
+    Decoded = DecodeJ2kWhole(*D, Out);
+    Whole = true;
+  }
+  // Tiles or bands the decoder failed on are left to the whole decode, which may read them: the
+  // picture is whole or refused, never the rows of the bands before.
+  if (Decoded == TJ2kDecoded::DecoderFailed && !Whole) {
+    D.reset();
+    Stream->SetPosition(Start);
+    D.emplace(Stream, Jp2);
+    Out.NameSpace(std::nullopt);
+    Decoded = D->Open(Asked) ? DecodeJ2kWhole(*D, Out) : TJ2kDecoded::DecoderFailed;
+  }
+  if (Decoded == TJ2kDecoded::Stopped) return;
+  if (Decoded != TJ2kDecoded::Done || !opj_end_decompress(D->Codec.Get(), D->Source.Get()) ||
+      D->Codec.GetFailed())
     IESetAborting(Progress);
-    return;
-  }
-  // A picture of one tile is decoded a band of rows at a time, each band's rows stored and
-  // reported before the next is decoded: the listener hears of the decoding as it goes and may
-  // stop it. The decoder takes one area of a picture of more tiles, and a decode of some
-  // components only would meet the colour boxes again: those are decoded whole.
-  const OPJ_UINT32 X0 = Image->x0, Y0 = Image->y0, X1 = Image->x1;
-  const auto Width = static_cast<Integer>(Image->x1 - Image->x0);
-  const auto Height = static_cast<Integer>(Image->y1 - Image->y0);
-  const Integer Band = Claims.Tiles == 1 && !Some ? BandRows(Height) : Height;
-  TJ2kSpace Space = TJ2kSpace::Unsupported;
-  bool OneBit = false;
-  std::vector<TComponentSampler> Samplers;
-  for (Integer Top = 0; Top < Height; Top += Band) {
-    const Integer Bottom = std::min(Height, Top + Band);
-    if ((Band < Height && !opj_set_decode_area(Codec.Get(), Image.get(), static_cast<OPJ_INT32>(X0),
-                                               static_cast<OPJ_INT32>(Y0 + Top), static_cast<OPJ_INT32>(X1),
-                                               static_cast<OPJ_INT32>(Y0 + Bottom))) ||
-        !opj_decode(Codec.Get(), Source.Get(), Image.get()) || Codec.GetFailed()) {
-      IESetAborting(Progress);
-      return;
-    }
-    if (Top == 0) {
-      if (Some && Jp2) Image->color_space = BoxSpace(Claims.ColourSpace);
-      if (!FillParams(*Image, true, IOParams, Used)) {
-        IESetAborting(Progress);
-        return;
-      }
-      IOParams.Width = IOParams.FileWidth = Width;
-      IOParams.Height = IOParams.FileHeight = Height;
-      Space = SpaceOf(*Image);
-      OneBit = IOParams.BitsPerSample == 1 && Used.size() == 1;
-      if (!IEAllocateWithinLimits(Bitmap, Width, Height, OneBit ? ie1g : ie24RGB)) {
-        IESetAborting(Progress);
-        return;
-      }
-      IEStartProgress(Progress, Height);
-    }
-    Samplers.clear();
-    for (const OPJ_UINT32 I : Used) Samplers.emplace_back(Image->comps[I], Width, X0, Y0);
-    for (Integer Y = Top; Y < Bottom; ++Y) {
-      for (TComponentSampler& S : Samplers) S.SelectRow(Y);
-      FillRow(static_cast<Byte*>(Bitmap->GetScanline(Y)), Width, Space, OneBit, Samplers);
-      IEReportProgress(Progress, Y + 1);
-      if (IEIsAborting(Progress)) return;
-    }
-  }
-  if (!opj_end_decompress(Codec.Get(), Source.Get()) || Codec.GetFailed()) IESetAborting(Progress);
 }

@@ -141,6 +141,13 @@ void MakeSensorDump(TIEBitmap& Picture, const std::string& Out) {
              }));
 }
 
+// The program's own save, which codes a picture larger than 512 pixels in tiles.
+void MakeOwnSave(TIEBitmap& Picture, const std::string& Out) {
+  TZezudIdIO IO(nullptr);
+  IO.SetAttachedIEBitmap(&Picture);
+  IO.SaveToFile(Utf8ToUtf16(Out));
+}
+
 const TProgressRow Rows[] = {
     {"BmpRgb", ".bmp", 3000, 2000},
     {"BmpRunLength", ".bmp", 2000, 1500, "convert {ppm} -posterize 6 -type Palette -compress RLE BMP3:{out}"},
@@ -163,6 +170,8 @@ const TProgressRow Rows[] = {
     {"Psd", ".psd", 3000, 2000, "convert {ppm} {out}"},
     {"Jp2", ".jp2", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
     {"J2k", ".j2k", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
+    {"Jp2OwnTiles", ".jp2", 3000, 2000, nullptr, MakeOwnSave, false},
+    {"J2kOwnTiles", ".j2k", 3000, 2000, nullptr, MakeOwnSave, false},
     {"Hdp", ".wdp", 2000, 1500,
      "convert {ppm} -compress none {tif} && JxrEncApp -i {tif} -o {out} -q 1 >/dev/null", nullptr, true,
      true},
