@@ -48,7 +48,7 @@ TEST(JpegFilterScans, ThousandsOfRefinementScansAreRefusedNamingTheBound) {
     EXPECT_EQ(Peak.Result, 1) << "not refused by the scan bound";
     EXPECT_LT(Peak.PeakGrowthKB, int64_t{2} * Side * Side / 1024 + 64 * 1024);
   }
-  EXPECT_STREQ(JpegMessageText(JpegScanBoundCode), "JPEG data has more scans than its picture allows");
+  EXPECT_STREQ(JpegMessageText(JpegScanBoundCode), "JPEG data asks for more decoding than its picture allows");
 }
 
 // Files of some 45 KB over a frame of 10000 x 10000 that pass 64 times over its blocks in CMYK

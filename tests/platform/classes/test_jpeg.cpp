@@ -381,7 +381,7 @@ TEST(Jpeg, TheScanPlanMeetsTheBoundAtItsEdges) {
   }
   const TJpegScanPlan Budget = PlanOf(manyscan::FullFrameStream(8192, 8192, 4, 32));
   EXPECT_EQ(Budget.FrameBlocks, Int64{4} << 20);
-  EXPECT_EQ(Budget.Blocks, JpegMaxScanBlocks);
+  EXPECT_EQ(Budget.Work, JpegMaxScanBlocks);
 }
 
 // Files of some 45 KB over a frame of 10000 x 10000 that pass 64 times over its blocks in CMYK
