@@ -14,9 +14,9 @@
 //   read either way, and every coefficient it decodes past that costs bits of its data;
 // - an arithmetic-coded scan decides each coefficient of its band (a refinement about 63 a block)
 //   from adaptive contexts that can make those decisions cost next to no data, so each block
-//   costs a pass and a quarter of a pass per coefficient of the band (measured: a refinement of
-//   the whole band about 15 times a Huffman pass over the same blocks, the first pass of a band
-//   about 20 times).
+//   costs a pass for every four coefficients of the band, at least one (measured: a refinement of
+//   the whole band 7 to 10 times a Huffman refinement pass over the same blocks, the first pass of
+//   a band about as much; a band of one coefficient less than a Huffman pass).
 // A file may ask for:
 // - at most JpegMaxScans scans;
 // - at most JpegMaxPassesPerBlock times its frame's blocks (in whole MCUs);
@@ -28,7 +28,8 @@
 // What encoders write: libjpeg's and jpegtran's progression 4.7 to 6 passes (4:4:4, 4:2:0, grey),
 // ImageMagick's plane and line interlace the same (6 for CMYK), scripts that split the bands
 // finer 22 to 26 passes in colour (60 to 64 scans), and a grey script of 64 scans (the DC, then
-// each AC coefficient alone) 64; arithmetic-coded, the same progressions 45 to 54. So the passes
+// each AC coefficient alone) 64; arithmetic-coded, libjpeg's progression 42 to 51 and the grey
+// script of 64 scans 64. So the passes
 // stay at 64, and the budget holds every script of up to 64 scans up to 128 megapixels (their
 // passes times the frame's blocks), the plain progressions up to any size the codec's memory
 // allows.
@@ -47,7 +48,7 @@ extern const char* const JpegScanBoundText;
 constexpr Int64 JpegScanWork(Int64 Blocks, Integer Ss, Integer Se, bool Arithmetic, bool Progressive) {
   if (!Arithmetic) return Progressive ? Blocks : 0;
   const Int64 Band = Se >= Ss ? Se - Ss + 1 : 1;
-  return Blocks + (Blocks * Band + 3) / 4;
+  return Blocks * ((Band + 3) / 4);
 }
 
 // The work a stream of its own may ask for over a frame (or a picture) of FrameBlocks blocks.
