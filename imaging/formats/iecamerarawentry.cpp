@@ -17,6 +17,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/classes/JpegWorkBudget.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 
@@ -111,7 +112,11 @@ bool DecodePicture(TCameraRawContext& C, TIEBitmap* Bitmap, const TRawOptions& O
   if (!ImageFits(C)) return false;
   TRawImage Image = AllocateImage(C);
   C.Image = Image.get();
-  C.LoadRaw(C);
+  {
+    // Every JPEG the loader decodes shares one allowance, set from the picture.
+    const TJpegWorkScope Jpeg(JpegPictureBlocks(C.Width, C.Height, 3));
+    C.LoadRaw(C);
+  }
   if (C.InputEnded) return false;
   C.Height = C.ImageHeight;
   C.Width = C.ImageWidth;

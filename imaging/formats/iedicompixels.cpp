@@ -16,6 +16,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/classes/JpegWorkBudget.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Format.h"
 #include "platform/system/Streams.h"
@@ -437,6 +438,8 @@ void DicomReadPixels(TDICOMContext& C) {
     Length = C.PixelDataLength > 0 ? C.PixelDataLength : 0;
   }
   if (Length > C.StreamSize - S->GetPosition()) RefuseMissing();
+  // Every JPEG stream of the picture shares one allowance, set from its size.
+  const TJpegWorkScope Jpeg(JpegPictureBlocks(C.Columns, C.Rows, C.SamplesPerPixel));
   switch (Coding) {
     case TDicomCoding::Jpeg:
     case TDicomCoding::LosslessJpeg:

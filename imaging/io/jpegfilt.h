@@ -94,6 +94,10 @@ void IEJpegCreateDecompress(TIEJpegDecompress* Info);
 void IEJpegStreamSource(TIEJpegDecompress* Info, TStream* Stream);
 void IEJpegSetFillInputBuffer(TIEJpegDecompress* Info, TIEJpegFillInputBuffer Fill);
 void IEJpegSetSourceBuffer(TIEJpegDecompress* Info, const Byte* Data, Integer Count);
+// For a fill procedure: Data (from its position) holds the bytes the procedure will hand over,
+// walked here so that the decompression is planned (a file past the scan bound is refused when it
+// starts, before its coefficients are allocated). Without it only the scans met are bounded.
+void IEJpegPlanScans(TIEJpegDecompress* Info, TStream* Data);
 Integer IEJpegReadHeader(TIEJpegDecompress* Info, bool RequireImage);
 void IEJpegStartDecompress(TIEJpegDecompress* Info);
 Integer IEJpegOutputWidth(const TIEJpegDecompress* Info);

@@ -212,6 +212,7 @@ void JpegStreamSource(j_decompress_ptr Info, TStream* Stream, bool* Aborting) {
   Source->Start = Stream != nullptr ? Stream->GetPosition() : 0;
   Source->Aborting = Aborting;
   Source->CallerFill = nullptr;
+  Source->CallerPlan = {};
   Source->StartOfFile = true;
   Source->EndSupplied = false;
 }
@@ -240,11 +241,13 @@ void JpegFreeStreamDestination(j_compress_ptr Info) {
 }
 
 namespace {
-// The scans of the stream source's data, walked ahead from its start; nothing for a caller's own
-// source, whose data comes piece by piece.
+// The scans of the stream source's data, walked ahead from its start; for a caller's own source,
+// whose data comes piece by piece, what the caller walked of it.
 TJpegScanPlan SourceScanPlan(j_decompress_ptr Info) {
   const JpegSourceManager* Source = SourceOf(Info);
-  if (Source == nullptr || Source->CallerFill != nullptr || Source->Stream == nullptr) return {};
+  if (Source == nullptr) return {};
+  if (Source->CallerFill != nullptr) return Source->CallerPlan;
+  if (Source->Stream == nullptr) return {};
   const Int64 Position = Source->Stream->GetPosition();
   Source->Stream->SetPosition(Source->Start);
   const TJpegScanPlan Plan = JpegReadScanPlan(Source->Stream);

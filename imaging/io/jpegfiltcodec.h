@@ -52,6 +52,7 @@ struct JpegSourceManager {
   bool EndSupplied;  // the data has ended and an end marker stood in
   bool* Aborting;
   bool (*CallerFill)(j_decompress_ptr Info);  // a caller's fill procedure instead of the stream
+  TJpegScanPlan CallerPlan;                   // the caller's data walked ahead, for its procedure
   JOCTET Buffer[JpegBufferSize];
 };
 

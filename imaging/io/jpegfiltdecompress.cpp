@@ -42,6 +42,10 @@ void IEJpegSetSourceBuffer(TIEJpegDecompress* Info, const Byte* Data, Integer Co
   Info->src->bytes_in_buffer = Count > 0 ? static_cast<size_t>(Count) : 0;
 }
 
+void IEJpegPlanScans(TIEJpegDecompress* Info, TStream* Data) {
+  reinterpret_cast<JpegSourceManager*>(Info->src)->CallerPlan = JpegReadScanPlan(Data);
+}
+
 Integer IEJpegReadHeader(TIEJpegDecompress* Info, bool RequireImage) {
   Integer Result = 0;
   Check(Info, JpegStepReadHeader(Info, RequireImage, false, &Result));

@@ -202,10 +202,29 @@ struct TJpegPiece {
   bool RawRGB = false;
 };
 
+// A piece's own reports, as it decodes its bands of rows, handed on to the page's within the
+// piece's share (where the page counts pieces, not rows); a stop asked of the page ends the piece
+// at its next band, not after its last row (a tile of 5008 x 5008 took seconds).
+struct TPieceRelay {
+  TIEIOProgress& Page;
+  TIELocalProgress& Piece;
+  bool CountsPieces;
+  Integer LastPercent = -1;
+  void Report(TObject*, Integer Percent) {
+    const auto Whole = static_cast<Integer>((Page.Counter + Percent / 100.0) * Page.Factor2);
+    if (CountsPieces && Page.OnProgress && Whole != LastPercent) {
+      LastPercent = Whole;
+      Page.OnProgress(Page.Sender, Whole);
+    }
+    if (IEIsAborting(Page)) Piece.Aborting = true;
+  }
+};
+
 // One JPEG stream of a strip, tile or plane into Decoded. A frame larger than FrameWidth x
-// FrameRows, beyond the padding to whole MCUs, is refused before it is decoded.
+// FrameRows, beyond the padding to whole MCUs, is refused before it is decoded. CountsPieces: the
+// page's progress counts pieces, and the piece's bands report within its share.
 TJpegPiece DecodeJpegPiece(TTiffDecodeJob& Job, const Byte* Data, Integer DataLength, Integer FrameWidth,
-                           Integer FrameRows, bool NativePixelFormat, TIEBitmap& Decoded) {
+                           Integer FrameRows, bool NativePixelFormat, bool CountsPieces, TIEBitmap& Decoded) {
   TTIFFVars& Vars = Job.Vars;
   TIOParamsVals& IOParams = *Vars.IOParams;
   TMemoryStream Strip;
@@ -227,10 +246,8 @@ TJpegPiece DecodeJpegPiece(TTiffDecodeJob& Job, const Byte* Data, Integer DataLe
     Strip.SetPosition(0);
     Tables.SetPosition(0);
     TIELocalProgress Local;
-    if (Job.Pieces == 1) {
-      Local.Progress.OnProgress = Job.Progress.OnProgress;
-      Local.Progress.Sender = Job.Progress.Sender;
-    }
+    TPieceRelay Relay{Job.Progress, Local, CountsPieces};
+    Local.Progress.OnProgress = TIEProgressEvent(&Relay, &TPieceRelay::Report);
     TSavedPictureParams Saved(IOParams);
     try {
       JpegReadStream(&Strip, HasTables ? &Tables : nullptr, &Decoded, IOParams, Local.Progress, false,
@@ -259,7 +276,7 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
                          Integer DataLength, Integer Column) {
   TIEBitmap Decoded(Width, Rows, ie24RGB);
   const TJpegPiece Piece = DecodeJpegPiece(Job, Data, DataLength, Width, FrameRowsOf(Job.Vars, Rows),
-                                           Job.Vars.IOParams->NativePixelFormat, Decoded);
+                                           Job.Vars.IOParams->NativePixelFormat, true, Decoded);
   if (Job.Pieces != 1) ReportPiece(Job.Progress);
   if (Piece.Failed) IESetAborting(Job.Progress);
   if (IEIsAborting(Job.Progress)) {
@@ -282,7 +299,7 @@ bool TiffDecodeJpegPlanes(TTiffDecodeJob& Job, Integer Rows, Integer Width, std:
     TIEBitmap& Plane = *Decoded.emplace_back(std::make_unique<TIEBitmap>());
     const TTiffPlaneSize Size = TiffPlaneSize(Vars, P, Width, FrameRowsOf(Vars, Rows));
     const TJpegPiece Piece = DecodeJpegPiece(Job, Planes[P].data(), static_cast<Integer>(Planes[P].size()),
-                                             Size.Width, Size.Rows, true, Plane);
+                                             Size.Width, Size.Rows, true, false, Plane);
     Failed = Piece.Failed;
     if (Piece.Partial) IESetPartial(Job.Progress);
     // A plane holds one sample a pixel; one that comes in colour is taken as its grey.

@@ -18,6 +18,7 @@
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/tiffiltdecode.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/classes/JpegWorkBudget.h"
 #include "platform/system/Math.h"
 #include "platform/system/Refusals.h"
 #include "platform/system/ScopeExit.h"
@@ -592,6 +593,10 @@ void TiffReadStream(TIEBitmap* Bitmap, TStream* Stream, Integer& PageCount, TIOP
     throw ERefused({TRefusalKind::TiffRepeatedData, {}});
   }
   PrepareAlphaMask(Vars, AlphaMask, IgnoreAlpha);
+  // Every JPEG stream of the page (strips, tiles, planes) shares one allowance, set from its size.
+  Int64 DecodedWidth = 0, DecodedHeight = 0;
+  DecodedSize(Vars, DecodedWidth, DecodedHeight);
+  const TJpegWorkScope Jpeg(JpegPictureBlocks(DecodedWidth, DecodedHeight, Vars.SamplesPerPixel));
   const Byte Access = Bitmap->GetAccess();
   Bitmap->SetAccess(iedWrite);
   {

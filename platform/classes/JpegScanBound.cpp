@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "platform/classes/JpegProgress.h"
+#include "platform/classes/JpegWorkBudget.h"
 
-const char* const JpegScanBoundText = "JPEG data has more scans than its picture allows";
+const char* const JpegScanBoundText = "JPEG data asks for more decoding than its picture allows";
 
 namespace {
 
@@ -22,12 +23,15 @@ TJpegFrameShape ShapeOf(const jpeg_decompress_struct& Info) {
   return Shape;
 }
 
-Int64 ScanBlocks(const jpeg_decompress_struct& Info, const TJpegFrameShape& Shape) {
+// A sequential scan codes the whole band.
+Int64 ScanWork(const jpeg_decompress_struct& Info, const TJpegFrameShape& Shape) {
   Integer Indices[MAX_COMPS_IN_SCAN];
   const Integer Count = std::min(Info.comps_in_scan, MAX_COMPS_IN_SCAN);
   for (Integer I = 0; I < Count; ++I)
     Indices[I] = Info.cur_comp_info[I] != nullptr ? Info.cur_comp_info[I]->component_index : 0;
-  return Shape.ScanBlocks(Indices, Count);
+  const bool Progressive = Info.progressive_mode != FALSE;
+  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Progressive ? Info.Ss : 0, Progressive ? Info.Se : 63,
+                      Info.arith_code != FALSE, Progressive);
 }
 
 [[noreturn]] void Refuse(j_common_ptr Common) {
@@ -56,9 +60,12 @@ void MonitorScans(j_common_ptr Common) {
   if (Info.input_scan_number != Bound->LastScan) {
     Bound->LastScan = Info.input_scan_number;
     const TJpegFrameShape Shape = ShapeOf(Info);
-    if (Bound->FrameBlocks < 0) Bound->FrameBlocks = Shape.FrameBlocks();
-    Bound->BlocksCharged += ScanBlocks(Info, Shape);
-    if (JpegScansPastBound(Bound->LastScan, Bound->BlocksCharged, Bound->FrameBlocks)) Refuse(Common);
+    if (Bound->Allowed < 0) Bound->Allowed = JpegWorkAllowed(Shape.FrameBlocks());
+    const Int64 Before = Bound->Seen;
+    Bound->Seen += ScanWork(Info, Shape);
+    // Only what the plan did not already charge.
+    if (Bound->Seen > Bound->Planned) JpegChargeWork(Bound->Seen - std::max(Before, Bound->Planned));
+    if (JpegScansPastBound(Bound->LastScan, Bound->Seen, Bound->Allowed)) Refuse(Common);
   }
   if (Bound->Next != nullptr) PassOn(Common, *Bound);
 }
@@ -70,9 +77,11 @@ void JpegInstallScanBound(j_decompress_ptr Info, TJpegScanBound& Bound, const TJ
   Bound.Pub = jpeg_progress_mgr{};
   Bound.Pub.progress_monitor = MonitorScans;
   Bound.LastScan = 0;
-  Bound.FrameBlocks = -1;
-  Bound.BlocksCharged = 0;
+  Bound.Planned = Plan.Read ? Plan.Work : 0;
+  Bound.Seen = 0;
+  Bound.Allowed = Plan.Read ? Plan.Allowed : -1;
   Info->progress = &Bound.Pub;
   JpegInstallAddOnMessages(reinterpret_cast<j_common_ptr>(Info));
+  JpegChargeWork(Bound.Planned);
   if (Plan.PastBound()) Refuse(reinterpret_cast<j_common_ptr>(Info));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/JpegScanLimits.h"
+#include "platform/classes/JpegWorkBudget.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -77,6 +78,10 @@ bool IsProgressiveFrame(Byte Marker) {
   return Marker == 0xC2 || Marker == 0xC6 || Marker == 0xCA || Marker == 0xCE;
 }
 
+bool IsArithmeticFrame(Byte Marker) {
+  return Marker >= 0xC9;
+}
+
 // A frame header's payload into Shape; false for one the codec refuses.
 bool ReadFrame(const std::vector<Byte>& P, TJpegFrameShape& Shape) {
   if (P.size() < 6) return false;
@@ -96,15 +101,19 @@ bool ReadFrame(const std::vector<Byte>& P, TJpegFrameShape& Shape) {
   return true;
 }
 
-// The blocks of a scan header's payload, or -1 for one the codec refuses.
-Int64 ScanBlocksOf(const std::vector<Byte>& P, const TJpegFrameShape& Shape) {
+// The work of a scan header's payload, or -1 for one the codec refuses. A sequential scan codes
+// the whole band, whatever its header says.
+Int64 ScanWorkOf(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte FrameMarker) {
   if (P.empty()) return -1;
   const Integer Count = P[0];
-  if (Count < 1 || Count > 4 || P.size() < 1 + 2 * static_cast<size_t>(Count)) return -1;
+  if (Count < 1 || Count > 4 || P.size() < 4 + 2 * static_cast<size_t>(Count)) return -1;
   Integer Indices[4];
   for (Integer I = 0; I < Count; ++I)
     if ((Indices[I] = Shape.IndexOf(P[1 + 2 * I])) < 0) return -1;
-  return Shape.ScanBlocks(Indices, Count);
+  const bool Progressive = IsProgressiveFrame(FrameMarker);
+  const Integer Ss = Progressive ? P[1 + 2 * Count] : 0;
+  const Integer Se = Progressive ? P[2 + 2 * Count] : 63;
+  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Ss, Se, IsArithmeticFrame(FrameMarker), Progressive);
 }
 
 // Reads a segment's payload after its marker; false when its length cannot be one or the data
@@ -141,22 +150,26 @@ void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
   TByteWalk Walk(Stream);
   TJpegFrameShape Shape;
   std::vector<Byte> Payload;
-  bool Framed = false;
+  Byte FrameMarker = 0;
   Byte Marker = 0;
   while (NextMarker(Walk, Marker) && Marker != 0xD9) {
     if (Marker == 0xD8 || Marker == 0x01) continue;
     if (IsFrameMarker(Marker)) {
-      // A second frame is an error to the codec; a sequential one needs no walk.
-      if (Framed || !IsProgressiveFrame(Marker) || !ReadSegment(Walk, Payload) || !ReadFrame(Payload, Shape))
+      // A second frame is an error to the codec; a Huffman-coded sequential one costs no work of
+      // its own (JpegScanLimits.h) and needs no walk.
+      if (FrameMarker != 0 || (!IsProgressiveFrame(Marker) && !IsArithmeticFrame(Marker)) ||
+          !ReadSegment(Walk, Payload) || !ReadFrame(Payload, Shape))
         return;
-      Framed = Plan.Read = true;
+      FrameMarker = Marker;
+      Plan.Read = true;
       Plan.FrameBlocks = Shape.FrameBlocks();
+      Plan.Allowed = JpegWorkAllowed(Plan.FrameBlocks);
     } else if (Marker == 0xDA) {
-      if (!Framed || !ReadSegment(Walk, Payload)) return;
-      const Int64 Blocks = ScanBlocksOf(Payload, Shape);
-      if (Blocks < 0) return;
+      if (FrameMarker == 0 || !ReadSegment(Walk, Payload)) return;
+      const Int64 Work = ScanWorkOf(Payload, Shape, FrameMarker);
+      if (Work < 0) return;
       ++Plan.Scans;
-      Plan.Blocks += Blocks;
+      Plan.Work += Work;
       if (Plan.PastBound()) return;
     } else if (!SkipSegment(Walk)) {
       return;
@@ -195,7 +208,7 @@ Int64 TJpegFrameShape::FrameBlocks() const {
 }
 
 bool TJpegScanPlan::PastBound() const {
-  return JpegScansPastBound(Scans, Blocks, FrameBlocks);
+  return JpegScansPastBound(Scans, Work, Allowed);
 }
 
 TJpegScanPlan JpegReadScanPlan(TStream* Stream) {

@@ -1,7 +1,8 @@
 #pragma once
 // The work a JPEG file's scans ask for, read from its marker segments ahead of the decoding, so
-// that a file past the scan bound (JpegScanLimits.h) is refused before any of its scans is
-// decoded rather than after the passes the bound allows.
+// that a file past the scan bound (JpegScanLimits.h), or past what its load's budget has left
+// (JpegWorkBudget.h), is refused before any of its scans is decoded rather than after the passes
+// the bound allows.
 #include <array>
 
 #include "platform/system/Types.h"
@@ -28,16 +29,15 @@ struct TJpegFrameShape {
 };
 
 struct TJpegScanPlan {
-  bool Read = false;  // a progressive frame and the scans after it were read
+  bool Read = false;  // a frame and the scans after it were read
   Int64 FrameBlocks = 0;
   Int64 Scans = 0;
-  Int64 Blocks = 0;  // of every scan read, summed
+  Int64 Work = 0;     // block passes of every scan read, summed (JpegScanWork)
+  Int64 Allowed = 0;  // the work the frame may ask for when it was read
   bool PastBound() const;
 };
 
 // The scans of the JPEG data at the stream position, up to its end-of-image marker or the
 // end of the stream; the walk stops at the first scan past the bound, and at anything the
-// codec would refuse (what was counted then stands). A sequential frame is not walked: its scans
-// code every block in bits of their own, so their work is bounded by the data. The position is
-// restored.
+// codec would refuse (what was counted then stands). The position is restored.
 TJpegScanPlan JpegReadScanPlan(TStream* Stream);

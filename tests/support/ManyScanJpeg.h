@@ -111,6 +111,34 @@ inline std::string FullFrameStream(int Width, int Height, int Components, int Pa
   return Jpeg + Bytes({0xFF, 0xD9});
 }
 
+// Width x Height of Components components at full size, arithmetic-coded: every component's first
+// AC scan, then Refinements refinement scans of the whole band over each, component after
+// component. The scans carry no data: the decoder reads zeros past them, deciding every
+// coefficient of every block, as data whose contexts predict every decision costs.
+inline std::string ArithmeticStream(int Width, int Height, int Components, int Refinements) {
+  std::string Jpeg = Bytes({0xFF, 0xD8});
+  Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
+  std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, Components});
+  for (int C = 1; C <= Components; ++C) Frame += Bytes({C, 0x11, 0});
+  Jpeg += Segment(0xCA, Frame);
+  for (int S = 0; S < (1 + Refinements) * Components; ++S)
+    Jpeg += Segment(0xDA, Bytes({1, S % Components + 1, 0x00, 1, 63, S < Components ? 0x01 : 0x10}));
+  return Jpeg + Bytes({0xFF, 0xD9});
+}
+
+// Jpeg made Bytes long by a comment after its start marker, as a reader that bounds a frame by
+// the data holding it sees a file of that size.
+inline std::string Padded(const std::string& Jpeg, size_t Bytes) {
+  std::string Out = Jpeg;
+  size_t Left = Bytes > Jpeg.size() ? Bytes - Jpeg.size() : 0;
+  while (Left >= 4) {
+    const size_t Payload = (Left < 65535 ? Left : 65535) - 4;
+    Out.insert(2, Segment(0xFE, std::string(Payload, ' ')));
+    Left -= Payload + 4;
+  }
+  return Out;
+}
+
 // The most scans that fit Bytes at Width x Height.
 inline int ScansWithin(int Width, int Height, size_t Bytes, bool Colour = false) {
   const size_t Head = Stream(Width, Height, 1, Colour).size();

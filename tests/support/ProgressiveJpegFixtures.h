@@ -13,7 +13,7 @@ struct TFixture {
 };
 
 // 61 x 43 each; from 4.3 passes over the frame's blocks (the nine-scan script) to 64 (the grey
-// script of 64 scans).
+// script of 64 scans), Huffman- or arithmetic-coded.
 inline constexpr TFixture Fixtures[] = {
     {"progressive-cjpeg.jpg", 10},
     {"progressive-cjpeg-444.jpg", 10},
@@ -27,6 +27,11 @@ inline constexpr TFixture Fixtures[] = {
     {"progressive-60-scans.jpg", 60},
     {"progressive-64-scans-luma.jpg", 64},
     {"progressive-64-scans-grey.jpg", 64},
+    {"progressive-arithmetic.jpg", 10},
+    {"progressive-arithmetic-444.jpg", 10},
+    {"progressive-arithmetic-grey.jpg", 6},
+    {"progressive-arithmetic-cmyk.jpg", 18, true},
+    {"progressive-arithmetic-64-scans-grey.jpg", 64},
 };
 
 inline std::string Path(const char* Name) {

@@ -4,7 +4,9 @@
 # ImageMagick's plane and line interlace (RGB and CMYK), and cjpeg scan scripts: one of nine
 # scans in the style of the smallest-file encoders, one of 60 (every band of four coefficients
 # of each component, then refined), one of 64 over the luma's coefficients one by one, and a grey
-# one of 64 (the DC, then each coefficient alone: 64 passes over the picture). Needs ImageMagick
+# one of 64 (the DC, then each coefficient alone: 64 passes over the picture); arithmetic-coded,
+# libjpeg's progression (4:2:0, 4:4:4, grey, and jpegtran's of a CMYK file) and the grey script
+# of 64. Needs ImageMagick
 # and libjpeg-turbo-progs; the outputs are committed, so tests never run this.
 set -eu
 cd "$(dirname "$0")"
@@ -50,3 +52,9 @@ cjpeg -scans "$tmp/nine.txt" "$tmp/src.ppm" >progressive-9-scans.jpg
 cjpeg -scans "$tmp/sixty.txt" "$tmp/src.ppm" >progressive-60-scans.jpg
 cjpeg -scans "$tmp/luma.txt" "$tmp/src.ppm" >progressive-64-scans-luma.jpg
 cjpeg -scans "$tmp/grey.txt" "$tmp/src.pgm" >progressive-64-scans-grey.jpg
+cjpeg -arithmetic -progressive "$tmp/src.ppm" >progressive-arithmetic.jpg
+cjpeg -arithmetic -progressive -sample 1x1 "$tmp/src.ppm" >progressive-arithmetic-444.jpg
+cjpeg -arithmetic -progressive "$tmp/src.pgm" >progressive-arithmetic-grey.jpg
+convert "$tmp/src.ppm" -colorspace CMYK "$tmp/cmyk.jpg"
+jpegtran -arithmetic -progressive "$tmp/cmyk.jpg" >progressive-arithmetic-cmyk.jpg
+cjpeg -arithmetic -scans "$tmp/grey.txt" "$tmp/src.pgm" >progressive-arithmetic-64-scans-grey.jpg

@@ -8,6 +8,8 @@
 #include "imaging/formats/iecameraraw.h"
 #include "imaging/io/jpegfiltcodec.h"
 #include "platform/system/Exceptions.h"
+#include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ManyScanJpeg.h"
 
 namespace {
 
@@ -64,6 +66,37 @@ TEST(CameraRawKodakJpeg, AJpegOfAnotherSizeIsRefused) {
     FAIL() << "no exception";
   } catch (const Exception& E) {
     EXPECT_EQ(E.GetMessage(), ": incorrect JPEG dimensions");
+  }
+}
+
+std::vector<Byte> Swapped(const std::string& Jpeg) {
+  std::vector<Byte> Bytes(Jpeg.begin(), Jpeg.end());
+  if (Bytes.size() % 2) Bytes.push_back(0);
+  for (std::size_t I = 0; I + 1 < Bytes.size(); I += 2) std::swap(Bytes[I], Bytes[I + 1]);
+  return Bytes;
+}
+
+// 34 to 46 KB of 64 passes over a frame of 10000 x 10000 in RGB or CMYK as a DC120's data took 11 to
+// 12 s and 620 to 810 MB: the frame is compared with the camera's before anything is decoded or
+// held. One of the camera's own size but more passes than it allows is refused as it starts.
+TEST(CameraRawKodakJpeg, CostlyJpegsAreRefusedBeforeTheirScans) {
+  const std::string Frames[] = {manyscan::FullFrameStream(10000, 10000, 3, 64),
+                                manyscan::FullFrameStream(10000, 10000, 4, 64),
+                                manyscan::FullFrameStream(848, 488, 3, JpegMaxPassesPerBlock + 1)};
+  for (const std::string& Jpeg : Frames) {
+    const TChildPeak Child = RunInChildWithinProcessorTime(1, [&] {
+      TRawTestContext T(976, 848);
+      T.SetBytes(Swapped(Jpeg));
+      try {
+        RawLoadKodakJpeg(*T.C);
+        return 2;
+      } catch (const Exception& E) {
+        return E.GetMessage() == ": incorrect JPEG dimensions" || E.GetMessage() == JpegScanBoundText ? 1 : 0;
+      }
+    });
+    ASSERT_TRUE(Child.Finished) << "more than a second of processor time";
+    EXPECT_EQ(Child.Result, 1);
+    EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
   }
 }
 

@@ -525,6 +525,11 @@ TEST(TDicomParse, DISABLED_WriteFuzzSeeds) {
   TDicomBytes D("1.2.840.10008.1.2.4.50");
   D.Picture(64, 64, 8, 1, 1, "MONOCHROME2").Fragments({}, {std::vector<Byte>(Stream.begin(), Stream.end())});
   WriteFuzzSeed("dicom/jpeg-fragment-many-scans.dcm", D.Bytes());
+  const std::string Arithmetic = manyscan::ArithmeticStream(64, 64, 1, 6);
+  TDicomBytes A("1.2.840.10008.1.2.4.51");
+  A.Picture(64, 64, 8, 1, 1, "MONOCHROME2")
+      .Fragments({}, {std::vector<Byte>(Arithmetic.begin(), Arithmetic.end())});
+  WriteFuzzSeed("dicom/jpeg-fragment-arithmetic-passes.dcm", A.Bytes());
 }
 
 }  // namespace

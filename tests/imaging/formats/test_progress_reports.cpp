@@ -167,6 +167,8 @@ const TProgressRow Rows[] = {
     {"TiffOneStrip", ".tif", 3000, 2000, "tiffcp -c lzw -r 100000 {tif} {out}"},
     {"TiffTiles", ".tif", 3000, 2000, "tiffcp -c zip -t -w 256 -l 256 {tif} {out}"},
     {"TiffJpegTiles", ".tif", 3000, 2000, "tiffcp -c jpeg -t -w 256 -l 256 {tif} {out}"},
+    {"TiffJpegLargeTiles", ".tif", 6000, 1500, "tiffcp -c jpeg -t -w 5008 -l 5008 {tif} {out}", nullptr,
+     false},
     {"Psd", ".psd", 3000, 2000, "convert {ppm} {out}"},
     {"Jp2", ".jp2", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},
     {"J2k", ".j2k", 2048, 768, "opj_compress -i {ppm} -o {out} >/dev/null"},

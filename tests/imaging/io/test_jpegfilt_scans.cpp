@@ -48,7 +48,8 @@ TEST(JpegFilterScans, ThousandsOfRefinementScansAreRefusedNamingTheBound) {
     EXPECT_EQ(Peak.Result, 1) << "not refused by the scan bound";
     EXPECT_LT(Peak.PeakGrowthKB, int64_t{2} * Side * Side / 1024 + 64 * 1024);
   }
-  EXPECT_STREQ(JpegMessageText(JpegScanBoundCode), "JPEG data has more scans than its picture allows");
+  EXPECT_STREQ(JpegMessageText(JpegScanBoundCode),
+               "JPEG data asks for more decoding than its picture allows");
 }
 
 // Files of some 45 KB over a frame of 10000 x 10000 that pass 64 times over its blocks in CMYK
@@ -71,6 +72,20 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
     EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
     EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
   }
+}
+
+// A 12 KB CMYK file of 10000 x 10000 whose 21 arithmetic-coded passes decide every coefficient of
+// every block (40 s and 1.1 GB, complete, when each pass counted as one) is refused before its
+// scans are decoded, naming the bound.
+TEST(JpegFilterScans, ArithmeticPassesAreChargedTheirDecisions) {
+  const std::string Jpeg = manyscan::Padded(manyscan::ArithmeticStream(10000, 10000, 4, 20), 12300);
+  const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
+    TIOParamsVals Params;
+    return RefusedByTheBound(Decode(Jpeg, Params), Params) ? 1 : 0;
+  });
+  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
+  EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
 }
 
 // The bound's two edges: a grey picture takes as many scans as passes are allowed over its
@@ -245,6 +260,7 @@ TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
 TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-grey.jpg", manyscan::Stream(64, 64, 300));
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
+  WriteFuzzSeed("jpeg/arithmetic-refinements.jpg", manyscan::ArithmeticStream(64, 64, 4, 6));
 }
 
 }  // namespace

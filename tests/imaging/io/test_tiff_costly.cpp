@@ -273,9 +273,22 @@ TEST(TiffCostlyPages, AJpegStripPastTheScanBoundIsRefusedNamingIt) {
   EXPECT_LT(Peak.PeakGrowthKB, 400 * 1024);
 }
 
-// Writes the TIFF harnesses' seed of shared strips: 8 x 16000 grey, all 2000 strips of 8 rows
-// naming one stream of 40 scans, far more coded bytes than the file holds.
+// A grey page of Width x Height in tiles of Tile x Tile, compression 7, each tile its own copy
+// of Stream.
+std::vector<Byte> JpegTilesPage(Integer Width, Integer Height, Integer Tile, const std::string& Stream) {
+  TTiffTestPage P;
+  P.Long(256, {uint64_t(Width)}).Long(257, {uint64_t(Height)}).Short(277, {1}).Short(258, {8});
+  P.Short(262, {1}).Short(259, {7}).Long(322, {uint64_t(Tile)}).Long(323, {uint64_t(Tile)});
+  const size_t Tiles = static_cast<size_t>((Width + Tile - 1) / Tile) * ((Height + Tile - 1) / Tile);
+  P.Strips(std::vector<std::vector<Byte>>(Tiles, std::vector<Byte>(Stream.begin(), Stream.end())));
+  return TTiffTestFile().Build({P});
+}
+
+// Writes the TIFF harnesses' seeds: of shared strips, 8 x 16000 grey, all 2000 strips of 8 rows
+// naming one stream of 40 scans, far more coded bytes than the file holds; and of JPEG tiles that
+// each pass 40 times over their blocks, all charged to the page's one allowance.
 TEST(TiffCostlyPages, DISABLED_WriteFuzzSeeds) {
+  WriteFuzzSeed("tiff/jpeg-tiles-many-passes.tif", JpegTilesPage(32, 16, 16, manyscan::Stream(16, 16, 40)));
   const std::vector<Byte> Shared = SharedStreamPage(8, 2000, manyscan::Stream(8, 8, 40));
   WriteFuzzSeed("tiff/shared-strips.tif", Shared);
   WriteFuzzSeed("tiffstrips/shared-strips.tif", Shared);

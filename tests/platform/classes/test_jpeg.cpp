@@ -6,6 +6,7 @@
 #include "platform/classes/JPEGImage.h"
 #include "platform/classes/JpegScanBound.h"
 #include "platform/classes/JpegScanPlan.h"
+#include "platform/classes/JpegWorkBudget.h"
 #include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 #include "tests/support/ChildPeakMemory.h"
@@ -357,7 +358,8 @@ TJpegScanPlan PlanOf(const std::string& Jpeg) {
 // The bound read ahead from the scans' headers, at its edges: as many passes as allowed over a
 // small grey frame and one more; as many scans as allowed over a small component of a colour
 // frame (an eighteenth of its blocks) and one more; and over a CMYK frame of four million blocks,
-// as many passes as the budget of blocks holds (32) and one more.
+// as many passes as the budget of blocks holds (32) and one more; arithmetic-coded passes at
+// their cost.
 TEST(Jpeg, TheScanPlanMeetsTheBoundAtItsEdges) {
   struct TCase {
     std::string Jpeg;
@@ -371,6 +373,10 @@ TEST(Jpeg, TheScanPlanMeetsTheBoundAtItsEdges) {
       {manyscan::Stream(96, 64, JpegMaxScans + 1, true), JpegMaxScans + 1, true},
       {manyscan::FullFrameStream(8192, 8192, 4, 32), 128, false},
       {manyscan::FullFrameStream(8192, 8192, 4, 33), 129, true},
+      // Arithmetic-coded, a pass over the whole band costs 16 Huffman passes: four fit, five do
+      // not.
+      {manyscan::ArithmeticStream(96, 64, 1, 3), 4, false},
+      {manyscan::ArithmeticStream(96, 64, 1, 4), 5, true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Scans);
@@ -381,7 +387,32 @@ TEST(Jpeg, TheScanPlanMeetsTheBoundAtItsEdges) {
   }
   const TJpegScanPlan Budget = PlanOf(manyscan::FullFrameStream(8192, 8192, 4, 32));
   EXPECT_EQ(Budget.FrameBlocks, Int64{4} << 20);
-  EXPECT_EQ(Budget.Blocks, JpegMaxScanBlocks);
+  EXPECT_EQ(Budget.Work, JpegMaxScanBlocks);
+}
+
+// Within one load, every stream charges the load's budget, set from its picture: two streams of
+// 40 passes over a picture of their size are the first allowed and the second refused, where
+// each alone is allowed.
+TEST(Jpeg, StreamsOfOneLoadShareItsBudget) {
+  const std::string Stream = manyscan::Stream(96, 64, 40);
+  const auto Decodes = [&] {
+    TJPEGImage J;
+    LoadBytes(J, std::vector<Byte>(Stream.begin(), Stream.end()));
+    try {
+      J.DIBNeeded();
+      return true;
+    } catch (const EInvalidGraphic& E) {
+      EXPECT_EQ(E.GetMessage(), std::string("JPEG error: ") + JpegScanBoundText);
+      return false;
+    }
+  };
+  {
+    const TJpegWorkScope Load(JpegPictureBlocks(96, 64, 1));
+    EXPECT_TRUE(Decodes());
+    EXPECT_FALSE(Decodes());
+  }
+  EXPECT_TRUE(Decodes());
+  EXPECT_TRUE(Decodes());
 }
 
 // Files of some 45 KB over a frame of 10000 x 10000 that pass 64 times over its blocks in CMYK
