@@ -581,6 +581,9 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   }
   if (Decoded == TJ2kDecoded::Stopped) return;
   if (Decoded != TJ2kDecoded::Done || !opj_end_decompress(D->Codec.Get(), D->Source.Get()) ||
-      D->Codec.GetFailed())
+      D->Codec.GetFailed()) {
+    // Refused: the tiles or rows no decode reached were never written, so no picture is left.
     IESetAborting(Progress);
+    IEDropPicture(Bitmap);
+  }
 }
