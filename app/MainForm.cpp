@@ -106,6 +106,10 @@ void TForm1::FormCreate(TObject*) {
   FillVideoSizeBox();
 
   OpenPictureDialog->SetInitialDir(SourcesDir);
+  // The open dialog's preview names a file it cannot show and says why, as a refused load does.
+  SetPreviewReasonText([](const Exception& E, const std::string& FileName) {
+    return RefusedPictureText(FileName, ReasonText(E));
+  });
   OpenScriptDialog->SetInitialDir(ScriptsDir);
   TempMovieName = TempDir + "/movie~.avi";
   LoadGlassFromSettings();

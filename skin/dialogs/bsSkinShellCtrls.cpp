@@ -1,7 +1,6 @@
 #include "skin/dialogs/bsSkinShellCtrls.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "platform/classes/Application.h"
@@ -484,6 +483,11 @@ TbsOpenPictureDlgForm::TbsOpenPictureDlgForm(TComponent* AOwner, TCustomImageLis
   PreviewImage = new TImage(this);
   PreviewImage->SetParent(PreviewBox);
   PreviewImage->SetBounds(0, 0, 0, 0);
+  PreviewReason = new TbsSkinStdLabel(this);
+  PreviewReason->SetParent(PreviewPanel);
+  PreviewReason->SetAlign(alClient);
+  PreviewReason->SetWordWrap(true);
+  PreviewReason->SetVisible(false);
 
   StretchButton = AddToolButton("BS_STRETCH", 4, "MSG_BTN_STRETCH_HINT", "Stretch Picture", nullptr);
   StretchButton->OnClick = TNotifyEvent(this, &TbsOpenPictureDlgForm::StretchClick);
@@ -500,17 +504,34 @@ void TbsOpenPictureDlgForm::FitImage() {
   PreviewBox->UpdateScrollBars();
 }
 
+namespace {
+TbsPreviewReasonText& PreviewReasonText() {
+  static TbsPreviewReasonText Text = nullptr;
+  return Text;
+}
+}  // namespace
+
+void SetPreviewReasonText(TbsPreviewReasonText Text) {
+  PreviewReasonText() = Text;
+}
+
 void TbsOpenPictureDlgForm::LoadPreview(const std::string& Path) {
-  std::exception_ptr Error;
+  // A box raised by a single click in the list would stand between the user and the next file.
+  std::string Reason;
   try {
     PreviewImage->GetPicture()->LoadFromFile(Path);
-  } catch (...) {
-    Error = std::current_exception();
+  } catch (const Exception& E) {
+    Reason = PreviewReasonText() ? PreviewReasonText()(E, Path) : E.GetMessage();
   }
+  ShowPreviewReason(Reason);
   FitImage();
-  // Raised out of the list's change, the error reaches the application's message box and the
-  // dialog stays open.
-  if (Error) std::rethrow_exception(Error);
+}
+
+void TbsOpenPictureDlgForm::ShowPreviewReason(const std::string& Reason) {
+  if (!Reason.empty()) PreviewImage->GetPicture()->Assign(nullptr);
+  PreviewReason->SetCaption(Reason);
+  PreviewReason->SetVisible(!Reason.empty());
+  PreviewBox->SetVisible(Reason.empty());
 }
 
 void TbsOpenPictureDlgForm::LoadPreviewWhenShown(const std::string& Path) {
@@ -535,6 +556,7 @@ void TbsOpenPictureDlgForm::SelectionChanged() {
   if (!T.empty()) {
     LoadPreview(FolderText() + T);
   } else {
+    ShowPreviewReason({});
     PreviewImage->GetPicture()->Assign(nullptr);
     PreviewImage->SetBounds(0, 0, 0, 0);
     PreviewBox->UpdateScrollBars();

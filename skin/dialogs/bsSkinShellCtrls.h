@@ -20,6 +20,9 @@
 #include "skin/data/bsSkinData.h"
 #include "skin/dialogs/bsShellFolders.h"
 
+class Exception;
+class TbsSkinStdLabel;
+
 class TbsSkinForm;
 class TbsSkinButton;
 class TbsSkinSpeedButton;
@@ -131,16 +134,22 @@ class TbsOpenDlgForm : public TForm {
 };
 
 // The picture dialogs' form: the file form with a preview beside the list.
+// What the open picture dialog's preview says of a file it cannot show, from the error its
+// picture raised: a program sets it to word the error in its user's language. Without it, the
+// error's own message.
+using TbsPreviewReasonText = std::string (*)(const Exception& Error, const std::string& FileName);
+void SetPreviewReasonText(TbsPreviewReasonText Text);
+
 class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
  public:
   TbsOpenPictureDlgForm(TComponent* AOwner, TCustomImageList* AToolBarImageList, bool AToolButtonsTransparent,
                         TbsSkinData* ACtrlSkinData, bool ASaveMode);
 
   void StretchClick(TObject* Sender);
-  // Loads a file into the preview. An unreadable file keeps the picture shown and raises its
-  // error once the image is sized.
+  // Loads a file into the preview. A file it cannot show says why in the preview's place
+  // (PreviewReason), worded by PreviewReasonText; the dialog goes on working.
   void LoadPreview(const std::string& Path);
-  // LoadPreview once the form runs its modal loop, so that an error shows over the open dialog.
+  // LoadPreview once the form runs its modal loop.
   void LoadPreviewWhenShown(const std::string& Path);
 
   TbsSkinPanel* PreviewPanel = nullptr;
@@ -150,6 +159,8 @@ class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
   // Scrolls a picture larger than the panel under the two bars above.
   TbsSkinScrollBox* PreviewBox = nullptr;
   TImage* PreviewImage = nullptr;
+  // Why the file chosen shows no picture; hidden while a picture, or none, is shown.
+  TbsSkinStdLabel* PreviewReason = nullptr;
   TbsSkinSpeedButton* StretchButton = nullptr;
 
  protected:
@@ -158,6 +169,8 @@ class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
 
  private:
   void FitImage();
+  // Shows Reason in the preview's place, or the picture when Reason is empty.
+  void ShowPreviewReason(const std::string& Reason);
   std::string FPendingPreview;
 };
 

@@ -511,70 +511,66 @@ TEST_F(TFileDialogsTest, LargePicturesScrollUnlessStretched) {
   EXPECT_FALSE(Small.H || Small.V);
 }
 
-// An unreadable picture, as the starting name and chosen in the list with the keyboard: each
-// time the error is told in a message box over the open dialog, the preview keeps the picture
-// it had, and the dialog goes on working.
-TEST_F(TFileDialogsTest, PreviewFollowsTheSelectionAndToldOfBadFiles) {
+// An unreadable picture, as the starting name and chosen in the list with a click: each time the
+// preview says why in its own place, no box is raised, and the dialog goes on working.
+TEST_F(TFileDialogsTest, PreviewFollowsTheSelectionAndSaysWhyABadFileShowsNothing) {
   std::ofstream(Folder / "broken.bmp") << "not a bitmap";
   TbsSkinOpenPictureDialog Dialog(nullptr);
   Dialog.SetFilter("Bitmaps|*.bmp");
   Dialog.SetFileName(Folder / "broken.bmp");
-  std::vector<std::string> Messages;
-  bool DialogShownUnderMessages = true;
-  Integer PictureWidth = -1, AfterBroken = -1, AfterFolder = -1;
-  std::string EditAfterBroken, EditAfterFolder = "?";
-  std::vector<std::function<void(TbsOpenPictureDlgForm*)>> Steps{
-      [&](TbsOpenPictureDlgForm* F) {
-        EXPECT_EQ(F->PreviewImage->GetPicture()->GetWidth(), 0);
+  Integer Boxes = 0, Steps = 0;
+  std::string AtStart, AfterBroken, AfterFolder = "?";
+  Integer PictureWidth = -1, AfterBrokenWidth = -1;
+  bool ReasonShownAtStart = false, ReasonShownAfterBroken = false, ReasonShownAfterFolder = true;
+  SetModalHook([&] {
+    auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(OpenForm());
+    TForm* Active = Screen->GetActiveForm();
+    if (Active != nullptr && Active != F) {
+      ++Boxes;
+      Active->SetModalResult(mrOk);
+      return;
+    }
+    if (F == nullptr) return;
+    switch (Steps++) {
+      case 0:
+        return;  // the starting name's preview comes once the loop runs
+      case 1: {
+        AtStart = F->PreviewReason->GetCaption();
+        ReasonShownAtStart = F->PreviewReason->GetVisible();
         F->FileList->SelectIndex(RowOf(F, "cat.bmp"));
         PictureWidth = F->PreviewImage->GetWidth();
-        // The user's click on broken.bmp, read in the dialog's own loop.
         TRect R{};
         R.Left = LVIR_BOUNDS;
         F->FileList->Perform(LVM_GETITEMRECT, static_cast<WPARAM>(RowOf(F, "broken.bmp")),
                              reinterpret_cast<LPARAM>(&R));
         const TPoint P = F->FileList->ClientToScreen(TPoint{R.Left + 5, (R.Top + R.Bottom) / 2});
         ScriptClick(P.X, P.Y);
-      },
-      [&](TbsOpenPictureDlgForm* F) {
-        AfterBroken = F->PreviewImage->GetPicture()->GetWidth();
-        EditAfterBroken = F->FileNameEdit->GetText();
+        return;
+      }
+      case 2:
+        AfterBroken = F->PreviewReason->GetCaption();
+        ReasonShownAfterBroken = F->PreviewReason->GetVisible();
+        AfterBrokenWidth = F->PreviewImage->GetPicture()->GetWidth();
         F->FileList->SelectIndex(RowOf(F, "sub"));
-        AfterFolder = F->PreviewImage->GetWidth();
-        EditAfterFolder = F->FileNameEdit->GetText();
+        ReasonShownAfterFolder = F->PreviewReason->GetVisible();
+        AfterFolder = F->FileNameEdit->GetText();
         F->CancelButton->Click();
-      },
-  };
-  std::size_t Next = 0;
-  Integer Calls = 0;
-  SetModalHook([&] {
-    auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(OpenForm());
-    TForm* Active = Screen->GetActiveForm();
-    if (++Calls > 100 || F == nullptr) {
-      if (Active != nullptr) Active->SetModalResult(mrAbort);
-      return;
+        return;
+      default:
+        if (Steps > 100) F->SetModalResult(mrAbort);
     }
-    if (auto* Text = Active != F ? dynamic_cast<TLabel*>(Active->FindComponent("Message")) : nullptr) {
-      Messages.push_back(Text->GetCaption());
-      DialogShownUnderMessages = DialogShownUnderMessages && F->GetVisible();
-      Active->SetModalResult(mrOk);
-      return;
-    }
-    // The next step once the message the last one brought is answered.
-    if (Active == F && Next < Steps.size() && Messages.size() == Next + 1) Steps[Next++](F);
   });
   EXPECT_FALSE(Dialog.Execute());
   SetModalHook(nullptr);
-  EXPECT_EQ(Next, Steps.size());
-  ASSERT_EQ(Messages.size(), 2u);
-  EXPECT_EQ(Messages[0], Messages[1]);
-  EXPECT_FALSE(Messages[0].empty());
-  EXPECT_TRUE(DialogShownUnderMessages);
+  EXPECT_EQ(Boxes, 0);
+  EXPECT_TRUE(ReasonShownAtStart);
+  EXPECT_FALSE(AtStart.empty());
   EXPECT_EQ(PictureWidth, 40);
-  EXPECT_EQ(AfterBroken, 40);
-  EXPECT_EQ(EditAfterBroken, "broken.bmp");
-  EXPECT_EQ(AfterFolder, 0);
-  EXPECT_EQ(EditAfterFolder, "");
+  EXPECT_TRUE(ReasonShownAfterBroken);
+  EXPECT_EQ(AfterBroken, AtStart);
+  EXPECT_EQ(AfterBrokenWidth, 0);
+  EXPECT_FALSE(ReasonShownAfterFolder);
+  EXPECT_EQ(AfterFolder, "");
 }
 
 TEST_F(TFileDialogsTest, StartFolderFallsBackToTheProgramFolder) {
