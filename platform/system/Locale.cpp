@@ -1,7 +1,11 @@
 #include "platform/system/Locale.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,7 +33,46 @@ WORD ChineseSubLanguage(std::string_view Territory) {
   return 0x02;
 }
 
+struct TCategory {
+  int Category;
+  const char* Variable;
+  int Mask;
+};
+
+constexpr TCategory Categories[] = {{LC_MESSAGES, "LC_MESSAGES", LC_MESSAGES_MASK},
+                                    {LC_TIME, "LC_TIME", LC_TIME_MASK},
+                                    {LC_NUMERIC, "LC_NUMERIC", LC_NUMERIC_MASK},
+                                    {LC_CTYPE, "LC_CTYPE", LC_CTYPE_MASK}};
+
+const TCategory& CategoryOf(int Category) {
+  for (const TCategory& C : Categories)
+    if (C.Category == Category) return C;
+  return Categories[std::size(Categories) - 1];
+}
+
+std::string NamedLocale(const TCategory& Category) {
+  for (const char* Variable : {"LC_ALL", Category.Variable, "LANG"}) {
+    const char* Value = std::getenv(Variable);
+    if (Value != nullptr && *Value != '\0') return Value;
+  }
+  return {};
+}
+
 }  // namespace
+
+locale_t UserLocale(int Category) {
+  const TCategory& C = CategoryOf(Category);
+  const std::string Name = NamedLocale(C);
+  if (Name.empty() || Name == "C" || Name == "POSIX") return nullptr;
+  // Kept, never freed: texts and names taken from one stay valid for the process. A name that
+  // did not open is tried again, so that a locale made while the program runs is found.
+  static std::mutex Lock;
+  static std::map<std::pair<int, std::string>, locale_t> Opened;
+  std::lock_guard<std::mutex> Guard(Lock);
+  locale_t& Locale = Opened[{C.Mask, Name}];
+  if (Locale == nullptr) Locale = newlocale(C.Mask, Name.c_str(), static_cast<locale_t>(nullptr));
+  return Locale;
+}
 
 LANGID LangIDFromLocaleName(std::string_view Name) {
   const std::string_view Code = Name.substr(0, Name.find_first_of("_.@"));
