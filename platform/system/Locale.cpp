@@ -64,12 +64,19 @@ locale_t UserLocale(int Category) {
   const TCategory& C = CategoryOf(Category);
   const std::string Name = NamedLocale(C);
   if (Name.empty() || Name == "C" || Name == "POSIX") return nullptr;
-  // Kept, never freed: texts and names taken from one stay valid for the process. A name that
-  // did not open is tried again, so that a locale made while the program runs is found.
-  static std::mutex Lock;
-  static std::map<std::pair<int, std::string>, locale_t> Opened;
-  std::lock_guard<std::mutex> Guard(Lock);
-  locale_t& Locale = Opened[{C.Mask, Name}];
+  // Kept until the process ends: texts and names taken from one stay valid. A name that did
+  // not open is tried again, so that a locale made while the program runs is found.
+  struct TOpened {
+    std::mutex Lock;
+    std::map<std::pair<int, std::string>, locale_t> Locales;
+    ~TOpened() {
+      for (const auto& Entry : Locales)
+        if (Entry.second != nullptr) freelocale(Entry.second);
+    }
+  };
+  static TOpened Opened;
+  std::lock_guard<std::mutex> Guard(Opened.Lock);
+  locale_t& Locale = Opened.Locales[{C.Mask, Name}];
   if (Locale == nullptr) Locale = newlocale(C.Mask, Name.c_str(), static_cast<locale_t>(nullptr));
   return Locale;
 }

@@ -17,3 +17,9 @@ const bool EnglishChosen = [] {
 }();
 
 }  // namespace
+
+// glibc's newlocale keeps the search path LOCPATH names in a block it never frees; the tests'
+// own path is the only one set.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:argz_add_sep\n";
+}
