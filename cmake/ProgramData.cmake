@@ -23,7 +23,9 @@ add_dependencies(tilvarok tv_program_data tv_sample_pictures)
 # its data in its own folder), a link in bin, a menu entry and the icon in the desktop's theme.
 set(tilvarok_dir lib/tilvarok)
 install(TARGETS tilvarok RUNTIME DESTINATION ${tilvarok_dir})
-install(DIRECTORY ${CMAKE_BINARY_DIR}/Languages ${CMAKE_BINARY_DIR}/Samples DESTINATION ${tilvarok_dir})
+# locale/: the platform's catalogues (cmake/Catalogues.cmake).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Languages ${CMAKE_BINARY_DIR}/Samples ${CMAKE_BINARY_DIR}/locale
+        DESTINATION ${tilvarok_dir})
 install(FILES ${tilvarok_help} DESTINATION ${tilvarok_dir})
 foreach(size 16 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/tilvarok-${size}.png

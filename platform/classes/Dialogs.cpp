@@ -11,6 +11,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/gdi/dc/DeviceContext.h"
 #include "platform/gdi/text/Text.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/user/WindowPaint.h"
@@ -21,7 +22,7 @@ enum class TMessageIcon { None, Hand, Question, Exclamation, Asterisk };
 
 struct TButtonSpec {
   const char* Name;
-  const char* Caption;
+  const char* Caption;  // English: the catalogue's key
   TModalResult Result;
 };
 
@@ -108,6 +109,8 @@ TMessageForm* BuildMessageForm(const std::string& Title, const std::string& Text
   Form->SetFont(MessageFont());
   Form->SetCaption(Title);
   Form->SetPosition(poScreenCenter);
+  std::vector<std::string> Captions;
+  for (const TButtonSpec& B : Buttons) Captions.push_back(PlatformText(B.Caption));
 
   HDC DC = GetDC(nullptr);
   HGDIOBJ OldFont = SelectObject(DC, MessageFont()->GetHandle());
@@ -116,9 +119,9 @@ TMessageForm* BuildMessageForm(const std::string& Title, const std::string& Text
   const Integer HorzSpacing = MulDiv(10, Units.cx, 4), VertSpacing = MulDiv(10, Units.cy, 8);
   const Integer ButtonHeight = MulDiv(14, Units.cy, 8), ButtonSpacing = MulDiv(4, Units.cx, 4);
   Integer ButtonWidth = MulDiv(50, Units.cx, 4);
-  for (const TButtonSpec& B : Buttons) {
+  for (const std::string& Caption : Captions) {
     RECT R{0, 0, 0, 0};
-    DrawText(DC, B.Caption, -1, &R, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
+    DrawText(DC, Caption.c_str(), -1, &R, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
     ButtonWidth = std::max(ButtonWidth, R.Right - R.Left + 8);
   }
   const Integer IconWidth = Icon != TMessageIcon::None ? 32 + HorzSpacing : 0;
@@ -169,7 +172,7 @@ TMessageForm* BuildMessageForm(const std::string& Title, const std::string& Text
     auto* B = new TButton(Form);
     B->SetName(Spec.Name);
     B->SetParent(Form);
-    B->SetCaption(Spec.Caption);
+    B->SetCaption(Captions[static_cast<std::size_t>(I)]);
     B->SetModalResult(Spec.Result);
     if (I == DefaultIndex) {
       B->SetDefault(true);
@@ -261,8 +264,8 @@ Integer MessageBox(HWND, const std::string& Text, const std::string& Caption, UI
   for (Integer I = 0; I < Count; ++I)
     if (Buttons[static_cast<std::size_t>(I)].Result == mrCancel) CancelIndex = I;
   if (CancelIndex < 0 && Count == 1) CancelIndex = 0;
-  std::unique_ptr<TMessageForm> Form(
-      BuildMessageForm(Caption.empty() ? "Error" : Caption, Text, Icon, Buttons, Default, CancelIndex));
+  std::unique_ptr<TMessageForm> Form(BuildMessageForm(Caption.empty() ? PlatformText("Error") : Caption, Text,
+                                                      Icon, Buttons, Default, CancelIndex));
   const TModalResult Result = Form->ShowModal();
   // Closed by other means than a button: the cancelling button's answer.
   if (Result == mrCancel && CancelIndex >= 0)
@@ -302,7 +305,7 @@ TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
   };
   const std::string Title = DlgType == mtCustom
                                 ? (Application != nullptr ? Application->GetTitle() : std::string())
-                                : std::string(Titles[DlgType]);
+                                : PlatformText(Titles[DlgType]);
   return BuildMessageForm(Title, Msg, Icons[DlgType], List, IndexOf(DefaultKind), IndexOf(CancelKind));
 }
 

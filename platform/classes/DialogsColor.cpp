@@ -8,6 +8,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/system/Catalogue.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class TColorSwatches : public TCustomControl {
 class TColorDialogForm : public TForm {
  public:
   TColorDialogForm(TComponent* AOwner, TColorDialog* Dialog) : TForm(AOwner) {
-    SetCaption("Color");
+    SetCaption(PlatformText("Color"));
     SetBorderStyle(bsDialog);
     SetBorderIcons(TBorderIcons{biSystemMenu});
     SetPosition(poScreenCenter);
@@ -152,14 +153,14 @@ class TColorDialogForm : public TForm {
   }
   void NewLabel(const std::string& Name, const std::string& Caption, Integer X, Integer Y) {
     auto* L = new TLabel(this);
-    L->SetCaption(Caption);
+    L->SetCaption(PlatformText(Caption));
     Place(L, Name, X, Y);
   }
   TButton* NewButton(const std::string& Name, const std::string& Caption, TRect R) {
     auto* B = new TButton(this);
     B->SetName(Name);
     B->SetParent(this);
-    B->SetCaption(Caption);
+    B->SetCaption(PlatformText(Caption));
     B->SetBoundsRect(R);
     return B;
   }

@@ -6,6 +6,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Screen.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Format.h"
 #include "platform/system/Strings.h"
 
@@ -31,7 +32,7 @@ const Integer ListSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 3
 class TFontDialogForm : public TForm {
  public:
   TFontDialogForm(TComponent* AOwner, TFontDialog* Dialog) : TForm(AOwner), FDialog(Dialog) {
-    SetCaption("Font");
+    SetCaption(PlatformText("Font"));
     SetBorderStyle(bsDialog);
     SetBorderIcons(TBorderIcons{biSystemMenu});
     SetPosition(poScreenCenter);
@@ -41,53 +42,53 @@ class TFontDialogForm : public TForm {
     SetClientWidth(438);
     SetClientHeight(Effects ? 262 : 200);
 
-    NewLabel("FaceLabel", "&Font:", 8, 8);
+    NewLabel("FaceLabel", PlatformText("&Font:"), 8, 8);
     FaceEdit = New<TEdit>("FaceEdit", Bounds(8, 24, 160, 21));
     FaceList = New<TListBox>("FaceList", Bounds(8, 45, 160, 105));
     FaceList->SetSorted(true);
     FaceList->GetItems()->Assign(Screen->GetFonts());
-    NewLabel("StyleLabel", "Font st&yle:", 176, 8);
+    NewLabel("StyleLabel", PlatformText("Font st&yle:"), 176, 8);
     StyleEdit = New<TEdit>("StyleEdit", Bounds(176, 24, 110, 21));
     StyleEdit->SetReadOnly(true);
     StyleList = New<TListBox>("StyleList", Bounds(176, 45, 110, 105));
-    for (const char* S : StyleNames) StyleList->GetItems()->Add(S);
-    NewLabel("SizeLabel", "&Size:", 294, 8);
+    for (const char* S : StyleNames) StyleList->GetItems()->Add(PlatformText(S));
+    NewLabel("SizeLabel", PlatformText("&Size:"), 294, 8);
     SizeEdit = New<TEdit>("SizeEdit", Bounds(294, 24, 56, 21));
     SizeList = New<TListBox>("SizeList", Bounds(294, 45, 56, 105));
     for (Integer Size : ListSizes)
       if (SizeAllowed(Size)) SizeList->GetItems()->Add(std::to_string(Size));
     auto* Ok = New<TButton>("OkButton", Bounds(358, 24, 72, 25));
-    Ok->SetCaption("OK");
+    Ok->SetCaption(PlatformText("OK"));
     Ok->SetDefault(true);
     Ok->OnClick = TNotifyEvent(this, &TFontDialogForm::OkClick);
     auto* Cancel = New<TButton>("CancelButton", Bounds(358, 56, 72, 25));
-    Cancel->SetCaption("Cancel");
+    Cancel->SetCaption(PlatformText("Cancel"));
     Cancel->SetCancel(true);
     Cancel->SetModalResult(mrCancel);
 
     const Integer SampleTop = 158;
     if (Effects) {
       auto* Group = New<TGroupBox>("Effects", Bounds(8, 158, 160, 96));
-      Group->SetCaption("Effects");
+      Group->SetCaption(PlatformText("Effects"));
       StrikeOut = New<TCheckBox>("StrikeOut", Bounds(10, 18, 140, 17), Group);
-      StrikeOut->SetCaption("Stri&keout");
+      StrikeOut->SetCaption(PlatformText("Stri&keout"));
       Underline = New<TCheckBox>("Underline", Bounds(10, 38, 140, 17), Group);
-      Underline->SetCaption("&Underline");
+      Underline->SetCaption(PlatformText("&Underline"));
       auto* ColorLabel = new TLabel(this);
       ColorLabel->SetName("ColorLabel");
       ColorLabel->SetParent(Group);
-      ColorLabel->SetCaption("&Color:");
+      ColorLabel->SetCaption(PlatformText("&Color:"));
       ColorLabel->SetBounds(10, 58, 40, 15);
       ColorCombo = New<TComboBox>("ColorCombo", Bounds(10, 72, 140, 21), Group);
       ColorCombo->SetStyle(csOwnerDrawFixed);
-      for (const TNamedColor& C : StandardColors) ColorCombo->GetItems()->Add(C.Name);
+      for (const TNamedColor& C : StandardColors) ColorCombo->GetItems()->Add(PlatformText(C.Name));
       ColorCombo->OnDrawItem = TDrawItemEvent(this, &TFontDialogForm::DrawColor);
       StrikeOut->OnClick = TNotifyEvent(this, &TFontDialogForm::ChoiceChanged);
       Underline->OnClick = TNotifyEvent(this, &TFontDialogForm::ChoiceChanged);
       ColorCombo->OnChange = TNotifyEvent(this, &TFontDialogForm::ChoiceChanged);
     }
     auto* SampleBox = New<TGroupBox>("SampleBox", Bounds(176, SampleTop, 174, Effects ? 96 : 34));
-    SampleBox->SetCaption("Sample");
+    SampleBox->SetCaption(PlatformText("Sample"));
     Sample = new TLabel(this);
     Sample->SetName("Sample");
     Sample->SetParent(SampleBox);
@@ -157,7 +158,7 @@ class TFontDialogForm : public TForm {
     const TFontStyles Style = Font->GetStyle();
     const Integer StyleIndex = (Style.Contains(fsItalic) ? 1 : 0) + (Style.Contains(fsBold) ? 2 : 0);
     StyleList->SetItemIndex(StyleIndex);
-    StyleEdit->SetText(StyleNames[StyleIndex]);
+    StyleEdit->SetText(PlatformText(StyleNames[StyleIndex]));
     const std::string Size = std::to_string(Font->GetSize());
     SizeEdit->SetText(Size);
     SizeList->SetItemIndex(SizeList->GetItems()->IndexOf(Size));
@@ -202,7 +203,7 @@ class TFontDialogForm : public TForm {
   }
   void StyleClick(TObject*) {
     const Integer I = StyleList->GetItemIndex();
-    if (I >= 0) StyleEdit->SetText(StyleNames[I]);
+    if (I >= 0) StyleEdit->SetText(PlatformText(StyleNames[I]));
     UpdateSample();
   }
   void SizeClick(TObject*) {
@@ -224,7 +225,7 @@ class TFontDialogForm : public TForm {
     C->GetBrush()->SetColor(Text);
     C->FrameRect(Swatch);
     C->GetBrush()->SetStyle(bsClear);
-    C->TextOut(Rect.Left + 28, Rect.Top + 1, StandardColors[Index].Name);
+    C->TextOut(Rect.Left + 28, Rect.Top + 1, PlatformText(StandardColors[Index].Name));
     C->GetBrush()->SetStyle(bsSolid);
   }
 
@@ -232,8 +233,9 @@ class TFontDialogForm : public TForm {
     const std::string Face = Trim(FaceEdit->GetText());
     if (Face.empty() ||
         (FDialog->GetOptions().Contains(fdForceFontExist) && FaceList->GetItems()->IndexOf(Face) < 0)) {
-      MessageBox(GetHandle(), "There is no font with that name.\nChoose a font from the list of fonts.",
-                 "Font", MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(GetHandle(),
+                 PlatformText("There is no font with that name.\nChoose a font from the list of fonts."),
+                 PlatformText("Font"), MB_OK | MB_ICONEXCLAMATION);
       FaceEdit->SetFocus();
       return;
     }
@@ -241,15 +243,16 @@ class TFontDialogForm : public TForm {
     char* End = nullptr;
     const long Size = std::strtol(SizeText.c_str(), &End, 10);
     if (SizeText.empty() || *End != 0 || Size <= 0 || Size > 1638) {
-      MessageBox(GetHandle(), "Size must be a number.", "Font", MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(GetHandle(), PlatformText("Size must be a number."), PlatformText("Font"),
+                 MB_OK | MB_ICONEXCLAMATION);
       SizeEdit->SetFocus();
       return;
     }
     if (!SizeAllowed(static_cast<Integer>(Size))) {
       MessageBox(GetHandle(),
-                 Format("Size must be between %d and %d points.",
+                 Format(PlatformText("Size must be between %d and %d points."),
                         {FDialog->GetMinFontSize(), FDialog->GetMaxFontSize()}),
-                 "Font", MB_OK | MB_ICONEXCLAMATION);
+                 PlatformText("Font"), MB_OK | MB_ICONEXCLAMATION);
       SizeEdit->SetFocus();
       return;
     }

@@ -10,6 +10,7 @@
 #include "platform/classes/Icon.h"
 #include "platform/classes/JPEGImage.h"
 #include "platform/classes/Metafile.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
@@ -145,7 +146,8 @@ void BuildFilterStrings(TGraphicClass GraphicClass, std::string& Descriptions, s
       Descriptions += '|';
       Filters += ';';
     }
-    Descriptions += It->Description + " (*." + It->Extension + ")|*." + It->Extension;
+    // The built-in descriptions are the platform's words, in the system's language.
+    Descriptions += PlatformText(It->Description) + " (*." + It->Extension + ")|*." + It->Extension;
     Filters += "*." + It->Extension;
     ++Count;
   }
@@ -225,7 +227,7 @@ std::string GraphicFilter(TGraphicClass GraphicClass) {
   std::string Descriptions, Filters;
   Integer Count;
   BuildFilterStrings(GraphicClass, Descriptions, Filters, Count);
-  if (Count > 1) return "All (" + Filters + ")|" + Filters + "|" + Descriptions;
+  if (Count > 1) return PlatformText("All") + " (" + Filters + ")|" + Filters + "|" + Descriptions;
   return Descriptions;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/media/AviCompressors.h"
 #include "platform/media/AviFile.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class TAviSaveOptionsForm : public TForm {
  public:
   TAviSaveOptionsForm(TComponent* AOwner, FOURCC Current) : TForm(AOwner) {
-    SetCaption("Video Compression");
+    SetCaption(PlatformText("Video Compression"));
     SetBorderStyle(bsDialog);
     SetBorderIcons(TBorderIcons{biSystemMenu});
     SetPosition(poScreenCenter);
@@ -24,7 +25,7 @@ class TAviSaveOptionsForm : public TForm {
     auto* Caption = new TLabel(this);
     Caption->SetName("CompressorLabel");
     Caption->SetParent(this);
-    Caption->SetCaption("&Compressor:");
+    Caption->SetCaption(PlatformText("&Compressor:"));
     Caption->SetBounds(8, 8, 220, 13);
     FCompressorBox = new TComboBox(this);
     FCompressorBox->SetName("CompressorBox");
@@ -42,7 +43,7 @@ class TAviSaveOptionsForm : public TForm {
     auto* Ok = new TButton(this);
     Ok->SetName("OkButton");
     Ok->SetParent(this);
-    Ok->SetCaption("OK");
+    Ok->SetCaption(PlatformText("OK"));
     Ok->SetDefault(true);
     Ok->SetModalResult(mrOk);
     Ok->SetEnabled(!List.empty());
@@ -50,7 +51,7 @@ class TAviSaveOptionsForm : public TForm {
     auto* Cancel = new TButton(this);
     Cancel->SetName("CancelButton");
     Cancel->SetParent(this);
-    Cancel->SetCaption("Cancel");
+    Cancel->SetCaption(PlatformText("Cancel"));
     Cancel->SetCancel(true);
     Cancel->SetModalResult(mrCancel);
     Cancel->SetBounds(250, 40, 72, 25);

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/system/Catalogue.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/Environment.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
+#include "platform/system/LocaleData.h"
 #include "platform/system/Paths.h"
 
 namespace {
@@ -323,19 +326,19 @@ std::string ItemDisplayName(const TShellLocation& Item, DWORD Flags) {
   const bool InFolder = (Flags & SHGDN_INFOLDER) != 0;
   switch (Item.Place) {
     case TShellPlace::Desktop:
-      return Parsing ? Item.Path : "Desktop";
+      return Parsing ? Item.Path : PlatformText("Desktop");
     case TShellPlace::Computer:
-      return Parsing ? ComputerParsingName : "Computer";
+      return Parsing ? ComputerParsingName : PlatformText("Computer");
     case TShellPlace::Invalid:
       return {};
     case TShellPlace::FileSystem:
       break;
   }
   if (Parsing && !InFolder) return Item.Path;
-  if (Item.Kind == SHID_HOME) return Parsing ? Item.Path : "Home";
+  if (Item.Kind == SHID_HOME) return Parsing ? Item.Path : PlatformText("Home");
   if (Item.Kind == SHID_DRIVE) {
     if (Parsing) return Item.Path;
-    return Item.Path == "/" ? "File System" : LastName(Item.Path);
+    return Item.Path == "/" ? PlatformText("File System") : LastName(Item.Path);
   }
   return LastName(Item.Path);
 }
@@ -362,22 +365,26 @@ Int64 ItemModified(const TShellLocation& Item) {
 
 namespace {
 
-// Bytes as the size column shows them: whole kilobytes, rounded up, with thousands grouped.
+// Bytes as the size column shows them: whole kilobytes, rounded up, with thousands grouped as
+// the user's locale groups them.
 std::string KilobyteText(Int64 Size) {
+  std::string Separator = LocaleThousandSeparator();
+  if (Separator.empty()) Separator = ",";
   std::string Digits = std::to_string((Size + 1023) / 1024);
-  for (Integer At = static_cast<Integer>(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(At, ",");
+  for (Integer At = static_cast<Integer>(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(At, Separator);
   return Digits + " KB";
 }
 
 std::string TypeText(const TShellLocation& Item) {
-  if (Item.Place != TShellPlace::FileSystem || Item.Kind == SHID_HOME) return "System Folder";
-  if (Item.Kind == SHID_DRIVE) return IsRemovablePath(Item.Path) ? "Removable Disk" : "Local Disk";
-  if (Item.Kind == SHID_FOLDER) return "File Folder";
+  if (Item.Place != TShellPlace::FileSystem || Item.Kind == SHID_HOME) return PlatformText("System Folder");
+  if (Item.Kind == SHID_DRIVE)
+    return PlatformText(IsRemovablePath(Item.Path) ? "Removable Disk" : "Local Disk");
+  if (Item.Kind == SHID_FOLDER) return PlatformText("File Folder");
   std::string Ext = LowerExtension(LastName(Item.Path));
-  if (Ext.empty()) return "File";
+  if (Ext.empty()) return PlatformText("File");
   for (char& C : Ext)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return Ext + " File";
+  return Format(PlatformText("%s File"), {Ext});
 }
 
 std::string ModifiedText(Int64 Seconds) {

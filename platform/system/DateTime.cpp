@@ -2,6 +2,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/LocaleData.h"
 #include "platform/system/Math.h"
 
 #include <span>
@@ -87,6 +88,23 @@ void AppendName(std::string& Out, const char* const (&Names)[N], Word Index) {
   if (Index >= 1 && Index <= Table.size()) Out += Table[Index - 1];
 }
 
+// The names of the user's locale (LC_TIME), the fixed English ones without it.
+void AppendMonthName(std::string& Out, Word Month, bool Long) {
+  const std::string Name = LocaleMonthName(Month, Long);
+  if (!Name.empty())
+    Out += Name;
+  else
+    AppendName(Out, Long ? TFormatSettings::LongMonthNames : TFormatSettings::ShortMonthNames, Month);
+}
+
+void AppendDayName(std::string& Out, Word Day, bool Long) {
+  const std::string Name = LocaleDayName(Day, Long);
+  if (!Name.empty())
+    Out += Name;
+  else
+    AppendName(Out, Long ? TFormatSettings::LongDayNames : TFormatSettings::ShortDayNames, Day);
+}
+
 char UpCase(char C) {
   return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C;
 }
@@ -141,9 +159,9 @@ void AppendFormat(std::string& Out, std::string_view F, const TParts& P, int Lev
         if (Count <= 2)
           AppendNumber(Out, P.Month, Count);
         else if (Count == 3)
-          AppendName(Out, FS::ShortMonthNames, P.Month);
+          AppendMonthName(Out, P.Month, false);
         else
-          AppendName(Out, FS::LongMonthNames, P.Month);
+          AppendMonthName(Out, P.Month, true);
         break;
       }
       case 'D': {
@@ -151,9 +169,9 @@ void AppendFormat(std::string& Out, std::string_view F, const TParts& P, int Lev
         if (Count <= 2)
           AppendNumber(Out, P.Day, Count);
         else if (Count == 3)
-          AppendName(Out, FS::ShortDayNames, P.DayOfWeek);
+          AppendDayName(Out, P.DayOfWeek, false);
         else if (Count == 4)
-          AppendName(Out, FS::LongDayNames, P.DayOfWeek);
+          AppendDayName(Out, P.DayOfWeek, true);
         else if (Count == 5)
           AppendFormat(Out, FS::ShortDateFormat, P, Level + 1);
         else

@@ -2,7 +2,9 @@
 // Dates and times as TDateTime: whole days since 30 Dec 1899 plus the time of day as the
 // fraction. Before that day the value is negative and the fraction still counts forwards
 // from midnight: -1.25 is 29 Dec 1899, 06:00. Decoding rounds to the nearest millisecond.
-// Texts use fixed English settings (TFormatSettings), whatever the user's locale.
+// Texts keep the fixed settings of TFormatSettings (orders, separators, AM/PM), so that dates
+// written to files read back in any language; month and day names come from the user's locale
+// (LC_TIME, see LocaleData.h), the English ones of TFormatSettings where it names none.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #pragma once
-// The platform's message texts for its error codes, as SysErrorMessage gives them.
+// The platform's message texts for its error codes, as SysErrorMessage gives them, in the
+// system's language (Catalogue.h).
 #include <string>
 
 #include "platform/system/Types.h"

@@ -1,7 +1,11 @@
 #include "platform/system/Locale.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,7 +33,53 @@ WORD ChineseSubLanguage(std::string_view Territory) {
   return 0x02;
 }
 
+struct TCategory {
+  int Category;
+  const char* Variable;
+  int Mask;
+};
+
+constexpr TCategory Categories[] = {{LC_MESSAGES, "LC_MESSAGES", LC_MESSAGES_MASK},
+                                    {LC_TIME, "LC_TIME", LC_TIME_MASK},
+                                    {LC_NUMERIC, "LC_NUMERIC", LC_NUMERIC_MASK},
+                                    {LC_CTYPE, "LC_CTYPE", LC_CTYPE_MASK}};
+
+const TCategory& CategoryOf(int Category) {
+  for (const TCategory& C : Categories)
+    if (C.Category == Category) return C;
+  return Categories[std::size(Categories) - 1];
+}
+
+std::string NamedLocale(const TCategory& Category) {
+  for (const char* Variable : {"LC_ALL", Category.Variable, "LANG"}) {
+    const char* Value = std::getenv(Variable);
+    if (Value != nullptr && *Value != '\0') return Value;
+  }
+  return {};
+}
+
 }  // namespace
+
+locale_t UserLocale(int Category) {
+  const TCategory& C = CategoryOf(Category);
+  const std::string Name = NamedLocale(C);
+  if (Name.empty() || Name == "C" || Name == "POSIX") return nullptr;
+  // Kept until the process ends: texts and names taken from one stay valid. A name that did
+  // not open is tried again, so that a locale made while the program runs is found.
+  struct TOpened {
+    std::mutex Lock;
+    std::map<std::pair<int, std::string>, locale_t> Locales;
+    ~TOpened() {
+      for (const auto& Entry : Locales)
+        if (Entry.second != nullptr) freelocale(Entry.second);
+    }
+  };
+  static TOpened Opened;
+  std::lock_guard<std::mutex> Guard(Opened.Lock);
+  locale_t& Locale = Opened.Locales[{C.Mask, Name}];
+  if (Locale == nullptr) Locale = newlocale(C.Mask, Name.c_str(), static_cast<locale_t>(nullptr));
+  return Locale;
+}
 
 LANGID LangIDFromLocaleName(std::string_view Name) {
   const std::string_view Code = Name.substr(0, Name.find_first_of("_.@"));

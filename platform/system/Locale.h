@@ -3,6 +3,7 @@
 // the sub-language above them. On Linux it comes from the locale environment (LC_ALL, then
 // LC_MESSAGES, then LANG); an unset, "C" or "POSIX" locale or an unknown language reports
 // English (United States).
+#include <clocale>
 #include <string_view>
 
 #include "platform/system/WinTypes.h"
@@ -26,3 +27,9 @@ constexpr WORD SUBLANGID(LANGID Id) {
 LANGID GetUserDefaultLangID();
 // The language id of a locale name such as "pt_BR.UTF-8" or "zh_TW".
 LANGID LangIDFromLocaleName(std::string_view Name);
+
+// The system's locale data for one category (LC_MESSAGES, LC_TIME, LC_NUMERIC) as the
+// environment names it: LC_ALL, then the category's own variable, then LANG, looked at on each
+// call. Each name is opened once and kept for the process. Null where no locale is named, it
+// is "C" or "POSIX", or it is not installed: the platform's fixed English data then applies.
+locale_t UserLocale(int Category);

@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs' texts: the skin's resource-string table answers a key when it has one, the
-// built-in text otherwise.
+// built-in text otherwise, in the system's language as the platform's other dialogs are.
 #include <string>
 
+#include "platform/system/Catalogue.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataResStr.h"
 
@@ -11,5 +12,5 @@ inline std::string bsDialogText(TbsSkinData* SkinData, const char* Key, const ch
     std::string Text = SkinData->GetResourceStrData()->LookupResString(Key);
     if (!Text.empty()) return Text;
   }
-  return BuiltIn;
+  return PlatformText(BuiltIn);
 }

@@ -6,6 +6,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ImgList.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/ScopeExit.h"
@@ -762,17 +763,19 @@ bool TbsCustomFileDialog::Execute() {
 }
 
 TbsSkinOpenDialog::TbsSkinOpenDialog(TComponent* AOwner)
-    : TbsCustomFileDialog(AOwner, "Open file", "All files|*.*") {}
+    : TbsCustomFileDialog(AOwner, PlatformText("Open file"), PlatformText("All files") + "|*.*") {}
 
 TbsSkinSaveDialog::TbsSkinSaveDialog(TComponent* AOwner) : TbsSkinOpenDialog(AOwner) {
   FSaveMode = true;
-  FTitle = "Save file";
+  FTitle = PlatformText("Save file");
 }
 
 TbsSkinOpenPictureDialog::TbsSkinOpenPictureDialog(TComponent* AOwner)
-    : TbsCustomFileDialog(AOwner, "Open picture",
-                          "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|"
-                          "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf") {
+    : TbsCustomFileDialog(AOwner, PlatformText("Open picture"),
+                          PlatformText("All") + " (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|" +
+                              PlatformText("Bitmaps") + " (*.bmp)|*.bmp|" + PlatformText("Icons") +
+                              " (*.ico)|*.ico|" + PlatformText("Enhanced Metafiles") + " (*.emf)|*.emf|" +
+                              PlatformText("Metafiles") + " (*.wmf)|*.wmf") {
   FPicture = true;
   FDefaultDialogWidth = 550;
   FAlphaBlendValue = 200;
@@ -806,5 +809,5 @@ void TbsSkinOpenPictureDialog::FormClosed(TbsOpenDlgForm* Form) {
 
 TbsSkinSavePictureDialog::TbsSkinSavePictureDialog(TComponent* AOwner) : TbsSkinOpenPictureDialog(AOwner) {
   FSaveMode = true;
-  FTitle = "Save file";
+  FTitle = PlatformText("Save file");
 }

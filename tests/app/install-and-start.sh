@@ -18,6 +18,8 @@ dir="$prefix/lib/tilvarok"
 check "the program is installed with its data beside it" \
   "$(yes_if test -x "$dir/tilvarok" -a -f "$dir/Languages/English.lan" -a -f "$dir/Tilvarok Help.html" -a \
       -f "$dir/Samples/Tilvarok.ini" -a -n "$(ls "$dir/Samples/Masks")" -a -n "$(ls "$dir/Samples/Projects")")"
+check "the platform's German and Dutch catalogues are installed beside it" \
+  "$(yes_if test -f "$dir/locale/de/LC_MESSAGES/tilvarok-platform.mo" -a -f "$dir/locale/nl/LC_MESSAGES/tilvarok-platform.mo")"
 check "bin/tilvarok starts the installed program" \
   "$(yes_if test "$(readlink -f "$prefix/bin/tilvarok")" = "$(readlink -f "$dir/tilvarok")")"
 entry="$prefix/share/applications/tilvarok.desktop"

@@ -5,6 +5,7 @@
 #include "StdCtrlsTestSupport.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -90,6 +91,40 @@ TEST_F(TDialogsTest, MessageDlgReturnsThePressedButton) {
     return true;
   }});
   EXPECT_EQ(MessageDlg("Go on?", mtInformation, mbYesAllNoAllCancel, 0), mrYes);
+}
+
+TEST_F(TDialogsTest, MessageBoxesSpeakTheSystemsLanguage) {
+  struct TCase {
+    const char* Locale;
+    std::string ConfirmTitle;
+    TLines ConfirmCaptions;
+    std::string BoxTitle;  // a box given no caption
+    TLines BoxCaptions;
+  };
+  for (const TCase& C :
+       {TCase{"de_DE.UTF-8", "Bestätigen", {"&Ja", "&Nein", "Abbrechen"}, "Fehler", {"OK", "Abbrechen"}},
+        TCase{"nl_NL.UTF-8", "Bevestigen", {"&Ja", "&Nee", "Annuleren"}, "Fout", {"OK", "Annuleren"}},
+        TCase{"en_US.UTF-8", "Confirm", {"&Yes", "&No", "Cancel"}, "Error", {"OK", "Cancel"}}}) {
+    const TTestLocale Locale(C.Locale);
+    SKIP_WITHOUT_LOCALE(Locale);
+    std::unique_ptr<TForm> Form(CreateMessageDialog("Text", mtConfirmation, mbYesNoCancel));
+    EXPECT_EQ(Form->GetCaption(), C.ConfirmTitle);
+    TLines Captions;
+    for (const char* Name : {"Yes", "No", "Cancel"})
+      Captions.push_back(static_cast<TButton*>(Form->FindComponent(Name))->GetCaption());
+    EXPECT_EQ(Captions, C.ConfirmCaptions) << C.Locale;
+
+    std::string Title;
+    Answer({[&] {
+      Title = Modal()->GetCaption();
+      Captions = ButtonCaptions();
+      ClickOn(Part<TButton>("Cancel"));
+      return true;
+    }});
+    EXPECT_EQ(MessageBox(nullptr, "Text", "", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(Title, C.BoxTitle);
+    EXPECT_EQ(Captions, C.BoxCaptions) << C.Locale;
+  }
 }
 
 TEST_F(TDialogsTest, MessageDlgTitlesButtonsAndLayout) {

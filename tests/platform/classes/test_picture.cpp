@@ -3,6 +3,7 @@
 #include "platform/classes/Icon.h"
 #include "platform/classes/JPEGImage.h"
 #include "tests/platform/system/TempFolder.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -80,6 +81,24 @@ TEST(Picture, AssignCopiesGraphicsAndPictures) {
   TBitmap C;
   C.Assign(&Q);
   EXPECT_EQ(C.GetWidth(), 2);
+}
+
+TEST(Picture, FiltersNameTheBuiltInFormatsInTheSystemsLanguage) {
+  InitGraphicFormats();
+  for (const auto& [Name, Filter] :
+       {std::pair{
+            "de_DE.UTF-8",
+            "Alle (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG-Bilddatei (*.jpg)|*.jpg|JPEG-Bilddatei (*.jpeg)|*.jpeg"},
+        std::pair{"nl_NL.UTF-8",
+                  "Alle (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG-afbeeldingsbestand "
+                  "(*.jpg)|*.jpg|JPEG-afbeeldingsbestand (*.jpeg)|*.jpeg"},
+        std::pair{"en_US.UTF-8",
+                  "All (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
+                  "(*.jpeg)|*.jpeg"}}) {
+    const TTestLocale Locale(Name);
+    SKIP_WITHOUT_LOCALE(Locale);
+    EXPECT_EQ(GraphicFilter(GraphicClassOf<TJPEGImage>()), Filter);
+  }
 }
 
 TEST(Picture, FiltersListTheRegisteredFormatsLatestFirst) {

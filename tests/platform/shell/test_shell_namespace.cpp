@@ -12,6 +12,7 @@
 #include "platform/system/Strings.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/ImageLists.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -268,6 +269,33 @@ TEST_F(TNamespaceTest, DetailsAreNameSizeTypeAndModified) {
   ASSERT_EQ(Folder->GetDetailsOf(A.P, 3, &Modified), S_OK);
   // The platform's short date (month first) and short time.
   EXPECT_EQ(StrRetToString(&Modified.str, A.P), "3/5/2024 14:07");
+}
+
+TEST_F(TNamespaceTest, DetailsGroupDigitsAndNameTypesInTheSystemsLanguage) {
+  // 1,270 KB, sparse.
+  ASSERT_EQ(::truncate((Photos + "/zz.bin").c_str(), 1300000), 0);
+  THeld<IShellFolder> Plain{FolderOf(Photos)};
+  THeld<IShellFolder2> Folder;
+  ASSERT_EQ(Plain->QueryInterface(IID_IShellFolder2, Folder.Out()), S_OK);
+  struct TCase {
+    const char* Locale;
+    std::vector<std::string> Texts;  // the size and type of zz.bin, the type of sub
+  };
+  for (const TCase& C : {TCase{"de_DE.UTF-8", {"1.270 KB", "BIN-Datei", "Dateiordner"}},
+                         TCase{"nl_NL.UTF-8", {"1.270 KB", "BIN-bestand", "Bestandsmap"}},
+                         TCase{"en_US.UTF-8", {"1,270 KB", "BIN File", "File Folder"}}}) {
+    const TTestLocale Locale(C.Locale);
+    SKIP_WITHOUT_LOCALE(Locale);
+    std::vector<std::string> Texts;
+    for (const auto& [Name, Column] :
+         {std::pair{"zz.bin", 1u}, std::pair{"zz.bin", 2u}, std::pair{"sub", 2u}}) {
+      THeldID ID{Child(Plain.P, Name)};
+      SHELLDETAILS D;
+      ASSERT_EQ(Folder->GetDetailsOf(ID.P, Column, &D), S_OK);
+      Texts.push_back(StrRetToString(&D.str, ID.P));
+    }
+    EXPECT_EQ(Texts, C.Texts) << C.Locale;
+  }
 }
 
 TEST_F(TNamespaceTest, FileInfoGivesTheSystemIconsAndTypeNames) {

@@ -1,5 +1,6 @@
 // The user's own temporary folder: made for this user alone, and refused when someone else
 // holds its name or a link stands in its place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -27,6 +27,7 @@
 #include "skin/form/bsSkinPopupMenus.h"
 #include "tests/platform/system/TempFolder.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -113,6 +114,56 @@ TEST_F(TFileDialogsTest, ChoosingAFileOfTheStartFolder) {
   EXPECT_EQ(Shown, (std::vector<std::string>{"sub", "Autumn.jpg", "beach.jpg", "cat.bmp", "notes.txt"}));
   EXPECT_EQ(Dialog.GetFileName(), Folder / "beach.jpg");
   EXPECT_EQ(Dialog.GetFilterIndex(), 2);
+}
+
+// The dialogs' built-in words (no skin texts given) are the system's.
+TEST_F(TFileDialogsTest, ThePictureDialogAndTheMessageBoxSpeakTheSystemsLanguage) {
+  using TLines = std::vector<std::string>;
+  struct TCase {
+    const char* Locale;
+    TLines Dialog;   // title, look-in, name, type, open, cancel
+    TLines Message;  // title, yes, no
+  };
+  for (const TCase& C :
+       {TCase{"de_DE.UTF-8",
+              {"Bild öffnen", "Suchen in: ", "Dateiname:", "Dateityp:", "Ö&ffnen", "Abbrechen"},
+              {"Warnung", "&Ja", "&Nein"}},
+        TCase{"nl_NL.UTF-8",
+              {"Afbeelding openen", "Zoeken in: ", "Bestandsnaam:", "Bestandstype:", "&Openen", "Annuleren"},
+              {"Waarschuwing", "&Ja", "&Nee"}},
+        TCase{"en_US.UTF-8",
+              {"Open picture", "Look in: ", "File name:", "File type:", "&Open", "Cancel"},
+              {"Warning", "&Yes", "&No"}}}) {
+    const TTestLocale Locale(C.Locale);
+    SKIP_WITHOUT_LOCALE(Locale);
+    TbsSkinOpenPictureDialog Dialog(nullptr);
+    Dialog.SetInitialDir(Folder.Path());
+    TLines Seen;
+    Answer([&](TbsOpenDlgForm* F) {
+      Seen = {F->GetCaption(),
+              F->LookInLabel->GetCaption(),
+              F->NameLabel->GetCaption(),
+              F->TypeLabel->GetCaption(),
+              F->OpenButton->GetCaption(),
+              F->CancelButton->GetCaption()};
+      F->CancelButton->Click();
+    });
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Seen, C.Dialog);
+
+    TbsSkinMessage Message(nullptr);
+    SetModalHook([&] {
+      for (Integer I = 0; I < Application->GetComponentCount(); ++I)
+        if (auto* Box = dynamic_cast<TbsMessageForm*>(Application->GetComponent(I))) {
+          Seen = {Box->GetCaption()};
+          for (const char* Name : {"Yes", "No"})
+            Seen.push_back(static_cast<TbsSkinButton*>(Box->FindComponent(Name))->GetCaption());
+          Box->SetModalResult(mrNo);
+        }
+    });
+    EXPECT_EQ(Message.MessageDlg("Text", mtWarning, TMsgDlgButtons{mbYes, mbNo}, 0), mrNo);
+    EXPECT_EQ(Seen, C.Message);
+  }
 }
 
 TEST_F(TFileDialogsTest, TypedNamesInOpenMode) {

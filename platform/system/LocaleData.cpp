@@ -1,0 +1,52 @@
+#include "platform/system/LocaleData.h"
+
+#include <langinfo.h>
+
+#include <cwchar>
+
+#include "platform/system/Locale.h"
+#include "platform/system/Strings.h"
+
+namespace {
+
+// The wide forms, so that a locale of another character set still gives UTF-8.
+std::string WideItem(int Category, nl_item Item) {
+  const locale_t Locale = UserLocale(Category);
+  if (Locale == nullptr) return {};
+  const auto* Wide = reinterpret_cast<const wchar_t*>(nl_langinfo_l(Item, Locale));
+  if (Wide == nullptr) return {};
+  std::u16string Text;
+  for (; *Wide != L'\0'; ++Wide) {
+    const auto C = static_cast<char32_t>(*Wide);
+    if (C > 0xFFFF) {
+      Text += static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10));
+      Text += static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF));
+    } else {
+      Text += static_cast<char16_t>(C);
+    }
+  }
+  return Utf16ToUtf8(Text);
+}
+
+}  // namespace
+
+std::string LocaleMonthName(Word Month, bool Long) {
+  if (Month < 1 || Month > 12) return {};
+  return WideItem(LC_TIME, (Long ? _NL_WMON_1 : _NL_WABMON_1) + Month - 1);
+}
+
+std::string LocaleDayName(Word Day, bool Long) {
+  if (Day < 1 || Day > 7) return {};
+  return WideItem(LC_TIME, (Long ? _NL_WDAY_1 : _NL_WABDAY_1) + Day - 1);
+}
+
+std::string LocaleThousandSeparator() {
+  const locale_t Locale = UserLocale(LC_NUMERIC);
+  if (Locale == nullptr) return {};
+  const std::string Separator = nl_langinfo_l(THOUSEP, Locale);
+  // In the locale's own character set: a separator past ASCII (a narrow no-break space) is
+  // given as the space it stands for.
+  for (const char C : Separator)
+    if (static_cast<unsigned char>(C) >= 0x80) return " ";
+  return Separator;
+}
