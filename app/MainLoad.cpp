@@ -18,6 +18,7 @@
 #include "platform/classes/Menus.h"
 #include "platform/classes/Screen.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/FreedMemory.h"
@@ -308,7 +309,7 @@ void TForm1::SaveResult(TObject*) {
   // question.
   if (!HasResult()) throw Exception(MessageText(msEmptyResult));
   SavePictureDialog->SetTitle(MessageText(msSaveFileTitle));
-  SavePictureDialog->SetFilter("JPEG Image File (*.jpg)|*.jpg");
+  SavePictureDialog->SetFilter(PlatformText("JPEG Image File") + " (*.jpg)|*.jpg");
   SavePictureDialog->SetInitialDir(ResultsDir);
   if (!SavePictureDialog->Execute()) return;
   WriteResult(ResultSaveName(SavePictureDialog->GetFileName()));

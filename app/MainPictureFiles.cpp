@@ -16,6 +16,7 @@
 #include "imaging/view/zezudidview.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Graphic.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
@@ -215,5 +216,5 @@ std::string OpenPictureFilter() {
     All += (All.empty() ? "" : ";") + Masks;
     Each += "|" + F.Name + " (" + Masks + ")|" + Masks;
   }
-  return "All (" + All + ")|" + All + Each;
+  return PlatformText("All") + " (" + All + ")|" + All + Each;
 }
