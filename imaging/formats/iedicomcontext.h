@@ -5,6 +5,7 @@
 
 #include "imaging/core/hyiedefs.h"
 #include "imaging/formats/iedicom.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Types.h"
 
 class TStream;
@@ -56,9 +57,9 @@ void DicomFinishGrey8(TDICOMContext& C);
 bool DicomRowProgress(TDICOMContext& C, Integer Row);
 // RLE fragment of Length bytes at the stream position.
 void DicomReadRLE(TDICOMContext& C, Int64 Length);
-// Length bytes of the frame's data (What: "RLE fragment", ...) from the stream position; data
-// that ends before them is refused.
-std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* What);
+// Length bytes of a fragment of Coding ("RLE", ...), or of a native frame when Coding is nil,
+// from the stream position; data that ends before them is refused.
+std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* Coding);
 // Allocates the work bitmap as the header's picture; one past the resource limits is refused.
 void DicomAllocate(TDICOMContext& C, TIEPixelFormat Format);
 // A colour sample of 9 to 16 stored bits stretched to 0..65535 (truncated, as dcmtk shows it).
@@ -85,26 +86,19 @@ bool DicomJpegCodingOf(const std::vector<Byte>& Data, TDicomJpegCoding& Coding);
 bool DicomJpegIsLossless(const TDicomJpegCoding& Coding);
 // 8-bit sequential or progressive frames, which the JPEG library reads.
 bool DicomJpegLibraryReads(const TDicomJpegCoding& Coding);
-// "12-bit JPEG", "lossless JPEG", "hierarchical JPEG", ...
-std::string DicomJpegCodingName(const TDicomJpegCoding& Coding);
+// Why a frame of a process neither decoder reads is refused: its precision, or the process.
+TRefusal DicomJpegRefusal(const TDicomJpegCoding& Coding);
 
 // Refusals (iedicomrefusals.cpp): a frame refused for what its header or fragment says, before
-// any of it was decoded, sets the abort flag and raises EInvalidGraphic with the reason.
-[[noreturn]] void DicomRefuse(TDICOMContext& C, const std::string& Reason);
+// any of it was decoded, sets the abort flag and raises ERefused with the reason.
+[[noreturn]] void DicomRefuse(TDICOMContext& C, TRefusal Refusal);
 // A layout of samples this reader does not decode; for "PALETTE COLOR", the tables it lacks.
 [[noreturn]] void DicomRefuseLayout(TDICOMContext& C);
 // A header without rows or columns.
 [[noreturn]] void DicomRefuseSize(TDICOMContext& C);
-// A transfer syntax this reader does not decode, named in words where it has a name.
+// A transfer syntax this reader does not decode, named where it has a name.
 [[noreturn]] void DicomRefuseSyntax(TDICOMContext& C);
-// A frame coded as Coding ("12-bit JPEG", ...), which no decoder at hand reads.
-[[noreturn]] void DicomRefuseCoding(TDICOMContext& C, const std::string& Coding);
 // The frame of index Frame is not in the file, whole.
 [[noreturn]] void DicomRefuseMissingFrame(TDICOMContext& C, Integer Frame);
 // A picture past the resource limits.
 [[noreturn]] void DicomRefuseLimits(TDICOMContext& C);
-// "1 sample", "3 samples".
-std::string DicomCounted(Int64 Count, const char* Noun);
-// "W x H pixels of N samples", for refusals that weigh a fragment against the header.
-std::string DicomPictureWords(Int64 Width, Int64 Height, Integer Samples);
-std::string DicomHeaderPicture(const TDICOMContext& C);

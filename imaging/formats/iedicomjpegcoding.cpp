@@ -4,7 +4,6 @@
 #include <string>
 
 #include "imaging/formats/iedicomcontext.h"
-#include "platform/system/Format.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ bool IsLosslessMarker(Byte Marker) {
 
 bool IsHierarchicalMarker(Byte Marker) {
   return (Marker >= 0xC5 && Marker <= 0xC7) || Marker >= 0xCD;
-}
-
-bool IsArithmeticMarker(Byte Marker) {
-  return Marker >= 0xC9;
 }
 
 }  // namespace
@@ -66,11 +61,11 @@ bool DicomJpegLibraryReads(const TDicomJpegCoding& Coding) {
   return !IsLosslessMarker(Coding.Marker) && !IsHierarchicalMarker(Coding.Marker) && Coding.Precision == 8;
 }
 
-std::string DicomJpegCodingName(const TDicomJpegCoding& Coding) {
-  std::string Name;
-  if (IsHierarchicalMarker(Coding.Marker)) Name += "hierarchical ";
-  if (IsArithmeticMarker(Coding.Marker)) Name += "arithmetic-coded ";
-  if (IsLosslessMarker(Coding.Marker)) return Name + "lossless JPEG";
-  if (Coding.Precision != 8) Name += Format("%d-bit ", {Coding.Precision});
-  return Name + "JPEG";
+TRefusal DicomJpegRefusal(const TDicomJpegCoding& Coding) {
+  if (IsHierarchicalMarker(Coding.Marker))
+    return {IsLosslessMarker(Coding.Marker) ? TRefusalKind::DicomJpegHierarchicalLossless
+                                            : TRefusalKind::DicomJpegHierarchical,
+            {}};
+  if (IsLosslessMarker(Coding.Marker)) return {TRefusalKind::DicomJpegArithmeticLossless, {}};
+  return {TRefusalKind::DicomJpegBits, {std::to_string(Coding.Precision)}};
 }

@@ -18,7 +18,6 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/classes/JpegWorkBudget.h"
 #include "platform/system/Exceptions.h"
-#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -115,12 +114,12 @@ bool SwappedWords(const TDICOMContext& C) {
 // order.
 std::vector<Byte> ReadNativeFrame(TDICOMContext& C, Integer Frame) {
   const Int64 FrameBytes = NativeFrameBytes(C);
-  if (!SwappedWords(C)) return DicomReadBlock(C, FrameBytes, "frame");
+  if (!SwappedWords(C)) return DicomReadBlock(C, FrameBytes, nullptr);
   // Whole words: a frame of an odd size starts or ends within one.
   const Int64 Begin = static_cast<Int64>(Frame) * FrameBytes;
   const Int64 Lead = Begin % 2;
   C.Stream->Seek(-Lead, soCurrent);
-  std::vector<Byte> Words = DicomReadBlock(C, (Lead + FrameBytes + 1) / 2 * 2, "frame");
+  std::vector<Byte> Words = DicomReadBlock(C, (Lead + FrameBytes + 1) / 2 * 2, nullptr);
   if (IEIsAborting(C.Progress)) return Words;
   for (size_t I = 0; I + 1 < Words.size(); I += 2) std::swap(Words[I], Words[I + 1]);
   Words.erase(Words.begin(), Words.begin() + Lead);
@@ -256,9 +255,9 @@ void ReadNative(TDICOMContext& C, Integer Frame) {
 }
 
 // The fragment of Length bytes (0: up to the end of the stream) in memory.
-std::vector<Byte> ReadFragment(TDICOMContext& C, Int64 Length) {
+std::vector<Byte> ReadFragment(TDICOMContext& C, Int64 Length, const char* Coding) {
   if (Length == 0) Length = C.StreamSize - C.Stream->GetPosition();
-  return DicomReadBlock(C, Length, "fragment");
+  return DicomReadBlock(C, Length, Coding);
 }
 
 void ReadJpeg(TDICOMContext& C, const std::vector<Byte>& Data) {
@@ -267,21 +266,21 @@ void ReadJpeg(TDICOMContext& C, const std::vector<Byte>& Data) {
   // decoded at its own claim (a picture of one pixel became one of 10000 x 10000).
   TJpegFrameSize Frame;
   if (JpegReadFrame(&Memory, nullptr, Frame) && (Frame.Width != C.Columns || Frame.Height != C.Rows))
-    DicomRefuse(C, Format("The DICOM picture's JPEG fragment is of %d x %d pixels, where its header says %s.",
-                          {Frame.Width, Frame.Height, DicomHeaderPicture(C)}));
+    DicomRefuse(C, {TRefusalKind::DicomJpegSize,
+                    {std::to_string(Frame.Width), std::to_string(Frame.Height), std::to_string(C.Columns),
+                     std::to_string(C.Rows)}});
   TIOParamsVals Params;
   // Grey frames stay ie8g so that the window works on every sample.
   JpegReadStream(&Memory, nullptr, C.Bitmap, Params, C.Progress, false, false, false, false, false, false, -1,
                  C.SamplesPerPixel == 1);
   if (IEIsAborting(C.Progress) && Params.JpegWarningCode == JpegScanBoundCode)
-    DicomRefuse(
-        C, Format("The DICOM picture's JPEG fragment is refused: %s.", {JpegMessageText(JpegScanBoundCode)}));
+    DicomRefuse(C, {TRefusalKind::DicomJpegScans, {}});
   if (!IEIsAborting(C.Progress) && C.SamplesPerPixel == 1 && C.Bitmap->GetPixelFormat() == ie8g)
     DicomFinishGrey8(C);
 }
 
 void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
-  std::vector<Byte> Data = ReadFragment(C, Length);
+  std::vector<Byte> Data = ReadFragment(C, Length, "JPEG 2000");
   if (IEIsAborting(C.Progress)) return;
   TIEMemStream Memory(Data.data(), static_cast<Int64>(Data.size()));
   // As with a JPEG fragment: one that claims another picture than the header's would cost its
@@ -291,8 +290,10 @@ void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
     const Integer Channels = Claim.PaletteChannels > 0 ? Claim.PaletteChannels : Claim.Components;
     if (Claim.Width != C.Columns || Claim.Height != C.Rows || Channels != C.SamplesPerPixel ||
         (Claim.BoxWidth != 0 && (Claim.BoxWidth != C.Columns || Claim.BoxHeight != C.Rows)))
-      DicomRefuse(C, Format("The DICOM picture's JPEG 2000 fragment is of %s, where its header says %s.",
-                            {DicomPictureWords(Claim.Width, Claim.Height, Channels), DicomHeaderPicture(C)}));
+      DicomRefuse(C,
+                  {TRefusalKind::DicomJpeg2000Size,
+                   {std::to_string(Claim.Width), std::to_string(Claim.Height), std::to_string(Channels),
+                    std::to_string(C.Columns), std::to_string(C.Rows), std::to_string(C.SamplesPerPixel)}});
   }
   TIOParamsVals Params;
   Jpeg2000ReadStream(&Memory, C.Bitmap, Params, false, C.Progress);
@@ -304,15 +305,13 @@ void ReadJpeg2000(TDICOMContext& C, Int64 Length) {
 
 void ReadLosslessJpeg(TDICOMContext& C, const std::vector<Byte>& Data, const TDicomJpegCoding& Coding) {
   if (Coding.Components != C.SamplesPerPixel)
-    DicomRefuse(
-        C, Format("The DICOM picture's lossless JPEG fragment is of %s a pixel, where its header says %s.",
-                  {DicomCounted(Coding.Components, "sample"), DicomCounted(C.SamplesPerPixel, "sample")}));
+    DicomRefuse(C, {TRefusalKind::DicomLosslessSamples,
+                    {std::to_string(Coding.Components), std::to_string(C.SamplesPerPixel)}});
   if (Coding.Components != 1 && Coding.Components != 3) DicomRefuseLayout(C);
   if (!IEPictureWithinLimits(Coding.Width, Coding.Height, 16 * Coding.Components)) DicomRefuseLimits(C);
   TLosslessJpegImage Image;
   if (!LosslessJpegDecode(Data.data(), static_cast<Integer>(Data.size()), Image, C.Progress))
-    DicomRefuse(C, Format("The DICOM picture's lossless JPEG fragment of %s is damaged.",
-                          {DicomCounted(static_cast<Int64>(Data.size()), "byte")}));
+    DicomRefuse(C, {TRefusalKind::DicomLosslessDamaged, {std::to_string(Data.size())}});
   C.Columns = Image.Width;
   C.Rows = Image.Height;
   const bool Deep = Image.Precision > 8;
@@ -348,17 +347,16 @@ void ReadLosslessJpeg(TDICOMContext& C, const std::vector<Byte>& Data, const TDi
 // it is; a process neither decoder reads is refused by name. A fragment without a frame header
 // goes to the decoder of its syntax.
 void ReadJpegFragment(TDICOMContext& C, Int64 Length, bool LosslessSyntax) {
-  const std::vector<Byte> Data = ReadFragment(C, Length);
+  const std::vector<Byte> Data = ReadFragment(C, Length, "JPEG");
   if (IEIsAborting(C.Progress)) return;
   TDicomJpegCoding Coding;
   if (!DicomJpegCodingOf(Data, Coding)) {
     if (!LosslessSyntax) return ReadJpeg(C, Data);
-    DicomRefuse(C, Format("The DICOM picture's lossless JPEG fragment of %s has no frame header.",
-                          {DicomCounted(static_cast<Int64>(Data.size()), "byte")}));
+    DicomRefuse(C, {TRefusalKind::DicomLosslessNoFrame, {std::to_string(Data.size())}});
   }
   if (DicomJpegIsLossless(Coding)) return ReadLosslessJpeg(C, Data, Coding);
   if (DicomJpegLibraryReads(Coding)) return ReadJpeg(C, Data);
-  DicomRefuseCoding(C, DicomJpegCodingName(Coding));
+  DicomRefuse(C, DicomJpegRefusal(Coding));
 }
 
 }  // namespace
@@ -387,8 +385,10 @@ void DicomFinishGrey8(TDICOMContext& C) {
   DicomInvertMonochrome1(C.Bitmap, C.Photometric, 1);
 }
 
-std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* What) {
-  if (Length <= 0) DicomRefuse(C, Format("The DICOM picture's %s is empty.", {What}));
+std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* Coding) {
+  if (Length <= 0)
+    DicomRefuse(C, Coding ? TRefusal{TRefusalKind::DicomFragmentEmpty, {Coding}}
+                          : TRefusal{TRefusalKind::DicomFrameEmpty, {}});
   const Int64 Left = std::max<Int64>(C.StreamSize - C.Stream->GetPosition(), 0);
   const Int64 Wanted = std::min(Length, Left);
   // Read a piece at a time, the listener hearing of it; a read it stopped gives what it read,
@@ -397,8 +397,10 @@ std::vector<Byte> DicomReadBlock(TDICOMContext& C, Int64 Length, const char* Wha
   if (!IEReadReporting(C.Stream, Data, Wanted, C.Progress, 0)) return Data;
   const auto Got = static_cast<Int64>(Data.size());
   if (Got < Length)
-    DicomRefuse(C, Format("The DICOM picture's %s of %s ends after %s.",
-                          {What, DicomCounted(Length, "byte"), DicomCounted(Got, "byte")}));
+    DicomRefuse(
+        C, Coding ? TRefusal{TRefusalKind::DicomFragmentShort,
+                             {Coding, std::to_string(Got), std::to_string(Length)}}
+                  : TRefusal{TRefusalKind::DicomFrameShort, {std::to_string(Got), std::to_string(Length)}});
   return Data;
 }
 

@@ -279,12 +279,10 @@ bool TDicomParser::AtDeflatedDataSet(Int64 Start, Word Group) const {
 }
 
 void TDicomParser::RefuseWithoutPicture() {
-  if (C.StreamSize == 0) DicomRefuse(C, "The file is empty.");
+  if (C.StreamSize == 0) DicomRefuse(C, {TRefusalKind::EmptyFile, {}});
   // A data set without the preamble is DICOM when it starts with an element the dictionary knows.
-  if (!FMarked && !FKnownFirst)
-    DicomRefuse(
-        C, "The file is not a DICOM file: it has no \"DICM\" mark and does not start with DICOM elements.");
-  DicomRefuse(C, "The DICOM file holds no picture.");
+  if (!FMarked && !FKnownFirst) DicomRefuse(C, {TRefusalKind::DicomNotDicom, {}});
+  DicomRefuse(C, {TRefusalKind::DicomNoPicture, {}});
 }
 
 void TDicomParser::Run() {

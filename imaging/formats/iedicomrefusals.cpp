@@ -1,4 +1,4 @@
-// The reasons a DICOM frame is refused with, in the words the user reads.
+// The reasons a DICOM frame is refused with, as kinds and their values.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,132 +6,101 @@
 #include "imaging/core/ieutilstext.h"
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/io/ieioprogress.h"
-#include "platform/system/Exceptions.h"
-#include "platform/system/Format.h"
 
 namespace {
 
-bool HasTable(const std::vector<Word>& Lut) {
-  return !Lut.empty();
-}
-
 constexpr char DeflatedUid[] = "1.2.840.10008.1.2.1.99";
 
-// Transfer syntaxes by the coding they name; a key ending in "*" stands for every syntax it starts.
-struct TSyntaxWords {
+// Transfer syntaxes this reader does not decode, by the coding they name; a key ending in "*"
+// stands for every syntax it starts. A name goes to the wording as its value; a coding only
+// words can name has a kind of its own.
+struct TSyntaxRefusal {
   const char* Uid;
-  const char* Words;
+  TRefusalKind Kind;
+  const char* Name;
 };
-constexpr TSyntaxWords SyntaxWords[] = {
-    {"1.2.840.10008.1.2.4.50", "baseline JPEG"},
-    {"1.2.840.10008.1.2.4.51", "extended JPEG"},
-    {"1.2.840.10008.1.2.4.57", "lossless JPEG"},
-    {"1.2.840.10008.1.2.4.70", "lossless JPEG"},
-    {"1.2.840.10008.1.2.4.80", "JPEG-LS"},
-    {"1.2.840.10008.1.2.4.81", "near-lossless JPEG-LS"},
-    {"1.2.840.10008.1.2.4.90", "JPEG 2000"},
-    {"1.2.840.10008.1.2.4.91", "JPEG 2000"},
-    {"1.2.840.10008.1.2.4.92", "multi-component JPEG 2000"},
-    {"1.2.840.10008.1.2.4.93", "multi-component JPEG 2000"},
-    {"1.2.840.10008.1.2.4.94", "JPIP, which keeps the pixels on a server"},
-    {"1.2.840.10008.1.2.4.95", "JPIP, which keeps the pixels on a server"},
-    {"1.2.840.10008.1.2.4.100", "MPEG-2 video"},
-    {"1.2.840.10008.1.2.4.101", "MPEG-2 video"},
-    {"1.2.840.10008.1.2.4.102", "MPEG-4 AVC/H.264 video"},
-    {"1.2.840.10008.1.2.4.103", "MPEG-4 AVC/H.264 video"},
-    {"1.2.840.10008.1.2.4.104", "MPEG-4 AVC/H.264 video"},
-    {"1.2.840.10008.1.2.4.105", "MPEG-4 AVC/H.264 video"},
-    {"1.2.840.10008.1.2.4.106", "MPEG-4 AVC/H.264 video"},
-    {"1.2.840.10008.1.2.4.107", "HEVC/H.265 video"},
-    {"1.2.840.10008.1.2.4.108", "HEVC/H.265 video"},
-    {"1.2.840.10008.1.2.4.201", "High-Throughput JPEG 2000"},
-    {"1.2.840.10008.1.2.4.202", "High-Throughput JPEG 2000"},
-    {"1.2.840.10008.1.2.4.203", "High-Throughput JPEG 2000"},
-    {"1.2.840.10008.1.2.4.110", "JPEG XL"},
-    {"1.2.840.10008.1.2.4.111", "JPEG XL"},
-    {"1.2.840.10008.1.2.4.112", "JPEG XL"},
-    {"1.2.840.10008.1.2.4.5*", "a retired JPEG process"},
-    {"1.2.840.10008.1.2.4.6*", "a retired JPEG process"},
-    {"1.2.840.10008.1.2.5", "RLE"},
-    {"1.2.840.10008.1.2.6.1", "MIME encapsulation"},
-    {"1.2.840.10008.1.2.6.2", "XML"},
+constexpr TSyntaxRefusal SyntaxRefusals[] = {
+    {"1.2.840.10008.1.2.4.80", TRefusalKind::DicomCoding, "JPEG-LS"},
+    {"1.2.840.10008.1.2.4.81", TRefusalKind::DicomNearLossless, nullptr},
+    {"1.2.840.10008.1.2.4.90", TRefusalKind::DicomCoding, "JPEG 2000"},
+    {"1.2.840.10008.1.2.4.91", TRefusalKind::DicomCoding, "JPEG 2000"},
+    {"1.2.840.10008.1.2.4.92", TRefusalKind::DicomMultiComponent, nullptr},
+    {"1.2.840.10008.1.2.4.93", TRefusalKind::DicomMultiComponent, nullptr},
+    {"1.2.840.10008.1.2.4.94", TRefusalKind::DicomJpip, nullptr},
+    {"1.2.840.10008.1.2.4.95", TRefusalKind::DicomJpip, nullptr},
+    {"1.2.840.10008.1.2.4.100", TRefusalKind::DicomVideo, "MPEG-2"},
+    {"1.2.840.10008.1.2.4.101", TRefusalKind::DicomVideo, "MPEG-2"},
+    {"1.2.840.10008.1.2.4.102", TRefusalKind::DicomVideo, "MPEG-4 AVC/H.264"},
+    {"1.2.840.10008.1.2.4.103", TRefusalKind::DicomVideo, "MPEG-4 AVC/H.264"},
+    {"1.2.840.10008.1.2.4.104", TRefusalKind::DicomVideo, "MPEG-4 AVC/H.264"},
+    {"1.2.840.10008.1.2.4.105", TRefusalKind::DicomVideo, "MPEG-4 AVC/H.264"},
+    {"1.2.840.10008.1.2.4.106", TRefusalKind::DicomVideo, "MPEG-4 AVC/H.264"},
+    {"1.2.840.10008.1.2.4.107", TRefusalKind::DicomVideo, "HEVC/H.265"},
+    {"1.2.840.10008.1.2.4.108", TRefusalKind::DicomVideo, "HEVC/H.265"},
+    {"1.2.840.10008.1.2.4.201", TRefusalKind::DicomCoding, "High-Throughput JPEG 2000"},
+    {"1.2.840.10008.1.2.4.202", TRefusalKind::DicomCoding, "High-Throughput JPEG 2000"},
+    {"1.2.840.10008.1.2.4.203", TRefusalKind::DicomCoding, "High-Throughput JPEG 2000"},
+    {"1.2.840.10008.1.2.4.110", TRefusalKind::DicomCoding, "JPEG XL"},
+    {"1.2.840.10008.1.2.4.111", TRefusalKind::DicomCoding, "JPEG XL"},
+    {"1.2.840.10008.1.2.4.112", TRefusalKind::DicomCoding, "JPEG XL"},
+    // The JPEG syntaxes decoded here (.50, .51, .57, .70) never come this far.
+    {"1.2.840.10008.1.2.4.5*", TRefusalKind::DicomRetiredJpeg, nullptr},
+    {"1.2.840.10008.1.2.4.6*", TRefusalKind::DicomRetiredJpeg, nullptr},
+    {"1.2.840.10008.1.2.5", TRefusalKind::DicomCoding, "RLE"},
+    {"1.2.840.10008.1.2.6.1", TRefusalKind::DicomMime, nullptr},
+    {"1.2.840.10008.1.2.6.2", TRefusalKind::DicomCoding, "XML"},
 };
 
-// The coding of a transfer syntax in words, or empty for one without a name here.
-std::string SyntaxInWords(const std::string& Uid) {
-  for (const TSyntaxWords& W : SyntaxWords) {
-    const std::string_view Key = W.Uid;
-    if (Key.back() == '*' ? Uid.starts_with(Key.substr(0, Key.size() - 1)) : Uid == Key) return W.Words;
-  }
-  return {};
+// The palette kinds follow the bits of the tables they lack.
+constexpr TRefusalKind PaletteRefusal(int Missing) {
+  return static_cast<TRefusalKind>(static_cast<int>(TRefusalKind::DicomNoRedTable) + Missing - 1);
 }
+static_assert(PaletteRefusal(2) == TRefusalKind::DicomNoGreenTable);
+static_assert(PaletteRefusal(4) == TRefusalKind::DicomNoBlueTable);
+static_assert(PaletteRefusal(7) == TRefusalKind::DicomNoTables);
 
-// "red", "red and blue", "red, green and blue".
-std::string InWords(const std::vector<std::string>& Names) {
-  std::string Text;
-  for (size_t I = 0; I < Names.size(); ++I)
-    Text += (I == 0 ? "" : I + 1 == Names.size() ? " and " : ", ") + Names[I];
-  return Text;
+const TSyntaxRefusal* SyntaxRefusalOf(const std::string& Uid) {
+  for (const TSyntaxRefusal& R : SyntaxRefusals) {
+    const std::string_view Key = R.Uid;
+    if (Key.back() == '*' ? Uid.starts_with(Key.substr(0, Key.size() - 1)) : Uid == Key) return &R;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-std::string DicomCounted(Int64 Count, const char* Noun) {
-  return Format("%d %s%s", {Count, Noun, Count == 1 ? "" : "s"});
-}
-
-std::string DicomPictureWords(Int64 Width, Int64 Height, Integer Samples) {
-  return Format("%d x %d pixels of %s", {Width, Height, DicomCounted(Samples, "sample")});
-}
-
-std::string DicomHeaderPicture(const TDICOMContext& C) {
-  return DicomPictureWords(C.Columns, C.Rows, C.SamplesPerPixel);
-}
-
-void DicomRefuse(TDICOMContext& C, const std::string& Reason) {
+void DicomRefuse(TDICOMContext& C, TRefusal Refusal) {
   IESetAborting(C.Progress);
-  throw EInvalidGraphic(Reason);
+  throw ERefused(std::move(Refusal));
 }
 
 void DicomRefuseLayout(TDICOMContext& C) {
   if (DicomIsPaletteColor(C)) {
-    std::vector<std::string> Missing;
-    if (!HasTable(C.LutRed)) Missing.emplace_back("red");
-    if (!HasTable(C.LutGreen)) Missing.emplace_back("green");
-    if (!HasTable(C.LutBlue)) Missing.emplace_back("blue");
-    if (!Missing.empty())
-      DicomRefuse(C, Format("The DICOM picture is in \"PALETTE COLOR\", but its %s palette table%s missing.",
-                            {InWords(Missing), Missing.size() == 1 ? " is" : "s are"}));
+    const int Missing =
+        (C.LutRed.empty() ? 1 : 0) | (C.LutGreen.empty() ? 2 : 0) | (C.LutBlue.empty() ? 4 : 0);
+    if (Missing != 0) DicomRefuse(C, {PaletteRefusal(Missing), {}});
   }
-  DicomRefuse(C, Format("The DICOM picture has %s of %s a pixel (\"%s\"), which cannot be read.",
-                        {DicomCounted(C.SamplesPerPixel, "sample"), DicomCounted(C.BitsStored, "bit"),
-                         IETrim(C.Photometric)}));
+  DicomRefuse(C, {TRefusalKind::DicomLayout,
+                  {std::to_string(C.SamplesPerPixel), std::to_string(C.BitsStored), IETrim(C.Photometric)}});
 }
 
 void DicomRefuseSize(TDICOMContext& C) {
-  DicomRefuse(C, Format("The DICOM picture's header says it is %d x %d pixels.", {C.Columns, C.Rows}));
+  DicomRefuse(C, {TRefusalKind::DicomSize, {std::to_string(C.Columns), std::to_string(C.Rows)}});
 }
 
 void DicomRefuseSyntax(TDICOMContext& C) {
   const std::string Uid = IETrim(C.TransferSyntax);
-  if (Uid == DeflatedUid)
-    DicomRefuse(C,
-                "The DICOM file is deflated, which cannot be read. dcmtk's \"dcmconv +te\" can write it "
-                "uncompressed.");
-  const std::string Words = SyntaxInWords(Uid);
-  if (!Words.empty()) DicomRefuseCoding(C, Words);
-  DicomRefuse(C, Format("The DICOM picture is coded in transfer syntax %s, which cannot be read.", {Uid}));
-}
-
-void DicomRefuseCoding(TDICOMContext& C, const std::string& Coding) {
-  DicomRefuse(C, Format("The DICOM picture is coded as %s, which cannot be read.", {Coding}));
+  if (Uid == DeflatedUid) DicomRefuse(C, {TRefusalKind::DicomDeflated, {}});
+  if (const TSyntaxRefusal* R = SyntaxRefusalOf(Uid))
+    DicomRefuse(C, {R->Kind, R->Name ? std::vector<std::string>{R->Name} : std::vector<std::string>{}});
+  DicomRefuse(C, {TRefusalKind::DicomSyntax, {Uid}});
 }
 
 void DicomRefuseMissingFrame(TDICOMContext& C, Integer Frame) {
-  DicomRefuse(
-      C, Format("The DICOM picture's frame %d is missing or runs past the end of the file.", {Frame + 1}));
+  DicomRefuse(C, {TRefusalKind::DicomMissingFrame, {std::to_string(Frame + 1)}});
 }
 
 void DicomRefuseLimits(TDICOMContext& C) {
-  DicomRefuse(C, Format("The DICOM picture of %s is larger than the limits allow.", {DicomHeaderPicture(C)}));
+  DicomRefuse(C, {TRefusalKind::DicomLimits,
+                  {std::to_string(C.Columns), std::to_string(C.Rows), std::to_string(C.SamplesPerPixel)}});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -11,7 +12,6 @@
 #include "imaging/formats/iedicomcontext.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
-#include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -64,13 +64,11 @@ class TRleFragment {
 // refusal says which is not.
 void CheckSegments(TDICOMContext& C, const TRleFragment& Fragment, Integer Count, Int64 Length) {
   if (Fragment.GetCount() < Count)
-    DicomRefuse(C, Format("The DICOM picture's RLE fragment has %s, where its header's %s need %s.",
-                          {DicomCounted(Fragment.GetCount(), "segment"), DicomHeaderPicture(C),
-                           DicomCounted(Count, "segment")}));
+    DicomRefuse(
+        C, {TRefusalKind::DicomRleSegments, {std::to_string(Fragment.GetCount()), std::to_string(Count)}});
   for (Integer I = 0; I < Count; ++I)
     if (!Fragment.Within(I))
-      DicomRefuse(C, Format("The DICOM picture's RLE segment %d lies outside its fragment of %s.",
-                            {I + 1, DicomCounted(Length, "byte")}));
+      DicomRefuse(C, {TRefusalKind::DicomRleOutside, {std::to_string(I + 1), std::to_string(Length)}});
 }
 
 }  // namespace
@@ -108,11 +106,11 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
   const Int64 Pixels = static_cast<Int64>(C.Columns) * C.Rows;
   if (Pixels <= 0) DicomRefuseSize(C);
   if (Length < RleHeaderSize)
-    DicomRefuse(C, Format("The DICOM picture's RLE fragment is of %s, shorter than its header of %s.",
-                          {DicomCounted(Length, "byte"), DicomCounted(RleHeaderSize, "byte")}));
+    DicomRefuse(C, {TRefusalKind::DicomRleShort, {std::to_string(Length), std::to_string(RleHeaderSize)}});
   if (IEClaimExceedsData(Pixels, 1, Length, RleMostBytesPerByte))
-    DicomRefuse(C, Format("The DICOM picture's RLE fragment of %s cannot hold the %s its header says.",
-                          {DicomCounted(Length, "byte"), DicomHeaderPicture(C)}));
+    DicomRefuse(C, {TRefusalKind::DicomRleTooSmall,
+                    {std::to_string(Length), std::to_string(C.Columns), std::to_string(C.Rows),
+                     std::to_string(C.SamplesPerPixel)}});
   const bool Palette = DicomIsPaletteColor(C);
   // Each sample is one segment a byte, the high byte first: an 8-bit sample held in 16 bits is
   // its second segment.
@@ -136,7 +134,7 @@ void DicomReadRLE(TDICOMContext& C, Int64 Length) {
     DicomRefuseLayout(C);
   // The planes are as large as the picture: the limits come before either.
   if (!IEPictureWithinLimits(C.Columns, C.Rows, IEBitsPerPixel[Format])) DicomRefuseLimits(C);
-  const std::vector<Byte> Data = DicomReadBlock(C, Length, "RLE fragment");
+  const std::vector<Byte> Data = DicomReadBlock(C, Length, "RLE");
   if (IEIsAborting(C.Progress)) return;
   const TRleFragment Fragment(Data, Pixels);
   const Integer Segments = C.SamplesPerPixel * Step;

@@ -8,7 +8,7 @@
 #include "platform/gdi/objects/Dib.h"
 #include "platform/gdi/objects/DibRle.h"
 #include "platform/gdi/objects/GdiObjects.h"
-#include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/ScopeExit.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr Integer MaxHeaderSize = 124;       // BITMAPV5HEADER
 constexpr Int64 MaxImageBytes = 0x7FFFFFFF;  // what a DIB section can hold
 
 [[noreturn]] void InvalidBitmap() {
-  throw EInvalidGraphic(SInvalidBitmap);
+  throw ERefused({TRefusalKind::BmpInvalid, {}});
 }
 
 Word GetWord(const Byte* P) {

@@ -18,8 +18,6 @@ constexpr Int64 DibRowBytes64(Integer Width, Integer BitCount) {
   return ((static_cast<Int64>(Width) * BitCount + 31) / 32) * 4;
 }
 
-constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
-
 enum class TBmpHeader {
   Required,  // a file: starts with "BM"
   Optional,  // a resource: with or without the file header

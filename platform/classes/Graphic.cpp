@@ -14,6 +14,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Strings.h"
 
 // ---- TGraphic ----
@@ -333,8 +334,7 @@ void TPicture::LoadFromFile(const std::string& FileName) {
   std::string Ext = ExtractFileExt(FileName);
   if (!Ext.empty()) Ext.erase(0, 1);
   TGraphicClass C = FindGraphicClassByExtension(Ext);
-  if (C == nullptr || C->Create == nullptr)
-    throw EInvalidGraphic(Format("Unknown picture file extension (.%s)", {Ext}));
+  if (C == nullptr || C->Create == nullptr) throw ERefused({TRefusalKind::PictureExtension, {Ext}});
   std::unique_ptr<TGraphic> NewGraphic(C->Create());
   NewGraphic->LoadFromFile(FileName);
   Adopt(NewGraphic.release());

@@ -9,18 +9,17 @@
 #include "platform/gdi/dc/DeviceContext.h"
 #include "platform/gdi/dc/Painting.h"
 #include "platform/gdi/objects/Dib.h"
-#include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 
 namespace {
 
-constexpr const char* SInvalidIcon = "Icon image is not valid";
 constexpr Byte PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr Int64 DirHeaderSize = 6;
 constexpr Int64 DirEntrySize = 16;
 constexpr Int64 InfoHeaderSize = 40;
 
 [[noreturn]] void InvalidIcon() {
-  throw EInvalidGraphic(SInvalidIcon);
+  throw ERefused({TRefusalKind::IconInvalid, {}});
 }
 
 Word GetWord(const Byte* P) {
@@ -131,7 +130,7 @@ HICON ReadIconFile(const std::vector<Byte>& File) {
   }
   if (Best.Data == nullptr) Best = First;
   if (Best.Data == nullptr) {
-    if (SawPng) throw EInvalidGraphic("Icons with PNG images are not supported");
+    if (SawPng) throw ERefused({TRefusalKind::IconPng, {}});
     InvalidIcon();
   }
   return BuildIcon(Best);
@@ -314,7 +313,7 @@ void TIcon::Assign(TPersistent* Source) {
 
 void TIcon::LoadFromStream(TStream* Stream) {
   const Int64 Count = Stream->GetSize() - Stream->GetPosition();
-  if (Count <= 0 || Count > 0x7FFFFFFF) throw EInvalidGraphic(SInvalidIcon);
+  if (Count <= 0 || Count > 0x7FFFFFFF) InvalidIcon();
   std::vector<Byte> Data(static_cast<std::size_t>(Count));
   Stream->ReadBuffer(Data.data(), static_cast<Integer>(Count));
   HICON Handle = ReadIconFile(Data);

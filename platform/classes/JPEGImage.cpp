@@ -6,6 +6,7 @@
 #include "platform/classes/Canvas.h"
 #include "platform/classes/JpegCodec.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 
 TJPEGImage::TJPEGImage() = default;
 
@@ -143,7 +144,7 @@ void TJPEGImage::Compress() {
 
 void TJPEGImage::LoadFromStream(TStream* Stream) {
   const Int64 Count = Stream->GetSize() - Stream->GetPosition();
-  if (Count <= 0 || Count > 0x7FFFFFFF) throw EInvalidGraphic("JPEG error: the file holds no JPEG data");
+  if (Count <= 0 || Count > 0x7FFFFFFF) throw ERefused({TRefusalKind::JpegNoData, {}});
   auto Data = std::make_shared<std::vector<Byte>>(static_cast<std::size_t>(Count));
   Stream->ReadBuffer(Data->data(), static_cast<Integer>(Count));
   const TJpegInfo Info = ReadJpegInfo(Data->data(), Data->size());

@@ -14,7 +14,7 @@
 #include "platform/gdi/objects/GdiObjects.h"
 #include "platform/gdi/objects/Palettes.h"
 #include "platform/system/Exceptions.h"
-#include "platform/system/Format.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE as macros.
@@ -47,15 +47,18 @@ void InitErrors(TJpegErrorMgr& E) {
   E.Message[0] = 0;
 }
 
-[[noreturn]] void RaiseJpegError(const char* Message) {
-  throw EInvalidGraphic(std::string("JPEG error: ") + (Message[0] ? Message : "unknown error"));
+// The codec's messages are its own, in English: passed on as they are, but for the scan bound's.
+[[noreturn]] void RaiseJpegError(const TJpegErrorMgr& Err) {
+  if (Err.Pub.msg_code == JpegScanBoundCode) throw ERefused({TRefusalKind::JpegScans, {}});
+  if (Err.Message[0] == 0) throw ERefused({TRefusalKind::JpegUnknownError, {}});
+  throw ERefused({TRefusalKind::JpegError, {Err.Message}});
 }
 
 // A step that failed: the listener's own exception, its stop, or the codec's error.
 [[noreturn]] void RaiseStepFailure(const TJpegErrorMgr& Err, const TJpegProgress& Progress) {
   if (Progress.Raised) std::rethrow_exception(Progress.Raised);
   if (Err.Pub.msg_code == JpegStoppedCode) Abort();
-  RaiseJpegError(Err.Message);
+  RaiseJpegError(Err);
 }
 
 // Installs the monitor on a created codec record when someone listens.
@@ -151,9 +154,8 @@ void CheckClaimedSize(const jpeg_decompress_struct& C, std::size_t Size) {
   const bool TooLarge = Pixels * C.num_components > std::numeric_limits<Integer>::max();
   const bool TooShort = !C.arith_code && Pixels > static_cast<Int64>(Size) * MaxPixelsPerHuffmanByte;
   if (TooLarge || TooShort)
-    throw EInvalidGraphic(Format("JPEG error: a picture of %d x %d pixels is %s",
-                                 {static_cast<Int64>(C.image_width), static_cast<Int64>(C.image_height),
-                                  TooLarge ? "too large" : "more than its data can hold"}));
+    throw ERefused({TooLarge ? TRefusalKind::JpegTooLarge : TRefusalKind::JpegBeyondData,
+                    {std::to_string(C.image_width), std::to_string(C.image_height)}});
 }
 
 // ---- Compression ----
@@ -284,7 +286,7 @@ bool IsGreyRamp(TBitmap* Bitmap) {
 
 TJpegInfo ReadJpegInfo(const Byte* Data, std::size_t Size) {
   TDecoder D;
-  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err.Message);
+  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err);
   TJpegInfo Info;
   Info.Width = static_cast<Integer>(D.C.image_width);
   Info.Height = static_cast<Integer>(D.C.image_height);
@@ -294,7 +296,7 @@ TJpegInfo ReadJpegInfo(const Byte* Data, std::size_t Size) {
 
 std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJpegDecodeOptions& Options) {
   TDecoder D;
-  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err.Message);
+  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err);
   jpeg_decompress_struct& C = D.C;
   const bool Cmyk = C.jpeg_color_space == JCS_CMYK || C.jpeg_color_space == JCS_YCCK;
   const bool Grey = !Cmyk && (Options.Grayscale || C.jpeg_color_space == JCS_GRAYSCALE);
@@ -325,7 +327,7 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
   D.Progress.Listener = Options.Progress;
   ListenTo(reinterpret_cast<j_common_ptr>(&C), D.Progress);
   if (!StartStep(&D, &Plan)) {
-    if (C.err->msg_code == JERR_NO_BACKING_STORE) RaiseJpegError("image too large for memory");
+    if (C.err->msg_code == JERR_NO_BACKING_STORE) throw ERefused({TRefusalKind::JpegNoMemory, {}});
     RaiseStepFailure(D.Err, D.Progress);
   }
 

@@ -8,6 +8,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Math.h"
+#include "platform/system/Refusals.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ Integer ReadI16(const Byte* P) {
 }
 
 [[noreturn]] void InvalidMetafile() {
-  throw EInvalidGraphic("Metafile is not valid");
+  throw ERefused({TRefusalKind::MetafileInvalid, {}});
 }
 
 // A conversion that failed: a file refused for what its drawing would take says so.

@@ -10,21 +10,74 @@
 #include "platform/system/Exceptions.h"
 
 enum class TRefusalKind : int {
-  EmptyFile,              // -
-  HoldsText,              // the format read
-  OtherFormat,            // the format read, the format its signature names
-  BmpBitCount,            // bits a pixel
-  BmpCoding,              // bits a pixel, the coding's name
-  BmpBitFields,           // bits a pixel
-  BmpCompression,         // bits a pixel, the compression's number
-  TiffCompression,        // the compression's name and number
-  TiffCompressionNumber,  // the compression's number
-  TiffYCbCr,              // samples, bits, horizontal and vertical sampling
-  TiffRepeatedData,       // -
-  TiffFloatSamples,       // bits a sample
-  TiffSampleBits,         // bits a sample
-  BigTiff,                // -
-  PamFile,                // -
+  EmptyFile,                      // -
+  HoldsText,                      // the format read
+  OtherFormat,                    // the format read, the format its signature names
+  BmpBitCount,                    // bits a pixel
+  BmpCoding,                      // bits a pixel, the coding's name
+  BmpBitFields,                   // bits a pixel
+  BmpCompression,                 // bits a pixel, the compression's number
+  TiffCompression,                // the compression's name and number
+  TiffCompressionNumber,          // the compression's number
+  TiffYCbCr,                      // samples, bits, horizontal and vertical sampling
+  TiffRepeatedData,               // -
+  TiffFloatSamples,               // bits a sample
+  TiffSampleBits,                 // bits a sample
+  BigTiff,                        // -
+  PamFile,                        // -
+  DicomNotDicom,                  // -
+  DicomNoPicture,                 // -
+  DicomDeflated,                  // -
+  DicomSyntax,                    // the transfer syntax's UID
+  DicomCoding,                    // the coding's name
+  DicomVideo,                     // the video coding's name
+  DicomNearLossless,              // -
+  DicomMultiComponent,            // -
+  DicomJpip,                      // -
+  DicomRetiredJpeg,               // -
+  DicomMime,                      // -
+  DicomJpegBits,                  // bits a sample
+  DicomJpegHierarchical,          // -
+  DicomJpegHierarchicalLossless,  // -
+  DicomJpegArithmeticLossless,    // -
+  // A "PALETTE COLOR" picture without some of its tables: red 1, green 2, blue 4, in that order.
+  DicomNoRedTable,
+  DicomNoGreenTable,
+  DicomNoRedGreenTables,
+  DicomNoBlueTable,
+  DicomNoRedBlueTables,
+  DicomNoGreenBlueTables,
+  DicomNoTables,
+  DicomLayout,           // samples a pixel, bits a sample, the photometric interpretation
+  DicomSize,             // columns, rows
+  DicomMissingFrame,     // the frame's number
+  DicomLimits,           // columns, rows, samples a pixel
+  DicomJpegSize,         // the fragment's width and height, the header's
+  DicomJpegScans,        // -
+  DicomJpeg2000Size,     // the fragment's width, height and samples, the header's
+  DicomLosslessSamples,  // the fragment's samples a pixel, the header's
+  DicomLosslessDamaged,  // the fragment's bytes
+  DicomLosslessNoFrame,  // the fragment's bytes
+  DicomRleSegments,      // the fragment's segments, the segments the header needs
+  DicomRleOutside,       // the segment's number, the fragment's bytes
+  DicomRleShort,         // the fragment's bytes, the RLE header's
+  DicomRleTooSmall,      // the fragment's bytes, the header's columns, rows and samples a pixel
+  DicomFragmentEmpty,    // the coding's name
+  DicomFragmentShort,    // the coding's name, the bytes read, the fragment's bytes
+  DicomFrameEmpty,       // -
+  DicomFrameShort,       // the bytes read, the frame's bytes
+  BmpInvalid,            // -
+  IconInvalid,           // -
+  IconPng,               // -
+  MetafileInvalid,       // -
+  PictureExtension,      // the file name's extension
+  JpegError,             // the JPEG codec's own message
+  JpegUnknownError,      // -
+  JpegScans,             // -
+  JpegNoMemory,          // -
+  JpegTooLarge,          // width, height
+  JpegBeyondData,        // width, height
+  JpegNoData,            // -
   Count
 };
 constexpr int RefusalKindCount = static_cast<int>(TRefusalKind::Count);

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "SettingsTestSupport.h"
+#include "app/MessageTexts.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
+#include "platform/system/IniFiles.h"
 #include "platform/system/Streams.h"
 #include "tests/imaging/formats/DicomTestSupport.h"
 
@@ -65,6 +69,65 @@ TEST_F(TDicomRefusalsTest, ARefusedDicomSaysWhyInWords) {
       EXPECT_NE(Said.find(C.Reason), std::string::npos) << Said;
       EXPECT_EQ(SourceFileName, Name);
       EXPECT_EQ(SourceBitmap->GetWidth(), Width);
+    }
+  }
+}
+
+// The main window started in German, then in Dutch (the settings' languages 2 and 3).
+class TDicomRefusalsInLanguagesTest : public TDicomRefusalsTest {
+ protected:
+  void TearDown() override {
+    TDicomRefusalsTest::TearDown();
+    WriteSettings("");
+  }
+  void StartIn(Integer Number) {
+    Form.reset();
+    RunUntilIdle();
+    WriteSettings("[Languages]\nNumber of languages=3\nCurrent language=" + std::to_string(Number) +
+                  "\n1=English\n2=German\n3=Dutch\n");
+    TDicomRefusalsTest::SetUp();
+  }
+};
+
+// Refused for its layout, its fragments or its coding, a DICOM file says why in the language in
+// force, its values in place: the frames built by hand, dcmtk's 12-bit JPEG and codings only
+// named.
+TEST_F(TDicomRefusalsInLanguagesTest, ARefusedDicomSaysWhyInTheLanguageInForce) {
+  std::vector<TDicomRefusal> Cases = DicomRefusals();
+  const auto Encapsulated = [](const char* Syntax) {
+    TDicomBytes F(Syntax);
+    F.Picture(4, 4, 8).Fragments({}, {{1, 2, 3, 4}});
+    return F.Bytes();
+  };
+  const std::string Notes = "Notes on the study, kept under a DICOM name.\n";
+  Cases.push_back({"12-bit JPEG",
+                   ReadFileBytes(TestDataPath("fuzz/dicom/grey12-jpeg-extended.dcm")),
+                   "",
+                   "RefusalDicomJpegBits",
+                   {"12"}});
+  Cases.push_back({"MPEG-2", Encapsulated("1.2.840.10008.1.2.4.100"), "", "RefusalDicomVideo", {"MPEG-2"}});
+  Cases.push_back({"JPEG-LS", Encapsulated("1.2.840.10008.1.2.4.80"), "", "RefusalDicomCoding", {"JPEG-LS"}});
+  Cases.push_back(
+      {"near-lossless JPEG-LS", Encapsulated("1.2.840.10008.1.2.4.81"), "", "RefusalDicomNearLossless"});
+  Cases.push_back({"text", std::vector<Byte>(Notes.begin(), Notes.end()), "", "RefusalDicomNotDicom"});
+  for (const auto& [Number, Name] : {std::pair{2, "German"}, std::pair{3, "Dutch"}}) {
+    SCOPED_TRACE(Name);
+    StartIn(Number);
+    TIniFile File(std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/" + Name + ".lan");
+    const auto Text = [&File](const std::string& Key) { return File.ReadString(MessagesSection, Key, ""); };
+    for (std::size_t I = 0; I < Cases.size(); ++I) {
+      const TDicomRefusal& Case = Cases[I];
+      SCOPED_TRACE(Case.Name);
+      ASSERT_NE(Case.Key, nullptr);
+      std::string Reason = Text(Case.Key);
+      ASSERT_NE(Reason, "");
+      for (const std::string& Value : Case.Values) Reason.replace(Reason.find("%s"), 2, Value);
+      const std::string FileName = "refused" + std::to_string(I) + ".dcm";
+      TDialogAnswers Answers;
+      Answers.FileName = WriteSource(FileName, Case.Bytes);
+      Form->LoadPicBtn->Click();
+      EXPECT_EQ(Answers.Messages,
+                std::vector<std::string>{Format(Text("PictureNotLoaded"), {FileName}) + "\r\n" + Reason});
     }
   }
 }

@@ -316,6 +316,9 @@ struct TDicomRefusal {
   std::string Name;
   std::vector<Byte> Bytes;
   std::string Reason;
+  // The language files' key of the reason and its values.
+  const char* Key = nullptr;
+  std::vector<std::string> Values = {};
 };
 
 inline const std::string DicomDeflatedRefusal =
@@ -346,23 +349,44 @@ inline std::vector<TDicomRefusal> DicomRefusals() {
   const std::string NoTables =
       "The DICOM picture is in \"PALETTE COLOR\", but its red, green and blue palette tables are missing.";
   return {
-      {"one sample of 32 bits", Native(2, 32, "MONOCHROME2", false),
-       "The DICOM picture has 1 sample of 32 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
-      {"no columns", Native(0, 8, "MONOCHROME2", false),
-       "The DICOM picture's header says it is 0 x 4 pixels."},
-      {"deflated", Deflated.Bytes(), DicomDeflatedRefusal},
-      {"palette without tables", Native(4, 8, "PALETTE COLOR", false), NoTables},
+      {"one sample of 32 bits",
+       Native(2, 32, "MONOCHROME2", false),
+       "The DICOM picture has a layout that cannot be read (samples per pixel: 1, bits per sample: 32, "
+       "\"MONOCHROME2\").",
+       "RefusalDicomLayout",
+       {"1", "32", "MONOCHROME2"}},
+      {"no columns",
+       Native(0, 8, "MONOCHROME2", false),
+       "The DICOM picture's header says it is 0 x 4 pixels.",
+       "RefusalDicomSize",
+       {"0", "4"}},
+      {"deflated", Deflated.Bytes(), DicomDeflatedRefusal, "RefusalDicomDeflated"},
+      {"palette without tables", Native(4, 8, "PALETTE COLOR", false), NoTables, "RefusalDicomNoTables"},
       {"palette with its red table only", Native(4, 8, "PALETTE COLOR", true),
-       "The DICOM picture is in \"PALETTE COLOR\", but its green and blue palette tables are missing."},
-      {"RLE, two samples a pixel", Rle(2, "MONOCHROME2", RleFragment({Plane, Plane})),
-       "The DICOM picture has 2 samples of 8 bits a pixel (\"MONOCHROME2\"), which cannot be read."},
-      {"RLE, one segment for RGB", Rle(3, "RGB", RleFragment({Plane})),
-       "The DICOM picture's RLE fragment has 1 segment, where its header's 4 x 4 pixels of 3 samples need "
-       "3 segments."},
-      {"RLE, a segment past the fragment", Rle(1, "MONOCHROME2", SegmentPastTheEnd),
-       "The DICOM picture's RLE segment 1 lies outside its fragment of 81 bytes."},
-      {"RLE, a fragment shorter than its header", Rle(1, "MONOCHROME2", {1, 0, 0, 0, 64, 0, 0, 0, 1, 2}),
-       "The DICOM picture's RLE fragment is of 10 bytes, shorter than its header of 64 bytes."},
-      {"RLE, palette without tables", Rle(1, "PALETTE COLOR", RleFragment({Plane})), NoTables},
+       "The DICOM picture is in \"PALETTE COLOR\", but its green and blue palette tables are missing.",
+       "RefusalDicomNoGreenBlueTables"},
+      {"RLE, two samples a pixel",
+       Rle(2, "MONOCHROME2", RleFragment({Plane, Plane})),
+       "The DICOM picture has a layout that cannot be read (samples per pixel: 2, bits per sample: 8, "
+       "\"MONOCHROME2\").",
+       "RefusalDicomLayout",
+       {"2", "8", "MONOCHROME2"}},
+      {"RLE, one segment for RGB",
+       Rle(3, "RGB", RleFragment({Plane})),
+       "The DICOM picture's RLE fragment has too few segments: 1, where its header needs 3.",
+       "RefusalDicomRleSegments",
+       {"1", "3"}},
+      {"RLE, a segment past the fragment",
+       Rle(1, "MONOCHROME2", SegmentPastTheEnd),
+       "The DICOM picture's RLE segment 1 lies outside its fragment (bytes: 81).",
+       "RefusalDicomRleOutside",
+       {"1", "81"}},
+      {"RLE, a fragment shorter than its header",
+       Rle(1, "MONOCHROME2", {1, 0, 0, 0, 64, 0, 0, 0, 1, 2}),
+       "The DICOM picture's RLE fragment (bytes: 10) is shorter than its header (bytes: 64).",
+       "RefusalDicomRleShort",
+       {"10", "64"}},
+      {"RLE, palette without tables", Rle(1, "PALETTE COLOR", RleFragment({Plane})), NoTables,
+       "RefusalDicomNoTables"},
   };
 }

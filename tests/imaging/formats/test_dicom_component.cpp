@@ -114,8 +114,8 @@ TEST_F(TDicomComponentTest, AFrameRefusedForItsFragmentRaisesTheReasonAndLeavesN
     Reason = E.GetMessage();
   }
   EXPECT_EQ(Reason,
-            "The DICOM picture's JPEG 2000 fragment is of 10000 x 10000 pixels of 1 sample, where its header "
-            "says 1 x 1 pixels of 1 sample.");
+            "The DICOM picture's JPEG 2000 fragment is of 10000 x 10000 pixels (samples per pixel: 1), where "
+            "its header says 1 x 1 pixels (samples per pixel: 1).");
   EXPECT_TRUE(IO.GetAborting());
   EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
   EXPECT_EQ(Platform.GetWidth(), 0);

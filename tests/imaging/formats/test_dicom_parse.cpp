@@ -381,7 +381,7 @@ TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
       {"a frame cut short", Native(1, 10), "frame 1 is missing or runs past the end of the file"},
       {"a fragment beyond the file", Encapsulated(TDicomBytes::Rle, {4000}),
        "frame 1 is missing or runs past the end of the file"},
-      {"two samples a pixel", Native(2, 32), "has 2 samples of 8 bits a pixel"},
+      {"two samples a pixel", Native(2, 32), "(samples per pixel: 2, bits per sample: 8, "},
       {"MPEG-2", Encapsulated("1.2.840.10008.1.2.4.100", {}),
        "The DICOM picture is coded as MPEG-2 video, which cannot be read."},
       {"JPEG-LS", Encapsulated("1.2.840.10008.1.2.4.80", {}),
@@ -398,9 +398,10 @@ TEST(TDicomParse, AFrameRefusedForItsHeaderOrFragmentNamesTheReason) {
        ReadFileBytes(TestDataPath("fuzz/dicom/grey12-jpeg-extended.dcm")),
        "The DICOM picture is coded as 12-bit JPEG, which cannot be read."},
       {"a lossless frame of another sample count", Lossless(3, NoTables(1)),
-       "The DICOM picture's lossless JPEG fragment is of 1 sample a pixel, where its header says 3 samples."},
+       "The samples per pixel of the DICOM picture's lossless JPEG fragment (1) differ from its header's "
+       "(3)."},
       {"a lossless frame without its tables", Lossless(1, NoTables(1)),
-       "The DICOM picture's lossless JPEG fragment of 32 bytes is damaged."},
+       "The DICOM picture's lossless JPEG fragment is damaged (bytes: 32)."},
       {"a lossless syntax over a hierarchical frame",
        Lossless(1, {0xFF, 0xD8, 0xFF, 0xC7, 0, 11, 8, 0, 4, 0, 4, 1, 1, 0x11, 0}),
        "The DICOM picture is coded as hierarchical lossless JPEG, which cannot be read."},
@@ -449,8 +450,8 @@ TEST(TDicomParse, APicturePastTheLimitsIsRefusedWithItsSize) {
     SCOPED_TRACE(I);
     const auto Read = ReadDicomBytes(Files[I]);
     EXPECT_TRUE(Read->Aborted);
-    EXPECT_EQ(Read->Reason,
-              "The DICOM picture of " + Sizes[I] + " pixels of 1 sample is larger than the limits allow.");
+    EXPECT_EQ(Read->Reason, "The DICOM picture of " + Sizes[I] +
+                                " pixels (samples per pixel: 1) is larger than the limits allow.");
   }
 }
 
