@@ -94,7 +94,7 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::DicomJpegSize, "RefusalDicomJpegSize",
      "The DICOM picture's JPEG fragment is of %s x %s pixels, where its header says %s x %s pixels."},
     {TRefusalKind::DicomJpegScans, "RefusalDicomJpegScans",
-     "The DICOM picture's JPEG fragment is refused: JPEG data has more scans than its picture allows."},
+     "The DICOM picture's JPEG fragment is refused: JPEG data asks for more decoding than its picture allows."},
     {TRefusalKind::DicomJpeg2000Size, "RefusalDicomJpeg2000Size",
      "The DICOM picture's JPEG 2000 fragment is of %s x %s pixels (samples per pixel: %s), where its header "
      "says %s x %s pixels (samples per pixel: %s)."},
@@ -129,7 +129,7 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegError, "RefusalJpegError", "JPEG error: %s"},
     {TRefusalKind::JpegUnknownError, "RefusalJpegUnknownError", "JPEG error: unknown error"},
     {TRefusalKind::JpegScans, "RefusalJpegScans",
-     "JPEG error: JPEG data has more scans than its picture allows"},
+     "JPEG error: JPEG data asks for more decoding than its picture allows"},
     {TRefusalKind::JpegNoMemory, "RefusalJpegNoMemory", "JPEG error: image too large for memory"},
     {TRefusalKind::JpegTooLarge, "RefusalJpegTooLarge",
      "JPEG error: a picture of %s x %s pixels is too large"},
