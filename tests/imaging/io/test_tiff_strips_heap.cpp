@@ -5,6 +5,7 @@
 // strip grow and shrink the heap again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -58,17 +59,24 @@ int LeastLoadMicroseconds(const std::vector<Byte>& File) {
 TEST(TiffStripsHeap, ManySmallJpegStripsLoadAsFastWithoutTheProgramsHeapPolicy) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator has a policy of its own";
   const std::vector<Byte> File = ManyStripsTiff();
-  const TChildPeak Plain = RunInChildMeasuringPeak([&] { return LeastLoadMicroseconds(File); });
-  const TChildPeak Kept = RunInChildMeasuringPeak([&] {
-    KeepPictureMemory();
-    return LeastLoadMicroseconds(File);
-  });
-  ASSERT_TRUE(Plain.Finished && Kept.Finished);
-  ASSERT_GT(Plain.Result, 0);
-  ASSERT_GT(Kept.Result, 0);
-  RecordProperty("PlainMicroseconds", Plain.Result);
-  RecordProperty("KeptMicroseconds", Kept.Result);
-  EXPECT_LE(Plain.Result, Kept.Result * 1.2);
+  // Each host in turn, three times: the least of each, so that a busy moment of the machine in
+  // one child does not decide.
+  int Plain = 0, Kept = 0;
+  for (int Round = 0; Round < 3; ++Round) {
+    const TChildPeak Without = RunInChildMeasuringPeak([&] { return LeastLoadMicroseconds(File); });
+    const TChildPeak With = RunInChildMeasuringPeak([&] {
+      KeepPictureMemory();
+      return LeastLoadMicroseconds(File);
+    });
+    ASSERT_TRUE(Without.Finished && With.Finished);
+    ASSERT_GT(Without.Result, 0);
+    ASSERT_GT(With.Result, 0);
+    Plain = Round == 0 ? Without.Result : std::min(Plain, Without.Result);
+    Kept = Round == 0 ? With.Result : std::min(Kept, With.Result);
+  }
+  RecordProperty("PlainMicroseconds", Plain);
+  RecordProperty("KeptMicroseconds", Kept);
+  EXPECT_LE(Plain, Kept * 1.2);
 }
 
 }  // namespace
