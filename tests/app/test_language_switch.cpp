@@ -24,8 +24,8 @@
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrlsComboBox.h"
 #include "skin/boxctrls/bsSkinBoxCtrlsListBox.h"
-#include "skin/data/bsSkinDataResStr.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
+#include "skin/form/SkinForm.h"
 
 namespace {
 const std::string LanguagesDir = std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages";
@@ -93,6 +93,8 @@ void Walk(TComponent* Component, const std::string& Where, TShownTexts& Texts) {
   }
   if (auto* Box = dynamic_cast<TbsSkinCustomComboBox*>(Component)) AddItems(Texts, Where, Box->GetItems());
   if (auto* List = dynamic_cast<TbsSkinCustomListBox*>(Component)) AddItems(Texts, Where, List->GetItems());
+  // A skinned frame's menu is the skin library's, worded by the platform's catalogue.
+  if (dynamic_cast<TbsSkinForm*>(Component) != nullptr) return;
   for (Integer I = 0; I < Component->GetComponentCount(); ++I) {
     TComponent* Child = Component->GetComponent(I);
     const std::string Name = Child->GetName().empty() ? "#" + IntToStr(I) : Child->GetName();
@@ -195,17 +197,13 @@ class TLanguageSwitchTest : public TMosaicTest {
 }  // namespace
 
 // The names the program shows: its own, the viewer's, the maker's address, the skins', the
-// language files' and the codecs'; and the skin library's own words, which the platform's
-// catalogue translates.
-std::set<std::string> NamesAndSkinWords(TForm1* Form) {
+// language files' and the codecs'.
+std::set<std::string> ShownNames(TForm1* Form) {
   std::set<std::string> Names = {"Tilvarok", "Quorvelin Viewer", MakerHomePage};
   for (TMenuItem* Item : Form->SkinItems) Names.insert(Item->GetCaption());
   for (TMenuItem* Item : Form->LanguageItems) Names.insert(Item->GetCaption());
   TStrings* Codecs = Form->CodecBox->GetItems();
   for (Integer I = 0; I < Codecs->GetCount(); ++I) Names.insert(Codecs->GetStrings(I));
-  const TbsResourceStrData SkinWords(nullptr);
-  TStrings* Lines = SkinWords.GetResStrings();
-  for (Integer I = 0; I < Lines->GetCount(); ++I) Names.insert(Lines->GetValueFromIndex(I));
   return Names;
 }
 
@@ -226,7 +224,7 @@ TEST_F(TLanguageSwitchTest, NoEnglishTextStaysAfterASwitch) {
   EXPECT_TRUE(
       std::any_of(Shown.begin(), Shown.end(), [](const std::string& T) { return T.starts_with("Hi."); }));
   ASSERT_GE(English.size(), 400u);
-  const std::set<std::string> Names = NamesAndSkinWords(Form.get());
+  const std::set<std::string> Names = ShownNames(Form.get());
   for (Integer Language : {2, 3}) {
     SCOPED_TRACE(Language);
     Form->LanguageItems[Language - 1]->Click();
