@@ -1,6 +1,6 @@
 // A switch of language reaches every text the program shows: the captions, hints, titles and
-// list items of its windows and dialogs, the titles set when a dialog is made, and its message
-// boxes; and a language file that lacks a text shows the English one, never an empty caption.
+// list items of its windows and dialogs, the titles set when a dialog is made, and the texts of
+// the boxes its commands show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,8 +28,6 @@
 #include "skin/form/SkinForm.h"
 
 namespace {
-const std::string LanguagesDir = std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages";
-
 // Words that read the same in English and in German or Dutch.
 const std::set<std::string> SameInBothLanguages = {
     "Video",       // German and Dutch
@@ -152,6 +150,7 @@ class TLanguageSwitchTest : public TMosaicTest {
     Player.reset();
     About.reset();
     for (TForm* Window : UpdateWindows) delete Window;
+    DeleteFile(Existing());
     TMosaicTest::TearDown();
     WriteSettings("");
   }
@@ -194,7 +193,6 @@ class TLanguageSwitchTest : public TMosaicTest {
   std::unique_ptr<TForm5> About;
   std::vector<TForm*> UpdateWindows;
 };
-}  // namespace
 
 // The names the program shows: its own, the viewer's, the maker's address, the skins', the
 // language files' and the codecs'.
@@ -206,6 +204,7 @@ std::set<std::string> ShownNames(TForm1* Form) {
   for (Integer I = 0; I < Codecs->GetCount(); ++I) Names.insert(Codecs->GetStrings(I));
   return Names;
 }
+}  // namespace
 
 // After a switch to German, and to Dutch, no text the program shows is still the English one,
 // but names and the words the languages share.
