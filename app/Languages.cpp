@@ -210,9 +210,7 @@ constexpr Integer ParamTextNumbers[10][6] = {
     {vtOuterRadius, vtInnerRadius, vtOffset, vtRounds, vtAngularity, vtSize},
     {0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0}};
-}  // namespace
 
-namespace {
 void CopyUpdateCaptions() {
   for (std::size_t I = 0; I < UpdateCaptions.size(); ++I)
     UpdateCaptions[I] = VariableTexts[vtUpdateCaptionsFirst + I];
