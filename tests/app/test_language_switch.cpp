@@ -41,11 +41,12 @@ const std::set<std::string> SameInBothLanguages = {
     "Parameters",  // the parameters' group, Dutch
 };
 
-// Where the program shows what it does not word: the memory panel's figures and unit, and the
-// skin library's own titles of the picture dialogs and of the download's save dialog, which the
-// platform's catalogue translates.
-const std::set<std::string> NotWordedByTheProgram = {"RAMPanel.Caption", "OpenPictureDialog.Title",
-                                                     "SavePictureDialog.Title", "UpdateSaveDialog.Title"};
+// Where the program shows what it does not word: the memory panel's figures and unit, the date
+// in the locale's words, and the skin library's own titles of the picture dialogs and of the
+// download's save dialog, which the platform's catalogue translates.
+const std::set<std::string> NotWordedByTheProgram = {"RAMPanel.Caption", "DatePanel.Caption",
+                                                     "OpenPictureDialog.Title", "SavePictureDialog.Title",
+                                                     "UpdateSaveDialog.Title"};
 
 // The words of Text: its letters, its runs of other characters made one blank.
 std::string Words(const std::string& Text) {
