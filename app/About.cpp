@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/Functions.h"
+#include "app/Languages.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/StdCtrls.h"
@@ -52,7 +54,6 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner) {
   if (Form5 == nullptr) Form5 = this;
   BeginFormLoad();
   SetName("Form5");
-  SetCaption("About Tilvarok");
   SetFormStyle(fsStayOnTop);
   SetPosition(poMainFormCenter);
   // A fixed box with a close button in its caption; Escape closes it too.
@@ -71,14 +72,20 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner) {
 
   Label1 = MakeLabel(this, 24, 40, "Tilvarok", 24);
   Label1->GetFont()->SetStyle({fsBold});
-  Label3 = MakeLabel(this, 26, 90, "Version build", 10);
+  Label3 = MakeLabel(this, 26, 90, "", 10);
   Label2 = MakeLabel(this, 26, 160, MakerHomePage, 9);
   Label2->GetFont()->SetStyle({fsUnderline});
   Label2->SetCursor(crHandPoint);
   Label2->OnClick = TNotifyEvent(this, &TForm5::Hyperlink);
   SetClientWidth(PictureW);
   SetClientHeight(PictureH);
+  ApplyTexts();
   EndFormLoad();
+}
+
+void TForm5::ApplyTexts() {
+  SetCaption(MessageText(msAboutTitle));
+  Label3->SetCaption(VariableTexts[vtVersion] + ": " + VersionText);
 }
 
 void TForm5::Hyperlink(TObject* Sender) {

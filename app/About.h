@@ -14,6 +14,9 @@ class TForm5 : public TForm {
  public:
   explicit TForm5(TComponent* AOwner);
 
+  // The title and the version line in the language in force.
+  void ApplyTexts();
+
   void Hyperlink(TObject* Sender);
   void CloseForm(TObject* Sender);
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);

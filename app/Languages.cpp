@@ -1,9 +1,11 @@
 #include "app/Languages.h"
 
+#include "app/About.h"
 #include "app/Main.h"
 #include "app/MainArrange.h"
 #include "app/MessageTexts.h"
 #include "app/VideoPlayer.h"
+#include "app/Viewer.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
 #include "platform/system/Files.h"
@@ -11,6 +13,8 @@
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
+#include "skin/data/bsSkinDataResStr.h"
+#include "skin/dialogs/bsSkinShellCtrls.h"
 
 TTextTable InterfaceTexts;
 TTextTable VariableTexts;
@@ -112,7 +116,7 @@ constexpr TInterfaceTextRow InterfaceRows[] = {
     {itPinchItem, "Pinch and blow", nullptr},
     {itKaleidoColors, "Colored", "KaleidoColors", Leading},
     {itKaleidoPattern, "Pattern", "KaleidoPattern", Leading},
-    {itFreeDrawingItem, "Free drawing", nullptr},
+    {itFreeDrawingItem, "Free drawing", "Freedrawing1"},
     // The drawing panel's caption while free drawing; ApplyInterfaceTexts chooses.
     {itGroupBox6FreeDrawing, "Free drawing control", nullptr},
     {itReloadBtn, "Reload script", "ReloadBtn"},
@@ -178,6 +182,20 @@ constexpr TTextDefault VariableDefaults[] = {
     {vtOffset, "Off-set"},
     {vtRounds, "Rounds"},
     {vtAngularity, "Angularity"},
+    {vtUpdateProduct, "Product"},
+    {vtUpdateFileName, "File name"},
+    {vtUpdateInstalledVersion, "Installed version"},
+    {vtUpdateOfferedVersion, "Offered version"},
+    {vtUpdateNewerVersion, "A newer version can be downloaded."},
+    {vtUpdateDownload, "Download"},
+    {vtUpdateCancel, "Cancel"},
+    {vtUpdateTitle, "Tilvarok web-update"},
+    {vtUpdateLooking, "Looking for an update"},
+    {vtUpdateInfoReceived, "Update information received."},
+    {vtUpdateComparing, "Comparing versions."},
+    {vtUpdateAvailable, "An update is available."},
+    {vtUpdateDownloadComplete, "The download is complete."},
+    {vtUpdateSaving, "Saving"},
 };
 
 // The variable texts naming each pattern type's sliders P1..P6 (0: no label).
@@ -192,10 +210,16 @@ constexpr Integer ParamTextNumbers[10][6] = {
     {vtOuterRadius, vtInnerRadius, vtOffset, vtRounds, vtAngularity, vtSize},
     {0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0}};
+
+void CopyUpdateCaptions() {
+  for (std::size_t I = 0; I < UpdateCaptions.size(); ++I)
+    UpdateCaptions[I] = VariableTexts[vtUpdateCaptionsFirst + I];
+}
 }  // namespace
 
 void SetDefaultTexts() {
   for (const TTextDefault& D : VariableDefaults) VariableTexts[D.Index] = D.Text;
+  CopyUpdateCaptions();
 }
 
 void SetDefaultInterfaceTexts() {
@@ -284,36 +308,64 @@ void ApplyMessageCaptions(TForm1* Form) {
     const char* Component;
     TMessageText Caption;
     const char* Prefix;
-  } Captions[] = {
-      {"Savevideo1", msSaveVideoMenu, ""},         {"Projects1", msProjectsMenu, ""},
-      {"Saveproject1", msSaveProjectMenu, ""},     {"Openproject1", msOpenProjectMenu, ""},
-      {"Deleteproject1", msDeleteProjectMenu, ""}, {"CBOpenPlayer", msOpenPlayerAtCompletion, " "}};
+  } Captions[] = {{"Savevideo1", msSaveVideoMenu, ""},
+                  {"Projects1", msProjectsMenu, ""},
+                  {"Saveproject1", msSaveProjectMenu, ""},
+                  {"Openproject1", msOpenProjectMenu, ""},
+                  {"Deleteproject1", msDeleteProjectMenu, ""},
+                  {"Otherlanguages1", msOtherLanguagesMenu, ""},
+                  {"CBOpenPlayer", msOpenPlayerAtCompletion, " "}};
   for (const auto& C : Captions)
     if (TComponent* Component = Form->FindComponent(C.Component))
       SetComponentCaption(Component, C.Prefix + MessageText(C.Caption));
-  if (Form4 != nullptr) Form4->ApplyTexts();
+  // The program names its own file dialogs; the picture dialogs keep the skin's titles.
+  const struct {
+    TbsCustomFileDialog* Dialog;
+    TMessageText Title;
+  } Titles[] = {{Form->OpenScriptDialog, msOpenFileTitle},
+                {Form->SaveVideoDialog, msSaveFileTitle},
+                {Form->SaveProjectDialog, msSaveProjectTitle},
+                {Form->OpenProjectDialog, msOpenProjectTitle}};
+  for (const auto& T : Titles)
+    if (T.Dialog != nullptr) T.Dialog->SetTitle(MessageText(T.Title));
+  if (Form->bsResourceStrData1 != nullptr)
+    Form->bsResourceStrData1->GetResStrings()->SetValues("MSG_OVERWRITE", MessageText(msOverwriteFile));
+  if (Form->VideoSizeBox != nullptr) Form->FillVideoSizeBox();
+  if (Form2 != nullptr) Form2->ApplyTexts();
+  if (Form4 != nullptr) {
+    Form4->ApplyTexts();
+    Form4->NameUnknownCodecs();
+  }
+  if (Form5 != nullptr) Form5->ApplyTexts();
 }
 
 void LoadLanguageFile(const std::string& FileName) {
-  SetDefaultTexts();
   SetDefaultMessageTexts();
-  // The interface texts are padded once when a file is read; padding them here too would pad
-  // the window's texts twice when the file is missing.
-  PadVariableTexts();
   if (!FileExists(FileName)) {
+    SetDefaultTexts();
+    // The interface texts are padded once when a file is read; padding them here too would
+    // pad the window's texts twice.
+    PadVariableTexts();
     MessageDlg(LanguageNotFoundText, mtWarning, TMsgDlgButtons{mbOK}, 0);
     ApplyVariableTexts();
     return;
   }
   TIniFile File(FileName);
+  // A text the file lacks or leaves empty is the program's English one: a control is never
+  // left without a caption, and nothing stays from the file read before.
+  SetDefaultInterfaceTexts();
+  VariableTexts.fill(std::string());
+  SetDefaultTexts();
   for (Integer I = 1; I <= TextCount; ++I) {
     const std::string Key = IntToStr(I);
-    InterfaceTexts[I] = File.ReadString("Interface", Key, "");
-    VariableTexts[I] = File.ReadString("Variables", Key, "");
+    for (auto [Section, Table] :
+         {std::pair{"Interface", &InterfaceTexts}, std::pair{"Variables", &VariableTexts}}) {
+      std::string Text = File.ReadString(Section, Key, "");
+      if (!Text.empty()) (*Table)[I] = std::move(Text);
+    }
   }
   ReadMessageTexts(File);
-  for (std::size_t I = 0; I < UpdateCaptions.size(); ++I)
-    UpdateCaptions[I] = VariableTexts[vtUpdateCaptionsFirst + I];
+  CopyUpdateCaptions();
   ApplyVariableTexts();
   PadCaptions();
   if (Form1 != nullptr) ApplyInterfaceTexts(Form1);

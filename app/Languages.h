@@ -20,7 +20,8 @@ extern TTextTable VariableTexts;
 // label and value.
 extern std::array<std::array<std::string, 6>, 10> ParamLabels;
 
-// The variable texts take their English defaults (texts without a default are left alone).
+// The variable texts take their English defaults (texts without a default are left alone), and
+// the web-update window's texts follow them.
 void SetDefaultTexts();
 // The interface texts take the window's own English captions.
 void SetDefaultInterfaceTexts();
@@ -34,8 +35,9 @@ void ApplyVariableTexts();
 // The interface texts onto Form's controls and menu items (found by their names, so a control
 // the window does not have is skipped) and into its pattern list, which shows its first item.
 void ApplyInterfaceTexts(TForm1* Form);
-// The message texts that caption Form's controls and menu items (found by their names), and the
-// player's window.
+// The message texts that caption Form's controls and menu items (found by their names), title its
+// file dialogs and word the skin's overwrite question and the size box's first item; and the
+// texts of the viewer, the player and the about box.
 void ApplyMessageCaptions(TForm1* Form);
 
 // The interface texts of the pattern list's items 0..9.
@@ -43,8 +45,7 @@ inline constexpr TInterfaceText PatternListTexts[10] = {
     itPinchItem,     itCircular1, itTwirlingspiral1, itHexagons1,     itTubehorizontal1,
     itTubevertical1, itSpheres1,  itSpirograph1,     itKaleidoscope1, itFreeDrawingItem};
 
-// The texts of the web-update window, entries 0..24: variable texts 60..84 of the language
-// file last read (empty until a file is read).
+// The texts of the web-update window, entries 0..24: variable texts 60..84 in force.
 extern std::array<std::string, 25> UpdateCaptions;
 
 // Shown when a language file is missing; the English texts stay (or come) in force.
@@ -52,7 +53,7 @@ inline constexpr const char* LanguageNotFoundText =
     "Warning: language file not found.\r\nSwitching to English (default)";
 
 // Reads the language file FileName (full name; INI sections "Interface" and "Variables", keys
-// "1".."100", a missing key reads as an empty text; the messages of section "Messages", where a
-// missing key keeps the English text) and captions the main window with it.
+// "1".."100"; the messages of section "Messages") and captions the main window with it. A key
+// the file lacks or leaves empty keeps the program's English text.
 // A missing file is reported in a message box and leaves the English texts in force.
 void LoadLanguageFile(const std::string& FileName);

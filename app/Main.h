@@ -25,6 +25,7 @@ class TMainMenu;
 class TMenuItem;
 class TImage32;
 class TbsSkinData;
+class TbsResourceStrData;
 class TbsCompressedSkinList;
 class TbsSkinForm;
 class TbsSkinMainMenuBar;
@@ -533,6 +534,9 @@ class TForm1 : public TForm, public TPatternHost {
   TbsSkinOpenPictureDialog* OpenPictureDialog = nullptr;
   TbsSkinSavePictureDialog* SavePictureDialog = nullptr;
   TbsSkinMessage* bsSkinMessage1 = nullptr;
+  // The skin's own words the program gives in its language (the save dialogs' overwrite
+  // question); the skin words the others itself.
+  TbsResourceStrData* bsResourceStrData1 = nullptr;
   // Help and about menus, the clock, the web update and the single-instance guard.
   TMenuItem* Help2 = nullptr;
   TMenuItem* About2 = nullptr;

@@ -13,6 +13,7 @@
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsSkinDataProgramSkins.h"
+#include "skin/data/bsSkinDataResStr.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
 #include "skin/form/SkinForm.h"
@@ -134,8 +135,6 @@ void TForm1::CreateMenus() {
       "Pinch1",        "Circular1", "Twirlingspiral1", "Hexagons1",     "Tubehorizontal1",
       "Tubevertical1", "Spheres1",  "Spirograph1",     "Kaleidoscope1", "Freedrawing1"};
   for (Integer K = 0; K < 10; ++K) PatternItems[K] = MakeItem(this, Pattern1, PatternItemNames[K]);
-  // The language files leave this item alone: it keeps the window's own caption.
-  PatternItems[ptFreeDrawing]->SetCaption(InterfaceTexts[itFreeDrawingItem]);
   PatternItems[ptPinch]->SetChecked(true);
   MainMenu1->GetItems()->Add(Load1);
   MainMenu1->GetItems()->Add(SaveBitmap1);
@@ -322,6 +321,10 @@ void TForm1::CreateDialogs() {
   bsSkinMessage1 = new TbsSkinMessage(this);
   bsSkinMessage1->SetName("bsSkinMessage1");
   bsSkinMessage1->SetSkinData(bsSkinData);
+  bsResourceStrData1 = new TbsResourceStrData(this);
+  bsResourceStrData1->SetName("bsResourceStrData1");
+  bsResourceStrData1->GetResStrings()->Clear();
+  bsSkinData->SetResourceStrData(bsResourceStrData1);
   // Kept with the window's look, though nothing shows an input box.
   auto* InputDialog = new TbsSkinInputDialog(this);
   InputDialog->SetName("bsSkinInputDialog1");

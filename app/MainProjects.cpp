@@ -35,7 +35,6 @@ void TForm1::CreateProjectMenu() {
   SaveProjectDialog = new TbsSkinSaveDialog(this);
   SaveProjectDialog->SetName("SaveProjectDialog");
   SaveProjectDialog->SetOverwritePromt(true);
-  SaveProjectDialog->SetTitle(MessageText(msSaveProjectTitle));
   SaveProjectDialog->SetFilter(ProjectFilter);
 }
 

@@ -102,7 +102,7 @@ void TForm1::CreateServices() {
 
 void TForm1::ShowAbout(TObject*) {
   if (Form5 == nullptr) Application->CreateForm(Form5);
-  Form5->Label3->SetCaption(VariableTexts[vtVersion] + ": " + VersionText);
+  Form5->ApplyTexts();
   Form5->SetClientWidth(Form5->Image1->GetWidth());
   Form5->SetClientHeight(Form5->Image1->GetHeight());
   if (!Form5->GetVisible()) Form5->Show();
@@ -144,7 +144,7 @@ void TForm1::Timer1Timer(TObject*) {
 // ---- Web update -----------------------------------------------------------------------------
 
 void TForm1::ShowWebUpdate(TObject*) {
-  ShowUpdateWindow(" Tilvarok web-update ", bsSkinData);
+  ShowUpdateWindow(" " + UpdateCaptions[17] + " ", bsSkinData);
   UpdateCancelButton->OnClick = TNotifyEvent(this, &TForm1::CancelUpdate);
   SetUpdateCallback([](TForm1* Form) { Form->StartDownload(Form); }, this);
   SetUpdateStatus("", UpdateCaptions[18] + "...");
@@ -232,7 +232,7 @@ void TForm1::AfterDownload(TObject*, std::string) {
   if (UpdateGauge != nullptr) UpdateGauge->SetValue(0);
   // A download that did not arrive whole is not reported as complete.
   if (!mxWebUpdate->GetTransferOK()) {
-    SetUpdateStatus("The download failed.", mxWebUpdate->GetLocalFileName());
+    SetUpdateStatus(MessageText(msDownloadFailed), mxWebUpdate->GetLocalFileName());
     return;
   }
   // The file is never run: the user is told where it is.

@@ -31,13 +31,6 @@ constexpr const char* FirstUpdateDate = "01-01-2011";
 // The settings name their languages one key each; a count beyond this is no real list.
 constexpr Integer MaxLanguages = 1000;
 
-constexpr const char* OwnLanguageText =
-    "Hi.\r\n\r\nWould you like to have Tilvarok in your own language?\r\n"
-    "Tilvarok is already multi-lingual: currently English, German and Dutch are available.\r\n"
-    "We are looking for people who can support us to translate the interface.\r\n"
-    "In the subfolder \"Languages\" you find the translation files. Just have a look.\r\n\r\n"
-    "If you are available to support us, please let us know.\r\n\r\nThank you !";
-
 }  // namespace
 
 void WriteSetting(TForm1* Form, std::string_view Section, std::string_view Key, std::string_view Value,
@@ -81,7 +74,7 @@ void TForm1::CreateExtraMenu() {
   // The language items go before the line, as ReadSettings finds them.
   Language1 = Item(Extra1, "Language1");
   Item(Language1, "N1", "-");
-  Otherlanguages1 = Item(Language1, "Otherlanguages1", "Other languages?");
+  Otherlanguages1 = Item(Language1, "Otherlanguages1", MessageText(msOtherLanguagesMenu));
   Otherlanguages1->OnClick = TNotifyEvent(this, &TForm1::MakeOwnLanguage);
 
   Skin1 = Item(Extra1, "Skin1");
@@ -189,5 +182,10 @@ void TForm1::SelectLanguage(TObject* Sender) {
 }
 
 void TForm1::MakeOwnLanguage(TObject*) {
-  MessageDlg(OwnLanguageText, mtInformation, TMsgDlgButtons{mbOK}, 0);
+  const std::string Text = MessageText(msOwnLanguageGreeting) + "\r\n\r\n" +
+                           MessageText(msOwnLanguageQuestion) + "\r\n" + MessageText(msOwnLanguageAvailable) +
+                           "\r\n" + MessageText(msOwnLanguageHelpWanted) + "\r\n" +
+                           MessageText(msOwnLanguageFiles) + "\r\n\r\n" + MessageText(msOwnLanguageSupport) +
+                           "\r\n\r\n" + MessageText(msOwnLanguageThanks);
+  MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK}, 0);
 }

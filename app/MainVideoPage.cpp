@@ -90,12 +90,10 @@ void TForm1::CreateVideoPage() {
 
   OpenScriptDialog = new TbsSkinOpenDialog(this);
   OpenScriptDialog->SetName("OpenScriptDialog");
-  OpenScriptDialog->SetTitle(MessageText(msOpenFileTitle));
   OpenScriptDialog->SetFilter(ScriptFilter);
   SaveVideoDialog = new TbsSkinSaveDialog(this);
   SaveVideoDialog->SetName("SaveVideoDialog");
   SaveVideoDialog->SetOverwritePromt(true);
-  SaveVideoDialog->SetTitle(MessageText(msSaveFileTitle));
   SaveVideoDialog->SetFilter(MovieFilter);
   ImgVid = new TZezudIdIO(this);
   ImgVid->SetName("ImgVid");
@@ -111,7 +109,7 @@ void TForm1::FillVideoSizeBox() {
   TStrings* Items = VideoSizeBox->GetItems();
   Items->BeginUpdate();
   Items->Clear();
-  Items->Add(SameAsSourceText);
+  Items->Add(MessageText(msSameAsSource));
   for (Integer E = 0; E < VideoSizeCount; ++E) Items->Add(VideoSizeCaption(E));
   Items->EndUpdate();
   VideoSizeBox->SetItemIndex(VideoSizeIndex);

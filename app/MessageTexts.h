@@ -55,7 +55,15 @@ enum TMessageText : int {
   msHelpNoProgram,
   msOpenHelpInBrowser,
   msNoProgramToOpen,
+  msOwnLanguageGreeting,  // the lines of the box "Other languages?" opens, in order
+  msOwnLanguageQuestion,
+  msOwnLanguageAvailable,
+  msOwnLanguageHelpWanted,
+  msOwnLanguageFiles,
+  msOwnLanguageSupport,
+  msOwnLanguageThanks,
   msUpdatePageUnreachable,
+  msDownloadFailed,
   msConfirmProjectDeletion,
   msProjectNotDeleted,
   msProjectDeleted,
@@ -67,17 +75,28 @@ enum TMessageText : int {
   msSaveProjectMenu,
   msOpenProjectMenu,
   msDeleteProjectMenu,
+  msOtherLanguagesMenu,
   msOpenPlayerAtCompletion,
+  msSameAsSource,  // the movie size box's first item
   msPlayerTitle,
   msPlayerControl,
   msPlayerFrame,
   msPlayerLength,
+  msUnknownCodec,  // the codec box's item for a codec without a name
+  msAboutTitle,
+  msZoomOut,  // the viewer's strip
+  msZoomIn,
+  msZoomFit,
+  msZoomMax,
+  msViewResult,
+  msViewPattern,
   msSaveFileTitle,
   msOpenFileTitle,
   msSaveProjectTitle,
   msOpenProjectTitle,
   msDeleteProjectTitle,
-  msLoadingFile,  // the status bar's text while a long load runs
+  msOverwriteFile,  // the save dialogs' question
+  msLoadingFile,    // the status bar's text while a long load runs
   msSavingFile,
   msFileNotSaved,  // the status bar's text after a save the user stopped
   MessageTextCount

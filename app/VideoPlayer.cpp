@@ -1,5 +1,7 @@
 #include "app/VideoPlayer.h"
 
+#include <algorithm>
+
 #include "app/Main.h"
 #include "app/VideoPlayerTime.h"
 #include "imaging/io/ieds.h"
@@ -108,19 +110,17 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {
   GroupBox1->SetParent(this);
   GroupBox1->SetAlign(alTop);
   GroupBox1->SetHeight(76);
-  ApplyTexts();
   LabelIndex = new TbsSkinStdLabel(this);
   LabelIndex->SetName("LabelIndex");
   LabelIndex->SetSkinData(Skin);
   LabelIndex->SetParent(GroupBox1);
   LabelIndex->SetBounds(10, 20, 140, 16);
-  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {0, 0}));
   LabelLength = new TbsSkinStdLabel(this);
   LabelLength->SetName("LabelLength");
   LabelLength->SetSkinData(Skin);
   LabelLength->SetParent(GroupBox1);
   LabelLength->SetBounds(160, 20, 140, 16);
-  LabelLength->SetCaption(Format(MessageText(msPlayerLength), {secs2str(0)}));
+  ApplyTexts();
   ToolBar1 = new TbsSkinPanel(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetSkinData(Skin);
@@ -198,7 +198,7 @@ void TForm4::InitiateCodecs() {
   for (Integer I = 0; I < Names->GetCount(); ++I) {
     std::string Name = Names->GetStrings(I);
     if (Selected == 0 && LowerCase(Name) == "microsoft video 1") Selected = I;
-    if (Name.empty()) Name = "<unknown codec>";
+    if (Name.empty()) Name = MessageText(msUnknownCodec);
     Items->Add(Name);
   }
   Items->EndUpdate();
@@ -231,8 +231,9 @@ void TForm4::LoadVideoFile(const std::string& FileName) {
   S->SetPosition(0);
   S->Pause();
   FFrameDuration = FrameDurationOf(S->GetDuration(), FFrameTotal);
-  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {0, FFrameTotal}));
-  LabelLength->SetCaption(Format(MessageText(msPlayerLength), {secs2str(S->GetDuration())}));
+  FShownFrame = 0;
+  FDuration = S->GetDuration();
+  ShowFrameTexts();
   VidPosBar->SetValue(FFrameTotal);
   // The view shows the movie's frames at their own size.
   FormResize(FrameWidth, FrameHeight);
@@ -252,12 +253,28 @@ void TForm4::FormResize(Integer Width, Integer Height) {
 void TForm4::ApplyTexts() {
   SetCaption(MessageText(msPlayerTitle));
   GroupBox1->SetCaption(" " + MessageText(msPlayerControl) + " ");
+  ShowFrameTexts();
+}
+
+void TForm4::ShowFrameTexts() {
+  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {FShownFrame, FFrameTotal}));
+  LabelLength->SetCaption(Format(MessageText(msPlayerLength), {secs2str(FDuration)}));
+}
+
+void TForm4::NameUnknownCodecs() {
+  if (Form1 == nullptr) return;
+  const std::unique_ptr<TStringList> Names = GetVideoCodecNames();
+  TStrings* Items = Form1->CodecBox->GetItems();
+  const Integer Selected = Form1->CodecBox->GetItemIndex();
+  for (Integer I = 0; I < std::min(Names->GetCount(), Items->GetCount()); ++I)
+    if (Names->GetStrings(I).empty()) Items->SetStrings(I, MessageText(msUnknownCodec));
+  Form1->CodecBox->SetItemIndex(Selected);
 }
 
 void TForm4::ShowPosition() {
-  const Integer Frame = FrameAtPosition(Source()->GetPosition(), FFrameDuration);
-  LabelIndex->SetCaption(Format(MessageText(msPlayerFrame), {Frame, FFrameTotal}));
-  VidPosBar->SetValue(Frame);
+  FShownFrame = FrameAtPosition(Source()->GetPosition(), FFrameDuration);
+  ShowFrameTexts();
+  VidPosBar->SetValue(FShownFrame);
 }
 
 void TForm4::VidPlayerDShowNewFrame(TObject*) {

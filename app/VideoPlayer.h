@@ -24,7 +24,8 @@ class TForm4 : public TForm {
 
   // Handlers.
   void FormCreate(TObject* Sender);
-  // The window's title and the player's group caption in the language in force.
+  // The window's title, the player's group caption and its frame and length labels in the
+  // language in force.
   void ApplyTexts();
   void VidPlayerDShowNewFrame(TObject* Sender);
   void VidPlayerDShowEvent(TObject* Sender);
@@ -37,6 +38,9 @@ class TForm4 : public TForm {
   // Fills the main window's codec list with the installed codecs' names and selects the stored
   // codec, else "microsoft video 1" when present, else the first.
   void InitiateCodecs();
+  // The codec list's items for codecs without a name, in the language in force; the selection
+  // stays.
+  void NameUnknownCodecs();
   // Opens FileName paused on its first frame; nothing when the file does not exist.
   void LoadVideoFile(const std::string& FileName);
   // The window fitted to a picture of Width x Height.
@@ -76,9 +80,13 @@ class TForm4 : public TForm {
   void ShowButtonImage(Integer Button, bool Pressed);
   // The bar and the frame label follow the position the movie stands at.
   void ShowPosition();
+  // The frame and length labels for the frame shown and the movie's length.
+  void ShowFrameTexts();
 
   Integer FFrameTotal = 0;
   double FFrameDuration = 0;  // 100-ns units per frame
+  Integer FShownFrame = 0;
+  Int64 FDuration = 0;  // the movie's length, in 100-ns units
   Byte PositionDragging = 0;
   Integer FCreatedWidth = 0, FCreatedHeight = 0;
   Integer FMarginWidth = 0, FMarginHeight = 0;

@@ -68,8 +68,6 @@ struct TVideoSize {
 TVideoSize VideoSizeEntry(Integer Entry);
 // The size box's caption of entry E: "640 x 480 (4:3)".
 std::string VideoSizeCaption(Integer Entry);
-// The size box's first item.
-inline constexpr const char* SameAsSourceText = "Same as source";
 
 // The part of a Width x Height picture kept for a movie of VideoWidth x VideoHeight: as wide as
 // the picture and centred vertically when the picture is at least as tall as the movie's shape,

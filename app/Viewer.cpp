@@ -5,6 +5,7 @@
 
 #include "app/CaptionMeter.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Screen.h"
 #include "platform/system/Math.h"
@@ -24,18 +25,21 @@ constexpr Integer BarLeft = 72, BarTop = 8, BarWidth = 169, BarHeight = 19;
 constexpr Integer ButtonsLeft = 320, ButtonWidth = 33;
 constexpr Integer Radio1Left = 584, Radio2Left = 656;
 constexpr Integer StripGap = 6;  // between the words and the slider, and between groups
-const std::string ZoomOut = "Zoom out", ZoomIn = "Zoom in";
 
 struct TZoomButton {
   const char* Name;
-  const char* Caption;
   Integer Percent;  // 0: fit, -1: the maximum
 };
 constexpr TZoomButton ZoomButtonTable[7] = {
-    {"SpeedButton6", "Fit", 0},    {"SpeedButton1", "50%", 50},   {"SpeedButton2", "75%", 75},
-    {"SpeedButton3", "100%", 100}, {"SpeedButton4", "125%", 125}, {"SpeedButton5", "150%", 150},
-    {"SpeedButton7", "Max", -1},
+    {"SpeedButton6", 0},   {"SpeedButton1", 50},  {"SpeedButton2", 75}, {"SpeedButton3", 100},
+    {"SpeedButton4", 125}, {"SpeedButton5", 150}, {"SpeedButton7", -1},
 };
+
+std::string ZoomButtonCaption(Integer Percent) {
+  if (Percent == 0) return MessageText(msZoomFit);
+  if (Percent < 0) return MessageText(msZoomMax);
+  return IntToStr(Percent) + "%";
+}
 
 template <class T>
 T* Make(TForm2* Form, TWinControl* Parent, TbsSkinData* SkinData, const char* Name) {
@@ -110,7 +114,6 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
 
   Label1 = Make<TbsSkinStdLabel>(this, Panel2, SkinData, "Label1");
   Label1->SetBounds(16, 8, 271, 13);
-  Label1->SetCaption(ZoomOut + "                                                               " + ZoomIn);
 
   GaugeBar1 = Make<TbsSkinScrollBar>(this, Panel2, SkinData, "GaugeBar1");
   GaugeBar1->SetBounds(BarLeft, BarTop, BarWidth, BarHeight);
@@ -124,24 +127,22 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
   for (Integer I = 0; I < 7; ++I) {
     auto* B = Make<TbsSkinSpeedButton>(this, Panel2, SkinData, ZoomButtonTable[I].Name);
     B->SetBounds(ButtonsLeft + ButtonWidth * I, 5, ButtonWidth, 22);
-    B->SetCaption(ZoomButtonTable[I].Caption);
     B->SetSkinDataName("toolbutton");
     B->SetFlat(true);
     B->OnClick = TNotifyEvent(this, &TForm2::FixedZoom);
     ZoomButtons[I] = B;
   }
 
-  auto Radio = [&](const char* Name, Integer Left, Integer Width, const char* Caption) {
+  auto Radio = [&](const char* Name, Integer Left, Integer Width) {
     auto* R = Make<TbsSkinCheckRadioBox>(this, Panel2, SkinData, Name);
     R->SetBounds(Left, 8, Width, 17);
     R->SetRadio(true);
     R->SetGroupIndex(1);
-    R->SetCaption(Caption);
     return R;
   };
-  RadioButton1 = Radio("RadioButton1", Radio1Left, 73, "Result");
+  RadioButton1 = Radio("RadioButton1", Radio1Left, 73);
   RadioButton1->SetChecked(true);
-  RadioButton2 = Radio("RadioButton2", Radio2Left, 81, "Pattern");
+  RadioButton2 = Radio("RadioButton2", Radio2Left, 81);
   RadioButton1->OnClick = TNotifyEvent(this, &TForm2::SwapImage);
   RadioButton2->OnClick = TNotifyEvent(this, &TForm2::SwapImage);
 
@@ -155,6 +156,13 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
   bsSkinForm->SetName("bsSkinForm");
   bsSkinForm->SetBorderIcons({});
   bsSkinForm->SetSkinData(SkinData);
+  ApplyTexts();
+}
+
+void TForm2::ApplyTexts() {
+  for (Integer I = 0; I < 7; ++I) ZoomButtons[I]->SetCaption(ZoomButtonCaption(ZoomButtonTable[I].Percent));
+  RadioButton1->SetCaption(MessageText(msViewResult));
+  RadioButton2->SetCaption(MessageText(msViewPattern));
   ArrangeStrip();
 }
 
@@ -164,12 +172,13 @@ void TForm2::CreateComponents(TbsSkinData* SkinData) {
 void TForm2::ArrangeStrip() {
   TCaptionMeter M;
   const Integer Left = Label1->GetLeft();
+  const std::string& ZoomOut = MessageText(msZoomOut);
   const Integer Bar = std::max(BarLeft, Left + M.Of(Label1, ZoomOut) + StripGap);
   GaugeBar1->SetBounds(Bar, BarTop, BarWidth, BarHeight);
   const Integer InLeft = Bar + BarWidth + StripGap;
   std::string Caption = ZoomOut + " ";
   while (Left + M.Of(Label1, Caption) - CaptionSlack < InLeft && Caption.size() < 400) Caption += ' ';
-  Label1->SetCaption(Caption + ZoomIn);
+  Label1->SetCaption(Caption + MessageText(msZoomIn));
   Label1->SetWidth(M.Of(Label1));
   Integer X = std::max(ButtonsLeft, Label1->GetLeft() + Label1->GetWidth() + StripGap);
   for (TbsSkinSpeedButton* B : ZoomButtons) {

@@ -45,6 +45,8 @@ class TForm2 : public TForm {
   void ZoomInOut(TObject* Sender);
   void FixedZoom(TObject* Sender);
   void SwapImage(TObject* Sender);
+  // The strip's words in the language in force, the controls fitted to them.
+  void ApplyTexts();
   void ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                       TCustomLayer* Layer);
   void ImageMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y, TCustomLayer* Layer);

@@ -89,7 +89,7 @@ struct TDialogAnswers {
         Active->SetModalResult(mrOk);
       } else if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
         // The save dialogs' overwrite question is counted apart from the program's messages.
-        if (Box->Message->GetCaption() == "Do you want to overwrite old file?")
+        if (Box->Message->GetCaption() == MessageText(msOverwriteFile))
           ++Overwrites;
         else {
           Messages.push_back(Box->Message->GetCaption());

@@ -47,9 +47,10 @@ TEST(Languages, DefaultsPaddedOnceAndParameterLabels) {
 // ---- Language files through the main window ------------------------------------------------
 
 namespace {
-// Keys left out on purpose: Interface 2 and 4 (two buttons), Variables 11 (a status text).
+// Keys left out on purpose: Interface 2 and 4 (two buttons, 4 there but empty), Variables 11 (a
+// status text).
 constexpr const char* TestLanguage =
-    "[Interface]\n1=Schrift\n3=Bild laden\n10=Maske anwenden\n23=Nur Gitter\n31=Sprache\n32=Quellbild\n"
+    "[Interface]\n1=Schrift\n3=Bild laden\n4=\n10=Maske anwenden\n23=Nur Gitter\n31=Sprache\n32=Quellbild\n"
     "42=Kaleidoskop\n49=Verformung\n51=Kreise\n52=Extras\n57=Laden\n59=Monatlich\n62=Kneifen\n"
     "74=Kneifen und Blasen\n77=Freihand\n82=Mosaik\n88=Aussehen\n101=Zu viel\n"
     "[Variables]\n1=Gitter erstellen\n5=Abbrechen\n9=Größe\n10=Fertig\n27=Muster\n28=keins\n30=Verformung\n"
@@ -75,7 +76,7 @@ class TLanguageFileTest : public TMosaicTest {
   std::string FileName;
 };
 
-TEST_F(TLanguageFileTest, TheFileCaptionsTheWindowAndMissingKeysAreEmpty) {
+TEST_F(TLanguageFileTest, TheFileCaptionsTheWindowAndMissingKeysAreEnglish) {
   // Loaded at start as the current language.
   EXPECT_EQ(CurrentLanguage, 2);
   EXPECT_TRUE(Form->LanguageItems[1]->GetChecked());
@@ -86,8 +87,8 @@ TEST_F(TLanguageFileTest, TheFileCaptionsTheWindowAndMissingKeysAreEmpty) {
   LoadLanguageFile(FileName);
 
   EXPECT_EQ(Form->LoadPicBtn->GetCaption(), "Bild laden");
-  EXPECT_EQ(Form->LoadMaskBtn->GetCaption(), "");
-  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "");
+  EXPECT_EQ(Form->LoadMaskBtn->GetCaption(), "Load mask");
+  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
   EXPECT_EQ(Form->ApplyMask->GetCaption(), " Maske anwenden");
   EXPECT_EQ(Form->FrameOnly->GetCaption(), " Nur Gitter");
   EXPECT_EQ(Form->GroupBox1->GetCaption(), " Quellbild ");
@@ -95,44 +96,44 @@ TEST_F(TLanguageFileTest, TheFileCaptionsTheWindowAndMissingKeysAreEmpty) {
   // The hexagons' first slider keeps its own name ("Size") in the new language.
   EXPECT_EQ(Form->LabelP[0]->GetCaption(), VariableTexts[vtSize]);
   EXPECT_EQ(Form->TabSheet1->GetCaption(), "Mosaik");
-  EXPECT_EQ(Form->NoRim->GetCaption(), " ");
+  EXPECT_EQ(Form->NoRim->GetCaption(), " White rim");
   for (auto [Item, Caption] : {std::pair<TMenuItem*, const char*>{Form->Extra1, "Extras"},
                                {Form->Language1, "Sprache"},
                                {Form->Monthly1, "Monatlich"},
-                               {Form->Weekly1, ""},
+                               {Form->Weekly1, "Weekly"},
                                {Form->Skin1, "Aussehen"},
                                {Form->Load1, "Laden"},
                                {Form->PatternItems[0], "Kneifen"},
                                {Form->PatternItems[1], "Kreise"},
-                               {Form->PatternItems[9], "Free drawing"}})
+                               {Form->PatternItems[9], "Freihand"}})
     EXPECT_EQ(Item->GetCaption(), Caption);
   // The refilled list shows the pattern in use, which stays.
   TStrings* List = Form->PatternBox->GetItems();
   ASSERT_EQ(List->GetCount(), 10);
   EXPECT_EQ(List->GetStrings(0), "Kneifen und Blasen");
   EXPECT_EQ(List->GetStrings(1), "Kreise");
-  EXPECT_EQ(List->GetStrings(2), "");
+  EXPECT_EQ(List->GetStrings(2), "Twirling spiral");
   EXPECT_EQ(List->GetStrings(9), "Freihand");
   EXPECT_EQ(Form->PatternBox->GetItemIndex(), ptHexagons);
   EXPECT_EQ(PatternType, ptHexagons);
 
   EXPECT_EQ(VariableTexts[1], "Gitter erstellen...");
-  EXPECT_EQ(VariableTexts[11], "...");
-  EXPECT_EQ(VariableTexts[21], "");
+  EXPECT_EQ(VariableTexts[11], "Creating pinch...");
+  EXPECT_EQ(VariableTexts[21], "Version");
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Fertig");
   EXPECT_EQ(Form->Label2->GetCaption(), "Muster: <keins>");
   EXPECT_EQ(Form->Label13->GetCaption(), "Größe: 0 x 0");
   EXPECT_EQ(ParamLabels[0][0], "Verformung");
   EXPECT_EQ(ParamLabels[1][0], "Größe");
-  EXPECT_EQ(ParamLabels[1][1], "");
+  EXPECT_EQ(ParamLabels[1][1], "Pattern");
   EXPECT_EQ(UpdateCaptions[0], "Aktualisierung 1");
   EXPECT_EQ(UpdateCaptions[24], "Aktualisierung 25");
-  EXPECT_EQ(UpdateCaptions[1], "");
+  EXPECT_EQ(UpdateCaptions[17], "Tilvarok web-update");
 
-  // A build ends with the button's own text, which the file left empty.
+  // A build ends with the button's own text, which the file left to English.
   Form->UpdateBtn->Click();
   RunUntilIdle();
-  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "");
+  EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Fertig");
 }
 
@@ -198,7 +199,7 @@ TEST(Languages, TheInstalledEnglishFileHoldsTheWindowsOwnTexts) {
   SetDefaultTexts();
   PadCaptions();
   for (Integer I = 1; I <= TextCount; ++I) EXPECT_EQ(Interface[I], InterfaceTexts[I]) << I;
-  for (Integer I = 1; I < 60; ++I) EXPECT_EQ(Variables[I], VariableTexts[I]) << I;
+  for (Integer I = 1; I <= TextCount; ++I) EXPECT_EQ(Variables[I], VariableTexts[I]) << I;
 }
 
 TEST(Languages, TheSettingsListThreeLanguagesAndEachFileHasEveryTextOfTheEnglishOne) {

@@ -175,5 +175,6 @@ TEST_F(TMosaicTest, ALanguageSwitchKeepsShowingTheSourceInUse) {
   // Every named slider speaks the new language, the first one with the type's own name.
   EXPECT_EQ(Form->LabelP[0]->GetCaption(), "Groesse");
   EXPECT_EQ(Form->LabelP[2]->GetCaption(), "Waagerecht");
-  EXPECT_EQ(Form->LabelP[1]->GetCaption(), "");
+  // A name the file lacks is the English one.
+  EXPECT_EQ(Form->LabelP[1]->GetCaption(), "Pattern");
 }

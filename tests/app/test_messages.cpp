@@ -118,7 +118,9 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
     for (Integer M = 0; M < MessageTextCount; ++M) {
       const auto Message = static_cast<TMessageText>(M);
       EXPECT_EQ(MessageText(Message), File.ReadString(MessagesSection, MessageKey(Message), ""));
-      EXPECT_NE(MessageText(Message), MessageDefault(Message)) << MessageKey(Message);
+      // The zoom button's abbreviation reads the same in German and Dutch.
+      if (Message != msZoomMax)
+        EXPECT_NE(MessageText(Message), MessageDefault(Message)) << MessageKey(Message);
     }
   }
   const std::string Older = ProcessTempPath("Older.lan");

@@ -275,7 +275,8 @@ TEST_F(UpdateCommandTest, OfferIsShownDownloadedWhereChosenAndItsFolderOpened) {
   CheckNow();
   ASSERT_NE(UpdateWindow, nullptr);
   EXPECT_TRUE(UpdateWindow->GetVisible());
-  EXPECT_EQ(UpdateWindow->GetCaption(), " Tilvarok web-update ");
+  // The title is the window's heading, in the language in force.
+  EXPECT_EQ(UpdateWindow->GetCaption(), " U17 ");
   EXPECT_EQ(UpdateStatus1->GetCaption(), "U21");
   EXPECT_EQ(UpdateStatus2->GetCaption(), "U14");
   EXPECT_TRUE(UpdateDownloadButton->GetEnabled());
