@@ -94,7 +94,8 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::DicomJpegSize, "RefusalDicomJpegSize",
      "The DICOM picture's JPEG fragment is of %s x %s pixels, where its header says %s x %s pixels."},
     {TRefusalKind::DicomJpegScans, "RefusalDicomJpegScans",
-     "The DICOM picture's JPEG fragment is refused: JPEG data asks for more decoding than its picture allows."},
+     "The DICOM picture's JPEG fragment is refused: JPEG data asks for more decoding than its picture "
+     "allows."},
     {TRefusalKind::DicomJpeg2000Size, "RefusalDicomJpeg2000Size",
      "The DICOM picture's JPEG 2000 fragment is of %s x %s pixels (samples per pixel: %s), where its header "
      "says %s x %s pixels (samples per pixel: %s)."},
