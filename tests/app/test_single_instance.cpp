@@ -192,8 +192,11 @@ TEST_F(SingleInstance, SecondStartOfTheProgramRaisesTheFirstAndEnds) {
   StartFirst();
   std::string Display = "TILVAROK_DISPLAY=headless";
   std::vector<std::string> Environment{Display};
+  // The tests' own locales stay out: glibc keeps a block for LOCPATH that the leak check would report
+  // at the program's end.
   for (char** E = environ; *E != nullptr; ++E)
-    if (std::string(*E).rfind("TILVAROK_DISPLAY=", 0) != 0) Environment.push_back(*E);
+    if (std::string(*E).rfind("TILVAROK_DISPLAY=", 0) != 0 && std::string(*E).rfind("LOCPATH=", 0) != 0)
+      Environment.push_back(*E);
   std::vector<char*> Env;
   for (std::string& S : Environment) Env.push_back(S.data());
   Env.push_back(nullptr);
