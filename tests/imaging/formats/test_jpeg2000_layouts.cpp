@@ -257,7 +257,7 @@ TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
     });
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result, 0);
-    EXPECT_LT(Peak.PeakGrowthKB, 320 * 1024);
+    EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(int64_t{320} << 20) >> 10);
     RecordProperty(std::string(C.Page) + "PeakKB", std::to_string(Peak.PeakGrowthKB));
   }
 }
