@@ -18,6 +18,7 @@
 #include "skin/dialogs/bsSkinShellCtrls.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/ThreadSeconds.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
 std::string ReadStart(const std::string& Path, std::size_t Count) {
@@ -160,6 +161,9 @@ TEST_F(TMosaicTest, ASourceTooLargeIsRefusedFromItsHeaderWithTheAdviceThatApplie
       {20001, 100, 1, false, 20001, 100, "a side longer than 20000 pixels",
        "Please choose a smaller picture."},
   };
+  // The click's processor time, dialog included; the sanitizers' checks make the same work take
+  // several times as long, and a decode of the claimed size takes seconds either way.
+  const double Quickly = UnderAddressSanitizer ? 3.0 : 0.5;
   LoadUniform(90, 60, Rgb(1, 2, 3));
   const std::string Source = SourceFileName;
   for (const auto& C : Cases) {
@@ -171,7 +175,7 @@ TEST_F(TMosaicTest, ASourceTooLargeIsRefusedFromItsHeaderWithTheAdviceThatApplie
     Answers.FileName = Path;
     const double Before = ThreadSeconds();
     Form->LoadPicBtn->Click();
-    EXPECT_LT(ThreadSeconds() - Before, 0.5);
+    EXPECT_LT(ThreadSeconds() - Before, Quickly);
     EXPECT_EQ(Answers.Messages,
               std::vector<std::string>{
                   Format("The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s.",
