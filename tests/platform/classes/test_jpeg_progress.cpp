@@ -18,6 +18,7 @@
 #include "tests/support/NoiseRows.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/ReportTimes.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
 
@@ -60,8 +61,10 @@ void Listen(TJPEGImage& Jpeg, TListener& Listener) {
 
 // Work outside the codec's reports, a fair share of a run of some 80 ms, stretches them: the data
 // growing to twice its size and the picture's memory. A phase the codec did not tell would be
-// half the run or more.
-constexpr double MostShare = 0.4;
+// half the run or more. Under the address sanitizer the share is not judged: the memory work
+// outside the reports is slowed several times more than the codec's, so the share says nothing
+// of the reports there (0.41 in a busy run); the normal tree judges it.
+constexpr double MostShare = UnderAddressSanitizer ? 1.0e9 : 0.4;
 
 void ExpectToldThroughout(const TListener& Heard) {
   EXPECT_EQ(Heard.First, psStarting);
