@@ -438,6 +438,18 @@ void TbsOpenDlgForm::ViewItemClick(TObject* Sender) {
   if (Item != nullptr) SetViewStyle(ViewStyles[std::clamp<Integer>(Item->GetTag(), 0, 3)]);
 }
 
+void TbsOpenDlgForm::FitFieldsToLabels() {
+  constexpr Integer Gap = 6;
+  const Integer Left =
+      std::max(NameLabel->GetLeft() + NameLabel->GetWidth(), TypeLabel->GetLeft() + TypeLabel->GetWidth()) +
+      Gap;
+  for (TControl* Field : std::initializer_list<TControl*>{FileNameEdit, FilterComboBox}) {
+    const Integer Right = Field->GetLeft() + Field->GetWidth();
+    if (Left <= Field->GetLeft()) continue;
+    Field->SetBounds(Left, Field->GetTop(), Right - Left, Field->GetHeight());
+  }
+}
+
 void TbsOpenDlgForm::SetViewStyle(TViewStyle Style) {
   for (Integer I = 0; I < 4; ++I) ViewItems[I]->SetChecked(ViewStyles[I] == Style);
   FileList->SetViewStyle(Style);
@@ -724,6 +736,7 @@ bool TbsCustomFileDialog::Execute() {
   Form->CancelButton->SetSkinData(FCtrlSkinData);
   Form->NameLabel->SetSkinData(FCtrlSkinData);
   Form->TypeLabel->SetSkinData(FCtrlSkinData);
+  Form->FitFieldsToLabels();
   Form->FolderBox->SetSkinDataName("combobox");
   Form->FolderBox->SetSkinData(FCtrlSkinData);
 

@@ -55,6 +55,9 @@ class TbsOpenDlgForm : public TForm {
   void ViewItemClick(TObject* Sender);
   // The view style chosen in the view menu (the list follows).
   void SetViewStyle(TViewStyle Style);
+  // Moves the name and type fields right of their labels, whose width the language sets; the
+  // fields keep their right edges.
+  void FitFieldsToLabels();
 
   // The extension a typed name without one completes to ("." included), or nothing.
   std::string CompletionExtension(bool WithDefaultExt);

@@ -139,7 +139,13 @@ TEST_F(TFileDialogsTest, ThePictureDialogAndTheMessageBoxSpeakTheSystemsLanguage
     TbsSkinOpenPictureDialog Dialog(nullptr);
     Dialog.SetInitialDir(Folder.Path());
     TLines Seen;
+    std::vector<Integer> Gaps;  // from each label to its field, from each field to the buttons
     Answer([&](TbsOpenDlgForm* F) {
+      const auto Right = [](TControl* C) { return C->GetLeft() + C->GetWidth(); };
+      Gaps = {F->FileNameEdit->GetLeft() - Right(F->NameLabel),
+              F->FilterComboBox->GetLeft() - Right(F->TypeLabel),
+              F->OpenButton->GetLeft() - Right(F->FileNameEdit),
+              F->CancelButton->GetLeft() - Right(F->FilterComboBox)};
       Seen = {F->GetCaption(),
               F->LookInLabel->GetCaption(),
               F->NameLabel->GetCaption(),
@@ -150,6 +156,8 @@ TEST_F(TFileDialogsTest, ThePictureDialogAndTheMessageBoxSpeakTheSystemsLanguage
     });
     EXPECT_FALSE(Dialog.Execute());
     EXPECT_EQ(Seen, C.Dialog);
+    // The longer labels of a language push their fields right, never under them.
+    for (Integer Gap : Gaps) EXPECT_GT(Gap, 0) << C.Locale;
 
     TbsSkinMessage Message(nullptr);
     SetModalHook([&] {

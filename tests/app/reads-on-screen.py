@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Says which texts a screenshot shows, read by OCR (tesseract), within a rectangle.
+
+Usage: reads-on-screen.py <screenshot> <width>x<height>+<x>+<y> <tesseract language> <text>...
+Prints each text not found and exits 1 when any is missing, 0 when all are shown.
+
+The skin draws light text on dark parts and dark text on light ones, in small sizes, next to
+the frames of fields: the rectangle is read at two enlargements, as it is, inverted and in black
+and white, each in two page layouts, and a text counts as shown when one of the readings holds
+its words in order. A word of five letters or more may
+differ by one letter, as OCR misreads an underlined accelerator or an umlaut now and then; the
+shorter words must match exactly, so "Open" is never taken for "Openen".
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def words(text):
+    return [w for w in re.split(r"[^\w]+", text.lower()) if w]
+
+
+def near(seen, wanted):
+    if seen == wanted:
+        return True
+    if len(wanted) < 5 or abs(len(seen) - len(wanted)) > 1:
+        return False
+    # One letter put in, left out or changed.
+    if len(seen) == len(wanted):
+        return sum(a != b for a, b in zip(seen, wanted)) == 1
+    short, long_ = sorted((seen, wanted), key=len)
+    return any(long_[:i] + long_[i + 1:] == short for i in range(len(long_)))
+
+
+def shown(reading, text):
+    wanted = words(text)
+    in_order = any(
+        all(near(reading[start + i], w) for i, w in enumerate(wanted))
+        for start in range(len(reading) - len(wanted) + 1))
+    # OCR reads a narrow space as none: "File name" as "Filename".
+    return in_order or (len(wanted) > 1 and any(near(w, "".join(wanted)) for w in reading))
+
+
+def readings(screenshot, rectangle, language):
+    result = []
+    with tempfile.TemporaryDirectory() as folder:
+        picture = f"{folder}/part.png"
+        for scale in ("300%", "400%"):
+            for look in ([], ["-negate"], ["-threshold", "50%", "-negate"]):
+                subprocess.run(["convert", screenshot, "-crop", rectangle, "+repage", "-resize", scale,
+                                "-colorspace", "Gray", *look, picture], check=True, timeout=60)
+                for layout in ("6", "11"):
+                    out = subprocess.run(["tesseract", picture, "-", "-l", language, "--psm", layout],
+                                         capture_output=True, text=True, timeout=120,
+                                         env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+                    result.append(words(out))
+    return result
+
+
+def main():
+    screenshot, rectangle, language, *texts = sys.argv[1:]
+    read = readings(screenshot, rectangle, language)
+    missing = [t for t in texts if not any(shown(r, t) for r in read)]
+    for t in missing:
+        print(f'not shown: "{t}"')
+    return 1 if missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
