@@ -36,7 +36,7 @@ void CopyMissingFiles(const std::filesystem::path& From, const std::filesystem::
 void PrepareDataFolders() {
   // A temporary folder that cannot be the user's own is told of when the movie needs it; the
   // imaging library's file buffers (pictures too large for memory) go there too when it is.
-  if (std::string NotOwn; ForceOwnFolder(TempDir, NotOwn)) IETempFolder = TempDir + "/";
+  if (TPathProblem NotOwn; ForceOwnFolder(TempDir, NotOwn)) IETempFolder = TempDir + "/";
   const bool FirstStart = !DirectoryExists(DataDir);
   for (const char* Folder : DataSubFolders) ForceDirectories(DataDir + "/" + Folder);
   if (FirstStart) CopyMissingFiles(ToNativePath(ExeDir + "Samples"), ToNativePath(DataDir));

@@ -86,8 +86,9 @@ void TForm1::CreateVideo() {
   }
   // The movie is kept in the user's own folder; one that another user holds is not written to.
   // The folder is taken from TMPDIR (or TEMP) at start, so the way round is another of those.
-  if (std::string NotOwn; !ForceOwnFolder(TempDir, NotOwn)) {
-    ShowWarning(MovieNotWrittenText(TempMovieName, NotOwn) + "\r\n" + MessageText(msTempFolderAdvice));
+  if (TPathProblem NotOwn; !ForceOwnFolder(TempDir, NotOwn)) {
+    ShowWarning(MovieNotWrittenText(TempMovieName, PathProblemMessage(NotOwn)) + "\r\n" +
+                MessageText(msTempFolderAdvice));
     return;
   }
   // The player lets the old movie go, so that its file can be replaced.

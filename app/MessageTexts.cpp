@@ -27,6 +27,14 @@ constexpr TMessageRow MessageRows[] = {
     {msTempFolderAdvice, "TempFolderAdvice",
      "To use another folder, set TMPDIR (or TEMP, which comes first) to a folder of your own and start "
      "the program again."},
+    {msFolderNotMade, "FolderNotMade", PathProblemEnglish(TPathProblemKind::FolderNotMade)},
+    {msFolderIsLink, "FolderIsLink", PathProblemEnglish(TPathProblemKind::FolderIsLink)},
+    {msNotAFolder, "NotAFolder", PathProblemEnglish(TPathProblemKind::NotAFolder)},
+    {msFolderUnusable, "FolderUnusable", PathProblemEnglish(TPathProblemKind::FolderUnusable)},
+    {msFolderOfAnotherUser, "FolderOfAnotherUser", PathProblemEnglish(TPathProblemKind::FolderOfAnotherUser)},
+    {msFolderNotClosed, "FolderNotClosed", PathProblemEnglish(TPathProblemKind::FolderNotClosed)},
+    {msLockFileLocked, "LockFileLocked", PathProblemEnglish(TPathProblemKind::LockFileLocked)},
+    {msLockFileUnusable, "LockFileUnusable", PathProblemEnglish(TPathProblemKind::LockFileUnusable)},
     {msMovieNotWritten, "MovieNotWritten", "The movie could not be written to \"%s\"."},
     {msCodecRefused, "CodecRefused", "The movie could not be made with the codec \"%s\"."},
     {msNoCodec, "NoCodec", "No video codec is available to make the movie."},
@@ -133,6 +141,25 @@ constexpr bool RowsInOrder() {
 }
 static_assert(RowsInOrder(), "the rows follow TMessageText");
 
+// The message that words a path problem's kind: the block from msFolderNotMade on.
+constexpr TMessageText PathProblemMessageOf(TPathProblemKind Kind) {
+  return static_cast<TMessageText>(msFolderNotMade + static_cast<int>(Kind));
+}
+
+constexpr bool SameText(const char* A, const char* B) {
+  while (*A != '\0' && *A == *B) ++A, ++B;
+  return *A == *B;
+}
+
+constexpr bool PathProblemMessagesInOrder() {
+  for (int K = 0; K < PathProblemKindCount; ++K) {
+    const auto Kind = static_cast<TPathProblemKind>(K);
+    if (!SameText(MessageRows[PathProblemMessageOf(Kind)].English, PathProblemEnglish(Kind))) return false;
+  }
+  return true;
+}
+static_assert(PathProblemMessagesInOrder(), "the path problems' messages follow TPathProblemKind");
+
 // The types of Text's Format directives in order ("%%" is none): a translation must take the
 // arguments the English text takes.
 std::string Directives(std::string_view Text) {
@@ -174,6 +201,10 @@ const char* MessageKey(TMessageText Message) {
 
 const char* MessageDefault(TMessageText Message) {
   return MessageRows[Message].English;
+}
+
+std::string PathProblemMessage(const TPathProblem& Problem) {
+  return PathProblemText(Problem, MessageText(PathProblemMessageOf(Problem.Kind)));
 }
 
 void SetDefaultMessageTexts() {

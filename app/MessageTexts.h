@@ -6,6 +6,7 @@
 // Placeholders (%s, %d) are filled by Format in the order the English text has them.
 #include <string>
 
+#include "platform/system/PathProblems.h"
 #include "platform/system/Refusals.h"
 
 class TIniFile;
@@ -15,6 +16,15 @@ enum TMessageText : int {
   msInstanceUnchecked,
   msInstanceAdvice,
   msTempFolderAdvice,
+  // What failed with a folder or lock file of the user's own, in the order of TPathProblemKind.
+  msFolderNotMade,
+  msFolderIsLink,
+  msNotAFolder,
+  msFolderUnusable,
+  msFolderOfAnotherUser,
+  msFolderNotClosed,
+  msLockFileLocked,
+  msLockFileUnusable,
   msMovieNotWritten,
   msCodecRefused,
   msNoCodec,
@@ -110,6 +120,10 @@ const std::string& MessageText(TMessageText Message);
 // The key and the English text of Message.
 const char* MessageKey(TMessageText Message);
 const char* MessageDefault(TMessageText Message);
+
+// What failed with a folder or lock file of the user's own, in the language in force: the path in
+// the language file's wording of its kind, the system's reason (in the system's language) after it.
+std::string PathProblemMessage(const TPathProblem& Problem);
 
 // Every message back to its English text.
 void SetDefaultMessageTexts();

@@ -33,9 +33,10 @@ TmxOneInstance::~TmxOneInstance() {
 }
 
 std::string TmxOneInstance::GetLockProblem() const {
-  if (FLockReason.empty()) return {};
+  if (!FLockFailed) return {};
   // Said in the language in force when it is shown, with what the user can do about it.
-  return MessageText(msInstanceUnchecked) + " " + FLockReason + "\r\n" + MessageText(msInstanceAdvice);
+  const std::string Reason = FLockProblem ? PathProblemMessage(*FLockProblem) : SysErrorMessage(FLockError);
+  return MessageText(msInstanceUnchecked) + " " + Reason + "\r\n" + MessageText(msInstanceAdvice);
 }
 
 std::string TmxOneInstance::GetVersion() const {
@@ -51,12 +52,13 @@ void TmxOneInstance::Loaded() {
   FHandleOwned = false;
   FMutex = CreateMutexA(nullptr, FALSE, Name.c_str());
   FOtherInstance = FMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
-  FLockReason.clear();
-  if (FMutex == nullptr) {
+  FLockFailed = FMutex == nullptr;
+  FLockProblem.reset();
+  if (FLockFailed) {
     // No sign of another copy: this one runs unguarded and says so, where ending quietly
     // would let a lock it cannot take keep the program from starting at all.
-    FLockReason = NamedMutexProblem();
-    if (FLockReason.empty()) FLockReason = SysErrorMessage(GetLastError());
+    FLockError = GetLastError();
+    FLockProblem = NamedMutexProblem();
   } else if (FOtherInstance) {
     if (OnInstanceExists) OnInstanceExists(this);
     // In place of FindWindowA by caption: another process's windows are out of reach here, so

@@ -7,10 +7,12 @@
 //
 // Ownership: the component owns the mutex handle and the listener.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/system/Component.h"
 #include "platform/system/Delegates.h"
+#include "platform/system/PathProblems.h"
 #include "platform/system/WinTypes.h"
 
 class TInstanceListener;
@@ -48,7 +50,11 @@ class TmxOneInstance : public TComponent {
   HANDLE FMutex = nullptr;
   bool FHandleOwned = false;
   bool FOtherInstance = false;
-  std::string FLockReason;  // the system's words
+  // Why the name could not be taken at Loaded: what failed and where, worded when shown; else
+  // the last error, where the platform named no path.
+  bool FLockFailed = false;
+  std::optional<TPathProblem> FLockProblem;
+  DWORD FLockError = 0;
   Word FVersion = 0x0115;
   std::unique_ptr<TInstanceListener> FListener;
 };

@@ -5,18 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 
-#include "platform/system/ErrorMessages.h"
+#include "platform/system/Clock.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/Files.h"
-#include "platform/system/Format.h"
 #include "platform/system/OwnFolder.h"
 #include "platform/system/Paths.h"
 
@@ -74,14 +72,14 @@ void TMutexObject::HandleClosed() {
   N.Objects.erase(FName);
 }
 
-thread_local std::string LastProblem;
+thread_local std::optional<TPathProblem> LastProblem;
 
-// Sets the last error from errno and says what failed with the file Path.
+// Sets the last error from errno and records what failed with the lock file Path: a lock still
+// held past the wait is another process's doing, for which the system has no reason to add.
 void FileProblem(int Errno, const std::string& Path) {
   const DWORD Code = SetLastErrorFromErrno(Errno, Path);
-  LastProblem = Errno == EWOULDBLOCK
-                    ? Format("The lock file \"%s\" stays locked by another process.", {Path})
-                    : Format("The lock file \"%s\" cannot be used.", {Path}) + " " + SysErrorMessage(Code);
+  LastProblem = Errno == EWOULDBLOCK ? TPathProblem{TPathProblemKind::LockFileLocked, Path}
+                                     : TPathProblem{TPathProblemKind::LockFileUnusable, Path, Code};
 }
 
 // The folder of the named objects: the runtime folder, else the user's own temporary folder.
@@ -92,7 +90,8 @@ std::string LockFolder() {
   const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
   if (Runtime != nullptr && *Runtime != '\0') return IncludeTrailingPathDelimiter(Runtime);
   const std::string Folder = UserTempFolder(ProgramTempName);
-  if (!ForceOwnFolder(Folder, LastProblem)) {
+  if (TPathProblem Problem; !ForceOwnFolder(Folder, Problem)) {
+    LastProblem = std::move(Problem);
     SetLastError(ERROR_ACCESS_DENIED);
     return {};
   }
@@ -137,13 +136,14 @@ int Flock(int Fd, int Operation) {
 }
 
 // Only this user's copies take these locks, and each for a moment, so a lock still held after
-// a few seconds is a stuck process: given up on rather than waited for without end.
+// a few seconds is a stuck process: given up on rather than waited for without end. Timed by the
+// platform's clock, which a test can replace.
 bool LockWithin(int Fd, int Operation) {
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const UInt64 Deadline = GetTickCount64() + 5000;
   for (;;) {
     if (Flock(Fd, Operation | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= Deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (errno != EWOULDBLOCK || GetTickCount64() >= Deadline) return false;
+    Sleep(10);
   }
 }
 
@@ -189,7 +189,7 @@ std::string NamedObjectPath(const std::string& Kind, const std::string& Name, co
          Extension;
 }
 
-std::string NamedMutexProblem() {
+std::optional<TPathProblem> NamedMutexProblem() {
   return LastProblem;
 }
 
@@ -210,7 +210,7 @@ HANDLE CreateMutex(void*, BOOL bInitialOwner, const char* lpName) {
     return Handle;
   }
   bool Existed = false;
-  LastProblem.clear();
+  LastProblem.reset();
   const int Fd = AcquireName(lpName, Existed);
   if (Fd < 0) return nullptr;
   auto Mutex = std::make_shared<TMutexObject>(lpName, Fd);

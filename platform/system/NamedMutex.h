@@ -9,17 +9,19 @@
 // CreateMutex reports ERROR_ALREADY_EXISTS while a handle to the name is open anywhere,
 // including this process, and still returns a handle of its own. Ownership is not shared
 // across processes.
+#include <optional>
 #include <string>
 
 #include "platform/system/KernelObjects.h"
 #include "platform/system/LastError.h"
+#include "platform/system/PathProblems.h"
 #include "platform/system/WinTypes.h"
 
 constexpr DWORD ERROR_NOT_OWNER = 288;
 
 // The attributes are ignored. bInitialOwner gives the calling thread ownership when the mutex
 // is new. lpName nullptr or "" makes an unnamed mutex. nullptr on failure (GetLastError tells
-// why, NamedMutexProblem says it in words); otherwise GetLastError is ERROR_ALREADY_EXISTS or
+// why, NamedMutexProblem what failed and where); otherwise GetLastError is ERROR_ALREADY_EXISTS or
 // ERROR_SUCCESS.
 HANDLE CreateMutex(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName);
 inline HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName) {
@@ -29,9 +31,9 @@ inline HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const ch
 // own it.
 BOOL ReleaseMutex(HANDLE hMutex);
 
-// Why the last named CreateMutex of the calling thread failed, naming the file or folder; empty
-// after one that succeeded.
-std::string NamedMutexProblem();
+// What failed, and with which file or folder, in the last named CreateMutex of the calling
+// thread; none after one that succeeded.
+std::optional<TPathProblem> NamedMutexProblem();
 
 // The file of a named object of this user in the runtime folder ($XDG_RUNTIME_DIR, else the
 // user's own temporary folder, made as needed): "tilvarok-<Kind>-<uid>-<Name>" + Extension, the

@@ -2,10 +2,12 @@
 // boxes that keep within the screen with every word of their text; and pictures refused with
 // their names and reasons, in one box whatever they were meant for.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -14,6 +16,7 @@
 #include "app/UserFileSaves.h"
 #include "app/VideoPlayer.h"
 #include "platform/classes/Dialogs.h"
+#include "platform/system/ErrorMessages.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
@@ -22,6 +25,7 @@
 #include "platform/system/StringList.h"
 #include "platform/system/Strings.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 const std::string ShippedAssetsDir = std::string(TILVAROK_TEST_DATA) + "/../../assets";
@@ -228,6 +232,38 @@ TEST_F(TMessagesTest, CaptionsTitlesAndTheSingleInstanceWarningComeFromTheLangua
   EXPECT_EQ(Form->CBOpenPlayer->GetCaption(), " Open player at completion");
   EXPECT_EQ(Player->GetCaption(), "Video Player");
   EXPECT_EQ(Player->GroupBox1->GetCaption(), " Player Control ");
+}
+
+// The single-instance warning says what failed with which lock file in the program's language, and
+// the system's reason in the system's: with both in German, then both in Dutch, no English is
+// left in it, and it names the lock file once.
+TEST_F(TMessagesTest, TheSingleInstanceWarningSaysWhatFailedWhollyInTheLanguageInForce) {
+  for (const auto& [Number, Name, Locale] :
+       {std::tuple{2, "German", "de_DE.UTF-8"}, std::tuple{3, "Dutch", "nl_NL.UTF-8"}}) {
+    SCOPED_TRACE(Name);
+    const TTestLocale System(Locale);
+    SKIP_WITHOUT_LOCALE(System);
+    TIniFile File(ShippedLanguageFile(Name));
+    const auto Text = [&File](const char* Key) { return File.ReadString(MessagesSection, Key, ""); };
+    const std::string Missing = ProcessTempPath("no-runtime-folder");
+    const std::string Guard = Missing + "/tilvarok-mutex-" + std::to_string(::geteuid()) + ".guard";
+    TDialogAnswers Answers;
+    {
+      const TEnvironmentScope Runtime("XDG_RUNTIME_DIR", Missing);
+      StartIn(Number);
+    }
+    RunUntilIdle();
+    ASSERT_EQ(Answers.Messages.size(), 1u);
+    const std::string& Warning = Answers.Messages[0];
+    const std::string Because = SysErrorMessage(ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(Warning, Text("InstanceUnchecked") + " " + Format(Text("LockFileUnusable"), {Guard}) + " " +
+                           Because + "\r\n" + Text("InstanceAdvice"));
+    for (const char* English :
+         {"The lock file", "cannot be used", "The system cannot find the path specified."})
+      EXPECT_EQ(Warning.find(English), std::string::npos) << English;
+    ASSERT_NE(Warning.find(Guard), std::string::npos);
+    EXPECT_EQ(Warning.find(Missing), Warning.rfind(Missing)) << Warning;
+  }
 }
 
 namespace {

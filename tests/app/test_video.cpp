@@ -23,6 +23,7 @@
 #include "platform/media/VideoCompressors.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
@@ -512,22 +513,41 @@ TEST_F(TVideoPageTest, TemporaryFilesAreKeptInTheUsersOwnFolder) {
 }
 
 // The movie's folder is the user's own: one that another user holds under its name is not
-// written to, and the message names the movie's file, says why and how to choose another folder.
+// written to, and the message names the movie's file, says why and how to choose another folder,
+// wholly in the language in force, the folder named once.
 TEST_F(TMovieTest, AMovieFolderOfAnotherUserIsRefusedByName) {
   ChooseCodec("DIB ");
   LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
   ASSERT_TRUE(ForceDirectories(TempDir));
   if (::chown(TempDir.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
-  const auto GiveBack = ScopeExit(
-      [] { [[maybe_unused]] const int Ignored = ::chown(TempDir.c_str(), ::geteuid(), ::getegid()); });
-  TDialogAnswers Answers;
-  Form->CreateVideoBtn->Click();
-  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The movie could not be written to \"" +
-                                                       TempMovieName + "\". The folder \"" + TempDir +
-                                                       "\" belongs to another user: it is not used.\r\n"
-                                                       "To use another folder, set TMPDIR (or TEMP, which "
-                                                       "comes first) to a folder of your own and start the "
-                                                       "program again."});
+  const auto GiveBack = ScopeExit([] {
+    [[maybe_unused]] const int Ignored = ::chown(TempDir.c_str(), ::geteuid(), ::getegid());
+    LoadLanguageFile(std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/English.lan");
+  });
+  const std::string English =
+      "The movie could not be written to \"" + TempMovieName + "\". The folder \"" + TempDir +
+      "\" belongs to another user: it is not used.\r\nTo use another folder, set TMPDIR "
+      "(or TEMP, which comes first) to a folder of your own and start the program again.";
+  for (const char* Name : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Name);
+    const std::string FileName = std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/" + Name + ".lan";
+    LoadLanguageFile(FileName);
+    TIniFile File(FileName);
+    const auto Text = [&File](const char* Key) { return File.ReadString(MessagesSection, Key, ""); };
+    TDialogAnswers Answers;
+    Form->CreateVideoBtn->Click();
+    ASSERT_EQ(Answers.Messages.size(), 1u);
+    const std::string& Said = Answers.Messages[0];
+    EXPECT_EQ(Said, Format(Text("MovieNotWritten"), {TempMovieName}) + " " +
+                        Format(Text("FolderOfAnotherUser"), {TempDir}) + "\r\n" + Text("TempFolderAdvice"));
+    if (std::string(Name) == "English")
+      EXPECT_EQ(Said, English);
+    else
+      EXPECT_EQ(Said.find("belongs to another user"), std::string::npos);
+    const std::string Quoted = "\"" + TempDir + "\"";
+    ASSERT_NE(Said.find(Quoted), std::string::npos);
+    EXPECT_EQ(Said.find(Quoted), Said.rfind(Quoted));
+  }
   EXPECT_FALSE(FileExists(TempMovieName));
   EXPECT_EQ(Player->GetFrameTotal(), 0);
 }

@@ -10,6 +10,7 @@
 
 #include "TempFolder.h"
 #include "platform/system/Environment.h"
+#include "platform/system/FileErrors.h"
 #include "platform/system/OwnFolder.h"
 
 namespace {
@@ -40,19 +41,21 @@ TEST(OwnFolder, TheUsersFolderIsInTheTemporaryFolderAndNamedAfterTheUser) {
 TEST(OwnFolder, AFolderMadeOrFoundIsForThisUserAlone) {
   TTempFolder Root;
   const TUmask Open(0);
-  std::string Why;
+  TPathProblem Why;
   // Made with its missing parent.
   const std::string Made = Root / "base/Prog-1";
-  ASSERT_TRUE(ForceOwnFolder(Made, Why)) << Why;
+  ASSERT_TRUE(ForceOwnFolder(Made, Why)) << PathProblemText(Why);
   EXPECT_EQ(ModeOf(Made), 0700u);
   // One of this user's that others may enter is closed to them.
   const std::string Found = Root / "open";
   ASSERT_EQ(::mkdir(Found.c_str(), 0777), 0);
-  ASSERT_TRUE(ForceOwnFolder(Found, Why)) << Why;
+  ASSERT_TRUE(ForceOwnFolder(Found, Why)) << PathProblemText(Why);
   EXPECT_EQ(ModeOf(Found), 0700u);
-  EXPECT_TRUE(ForceOwnFolder(Found + "/", Why)) << Why;
+  EXPECT_TRUE(ForceOwnFolder(Found + "/", Why)) << PathProblemText(Why);
 }
 
+// Each refusal says what failed and names the folder as it was asked for; the system's code comes
+// along where the system refused.
 TEST(OwnFolder, AFolderThatIsNotTheUsersOwnIsRefusedByName) {
   TTempFolder Root;
   const std::string Real = Root / "real";
@@ -63,15 +66,20 @@ TEST(OwnFolder, AFolderThatIsNotTheUsersOwnIsRefusedByName) {
   ASSERT_EQ(::close(::creat(File.c_str(), 0600)), 0);
   struct TCase {
     std::string Dir;
-    std::string Says;
+    TPathProblemKind Kind;
+    DWORD Error;
   } Cases[] = {
-      {Link, "\"" + Link + "\" is a link"},
-      {File, "\"" + File + "\" is not a folder"},
+      {Link, TPathProblemKind::FolderIsLink, ERROR_SUCCESS},
+      {File, TPathProblemKind::NotAFolder, ERROR_SUCCESS},
+      {File + "/under", TPathProblemKind::FolderNotMade, ERROR_PATH_NOT_FOUND},
   };
   for (const TCase& C : Cases) {
-    std::string Why;
-    EXPECT_FALSE(ForceOwnFolder(C.Dir, Why)) << C.Dir;
-    EXPECT_NE(Why.find(C.Says), std::string::npos) << Why;
+    SCOPED_TRACE(C.Dir);
+    TPathProblem Why;
+    EXPECT_FALSE(ForceOwnFolder(C.Dir, Why));
+    EXPECT_EQ(Why.Kind, C.Kind);
+    EXPECT_EQ(Why.Path, C.Dir);
+    EXPECT_EQ(Why.Error, C.Error);
   }
   EXPECT_EQ(ModeOf(Real), 0700u);
 }
@@ -82,8 +90,9 @@ TEST(OwnFolder, AFolderOfAnotherUserIsRefusedByName) {
   const std::string Theirs = Root / "theirs";
   ASSERT_EQ(::mkdir(Theirs.c_str(), 0755), 0);
   if (::chown(Theirs.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
-  std::string Why;
+  TPathProblem Why;
   EXPECT_FALSE(ForceOwnFolder(Theirs, Why));
-  EXPECT_EQ(Why, "The folder \"" + Theirs + "\" belongs to another user: it is not used.");
+  EXPECT_EQ(Why.Kind, TPathProblemKind::FolderOfAnotherUser);
+  EXPECT_EQ(PathProblemText(Why), "The folder \"" + Theirs + "\" belongs to another user: it is not used.");
   EXPECT_EQ(ModeOf(Theirs), 0755u);
 }

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "platform/system/Clock.h"
+#include "platform/system/FileErrors.h"
 #include "platform/system/KernelObjects.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/system/SyncObjs.h"
@@ -343,11 +347,45 @@ TEST_F(NamedMutex, FallsBackToTheTemporaryFolder) {
     unsetenv("TEMP");
 }
 
+// A failure names the lock file it met, says what failed and keeps the system's reason.
 TEST_F(NamedMutex, UnusableFolderFailsWithAnError) {
-  setenv("XDG_RUNTIME_DIR", (FFolder / "missing").c_str(), 1);
+  const std::string Missing = FFolder / "missing";
+  setenv("XDG_RUNTIME_DIR", Missing.c_str(), 1);
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(CreateMutex(nullptr, FALSE, UniqueName("Nowhere").c_str()), nullptr);
-  EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  const std::optional<TPathProblem> Problem = NamedMutexProblem();
+  ASSERT_TRUE(Problem);
+  EXPECT_EQ(Problem->Kind, TPathProblemKind::LockFileUnusable);
+  EXPECT_EQ(Problem->Path, Missing + "/tilvarok-mutex-" + std::to_string(geteuid()) + ".guard");
+  EXPECT_EQ(Problem->Error, ERROR_PATH_NOT_FOUND);
+  // A name taken after it leaves no problem behind.
+  setenv("XDG_RUNTIME_DIR", FFolder.Path().c_str(), 1);
+  HANDLE Mutex = CreateMutex(nullptr, FALSE, UniqueName("Somewhere").c_str());
+  ASSERT_NE(Mutex, nullptr);
+  EXPECT_FALSE(NamedMutexProblem());
+  CloseHandle(Mutex);
+}
+
+// A lock file that another holder keeps locked past the wait is given up on and named; the wait
+// runs on the platform's clock, here a fake one, so the test does not sit it out.
+TEST_F(NamedMutex, ALockFileLockedPastTheWaitIsNamed) {
+  const std::string Name = UniqueName("Stuck");
+  const std::string Path = NamedObjectPath("mutex", Name, ".lock");
+  const int Holder = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(Holder, 0);
+  ASSERT_EQ(flock(Holder, LOCK_EX), 0);
+  TFakeClock Clock;
+  SetClockSource(&Clock);
+  EXPECT_EQ(CreateMutex(nullptr, FALSE, Name.c_str()), nullptr);
+  SetClockSource(nullptr);
+  EXPECT_GE(Clock.MonotonicNanoseconds(), Int64{5000} * 1000000) << "given up before the wait ended";
+  const std::optional<TPathProblem> Problem = NamedMutexProblem();
+  ASSERT_TRUE(Problem);
+  EXPECT_EQ(Problem->Kind, TPathProblemKind::LockFileLocked);
+  EXPECT_EQ(Problem->Path, Path);
+  EXPECT_EQ(Problem->Error, ERROR_SUCCESS);
+  close(Holder);
 }
 
 TEST_F(NamedMutex, SeenByAnotherProcess) {
@@ -437,10 +475,9 @@ TEST(NamedMutexAmongUsers, AFolderOfAnotherUserUnderItsNameIsRefusedWithAReason)
         unsetenv("XDG_RUNTIME_DIR");
         setenv("TEMP", Shared.Path().c_str(), 1);
         if (CreateMutex(nullptr, FALSE, "Tilvarok") != nullptr || GetLastError() == ERROR_SUCCESS) return 1;
-        const std::string Problem = NamedMutexProblem();
-        return Problem.find(Own) != std::string::npos && Problem.find("another user") != std::string::npos
-                   ? 0
-                   : 2;
+        const std::optional<TPathProblem> Problem = NamedMutexProblem();
+        return Problem && Problem->Kind == TPathProblemKind::FolderOfAnotherUser && Problem->Path == Own ? 0
+                                                                                                         : 2;
       },
       10);
   ASSERT_TRUE(Copy.Finished);
