@@ -49,36 +49,37 @@ enum class TRefusalKind : int {
   DicomNoRedBlueTables,
   DicomNoGreenBlueTables,
   DicomNoTables,
-  DicomLayout,              // samples a pixel, bits a sample, the photometric interpretation
-  DicomSize,                // columns, rows
-  DicomMissingFrame,        // the frame's number
-  DicomLimits,              // columns, rows, samples a pixel
-  DicomJpegSize,            // the fragment's width and height, the header's
-  DicomJpegScans,           // -
-  DicomJpeg2000Size,        // the fragment's width, height and samples, the header's
-  DicomLosslessSamples,     // the fragment's samples a pixel, the header's
-  DicomLosslessDamaged,     // the fragment's bytes
-  DicomLosslessNoFrame,     // the fragment's bytes
-  DicomRleSegments,         // the fragment's segments, the segments the header needs
-  DicomRleOutside,          // the segment's number, the fragment's bytes
-  DicomRleShort,            // the fragment's bytes, the RLE header's
-  DicomRleTooSmall,         // the fragment's bytes, the header's columns, rows and samples a pixel
-  DicomFragmentEmpty,       // the coding's name
-  DicomFragmentShort,       // the coding's name, the bytes read, the fragment's bytes
-  DicomFrameEmpty,          // -
-  DicomFrameShort,          // the bytes read, the frame's bytes
-  BmpInvalid,               // -
-  IconInvalid,              // -
-  IconPng,                  // -
-  MetafileInvalid,          // -
-  PictureExtension,         // the file name's extension
-  JpegError,                // the JPEG codec's own message
-  JpegUnknownError,         // -
-  JpegScans,                // -
-  JpegNoMemory,             // -
-  JpegTooLarge,             // width, height
-  JpegBeyondData,           // width, height
-  JpegNoData,               // -
+  DicomLayout,           // samples a pixel, bits a sample, the photometric interpretation
+  DicomSize,             // columns, rows
+  DicomMissingFrame,     // the frame's number
+  DicomLimits,           // columns, rows, samples a pixel
+  DicomJpegSize,         // the fragment's width and height, the header's
+  DicomJpegScans,        // -
+  DicomJpeg2000Size,     // the fragment's width, height and samples, the header's
+  DicomLosslessSamples,  // the fragment's samples a pixel, the header's
+  DicomLosslessDamaged,  // the fragment's bytes
+  DicomLosslessNoFrame,  // the fragment's bytes
+  DicomRleSegments,      // the fragment's segments, the segments the header needs
+  DicomRleOutside,       // the segment's number, the fragment's bytes
+  DicomRleShort,         // the fragment's bytes, the RLE header's
+  DicomRleTooSmall,      // the fragment's bytes, the header's columns, rows and samples a pixel
+  DicomFragmentEmpty,    // the coding's name
+  DicomFragmentShort,    // the coding's name, the bytes read, the fragment's bytes
+  DicomFrameEmpty,       // -
+  DicomFrameShort,       // the bytes read, the frame's bytes
+  BmpInvalid,            // -
+  IconInvalid,           // -
+  IconPng,               // -
+  MetafileInvalid,       // -
+  PictureExtension,      // the file name's extension
+  JpegError,             // the JPEG codec's own message
+  JpegUnknownError,      // -
+  JpegScans,             // -
+  JpegNoMemory,          // -
+  JpegTooLarge,          // width, height
+  JpegBeyondData,        // width, height
+  JpegNoData,            // -
+  // The PNG picture class's.
   PngSignature,             // -
   PngUnexpectedEnd,         // -
   PngIhdrNotFirst,          // -
@@ -92,13 +93,14 @@ enum class TRefusalKind : int {
   PngCompressedData,        // zlib's result code
   PngInvalidPalette,        // -
   PngNoImageData,           // -
-  GifSignature,             // -
-  GifPrematureEnd,          // -
-  GifCircularTable,         // -
-  GifExtensionIntroducer,   // -
-  GifAppExtensionSize,      // the block's size
-  GifInvalidData,           // -
-  GifUnknownExtension,      // -
+  // The GIF picture class's.
+  GifSignature,            // -
+  GifPrematureEnd,         // -
+  GifCircularTable,        // -
+  GifExtensionIntroducer,  // -
+  GifAppExtensionSize,     // the block's size
+  GifInvalidData,          // -
+  GifUnknownExtension,     // -
   Count
 };
 constexpr int RefusalKindCount = static_cast<int>(TRefusalKind::Count);
