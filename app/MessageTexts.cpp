@@ -230,6 +230,7 @@ std::string RefusalMessage(const TRefusal& Refusal) {
 }
 
 std::string ReasonText(const Exception& E) {
-  if (const auto* Refused = dynamic_cast<const ERefused*>(&E)) return RefusalMessage(Refused->Refusal());
+  if (const auto* Refused = dynamic_cast<const TRefusalCarrier*>(&E))
+    return RefusalMessage(Refused->Refusal());
   return E.GetMessage();
 }

@@ -134,6 +134,6 @@ void ReadMessageTexts(TIniFile& File);
 // A reader's refusal in the language in force: the language file's wording of its kind (keyed by
 // RefusalKey, in the Messages section), or the library's English one.
 std::string RefusalMessage(const TRefusal& Refusal);
-// Why E refused a file or a piece of work, in the language in force: a refusal as above, else
-// E's own message.
+// Why E refused a file or a piece of work, in the language in force: the refusal E carries (of
+// whichever class E is) as above, else E's own message.
 std::string ReasonText(const Exception& E);

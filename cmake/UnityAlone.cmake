@@ -96,10 +96,12 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/view/test_viewproc_undo.cpp
   tests/pictures/test_gif_picture.cpp
   tests/pictures/test_gif_reduce.cpp
+  tests/pictures/test_gif_refusals.cpp
   tests/pictures/test_png_chunks.cpp
   tests/pictures/test_png_codec.cpp
   tests/pictures/test_png_failed_load.cpp
   tests/pictures/test_png_picture.cpp
+  tests/pictures/test_png_refusals.cpp
   tests/platform/classes/test_picture.cpp
   tests/platform/display/XDesktopProbe.cpp
   tests/platform/display/test_desktop_windows.cpp

@@ -139,7 +139,7 @@ class TGIFDecoder {
     }
     while (C >= FClear) {
       if (C >= MaxCodes || FPrefix[static_cast<std::size_t>(C)] == C)
-        RaiseGIFError("Circular decoder table entry");
+        RefuseGIF(TRefusalKind::GifCircularTable);
       Push(FSuffix[static_cast<std::size_t>(C)]);
       C = FPrefix[static_cast<std::size_t>(C)];
     }
@@ -186,7 +186,7 @@ class TGIFDecoder {
 
   void Push(Integer Value) {
     // A chain longer than the table can hold has a cycle in it.
-    if (FSP >= static_cast<Integer>(FStack.size())) RaiseGIFError("Circular decoder table entry");
+    if (FSP >= static_cast<Integer>(FStack.size())) RefuseGIF(TRefusalKind::GifCircularTable);
     FStack[static_cast<std::size_t>(FSP++)] = static_cast<Byte>(Value);
   }
 
@@ -541,7 +541,7 @@ void TGIFSubImage::Decode(TStream* Stream) {
   const Int64 Count = Int64(GetWidth()) * GetHeight();
   if (Count > LargeAllocationPixels &&
       Count / MaxPixelsPerDataByte > Stream->GetSize() - Stream->GetPosition())
-    RaiseGIFError("Premature end of data");
+    RefuseGIF(TRefusalKind::GifPrematureEnd);
   AllocPixels();
   if (!FPixels.empty())
     std::fill(FPixels.begin(), FPixels.end(),

@@ -35,6 +35,10 @@ void RaiseGIFError(const std::string& Message) {
   throw GIFException(Message);
 }
 
+void RefuseGIF(TRefusalKind Kind, std::vector<std::string> Values) {
+  RaiseRefusal<GIFException>(Kind, std::move(Values));
+}
+
 Integer CheckGDIResult(Integer Value) {
   if (Value != 0) return Value;
   const DWORD Error = GetLastError();
@@ -71,7 +75,7 @@ Byte ReadStreamByte(TStream* Stream) {
 
 void ReadExact(TStream* Stream, void* Buffer, Integer Count) {
   if (Count <= 0) return;
-  if (Stream->Read(Buffer, Count) != Count) RaiseGIFError("Premature end of data");
+  if (Stream->Read(Buffer, Count) != Count) RefuseGIF(TRefusalKind::GifPrematureEnd);
 }
 
 void WriteSubBlockStrings(TStream* Stream, TStrings* Strings) {

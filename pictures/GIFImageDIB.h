@@ -3,11 +3,14 @@
 // sub-block string transfer on streams, row sizes, and the DIB access classes through which
 // every pixel row of a platform bitmap is read and written.
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/objects/Palettes.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Object.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 #include "platform/system/StringList.h"
 #include "platform/system/Types.h"
@@ -15,7 +18,10 @@
 // Every GIF format error.
 TV_DECLARE_EXCEPTION(GIFException, EInvalidGraphic)
 
+// An error of the class's use or of its writing, in English.
 [[noreturn]] void RaiseGIFError(const std::string& Message);
+// A file refused for its content: a GIFException that carries the kind and its values.
+[[noreturn]] void RefuseGIF(TRefusalKind Kind, std::vector<std::string> Values = {});
 // Value when it is not 0; otherwise EOutOfResources with the system's text for the last error,
 // or "Out of system resources" when there is none.
 Integer CheckGDIResult(Integer Value);
@@ -29,7 +35,7 @@ Integer BitsForColorCount(Integer Colors);
 void WriteStreamByte(TStream* Stream, Byte Value);
 // 0 when the stream has ended; callers that must know use ReadExact.
 Byte ReadStreamByte(TStream* Stream);
-// GIFException "Premature end of data" when fewer than Count bytes arrive.
+// A refusal of premature end of data when fewer than Count bytes arrive.
 void ReadExact(TStream* Stream, void* Buffer, Integer Count);
 // Each string as sub-blocks of up to 255 bytes, the list closed by a zero length byte.
 void WriteSubBlockStrings(TStream* Stream, TStrings* Strings);

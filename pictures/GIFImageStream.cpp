@@ -222,7 +222,7 @@ void TGIFHeader::LoadFromStream(TStream* Stream) {
     // Some writers put four bytes before the signature.
     Stream->SetPosition(Start + 4);
     ReadExact(Stream, Sig, 6);
-    if (!IsGIF()) RaiseGIFError("Invalid GIF signature");
+    if (!IsGIF()) RefuseGIF(TRefusalKind::GifSignature);
   }
   ReadExact(Stream, &Screen, sizeof(Screen));
   if (Screen.Flags & 0x80)
@@ -286,7 +286,7 @@ void TGIFExtension::SaveToStream(TStream* Stream) {
 void TGIFExtension::LoadFromStream(TStream* Stream) {
   Byte Prefix[2];
   ReadExact(Stream, Prefix, 2);
-  if (Prefix[0] != '!') RaiseGIFError("Invalid extension introducer");
+  if (Prefix[0] != '!') RefuseGIF(TRefusalKind::GifExtensionIntroducer);
   if (Prefix[1] != ExtensionLabel())
     RaiseGIFError("Internal error: Extension Instance does not match Extension Label");
 }
@@ -402,7 +402,7 @@ void TGIFApplicationExtension::LoadFromStream(TStream* Stream) {
     ReadExact(Stream, Ident.data(), 11);
     SkipBytes(Stream, Size - 11);
   } else {
-    RaiseGIFError("Unsupported Application Extension block size");
+    RefuseGIF(TRefusalKind::GifAppExtensionSize, {std::to_string(Size)});
   }
   LoadPayload(Stream);
 }
@@ -447,13 +447,13 @@ void TGIFAppExtNSLoop::LoadPayload(TStream* Stream) {
     Byte Id;
     ReadExact(Stream, &Id, 1);
     if ((Id & 7) == 1) {
-      if (Size < 3) RaiseGIFError("Invalid GIF data");
+      if (Size < 3) RefuseGIF(TRefusalKind::GifInvalidData);
       Byte Count[2];
       ReadExact(Stream, Count, 2);
       LoopCount = static_cast<Word>(Count[0] | (Count[1] << 8));
       SkipBytes(Stream, Size - 3);
     } else if ((Id & 7) == 2) {
-      if (Size < 5) RaiseGIFError("Invalid GIF data");
+      if (Size < 5) RefuseGIF(TRefusalKind::GifInvalidData);
       Byte Buf[4];
       ReadExact(Stream, Buf, 4);
       StreamBufferSize =
@@ -477,7 +477,7 @@ void TGIFExtensionList::ReadItems(TStream* Stream, TPersistent* Parent) {
       break;
     }
     TGIFExtensionClass AClass = TGIFExtension::IdentifyExtension(Stream);
-    if (AClass == nullptr) RaiseGIFError("Unknown extension type");
+    if (AClass == nullptr) RefuseGIF(TRefusalKind::GifUnknownExtension);
     StepBack(Stream);
     std::unique_ptr<TGIFExtension> Ext(AClass->Create(Frame));
     Ext->LoadFromStream(Stream);

@@ -193,7 +193,7 @@ void TPNGObject::LoadFromStream(TStream* Stream) {
   ClearChunks();
   Byte Signature[8] = {};
   if (Stream->Read(Signature, 8) != 8 || std::memcmp(Signature, PngSignature, 8) != 0)
-    RaisePngError<EPNGInvalidFileHeader>(EPNGInvalidFileHeaderText);
+    RaiseRefusal<EPNGInvalidFileHeader>(TRefusalKind::PngSignature);
   bool HasImageData = false;
   Cardinal N = 0;
   // Every chunk consumes at least its eight header bytes, so the loop ends with the stream.
@@ -201,12 +201,12 @@ void TPNGObject::LoadFromStream(TStream* Stream) {
     ++N;
     Byte Head[8] = {};
     if (Stream->Read(Head, 4) != 4 || Stream->Read(Head + 4, 4) != 4)
-      RaisePngError<EPngUnexpectedEnd>(EPNGUnexpectedEndText);
+      RaiseRefusal<EPngUnexpectedEnd>(TRefusalKind::PngUnexpectedEnd);
     const Cardinal Length = GetBE32(Head);
     const std::string Name(reinterpret_cast<const char*>(Head + 4), 4);
     if (N == 1 && Name != "IHDR") {
       ClearChunks();
-      RaisePngError<EPNGIHDRNotFirst>(EPNGIHDRNotFirstText);
+      RaiseRefusal<EPNGIHDRNotFirst>(TRefusalKind::PngIhdrNotFirst);
     }
     if (Name == "cHRM" || (Name == "IDAT" && HasImageData)) {
       --N;
@@ -218,11 +218,12 @@ void TPNGObject::LoadFromStream(TStream* Stream) {
     ChunkList->Add(Chunk);
     // A class without a chunk name of its own is the plain chunk of this picture.
     if (*Chunk->ClassInfo()->Name == '\0' && !(Head[4] & 0x20))
-      RaisePngError<EPNGUnknownCriticalChunk>(EPNGUnknownCriticalChunkText);
+      RaiseRefusal<EPNGUnknownCriticalChunk>(TRefusalKind::PngUnknownCriticalChunk,
+                                             {PrintableChunkName(Name)});
     if (!Chunk->LoadFromStream(Stream, Name, Length)) break;
     if (Name == "IEND") break;
   }
-  if (!HasImageData) RaisePngError<EPNGNoImageData>(EPNGNoImageDataText);
+  if (!HasImageData) RaiseRefusal<EPNGNoImageData>(TRefusalKind::PngNoImageData);
   Changed(this);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/gdi/base/GdiObject.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Object.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Types.h"
 
@@ -80,6 +81,12 @@ Byte PaethPredict(Byte Left, Byte Above, Byte UpperLeft);
 Integer RowBytesFor(Integer Pixels, Byte ColorType, Byte BitDepth);
 // zlib texts of results -6 to 2.
 std::string ZlibResultText(Integer Result);
+// A chunk's stored CRC against the one its bytes give. A file that ends inside the chunk is cut
+// short, not damaged: it is refused as an unexpected end, still as EPngInvalidCRC.
+void CheckChunkCrc(const std::string& Name, bool WholeChunkRead, Cardinal Stored, Cardinal Computed);
+// A chunk name as a message may show it: a byte outside printable ASCII as \xNN, since a damaged
+// file's name bytes can be anything.
+std::string PrintableChunkName(const std::string& Name);
 // Whole-block zlib coding of texts; false with zlib's message on failure.
 bool InflateBlock(const Byte* Input, std::size_t InputSize, std::vector<Byte>& Output,
                   std::string& ErrorText);

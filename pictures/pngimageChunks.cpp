@@ -59,6 +59,28 @@ HPALETTE GreyRampPalette(const TPNGObject* Owner, Integer BitDepth) {
 }
 }  // namespace
 
+void CheckChunkCrc(const std::string& Name, bool WholeChunkRead, Cardinal Stored, Cardinal Computed) {
+  if (!WholeChunkRead) RaiseRefusal<EPngInvalidCRC>(TRefusalKind::PngUnexpectedEnd);
+  if (Stored != Computed)
+    RaiseRefusal<EPngInvalidCRC>(TRefusalKind::PngInvalidCrc, {PrintableChunkName(Name)});
+}
+
+std::string PrintableChunkName(const std::string& Name) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  for (const char C : Name) {
+    const auto B = static_cast<unsigned char>(C);
+    if (B > 0x20 && B < 0x7F && B != '\\') {
+      Out += C;
+    } else {
+      Out += "\\x";
+      Out += Hex[B >> 4];
+      Out += Hex[B & 15];
+    }
+  }
+  return Out;
+}
+
 // The chunk framing's CRC is the one zlib computes; the register is kept uncomplemented here.
 Cardinal Crc32Update(Cardinal Crc, const void* Buffer, std::size_t Length) {
   return ~static_cast<Cardinal>(crc32_z(~Crc & 0xFFFFFFFFu, static_cast<const Bytef*>(Buffer), Length));
@@ -238,8 +260,7 @@ bool TChunk::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal S
   const Integer CrcRead = Stream->Read(Stored, 4);
   Cardinal Crc = Crc32Update(0xFFFFFFFF, Name.data(), std::min<std::size_t>(4, Name.size()));
   Crc = ~Crc32Update(Crc, Data.data(), Got);
-  if (Got != Size || CrcRead != 4 || Crc != GetBE32(Stored))
-    RaisePngError<EPngInvalidCRC>(EPngInvalidCRCText);
+  CheckChunkCrc(Name, Got == Size && CrcRead == 4, GetBE32(Stored), Crc);
   return true;
 }
 
@@ -296,7 +317,8 @@ void TChunkIHDR::LoadColorTable(HPALETTE Palette) {
 
 void TChunkIHDR::BuildDib() {
   // Only a header the reader takes gets pixels; its storage rules have no other case.
-  if (!ValidHeader(Width, Height, ColorType, BitDepth)) RaisePngError<EPngInvalidIHDR>(EPNGInvalidIHDRText);
+  if (!ValidHeader(Width, Height, ColorType, BitDepth))
+    RaiseRefusal<EPngInvalidIHDR>(TRefusalKind::PngInvalidIhdr);
   DibInfo = BITMAPINFO{};
   FreeDib();
   Integer Bpp = 24;
@@ -343,17 +365,21 @@ void TChunkIHDR::BuildDib() {
 
 bool TChunkIHDR::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
   TChunk::LoadFromStream(Stream, Name, Size);
-  if (DataSize < 13) RaisePngError<EPngInvalidIHDR>(EPNGInvalidIHDRText);
+  if (DataSize < 13) RaiseRefusal<EPngInvalidIHDR>(TRefusalKind::PngInvalidIhdr);
   // The values are taken only once they all pass: a header refused here keeps none of them, so
   // no later copy or write of the picture builds pixels for them.
   const Cardinal NewWidth = GetBE32(Data.data());
   const Cardinal NewHeight = GetBE32(Data.data() + 4);
   const Byte NewDepth = Data[8], NewColorType = Data[9], NewInterlace = Data[12];
-  if (NewWidth > 65535 || NewHeight > 65535) RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
-  if (Data[10] != 0) RaisePngError<EPNGUnknownCompression>(EPNGUnknownCompressionText);
-  if (NewInterlace > 1) RaisePngError<EPNGUnknownInterlace>(EPNGUnknownInterlaceText);
+  if (NewWidth > 65535 || NewHeight > 65535)
+    RaiseRefusal<EPNGSizeExceeds>(TRefusalKind::PngSizeExceeds,
+                                  {std::to_string(NewWidth), std::to_string(NewHeight)});
+  if (Data[10] != 0)
+    RaiseRefusal<EPNGUnknownCompression>(TRefusalKind::PngUnknownCompression, {std::to_string(Data[10])});
+  if (NewInterlace > 1)
+    RaiseRefusal<EPNGUnknownInterlace>(TRefusalKind::PngUnknownInterlace, {std::to_string(NewInterlace)});
   if (!ValidHeader(NewWidth, NewHeight, NewColorType, NewDepth))
-    RaisePngError<EPngInvalidIHDR>(EPNGInvalidIHDRText);
+    RaiseRefusal<EPngInvalidIHDR>(TRefusalKind::PngInvalidIhdr);
   // Deflate shrinks at most about 1032 to 1: a stream that cannot hold a tenth of a percent of
   // the image is not one, and its pixel storage is not made.
   const Int64 Position = Stream->GetPosition();
@@ -363,7 +389,7 @@ bool TChunkIHDR::LoadFromStream(TStream* Stream, const std::string& Name, Cardin
         static_cast<Int64>(RowBytesFor(static_cast<Integer>(NewWidth), NewColorType, NewDepth) + 1) *
         static_cast<Int64>(NewHeight);
     if ((StreamSize - Position) * 1032 + 65536 < RawBytes)
-      RaisePngError<EPngUnexpectedEnd>(EPNGUnexpectedEndText);
+      RaiseRefusal<EPngUnexpectedEnd>(TRefusalKind::PngUnexpectedEnd);
   }
   Width = NewWidth;
   Height = NewHeight;
@@ -504,7 +530,8 @@ bool TChunkgAMA::LoadFromStream(TStream* Stream, const std::string& Name, Cardin
 
 bool TChunkPLTE::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
   TChunk::LoadFromStream(Stream, Name, Size);
-  if (DataSize % 3 != 0 || DataSize / 3 > 256) RaisePngError<EPNGInvalidPalette>(EPNGInvalidPaletteText);
+  if (DataSize % 3 != 0 || DataSize / 3 > 256)
+    RaiseRefusal<EPNGInvalidPalette>(TRefusalKind::PngInvalidPalette);
   EntryCount = static_cast<Integer>(DataSize / 3);
   LOGPALETTE Pal;
   Pal.palNumEntries = static_cast<WORD>(EntryCount);
@@ -553,7 +580,7 @@ Cardinal TChunkPLTE::Entry(Integer Index) {
 
 bool TChunktRNS::LoadFromStream(TStream* Stream, const std::string& Name, Cardinal Size) {
   TChunk::LoadFromStream(Stream, Name, Size);
-  if (DataSize > 256) RaisePngError<EPNGInvalidPalette>(EPNGInvalidPaletteText);
+  if (DataSize > 256) RaiseRefusal<EPNGInvalidPalette>(TRefusalKind::PngInvalidPalette);
   Alpha.fill(255);
   std::memcpy(Alpha.data(), Data.data(), DataSize);
   switch (OwnerHeader()->ColorType) {

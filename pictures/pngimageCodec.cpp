@@ -19,8 +19,15 @@ struct TAdam7Pass {
 constexpr TAdam7Pass Adam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
                                  {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
 
+// A fault of zlib's own (memory, a stream misused) is no fault of the file: zlib's text names it.
 [[noreturn]] void RaiseZlibError(Integer Result) {
   throw EPNGZLIBError(std::string(EPNGZLIBErrorText) + "\r\n Description: " + ZlibResultText(Result));
+}
+
+// Image data zlib cannot inflate: the file's fault, refused with zlib's result code.
+[[noreturn]] void RefuseCompressedData(Integer Result) {
+  if (Result == Z_MEM_ERROR) RaiseZlibError(Result);
+  RaiseRefusal<EPNGZLIBError>(TRefusalKind::PngCompressedData, {std::to_string(Result)});
 }
 
 // Sample K of a row packed at Depth bits, the leftmost in the high bits.
@@ -63,7 +70,7 @@ class TIdatReader {
       if (R == Z_STREAM_END)
         FFinished = true;
       else if (R == Z_NEED_DICT || R < 0)
-        RaiseZlibError(R);
+        RefuseCompressedData(R);
     }
     return Count - static_cast<Integer>(FZ.avail_out);
   }
@@ -93,16 +100,17 @@ class TIdatReader {
     return Got;
   }
   void CheckCrc() {
+    // The data reads short only where the file ends, and then so does the CRC.
     Byte Stored[4] = {};
-    if (FStream->Read(Stored, 4) != 4 || GetBE32(Stored) != ~FCrc)
-      RaisePngError<EPngInvalidCRC>(EPngInvalidCRCText);
+    const bool Whole = FStream->Read(Stored, 4) == 4;
+    CheckChunkCrc("IDAT", Whole, GetBE32(Stored), ~FCrc);
   }
   void NextChunk() {
     CheckCrc();
     Byte Head[8] = {};
-    const Integer Got = FStream->Read(Head, 8);
-    if (Got != 8 || std::memcmp(Head + 4, "IDAT", 4) != 0)
-      RaisePngError<EPNGMissingMultipleIDAT>(EPNGMissingMultipleIDATText);
+    if (FStream->Read(Head, 8) != 8) RaiseRefusal<EPNGMissingMultipleIDAT>(TRefusalKind::PngUnexpectedEnd);
+    if (std::memcmp(Head + 4, "IDAT", 4) != 0)
+      RaiseRefusal<EPNGMissingMultipleIDAT>(TRefusalKind::PngMissingIdat);
     FCrc = Crc32Update(0xFFFFFFFF, Head + 4, 4);
     FChunkEnd = FStream->GetPosition() + GetBE32(Head);
   }

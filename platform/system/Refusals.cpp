@@ -137,6 +137,52 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegBeyondData, "RefusalJpegBeyondData",
      "JPEG error: a picture of %s x %s pixels is more than its data can hold"},
     {TRefusalKind::JpegNoData, "RefusalJpegNoData", "JPEG error: the file holds no JPEG data"},
+    {TRefusalKind::PngSignature, "RefusalPngSignature",
+     "The file being read is not a valid \"Portable Network Graphics\" image because it contains an invalid "
+     "header. This file may be corrupted, try obtaining it again."},
+    {TRefusalKind::PngUnexpectedEnd, "RefusalPngUnexpectedEnd",
+     "This \"Portable Network Graphics\" image is invalid because the decoder found an unexpected end of the "
+     "file."},
+    {TRefusalKind::PngIhdrNotFirst, "RefusalPngIhdrNotFirst",
+     "This \"Portable Network Graphics\" image is not supported or it might be invalid (IHDR chunk is not "
+     "the "
+     "first)."},
+    {TRefusalKind::PngInvalidIhdr, "RefusalPngInvalidIhdr",
+     "The \"Portable Network Graphics\" image could not be loaded because one of its main pieces of data "
+     "(IHDR) might be corrupted."},
+    {TRefusalKind::PngSizeExceeds, "RefusalPngSizeExceeds",
+     "This \"Portable Network Graphics\" image of %s x %s pixels is not supported because its width or "
+     "height "
+     "exceeds the maximum size, which is 65535 pixels."},
+    {TRefusalKind::PngUnknownCompression, "RefusalPngUnknownCompression",
+     "This \"Portable Network Graphics\" image is encoded with an unknown compression scheme (%s) which "
+     "could "
+     "not be decoded."},
+    {TRefusalKind::PngUnknownInterlace, "RefusalPngUnknownInterlace",
+     "This \"Portable Network Graphics\" image uses an unknown interlace scheme (%s) which could not be "
+     "decoded."},
+    {TRefusalKind::PngUnknownCriticalChunk, "RefusalPngUnknownCriticalChunk",
+     "This \"Portable Network Graphics\" image contains an unknown critical part (%s) which could not be "
+     "decoded."},
+    {TRefusalKind::PngInvalidCrc, "RefusalPngInvalidCrc",
+     "This \"Portable Network Graphics\" image is not valid because it contains invalid pieces of data (crc "
+     "error in %s)."},
+    {TRefusalKind::PngMissingIdat, "RefusalPngMissingIdat",
+     "This \"Portable Network Graphics\" image is invalid because it has missing image parts."},
+    {TRefusalKind::PngCompressedData, "RefusalPngCompressedData",
+     "Could not decompress the image because it contains invalid compressed data (zlib error %s)."},
+    {TRefusalKind::PngInvalidPalette, "RefusalPngInvalidPalette",
+     "The \"Portable Network Graphics\" image contains an invalid palette."},
+    {TRefusalKind::PngNoImageData, "RefusalPngNoImageData",
+     "This \"Portable Network Graphics\" image contains no data."},
+    {TRefusalKind::GifSignature, "RefusalGifSignature", "Invalid GIF signature"},
+    {TRefusalKind::GifPrematureEnd, "RefusalGifPrematureEnd", "Premature end of data"},
+    {TRefusalKind::GifCircularTable, "RefusalGifCircularTable", "Circular decoder table entry"},
+    {TRefusalKind::GifExtensionIntroducer, "RefusalGifExtensionIntroducer", "Invalid extension introducer"},
+    {TRefusalKind::GifAppExtensionSize, "RefusalGifAppExtensionSize",
+     "Unsupported Application Extension block size (%s)"},
+    {TRefusalKind::GifInvalidData, "RefusalGifInvalidData", "Invalid GIF data"},
+    {TRefusalKind::GifUnknownExtension, "RefusalGifUnknownExtension", "Unknown extension type"},
 };
 static_assert(std::size(RefusalRows) == RefusalKindCount, "one row per kind");
 
@@ -189,4 +235,5 @@ std::string RefusalText(const TRefusal& Refusal, const std::string& Wording) {
   return Out;
 }
 
-ERefused::ERefused(TRefusal Refusal) : EInvalidGraphic(RefusalText(Refusal)), FRefusal(std::move(Refusal)) {}
+ERefused::ERefused(TRefusal Refusal)
+    : EInvalidGraphic(RefusalText(Refusal)), TRefusalCarrier(std::move(Refusal)) {}

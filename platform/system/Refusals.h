@@ -5,6 +5,7 @@
 // language, keyed by the kind's name, with the English wording as the default. One table holds
 // every kind with its key and its English wording (Refusals.cpp).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/system/Exceptions.h"
@@ -78,6 +79,28 @@ enum class TRefusalKind : int {
   JpegTooLarge,          // width, height
   JpegBeyondData,        // width, height
   JpegNoData,            // -
+  // The PNG picture class's.
+  PngSignature,             // -
+  PngUnexpectedEnd,         // -
+  PngIhdrNotFirst,          // -
+  PngInvalidIhdr,           // -
+  PngSizeExceeds,           // width, height
+  PngUnknownCompression,    // the compression method's number
+  PngUnknownInterlace,      // the interlace method's number
+  PngUnknownCriticalChunk,  // the chunk's name
+  PngInvalidCrc,            // the chunk's name
+  PngMissingIdat,           // -
+  PngCompressedData,        // zlib's result code
+  PngInvalidPalette,        // -
+  PngNoImageData,           // -
+  // The GIF picture class's.
+  GifSignature,            // -
+  GifPrematureEnd,         // -
+  GifCircularTable,        // -
+  GifExtensionIntroducer,  // -
+  GifAppExtensionSize,     // the block's size
+  GifInvalidData,          // -
+  GifUnknownExtension,     // -
   Count
 };
 constexpr int RefusalKindCount = static_cast<int>(TRefusalKind::Count);
@@ -95,13 +118,33 @@ const char* RefusalEnglish(TRefusalKind Kind);
 // English wording's values).
 std::string RefusalText(const TRefusal& Refusal, const std::string& Wording = {});
 
-// A file refused for a reason the refusal names; its message is the English wording.
-class ERefused : public EInvalidGraphic {
+// The refusal an exception carries beside its class: a program asks any exception for it
+// (dynamic_cast) and words the kind, whichever class a reader's callers catch it by.
+class TRefusalCarrier {
  public:
-  explicit ERefused(TRefusal Refusal);
+  explicit TRefusalCarrier(TRefusal Refusal) : FRefusal(std::move(Refusal)) {}
   const TRefusal& Refusal() const { return FRefusal; }
-  const char* ClassName() const override { return "ERefused"; }
 
  private:
   TRefusal FRefusal;
 };
+
+// A file refused for a reason the refusal names; its message is the English wording.
+class ERefused : public EInvalidGraphic, public TRefusalCarrier {
+ public:
+  explicit ERefused(TRefusal Refusal);
+  const char* ClassName() const override { return "ERefused"; }
+};
+
+// A refusal raised as a reader's own exception class Named (caught by that class, reported by
+// its class name), its message the English wording.
+template <class Named>
+class ERefusedAs : public Named, public TRefusalCarrier {
+ public:
+  explicit ERefusedAs(TRefusal Refusal) : Named(RefusalText(Refusal)), TRefusalCarrier(std::move(Refusal)) {}
+};
+
+template <class Named>
+[[noreturn]] void RaiseRefusal(TRefusalKind Kind, std::vector<std::string> Values = {}) {
+  throw ERefusedAs<Named>(TRefusal{Kind, std::move(Values)});
+}

@@ -265,7 +265,7 @@ TEST(GIFFile, ExtensionEdgeCases) {
         [&] {
           LoadBytes(L, With({'!', 0xFF, 3, 1, 2, 3, 0}));
         },
-        "Unsupported Application Extension block size");
+        "Unsupported Application Extension block size (3)");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/pictures/PngTestUtil.h"
+#include "tests/pictures/RefusalExpect.h"
 
 namespace {
 // A valid 3 x 2 RGB image's data chunk.
@@ -29,14 +30,15 @@ std::vector<std::string> ChunkNames(TPNGObject& P) {
 }
 
 template <class E>
-void ExpectLoadError(const std::vector<Byte>& File, const char* Message, TPNGObject* Into = nullptr) {
+void ExpectLoadError(const std::vector<Byte>& File, TRefusalKind Kind,
+                     const std::vector<std::string>& Values = {}, TPNGObject* Into = nullptr) {
   TPNGObject Local;
   TPNGObject& P = Into ? *Into : Local;
   try {
     LoadPng(P, File);
-    ADD_FAILURE() << "no error: " << Message;
+    ADD_FAILURE() << "no error: " << RefusalKey(Kind);
   } catch (const E& Error) {
-    EXPECT_STREQ(Error.what(), Message);
+    ExpectRefusal(Error, Kind, Values);
   }
 }
 }  // namespace
@@ -52,36 +54,28 @@ TEST(PngChunks, FramingAndCrc) {
 
   std::vector<Byte> Text = Chunk("tEXt", {'a', 0, 'b'});
   Text.back() ^= 0x01;
-  ExpectLoadError<EPngInvalidCRC>(RgbFileWith({Text}),
-                                  "This \"Portable Network Graphics\" image is not valid because it contains "
-                                  "invalid pieces of data (crc error)");
-  // A chunk cut short shows as a CRC error too.
+  ExpectLoadError<EPngInvalidCRC>(RgbFileWith({Text}), TRefusalKind::PngInvalidCrc, {"tEXt"});
+  // A chunk cut short raises the CRC's class too, for the end of the file.
   std::vector<Byte> Short = Concat({Signature(), Ihdr(3, 2, 8, 2), BE32(100), {'t', 'E', 'X', 't', 1, 2}});
-  EXPECT_THROW(LoadPng(P, Short), EPngInvalidCRC);
+  ExpectLoadError<EPngInvalidCRC>(Short, TRefusalKind::PngUnexpectedEnd);
 }
 
 TEST(PngChunks, HeaderChecks) {
-  const char* InvalidIhdr =
-      "The \"Portable Network Graphics\" image could not be loaded because one of its main piece of data "
-      "(ihdr) "
-      "might be corrupted";
+  const TRefusalKind InvalidIhdr = TRefusalKind::PngInvalidIhdr;
   auto WithHeader = [](const std::vector<Byte>& Header) {
     return Concat({Signature(), Header, RgbIdat(), Chunk("IEND", {})});
   };
   std::vector<Byte> Twelve = Ihdr(3, 2, 8, 2);
   Twelve = Chunk("IHDR", std::vector<Byte>(Twelve.begin() + 8, Twelve.begin() + 20));
   ExpectLoadError<EPngInvalidIHDR>(WithHeader(Twelve), InvalidIhdr);
-  ExpectLoadError<EPNGSizeExceeds>(
-      WithHeader(Ihdr(65536, 1, 8, 2)),
-      "This \"Portable Network Graphics\" image is not supported because either it's "
-      "width or height exceeds the maximum size, which is 65535 pixels length.");
-  ExpectLoadError<EPNGUnknownCompression>(
-      WithHeader(Ihdr(3, 2, 8, 2, 0, 1)),
-      "This \"Portable Network Graphics\" image is encoded with an unknown "
-      "compression scheme which could not be decoded.");
-  ExpectLoadError<EPNGUnknownInterlace>(WithHeader(Ihdr(3, 2, 8, 2, 2)),
-                                        "This \"Portable Network Graphics\" image uses an unknown interlace "
-                                        "scheme which could not be decoded.");
+  ExpectLoadError<EPNGSizeExceeds>(WithHeader(Ihdr(65536, 1, 8, 2)), TRefusalKind::PngSizeExceeds,
+                                   {"65536", "1"});
+  ExpectLoadError<EPNGSizeExceeds>(WithHeader(Ihdr(7, 70000, 8, 2)), TRefusalKind::PngSizeExceeds,
+                                   {"7", "70000"});
+  ExpectLoadError<EPNGUnknownCompression>(WithHeader(Ihdr(3, 2, 8, 2, 0, 1)),
+                                          TRefusalKind::PngUnknownCompression, {"1"});
+  ExpectLoadError<EPNGUnknownInterlace>(WithHeader(Ihdr(3, 2, 8, 2, 2)), TRefusalKind::PngUnknownInterlace,
+                                        {"2"});
   // Formats without pixel storage, and empty images, are refused.
   for (auto [Depth, Type] : {std::pair{8, 1}, {4, 2}, {16, 3}, {3, 0}, {4, 6}, {8, 7}})
     ExpectLoadError<EPngInvalidIHDR>(
@@ -95,8 +89,7 @@ TEST(PngChunks, HeaderChecks) {
   EXPECT_EQ(Wide.GetWidth(), 65535);
   // A header claiming far more pixels than the rest of the file could ever hold makes none.
   ExpectLoadError<EPngUnexpectedEnd>(Concat({Signature(), Ihdr(65535, 65535, 16, 6), Chunk("IEND", {})}),
-                                     "This \"Portable Network Graphics\" image is invalid because the "
-                                     "decoder found an unexpected end of the file.");
+                                     TRefusalKind::PngUnexpectedEnd);
 }
 
 TEST(PngChunks, PaletteAndTransparencySizes) {
@@ -105,7 +98,7 @@ TEST(PngChunks, PaletteAndTransparencySizes) {
     if (!Trns.empty()) F = Concat({F, Chunk("tRNS", Trns)});
     return Concat({F, Chunk("IDAT", Deflated({0, 1, 2})), Chunk("IEND", {})});
   };
-  const char* Invalid = "The \"Portable Network Graphics\" image contains an invalid palette.";
+  const TRefusalKind Invalid = TRefusalKind::PngInvalidPalette;
   ExpectLoadError<EPNGInvalidPalette>(PaletteFile(std::vector<Byte>(10, 1), {}), Invalid);
   ExpectLoadError<EPNGInvalidPalette>(PaletteFile(std::vector<Byte>(771, 1), {}), Invalid);
   ExpectLoadError<EPNGInvalidPalette>(PaletteFile(std::vector<Byte>(9, 1), std::vector<Byte>(257, 1)),
@@ -245,32 +238,22 @@ TEST(PngChunks, RegistryAndList) {
 }
 
 TEST(PngChunks, ReaderKeepsDropsAndStops) {
-  ExpectLoadError<EPNGInvalidFileHeader>({1, 2, 3, 4, 5, 6, 7, 8, 9},
-                                         "The file being readed is not a valid \"Portable Network Graphics\" "
-                                         "image because it contains an invalid "
-                                         "header. This file may be corruped, try obtaining it again.");
+  ExpectLoadError<EPNGInvalidFileHeader>({1, 2, 3, 4, 5, 6, 7, 8, 9}, TRefusalKind::PngSignature);
 
   TPNGObject P;
   const std::vector<Byte> Good = RgbFileWith({});
   ExpectLoadError<EPngUnexpectedEnd>(std::vector<Byte>(Good.begin(), Good.end() - 12),
-                                     "This \"Portable Network Graphics\" image is invalid because the "
-                                     "decoder found an unexpected end of the file.",
-                                     &P);
+                                     TRefusalKind::PngUnexpectedEnd, {}, &P);
   EXPECT_EQ(ChunkNames(P), (std::vector<std::string>{"IHDR", "IDAT"}));
 
   ExpectLoadError<EPNGIHDRNotFirst>(Concat({Signature(), Chunk("tEXt", {'a', 0, 'b'}), Ihdr(3, 2, 8, 2)}),
-                                    "This \"Portable Network Graphics\" image is not supported or it might "
-                                    "be invalid.\r\n(IHDR chunk is not the "
-                                    "first)",
-                                    &P);
+                                    TRefusalKind::PngIhdrNotFirst, {}, &P);
   EXPECT_TRUE(P.Empty());
   ExpectLoadError<EPNGUnknownCriticalChunk>(RgbFileWith({Chunk("ABCD", {1})}),
-                                            "This \"Portable Network Graphics\" image contains an unknown "
-                                            "critical part which could not be decoded.",
-                                            &P);
+                                            TRefusalKind::PngUnknownCriticalChunk, {"ABCD"}, &P);
   EXPECT_EQ(ChunkNames(P), (std::vector<std::string>{"IHDR", "ABCD"}));
   ExpectLoadError<EPNGNoImageData>(Concat({Signature(), Ihdr(3, 2, 8, 2), Chunk("IEND", {})}),
-                                   "This \"Portable Network Graphics\" image contains no data.");
+                                   TRefusalKind::PngNoImageData);
 
   // cHRM is dropped, an unknown ancillary chunk kept whole, a late IDAT skipped.
   const std::vector<Byte> Ancillary = Chunk("abCd", {9, 8, 7});

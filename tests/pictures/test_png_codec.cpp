@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tests/pictures/PngTestUtil.h"
+#include "tests/pictures/RefusalExpect.h"
 
 namespace {
 const char* const Fixtures[] = {"c0d1", "c0d2", "c0d4", "c0d8", "c0d16", "c2d8", "c2d16", "c3d1",
@@ -175,8 +176,7 @@ TEST(PngCodec, ImageDataRunsOverSeveralIdatChunks) {
             Concat({Head, Part(0, 10), Chunk("tEXt", {'a', 0, 'b'}), Part(10, Z.size()), Chunk("IEND", {})}));
     FAIL();
   } catch (const EPNGMissingMultipleIDAT& E) {
-    EXPECT_STREQ(E.what(),
-                 "This \"Portable Network Graphics\" image is invalid because it has missing image parts.");
+    ExpectRefusal(E, TRefusalKind::PngMissingIdat);
   }
   // A bad CRC on a later chunk of the run is found too.
   std::vector<Byte> BadCrc = Part(10, Z.size());
@@ -184,7 +184,7 @@ TEST(PngCodec, ImageDataRunsOverSeveralIdatChunks) {
   EXPECT_THROW(LoadPng(Broken, Concat({Head, Part(0, 10), BadCrc, Chunk("IEND", {})})), EPngInvalidCRC);
 }
 
-TEST(PngCodec, BrokenDeflateDataReportsZlibsText) {
+TEST(PngCodec, BrokenDeflateDataIsRefusedWithZlibsCode) {
   // A stored-block header with a reserved block type (3).
   const std::vector<Byte> Z = {0x78, 0x9C, 0x07, 0, 0, 0};
   TPNGObject P;
@@ -192,13 +192,7 @@ TEST(PngCodec, BrokenDeflateDataReportsZlibsText) {
     LoadPng(P, Concat({Signature(), Ihdr(3, 2, 8, 2), Chunk("IDAT", Z), Chunk("IEND", {})}));
     FAIL();
   } catch (const EPNGZLIBError& E) {
-    const std::string M = E.what();
-    EXPECT_EQ(
-        M.rfind(
-            "Could not decompress the image because it contains invalid compressed data.\r\n Description: ",
-            0),
-        0u);
-    EXPECT_TRUE(M.ends_with("data error (-3)")) << M;
+    ExpectRefusal(E, TRefusalKind::PngCompressedData, {"-3"});
   }
   EXPECT_FALSE(P.Empty());  // the chunks made stay
 }
@@ -209,7 +203,12 @@ TEST(PngCodec, DataEndingEarlyKeepsTheRowsDecoded) {
   std::vector<Byte> File = Concat({Signature(), Ihdr(3, 2, 8, 2), Chunk("IDAT", Z)});
   File.resize(File.size() - 4 - 3);
   TPNGObject P;
-  EXPECT_THROW(LoadPng(P, File), EPngInvalidCRC);
+  try {
+    LoadPng(P, File);
+    FAIL() << "no error";
+  } catch (const EPngInvalidCRC& E) {
+    ExpectRefusal(E, TRefusalKind::PngUnexpectedEnd);
+  }
   EXPECT_EQ(P.GetWidth(), 3);
 }
 

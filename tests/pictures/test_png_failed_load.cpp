@@ -1,8 +1,8 @@
 // A PNG picture after a load that raised: what the header kept, and every member used on it.
 #include <gtest/gtest.h>
 
-#include "pictures/pnglang.h"
 #include "tests/pictures/PngTestUtil.h"
+#include "tests/pictures/RefusalExpect.h"
 
 // A 4 x 3 grey file (ImageMagick's) with one bit of its header's CRC flipped.
 TEST(PngFailedLoad, HeaderWithDamagedCrcLeavesAPictureEveryMemberHandles) {
@@ -11,7 +11,7 @@ TEST(PngFailedLoad, HeaderWithDamagedCrcLeavesAPictureEveryMemberHandles) {
     LoadPng(P, FileBytes(PngFixture("grey_ihdr_crc.png")));
     FAIL() << "no error";
   } catch (const EPngInvalidCRC& E) {
-    EXPECT_STREQ(E.what(), EPngInvalidCRCText);
+    ExpectRefusal(E, TRefusalKind::PngInvalidCrc, {"IHDR"});
   }
   TPNGObject Into;
   ExpectHeaderlessPictureHandled(P, Into);
@@ -38,7 +38,7 @@ TEST(PngFailedLoad, HeadersOutsideTheStandardAreRefusedWhenRead) {
                          Chunk("IDAT", Deflated(std::vector<Byte>(13, 0))), Chunk("IEND", {})}));
       ADD_FAILURE() << "no error";
     } catch (const EPngInvalidIHDR& E) {
-      EXPECT_STREQ(E.what(), EPNGInvalidIHDRText);
+      ExpectRefusal(E, TRefusalKind::PngInvalidIhdr);
     }
     TPNGObject Into;
     ExpectHeaderlessPictureHandled(P, Into);
