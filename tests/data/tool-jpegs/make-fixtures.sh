@@ -44,5 +44,8 @@ convert "$tmp/src.ppm" -quality 85 -compress jpeg -define tiff:tile-geometry=128
 tiffcp -c jpeg:85 -t -w 128 -l 128 "$tmp/src.tif" tiffcp-tiles.tif
 tiffcp -c jpeg:r:85 -r 32 "$tmp/src.tif" tiffcp-strips-rgb.tif
 tiffcp -c jpeg:85 -r 32 "$tmp/grey.tif" tiffcp-strips-grey.tif
-# vips's tiles and strips are layouts no other seed has: they seed the TIFF harness too.
+# vips's tiles and strips are layouts no other seed has: they seed the TIFF harnesses too, the one
+# that compares our strip and tile decoders with libtiff's among them.
 cp vips-tiles.tif vips-strips-grey.tif ../fuzz/tiff/
+cp vips-tiles.tif ../fuzz/tiffstrips/vips_tiles.tif
+cp vips-strips-grey.tif ../fuzz/tiffstrips/vips_strips_grey.tif
