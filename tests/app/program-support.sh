@@ -18,13 +18,13 @@ tenths_now() { echo $(($(date +%s%N) / 100000000)); }
 # start_program <folder> <program> [env options and VAR=value]...: the program in the background
 # with data, settings and a single-instance guard of its own under <folder>, its output in
 # <folder>/program.log and its process id (env runs it in its own place) in <folder>/program.
-# The options given come last, so that they can name other folders.
+# $runtime_folder, when set, names another runtime folder.
 start_program() {
   local folder="$1" program="$2"
   shift 2
   mkdir -p "$folder/home" "$folder/run" "$folder/temp"
-  env HOME="$folder/home" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$folder/run" \
-    TEMP="$folder/temp" "$@" "$program" >"$folder/program.log" 2>&1 &
+  env "$@" HOME="$folder/home" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="${runtime_folder:-$folder/run}" \
+    TEMP="$folder/temp" "$program" >"$folder/program.log" 2>&1 &
   echo $! >"$folder/program"
   started="$started $!"
 }

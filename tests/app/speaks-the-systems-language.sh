@@ -64,7 +64,7 @@ shows() {
     [ -n "${KEEP_SHOTS:-}" ] && cp "$shot" "$KEEP_SHOTS/$language-$(date +%s%N).png"
   fi
 }
-# start <folder> [VAR=value]...: the program, its main window raised; false when it shows none.
+# start <folder> [env options and VAR=value]...: the program, its main window raised; false when it shows none.
 start() {
   local dir=$1
   shift
@@ -132,7 +132,11 @@ for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
 
   # A runtime folder that is a file: the lock cannot be made there, and the warning says why.
   echo "not a folder" >"$dir/runtime"
-  start "$dir/unlocked" XDG_RUNTIME_DIR="$dir/runtime" || continue
+  runtime_folder="$dir/runtime"
+  start "$dir/unlocked"
+  started_now=$?
+  unset runtime_folder
+  [ $started_now -eq 0 ] || continue
   # The warning's title is the program's own word, in its language file's English.
   if until_true "$app" $limit titled "Warning"; then
     until_idle "$app" 100
