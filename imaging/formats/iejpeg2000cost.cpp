@@ -46,6 +46,11 @@ constexpr Int64 CodeBlockLookNs = 300;
 constexpr Int64 SampleNs = 10;
 constexpr Int64 BandRepeatShare = 8;
 
+// OpenJPEG decodes a band as a window of the tile, whose wavelet and code-block work grows past
+// the whole tile's once rows are wider than about 3,000 samples: measured 1.5 to 3 times the
+// whole decode at 3,500 to 4,096 wide, and no more than it from 1,024 to 3,072 wide.
+constexpr Int64 WidestBandedRow = 3072;
+
 // V / 2^Shift rounded up; V may be negative (a high-pass band's start left of its offset).
 Int64 CeilShift(Int64 V, Integer Shift) {
   return -((-V) >> Shift);
@@ -208,6 +213,7 @@ bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H) {
 }
 
 bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
+  if (std::min(H.Width, H.TileWidth) > WidestBandedRow) return false;
   const TJpeg2000Wide Looks = LargestTile(H, 0).CodeBlocks * H.Coding.Layers;
   const TJpeg2000Wide Repeated =
       (TJpeg2000Wide{Bands} - 1) * (WalkSteps(H) * WalkStepNs + Looks * CodeBlockLookNs);

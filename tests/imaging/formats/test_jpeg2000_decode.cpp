@@ -66,7 +66,8 @@ TEST(Jpeg2000Decode, WalkCodeStreamsLoadWholeInTheWholeDecodesTime) {
 
 // Bands repeat the walk and every code-block's look, whichever rows they decode: they are used
 // where that is little beside the samples (code-blocks of 64 x 64), and not for code-blocks of
-// 4 x 4, precincts of 2 x 2 or a walk through positions.
+// 4 x 4, precincts of 2 x 2, a walk through positions, or rows wider than the decoder's windows
+// serve.
 TEST(Jpeg2000Decode, BandsAreUsedWhereTheyRepeatLittle) {
   TJ2kShape Ordinary;
   Ordinary.Width = 2048, Ordinary.Height = 768, Ordinary.Components = 3, Ordinary.Levels = 5;
@@ -74,6 +75,8 @@ TEST(Jpeg2000Decode, BandsAreUsedWhereTheyRepeatLittle) {
   SmallBlocks.CodeBlockSide = 2;
   TJ2kShape Precincts = Ordinary;
   Precincts.PrecinctSizes = 0x11;
+  TJ2kShape Wide = Ordinary;
+  Wide.Width = 4096;
   TJ2kShape Positions = Ordinary;
   Positions.PrecinctSizes = 0x33, Positions.PrecinctsAtTopOnly = true, Positions.Order = 2;
   const struct TCase {
@@ -81,10 +84,9 @@ TEST(Jpeg2000Decode, BandsAreUsedWhereTheyRepeatLittle) {
     TJ2kShape Shape;
     bool PayOff;
   } Cases[] = {
-      {"64 x 64 code-blocks", Ordinary, true},
-      {"4 x 4 code-blocks", SmallBlocks, false},
-      {"2 x 2 precincts", Precincts, false},
-      {"position walk", Positions, false},
+      {"64 x 64 code-blocks", Ordinary, true}, {"4 x 4 code-blocks", SmallBlocks, false},
+      {"2 x 2 precincts", Precincts, false},   {"position walk", Positions, false},
+      {"rows of 4,096", Wide, false},
   };
   for (const TCase& C : Cases) {
     TMemoryStream Stream;
