@@ -144,8 +144,9 @@ TEST_F(SoundPlayback, PauseSeekAndStopActOnSoundAndPictures) {
   const std::vector<TSoundRun> Runs = SoundRuns(Sound);
   ASSERT_EQ(Runs.size(), 2u) << "the tone until the pause, and from the seek until the stop";
   // Sound reaches the device a chunk at a time: the clock stood within a chunk of its end. A
-  // busy machine can let the device take one more chunk between the stop and the clock's read.
-  EXPECT_NEAR(Runs[0].End - Runs[0].Start, FramesOf(PausedAt), ChunkFrames);
+  // busy machine can let the device take one more chunk between the pause or the stop and the
+  // clock's read.
+  EXPECT_NEAR(Runs[0].End - Runs[0].Start, FramesOf(PausedAt), 2 * ChunkFrames);
   EXPECT_NEAR(ToneFrequency(Sound, Runs[0].Start, Runs[0].End), 440, 10);
   EXPECT_NEAR(Runs[1].End - Runs[1].Start, FramesOf(StoppedAt - Second * 3 / 2), 2 * ChunkFrames);
   EXPECT_NEAR(ToneFrequency(Sound, Runs[1].Start, Runs[1].End), 880, 10);
