@@ -15,17 +15,9 @@ std::string WideItem(int Category, nl_item Item) {
   if (Locale == nullptr) return {};
   const auto* Wide = reinterpret_cast<const wchar_t*>(nl_langinfo_l(Item, Locale));
   if (Wide == nullptr) return {};
-  std::u16string Text;
-  for (; *Wide != L'\0'; ++Wide) {
-    const auto C = static_cast<char32_t>(*Wide);
-    if (C > 0xFFFF) {
-      Text += static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10));
-      Text += static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF));
-    } else {
-      Text += static_cast<char16_t>(C);
-    }
-  }
-  return Utf16ToUtf8(Text);
+  std::string Text;
+  for (; *Wide != L'\0'; ++Wide) AppendUtf8(Text, static_cast<uint32_t>(*Wide));
+  return Text;
 }
 
 }  // namespace

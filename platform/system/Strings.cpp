@@ -65,6 +65,8 @@ uint32_t NextCodeForCompare(const unsigned char*& P, const unsigned char* E) {
   return 0x110000u + *Start;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& R, uint32_t Cp) {
   if (Cp < 0x80) {
     R += static_cast<char>(Cp);
@@ -82,6 +84,8 @@ void AppendUtf8(std::string& R, uint32_t Cp) {
     R += static_cast<char>(0x80 | (Cp & 0x3F));
   }
 }
+
+namespace {
 
 const unsigned char* Bytes(std::string_view S) {
   return reinterpret_cast<const unsigned char*>(S.data());

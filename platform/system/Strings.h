@@ -10,6 +10,8 @@
 // sequences become U+FFFD; nothing throws.
 std::u16string Utf8ToUtf16(std::string_view S);
 std::string Utf16ToUtf8(std::u16string_view S);
+// Appends a code point (at most U+10FFFF) in UTF-8.
+void AppendUtf8(std::string& R, uint32_t Cp);
 
 // 1-based positions.
 Integer Pos(std::string_view SubStr, std::string_view S);
