@@ -152,7 +152,7 @@ std::unique_ptr<PsDocumentState> PostScriptBeginFile(TStream* Stream, TIOParamsV
   IEWriteLn(Stream, "%!PS-Adobe-3.0");
   IEWriteLn(Stream, "%%Creator: ZezudId by Orbistrel");
   IEWriteLn(Stream, "%%Title: " + IOParams.PsTitle);
-  IEWriteLn(Stream, "%%CreationDate: " + FormatDateTime("ddd mmm dd hh:nn:ss yyyy", Now()));
+  IEWriteLn(Stream, "%%CreationDate: " + FormatDateTimeEnglish("ddd mmm dd hh:nn:ss yyyy", Now()));
   IEWriteLn(Stream, "%%DocumentData: Clean7Bit");
   IEWriteLn(Stream, "%%LanguageLevel: 2");
   State->PagesLinePosition = Stream->GetPosition();

@@ -88,21 +88,14 @@ void AppendName(std::string& Out, const char* const (&Names)[N], Word Index) {
   if (Index >= 1 && Index <= Table.size()) Out += Table[Index - 1];
 }
 
-// The names of the user's locale (LC_TIME), the fixed English ones without it.
-void AppendMonthName(std::string& Out, Word Month, bool Long) {
-  const std::string Name = LocaleMonthName(Month, Long);
-  if (!Name.empty())
-    Out += Name;
+// A name of the user's locale (LC_TIME), the fixed English one of Names where it gives none.
+template <size_t N>
+void AppendLocaleName(std::string& Out, const std::string& Localized, const char* const (&Names)[N],
+                      Word Index) {
+  if (!Localized.empty())
+    Out += Localized;
   else
-    AppendName(Out, Long ? TFormatSettings::LongMonthNames : TFormatSettings::ShortMonthNames, Month);
-}
-
-void AppendDayName(std::string& Out, Word Day, bool Long) {
-  const std::string Name = LocaleDayName(Day, Long);
-  if (!Name.empty())
-    Out += Name;
-  else
-    AppendName(Out, Long ? TFormatSettings::LongDayNames : TFormatSettings::ShortDayNames, Day);
+    AppendName(Out, Names, Index);
 }
 
 char UpCase(char C) {
@@ -121,9 +114,14 @@ bool IsAmPmAt(std::string_view Rest) {
 }
 
 // Two levels at most, so that a setting that names itself cannot recurse for ever.
-void AppendFormat(std::string& Out, std::string_view F, const TParts& P, int Level) {
+// LocaleNames: month and day names of the user's locale where it gives them; otherwise always
+// the fixed English ones.
+void AppendFormat(std::string& Out, std::string_view F, const TParts& P, bool LocaleNames, int Level) {
   if (Level >= 2) return;
   using FS = TFormatSettings;
+  const auto Localized = [LocaleNames](std::string (*Name)(Word, bool), Word Index, bool Long) {
+    return LocaleNames ? Name(Index, Long) : std::string();
+  };
   const size_t N = F.size();
   size_t I = 0;
   char LastToken = ' ';
@@ -159,9 +157,9 @@ void AppendFormat(std::string& Out, std::string_view F, const TParts& P, int Lev
         if (Count <= 2)
           AppendNumber(Out, P.Month, Count);
         else if (Count == 3)
-          AppendMonthName(Out, P.Month, false);
+          AppendLocaleName(Out, Localized(LocaleMonthName, P.Month, false), FS::ShortMonthNames, P.Month);
         else
-          AppendMonthName(Out, P.Month, true);
+          AppendLocaleName(Out, Localized(LocaleMonthName, P.Month, true), FS::LongMonthNames, P.Month);
         break;
       }
       case 'D': {
@@ -169,13 +167,13 @@ void AppendFormat(std::string& Out, std::string_view F, const TParts& P, int Lev
         if (Count <= 2)
           AppendNumber(Out, P.Day, Count);
         else if (Count == 3)
-          AppendDayName(Out, P.DayOfWeek, false);
+          AppendLocaleName(Out, Localized(LocaleDayName, P.DayOfWeek, false), FS::ShortDayNames, P.DayOfWeek);
         else if (Count == 4)
-          AppendDayName(Out, P.DayOfWeek, true);
+          AppendLocaleName(Out, Localized(LocaleDayName, P.DayOfWeek, true), FS::LongDayNames, P.DayOfWeek);
         else if (Count == 5)
-          AppendFormat(Out, FS::ShortDateFormat, P, Level + 1);
+          AppendFormat(Out, FS::ShortDateFormat, P, LocaleNames, Level + 1);
         else
-          AppendFormat(Out, FS::LongDateFormat, P, Level + 1);
+          AppendFormat(Out, FS::LongDateFormat, P, LocaleNames, Level + 1);
         break;
       }
       case 'H': {
@@ -211,14 +209,15 @@ void AppendFormat(std::string& Out, std::string_view F, const TParts& P, int Lev
         AppendNumber(Out, P.MSec, Min(GetCount(), 3));
         break;
       case 'T':
-        AppendFormat(Out, GetCount() == 1 ? FS::ShortTimeFormat : FS::LongTimeFormat, P, Level + 1);
+        AppendFormat(Out, GetCount() == 1 ? FS::ShortTimeFormat : FS::LongTimeFormat, P, LocaleNames,
+                     Level + 1);
         break;
       case 'C':
         GetCount();
-        AppendFormat(Out, FS::ShortDateFormat, P, Level + 1);
+        AppendFormat(Out, FS::ShortDateFormat, P, LocaleNames, Level + 1);
         if (P.Hour != 0 || P.Min != 0 || P.Sec != 0) {
           Out += ' ';
-          AppendFormat(Out, FS::LongTimeFormat, P, Level + 1);
+          AppendFormat(Out, FS::LongTimeFormat, P, LocaleNames, Level + 1);
         }
         break;
       case 'A': {
@@ -408,7 +407,13 @@ TDateTime Time() {
 
 std::string FormatDateTime(std::string_view Format, TDateTime DateTime) {
   std::string Result;
-  AppendFormat(Result, Format.empty() ? std::string_view("c") : Format, DecodeParts(DateTime), 0);
+  AppendFormat(Result, Format.empty() ? std::string_view("c") : Format, DecodeParts(DateTime), true, 0);
+  return Result;
+}
+
+std::string FormatDateTimeEnglish(std::string_view Format, TDateTime DateTime) {
+  std::string Result;
+  AppendFormat(Result, Format.empty() ? std::string_view("c") : Format, DecodeParts(DateTime), false, 0);
   return Result;
 }
 

@@ -77,6 +77,9 @@ TDateTime Time();
 //   / :          date and time separators; '...' and "..." literal text
 // Any other character is copied. An empty format means "c".
 std::string FormatDateTime(std::string_view Format, TDateTime DateTime);
+// The same with the fixed English month and day names whatever the user's locale, for what a
+// file keeps (a PostScript document's 7-bit header, for one).
+std::string FormatDateTimeEnglish(std::string_view Format, TDateTime DateTime);
 std::string DateToStr(TDateTime DateTime);
 std::string TimeToStr(TDateTime DateTime);
 std::string DateTimeToStr(TDateTime DateTime);

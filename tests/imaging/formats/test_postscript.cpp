@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/formats/PsPdfTestSupport.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -82,6 +84,21 @@ TEST(PostScriptWriter, ColourPageOnDefaultPaper) {
   EXPECT_EQ(Params.SamplesPerPixel, 3);
   for (const std::string& Line : Lines)
     for (const char C : Line) ASSERT_TRUE(C >= 32 && C < 127) << Line;
+}
+
+// The header says it is 7-bit clean: its date keeps the English names in any user's language
+// ("Di Dez" in German, "di dec" in Dutch, "Mär" past ASCII).
+TEST(PostScriptWriter, TheCreationDateIsEnglishWhateverTheLanguage) {
+  const TTestLocale Locale("de_DE.UTF-8");
+  SKIP_WITHOUT_LOCALE(Locale);
+  auto Picture = PsPdfColourPicture(30, 20);
+  TIOParamsVals Params(nullptr);
+  const std::vector<std::string> Lines = WriteDocument(Picture.get(), Params);
+  ASSERT_GT(Lines.size(), 3u);
+  EXPECT_TRUE(std::regex_match(Lines[3], std::regex("%%CreationDate: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                                                    "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                    "\\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
+      << Lines[3];
 }
 
 TEST(PostScriptWriter, TitleAndPaperComeFromTheParameters) {
