@@ -30,6 +30,17 @@ bool RefusedByTheBound(const TDecoded& Result, const TIOParamsVals& Params) {
          Params.JpegWarningCode == JpegScanBoundCode;
 }
 
+// Decoded in a child held to 10 s of processor time: refused naming the bound, within 16 MB.
+void ExpectRefusedByTheBoundInAChild(const std::string& Jpeg) {
+  const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
+    TIOParamsVals Params;
+    return RefusedByTheBound(Decode(Jpeg, Params), Params) ? 1 : 0;
+  });
+  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
+  EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
+}
+
 // The files of 100 KB took 17 s (2000 x 2000, 6000 scans), 37 s (4000 x 4000) and 59 s and
 // 534 MB (10000 x 10000). Each is refused, holding no more than the codec's coefficients of its
 // picture (200 MB for the largest).
@@ -64,13 +75,7 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
     SCOPED_TRACE(testing::Message() << C.Components << " components, " << C.Passes << " passes");
     const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes);
     ASSERT_LT(Jpeg.size(), 50000u);
-    const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
-      TIOParamsVals Params;
-      return RefusedByTheBound(Decode(Jpeg, Params), Params) ? 1 : 0;
-    });
-    ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
-    EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
-    EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
+    ExpectRefusedByTheBoundInAChild(Jpeg);
   }
 }
 
@@ -79,13 +84,7 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
 // scans are decoded, naming the bound.
 TEST(JpegFilterScans, ArithmeticPassesAreChargedTheirDecisions) {
   const std::string Jpeg = manyscan::Padded(manyscan::ArithmeticStream(10000, 10000, 4, 20), 12300);
-  const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
-    TIOParamsVals Params;
-    return RefusedByTheBound(Decode(Jpeg, Params), Params) ? 1 : 0;
-  });
-  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
-  EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
-  EXPECT_LT(Child.PeakGrowthKB, 16 << 10);
+  ExpectRefusedByTheBoundInAChild(Jpeg);
 }
 
 // The bound's two edges: a grey picture takes as many scans as passes are allowed over its
