@@ -137,8 +137,8 @@ bool CompressionDecoded(Word Compression) {
   }
 }
 
-// A compression without a codec here, as libtiff's tools name it, with its code.
-// Why a page of a compression no codec here reads is refused.
+// Why a page of a compression no codec here reads is refused: the compression as libtiff's tools
+// name it, and its code.
 TRefusal UndecodedCompression(Word Compression) {
   static constexpr std::pair<Word, const char*> Names[] = {
       {32766, "NeXT"},      {32809, "ThunderScan"}, {32908, "PixarFilm"}, {32909, "PixarLog"},
