@@ -66,43 +66,36 @@ bool ReadRest(TStream* Stream, std::vector<Byte>& Data, const TWatch& Watch) {
   }
 }
 
-// The encoder's output: a growing block the codec writes, seeks back into and patches.
-struct TGrowingStream {
+// The encoder's output: a block of fixed size (shared with the caller) the codec writes, seeks
+// back into and patches; a write past its end fails.
+struct TBlockStream {
   WMPStream Base;  // first: the codec hands this address back to the callbacks
-  std::vector<Byte> Data;
+  Byte* Data = nullptr;
+  size_t Capacity = 0;
+  size_t Size = 0;  // the furthest byte written
   size_t Position = 0;
-  // Heard each WatchedBytes written: the codec's last call writes the whole file out of its
-  // frequency bands, a long stretch without a band of rows to report by. False fails the write,
-  // which ends the encoding.
-  std::function<bool()> Watch;
-  size_t UnwatchedBytes = 0;
-  static constexpr size_t WatchedBytes = 64 * 1024;
 
-  static TGrowingStream* Of(WMPStream* Stream) { return reinterpret_cast<TGrowingStream*>(Stream); }
+  static TBlockStream* Of(WMPStream* Stream) { return reinterpret_cast<TBlockStream*>(Stream); }
   // The codec closes the stream it was given when it is released; the block stays ours.
   static ERR Close(WMPStream** Stream) {
     *Stream = nullptr;
     return WMP_errSuccess;
   }
-  static Bool EndOfStream(WMPStream* Stream) { return Of(Stream)->Position >= Of(Stream)->Data.size(); }
+  static Bool EndOfStream(WMPStream* Stream) { return Of(Stream)->Position >= Of(Stream)->Size; }
   static ERR Read(WMPStream* Stream, void* Buffer, size_t Count) {
-    TGrowingStream* S = Of(Stream);
-    if (S->Position > S->Data.size() || S->Data.size() - S->Position < Count) return WMP_errFileIO;
-    std::memcpy(Buffer, S->Data.data() + S->Position, Count);
+    TBlockStream* S = Of(Stream);
+    if (S->Position > S->Size || S->Size - S->Position < Count) return WMP_errFileIO;
+    std::memcpy(Buffer, S->Data + S->Position, Count);
     S->Position += Count;
     return WMP_errSuccess;
   }
   static ERR Write(WMPStream* Stream, const void* Buffer, size_t Count) {
-    TGrowingStream* S = Of(Stream);
+    TBlockStream* S = Of(Stream);
     if (Count == 0) return WMP_errSuccess;
-    if (S->Data.size() < S->Position + Count) S->Data.resize(S->Position + Count);
-    std::memcpy(S->Data.data() + S->Position, Buffer, Count);
+    if (S->Position > S->Capacity || S->Capacity - S->Position < Count) return WMP_errFileIO;
+    std::memcpy(S->Data + S->Position, Buffer, Count);
     S->Position += Count;
-    S->UnwatchedBytes += Count;
-    if (S->Watch && S->UnwatchedBytes >= WatchedBytes) {
-      S->UnwatchedBytes = 0;
-      if (!S->Watch()) return WMP_errFileIO;
-    }
+    S->Size = std::max(S->Size, S->Position);
     return WMP_errSuccess;
   }
   static ERR SetPosition(WMPStream* Stream, size_t Position) {
@@ -114,7 +107,7 @@ struct TGrowingStream {
     return WMP_errSuccess;
   }
 
-  TGrowingStream() {
+  TBlockStream(Byte* Block, size_t Bytes) : Data(Block), Capacity(Bytes) {
     std::memset(&Base, 0, sizeof(Base));
     Base.Close = Close;
     Base.EOS = EndOfStream;
@@ -124,7 +117,7 @@ struct TGrowingStream {
     Base.GetPos = GetPosition;
   }
 };
-static_assert(offsetof(TGrowingStream, Base) == 0);
+static_assert(offsetof(TBlockStream, Base) == 0);
 
 // ---- The container's directory ---------------------------------------------------------------
 
@@ -226,13 +219,6 @@ Integer CodecBitsPerPixel(const PKPixelFormatGUID& Format) {
   return static_cast<Integer>(Info.cbitUnit);
 }
 
-// ---- Owners of the codec's objects -----------------------------------------------------------
-
-struct TEncoderRelease {
-  void operator()(PKImageEncode* Encoder) const { Encoder->Release(&Encoder); }
-};
-using TEncoderPtr = std::unique_ptr<PKImageEncode, TEncoderRelease>;
-
 void SetFlag(bool* Flag) {
   if (Flag) std::atomic_ref<bool>(*Flag).store(true, std::memory_order_relaxed);
 }
@@ -241,16 +227,17 @@ void SetFlag(bool* Flag) {
 
 // The codec's container parser stops the process on entries it does not expect, and its entropy
 // decoder writes out of bounds on some corrupt data: every decoding call into it is made in a
-// confined child (ieconfined.h), which answers in shared memory. Nothing the child opens is
-// released: its memory goes with it.
+// confined child (ieconfined.h), which answers in shared memory. Encoding is too (see Encode). Nothing the
+// child opens is released: its memory goes with it.
 
-// The codec decodes some 15 M pixels a second on one core of a current machine. A frame's child
-// may work at 2 M a second, and a few seconds more, before it is ended as hung; the caller waits
-// three times as long for one kept from working.
-TIEConfinedBounds DecodingBounds(Int64 Pixels) {
-  const Int64 Seconds = 5 + Pixels / 2'000'000;
+// The codec decodes some 15 M pixels a second on one core of a current machine, and encodes some
+// 5 M. A frame's child may work at 2 M a second decoding, 1 M encoding, and a few seconds more,
+// before it is ended as hung; the caller waits three times as long for one kept from working.
+TIEConfinedBounds CodingBounds(Int64 Pixels, Int64 PixelsASecond) {
+  const Int64 Seconds = 5 + Pixels / PixelsASecond;
   return {static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
 }
+constexpr Int64 DecodedASecond = 2'000'000, EncodedASecond = 1'000'000;
 
 // A frame's thumbnail is its lowest band, one pixel for each macroblock of 16 x 16: frames of no
 // more than one macroblock either way have none worth the name, and are read whole.
@@ -428,7 +415,7 @@ struct TIEWICReader::TDecoder {
       return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride),
                          *RowsDone);
     };
-    TIEConfinedBounds Bounds = DecodingBounds(Int64{Width} * Height);
+    TIEConfinedBounds Bounds = CodingBounds(Int64{Width} * Height, DecodedASecond);
     if (Watch)
       Bounds.Watch = [&] {
         return Watch(CodingPercentOf(RowsDone->load(std::memory_order_relaxed), Height));
@@ -617,38 +604,72 @@ CWMIStrCodecParam CodecParams(const TCodecChoice& C, TIEPixelFormat Format, Inte
 // Rows handed to the codec at a time: whole macroblock rows.
 constexpr Integer EncodeBandRows = 128;
 
-// Encodes the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Encoded, a band
-// of rows at a time; Watch (when given) hears of each band and ends the encoding by answering
-// false.
-bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width, Integer Height,
-            Double DpiX, Double DpiY, const Byte* Pixels, Int64 Stride, std::vector<Byte>& Encoded,
-            const TWatch& Watch) {
-  TGrowingStream Output;
-  Output.Watch = WatchAt(Watch, CodingPercent);
-  PKImageEncode* Raw = nullptr;
-  if (Failed(PKImageEncode_Create_WMP(&Raw)) || Raw == nullptr) return false;
-  TEncoderPtr Encoder(Raw);
+// What the encoding child tells the caller, in memory they share; the file follows it.
+struct TEncodingState {
+  std::atomic<I32> RowsDone{0};
+  std::atomic<std::uint64_t> Size{0};  // of the whole file, once written
+};
+static_assert(std::atomic<I32>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free);
+
+// In the child: the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Output, a
+// band of rows at a time, counted in RowsDone.
+bool EncodeFrame(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width,
+                 Integer Height, Double DpiX, Double DpiY, const Byte* Pixels, Int64 Stride,
+                 TBlockStream& Output, TEncodingState& State) {
+  PKImageEncode* Encoder = nullptr;
+  if (Failed(PKImageEncode_Create_WMP(&Encoder)) || Encoder == nullptr) return false;
   CWMIStrCodecParam Copy = Params;
-  if (Failed(Encoder->Initialize(Encoder.get(), &Output.Base, &Copy, sizeof(Copy))) ||
-      Failed(Encoder->SetPixelFormat(Encoder.get(), Format)) ||
-      Failed(Encoder->SetSize(Encoder.get(), Width, Height)) ||
-      Failed(Encoder->SetResolution(Encoder.get(), static_cast<Float>(DpiX), static_cast<Float>(DpiY))) ||
-      Failed(Encoder->WritePixelsBandedBegin(Encoder.get(), nullptr)))
+  if (Failed(Encoder->Initialize(Encoder, &Output.Base, &Copy, sizeof(Copy))) ||
+      Failed(Encoder->SetPixelFormat(Encoder, Format)) || Failed(Encoder->SetSize(Encoder, Width, Height)) ||
+      Failed(Encoder->SetResolution(Encoder, static_cast<Float>(DpiX), static_cast<Float>(DpiY))) ||
+      Failed(Encoder->WritePixelsBandedBegin(Encoder, nullptr)))
     return false;
   for (Integer Row = 0; Row < Height;) {
     const Integer Lines = std::min(Height - Row, EncodeBandRows);
     const bool Last = Row + Lines >= Height;
-    if (Failed(Encoder->WritePixelsBanded(Encoder.get(), static_cast<U32>(Lines),
+    if (Failed(Encoder->WritePixelsBanded(Encoder, static_cast<U32>(Lines),
                                           const_cast<Byte*>(Pixels) + Row * Stride, static_cast<U32>(Stride),
                                           Last)))
       return false;
     Row += Lines;
-    if (Watch && !Watch(CodingPercentOf(Row, Height))) return false;
+    State.RowsDone.store(Row, std::memory_order_relaxed);
   }
-  if (Failed(Encoder->WritePixelsBandedEnd(Encoder.get()))) return false;
-  Encoder.reset();
-  Encoded = std::move(Output.Data);
-  return !Encoded.empty();
+  if (Failed(Encoder->WritePixelsBandedEnd(Encoder)) || Output.Size == 0) return false;
+  State.Size.store(Output.Size, std::memory_order_release);
+  return true;
+}
+
+// Encodes the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Encoded, by the
+// codec in a confined child: the codec's coding state is freed only by the end of a whole
+// encoding (ending it early stops the process), so a stopped or failed encoding leaves it to go
+// with the child. Watch (when given) hears of the rows done and ends the encoding by answering
+// false.
+bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width, Integer Height,
+            Double DpiX, Double DpiY, const Byte* Pixels, Int64 Stride, std::vector<Byte>& Encoded,
+            const TWatch& Watch) {
+  // Room for twice the rows and two bits a pixel more: what the codec makes of noise, lossless,
+  // stays within it (1.1 times the rows at 24 bits, 2 times at 1 bit). Pages the file does not
+  // reach are never touched.
+  const size_t Capacity =
+      static_cast<size_t>(2 * Stride * Height + Int64{Width} * Height / 4) + (size_t{1} << 20);
+  TIESharedBlock Shared(sizeof(TEncodingState) + Capacity);
+  if (!Shared.Data()) return false;
+  auto* State = new (Shared.Data()) TEncodingState{};
+  Byte* File = Shared.Data() + sizeof(TEncodingState);
+  const auto Body = [&] {
+    TBlockStream Output(File, Capacity);
+    return EncodeFrame(Params, Format, Width, Height, DpiX, DpiY, Pixels, Stride, Output, *State);
+  };
+  TIEConfinedBounds Bounds = CodingBounds(Int64{Width} * Height, EncodedASecond);
+  if (Watch)
+    Bounds.Watch = [&] {
+      return Watch(CodingPercentOf(State->RowsDone.load(std::memory_order_relaxed), Height));
+    };
+  if (!IERunConfined(Body, Bounds)) return false;
+  const std::uint64_t Size = State->Size.load(std::memory_order_acquire);
+  if (Size == 0 || Size > Capacity) return false;
+  Encoded.assign(File, File + Size);
+  return true;
 }
 
 }  // namespace

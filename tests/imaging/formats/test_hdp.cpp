@@ -563,9 +563,14 @@ TEST_F(HdpFilter, EveryTransformationReadsAsTheDecoderToolReadsIt) {
 // The percents a listener hears of a load or save.
 struct TPercentsHeard {
   std::vector<Integer> Heard;
-  void Progress(TObject*, Integer Percent) { Heard.push_back(Percent); }
-  // Rising from the start to 100 at the end, through several steps between.
-  void ExpectRisingThroughout() const {
+  bool* Stop = nullptr;  // set at report StopAt, when given
+  size_t StopAt = 0;
+  void Progress(TObject*, Integer Percent) {
+    Heard.push_back(Percent);
+    if (Stop && Heard.size() == StopAt) *Stop = true;
+  }
+  // Rising from the start to 100 at the end, through at least Steps steps between.
+  void ExpectRisingThroughout(size_t Steps) const {
     ASSERT_FALSE(Heard.empty());
     EXPECT_TRUE(std::is_sorted(Heard.begin(), Heard.end()));
     EXPECT_EQ(Heard.back(), 100);
@@ -573,13 +578,15 @@ struct TPercentsHeard {
     std::copy_if(Heard.begin(), Heard.end(), std::back_inserter(Between),
                  [](Integer P) { return P > 0 && P < 100; });
     Between.erase(std::unique(Between.begin(), Between.end()), Between.end());
-    EXPECT_GE(Between.size(), 5u);
+    EXPECT_GE(Between.size(), Steps);
   }
 };
 
 // A picture of several bands of rows, the last one short, in overlapped lossy coding (whose filter
-// crosses the bands' edges): the save and the load each tell their way through the bands, and the
-// load decoded band by band is what the decoder tool makes of the file at once.
+// crosses the bands' edges): the save and the load each tell their way, the load through the rows
+// it copies, and the load decoded band by band is what the decoder tool makes of the file at once.
+// (The encoding child's bands are heard as often as the caller looks, which a save this small may
+// outrun: the progress suite times large saves.)
 TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
   if (!ToolPresent("JxrEncApp") || !ToolPresent("JxrDecApp") || !ToolPresent("convert"))
     GTEST_SKIP() << "libjxr-tools or convert missing";
@@ -597,7 +604,7 @@ TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
     ASSERT_FALSE(Progress.Aborting);
     File = StreamBytes(Stream);
   }
-  Saving.ExpectRisingThroughout();
+  Saving.ExpectRisingThroughout(0);
 
   TPercentsHeard Loading;
   TIEBitmap Read;
@@ -610,9 +617,42 @@ TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
     HdpReadStream(&Stream, &Read, Got, Progress.Progress, false);
     ASSERT_FALSE(Progress.Aborting);
   }
-  Loading.ExpectRisingThroughout();
+  Loading.ExpectRisingThroughout(5);
   ASSERT_EQ(Read.GetHeight(), 700);
   EXPECT_EQ(RgbBytes(Read), DecodedByTool(File));
+}
+
+// A save stopped at any of its reports, while the rows are copied or while the codec encodes,
+// fails and writes nothing; the codec's state goes with it (a stopped encoding that kept it is
+// what the sanitizer build's leak check sees).
+TEST_F(HdpFilter, ASaveStoppedAtAnyReportFailsAndKeepsNothing) {
+  TIEBitmap Source;
+  FillPattern(Source, ie24RGB, 300, 700);
+  for (const bool Lossless : {false, true}) {
+    SCOPED_TRACE(Lossless ? "lossless" : "lossy");
+    TIOParamsVals Params;
+    Params.HdpLossless = Lossless;
+    const auto Save = [&](TPercentsHeard& Heard, bool& Aborting) {
+      TMemoryStream Stream;
+      TTestProgress Progress;
+      Heard.Stop = &Progress.Aborting;
+      Progress.Progress.OnProgress = TIEProgressEvent(&Heard, &TPercentsHeard::Progress);
+      HdpWriteStream(&Stream, &Source, Params, Progress.Progress);
+      Aborting = Progress.Aborting;
+      return StreamBytes(Stream).size();
+    };
+    TPercentsHeard Whole;
+    bool Aborting = false;
+    ASSERT_GT(Save(Whole, Aborting), 0u);
+    ASSERT_FALSE(Aborting);
+    ASSERT_GE(Whole.Heard.size(), 3u);
+    for (size_t At = 1; At < Whole.Heard.size(); ++At) {
+      TPercentsHeard Stopped;
+      Stopped.StopAt = At;
+      EXPECT_EQ(Save(Stopped, Aborting), 0u) << "stopped at report " << At;
+      EXPECT_TRUE(Aborting) << At;
+    }
+  }
 }
 
 }  // namespace

@@ -113,10 +113,10 @@ struct TProgressRow {
   const char* Command = nullptr;
   void (*Make)(TIEBitmap&, const std::string& Out) = nullptr;
   bool Saved = true;  // the program writes the format too
-  // The codec decodes in a confined child process, whose work this thread's processor time does
-  // not see: the load is timed on the wall clock, which a busy machine stretches for the work and
-  // its stretches alike.
-  bool DecodesInChild = false;
+  // The codec works in a confined child process, whose work this thread's processor time does
+  // not see: the load and the save are timed on the wall clock, which a busy machine stretches for
+  // the work and its stretches alike.
+  bool CodesInChild = false;
   // A save whose rows take less than the conversion before them, a pass of about a millisecond a
   // megapixel without reports (some 65 ms for the largest result): its stretch is judged against
   // a second, not against the save's share.
@@ -353,10 +353,12 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   TFolder Folder;
   const std::string File = Folder.Path(std::string("picture") + Row.Extension);
 
+  const TClock Clock = Row.CodesInChild ? WallSeconds : ThreadSeconds;
   if (Row.Saved) {
     TZezudIdIO IO(nullptr);
     IO.SetAttachedIEBitmap(&Picture);
-    const TRun Saved = Steadier(IO, [&] { IO.SaveToFile(Utf8ToUtf16(File)); });
+    const TRun Saved = Steadier(
+        IO, [&] { IO.SaveToFile(Utf8ToUtf16(File)); }, Clock);
     ExpectReportsThroughout(Saved, "save", Row.ConvertsFirst ? 1.0 : -1);
     std::printf("%-16s save %.3f s, longest %.0f %%\n", Row.Name, Saved.Whole,
                 100 * Saved.LongestGap / Saved.Whole);
@@ -367,7 +369,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
     WriteBytes(Old, {'o', 'l', 'd'});
     const std::set<std::string> Before = Folder.Names();
     const TRun Stopped = StoppedSteadier(
-        IO, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, Saved);
+        IO, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); }, Saved, Clock);
     ExpectStoppedSoon(Stopped, Saved, "stopped save");
     std::printf("%-16s save stopped after %.0f %%\n", Row.Name, 100 * Stopped.AfterStop / Saved.Longest);
     EXPECT_EQ(ReadFileBytes(Old), (std::vector<Byte>{'o', 'l', 'd'}));
@@ -398,7 +400,6 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   TIEBitmap Read;
   TZezudIdIO IO(nullptr);
   IO.SetAttachedIEBitmap(&Read);
-  const TClock Clock = Row.DecodesInChild ? WallSeconds : ThreadSeconds;
   const TRun Loaded = Steadier(
       IO, [&] { IO.LoadFromFile(Utf8ToUtf16(File)); }, Clock);
   ExpectReportsThroughout(Loaded, "load");
