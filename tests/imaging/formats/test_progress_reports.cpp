@@ -3,7 +3,8 @@
 // without a report is more than a quarter of the whole, from the start to the first report and
 // from the last to the end included), and a stop at the first report past a tenth (of the
 // percent or of the work's time) ends the work soon after, stays said, and a stopped save leaves
-// the file it was to replace as it was.
+// the file it was to replace as it was. Smaller pictures are stopped at each of their reports in
+// turn, for what a stop at one point of the work leaves behind.
 // Times are this thread's processor time, so that a busy machine does not stretch them. Files
 // to load come from other programs where their layout decides how a reader works (interlaced,
 // progressive, tiled, one strip, run-length coded).
@@ -217,14 +218,17 @@ struct TReports {
   double Start = 0;
   Integer StopPast = -1;
   double StopAfter = -1;
+  size_t StopAtReport = 0;  // a stop at this report (counted from 1), when given
   std::vector<double> At;
   std::vector<Integer> Percents;
   double StoppedAt = -1;
   void Progress(TObject*, Integer Percent) {
     At.push_back(Clock());
     Percents.push_back(Percent);
-    const bool Due = Percent > StopPast || (StopAfter >= 0 && At.back() - Start >= StopAfter);
-    if (StopPast >= 0 && StoppedAt < 0 && Due) {
+    const bool Due = StopAtReport > 0 ? Percents.size() == StopAtReport
+                                      : StopPast >= 0 && (Percent > StopPast ||
+                                                          (StopAfter >= 0 && At.back() - Start >= StopAfter));
+    if (StoppedAt < 0 && Due) {
       StoppedAt = At.back();
       IO->SetAborting(true);
     }
@@ -244,11 +248,12 @@ struct TRun {
 };
 
 TRun Measure(TZezudIdIO& IO, Integer StopPast, const std::function<void()>& Work,
-             TClock Clock = ThreadSeconds, double StopAfter = -1) {
+             TClock Clock = ThreadSeconds, double StopAfter = -1, size_t StopAtReport = 0) {
   TReports Reports;
   Reports.IO = &IO;
   Reports.StopPast = StopPast;
   Reports.StopAfter = StopAfter;
+  Reports.StopAtReport = StopAtReport;
   Reports.Clock = Clock;
   IO.SetOnProgress(TIEProgressEvent(&Reports, &TReports::Progress));
   const double Start = Reports.Start = Clock();
@@ -337,6 +342,29 @@ void ExpectStoppedSoon(const TRun& Stopped, const TRun& Whole, const char* What)
       << Shown(Stopped.Percents);
 }
 
+// Makes the row's file to load from Picture as File; the name of a tool it needs that is missing.
+std::string MakeFileToLoad(const TProgressRow& Row, TIEBitmap& Picture, const TFolder& Folder,
+                           const std::string& File) {
+  if (Row.Command) {
+    for (const char* Tool :
+         {"convert", "tiffcp", "opj_compress", "JxrEncApp", "img2dcm", "dcmcrle", "cjpeg", "ppmtopgm"})
+      if (std::string(Row.Command).find(Tool) != std::string::npos && !ToolPresent(Tool)) return Tool;
+    const std::string Ppm = Folder.Path("source.ppm");
+    WritePpm(Picture, Ppm);
+    std::string Command = Filled(Row.Command, "{ppm}", Ppm);
+    Command = Filled(Command, "{tif}", Folder.Path("source.tif"));
+    Command = Filled(Command, "{bmp}", Folder.Path("source.bmp"));
+    Command = Filled(Command, "{tmp}", Folder.Path("step" + std::string(Row.Extension)));
+    Command = Filled(Command, "{out}", File);
+    if (Command.find("tiffcp") != std::string::npos)
+      Command = "convert " + Ppm + " -compress none " + Folder.Path("source.tif") + " && " + Command;
+    EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+  } else if (Row.Make) {
+    Row.Make(Picture, File);
+  }
+  return {};
+}
+
 class ProgressReports : public testing::TestWithParam<TProgressRow> {
  protected:
   static void SetUpTestSuite() {
@@ -377,24 +405,8 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   }
   if (!Loads(Row)) return;
 
-  if (Row.Command) {
-    for (const char* Tool :
-         {"convert", "tiffcp", "opj_compress", "JxrEncApp", "img2dcm", "dcmcrle", "cjpeg", "ppmtopgm"})
-      if (std::string(Row.Command).find(Tool) != std::string::npos && !ToolPresent(Tool))
-        GTEST_SKIP() << Tool << " is not installed";
-    const std::string Ppm = Folder.Path("source.ppm");
-    WritePpm(Picture, Ppm);
-    std::string Command = Filled(Row.Command, "{ppm}", Ppm);
-    Command = Filled(Command, "{tif}", Folder.Path("source.tif"));
-    Command = Filled(Command, "{bmp}", Folder.Path("source.bmp"));
-    Command = Filled(Command, "{tmp}", Folder.Path("step" + std::string(Row.Extension)));
-    Command = Filled(Command, "{out}", File);
-    if (Command.find("tiffcp") != std::string::npos)
-      Command = "convert " + Ppm + " -compress none " + Folder.Path("source.tif") + " && " + Command;
-    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
-  } else if (Row.Make) {
-    Row.Make(Picture, File);
-  }
+  if (const std::string Missing = MakeFileToLoad(Row, Picture, Folder, File); !Missing.empty())
+    GTEST_SKIP() << Missing << " is not installed";
   ASSERT_TRUE(std::filesystem::exists(File));
 
   TIEBitmap Read;
@@ -409,6 +421,57 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   ExpectStoppedSoon(Stopped, Loaded, "stopped load");
   std::printf("%-16s load %.3f s, longest %.0f %%, after stop %.0f %%\n", Row.Name, Loaded.Whole,
               100 * Loaded.LongestGap / Loaded.Whole, 100 * Stopped.AfterStop / Loaded.Longest);
+}
+
+// A save and a load stopped at any of their reports (up to sixteen, spread over the whole) end
+// stopped, and a stopped save leaves the file it was to replace. What a stopped coder keeps, or
+// touches after it was freed, is what the sanitizer build's checks see: a stop that meets it only
+// at some points of the work is caught at each of them here, whatever the machine's speed.
+TEST_P(ProgressReports, AStopAtAnyReportEndsTheWorkCleanly) {
+  const TProgressRow& Row = GetParam();
+  TIEBitmap Picture;
+  FillPhoto(Picture, std::max<Integer>(Row.Width / 8, 64), std::max<Integer>(Row.Height / 8, 64));
+  TFolder Folder;
+  const std::string File = Folder.Path(std::string("picture") + Row.Extension);
+  TZezudIdIO IO(nullptr);
+  // Work stopped at each report of Whole (the same work, not stopped) in turn; After checks what
+  // each stopped run left.
+  const auto StopAtEach = [&](const std::function<void()>& Whole, const std::function<void()>& Work,
+                              const std::function<void()>& After) {
+    // The last report comes once the work is done: a stop there has nothing left to end (a small
+    // picture in one large tile is read at once, its one report at the end).
+    const size_t Reports = Measure(IO, -1, Whole).Percents.size();
+    ASSERT_GT(Reports, 0u);
+    for (size_t At = 1; At < Reports; At += std::max<size_t>(1, Reports / 16)) {
+      SCOPED_TRACE("stopped at report " + std::to_string(At) + " of " + std::to_string(Reports));
+      const TRun Run = Measure(IO, -1, Work, ThreadSeconds, -1, At);
+      // The child's work is heard as often as the caller looks, so a run may give fewer reports.
+      if (!Run.Stopped && Row.CodesInChild) continue;
+      EXPECT_TRUE(Run.Stopped);
+      EXPECT_TRUE(Run.Aborting);
+      After();
+    }
+  };
+  if (Row.Saved) {
+    IO.SetAttachedIEBitmap(&Picture);
+    const std::string Old = Folder.Path(std::string("old") + Row.Extension);
+    WriteBytes(Old, {'o', 'l', 'd'});
+    // What the folder holds once the whole save wrote its file.
+    std::set<std::string> Before = Folder.Names();
+    Before.insert(std::filesystem::path(File).filename().string());
+    StopAtEach([&] { IO.SaveToFile(Utf8ToUtf16(File)); }, [&] { IO.SaveToFile(Utf8ToUtf16(Old)); },
+               [&] {
+                 EXPECT_EQ(ReadFileBytes(Old), (std::vector<Byte>{'o', 'l', 'd'}));
+                 EXPECT_EQ(Folder.Names(), Before);
+               });
+  }
+  if (!Loads(Row)) return;
+  if (const std::string Missing = MakeFileToLoad(Row, Picture, Folder, File); !Missing.empty())
+    GTEST_SKIP() << Missing << " is not installed";
+  TIEBitmap Read;
+  IO.SetAttachedIEBitmap(&Read);
+  const auto Load = [&] { IO.LoadFromFile(Utf8ToUtf16(File)); };
+  StopAtEach(Load, Load, [] {});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ProgressReports, testing::ValuesIn(Rows),
