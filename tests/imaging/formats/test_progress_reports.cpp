@@ -445,8 +445,9 @@ TEST_P(ProgressReports, AStopAtAnyReportEndsTheWorkCleanly) {
     for (size_t At = 1; At < Reports; At += std::max<size_t>(1, Reports / 16)) {
       SCOPED_TRACE("stopped at report " + std::to_string(At) + " of " + std::to_string(Reports));
       const TRun Run = Measure(IO, -1, Work, ThreadSeconds, -1, At);
-      // The child's work is heard as often as the caller looks, so a run may give fewer reports.
-      if (!Run.Stopped && Row.CodesInChild) continue;
+      // The child's work is heard as often as the caller looks, so a run may give fewer reports,
+      // or more, its report At then being the one that says the work is done.
+      if (Row.CodesInChild && (!Run.Stopped || Run.Percents[At - 1] == 100)) continue;
       EXPECT_TRUE(Run.Stopped);
       EXPECT_TRUE(Run.Aborting);
       After();
