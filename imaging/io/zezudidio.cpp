@@ -3,6 +3,7 @@
 #include "imaging/io/zezudidio.h"
 
 #include <atomic>
+#include <utility>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/iedocumentstates.h"
@@ -238,7 +239,7 @@ void TZezudIdIO::FailWork() {
 }
 
 void TZezudIdIO::DoFinishWork() {
-  DoProgress(this, 100);
+  if (!std::exchange(FFinishReported, false)) DoProgress(this, 100);
   if (!FOnFinishWork) return;
   if (PostToView(IEM_FINISHWORK, 0)) return;
   FOnFinishWork(this);

@@ -430,10 +430,11 @@ class TZezudIdIO : public TComponent {
   // Aborting true, the file opened for reading with writers excluded, Aborting false; the
   // open's exception passes with Aborting still true.
   std::unique_ptr<TStream> OpenFileForLoad(const std::u16string& FileName);
-  // Aborting true, a file created beside FileName, Aborting false, Writer, and the new file
-  // put in FileName's place only when Writer left Aborting false: a failed save never
-  // destroys the old file. A create failure raises with Aborting still true; an exception of
-  // Writer discards the new file and passes on.
+  // Aborting true, a file created beside FileName, Aborting false, Writer, the report of 100,
+  // and the new file put in FileName's place only when Aborting is still false: a failed or
+  // stopped save never destroys the old file, and no report (where a listener could still stop
+  // the save) comes once the file is in place. A create failure raises with Aborting still true;
+  // an exception of Writer discards the new file and passes on.
   void WriteReplacingFile(const std::u16string& FileName, const std::function<void(TStream*)>& Writer);
   // The picture as ie24RGB unless it is ie24RGB or ie1g, as most writers want it.
   void ConvertForWriter();
@@ -582,8 +583,9 @@ class TZezudIdIO : public TComponent {
   std::unique_ptr<TStream> FPSDocumentStream;
   std::unique_ptr<PdfDocumentState> FPDFDocument;
   std::unique_ptr<TStream> FPDFDocumentStream;
-  bool FAborting = false;     // reached through std::atomic_ref only
-  bool FPartialLoad = false;  // set by the readers through the progress record
+  bool FAborting = false;        // reached through std::atomic_ref only
+  bool FFinishReported = false;  // the work's 100 came before its end; DoFinishWork says it no more
+  bool FPartialLoad = false;     // set by the readers through the progress record
   TIEProgressEvent FOnProgress;
   TNotifyEvent FOnFinishWork;
   TIEIOPreviewEvent FOnIOPreview;

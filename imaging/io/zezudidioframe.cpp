@@ -98,7 +98,11 @@ void TZezudIdIO::WriteReplacingFile(const std::u16string& FileName,
   TReplacingFileStream Stream(Utf16ToUtf8(FileName));
   SetAborting(false);
   Writer(&Stream);
-  if (!GetAborting()) Stream.Commit();
+  if (GetAborting()) return;
+  DoProgress(this, 100);
+  if (GetAborting()) return;
+  Stream.Commit();
+  FFinishReported = true;
 }
 
 void TZezudIdIO::ConvertForWriter() {

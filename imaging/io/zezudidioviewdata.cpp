@@ -4,6 +4,7 @@
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ScopeExit.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ bool TZezudIdIO::SavesViewData(TIEFileType FileType) {
 }
 
 void TZezudIdIO::SaveViewDataToFile(const std::u16string& FileName, TIEFileType FileType) {
+  auto Finish = ScopeExit([this] { DoFinishWork(); });
   if (!ViewSavesObjects(FAttachedZezudId, FileType)) {
     SetAborting(true);  // no file rather than an empty one under a success
     return;

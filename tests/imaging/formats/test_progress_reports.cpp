@@ -438,16 +438,17 @@ TEST_P(ProgressReports, AStopAtAnyReportEndsTheWorkCleanly) {
   // each stopped run left.
   const auto StopAtEach = [&](const std::function<void()>& Whole, const std::function<void()>& Work,
                               const std::function<void()>& After) {
-    // The last report comes once the work is done: a stop there has nothing left to end (a small
-    // picture in one large tile is read at once, its one report at the end).
+    // The last report is one of them: a save's comes before its file takes the old one's place.
     const size_t Reports = Measure(IO, -1, Whole).Percents.size();
     ASSERT_GT(Reports, 0u);
-    for (size_t At = 1; At < Reports; At += std::max<size_t>(1, Reports / 16)) {
+    std::vector<size_t> Points;
+    for (size_t At = 1; At < Reports; At += std::max<size_t>(1, Reports / 16)) Points.push_back(At);
+    Points.push_back(Reports);
+    for (const size_t At : Points) {
       SCOPED_TRACE("stopped at report " + std::to_string(At) + " of " + std::to_string(Reports));
       const TRun Run = Measure(IO, -1, Work, ThreadSeconds, -1, At);
-      // The child's work is heard as often as the caller looks, so a run may give fewer reports,
-      // or more, its report At then being the one that says the work is done.
-      if (Row.CodesInChild && (!Run.Stopped || Run.Percents[At - 1] == 100)) continue;
+      // The child's work is heard as often as the caller looks, so a run may give fewer reports.
+      if (!Run.Stopped && Row.CodesInChild) continue;
       EXPECT_TRUE(Run.Stopped);
       EXPECT_TRUE(Run.Aborting);
       After();
