@@ -9,8 +9,9 @@
 // its end (refused beyond IEWicMaxStreamSize), the writer encodes into memory and writes the
 // file to the stream when it is closed. Pictures are checked against the data before anything
 // is allocated. The reader makes every call into the codec in a confined child process
-// (ieconfined.h), so a file that crashes the codec only fails to load. Neither class raises for
-// bad data: a failure sets the abort flag.
+// (ieconfined.h), so a file that crashes the codec only fails to load; the writer encodes in one
+// too, so that a stopped encoding leaves none of the codec's state behind. Neither class raises
+// for bad data: a failure sets the abort flag.
 //
 // Pixel formats read: black and white as ie1g; 8- and 16-bit grey, 48-bit RGB and 32-bit CMYK
 // as ie8g, ie16g, ieRGB48 and ieCMYK with the parameters' NativePixelFormat, else as ie24RGB;
