@@ -227,8 +227,8 @@ void SetFlag(bool* Flag) {
 
 // The codec's container parser stops the process on entries it does not expect, and its entropy
 // decoder writes out of bounds on some corrupt data: every decoding call into it is made in a
-// confined child (ieconfined.h), which answers in shared memory. Encoding is too (see Encode). Nothing the
-// child opens is released: its memory goes with it.
+// confined child (ieconfined.h), which answers in shared memory; so is encoding (see Encode).
+// Nothing the child opens is released: its memory goes with it.
 
 // The codec decodes some 15 M pixels a second on one core of a current machine, and encodes some
 // 5 M. A frame's child may work at 2 M a second decoding, 1 M encoding, and a few seconds more,
