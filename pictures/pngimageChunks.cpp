@@ -12,6 +12,7 @@
 #include "platform/gdi/objects/Dib.h"
 #include "platform/gdi/objects/GdiObjects.h"
 #include "platform/gdi/objects/Palettes.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -66,19 +67,7 @@ void CheckChunkCrc(const std::string& Name, bool WholeChunkRead, Cardinal Stored
 }
 
 std::string PrintableChunkName(const std::string& Name) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Out;
-  for (const char C : Name) {
-    const auto B = static_cast<unsigned char>(C);
-    if (B > 0x20 && B < 0x7F && B != '\\') {
-      Out += C;
-    } else {
-      Out += "\\x";
-      Out += Hex[B >> 4];
-      Out += Hex[B & 15];
-    }
-  }
-  return Out;
+  return EscapeBytes(Name, "\\x", [](unsigned char B) { return B > 0x20 && B < 0x7F && B != '\\'; });
 }
 
 // The chunk framing's CRC is the one zlib computes; the register is kept uncomplemented here.

@@ -5,6 +5,7 @@
 #include "imaging/core/iestreams.h"
 #include "imaging/core/ieutilstext.h"
 #include "platform/system/Streams.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -45,21 +46,10 @@ std::string EscapeString(std::string_view Text) {
 }
 
 std::string EscapeName(std::string_view Name) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Out;
-  for (const char C : Name) {
-    const Byte B = static_cast<Byte>(C);
-    // '#' starts an escape and the delimiters end a name: they are escaped as well.
-    const bool Delimiter = std::strchr("#/()<>[]{}%", C) != nullptr;
-    if (B >= '!' && B <= '~' && !Delimiter) {
-      Out += C;
-    } else {
-      Out += '#';
-      Out += Hex[B >> 4];
-      Out += Hex[B & 15];
-    }
-  }
-  return Out;
+  // '#' starts an escape and the delimiters end a name: they are escaped as well.
+  return EscapeBytes(Name, "#", [](unsigned char B) {
+    return B >= '!' && B <= '~' && std::strchr("#/()<>[]{}%", B) == nullptr;
+  });
 }
 
 }  // namespace

@@ -6,23 +6,13 @@
 #include <string_view>
 
 #include "platform/net/WinInetHandles.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
 // A control character, a space or a byte above 127 cannot stand in a URL as it is.
 std::string EscapeObject(std::string_view Object) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Escaped;
-  for (unsigned char C : Object) {
-    if (C <= 0x20 || C >= 0x7F) {
-      Escaped += '%';
-      Escaped += Hex[C >> 4];
-      Escaped += Hex[C & 15];
-    } else {
-      Escaped += static_cast<char>(C);
-    }
-  }
-  return Escaped;
+  return EscapeBytes(Object, "%", [](unsigned char C) { return C > 0x20 && C < 0x7F; });
 }
 
 std::string RequestUrl(const TInternetRequest& Request, bool Secure) {

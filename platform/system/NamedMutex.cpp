@@ -17,6 +17,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/OwnFolder.h"
 #include "platform/system/Paths.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -101,24 +102,15 @@ std::string LockFolder() {
 // Letters, digits, '-', '_' and '.' stay; every other byte becomes %XX, so different names
 // never share a file and no name can leave the folder. Long names keep a prefix and a hash.
 std::string FileNamePart(const std::string& Name) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string Part;
-  for (unsigned char C : Name) {
-    if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' || C == '_' ||
-        C == '.') {
-      Part += static_cast<char>(C);
-    } else {
-      Part += '%';
-      Part += Hex[C >> 4];
-      Part += Hex[C & 15];
-    }
-  }
+  std::string Part = EscapeBytes(Name, "%", [](unsigned char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' ||
+           C == '_' || C == '.';
+  });
   if (Part.size() > 160) {
     UInt64 Hash = 14695981039346656037ull;  // FNV-1a
     for (unsigned char C : Name) Hash = (Hash ^ C) * 1099511628211ull;
     Part.resize(140);
-    Part += '~';
-    for (int Shift = 60; Shift >= 0; Shift -= 4) Part += Hex[(Hash >> Shift) & 15];
+    Part += '~' + IntToHex(static_cast<Int64>(Hash), 16);
   }
   return Part;
 }

@@ -144,20 +144,17 @@ constexpr TRefusalRow RefusalRows[] = {
      "This \"Portable Network Graphics\" image is invalid because the decoder found an unexpected end of the "
      "file."},
     {TRefusalKind::PngIhdrNotFirst, "RefusalPngIhdrNotFirst",
-     "This \"Portable Network Graphics\" image is not supported or it might be invalid (IHDR chunk is not "
-     "the "
-     "first)."},
+     "This \"Portable Network Graphics\" image is not supported or it might be invalid (IHDR chunk is "
+     "not the first)."},
     {TRefusalKind::PngInvalidIhdr, "RefusalPngInvalidIhdr",
      "The \"Portable Network Graphics\" image could not be loaded because one of its main pieces of data "
      "(IHDR) might be corrupted."},
     {TRefusalKind::PngSizeExceeds, "RefusalPngSizeExceeds",
      "This \"Portable Network Graphics\" image of %s x %s pixels is not supported because its width or "
-     "height "
-     "exceeds the maximum size, which is 65535 pixels."},
+     "height exceeds the maximum size, which is 65535 pixels."},
     {TRefusalKind::PngUnknownCompression, "RefusalPngUnknownCompression",
      "This \"Portable Network Graphics\" image is encoded with an unknown compression scheme (%s) which "
-     "could "
-     "not be decoded."},
+     "could not be decoded."},
     {TRefusalKind::PngUnknownInterlace, "RefusalPngUnknownInterlace",
      "This \"Portable Network Graphics\" image uses an unknown interlace scheme (%s) which could not be "
      "decoded."},

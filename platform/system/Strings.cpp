@@ -641,6 +641,22 @@ std::string IntToStr(Int64 Value) {
   return std::string(Buf, std::to_chars(Buf, Buf + sizeof Buf, Value).ptr);
 }
 
+std::string EscapeBytes(std::string_view Text, std::string_view Prefix, bool (*Keep)(unsigned char Byte)) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  Out.reserve(Text.size());
+  for (const unsigned char C : Text) {
+    if (Keep(C)) {
+      Out += static_cast<char>(C);
+    } else {
+      Out += Prefix;
+      Out += Hex[C >> 4];
+      Out += Hex[C & 15];
+    }
+  }
+  return Out;
+}
+
 std::string IntToHex(Int64 Value, Integer Digits) {
   char Buf[16];
   char* End = std::to_chars(Buf, Buf + sizeof Buf, static_cast<UInt64>(Value), 16).ptr;

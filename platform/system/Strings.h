@@ -58,6 +58,8 @@ std::string AnsiDequotedStr(std::string_view S, char Quote);
 // Numbers as text. Decimal separator is always '.'.
 std::string IntToStr(Int64 Value);
 std::string IntToHex(Int64 Value, Integer Digits);
+// Text with each byte Keep refuses written as Prefix and its two upper-case hex digits.
+std::string EscapeBytes(std::string_view Text, std::string_view Prefix, bool (*Keep)(unsigned char Byte));
 // Decimal, or hexadecimal with a '$', '0x' or '0X' prefix; an optional sign; surrounding
 // blanks are not allowed. Raises EConvertError "'%s' is not a valid integer value".
 Integer StrToInt(std::string_view S);

@@ -158,6 +158,14 @@ TEST(Strings, IntToStrAndHex) {
   EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
 }
 
+// Every refused byte, the NUL and bytes past 127 among them, as the prefix and two upper-case digits.
+TEST(Strings, EscapeBytesWritesRefusedBytesAsHex) {
+  const auto Letters = [](unsigned char C) { return C >= 'a' && C <= 'z'; };
+  EXPECT_EQ(EscapeBytes(std::string("ab c\0\xFF\x0a/", 8), "%", Letters), "ab%20c%00%FF%0A%2F");
+  EXPECT_EQ(EscapeBytes("x\\y", "\\x", Letters), "x\\x5Cy");
+  EXPECT_EQ(EscapeBytes("", "#", Letters), "");
+}
+
 TEST(Strings, StrToIntForms) {
   struct {
     const char* S;
