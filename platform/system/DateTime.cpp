@@ -405,16 +405,21 @@ TDateTime Time() {
   return EncodeTime(P.Hour, P.Min, P.Sec, P.MSec);
 }
 
-std::string FormatDateTime(std::string_view Format, TDateTime DateTime) {
+namespace {
+std::string Formatted(std::string_view Format, TDateTime DateTime, bool LocaleNames) {
   std::string Result;
-  AppendFormat(Result, Format.empty() ? std::string_view("c") : Format, DecodeParts(DateTime), true, 0);
+  AppendFormat(Result, Format.empty() ? std::string_view("c") : Format, DecodeParts(DateTime), LocaleNames,
+               0);
   return Result;
+}
+}  // namespace
+
+std::string FormatDateTime(std::string_view Format, TDateTime DateTime) {
+  return Formatted(Format, DateTime, true);
 }
 
 std::string FormatDateTimeEnglish(std::string_view Format, TDateTime DateTime) {
-  std::string Result;
-  AppendFormat(Result, Format.empty() ? std::string_view("c") : Format, DecodeParts(DateTime), false, 0);
-  return Result;
+  return Formatted(Format, DateTime, false);
 }
 
 std::string DateToStr(TDateTime DateTime) {
