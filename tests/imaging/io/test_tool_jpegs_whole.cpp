@@ -43,12 +43,6 @@ const TToolFile ToolFiles[] = {
     {"tiffcp-strips-rgb.tif", LibtiffRgba},  {"tiffcp-strips-grey.tif", LibtiffRgba},
 };
 
-std::string Filled(std::string Command, const std::string& Placeholder, const std::string& Value) {
-  for (size_t At; (At = Command.find(Placeholder)) != std::string::npos;)
-    Command.replace(At, Placeholder.size(), Value);
-  return Command;
-}
-
 // The picture's samples as the decoder gives them: RGB, or grey as one sample a pixel.
 std::vector<Cardinal> PictureSamples(TIEBitmap& Bitmap, Integer Channels) {
   std::vector<Cardinal> Samples;
@@ -76,7 +70,8 @@ TEST_P(ToolJpegsWhole, LoadsWholeAndAsTheToolsDecoderReadsIt) {
   const TToolFile& File = GetParam();
   const std::string Path = TestDataPath("tool-jpegs/" + std::string(File.Name));
   TTempFile Scratch("decoded.tif");
-  const std::string Command = Filled(Filled(File.Decoder, "{in}", Path), "{tmp}", Scratch.Path());
+  const std::string Command = StringReplace(StringReplace(File.Decoder, "{in}", Path, rfReplaceAll), "{tmp}",
+                                            Scratch.Path(), rfReplaceAll);
   const TNetpbmPicture Theirs = ParseNetpbm(ShellOutput(Command));
   if (!Theirs.Valid()) GTEST_SKIP() << "the tool's decoder is missing: " << Command;
 
