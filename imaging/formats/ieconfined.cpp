@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <initializer_list>
 #include <vector>
@@ -15,12 +15,15 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/system/Clock.h"
 
 namespace {
 
@@ -47,8 +50,9 @@ struct TRule {
 
 // The allocators' calls (the C library's and the sanitizers', which also ask for the signal
 // stack), without executable or file-backed memory; writes to the standard streams, which point
-// nowhere; and the ways to end.
-std::vector<sock_filter> FilterProgram() {
+// nowhere, and to the caller's wake-up (Wake, when there is one); and the ways to end.
+std::vector<sock_filter> FilterProgram(int Wake) {
+  const Cardinal WakeHandle = Wake >= 0 ? static_cast<Cardinal>(Wake) : STDERR_FILENO;
   const TRule Rules[] = {
       {SYS_brk, {}},
       {SYS_mmap, {{2, PROT_EXEC, 0}, {3, MAP_ANONYMOUS, MAP_ANONYMOUS}}},
@@ -58,6 +62,7 @@ std::vector<sock_filter> FilterProgram() {
       {SYS_madvise, {}},
       {SYS_write, {{0, ~0u, STDOUT_FILENO}}},
       {SYS_write, {{0, ~0u, STDERR_FILENO}}},
+      {SYS_write, {{0, ~0u, WakeHandle}}},
       {SYS_rt_sigreturn, {}},
       {SYS_sigaltstack, {}},
       {SYS_exit, {}},
@@ -132,36 +137,59 @@ bool Confine(const std::vector<sock_filter>& Program) {
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Filter) == 0;
 }
 
-// Waits for Child to end, at most Seconds; a child still there then is killed. True when it
-// ended by itself, with Status.
-bool WaitAtMost(pid_t Child, Double Seconds, int& Status, const std::function<bool()>& Watch) {
-  using TClock = std::chrono::steady_clock;
-  const TClock::time_point Deadline =
-      TClock::now() +
-      std::chrono::duration_cast<TClock::duration>(std::chrono::duration<Double>(std::min(Seconds, 1e7)));
+// Tells Bounds.Watch of the counts the child reached since the first Heard; false when it
+// stopped the work.
+bool TellCounts(const TIEConfinedBounds& Bounds, size_t& Heard) {
+  if (!Bounds.Counts) return true;
+  std::uint64_t Wakes = 0;
+  while (read(Bounds.Counts->WakeHandle(), &Wakes, sizeof(Wakes)) > 0) {
+  }
+  for (const size_t Reached = Bounds.Counts->Reached(); Heard < Reached; ++Heard)
+    if (Bounds.Watch && !Bounds.Watch(Bounds.Counts->At(Heard))) return false;
+  return true;
+}
+
+// Waits for Child to end, at most Bounds.WaitSeconds of the platform's clock; a child still there
+// then, or stopped by Watch, is killed. True when it ended by itself, with Status, and every count
+// it reached was heard without a stop.
+bool WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
+  const UInt64 Start = GetTickCount64();
+  const UInt64 Allowed = static_cast<UInt64>(std::clamp(Bounds.WaitSeconds, 0.0, 1e7) * 1000);
   // Readable once the child has ended; without it (kernels before 5.3) the wait looks again
-  // every few milliseconds.
+  // every few milliseconds. The counts' wake-up is readable once the child reached another.
   const int Handle = static_cast<int>(syscall(SYS_pidfd_open, Child, 0));
+  const int Wake = Bounds.Counts ? Bounds.Counts->WakeHandle() : -1;
+  size_t Heard = 0;
+  UInt64 Watched = Start;
   bool Ended = false, Lost = false;
   for (;;) {
     const pid_t Got = waitpid(Child, &Status, WNOHANG);
     Ended = Got == Child;
     Lost = Got < 0 && errno != EINTR;  // reaped elsewhere: its number is no longer ours to kill
-    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
-    if (Ended || Lost || Left <= 0) break;
-    const int Most = Handle < 0 ? 5 : Watch ? IEConfinedWatchMs : 60000;
-    const int Wait = static_cast<int>(std::min<decltype(Left)>(Left, Most));
-    if (Handle >= 0) {
-      pollfd Poll{Handle, POLLIN, 0};
-      poll(&Poll, 1, Wait);
+    if (Ended || Lost) break;
+    const UInt64 Waited = GetTickCount64() - Start;
+    if (Waited >= Allowed) break;
+    // Real time between two looks: a clock a test holds still must not keep the wait from looking.
+    const int Most = Handle < 0 ? 5 : Bounds.Watch ? IEConfinedWatchMs : 60000;
+    const int Wait = static_cast<int>(std::min<UInt64>(Allowed - Waited, Most));
+    pollfd Polls[] = {{Handle, POLLIN, 0}, {Wake, POLLIN, 0}};  // a negative descriptor is passed over
+    if (Handle >= 0 || Wake >= 0) {
+      poll(Polls, 2, Wait);
     } else {
       const timespec Pause{0, Wait * 1000000L};
       nanosleep(&Pause, nullptr);
     }
-    if (Watch && !Watch()) break;
+    if (!TellCounts(Bounds, Heard)) break;
+    if (Bounds.Watch && GetTickCount64() - Watched >= static_cast<UInt64>(IEConfinedWatchMs)) {
+      Watched = GetTickCount64();
+      if (!Bounds.Watch(Heard > 0 ? Bounds.Counts->At(Heard - 1) : 0)) break;
+    }
   }
   if (Handle >= 0) close(Handle);
-  if (Ended || Lost) return Ended;
+  // The counts of a child that ended between two looks are heard all the same: where a stop falls
+  // in them does not depend on how fast the child ran.
+  if (Ended) return TellCounts(Bounds, Heard);
+  if (Lost) return false;
   kill(Child, SIGKILL);
   while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
   }
@@ -182,8 +210,49 @@ TIESharedBlock::~TIESharedBlock() {
   if (FData) munmap(FData, FSize);
 }
 
+TIEConfinedCounts::TIEConfinedCounts(size_t Most)
+    : FBlock(sizeof(std::atomic<Int64>) * (1 + std::max<size_t>(Most, 1))), FMost(std::max<size_t>(Most, 1)) {
+  static_assert(std::atomic<Int64>::is_always_lock_free);
+  if (!FBlock.Data()) return;
+  // Non-blocking: the caller drains it without waiting, and a child whose caller is slow to read
+  // never waits on it.
+  FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  new (Told()) std::atomic<Int64>(0);
+  for (size_t I = 0; I < FMost; ++I) new (Counts() + I) std::atomic<Int64>(0);
+}
+
+TIEConfinedCounts::~TIEConfinedCounts() {
+  if (FWake >= 0) close(FWake);
+}
+
+std::atomic<Int64>* TIEConfinedCounts::Told() const {
+  return reinterpret_cast<std::atomic<Int64>*>(FBlock.Data());
+}
+
+std::atomic<Int64>* TIEConfinedCounts::Counts() const {
+  return Told() + 1;
+}
+
+void TIEConfinedCounts::Reach(Int64 Count) {
+  if (!Valid()) return;
+  const Int64 N = Told()->load(std::memory_order_relaxed);
+  Counts()[std::min<size_t>(static_cast<size_t>(N), FMost - 1)].store(Count, std::memory_order_relaxed);
+  Told()->store(N + 1, std::memory_order_release);
+  const std::uint64_t One = 1;
+  [[maybe_unused]] const ssize_t Written = write(FWake, &One, sizeof(One));
+}
+
+size_t TIEConfinedCounts::Reached() const {
+  return Valid() ? std::min<size_t>(static_cast<size_t>(Told()->load(std::memory_order_acquire)), FMost) : 0;
+}
+
+Int64 TIEConfinedCounts::At(size_t Index) const {
+  return Counts()[Index].load(std::memory_order_relaxed);
+}
+
 bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
-  const std::vector<sock_filter> Program = FilterProgram();
+  if (Bounds.Counts && !Bounds.Counts->Valid()) return false;
+  const std::vector<sock_filter> Program = FilterProgram(Bounds.Counts ? Bounds.Counts->WakeHandle() : -1);
   const pid_t Child = fork();
   if (Child < 0) return false;
   if (Child == 0) {
@@ -198,6 +267,5 @@ bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& B
     _exit(Done ? 0 : 1);
   }
   int Status = 0;
-  return WaitAtMost(Child, Bounds.WaitSeconds, Status, Bounds.Watch) && WIFEXITED(Status) &&
-         WEXITSTATUS(Status) == 0;
+  return WaitAtMost(Child, Bounds, Status) && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }

@@ -4,6 +4,7 @@
 // failed read, and the child cannot act with the user's rights. The child keeps a copy of the
 // caller's memory, may allocate more and may write to shared blocks made before it started;
 // everything else (files, network, new processes, executable memory) ends it at once.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -26,14 +27,47 @@ class TIESharedBlock {
   size_t FSize = 0;
 };
 
+// Counts a confined child reaches as it works (rows coded, say), kept in memory the caller sees,
+// each waking the caller: the caller hears every count, in order, however late it wakes, so a
+// fast child is heard as often in its work as a slow one. Made before the child starts.
+class TIEConfinedCounts {
+ public:
+  // Keeps the first Most counts; a child that reaches more replaces the last one kept.
+  explicit TIEConfinedCounts(size_t Most);
+  ~TIEConfinedCounts();
+  TIEConfinedCounts(const TIEConfinedCounts&) = delete;
+  TIEConfinedCounts& operator=(const TIEConfinedCounts&) = delete;
+
+  // False when the shared memory or the wake-up could not be made.
+  bool Valid() const { return FBlock.Data() != nullptr && FWake >= 0; }
+  // In the child: Count is reached.
+  void Reach(Int64 Count);
+  // In the caller: how many counts were reached so far, and each.
+  size_t Reached() const;
+  Int64 At(size_t Index) const;
+  // The descriptor the child writes to and the caller waits on.
+  int WakeHandle() const { return FWake; }
+
+ private:
+  TIESharedBlock FBlock;
+  size_t FMost;
+  int FWake = -1;
+  std::atomic<Int64>* Told() const;
+  std::atomic<Int64>* Counts() const;
+};
+
 // How long a confined child may work: processor time (whole seconds, at least one), and the
 // time the caller waits for it at most, which also ends a child that stopped without working.
-// Watch, when given, is called every WatchMs while the caller waits: the caller's listener hears of
-// the work, and an answer of false ends the child at once (a stop).
+// Watch, when given, is called with each count of Counts as the child reaches it, and every
+// IEConfinedWatchMs while the caller waits (then with the last count heard, 0 before any): the
+// caller's listener hears of the work, and an answer of false ends the child at once (a stop).
+// Both times are the platform's clock (Clock.h), which a test can drive; a clock that stands
+// still calls Watch with the counts alone and never ends the wait, leaving the processor bound.
 struct TIEConfinedBounds {
   Cardinal CpuSeconds = 5;
   Double WaitSeconds = 15;
-  std::function<bool()> Watch = nullptr;
+  std::function<bool(Int64 Count)> Watch = nullptr;
+  TIEConfinedCounts* Counts = nullptr;
 };
 constexpr int IEConfinedWatchMs = 50;
 

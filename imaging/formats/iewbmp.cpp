@@ -166,5 +166,7 @@ void WbmpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals&, TIEIOPr
   for (Integer Y = 0; Y < Height; ++Y) {
     IESafeStreamWrite(Stream, Aborting, Picture->GetScanline(Y), RowBytes(Width));
     IEReportProgress(Progress, Y);
+    // A stop ends the save here; the component keeps the old file.
+    if (IEIsAborting(Progress)) return;
   }
 }

@@ -317,7 +317,7 @@ constexpr I32 DecodeBandRows = 128;
 // RowsDone (shared with the caller) counts the rows decoded. With Thumbnail only the frame's lowest
 // band is decoded, one pixel a macroblock, and Whole is that picture's size.
 bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Requested, const PKRect& Whole,
-                 bool Thumbnail, Byte* Target, U32 Stride, std::atomic<I32>& RowsDone) {
+                 bool Thumbnail, Byte* Target, U32 Stride, TIEConfinedCounts& RowsDone) {
   PKImageDecode* Decode = OpenFrame(Data, Index);
   if (Decode && Thumbnail) {
     for (CWMImageInfo* Info : {&Decode->WMP.wmiI, &Decode->WMP.wmiI_Alpha}) {
@@ -338,7 +338,7 @@ bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Re
     const PKRect Band{0, Row, Whole.Width, std::min(DecodeBandRows, Whole.Height - Row)};
     if (Failed(Converter->Copy(Converter, &Band, Target + static_cast<size_t>(Row) * Stride, Stride)))
       return false;
-    RowsDone.store(Row + Band.Height, std::memory_order_relaxed);
+    RowsDone.Reach(Row + Band.Height);
   }
   return true;
 }
@@ -352,9 +352,20 @@ TWatch WatchOf(TIEIOProgress* Progress) {
 }
 
 // The watch of a stretch that stays at Percent.
-std::function<bool()> WatchAt(const TWatch& Watch, Integer Percent) {
+std::function<bool(Int64)> WatchAt(const TWatch& Watch, Integer Percent) {
   if (!Watch) return nullptr;
-  return [Watch, Percent] { return Watch(Percent); };
+  return [Watch, Percent](Int64) { return Watch(Percent); };
+}
+
+// The watch of a child's coding of Height rows, which counts the rows it has done.
+std::function<bool(Int64)> WatchRows(const TWatch& Watch, Int64 Height) {
+  if (!Watch) return nullptr;
+  return [Watch, Height](Int64 Rows) { return Watch(CodingPercentOf(Rows, Height)); };
+}
+
+// Room for a count of the rows done at the end of each band of BandRows, and the last.
+size_t BandsOf(Int64 Height, Int64 BandRows) {
+  return static_cast<size_t>((Height + BandRows - 1) / BandRows + 1);
 }
 
 }  // namespace
@@ -405,21 +416,17 @@ struct TIEWICReader::TDecoder {
     if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
       return false;
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
-    // The child counts its rows here; the caller's waits tell them on.
-    static_assert(std::atomic<I32>::is_always_lock_free);
-    TIESharedBlock Counter(sizeof(std::atomic<I32>));
-    if (!Pixels.Data() || !Counter.Data()) return false;
-    auto* RowsDone = new (Counter.Data()) std::atomic<I32>(0);
+    // The child counts its rows at the end of each band; the caller's waits tell them on.
+    TIEConfinedCounts RowsDone(BandsOf(Height, DecodeBandRows));
+    if (!Pixels.Data() || !RowsDone.Valid()) return false;
     const PKRect Whole{0, 0, Width, Height};
     const auto Body = [&] {
       return DecodeFrame(Data, Index, Requested, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride),
-                         *RowsDone);
+                         RowsDone);
     };
     TIEConfinedBounds Bounds = CodingBounds(Int64{Width} * Height, DecodedASecond);
-    if (Watch)
-      Bounds.Watch = [&] {
-        return Watch(CodingPercentOf(RowsDone->load(std::memory_order_relaxed), Height));
-      };
+    Bounds.Watch = WatchRows(Watch, Height);
+    Bounds.Counts = &RowsDone;
     if (!IERunConfined(Body, Bounds)) return false;
     try {
       if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
@@ -606,16 +613,15 @@ constexpr Integer EncodeBandRows = 128;
 
 // What the encoding child tells the caller, in memory they share; the file follows it.
 struct TEncodingState {
-  std::atomic<I32> RowsDone{0};
   std::atomic<std::uint64_t> Size{0};  // of the whole file, once written
 };
-static_assert(std::atomic<I32>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 // In the child: the rows of Pixels (Format, Stride apart) as a whole HD Photo file into Output, a
 // band of rows at a time, counted in RowsDone.
 bool EncodeFrame(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, Integer Width,
                  Integer Height, Double DpiX, Double DpiY, const Byte* Pixels, Int64 Stride,
-                 TBlockStream& Output, TEncodingState& State) {
+                 TBlockStream& Output, TEncodingState& State, TIEConfinedCounts& RowsDone) {
   PKImageEncode* Encoder = nullptr;
   if (Failed(PKImageEncode_Create_WMP(&Encoder)) || Encoder == nullptr) return false;
   CWMIStrCodecParam Copy = Params;
@@ -632,7 +638,7 @@ bool EncodeFrame(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Forma
                                           Last)))
       return false;
     Row += Lines;
-    State.RowsDone.store(Row, std::memory_order_relaxed);
+    RowsDone.Reach(Row);
   }
   if (Failed(Encoder->WritePixelsBandedEnd(Encoder)) || Output.Size == 0) return false;
   State.Size.store(Output.Size, std::memory_order_release);
@@ -653,18 +659,17 @@ bool Encode(const CWMIStrCodecParam& Params, const PKPixelFormatGUID& Format, In
   const size_t Capacity =
       static_cast<size_t>(2 * Stride * Height + Int64{Width} * Height / 4) + (size_t{1} << 20);
   TIESharedBlock Shared(sizeof(TEncodingState) + Capacity);
-  if (!Shared.Data()) return false;
+  TIEConfinedCounts RowsDone(BandsOf(Height, EncodeBandRows));
+  if (!Shared.Data() || !RowsDone.Valid()) return false;
   auto* State = new (Shared.Data()) TEncodingState{};
   Byte* File = Shared.Data() + sizeof(TEncodingState);
   const auto Body = [&] {
     TBlockStream Output(File, Capacity);
-    return EncodeFrame(Params, Format, Width, Height, DpiX, DpiY, Pixels, Stride, Output, *State);
+    return EncodeFrame(Params, Format, Width, Height, DpiX, DpiY, Pixels, Stride, Output, *State, RowsDone);
   };
   TIEConfinedBounds Bounds = CodingBounds(Int64{Width} * Height, EncodedASecond);
-  if (Watch)
-    Bounds.Watch = [&] {
-      return Watch(CodingPercentOf(State->RowsDone.load(std::memory_order_relaxed), Height));
-    };
+  Bounds.Watch = WatchRows(Watch, Height);
+  Bounds.Counts = &RowsDone;
   if (!IERunConfined(Body, Bounds)) return false;
   const std::uint64_t Size = State->Size.load(std::memory_order_acquire);
   if (Size == 0 || Size > Capacity) return false;

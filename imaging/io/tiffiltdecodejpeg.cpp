@@ -277,7 +277,8 @@ void TiffDecodeJpegStrip(TTiffDecodeJob& Job, Integer FirstRow, Integer Rows, In
   TIEBitmap Decoded(Width, Rows, ie24RGB);
   const TJpegPiece Piece = DecodeJpegPiece(Job, Data, DataLength, Width, FrameRowsOf(Job.Vars, Rows),
                                            Job.Vars.IOParams->NativePixelFormat, true, Decoded);
-  if (Job.Pieces != 1) ReportPiece(Job.Progress);
+  // A piece a stop cut short is not told as done.
+  if (Job.Pieces != 1 && !IEIsAborting(Job.Progress)) ReportPiece(Job.Progress);
   if (Piece.Failed) IESetAborting(Job.Progress);
   if (IEIsAborting(Job.Progress)) {
     TiffClearRows(Job, FirstRow, Rows, Column, Width);

@@ -93,7 +93,11 @@ TFakeClock::~TFakeClock() {
 }
 
 void TFakeClock::Advance(Int64 Milliseconds) {
-  FNanoseconds.fetch_add(Milliseconds * 1000000);
+  AdvanceNanoseconds(Milliseconds * 1000000);
+}
+
+void TFakeClock::AdvanceNanoseconds(Int64 Nanoseconds) {
+  FNanoseconds.fetch_add(Nanoseconds);
 }
 
 void TFakeClock::SetNow(TDateTime Value) {

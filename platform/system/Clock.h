@@ -46,6 +46,7 @@ class TFakeClock : public TClockSource {
 
   // Moves the monotonic clock and the wall clock together.
   void Advance(Int64 Milliseconds);
+  void AdvanceNanoseconds(Int64 Nanoseconds);
   // Sets the wall clock without touching the monotonic clock.
   void SetNow(TDateTime Value);
 

@@ -1,7 +1,9 @@
 // Long loads and saves: once they run for a while the status bar and the gauge show them, the
 // window keeps answering, and the cancel button or Escape stops them, keeping the picture or the
-// file there was before.
-#include <ctime>
+// file there was before. The work drives the platform's clock (each read moves it on a step), so
+// when the gauge shows, how it moves, when the queue runs and where a stop lands are the same on a
+// machine of any speed; one save runs on the real clock, as the user's program does, and is held
+// only to what holds on any machine.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,22 +16,20 @@
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "tests/support/NoiseRows.h"
-#include "tests/support/UnderSanitizer.h"
+#include "tests/support/SteppingClock.h"
 
 namespace {
 
-// The window answers within a second of its processor time. Under the address sanitizer this
-// program's code (the window's painting, the copies around a save) runs several times slower and
-// the codecs' does not: there twice that.
-constexpr Int64 AnswersWithinMs = UnderAddressSanitizer ? 2000 : 1000;
-
-// This thread's processor time: the queue's gaps measured in it do not grow on a busy machine,
-// where other processes take the time between them.
-Int64 ProcessorMs() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<Int64>(T.tv_sec) * 1000 + T.tv_nsec / 1000000;
+// Each read of the clock by the work moves it on this much: a report, a look at the timers.
+constexpr Int64 ClockStepMicroseconds = 2000;
+// The window answers within this many reads of the clock: the queue runs every 20 ms of it.
+constexpr Int64 AnswersWithinReads = 100;
+constexpr Int64 AnswersWithin(Int64 StepMicroseconds) {
+  return AnswersWithinReads * StepMicroseconds / 1000;
 }
+constexpr Int64 AnswersWithinMs = AnswersWithin(ClockStepMicroseconds);
+// On the real clock, only a hang crosses this.
+constexpr Int64 AnswersWithinRealMs = 60000;
 
 std::string FileBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -48,17 +48,17 @@ void ClickAt(TPoint P) {
 }
 
 // Looks at the window from a timer, which runs only when the message queue does: the longest
-// time the queue went without running, the gauge's values and the status texts seen. At the
-// first look where the gauge is past ActAbove, Act runs once.
+// time of the platform's clock the queue went without running, the gauge's values and the status
+// texts seen. At the first look where the gauge is past ActAbove, Act runs once.
 struct TWindowWatch {
   explicit TWindowWatch(TForm1* AForm) : Form(AForm), Timer(std::make_unique<TTimer>(nullptr)) {
     Timer->SetInterval(10);
     Timer->SetOnTimer(TNotifyEvent(this, &TWindowWatch::Look));
     Timer->SetEnabled(true);
-    Last = ProcessorMs();
+    Last = static_cast<Int64>(GetTickCount64());
   }
   void Look(TObject*) {
-    const Int64 Now = ProcessorMs();
+    const Int64 Now = static_cast<Int64>(GetTickCount64());
     LongestGap = std::max(LongestGap, Now - Last);
     Last = Now;
     const Integer Value = Form->ProgressBar1->GetValue();
@@ -99,7 +99,7 @@ struct TWindowWatch {
   Int64 AnsweredAt = -1;
 };
 
-// A result noisy enough that the JPEG 2000 coder works on it for seconds.
+// A noisy result.
 void MakeLargeResult(Integer W, Integer H) {
   ResultBitmap->SetPixelFormat(pf24bit);
   ResultBitmap->SetSize(W, H);
@@ -144,9 +144,11 @@ struct TSlowMetafile {
 // one test under one time limit, beside the others.
 class TFileProgressTest : public TMosaicTest {};
 
-TEST_F(TFileProgressTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBeStopped) {
-  MakeLargeResult(3600, 2400);
-  const std::string Name = ResultsDir + "/Large.jp2";
+// A save of the result through the library, which reports once a row.
+TEST_F(TFileProgressTest, ALongSaveShowsItsProgressAnswersClicksAndCanBeStopped) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  MakeLargeResult(1800, 1200);
+  const std::string Name = ResultsDir + "/Large.bmp";
   {
     std::ofstream Old(Slashed(Name), std::ios::binary);
     Old << "the old file";
@@ -162,17 +164,17 @@ TEST_F(TFileProgressTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBe
     Watch.Look(nullptr);  // the time after the last run of the queue counts too
     EXPECT_TRUE(Answers.Messages.empty());
     EXPECT_GE(Watch.Moves(), 3u);
-    EXPECT_TRUE(Watch.Statuses.count(" Saving Large.jp2...")) << Watch.Statuses.size();
+    EXPECT_TRUE(Watch.Statuses.count(" Saving Large.bmp...")) << Watch.Statuses.size();
     EXPECT_GE(Watch.AnsweredAt, 0);
     EXPECT_LT(Watch.AnsweredAt - Watch.ActedAt, AnswersWithinMs);
     EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
   }
   // Saved whole, and the window back to idle.
   const std::string Saved = FileBytes(Name);
-  EXPECT_EQ(Saved.compare(4, 8, "jP  \r\n\x87\n"), 0);
+  EXPECT_EQ(Saved.compare(0, 2, "BM"), 0);
   TBitmap Read;
   EXPECT_TRUE(LoadPictureFile(Name, &Read));
-  EXPECT_EQ(Read.GetWidth(), 3600);
+  EXPECT_EQ(Read.GetWidth(), 1800);
   EXPECT_EQ(Busy, 0);
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
@@ -202,6 +204,7 @@ TEST_F(TFileProgressTest, ALongJpeg2000SaveShowsItsProgressAnswersClicksAndCanBe
 }
 
 TEST_F(TFileProgressTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPicture) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
   LoadUniform(200, 150, Rgb(10, 20, 30));
   const std::string PreviousName = SourceFileName;
   const Integer PreviousWidth = SourceBitmap->GetWidth();
@@ -233,23 +236,39 @@ TEST_F(TFileProgressTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePrev
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
 }
 
-TEST_F(TFileProgressTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClose) {
-  // As large as a result gets, and noise, which the JPEG coder takes longest over.
-  ResultBitmap->SetPixelFormat(pf24bit);
-  ResultBitmap->SetSize(9600, 6600);
-  uint32_t Seed = 11;
-  for (Integer Y = 0; Y < ResultBitmap->GetHeight(); ++Y)
-    FillNoise(static_cast<Byte*>(ResultBitmap->GetScanLine(Y)), 3 * ResultBitmap->GetWidth(), Seed);
-  const std::string Name = ResultsDir + "/Result.jpg";
-  const auto WriteOldFile = [&] { std::ofstream(Slashed(Name), std::ios::binary) << "the old file"; };
+namespace {
+// A noisy result, which the JPEG coder takes longest over, handed to the JPEG image the automatic
+// save writes, at full quality.
+struct TAutomaticSave {
+  TAutomaticSave(Integer Width, Integer Height) {
+    ResultBitmap->SetPixelFormat(pf24bit);
+    ResultBitmap->SetSize(Width, Height);
+    uint32_t Seed = 11;
+    for (Integer Y = 0; Y < Height; ++Y)
+      FillNoise(static_cast<Byte*>(ResultBitmap->GetScanLine(Y)), 3 * Width, Seed);
+    ResultJpeg->SetCompressionQuality(100);
+    WriteOldFile();
+  }
+  ~TAutomaticSave() {
+    ResultJpeg->SetCompressionQuality(90);
+    DeleteFile(Name);
+  }
+  void WriteOldFile() const { std::ofstream(Slashed(Name), std::ios::binary) << "the old file"; }
   // The build hands the result to the JPEG image before the save, and lets the window answer
   // between the two.
-  // At full quality the coder takes a second or more over it, where the program's default takes
-  // about half that on a fast machine: long enough to show itself.
-  ResultJpeg->SetCompressionQuality(100);
-  const auto PutBackQuality = ScopeExit([] { ResultJpeg->SetCompressionQuality(90); });
-  const auto PrepareSave = [&] { ResultJpeg->Assign(ResultBitmap.get()); };
-  const auto SaveAgain = [&] { Form->SaveAutomatically(); };
+  void Prepare() const { ResultJpeg->Assign(ResultBitmap.get()); }
+  static void Save(TForm1* Form) { Form->SaveAutomatically(); }
+  const std::string Name = ResultsDir + "/Result.jpg";
+};
+}  // namespace
+
+TEST_F(TFileProgressTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancelOrClose) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const TAutomaticSave Save(2400, 1650);
+  const std::string& Name = Save.Name;
+  const auto WriteOldFile = [&] { Save.WriteOldFile(); };
+  const auto PrepareSave = [&] { Save.Prepare(); };
+  const auto SaveAgain = [&] { Save.Save(Form.get()); };
   WriteOldFile();
   ShowPage(Form.get(), 0);
   PrepareSave();
@@ -266,7 +285,7 @@ TEST_F(TFileProgressTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancel
   }
   TBitmap Read;
   EXPECT_TRUE(LoadPictureFile(Name, &Read));
-  EXPECT_EQ(Read.GetWidth(), 9600);
+  EXPECT_EQ(Read.GetWidth(), 2400);
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
   EXPECT_EQ(Busy, 0);
 
@@ -294,10 +313,35 @@ TEST_F(TFileProgressTest, ALongAutomaticSaveShowsItsProgressAndIsStoppedByCancel
     AbortRequested = 0;
     Application->ResetTerminated();
   }
-  DeleteFile(Name);
+}
+
+// The same save on the real clock, as the user's program runs it: whether and when it shows itself
+// depends on the machine, so only what holds on any machine is asked of it.
+TEST_F(TFileProgressTest, OnTheRealClockAnAutomaticSaveEndsWholeAndTheWindowKeepsAnswering) {
+  const TAutomaticSave Save(2400, 1650);
+  ShowPage(Form.get(), 0);
+  Save.Prepare();
+  TWindowWatch Watch(Form.get());
+  Watch.ClickAnotherTab();
+  Watch.ActAbove = -1;  // at the first look, shown or not
+  Save.Save(Form.get());
+  Application->ProcessMessages();
+  Watch.Look(nullptr);
+  // A far bound: only a window that stopped answering crosses it.
+  EXPECT_LT(Watch.LongestGap, AnswersWithinRealMs);
+  EXPECT_TRUE(
+      std::all_of(Watch.Gauge.begin(), Watch.Gauge.end(), [](Integer V) { return V >= 0 && V <= 100; }));
+  if (Watch.Acted) EXPECT_GE(Watch.AnsweredAt, 0);
+  TBitmap Read;
+  EXPECT_TRUE(LoadPictureFile(Save.Name, &Read));
+  EXPECT_EQ(Read.GetWidth(), 2400);
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  EXPECT_EQ(Form->ProgressBar1->GetValue(), 0);
+  EXPECT_EQ(Busy, 0);
 }
 
 TEST_F(TFileProgressTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopped) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
   const TSlowMetafile Slow;
   {
     TDialogAnswers Answers;
@@ -346,6 +390,7 @@ struct TStopDuringFileWork {
 }  // namespace
 
 TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkThatStops) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
   // The movie's save: stopped, the old file stays and the status bar says it was not saved.
   std::ofstream(Slashed(TempMovieName), std::ios::binary) << std::string(192 << 20, 'm');
   const std::string Name = ResultsDir + "/Movie.avi";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "imaging/formats/ieconfined.h"
+#include "platform/system/Clock.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 
 namespace {
@@ -109,6 +110,68 @@ TEST(ConfinedChild, WorkPastABoundIsARefusal) {
   }
   // Work within the bounds is done.
   EXPECT_TRUE(IERunConfined([] { return true; }, {1, 60}));
+}
+
+// The caller hears every count the child reached, in order and once each, however the child's
+// pace and the caller's looks fall: a child that reaches them all before the caller first looks
+// is heard as often as one that works slowly. The clock stands still, so no look of the caller's
+// own adds a report.
+TEST(ConfinedChild, TheCallerHearsEveryCountTheChildReaches) {
+  TFakeClock StillClock;
+  SetClockSource(&StillClock);
+  for (const Int64 Counts : {1, 7, 1000}) {
+    SCOPED_TRACE(Counts);
+    TIEConfinedCounts Reached(static_cast<size_t>(Counts));
+    ASSERT_TRUE(Reached.Valid());
+    std::vector<Int64> Heard;
+    TIEConfinedBounds Bounds;
+    Bounds.Counts = &Reached;
+    Bounds.Watch = [&](Int64 Count) {
+      Heard.push_back(Count);
+      return true;
+    };
+    EXPECT_TRUE(IERunConfined(
+        [&] {
+          for (Int64 I = 1; I <= Counts; ++I) Reached.Reach(I * 10);
+          return true;
+        },
+        Bounds));
+    std::vector<Int64> Expected;
+    for (Int64 I = 1; I <= Counts; ++I) Expected.push_back(I * 10);
+    EXPECT_EQ(Heard, Expected);
+  }
+}
+
+// A stop said at one of the counts ends the child there, though it would work on for ever, and
+// refuses its work, even when the child had ended before the caller heard that count.
+TEST(ConfinedChild, AStopAtACountEndsTheChild) {
+  TFakeClock StillClock;
+  SetClockSource(&StillClock);
+  for (const bool Forever : {true, false}) {
+    SCOPED_TRACE(Forever ? "a child that works on" : "a child that ended");
+    TIEConfinedCounts Reached(10);
+    ASSERT_TRUE(Reached.Valid());
+    std::vector<Int64> Heard;
+    TIEConfinedBounds Bounds{600, 600};
+    Bounds.Counts = &Reached;
+    Bounds.Watch = [&](Int64 Count) {
+      Heard.push_back(Count);
+      return Count < 3;
+    };
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(IERunConfined(
+        [&] {
+          for (Int64 I = 1; I <= 5; ++I) Reached.Reach(I);
+          volatile bool WorkOn = Forever;
+          while (WorkOn) {
+          }
+          return true;
+        },
+        Bounds));
+    EXPECT_EQ(Heard, (std::vector<Int64>{1, 2, 3}));
+    // A far bound: the stop is heard at once, and only a child left running would take this long.
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(60));
+  }
 }
 
 }  // namespace
