@@ -18,6 +18,7 @@
 #include "platform/gdi/dc/Painting.h"
 #include "platform/gdi/metafile/EnhMetaFileInternal.h"
 #include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/gdi/path/PathBracket.h"
 #include "platform/gdi/region/Regions.h"
 #include "platform/gdi/text/CharSetText.h"
@@ -1003,6 +1004,7 @@ void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, con
   auto Unscale = ScopeExit([&] {
     if (Scaled) {
       SelectObject(DC, Old);
+      ReleaseGdiObject(Old);
       DeleteObject(Scaled);
     }
   });
@@ -1016,7 +1018,13 @@ void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, con
     }
     if (Scaling || PastMetafileFontSize(F)) {
       Scaled = CreateFontIndirectW(&LimitMetafileFont(F));
-      if (Scaled) Old = SelectObject(DC, Scaled);
+      if (Scaled) {
+        // The DC's font may be one the metafile has deleted since it selected it: the DC's hold
+        // alone keeps it, so it is held here until it is selected back.
+        Old = DC->State.Font;
+        HoldGdiObject(Old);
+        SelectObject(DC, Scaled);
+      }
     }
   }
   if (std::fabs(Scale - 1) > 1e-6 && !Translation()) {

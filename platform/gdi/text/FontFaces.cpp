@@ -440,7 +440,9 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
       // Keep the image in the face's own form whatever FreeType produced.
       G.Pitch = FMono ? (G.Width + 7) / 8 : G.Width;
       Block->Bits.assign(static_cast<std::size_t>(G.Pitch) * G.Height, 0);
-      for (Integer Y = 0; Y < G.Height; ++Y) {
+      // A stroke thinner than a pixel turned on its side leaves an image of no width and no
+      // buffer: nothing to copy.
+      for (Integer Y = 0; G.Pitch > 0 && B.buffer && Y < G.Height; ++Y) {
         const unsigned char* Src = B.buffer + static_cast<std::ptrdiff_t>(Y) * B.pitch;
         Byte* Dst = Block->Bits.data() + static_cast<std::size_t>(Y) * G.Pitch;
         if (B.pixel_mode == FT_PIXEL_MODE_MONO) {

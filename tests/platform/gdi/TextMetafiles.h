@@ -145,14 +145,20 @@ inline std::vector<Byte> RestoredClipWmf(Integer Count) {
   return W.Bytes();
 }
 
-// A font of Height logical units, face Face and character set Set made as object 1 and selected.
-inline void EmfFont(TEmf& E, Integer Height, const std::u16string& Face = u"Arial", BYTE Set = 0) {
+// A font of Height logical units, face Face and character set Set made as object Ih.
+inline void EmfCreateFont(TEmf& E, DWORD Ih, Integer Height, const std::u16string& Face = u"Arial",
+                          BYTE Set = 0) {
   // LOGFONTW: height, width, escapement, orientation, weight, four bytes of flags (the character
   // set last) twice, the face name in 32 UTF-16 units.
-  std::vector<DWORD> Font{1, Field(Height), 0, 0, 0, 400, DWORD{Set} << 24, 0};
+  std::vector<DWORD> Font{Ih, Field(Height), 0, 0, 0, 400, DWORD{Set} << 24, 0};
   for (std::size_t I = 0; I < 32; I += 2)
     Font.push_back((I < Face.size() ? Face[I] : 0) | (DWORD(I + 1 < Face.size() ? Face[I + 1] : 0) << 16));
   E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
+}
+
+// The same made as object 1 and selected.
+inline void EmfFont(TEmf& E, Integer Height, const std::u16string& Face = u"Arial", BYTE Set = 0) {
+  EmfCreateFont(E, 1, Height, Face, Set);
   E.Add(EMR_SELECTOBJECT, {1});
 }
 

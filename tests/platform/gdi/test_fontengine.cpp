@@ -159,6 +159,19 @@ TEST(FontEngine, EscapementRotatesGlyphsAndDirection) {
   EXPECT_GT(G->Width, G->Height * 2);  // a tall letter lies on its side
 }
 
+TEST(FontEngine, StrokeThinnerThanAPixelOnItsSideHasAnImageOfNoWidth) {
+  // Hinted at this size, this face's low line is thinner than a pixel (synthetic bold widens it
+  // along the line only): turned a quarter, its image has rows and no pixels.
+  LOGFONTA L = Font("IPAGothic", -17, FW_BOLD);
+  L.lfEscapement = 900;
+  auto F = RealizeFont(L);
+  ASSERT_NE(F, nullptr);
+  const auto G = F->Glyph(U'_');
+  ASSERT_NE(G, nullptr);
+  EXPECT_EQ(G->Width, 0);
+  EXPECT_GT(G->Height, 0);
+}
+
 // Walks a GGO_NATIVE/GGO_BEZIER buffer; returns the number of contours, -1 if malformed.
 Integer WalkOutline(const std::vector<Byte>& B, bool Bezier) {
   std::size_t At = 0;
