@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <vector>
@@ -127,6 +128,30 @@ bool LimitProcessorTime(Cardinal Seconds) {
   Limit.rlim_cur = std::min(Soft, Limit.rlim_max);
   Limit.rlim_max = std::min(Soft + 1, Limit.rlim_max);
   return setrlimit(RLIMIT_CPU, &Limit) == 0;
+}
+
+// The address space the process holds now, in bytes; 0 when it cannot be read.
+Int64 AddressSpaceBytes() {
+  const int File = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (File < 0) return 0;
+  char Text[64] = {};
+  const ssize_t Got = read(File, Text, sizeof(Text) - 1);
+  close(File);
+  if (Got <= 0) return 0;
+  return std::strtoll(Text, nullptr, 10) * sysconf(_SC_PAGESIZE);
+}
+
+// The child's address space may grow by Bytes past Held (what the caller held at the fork: a
+// sanitizer's reservations are terabytes); an inherited lower limit stays.
+bool LimitAddressSpace(Int64 Held, Int64 Bytes) {
+  if (Bytes <= 0) return true;
+  if (Held <= 0) return false;
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_AS, &Limit) != 0) return false;
+  const rlim_t Wanted = static_cast<rlim_t>(Held) + static_cast<rlim_t>(Bytes);
+  Limit.rlim_cur = std::min(Wanted, Limit.rlim_cur);
+  Limit.rlim_max = std::min(Wanted, Limit.rlim_max);
+  return setrlimit(RLIMIT_AS, &Limit) == 0;
 }
 
 // No core file of a crashed child, no new privileges, then the filter.
@@ -253,12 +278,15 @@ Int64 TIEConfinedCounts::At(size_t Index) const {
 bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
   if (Bounds.Counts && !Bounds.Counts->Valid()) return false;
   const std::vector<sock_filter> Program = FilterProgram(Bounds.Counts ? Bounds.Counts->WakeHandle() : -1);
+  const Int64 Held = Bounds.MemoryBytes > 0 ? AddressSpaceBytes() : 0;
   const pid_t Child = fork();
   if (Child < 0) return false;
   if (Child == 0) {
     DefaultSignals();
     Silence();
-    if (!LimitProcessorTime(Bounds.CpuSeconds) || !Confine(Program)) _exit(2);
+    if (!LimitProcessorTime(Bounds.CpuSeconds) || !LimitAddressSpace(Held, Bounds.MemoryBytes) ||
+        !Confine(Program))
+      _exit(2);
     bool Done = false;
     try {
       Done = Body();

@@ -58,6 +58,8 @@ class TIEConfinedCounts {
 
 // How long a confined child may work: processor time (whole seconds, at least one), and the
 // time the caller waits for it at most, which also ends a child that stopped without working.
+// MemoryBytes, when not 0, is the address space it may add to the caller's (an allocation past it
+// fails there).
 // Watch, when given, is called with each count of Counts as the child reaches it, and every
 // IEConfinedWatchMs while the caller waits (then with the last count heard, 0 before any): the
 // caller's listener hears of the work, and an answer of false ends the child at once (a stop).
@@ -66,6 +68,7 @@ class TIEConfinedCounts {
 struct TIEConfinedBounds {
   Cardinal CpuSeconds = 5;
   Double WaitSeconds = 15;
+  Int64 MemoryBytes = 0;
   std::function<bool(Int64 Count)> Watch = nullptr;
   TIEConfinedCounts* Counts = nullptr;
 };

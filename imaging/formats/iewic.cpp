@@ -233,9 +233,14 @@ void SetFlag(bool* Flag) {
 // The codec decodes some 15 M pixels a second on one core of a current machine, and encodes some
 // 5 M. A frame's child may work at 2 M a second decoding, 1 M encoding, and a few seconds more,
 // before it is ended as hung; the caller waits three times as long for one kept from working.
+// Its memory: the pictures it reads and writes are the caller's, made before the child; the codec's
+// own state, some rows of macroblocks and its tables, took under 4 MB for a frame of 6400 x 4400.
+// It may add 64 MB and a byte a pixel: a file that makes the codec ask for more is refused.
 TIEConfinedBounds CodingBounds(Int64 Pixels, Int64 PixelsASecond) {
   const Int64 Seconds = 5 + Pixels / PixelsASecond;
-  return {static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
+  TIEConfinedBounds Bounds{static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
+  Bounds.MemoryBytes = (Int64{64} << 20) + Pixels;
+  return Bounds;
 }
 constexpr Int64 DecodedASecond = 2'000'000, EncodedASecond = 1'000'000;
 
@@ -392,7 +397,7 @@ struct TIEWICReader::TDecoder {
     TIESharedBlock Shared(sizeof(TFrameFacts));
     if (!Shared.Data()) return false;
     auto* Answer = new (Shared.Data()) TFrameFacts{};
-    TIEConfinedBounds Bounds;
+    TIEConfinedBounds Bounds = CodingBounds(0, DecodedASecond);
     Bounds.Watch = WatchAt(Watch, 0);
     if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); }, Bounds)) return false;
     Facts = *Answer;

@@ -112,6 +112,23 @@ TEST(ConfinedChild, WorkPastABoundIsARefusal) {
   EXPECT_TRUE(IERunConfined([] { return true; }, {1, 60}));
 }
 
+// Memory past the child's bound cannot be had there (its allocation fails, a refusal); memory
+// within it can, whatever the caller holds.
+TEST(ConfinedChild, MemoryPastItsBoundIsARefusal) {
+  const auto Allocating = [](size_t Bytes) {
+    return [Bytes] {
+      std::vector<Byte> Block(Bytes, 1);
+      return Block[Bytes - 1] == 1;
+    };
+  };
+  TIEConfinedBounds Bounds;
+  Bounds.MemoryBytes = Int64{64} << 20;
+  EXPECT_TRUE(IERunConfined(Allocating(size_t{16} << 20), Bounds));
+  EXPECT_FALSE(IERunConfined(Allocating(size_t{256} << 20), Bounds));
+  // Without a bound the child may have as much as the caller could.
+  EXPECT_TRUE(IERunConfined(Allocating(size_t{256} << 20)));
+}
+
 // The caller hears every count the child reached, in order and once each, however the child's
 // pace and the caller's looks fall: a child that reaches them all before the caller first looks
 // is heard as often as one that works slowly. The clock stands still, so no look of the caller's
