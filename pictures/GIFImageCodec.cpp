@@ -83,6 +83,10 @@ class TGIFDecoder {
   }
 
   Integer ReadCode() {
+    // More data is read when the code would pass the valid bits, or reach their end while more may
+    // follow. A code that ends exactly at the last bit of finished data is still read: taking
+    // reaching the end as running out, as for data still to come, would drop the last code of every
+    // stream that ends on a byte boundary (its end code, or its last pixels).
     const bool NeedMore =
         FBitPos + FCodeSize > FValidBits || (FBitPos + FCodeSize == FValidBits && !FFinished);
     if (NeedMore) {

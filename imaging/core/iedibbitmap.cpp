@@ -110,6 +110,8 @@ void TIEWorkBitmap::Allocate(Integer AWidth, Integer AHeight, Integer ABitsPerPi
   const Integer RowLen = AlignedRowLen(AWidth, ABitsPerPixel);
   if (AWidth <= 0 || AHeight <= 0 || RowLen <= 0) return;
   FBits = IEAutoAlloc(static_cast<UInt64>(RowLen) * static_cast<UInt64>(AHeight));
+  // The size is taken only with its memory: a failed allocation leaves the bitmap empty, where
+  // setting the fields first would give rows of a size and no bits behind them.
   if (!FBits) return;
   FWidth = AWidth;
   FHeight = AHeight;

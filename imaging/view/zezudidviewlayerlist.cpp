@@ -81,6 +81,9 @@ void TZezudIdView::LayersRemove(Integer Index) {
   const Integer Current = FCurrentLayer;
   FLayers.erase(FLayers.begin() + Index, FLayers.begin() + Index + Removed);
   const Integer Left = GetLayersCount();
+  // The current index follows the layers it stood on: where a mask goes with its layer it drops by
+  // both, and a current mask counts as the removed layer being current. Dropping it by one, as for
+  // a single layer, would leave another layer current, or none (an index past the list's end).
   Integer NewCurrent = Current;
   if (Current >= Index && Current < Index + Removed)
     NewCurrent = std::min(Index, Left - 1);

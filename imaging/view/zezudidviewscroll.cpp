@@ -289,6 +289,8 @@ void TZezudIdView::WMMouseWheel(TMessage& Message) {
 
 void TZezudIdView::MouseWheelAction(Integer WheelDelta, Integer X, bool CtrlHeld, Integer Y) {
   const TIEMouseWheelParams& Params = *FWheelParams;
+  // A variation neither absolute nor percent does nothing for the zoom too, as for the scroll:
+  // the zoom has no value for it, and a made-up one would zoom where the user asked for nothing.
   if (Params.Action == iewaNone || FAutoFit || !IEWheelVariationKnown(Params)) return;
   const Integer Direction = IEWheelDirection(Params, WheelDelta);
   if (Params.Action == iewaScroll) {
