@@ -16,12 +16,12 @@
 #include "platform/devices/SaneReaders.h"
 #include "platform/devices/SaneReads.h"
 #include "platform/devices/WiaDevMgr.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Strings.h"
 
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
 // SANE is not safe across threads: one user at a time claims it. A scan given up on is closed
 // on a thread of its own, which keeps the claim until it is done, so the claim is not a mutex
@@ -244,21 +244,23 @@ bool ReadPicture(TSaneDevice& Device, Int64 MaxBytes, const TWiaTransferProgress
   size_t Filled = 0;
   Int64 Received = 0;
   std::vector<Byte> Chunk(TSaneReads::BufferBytes);
-  auto LastData = steady_clock::now();
+  // Silence is counted on the platform's clock, which a test drives; each wait for data is the
+  // device's, in real time.
+  UInt64 LastData = GetTickCount64();
   milliseconds IdleWait{0};
   for (;;) {
     const SANE_Int Want = NextWant(Device.Readers(), Frame, Received, IdleWait);
     const TSaneReadAnswer Answer =
         Want > 0 ? Device.Reads().Read(Chunk.data(), Want, ReadSlice) : TSaneReadAnswer();
     if (!Answer.Answered || (Answer.Status == SANE_STATUS_GOOD && Answer.Got == 0)) {
-      if (steady_clock::now() - LastData >= Silence) {
+      if (GetTickCount64() - LastData >= static_cast<UInt64>(Silence.count())) {
         Failure = SilenceMessage(Silence);
         return false;
       }
       if (Progress && !Progress(Percent(Picture.Height, Format.lines))) return false;
       continue;
     }
-    LastData = steady_clock::now();
+    LastData = GetTickCount64();
     IdleWait = milliseconds(0);
     if (Answer.Status == SANE_STATUS_EOF) break;
     if (Answer.Status != SANE_STATUS_GOOD) return false;

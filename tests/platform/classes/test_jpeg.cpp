@@ -437,6 +437,7 @@ TEST(Jpeg, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
         return E.GetMessage() == std::string("JPEG error: ") + JpegScanBoundText ? 1 : 0;
       }
     });
+    // A far bound that only a decode of the scans crosses (refused in 0.2 s of processor time).
     ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
     EXPECT_EQ(Child.Result, 1) << "not refused by the scan bound";
     EXPECT_LT(Child.PeakGrowthKB, 16 << 10);

@@ -17,9 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/Clock.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Rows come on the platform's clock, which the test drives.
+std::chrono::milliseconds Now() {
+  return std::chrono::milliseconds(GetTickCount64());
+}
 
 struct TFakeSane {
   std::mutex Lock;
@@ -28,7 +33,7 @@ struct TFakeSane {
   bool Closed = true;
   bool NonBlocking = false;  // as the caller asked
   std::atomic<bool> Cancelled{false};
-  Clock::time_point Started;
+  std::chrono::milliseconds Started{0};
   long long Sent = 0;
   int Pipe[2] = {-1, -1};  // the descriptor to wait on; a paced reader's data
   std::thread Reader;
@@ -60,7 +65,7 @@ long long FrameBytes(const TFakeSaneSettings& Settings) {
 
 long long ReadyBytes(const TFakeSane& S) {
   long long Rows = S.Settings.RowsAtStart;
-  if (S.Settings.RowInterval.count() > 0) Rows += (Clock::now() - S.Started) / S.Settings.RowInterval;
+  if (S.Settings.RowInterval.count() > 0) Rows += (Now() - S.Started) / S.Settings.RowInterval;
   return std::min<long long>(Rows * FakeSaneRowBytes, FrameBytes(S.Settings));
 }
 
@@ -154,7 +159,7 @@ extern "C" SANE_Status sane_start(SANE_Handle Device) {
   S.Cancelled = false;
   S.NonBlocking = false;
   S.Sent = 0;
-  S.Started = Clock::now();
+  S.Started = Now();
   if (pipe2(S.Pipe, O_CLOEXEC) != 0) return SANE_STATUS_NO_MEM;
   if (S.Settings.Paced)
     S.Reader = std::thread([&S] { PacedReader(S); });
@@ -200,9 +205,9 @@ extern "C" SANE_Status sane_read(SANE_Handle Device, SANE_Byte* Data, SANE_Int M
       return SANE_STATUS_GOOD;
     }
     if (S.NonBlocking) return SANE_STATUS_GOOD;
+    // The clock tells no one it moved: a trickling device looks at it again and again.
     if (S.Settings.RowInterval.count() > 0)
-      S.Changed.wait_until(Guard, S.Started + S.Settings.RowInterval *
-                                                  (S.Sent / FakeSaneRowBytes - S.Settings.RowsAtStart + 1));
+      S.Changed.wait_for(Guard, std::chrono::milliseconds(1));
     else
       S.Changed.wait(Guard);
   }

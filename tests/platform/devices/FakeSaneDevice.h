@@ -11,7 +11,8 @@ struct TFakeSaneSettings {
   bool NonBlocking = false;  // allows non-blocking reads and offers a descriptor to wait on
   int Lines = 10;            // rows of the frame; -1: a frame of unknown length (see Paced)
   int RowsAtStart = 3;       // rows ready at the start
-  // Time until each further row is ready; zero: none is (the device falls silent).
+  // Time on the platform's clock until each further row is ready; zero: none is (the device falls
+  // silent).
   std::chrono::milliseconds RowInterval{0};
   // Instead, a hand-scanner: the frame's length is not told, and a reader thread started by
   // sane_start writes FakeSanePacedRows rows through a pipe, ten at a time, each batch once the

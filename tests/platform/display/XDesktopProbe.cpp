@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 Display* Dpy(void* P) {
@@ -15,7 +18,9 @@ Display* Dpy(void* P) {
 TXDesktopProbe::TXDesktopProbe() : FDisplay(XOpenDisplay(nullptr)) {}
 
 TXDesktopProbe::~TXDesktopProbe() {
-  if (FDisplay) XCloseDisplay(Dpy(FDisplay));
+  if (!FDisplay) return;
+  if (FAsker) XDestroyWindow(Dpy(FDisplay), FAsker);
+  XCloseDisplay(Dpy(FDisplay));
 }
 
 TPoint TXDesktopProbe::Position(unsigned long Window) {
@@ -140,4 +145,32 @@ void TXDesktopProbe::SendToAGoneWindow() {
   E.xclient.format = 32;
   XSendEvent(D, W, False, NoEventMask, &E);
   XSync(D, False);
+}
+
+bool TXDesktopProbe::WindowManagerCaughtUp(unsigned PatienceSeconds) {
+  Display* D = Dpy(FDisplay);
+  if (!FAsker) FAsker = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+  const Atom Extents = XInternAtom(D, "_NET_FRAME_EXTENTS", False);
+  XDeleteProperty(D, FAsker, Extents);
+  XEvent E{};
+  E.xclient.type = ClientMessage;
+  E.xclient.window = FAsker;
+  E.xclient.message_type = XInternAtom(D, "_NET_REQUEST_FRAME_EXTENTS", False);
+  E.xclient.format = 32;
+  XSendEvent(D, DefaultRootWindow(D), False, SubstructureRedirectMask | SubstructureNotifyMask, &E);
+  XSync(D, False);
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(PatienceSeconds);
+  for (;;) {
+    Atom Type;
+    int Format;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const bool Answered = XGetWindowProperty(D, FAsker, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format,
+                                             &Count, &After, &Data) == Success &&
+                          Data != nullptr && Count == 4;
+    if (Data != nullptr) XFree(Data);
+    if (Answered) return true;
+    if (std::chrono::steady_clock::now() >= Deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }

@@ -33,7 +33,12 @@ class TXDesktopProbe {
   // Sends an event to a window that is gone and waits for the server's answer (an error, handled
   // by whatever handler the process has installed).
   void SendToAGoneWindow();
+  // Waits until the window manager has handled every event and request the server passed it
+  // before: it answers a frame extents request for an unshown window of the probe's own in turn.
+  // False when no answer came within PatienceSeconds.
+  bool WindowManagerCaughtUp(unsigned PatienceSeconds);
 
  private:
   void* FDisplay = nullptr;
+  unsigned long FAsker = 0;  // the window whose frame extents are asked for
 };

@@ -21,9 +21,10 @@ inline bool OnScreenTestsWanted() {
   return Display && *Display && !EnvIs("TILVAROK_DISPLAY", "headless");
 }
 
-// How long an on-screen wait may take before it counts as a failure. The X server, the window
-// manager and xdotool are other processes: on a loaded machine they can lag for many seconds,
-// and a passing test never waits this long.
+// How long an on-screen wait may take before it counts as a failure: a far bound. The X server,
+// the window manager and xdotool are other processes: on a loaded machine they can lag for many
+// seconds, and a passing test never waits this long (on one core shared with three busy
+// processes, no test that waits took 2.3 s in all).
 inline constexpr std::chrono::seconds OnScreenPatience{60};
 
 // Runs a shell command and returns what it printed, without the trailing line breaks.

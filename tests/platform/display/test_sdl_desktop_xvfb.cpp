@@ -113,16 +113,36 @@ class SdlDesktopXvfb : public ::testing::Test {
     return W;
   }
 
-  // Pumps the window layer until Done says so; false after Limit.
-  bool PumpUntil(const std::function<bool()>& Done,
-                 std::chrono::steady_clock::duration Limit = OnScreenPatience) {
-    const auto Deadline = std::chrono::steady_clock::now() + Limit;
+  // Pumps the window layer until Done says so; false after OnScreenPatience (a far bound).
+  bool PumpUntil(const std::function<bool()>& Done) {
+    const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
     while (std::chrono::steady_clock::now() < Deadline) {
       RunUntilIdle();
       if (Done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+  }
+
+  // Clicks at X, Y with real input and waits until the program has taken the press and the
+  // release.
+  void Click(Integer X, Integer Y) {
+    const auto Pressed = [] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; };
+    Shell("xdotool mousemove " + std::to_string(X) + " " + std::to_string(Y) + " mousedown 1");
+    ASSERT_TRUE(PumpUntil(Pressed));
+    Shell("xdotool mouseup 1");
+    ASSERT_TRUE(PumpUntil([&] { return !Pressed(); }));
+  }
+
+  // Waits until the window manager has handled what came before, then the program what the
+  // window manager did, twice over: each has answered what the other did in reply, and the
+  // stacking they leave is the one that came of it.
+  void Settle() {
+    for (Integer Round = 0; Round < 2; ++Round) {
+      RunUntilIdle();
+      if (HaveWindowManager()) ASSERT_TRUE(FX.WindowManagerCaughtUp(OnScreenPatience.count()));
+    }
+    RunUntilIdle();
   }
 
   std::string XId(HWND W) { return std::to_string(SdlDesktopWindowId(*FDisplay, W)); }
@@ -238,10 +258,9 @@ TEST_F(SdlDesktopXvfb, AWindowGivenAnOwnerStaysInFrontWhenTheOwnerIsClicked) {
   SetActiveWindow(Dialog);
   ASSERT_TRUE(PumpUntil([&] { return FX.TransientFor(XWin(Dialog)) == XWin(Main); }));
   ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(Dialog), XWin(Main)); }));
-  Shell(ClickOnMain);
-  EXPECT_FALSE(
-      PumpUntil([&] { return FX.StackedAbove(XWin(Main), XWin(Dialog)); }, std::chrono::milliseconds(700)))
-      << "the owner came in front of the window it owns";
+  Click(150, 500);
+  Settle();
+  EXPECT_TRUE(FX.StackedAbove(XWin(Dialog), XWin(Main))) << "the owner came in front of the window it owns";
   EXPECT_EQ(GetActiveWindow(), Dialog);
 
   // Given back to nobody: the hint goes.
@@ -256,11 +275,10 @@ TEST_F(SdlDesktopXvfb, AWindowThatStaysOnTopStaysInFrontWhenAnotherIsClicked) {
   RunUntilIdle();
   ASSERT_TRUE(PumpUntil([&] { return FX.StackedAbove(XWin(OnTop), XWin(Main)); }));
   const std::string ClickOnMain = "xdotool mousemove 150 500 click 1";
-  Shell(ClickOnMain);
+  Click(150, 500);
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main; }));
-  EXPECT_FALSE(
-      PumpUntil([&] { return FX.StackedAbove(XWin(Main), XWin(OnTop)); }, std::chrono::milliseconds(700)))
-      << "the window that stays on top went behind";
+  Settle();
+  EXPECT_TRUE(FX.StackedAbove(XWin(OnTop), XWin(Main))) << "the window that stays on top went behind";
 
   // No longer on top (as while a modal box shows): it goes behind the window clicked.
   SetWindowPos(OnTop, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -68,14 +68,15 @@ class SdlXvfb : public ::testing::Test {
     FDisplay.reset();
   }
 
+  // The X window's id; empty after OnScreenPatience (a failure, not a wait).
   std::string FindWindow() {
-    for (int Try = 0; Try < 100; ++Try) {
+    const auto Deadline = std::chrono::steady_clock::now() + OnScreenPatience;
+    for (;;) {
       std::string Id = Shell("xdotool search --name '^" + FTitle + "$' 2>/dev/null | head -n 1");
-      if (!Id.empty()) return Id;
+      if (!Id.empty() || std::chrono::steady_clock::now() >= Deadline) return Id;
       Drain();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return {};
   }
 
   void Drain() {
@@ -247,7 +248,9 @@ TEST_F(SdlXvfb, ScreenFollowsTheWindowSize) {
 }
 
 TEST_F(SdlXvfb, WakeEndsAWaitFromAnotherThread) {
-  // The waits are long; returning well before their end is what a wake shows.
+  // The waits are long; returning well before their end is what a wake shows. 20 s is a far bound
+  // that only a wait the wake missed crosses. The waker's pause lets the wait begin first; a
+  // wake that comes before it ends it at once all the same.
   using namespace std::chrono;
   constexpr DWORD LongWait = 60000;
   Drain();

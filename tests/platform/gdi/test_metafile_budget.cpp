@@ -195,9 +195,10 @@ struct TCostlyGeometry {
 
 // Geometry far larger than the picture is cut to it before it is traced or flattened, and the
 // work of every point, outline pixel and shaded pixel is charged: each file plays in a child
-// process within the library's memory bound (16 x the picture's bytes and 64 MiB) and within a
-// processor time limit far above what a budget of a few seconds takes (CPU time, not wall time:
-// the machine may be busy).
+// process within the library's memory bound (16 x the picture's bytes and 64 MiB). The outcome is
+// the work budget's; the child's limits of processor time and wall time are far bounds that only
+// a hang crosses (the costliest file took 1.8 s of processor time and 7.4 s of wall time on one
+// core shared with three busy processes).
 TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
   const TCostlyGeometry Cases[] = {
       // The chords and pies cover the upper left half of the picture.
@@ -237,12 +238,12 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
     EXPECT_LE(Bytes.size(), Case.MaxBytes);
     const TChildPeak Peak = RunInChildMeasuringPeak(
         [&] {
-          if (!LowerLimit(RLIMIT_CPU, 20, 20)) return 0;
+          if (!LowerLimit(RLIMIT_CPU, 30, 30)) return 0;
           // Gigabytes, once: the address space ends 1 GB on (the sanitizers' shadow takes it all).
           if (!Sanitized && !CapAddressSpace(1 << 20)) return 0;
           return ReadAndPlay(Bytes, Case.Side, Case.Inked);
         },
-        Sanitized ? 300 : 60);
+        Sanitized ? 300 : 120);
     EXPECT_TRUE(Peak.Finished);
     if (!Peak.Finished) continue;
     EXPECT_EQ(Peak.Result, Case.Outcome);
@@ -277,29 +278,32 @@ TEST_F(TPinnedLimits, AConversionsDrawingIsChargedAndRefusedPastTheAllowance) {
 
 // Pies of a box 65,000 pixels wide were traced and sorted on the recording DC as the file was
 // converted, a good part of a second each. The conversion records them without drawing: a
-// thousand convert within a second of processor time and a few megabytes. The child's address
-// space ends 512 MB past its start, so that a conversion that draws them fails instead of taking
-// the machine's memory.
+// thousand are charged no more than a few records' work (drawn, each would cost its pixels), and
+// take a few megabytes. The child's address space ends 512 MB past its start, so that a
+// conversion that draws them fails instead of taking the machine's memory; its 10 s of processor
+// time are a far bound that only a hang crosses (it took 8 ms).
 TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
   if (Sanitized) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
-  const std::vector<Byte> Wmf = HugePiesWmf(1000);
+  constexpr Integer Pies = 1000;
+  const std::vector<Byte> Wmf = HugePiesWmf(Pies);
   ASSERT_LE(Wmf.size(), 24000u);
+  enum { Converted = 1, Refused, OutOfMemory, Drawn, Uncapped };
   const TChildPeak Peak = RunInChildMeasuringPeak(
       [&] {
-        // Processor seconds: past them the child is ended.
-        if (!CapAddressSpace(512 << 10) || !LowerLimit(RLIMIT_CPU, 1, 2)) return 9;
+        if (!CapAddressSpace(512 << 10) || !LowerLimit(RLIMIT_CPU, 10, 10)) return Uncapped;
         try {
+          TPaintBudgetScope Outer(Int64{1} << 60);
           HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
-          if (!M) return 0;
+          if (!M) return Refused;
           DeleteEnhMetaFile(M);
-          return 1;
+          return Outer.Used() <= Pies * 4 * PlayRecordCost ? Converted : Drawn;
         } catch (const std::bad_alloc&) {
-          return 2;
+          return OutOfMemory;
         }
       },
       60);
   ASSERT_TRUE(Peak.Finished) << "past its processor time";
-  EXPECT_EQ(Peak.Result, 1) << "0: refused; 2: out of memory";
+  EXPECT_EQ(Peak.Result, Converted) << "2: refused; 3: out of memory; 4: charged as drawn";
   EXPECT_LT(Peak.PeakGrowthKB, 16 << 10);
 }
 
@@ -351,9 +355,11 @@ int PlayedState(const std::vector<Byte>& Bytes, Integer Side) {
 // colour-keyed or smoothed over the whole picture, run-length coded bitmaps of 16 Mpixels, a 1-bit
 // pattern brush of 64 Mpixels (once 4 bytes a pixel where it was made and 13 more in every call
 // that painted with it), one of 16 Mpixels painting tiny rectangles. With the time backstop out
-// of the way, each ends at the work budget (a sixteenth of the default here) well within 10 s of
-// processor time and 400 MB, with the same pixels and the same flag as with the backstop in place:
-// the work decided, not the machine.
+// of the way, each ends at the work budget (a sixteenth of the default here) within 400 MB, with
+// the same pixels and the same flag as with the backstop in place: the work decided, not the
+// machine. The child's 10 s of processor time and 60 s of wall time, and the backstop's 24 s, are
+// far bounds that only a hang crosses (the costliest took 0.7 s of processor time and 2.8 s of
+// wall time on one core shared with three busy processes).
 TEST_F(TPinnedLimits, CostlyTransfersAndPatternsEndAtTheWorkBudget) {
   struct TCase {
     const char* Name;
@@ -383,7 +389,7 @@ TEST_F(TPinnedLimits, CostlyTransfersAndPatternsEndAtTheWorkBudget) {
           return PlayedState(Case.File, Case.Side);
         },
         Sanitized ? 300 : 60);
-    ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time or 400 MB";
+    ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time (a far bound) or 400 MB";
     EXPECT_NE(Peak.Result, 0);
     EXPECT_EQ(Peak.Result, Backstopped);
   }
@@ -392,8 +398,11 @@ TEST_F(TPinnedLimits, CostlyTransfersAndPatternsEndAtTheWorkBudget) {
 // PolyTextOut records whose strings all name one text of 100,000 units: 10,000 strings of 40 bytes
 // each ask for a billion characters from 500 KB, each decoded, laid out and looked up however far
 // off the picture it runs. Each string is charged by its characters, so the work budget (a
-// sixteenth of the default here) ends every form, well within 10 s of processor time, with the
-// same pixels and flag with the time backstop out of the way, in place, and a third of it.
+// sixteenth of the default here) ends every form, with the same pixels and flag with the time
+// backstop out of the way, in place, and a third of it. The child's 10 s of processor time and
+// 60 s of wall time, and a third of the backstop (8 s), are far bounds that only a hang crosses
+// (the costliest form took 0.3 s of processor time and 1.9 s of wall time on one core shared
+// with three busy processes).
 TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
   using text_metafiles::TSharedText;
   const struct {
@@ -418,7 +427,7 @@ TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
           return PlayedState(File, Side);
         },
         Sanitized ? 300 : 60);
-    ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time";
+    ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time (a far bound)";
     EXPECT_NE(Peak.Result, 0);
     EXPECT_EQ(Peak.Result & 1, 0) << "ends at the budget";
     EXPECT_EQ(PlayedState(File, Side), Peak.Result);
@@ -429,8 +438,10 @@ TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
 
 // The processor-time backstop ends a loop that charges work, one that only asks whether the
 // budget is spent, and a player that looks between records, once the playback has used its time
-// and not before: 50 ms here, and a few ms past it at most (bounded widely: the sanitizers and a
-// busy machine slow the clock reads, never the processor time that decides).
+// and not before: 50 ms here. Both are the thread's own processor time, which other processes
+// do not move; the clock is looked at within a millisecond of it passing, so going on past it
+// is bounded by 250 ms, a far bound that only a loop that stopped looking crosses (it went on
+// 0.3 ms at most on one core shared with three busy processes).
 TEST(PaintBudgetTime, LoopsEndOnceTheProcessorTimeIsUsed) {
   constexpr Int64 Allowance = 50 * 1000 * 1000;
   constexpr double Seconds = 0.05;
@@ -450,13 +461,13 @@ TEST(PaintBudgetTime, LoopsEndOnceTheProcessorTimeIsUsed) {
     const double Spun = SpinUntil(Start, [&] { return Case.Stop(Budget); });
     EXPECT_TRUE(Budget.OutOfTime());
     EXPECT_GE(Spun, Seconds);
-    EXPECT_LT(Spun, Seconds + 0.25);
+    EXPECT_LT(Spun, Seconds + 0.25);  // far bound
   }
 }
 
 // The time is the load's: a playback inside it ends at the load's deadline, and the load is out of
 // time when it ends; a drawing given a share of the time ends at its share and leaves the load
-// the rest.
+// the rest. Going on past the share is bounded by 60 ms, a far bound as above (0.7 ms at most).
 TEST(PaintBudgetTime, APlaybackInsideALoadSharesItsTime) {
   TPaintBudgetScope Load(TPaintAllowance{PaintUnlimited, PaintUnlimited, 100 * 1000 * 1000});
   {
@@ -464,7 +475,7 @@ TEST(PaintBudgetTime, APlaybackInsideALoadSharesItsTime) {
     TPaintBudgetScope Share(TPaintAllowance{PaintUnlimited, PaintUnlimited, 30 * 1000 * 1000});
     const double Spun = SpinUntil(Start, [&] { return Share.Exhausted(); });
     EXPECT_GE(Spun, 0.03);
-    EXPECT_LT(Spun, 0.09);
+    EXPECT_LT(Spun, 0.09);  // far bound
   }
   EXPECT_FALSE(Load.Exhausted());
   {

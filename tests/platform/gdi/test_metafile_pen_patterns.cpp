@@ -1,19 +1,14 @@
 // A styled pen's pattern (a byte per pixel of its period, up to 2^20) is made once for the pen,
-// not for every line drawn with it: a file of many short lines costs, for each unit of work it is
-// charged, what the same file with a pattern of a few pixels costs.
+// not for every line drawn with it: a file of many short lines is charged for one pattern's
+// making beyond what the same file with a pattern of a few pixels is.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <string>
 #include <vector>
 
 #include "GdiTestUtil.h"
 #include "MetafileBuilders.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
-#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace pen_patterns {
@@ -36,54 +31,31 @@ std::vector<Byte> StyledLines(DWORD Half, Integer Count) {
   return E.Bytes();
 }
 
-double ThreadNs() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return 1e9 * static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec);
-}
-
-struct TRate {
-  bool Whole = false;
-  double NsPerUnit = 0;
-};
-
-// Plays the file whole onto a picture of its size: the processor time it took for each unit it
-// was charged.
-TRate PlayRate(HENHMETAFILE M) {
+// Plays the file whole onto a picture of its size: the work it was charged.
+Int64 PlayedWork(const std::vector<Byte>& File) {
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(File.size()), File.data());
+  EXPECT_NE(M, nullptr);
   TTestCanvas C(Side, Side);
   const RECT Dest{0, 0, Side, Side};
-  TRate R;
   TPaintBudgetScope Outer(Int64{1} << 60);
-  const double Start = ThreadNs();
-  R.Whole = PlayEnhMetaFile(C.DC, M, &Dest);
-  R.NsPerUnit = (ThreadNs() - Start) / static_cast<double>(std::max<Int64>(Outer.Used(), 1));
-  return R;
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  DeleteEnhMetaFile(M);
+  return Outer.Used();
 }
 
-// 116,000 lines with a pattern of 2^20 pixels, measured beside the same lines with one of 6,
-// turn about, the best of five each: a busy machine slows both alike. The long pattern runs at no
-// more than 3 ns a unit, or twice the short one's rate where the machine is slower than that.
-TEST(MetafilePenPatterns, ALongPatternCostsWhatItIsCharged) {
-  const Integer Lines = UnderAddressSanitizer ? 20000 : 116000;
-  const std::vector<Byte> LongFile = StyledLines(1u << 19, Lines), ShortFile = StyledLines(3, Lines);
-  ASSERT_LT(LongFile.size(), 4300000u);
-  HENHMETAFILE Long = SetEnhMetaFileBits(static_cast<UINT>(LongFile.size()), LongFile.data());
-  HENHMETAFILE Short = SetEnhMetaFileBits(static_cast<UINT>(ShortFile.size()), ShortFile.data());
-  ASSERT_NE(Long, nullptr);
-  ASSERT_NE(Short, nullptr);
-  double LongBest = 1e30, ShortBest = 1e30;
-  for (Integer Run = 0; Run < 5; ++Run) {
-    const TRate L = PlayRate(Long), S = PlayRate(Short);
-    ASSERT_TRUE(L.Whole);
-    ASSERT_TRUE(S.Whole);
-    LongBest = std::min(LongBest, L.NsPerUnit);
-    ShortBest = std::min(ShortBest, S.NsPerUnit);
+// Lines with a pattern of 2^20 pixels beside the same lines with one of 6: one line or a thousand,
+// the long pattern costs its making once (a unit for each 16 of its bytes, a fill's rate), and
+// the lines cost the same.
+TEST(MetafilePenPatterns, ALongPatternIsMadeOnceAndCharged) {
+  constexpr Int64 Making = (Int64{1} << 20) / 16;
+  for (const Integer Lines : {1, 1000}) {
+    SCOPED_TRACE(Lines);
+    const std::vector<Byte> LongFile = StyledLines(1u << 19, Lines), ShortFile = StyledLines(3, Lines);
+    EXPECT_EQ(LongFile.size(), ShortFile.size());
+    const Int64 Beyond = PlayedWork(LongFile) - PlayedWork(ShortFile);
+    EXPECT_GE(Beyond, Making);
+    EXPECT_LT(Beyond, 2 * Making) << "made again for a line";
   }
-  DeleteEnhMetaFile(Long);
-  DeleteEnhMetaFile(Short);
-  RecordProperty("LongNsPerUnit", std::to_string(LongBest));
-  RecordProperty("ShortNsPerUnit", std::to_string(ShortBest));
-  EXPECT_LE(LongBest, std::max(3.0, 2 * ShortBest)) << "short pattern: " << ShortBest << " ns a unit";
 }
 
 }  // namespace

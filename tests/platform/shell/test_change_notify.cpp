@@ -1,11 +1,15 @@
 // Folder change notifications: which changes signal under which filter, sub-trees (also
 // folders made after the start), re-arming, waiting beside other objects, and closing.
 //
-// Waits that must end use a generous limit; waits that must not end use a short one, so a
-// slow machine can only let such a test pass, never fail it.
+// Waits that must end use a far bound that only a lost change crosses (10 s; changes arrived
+// within milliseconds on one core shared with three busy processes); waits that must not end use
+// a short one, so a slow machine can only let such a test pass, never fail it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +19,15 @@
 #include "platform/system/SyncObjs.h"
 
 namespace {
+
+// Whether a thread of this process sleeps, as the system tells (its state after its name).
+bool Sleeps(pid_t Thread) {
+  std::ifstream Stat("/proc/self/task/" + std::to_string(Thread) + "/stat");
+  std::string Line;
+  std::getline(Stat, Line);
+  const std::size_t NameEnd = Line.rfind(')');
+  return NameEnd != std::string::npos && NameEnd + 2 < Line.size() && Line[NameEnd + 2] == 'S';
+}
 
 constexpr DWORD Arrives = 10000;  // ms: the change must have been seen by then
 constexpr DWORD Quiet = 150;      // ms: nothing arrives meanwhile
@@ -158,21 +171,27 @@ TEST_F(TChangeNotifyTest, WaitsBesideOtherObjectsAndClosingWakesTheWaiter) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(FindCloseChangeNotification(H));
 
-  // Closing while another thread waits wakes it with the closed handle's index. The waiter may
-  // reach its wait only after the close (then the handle is gone and its wait fails at once),
-  // so the scene is played until it was caught waiting; a close that wakes nobody hangs here.
+  // Closing while another thread waits wakes it with the closed handle's index; a close that
+  // wakes nobody hangs here. The handle is closed once the waiter sleeps, which after its start
+  // it does only in its wait. Should it have slept elsewhere (the handle is then gone when it
+  // waits, and its wait fails at once), the scene is played again.
   bool CaughtWaiting = false;
   for (int Try = 0; Try < 50 && !CaughtWaiting; ++Try) {
     HANDLE Watch = FindFirstChangeNotificationA(Root, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
     const HANDLE Pair[] = {Watch, Event};
     HANDLE Ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<pid_t> Thread{0};
     DWORD Woken = 0;
     std::thread Waiter([&] {
+      Thread = gettid();
       SetEvent(Ready);
       Woken = WaitForMultipleObjects(2, Pair, FALSE, INFINITE);
     });
     WaitForSingleObject(Ready, INFINITE);
-    std::this_thread::yield();
+    // A far bound: a waiter that never sleeps is closed on after ten seconds.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Sleeps(Thread) && std::chrono::steady_clock::now() < Deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     EXPECT_TRUE(FindCloseChangeNotification(Watch));
     Waiter.join();
     EXPECT_TRUE(Woken == WAIT_OBJECT_0 || Woken == WAIT_FAILED) << Woken;

@@ -28,7 +28,8 @@ class InstanceChannel : public ::testing::Test {
     else
       unsetenv("XDG_RUNTIME_DIR");
   }
-  // Runs queued calls until Count requests arrived (or a few seconds passed).
+  // Runs queued calls until Count requests arrived, or for five seconds at least without a call
+  // (a far bound).
   void WaitFor(Integer Count) {
     for (Integer I = 0; I < 50 && Requests < Count; ++I) CheckSynchronize(100);
   }

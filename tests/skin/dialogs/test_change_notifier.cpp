@@ -28,8 +28,9 @@ struct TCounter {
   }
 };
 
-// Runs the loop until Done or about twenty seconds of real time went by (the worker waits on
-// the file system, not on the program's clock; a loaded machine is slow to schedule it).
+// Runs the loop until Done or twenty seconds of real time at least went by, a far bound (the
+// worker waits on the file system, not on the program's clock; a loaded machine is slow to
+// schedule it).
 template <class F>
 bool PumpUntil(F Done) {
   for (Integer I = 0; I < 4000 && !Done(); ++I) {
@@ -37,6 +38,22 @@ bool PumpUntil(F Done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return Done();
+}
+
+// Pumps the loop until no call came for a second, so that the calls for the changes made so far
+// are in (a far bound: each came within 14 ms of the one before on one core shared with three
+// busy processes).
+void SettleCalls(const TCounter& A, const TCounter& B) {
+  Integer Seen = A.Calls + B.Calls;
+  auto LastCall = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - LastCall < std::chrono::seconds(1)) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (A.Calls + B.Calls != Seen) {
+      Seen = A.Calls + B.Calls;
+      LastCall = std::chrono::steady_clock::now();
+    }
+  }
 }
 
 void Touch(const std::string& Path) {
@@ -80,10 +97,7 @@ TEST(ShellChangeNotifier, HandlerOnTheInterfaceThreadWithAndWithoutSubTree) {
   EXPECT_EQ(Flat.Thread, GetCurrentThreadId());
   EXPECT_EQ(Deep.Thread, GetCurrentThreadId());
   // Calls for the last files made above come in first.
-  for (Integer I = 0; I < 20; ++I) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  SettleCalls(Flat, Deep);
   const Integer FlatBefore = Flat.Calls, DeepBefore = Deep.Calls;
   ASSERT_TRUE(ChangeUntil(Folder / "sub", [&] { return Deep.Calls > DeepBefore; }));
   // The flat watcher saw the same file system event by now, had it watched the sub-folder;
@@ -117,6 +131,8 @@ TEST(ShellChangeNotifier, EndsPromptlyAndWhenFreedByItsHandler) {
     N.SetRoot(Folder.Path());
     N.SetOnChange(TbsShellChangeEvent(&Count, &TCounter::Changed));
   }
+  // A far bound that only a worker that waits for a change or a time-out crosses (it ended in
+  // 0.2 ms on one core shared with three busy processes).
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
   // A notifier freed by its own handler: the call returns, the worker ends by itself.
   TCounter Count;

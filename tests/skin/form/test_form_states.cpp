@@ -14,6 +14,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinFormObjects.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SteppingClock.h"
 
 namespace {
 
@@ -304,23 +305,19 @@ TEST_F(TFormStatesTest, ASkinThatLeavesFormsUnskinnedGivesThemTheSystemCaption) 
 
 // A clock that moves on 6 ms at every read, so that the fade's busy loop makes progress, and
 // notes the form's alpha each time it is read.
-class TSteppingClock : public TClockSource {
+class TAlphaNotingClock : public TSteppingClock {
  public:
+  TAlphaNotingClock() : TSteppingClock(6000) {}
   Int64 MonotonicNanoseconds() override {
     BYTE Alpha = 0;
     if (Wnd != nullptr && GetLayeredWindowAttributes(Wnd, nullptr, &Alpha, nullptr) &&
         (Alphas.empty() || Alphas.back() != Alpha))
       Alphas.push_back(Alpha);
-    return (FNow += 6) * 1000000LL;
+    return TSteppingClock::MonotonicNanoseconds();
   }
-  TDateTime WallClockNow() override { return 40000.0; }
-  void SleepFor(DWORD Milliseconds) override { FNow += Milliseconds; }
 
   HWND Wnd = nullptr;
   std::vector<Integer> Alphas;
-
- private:
-  Int64 FNow = 100000;
 };
 
 std::vector<Integer> Steps(Integer From, Integer To, Integer Step) {
@@ -384,9 +381,8 @@ TEST_F(TFormStatesTest, FadeInStepsToItsTarget) {
     SF->SetAlphaBlendValue(C.Value);
     SF->SetAlphaBlendAnimation(C.Animation);
     SF->SetAlphaBlend(C.AlphaBlend);
-    TSteppingClock Stepping;
+    TAlphaNotingClock Stepping;
     Stepping.Wnd = Form->GetHandle();
-    SetClockSource(&Stepping);
     Form->Show();
     Pump();
     Pump();
