@@ -149,6 +149,11 @@ void ExpectWithinBounds(const TCostlyCase& Case) {
   // The work is bounded by the charge counted above; the child's 60 s of processor time (and
   // 120 s of wall time) are a far bound that only a hang crosses (the costliest case took under
   // 1.4 s of processor time and 7 s of wall time on one core shared with three busy processes).
+  // The font engine's start (fontconfig's configuration and caches, the face) is the process's,
+  // made once before any load as in the program, not the load's: it is made before the child, so
+  // that the child's growth is the load's alone.
+  static const Integer Started = ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0);
+  ASSERT_EQ(Started, Whole);
   const TChildPeak Peak =
       RunInChildWithinProcessorTime(60, [&] { return ReadAndPlay(Bytes, Case.Side, Case.Work); });
   ASSERT_TRUE(Peak.Finished);
