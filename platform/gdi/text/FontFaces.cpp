@@ -301,6 +301,12 @@ std::shared_ptr<TFontFace> RealizeFont(const LOGFONTA& Font) {
   return RealizeFont(LogFontToW(Font));
 }
 
+namespace {
+bool IsPrivateUse(char32_t C) {
+  return (C >= 0xE000 && C <= 0xF8FF) || (C >= 0xF0000 && C <= 0xFFFFD) || (C >= 0x100000 && C <= 0x10FFFD);
+}
+}  // namespace
+
 TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
   if ((C & GlyphKeyBit) || C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0) return {this, C};
   if (const auto It = FCache->DrawnAs.find(C); It != FCache->DrawnAs.end()) return It->second;
@@ -312,7 +318,9 @@ TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
       Wanted = Symbol;
       Found = {this, Symbol};
     }
-  if (FData->GlyphIndex(Wanted) == 0) {
+  // A private-use character means something only in its own face: another face's glyph for it is
+  // another symbol altogether, so a face that lacks it draws its own missing glyph.
+  if (FData->GlyphIndex(Wanted) == 0 && !IsPrivateUse(Wanted)) {
     const TFaceMatch* M =
         FallbackMatchLocked(Engine(), Wanted, FFamily, FData->Request.lfWeight >= FW_SEMIBOLD,
                             FData->Request.lfItalic != 0, FData->Request.lfCharSet);

@@ -92,6 +92,15 @@ TEST(TextFallback, ASymbolFacesPrivateUseCharactersDrawTheirSymbols) {
   }
 }
 
+// A private-use character under a face that lacks it is that face's missing glyph, as a
+// character no face has is: another face's private glyph for it is another symbol altogether.
+TEST(TextFallback, APrivateUseCharacterNeverComesFromAnotherFace) {
+  Integer Ink = 0;
+  const std::vector<Integer> Line = Played(Utf16LineEmf(u"DejaVu Sans", u"\uF041\uF042\uE000"), &Ink);
+  EXPECT_GT(Ink, 20);
+  EXPECT_TRUE(Line == Drawn(u"DejaVu Sans", u"\u0378\u0378\u0378"));
+}
+
 // Real writers name faces that lack their CJK text: gnuplot "Arial" or "DejaVu Sans" for its
 // labels, LibreOffice "DejaVu Sans" for the Asian runs of its Draw pages, Impress slides and
 // charts. Each text draws the glyphs of a face that has its characters: the same ones the file
