@@ -238,8 +238,11 @@ void TFilterGraph::StartAudio() {
   FAudio->Start();
 }
 
-void TFilterGraph::HaltAudio() {
+void TFilterGraph::HaltAndKeepPosition() {
+  // The device first: the audio clock then stands at the last sample it took, so the position
+  // kept is the sound played, with nothing taken between the read and the halt.
   if (FAudio) FAudio->Halt();
+  if (FState == State_Running) FPosition = RunningPosition();
 }
 
 // ---- Media control ----
@@ -267,13 +270,11 @@ HRESULT TFilterGraph::Pause() {
   bool Cueing;
   {
     std::lock_guard Guard(FLock);
-    if (FState == State_Running) {
-      FPosition = RunningPosition();
-      HaltAudio();
-    } else if (FState == State_Stopped) {
+    if (FState == State_Stopped) {
       FCuePending = true;
       FFramePending = false;
     }
+    HaltAndKeepPosition();
     FStopAfterCue = false;
     FState = State_Paused;
     Cueing = FCuePending;
@@ -286,8 +287,7 @@ HRESULT TFilterGraph::Stop() {
   if (FCapture) return FCapture->Stop();
   {
     std::lock_guard Guard(FLock);
-    if (FState == State_Running) FPosition = RunningPosition();
-    HaltAudio();
+    HaltAndKeepPosition();
     FState = State_Stopped;
     FCuePending = false;
     FStopAfterCue = false;
@@ -304,8 +304,7 @@ HRESULT TFilterGraph::StopWhenReady() {
   {
     std::unique_lock Lock(FLock);
     if (FState == State_Stopped) return S_OK;
-    if (FState == State_Running) FPosition = RunningPosition();
-    HaltAudio();
+    HaltAndKeepPosition();
     if (FCuePending) {
       FState = State_Paused;
       FStopAfterCue = true;

@@ -229,9 +229,10 @@ class TFilterGraph {
   Int64 ToMediaTime(Int64 Value) const;
   Int64 FromMediaTime(Int64 Value) const;
 
-  // Lock held: moves the audio to the running graph's position and starts or halts it.
+  // Lock held: moves the audio to the running graph's position and starts it.
   void StartAudio();
-  void HaltAudio();
+  // Lock held: halts the audio; a running graph keeps the position playback reached.
+  void HaltAndKeepPosition();
 
   std::string FFileName;
   std::unique_ptr<TMediaDecoder> FSource;

@@ -91,7 +91,9 @@ class SoundPlayback : public ::testing::Test {
     Graph.reset();
     return Audio.Samples();
   }
-  static Int64 FramesOf(Int64 Time) { return Time * SoundRate / Second; }
+  // The sample frames a clock position stands for: the clock drops the part of a 100-ns unit
+  // its frames make, so this rounds up.
+  static Int64 FramesOf(Int64 Time) { return (Time * SoundRate + Second - 1) / Second; }
 
   TSoundMovie Movie{"sound.avi"};
   TDiskAudio Audio{"sound.raw", DiskDelayMs};
@@ -145,12 +147,12 @@ TEST_F(SoundPlayback, PauseSeekAndStopActOnSoundAndPictures) {
 
   const std::vector<TSoundRun> Runs = SoundRuns(Sound);
   ASSERT_EQ(Runs.size(), 2u) << "the tone until the pause, and from the seek until the stop";
-  // Sound reaches the device a chunk at a time: the clock stood within a chunk of its end. A
-  // busy machine can let the device take one more chunk between the pause or the stop and the
-  // clock's read.
-  EXPECT_NEAR(Runs[0].End - Runs[0].Start, FramesOf(PausedAt), 2 * ChunkFrames);
+  // The graph stands where the sound the device took ends, to the sample frame. Both runs
+  // start on a silent sample (the sine at 0 s and at 1.5 s); none ends on one, as the device
+  // takes whole chunks and the sines are silent on even frames only.
+  EXPECT_EQ(Runs[0].End - Runs[0].Start + 1, FramesOf(PausedAt));
   EXPECT_NEAR(ToneFrequency(Sound, Runs[0].Start, Runs[0].End), 440, 10);
-  EXPECT_NEAR(Runs[1].End - Runs[1].Start, FramesOf(StoppedAt - Second * 3 / 2), 2 * ChunkFrames);
+  EXPECT_EQ(Runs[1].End - Runs[1].Start + 1, FramesOf(StoppedAt - Second * 3 / 2));
   EXPECT_NEAR(ToneFrequency(Sound, Runs[1].Start, Runs[1].End), 880, 10);
 }
 
