@@ -1,6 +1,7 @@
 #include "imaging/core/iemarkerlist.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "imaging/core/ieexif.h"
@@ -16,6 +17,20 @@ constexpr Integer ICCChunkNumberOffset = 12;
 bool IsICCChunk(const Byte* Data, Integer Length) {
   return Length > 13 && std::memcmp(Data, ICCProfileSignature, sizeof(ICCProfileSignature)) == 0;
 }
+
+// A payload in one block of its own length: a growing memory stream reserves blocks of 8 KB, and
+// 240,000 markers of four bytes held 1 GB.
+class TPayloadStream : public TCustomMemoryStream {
+ public:
+  TPayloadStream(const void* Data, Word Length) : FBlock(Length > 0 ? new Byte[Length] : nullptr) {
+    if (Length > 0) std::memcpy(FBlock.get(), Data, Length);
+    SetPointer(FBlock.get(), Length);
+  }
+  Integer Write(const void*, Integer) override { return 0; }
+
+ private:
+  std::unique_ptr<Byte[]> FBlock;
+};
 
 Integer CompareCallback(void* List, Integer I, Integer J) {
   return static_cast<TIEMarkerList*>(List)->CompareMarkers(I, J);
@@ -51,11 +66,8 @@ Integer TIEMarkerList::IndexOf(Byte MarkerByte) const {
   return -1;
 }
 
-std::unique_ptr<TMemoryStream> TIEMarkerList::CopyPayload(const void* Data, Integer Length) {
-  auto Payload = std::make_unique<TMemoryStream>();
-  const Word Bytes = static_cast<Word>(Length);
-  if (Data != nullptr && Bytes > 0) Payload->WriteBuffer(Data, Bytes);
-  return Payload;
+std::unique_ptr<TCustomMemoryStream> TIEMarkerList::CopyPayload(const void* Data, Integer Length) {
+  return std::make_unique<TPayloadStream>(Data, Data != nullptr ? static_cast<Word>(Length) : Word{0});
 }
 
 void TIEMarkerList::AddMarker(Byte MarkerByte, const void* Data, Integer Length) {

@@ -7,7 +7,7 @@
 #include "platform/system/Object.h"
 #include "platform/system/Types.h"
 
-class TMemoryStream;
+class TCustomMemoryStream;
 
 // Marker bytes as the JPEG reader stores them.
 constexpr Byte IEJpegAPP0 = 0xE0;
@@ -45,8 +45,8 @@ class TIEMarkerList : public TObject {
   void ExchangeMarkers(Integer I, Integer J);
 
  private:
-  static std::unique_ptr<TMemoryStream> CopyPayload(const void* Data, Integer Length);
+  static std::unique_ptr<TCustomMemoryStream> CopyPayload(const void* Data, Integer Length);
 
-  std::vector<std::unique_ptr<TMemoryStream>> FData;
+  std::vector<std::unique_ptr<TCustomMemoryStream>> FData;
   std::vector<Byte> FMarkers;
 };

@@ -119,7 +119,7 @@ constexpr TIEBuiltInRow BuiltInRows[] = {
     {ioIEV, "Vectorial objects", "IEV", 0, true, true, ObjectsFilter},
     {ioLYR, "Layers", "LYR", 0, true, true, LayersReader},
     {ioALL, "Layers and objects", "ALL", 0, true, true, ObjectsFilter},
-    {ioHDP, "Microsoft HD Photo", "WDP;HDP", 0, true, true, HdpFilter},
+    {ioHDP, "Microsoft HD Photo", "WDP;HDP;JXR", 0, true, true, HdpFilter},
 };
 
 std::vector<std::unique_ptr<TIEFileFormatInfo>>& Registry() {

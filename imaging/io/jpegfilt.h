@@ -7,9 +7,12 @@
 // The codec leaves an error through longjmp: every call into it sits in a small step that owns
 // no C++ object, and a failure comes out here as the progress record's Aborting flag or as
 // EIEJpegException, never as a jump across C++ frames.
+#include <optional>
+
 #include "imaging/core/hyiedefs.h"
 #include "platform/classes/JpegScanLimits.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Types.h"
 
 class TIEBitmap;
@@ -72,11 +75,20 @@ Integer JpegStreamLength(TStream* Stream);
 // input profile; the position is restored.
 void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 
+// The message code of a read refused because its APPn and COM markers would hold more memory than
+// a load allows (next to the scan bound's and the stop's codes).
+constexpr Integer JpegMarkersCode = 1002;
+
 // The text of a message code of the codec's classic list ("Corrupted" outside it), or of
 // JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
-// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises; or of
-// JpegStoppedCode, a stop asked for while the codec absorbed the scans.
+// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises; of
+// JpegMarkersCode, markers refused the same way; or of JpegStoppedCode, a stop asked for while the
+// codec absorbed the scans.
 const char* JpegMessageText(Integer Code);
+
+// Why a read was refused, by the last message it reported (JpegWarningCode): the scan bound, or
+// markers past their allowance. Nothing for any other message: that read failed on its data.
+std::optional<TRefusal> JpegReadRefusal(Integer WarningCode);
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----
 // Thin wrappers of the codec's calls on a decompressor record; a codec error raises

@@ -2,9 +2,13 @@
 // that call the codec, each behind its own setjmp.
 #include "imaging/io/jpegfiltcodec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "imaging/core/ieresourcelimits.h"
+#include "imaging/io/iereadlimits.h"
+#include "imaging/io/jpegfilt.h"
 #include "platform/system/Streams.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE.
@@ -196,6 +200,10 @@ void JpegInitErrorManager(JpegErrorManager& Manager, bool* Aborting) {
   Manager.DataLost = false;
   Manager.ErrorCode = 0;
   Manager.MarkerTail = nullptr;
+  Manager.MarkerBytes = 0;
+  // Markers come ahead of the frame, before the picture's size is known: they have the fixed
+  // budget of a load's work.
+  Manager.MarkerAllowance = std::min(IEWorkBudgetBytes, IEGetResourceLimits().MaxBytes);
 }
 
 void JpegStreamSource(j_decompress_ptr Info, TStream* Stream, bool* Aborting) {
@@ -285,9 +293,27 @@ void ExamineMarker(j_decompress_ptr Info, int Marker, const JOCTET* Data, unsign
   }
 }
 
+// What one saved marker holds beside its payload: the codec's record with the headers of its pool
+// and of the allocator, and the entry the reader keeps it in (its stream object, the list's
+// slots): 400,000 empty comments held 62 MB at the peak.
+constexpr Int64 MarkerEntryBytes = 160;
+
+// The codec's copy of the payload, in its record, and the kept one, a block of its own, which the
+// allocator rounds up to 16 bytes and heads with 16 more.
+constexpr Int64 MarkerHolding(Int64 Length) {
+  return MarkerEntryBytes + Length + (Length > 0 ? (Length + 15) / 16 * 16 + 16 : 0);
+}
+
+[[noreturn]] void RefuseMarkers(j_decompress_ptr Info) {
+  Info->err->msg_code = JpegMarkersCode;
+  (*Info->err->error_exit)(Common(Info));
+  std::abort();  // the error exit does not come back
+}
+
 // Saves a COM or APPn marker whole into the codec's list, as its own saving does, and appends it
 // after the last one kept: the codec walks the whole list to append, and 50,000 empty comments
-// took 15 s.
+// took 15 s. Each is charged before it is held: 240,000 markers of four bytes took 1 GB when each
+// kept payload had a memory stream's block of its own.
 boolean SaveMarkerAtTail(j_decompress_ptr Info) {
   const int High = NextMarkerByte(Info), Low = NextMarkerByte(Info);
   if (High < 0 || Low < 0) return FALSE;
@@ -295,6 +321,9 @@ boolean SaveMarkerAtTail(j_decompress_ptr Info) {
   const int Marker = Info->unread_marker;
   Info->unread_marker = 0;
   if (Length < 0) return TRUE;  // a length below its own two bytes: nothing to keep
+  JpegErrorManager* Errors = ErrorsOf(Common(Info));
+  Errors->MarkerBytes += MarkerHolding(Length);
+  if (Errors->MarkerBytes > Errors->MarkerAllowance) RefuseMarkers(Info);
   auto* Saved = static_cast<jpeg_saved_marker_ptr>(
       Info->mem->alloc_large(Common(Info), JPOOL_IMAGE, sizeof(jpeg_marker_struct) + Length));
   Saved->next = nullptr;
@@ -308,7 +337,6 @@ boolean SaveMarkerAtTail(j_decompress_ptr Info) {
     Saved->data[Saved->data_length++] = static_cast<JOCTET>(Value);
   }
   ExamineMarker(Info, Marker, Saved->data, Saved->data_length);
-  JpegErrorManager* Errors = ErrorsOf(Common(Info));
   // The list is emptied when the codec starts over; the tail then belongs to no list.
   if (Info->marker_list == nullptr) Errors->MarkerTail = nullptr;
   if (Errors->MarkerTail == nullptr) {

@@ -35,6 +35,8 @@ struct JpegErrorManager {
   std::jmp_buf Jump;
   TJpegScanBound ScanBound;          // installed when a decompression starts
   jpeg_saved_marker_ptr MarkerTail;  // the last saved marker, where the next is appended
+  Int64 MarkerBytes;                 // what the saved markers hold, with the copies kept of them
+  Int64 MarkerAllowance;             // what they may hold: past it the read fails with JpegMarkersCode
 };
 
 // A fresh error manager from the template, with its abort pointer.
@@ -75,7 +77,9 @@ void JpegFreeStreamDestination(j_compress_ptr Info);
 // Decompression steps. Info->err must be a JpegErrorManager.
 bool JpegStepCreateDecompress(j_decompress_ptr Info);
 // Saves COM and APP0..APP15 markers first when SaveMarkers; *Result (when given) receives the
-// codec's answer.
+// codec's answer. Each marker saved, here and later in the decompression, is charged what it holds
+// in the codec and once kept; markers past the load's allowance for them fail the step that meets
+// them with JpegMarkersCode, before they are held.
 bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarkers,
                         Integer* Result = nullptr);
 // Under the scan bound (JpegScanBound.h): a file past it fails with JpegScanBoundCode, before any

@@ -10,6 +10,8 @@
 // After the platform headers: libjpeg defines TRUE and FALSE.
 #include <jerror.h>
 
+static_assert(JpegMarkersCode != JpegScanBoundCode && JpegMarkersCode != JpegStoppedCode);
+
 namespace {
 
 constexpr std::array<const char*, 124> ClassicTexts = {
@@ -270,7 +272,8 @@ constexpr std::array<Integer, 124> CodecCodes = {
 }  // namespace
 
 Integer JpegClassicCode(Integer CodecCode) {
-  if (CodecCode == JpegScanBoundCode || CodecCode == JpegStoppedCode) return CodecCode;
+  if (CodecCode == JpegScanBoundCode || CodecCode == JpegStoppedCode || CodecCode == JpegMarkersCode)
+    return CodecCode;
   for (size_t I = 0; I < CodecCodes.size(); ++I)
     if (CodecCodes[I] == CodecCode) return static_cast<Integer>(I);
   return -1;  // a message of the codec's own, without a classic text
@@ -279,6 +282,13 @@ Integer JpegClassicCode(Integer CodecCode) {
 const char* JpegMessageText(Integer Code) {
   if (Code == JpegScanBoundCode) return JpegScanBoundText;
   if (Code == JpegStoppedCode) return JpegStoppedText;
+  if (Code == JpegMarkersCode) return "JPEG markers take more memory than a load allows";
   if (Code < 0 || Code >= static_cast<Integer>(ClassicTexts.size())) return "Corrupted";
   return ClassicTexts[Code];
+}
+
+std::optional<TRefusal> JpegReadRefusal(Integer WarningCode) {
+  if (WarningCode == JpegScanBoundCode) return TRefusal{TRefusalKind::JpegScans, {}};
+  if (WarningCode == JpegMarkersCode) return TRefusal{TRefusalKind::JpegMarkers, {}};
+  return std::nullopt;
 }

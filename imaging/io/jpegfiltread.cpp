@@ -411,10 +411,11 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
     Decoder.DetachAbortFlag();
     JpegStepFinishDecompress(&Info);  // an error here leaves a complete picture
   }
-  // A refusal by the scan bound is named as the read's last message.
-  const bool PastScanBound = Decoder.Errors().ErrorCode == JpegScanBoundCode;
-  const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (PastScanBound ? 1 : 0);
-  const Integer WarningCode = PastScanBound ? JpegScanBoundCode : Decoder.Errors().WarningCode;
+  // A refusal by a bound (the scans', the markers') is named as the read's last message.
+  const Integer ErrorCode = Decoder.Errors().ErrorCode;
+  const bool Refused = JpegReadRefusal(ErrorCode).has_value();
+  const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (Refused ? 1 : 0);
+  const Integer WarningCode = Refused ? ErrorCode : Decoder.Errors().WarningCode;
   // The codec filled in what it lacked: the rows are whole but the picture is not.
   if (Decoder.Errors().DataLost && !Preview) IESetPartial(Progress);
   Decoder.Destroy();

@@ -1,8 +1,12 @@
-// TZezudIdIO's JPEG operations: loads through the JPEG reader, saves with the metadata markers
-// rebuilt first, and the 12-byte "JFIF" stream header.
+// TZezudIdIO's JPEG operations: loads through the JPEG reader (a file it refuses by a bound says
+// why), saves with the metadata markers rebuilt first, and the 12-byte "JFIF" stream header.
+#include <optional>
+
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/iejpegmetadata.h"
 #include "imaging/io/iestreamheader.h"
 #include "imaging/io/jpegfilt.h"
@@ -17,6 +21,16 @@ void ReadJpeg(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOPr
                  /*ReadMetadata=*/true, /*InvertCMYK=*/false, /*DropAppliedICC=*/true,
                  /*ReadICCProfile=*/true,
                  /*MaxRows=*/-1, Params.NativePixelFormat);
+}
+
+// Why the read was refused by a bound of the filter (its scans', its markers'), with the picture
+// dropped: such a file gives none, and says why once the load has ended.
+std::optional<TRefusal> RefusedRead(TIEBitmap* Bitmap, const TIOParamsVals& Params,
+                                    const TIEIOProgress& Progress) {
+  if (!IEIsAborting(Progress)) return std::nullopt;
+  std::optional<TRefusal> Why = JpegReadRefusal(Params.JpegWarningCode);
+  if (Why) IEDropPicture(Bitmap);
+  return Why;
 }
 
 void WriteJpeg(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress) {
@@ -34,7 +48,9 @@ void TZezudIdIO::LoadFromFileJpeg(const std::u16string& FileName) {
   TIEIOProgress Progress = MakeProgress();
   TIEBufferedReadStream Buffered(File.get(), 8192, IERelativeStreamOrigin);
   ReadJpeg(&Buffered, FIEBitmap, *FParams, Progress);
+  const std::optional<TRefusal> Why = RefusedRead(FIEBitmap, *FParams, Progress);
   EndLoad(FileName, ioJPEG);
+  if (Why) throw ERefused(*Why);
 }
 
 void TZezudIdIO::LoadFromStreamJpeg(TStream* Stream) {
@@ -50,7 +66,9 @@ void TZezudIdIO::LoadFromStreamJpeg(TStream* Stream) {
   if (!Headed) Stream->SetPosition(Start);
   ReadJpeg(Stream, FIEBitmap, *FParams, Progress);
   if (Headed) Stream->SetPosition(IEStreamHeaderDataEnd(Stream, Start, Header.Length));
+  const std::optional<TRefusal> Why = RefusedRead(FIEBitmap, *FParams, Progress);
   EndLoad({}, ioJPEG);
+  if (Why) throw ERefused(*Why);
 }
 
 void TZezudIdIO::SaveToFileJpeg(const std::u16string& FileName) {

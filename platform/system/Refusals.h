@@ -79,6 +79,7 @@ enum class TRefusalKind : int {
   JpegTooLarge,          // width, height
   JpegBeyondData,        // width, height
   JpegNoData,            // -
+  JpegMarkers,           // -
   // The PNG picture class's.
   PngSignature,             // -
   PngUnexpectedEnd,         // -
