@@ -1,17 +1,16 @@
 #pragma once
-// The video tests: a main window with its movie player, time on a fake clock, and waiting for
-// the player's streaming thread by pumping messages until a condition holds.
-#include <chrono>
+// The video tests: a main window with its movie player and time on a fake clock. The player's
+// streaming thread works in real time: the tests wait for it by handling messages until what they
+// wait for holds (ProcessMessagesUntil).
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "AppTestSupport.h"
 #include "app/VideoPlayer.h"
 #include "platform/classes/Application.h"
 #include "platform/system/Clock.h"
+#include "tests/support/WaitUntil.h"
 
 // Runs shell Command; true when it succeeded.
 inline bool RunCommand(const std::string& Command) {
@@ -30,16 +29,6 @@ class TVideoTest : public TMosaicTest {
     Player.reset();
     TMosaicTest::TearDown();
     SetClockSource(nullptr);
-  }
-  // Pumps the message queue until Done holds; the streaming thread works in real time, so
-  // this waits for it, at most a few seconds.
-  static bool PumpUntil(const std::function<bool()>& Done) {
-    for (Integer I = 0; I < 5000; ++I) {
-      Application->ProcessMessages();
-      if (Done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
   }
   TFakeClock Clock{1000};
   std::unique_ptr<TForm4> Player;

@@ -19,14 +19,15 @@ for tool in Xvfb openbox xdotool xprop xwininfo; do
 done
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
 . "$(dirname "$0")/program-support.sh"
-# Patience for other processes on a loaded machine; a passing run never waits this long.
+# Patience for other processes on a loaded machine: a far bound on each wait, which a passing run
+# never comes near.
 limit=600  # tenths of a second
-# settle: a second, then until the program is idle for half a second (a page shown, a dialog
-# open, a script read: a loaded machine or the sanitizers can make that take many seconds), ten
-# seconds at most, as it may stay busy with other work.
+# settle: a second for the click to arrive, then until the program is idle for half a second (a
+# page shown, a dialog open, a script read: it then waits for input, though a loaded machine or
+# the sanitizers can make that take many seconds).
 settle() {
   sleep 1
-  until_idle "$app" 100
+  until_idle "$app" $limit
 }
 script="$build/Samples/Scripts/Twirling spiral.txt"
 failed=0

@@ -38,22 +38,28 @@ start_program "$work" "$prefix/bin/tilvarok" TILVAROK_DISPLAY=headless
 app=$(cat "$work/program")
 # The temporary folder is the user's own, named by the effective user id.
 temp="$work/temp/Tilvarok-$(id -u)"
-started_up() { [ -f "$data/Tilvarok.ini" ] && [ -d "$data/Results" ] && [ -d "$temp" ]; }
+missing_folders() {
+  for sub in Results Sources Projects Scripts Masks GlassFX; do
+    [ -d "$data/$sub" ] || printf ' %s' "$sub"
+  done
+}
+settings_in() { grep -q '^3=Dutch' "$data/Tilvarok.ini" 2>/dev/null; }
+samples_in() {
+  [ -n "$(ls "$data/Masks" 2>/dev/null)" ] && [ -n "$(ls "$data/GlassFX" 2>/dev/null)" ] &&
+    [ -f "$data/Projects/Circular.prj" ] && [ -f "$data/Scripts/Twirling spiral.txt" ]
+}
+# Until the first start has made all that is checked below (or the program ended); the limit is
+# a far bound only a start that never gets there reaches.
+started_up() { [ -d "$temp" ] && [ -z "$(missing_folders)" ] && settings_in && samples_in; }
 until_true "$app" 600 started_up || true
-# A short while more, for the settings it reads and writes at start.
-sleep 1
+# Its start done (the settings it reads and writes at start), it waits for input and keeps running.
+until_idle "$app" 600 || true
 check "the installed program keeps running" "$(yes_if kill -0 "$app")"
 check "the first start makes the user's own temporary folder, closed to others" \
   "$(yes_if test -d "$temp" -a "$(stat -c %a "$temp" 2>/dev/null)" = 700)"
-missing=
-for sub in Results Sources Projects Scripts Masks GlassFX; do
-  [ -d "$data/$sub" ] || missing="$missing $sub"
-done
+missing=$(missing_folders)
 check "the first start makes the data folders (missing:${missing:- none})" "$(yes_if test -z "$missing")"
-check "the first start copies in the settings with the language list" \
-  "$(yes_if grep -q '^3=Dutch' "$data/Tilvarok.ini")"
-check "the first start copies in the samples" \
-  "$(yes_if test -n "$(ls "$data/Masks")" -a -n "$(ls "$data/GlassFX")" -a -f "$data/Projects/Circular.prj" \
-      -a -f "$data/Scripts/Twirling spiral.txt")"
+check "the first start copies in the settings with the language list" "$(yes_if settings_in)"
+check "the first start copies in the samples" "$(yes_if samples_in)"
 [ $failed = 0 ] || cat "$work/program.log"
 exit $failed

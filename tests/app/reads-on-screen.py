@@ -7,7 +7,8 @@ Prints each text not found and exits 1 when any is missing, 0 when all are shown
 The skin draws light text on dark parts and dark text on light ones, in small sizes, next to
 the frames of fields: the rectangle is read at two enlargements, as it is, inverted and in black
 and white, each in two page layouts, and a text counts as shown when one of the readings holds
-its words in order. A word of five letters or more may
+its words in order. The readings stop once every text was found (most are in the first): they
+take most of the time of a test that reads the screen. A word of five letters or more may
 differ by one letter, as OCR misreads an underlined accelerator or an umlaut now and then; the
 shorter words must match exactly, so "Open" is never taken for "Openen".
 """
@@ -44,7 +45,7 @@ def shown(reading, text):
 
 
 def readings(screenshot, rectangle, language):
-    result = []
+    """Each reading's words in turn. The tools' timeouts are far bounds only a hang reaches."""
     with tempfile.TemporaryDirectory() as folder:
         picture = f"{folder}/part.png"
         for scale in ("300%", "400%"):
@@ -55,14 +56,16 @@ def readings(screenshot, rectangle, language):
                     out = subprocess.run(["tesseract", picture, "-", "-l", language, "--psm", layout],
                                          capture_output=True, text=True, timeout=120,
                                          env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
-                    result.append(words(out))
-    return result
+                    yield words(out)
 
 
 def main():
     screenshot, rectangle, language, *texts = sys.argv[1:]
-    read = readings(screenshot, rectangle, language)
-    missing = [t for t in texts if not any(shown(r, t) for r in read)]
+    missing = list(texts)
+    for reading in readings(screenshot, rectangle, language):
+        missing = [t for t in missing if not shown(reading, t)]
+        if not missing:
+            break
     for t in missing:
         print(f'not shown: "{t}"')
     return 1 if missing else 0

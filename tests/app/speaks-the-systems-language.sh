@@ -34,7 +34,8 @@ for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
   fi
 done
 . "$here/program-support.sh"
-# Patience for other processes on a loaded machine; a passing run never waits this long.
+# Patience for other processes on a loaded machine: a far bound on each wait, which a passing run
+# never comes near.
 limit=600  # tenths of a second
 
 start_desktop $limit || exit 1
@@ -52,17 +53,23 @@ window_titled() {
 }
 failed=0
 fail() { echo "FAILED: $language: $*"; failed=1; }
-# shows <what> <rectangle> <text>...: the screen shows every text within the rectangle.
+# shows <what> <rectangle> <text>...: the screen shows every text within the rectangle. The texts
+# are what is waited for: the screen is read again while one is missing and the program runs, up
+# to the limit.
 shows() {
-  local what=$1 part=$2 shot="$work/screen.png"
+  local what=$1 part=$2 shot="$work/screen.png" until=$(($(tenths_now) + limit))
+  local missing="the screen, unread"
   shift 2
-  DISPLAY=$display import -window root "$shot"
-  if missing=$(python3 "$here/reads-on-screen.py" "$shot" "$part" "$ocr" "$@"); then
-    echo "ok:     $language: $what shows $*"
-  else
-    fail "$what, within $part: $(echo "$missing" | tr '\n' ' ')"
-    [ -n "${KEEP_SHOTS:-}" ] && cp "$shot" "$KEEP_SHOTS/$language-$(date +%s%N).png"
-  fi
+  while :; do
+    if DISPLAY=$display import -window root "$shot" &&
+      missing=$(python3 "$here/reads-on-screen.py" "$shot" "$part" "$ocr" "$@"); then
+      echo "ok:     $language: $what shows $*"
+      return
+    fi
+    kill -0 "$app" 2>/dev/null && [ "$(tenths_now)" -lt $until ] || break
+  done
+  fail "$what, within $part: $(echo "$missing" | tr '\n' ' ')"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$shot" "$KEEP_SHOTS/$language-$(date +%s%N).png"
 }
 # start <folder> [env options and VAR=value]...: the program, its main window raised; false when it shows none.
 start() {
@@ -76,8 +83,7 @@ start() {
     return 1
   fi
   DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
-  sleep 1
-  until_idle "$app" 100
+  until_idle "$app" $limit
   x=$(field "Absolute upper-left X" "$window") y=$(field "Absolute upper-left Y" "$window")
 }
 stop() {
@@ -106,7 +112,7 @@ for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
   # "Load picture" on the first page, at its offset into the main form.
   DISPLAY=$display xdotool mousemove $((x + 240)) $((y + 112)) click 1
   if until_true "$app" $limit titled "$dialog"; then
-    until_idle "$app" 100
+    until_idle "$app" $limit
     shows "the picture dialog \"$dialog\"" "$(rectangle "$(window_titled "$dialog")")" "$look" "$name" "$type" "$open" "$cancel" "$all"
   else
     fail "no picture dialog titled \"$dialog\""
@@ -117,12 +123,12 @@ for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
   # "Save result" at the foot of the first page, and a name that is taken.
   : >"$dir/taken.jpg"
   DISPLAY=$display xdotool mousemove $((x + 268)) $((y + 651)) click 1
-  sleep 1
-  until_idle "$app" 100
+  until_true "$app" $limit titled "Save file" || fail "no save dialog titled \"Save file\""
+  until_idle "$app" $limit
   DISPLAY=$display xdotool type --delay 20 "$dir/taken.jpg"
   DISPLAY=$display xdotool key Return
   if until_true "$app" $limit titled "$warning"; then
-    until_idle "$app" 100
+    until_idle "$app" $limit
     shows "the overwrite question \"$warning\"" "$(rectangle "$(window_titled "$warning")")" "$cancel"
     shows "the save dialog" "$(rectangle "$(window_titled "Save file")")" "$save" "$jpeg"
   else
@@ -139,7 +145,7 @@ for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
   [ $started_now -eq 0 ] || continue
   # The warning's title is the program's own word, in its language file's English.
   if until_true "$app" $limit titled "Warning"; then
-    until_idle "$app" 100
+    until_idle "$app" $limit
     shows "the lock warning" "$(rectangle "$(window_titled "Warning")")" "$no_path"
   else
     fail "no lock warning"

@@ -30,6 +30,7 @@
 #include "platform/user/WindowPos.h"
 #include "platform/user/Windows.h"
 #include "tests/platform/net/LoopbackHttpServer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 TEST(ProgramVersion, PartsAndShownText) {
@@ -184,7 +185,7 @@ TEST_F(ServicesTest, AFailedHandOverSaysWhatItTriedToOpen) {
   setenv("PATH", Folder.c_str(), 1);
   Form->Help2->Click();
   setenv("PATH", SavedPath.c_str(), 1);
-  for (Integer I = 0; I < 100 && Answers.Messages.size() < 3; ++I) CheckSynchronize(50);
+  WaitUntil([&] { return Answers.Messages.size() >= 3; }, [] { CheckSynchronize(50); });
   DeleteFile(Opener);
   RemoveDir(Folder);
   ASSERT_EQ(Answers.Messages.size(), 3u);

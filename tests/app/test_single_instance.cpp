@@ -24,6 +24,7 @@
 #include "platform/user/Windows.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
@@ -80,12 +81,14 @@ class SingleInstance : public ::testing::Test {
     Application->ResetTerminated();
     return Ended;
   }
-  // Runs queued calls and messages until the first copy's window is restored (or a bound).
+  // Runs queued calls and messages until the first copy's window is restored.
   void WaitForRestore() {
-    for (Integer I = 0; I < 100 && IsIconic(First->GetHandle()); ++I) {
-      CheckSynchronize(50);
-      RunUntilIdle();
-    }
+    WaitUntil([&] { return !IsIconic(First->GetHandle()); }, ServeRequests);
+  }
+  // What the first copy does while it waits: the listener's calls and the windows' messages.
+  static void ServeRequests() {
+    CheckSynchronize(50);
+    RunUntilIdle();
   }
   std::string SavedTitle;
   TGuardedForm* First = nullptr;
@@ -207,11 +210,7 @@ TEST_F(SingleInstance, SecondStartOfTheProgramRaisesTheFirstAndEnds) {
   // Serve the request while the second copy runs; it ends on its own.
   int Status = 0;
   pid_t Ended = 0;
-  for (Integer I = 0; I < 600 && Ended == 0; ++I) {
-    CheckSynchronize(50);
-    RunUntilIdle();
-    Ended = waitpid(Child, &Status, WNOHANG);
-  }
+  WaitUntil([&] { return (Ended = waitpid(Child, &Status, WNOHANG)) != 0; }, ServeRequests);
   if (Ended == 0) {
     kill(Child, SIGKILL);
     waitpid(Child, &Status, 0);

@@ -621,7 +621,7 @@ TEST_F(TMovieTest, ShowVideoPlayerOpensTheMovieAtItsStart) {
   Click("Showvideoplayer1");
   EXPECT_TRUE(Player->GetVisible());
   EXPECT_EQ(Player->Source()->GetPosition(), 0);
-  EXPECT_TRUE(PumpUntil([&] { return Player->LabelIndex->GetCaption() == "Frame: 0/11"; }));
+  EXPECT_TRUE(ProcessMessagesUntil([&] { return Player->LabelIndex->GetCaption() == "Frame: 0/11"; }));
 }
 
 // The help's table of frame sizes is what the movies hold: each video size, its rim and the

@@ -29,7 +29,8 @@ class TVideoPlayerTest : public TVideoTest {
   // Waits until the player shows frame Frame, on the label and on the bar.
   bool ShowsFrame(Integer Frame) {
     const std::string Want = "Frame: " + std::to_string(Frame) + "/30";
-    return PumpUntil([&] { return FrameText() == Want && Player->VidPosBar->GetValue() == Frame; });
+    return ProcessMessagesUntil(
+        [&] { return FrameText() == Want && Player->VidPosBar->GetValue() == Frame; });
   }
   void Press(Integer Button) {
     Player->PlayerMouseDown(Player->ToolbuttonAt(Button), mbLeft, TShiftState(), 5, 5);
@@ -67,12 +68,16 @@ TEST_F(TVideoPlayerTest, PlayFollowsTheClockAndPauseHolds) {
   ASSERT_TRUE(ShowsFrame(10)) << FrameText();
   Press(2);
   EXPECT_EQ(Player->Source()->GetState(), 1);
-  Clock.Advance(400);
-  for (Integer I = 0; I < 50; ++I) Application->ProcessMessages();
-  EXPECT_EQ(FrameText(), "Frame: 10/30");
   // Play and pause keep showing which was pressed last; the others show their normal images.
   EXPECT_EQ(Player->Toolbutton2->GetImageIndex(), 7 + 1);
   EXPECT_EQ(Player->Toolbutton1->GetImageIndex(), 0);
+  // The time paused does not count: played again, the movie goes on from frame 10.
+  Clock.Advance(400);
+  EXPECT_EQ(Player->Source()->GetPosition(), 10 * 400'000);
+  Press(1);
+  Clock.Advance(40);
+  ASSERT_TRUE(ShowsFrame(11)) << FrameText();
+  EXPECT_EQ(Player->Source()->GetPosition(), 11 * 400'000);
 }
 
 TEST_F(TVideoPlayerTest, StepsOfOneAndTenStayInsideTheMovie) {
@@ -128,8 +133,9 @@ TEST_F(TVideoPlayerTest, TheEndRewindsToTheStartAndPauses) {
   Clock.Advance(1000);
   ASSERT_TRUE(ShowsFrame(25)) << FrameText();
   Clock.Advance(2000);
-  ASSERT_TRUE(PumpUntil([&] { return Player->Source()->GetState() == 1 && FrameText() == "Frame: 0/30"; }))
-      << FrameText();
+  ASSERT_TRUE(ProcessMessagesUntil([&] {
+    return Player->Source()->GetState() == 1 && FrameText() == "Frame: 0/30";
+  })) << FrameText();
   EXPECT_EQ(Player->Source()->GetPosition(), 0);
 }
 }  // namespace

@@ -25,17 +25,30 @@ bool IsBlue(TIEBitmap* Bitmap) {
 class TVideoSoundTest : public TVideoTest {
  protected:
   bool ShowsBlue() { return IsBlue(Player->VidPlayer->GetIEBitmap()); }
-  // The sound written when the player's grabber first holds a blue frame. Messages are not
-  // handled meanwhile: the view takes a frame a message later, and on a busy machine that
-  // message can wait longer than the bound on the sound allows.
-  Int64 SoundAtFirstBlueSample() {
+  // The sound written (in frames) when the player's grabber first held a blue frame lies between
+  // what was written before the last look that found none and what was written after the first
+  // that found one: however late a look comes, the moment stays between them. Messages are not
+  // handled meanwhile: the view takes a frame a message later.
+  struct TSoundWritten {
+    Int64 AtLeast = -1;  // written before the last look that found no blue frame
+    Int64 AtMost = -1;   // written after the first look that found one
+  };
+  TSoundWritten SoundAtFirstBlueSample() {
     TIEBitmap Sample;
-    for (Integer I = 0; I < 5000; ++I) {
-      Player->Source()->GetSample(&Sample, false);
-      if (Sample.GetWidth() > 0 && IsBlue(&Sample)) return Audio.Written() / SoundFrameBytes;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return -1;
+    TSoundWritten Sound;
+    WaitUntil(
+        [&] {
+          const Int64 Before = Audio.Written() / SoundFrameBytes;
+          Player->Source()->GetSample(&Sample, false);
+          if (Sample.GetWidth() == 0 || !IsBlue(&Sample)) {
+            Sound.AtLeast = Before;
+            return false;
+          }
+          Sound.AtMost = Audio.Written() / SoundFrameBytes;
+          return true;
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    return Sound;
   }
   TDiskAudio Audio{"player-sound.raw", DiskDelayMs};
   TSoundMovie Movie{"player-sound.avi"};
@@ -43,15 +56,15 @@ class TVideoSoundTest : public TVideoTest {
 
 TEST_F(TVideoSoundTest, PlaysTheSoundTrackWithThePictures) {
   Player->LoadVideoFile(Movie.Path());
-  ASSERT_TRUE(PumpUntil([&] { return Player->LabelIndex->GetCaption() == "Frame: 0/50"; }));
+  ASSERT_TRUE(ProcessMessagesUntil([&] { return Player->LabelIndex->GetCaption() == "Frame: 0/50"; }));
   EXPECT_FALSE(ShowsBlue());
   Player->PlayerMouseDown(Player->Toolbutton1, mbLeft, TShiftState(), 5, 5);
   Player->PlayerMouseUp(Player->Toolbutton1, mbLeft, TShiftState(), 5, 5);
   ASSERT_EQ(Player->Source()->GetState(), 2);
-  const Int64 SoundAtBlue = SoundAtFirstBlueSample();
-  ASSERT_GE(SoundAtBlue, 0) << "the second half is played";
+  const TSoundWritten SoundAtBlue = SoundAtFirstBlueSample();
+  ASSERT_GE(SoundAtBlue.AtMost, 0) << "the second half is played";
   bool BlueShown = false;
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(ProcessMessagesUntil([&] {
     BlueShown = BlueShown || ShowsBlue();
     return BlueShown && Player->Source()->GetState() == 1 && !ShowsBlue();
   })) << "the second half is shown, and the end goes back to the first frame";
@@ -65,11 +78,11 @@ TEST_F(TVideoSoundTest, PlaysTheSoundTrackWithThePictures) {
   EXPECT_NEAR(Runs[0].End - Start, 2 * SoundRate, 2);
   EXPECT_NEAR(ToneFrequency(Sound, Start, Start + SoundRate), 440, 5);
   EXPECT_NEAR(ToneFrequency(Sound, Start + SoundRate, Start + 2 * SoundRate), 880, 5);
-  // The blue pictures came with the second tone: the sound, read just after the sample, ends a
-  // write buffer before the tone's start at most, or after it by the chunk being played and two
-  // more that a busy machine let the device take before the frame was taken.
-  EXPECT_GE(SoundAtBlue, Start + SoundRate - WriteBufferFrames - ChunkFrames);
-  EXPECT_LE(SoundAtBlue, Start + SoundRate + 3 * ChunkFrames);
+  // The blue pictures came with the second tone: the sound written then ends a write buffer
+  // before the tone's start at most, or after it by the chunk being played and two more that a
+  // busy machine let the device take before the player's thread took the frame.
+  EXPECT_GE(SoundAtBlue.AtMost, Start + SoundRate - WriteBufferFrames - ChunkFrames);
+  EXPECT_LE(SoundAtBlue.AtLeast, Start + SoundRate + 3 * ChunkFrames);
 }
 
 }  // namespace

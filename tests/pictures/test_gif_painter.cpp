@@ -5,6 +5,7 @@
 #include "platform/classes/Application.h"
 #include "platform/system/Clock.h"
 #include "tests/pictures/GifTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -82,18 +83,17 @@ TEST(GIFThreads, AnErrorInAPainterReachesTheMainThread) {
   std::string Message;
   // The drawing call runs the main thread's calls until the first frame shows: it may meet the
   // error itself.
-  for (Integer I = 0; I < 400 && Message.empty(); ++I) {
+  const auto Catching = [&](const auto& Run) {
     try {
-      if (I == 0)
-        G->DrawTo(Target.GetCanvas(), Rect(0, 0, 6, 4));
-      else
-        CheckSynchronize(10);
+      Run();
     } catch (const Exception& E) {
       Message = E.GetMessage();
     }
-  }
+  };
+  Catching([&] { G->DrawTo(Target.GetCanvas(), Rect(0, 0, 6, 4)); });
+  WaitUntil([&] { return !Message.empty(); }, [&] { Catching([] { CheckSynchronize(10); }); });
   EXPECT_EQ(Message, "The frame handler failed.");
-  for (Integer I = 0; I < 400 && G->GetActivePainter(); ++I) CheckSynchronize(10);
+  WaitUntil([&] { return G->GetActivePainter() == nullptr; }, [] { CheckSynchronize(10); });
   EXPECT_EQ(G->GetActivePainter(), nullptr);
 }
 
@@ -259,7 +259,7 @@ TEST(GIFThreads, ThreadedPainterPlaysIntoTheBackBitmapAndHalts) {
   ASSERT_NE(G->GetActivePainter(), nullptr);
   EXPECT_EQ(PixelAt(Target, 0, 0), 0x0000FFu);
   // Let it animate a few frames on the main thread's synchronised calls.
-  for (Integer I = 0; I < 400 && R.After.size() < 5; ++I) CheckSynchronize(10);
+  WaitUntil([&] { return R.After.size() >= 5; }, [] { CheckSynchronize(10); });
   EXPECT_GE(R.After.size(), 5u);
   G->HaltAllPainters();
   EXPECT_EQ(G->GetActivePainter(), nullptr);

@@ -39,9 +39,15 @@ inline int64_t StatusKB(const char* Field) {
 
 }  // namespace ChildPeakDetail
 
+// A child's wall time by default: a far bound only a hang reaches (the picture and program tests'
+// children take up to some 16 s on one core shared with three busy processes, several times that
+// under the sanitizers).
+constexpr unsigned ChildFarLimitSeconds = 300;
+
 // Call runs in a fork of this process; the child is killed after LimitSeconds (a hang is a
 // failure, not a measurement). The peak is read from VmHWM, reset when the child starts.
-inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call, unsigned LimitSeconds = 120) {
+inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call,
+                                          unsigned LimitSeconds = ChildFarLimitSeconds) {
   int Pipe[2];
   TChildPeak Peak;
   if (pipe(Pipe) != 0) return Peak;
@@ -83,7 +89,7 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call, unsi
 // RunInChildMeasuringPeak with the child's processor time ended after CpuSeconds (the system
 // ends it then): a call that takes longer does not finish.
 inline TChildPeak RunInChildWithinProcessorTime(unsigned CpuSeconds, const std::function<int()>& Call,
-                                                unsigned LimitSeconds = 120) {
+                                                unsigned LimitSeconds = ChildFarLimitSeconds) {
   return RunInChildMeasuringPeak([&] { return LowerLimit(RLIMIT_CPU, CpuSeconds) ? Call() : -1; },
                                  LimitSeconds);
 }

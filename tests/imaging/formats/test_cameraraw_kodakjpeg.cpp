@@ -78,13 +78,15 @@ std::vector<Byte> Swapped(const std::string& Jpeg) {
 
 // 34 to 46 KB of 64 passes over a frame of 10000 x 10000 in RGB or CMYK as a DC120's data took 11 to
 // 12 s and 620 to 810 MB: the frame is compared with the camera's before anything is decoded or
-// held. One of the camera's own size but more passes than it allows is refused as it starts.
+// held, which the peak shows. One of the camera's own size but more passes than it allows is
+// refused as it starts, naming the bound. The child's minute of processor time is a far bound only
+// a hang reaches.
 TEST(CameraRawKodakJpeg, CostlyJpegsAreRefusedBeforeTheirScans) {
   const std::string Frames[] = {manyscan::FullFrameStream(10000, 10000, 3, 64),
                                 manyscan::FullFrameStream(10000, 10000, 4, 64),
                                 manyscan::FullFrameStream(848, 488, 3, JpegMaxPassesPerBlock + 1)};
   for (const std::string& Jpeg : Frames) {
-    const TChildPeak Child = RunInChildWithinProcessorTime(1, [&] {
+    const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
       TRawTestContext T(976, 848);
       T.SetBytes(Swapped(Jpeg));
       try {
@@ -94,7 +96,7 @@ TEST(CameraRawKodakJpeg, CostlyJpegsAreRefusedBeforeTheirScans) {
         return E.GetMessage() == ": incorrect JPEG dimensions" || E.GetMessage() == JpegScanBoundText ? 1 : 0;
       }
     });
-    ASSERT_TRUE(Child.Finished) << "more than a second of processor time";
+    ASSERT_TRUE(Child.Finished) << "past a minute of processor time";
     EXPECT_EQ(Child.Result, 1);
     EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
   }

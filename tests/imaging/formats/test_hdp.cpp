@@ -18,6 +18,7 @@
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Clock.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 
 namespace {
@@ -583,13 +584,15 @@ struct TPercentsHeard {
 };
 
 // A picture of several bands of rows, the last one short, in overlapped lossy coding (whose filter
-// crosses the bands' edges): the save and the load each tell their way, the load through the rows
-// it copies, and the load decoded band by band is what the decoder tool makes of the file at once.
-// (The encoding child's bands are heard as often as the caller looks, which a save this small may
-// outrun: the progress suite times large saves.)
+// crosses the bands' edges): the save and the load each tell their way, the save through the bands
+// the coding child reaches, the load through them and the rows it copies, and the load decoded band
+// by band is what the decoder tool makes of the file at once. The platform's clock stands still:
+// what is heard is the bands and rows alone, the same on any machine.
 TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
   if (!ToolPresent("JxrEncApp") || !ToolPresent("JxrDecApp") || !ToolPresent("convert"))
     GTEST_SKIP() << "libjxr-tools or convert missing";
+  TFakeClock StillClock;
+  SetClockSource(&StillClock);
   TIEBitmap Source;
   FillPattern(Source, ie24RGB, 300, 700);
   TIOParamsVals Params;
@@ -604,7 +607,7 @@ TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
     ASSERT_FALSE(Progress.Aborting);
     File = StreamBytes(Stream);
   }
-  Saving.ExpectRisingThroughout(0);
+  Saving.ExpectRisingThroughout(5);
 
   TPercentsHeard Loading;
   TIEBitmap Read;
@@ -624,8 +627,11 @@ TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
 
 // A save stopped at any of its reports, while the rows are copied or while the codec encodes,
 // fails and writes nothing; the codec's state goes with it (a stopped encoding that kept it is
-// what the sanitizer build's leak check sees).
+// what the sanitizer build's leak check sees). The platform's clock stands still, so every run
+// hears the same reports and each is a place a stop lands.
 TEST_F(HdpFilter, ASaveStoppedAtAnyReportFailsAndKeepsNothing) {
+  TFakeClock StillClock;
+  SetClockSource(&StillClock);
   TIEBitmap Source;
   FillPattern(Source, ie24RGB, 300, 700);
   for (const bool Lossless : {false, true}) {
@@ -650,9 +656,7 @@ TEST_F(HdpFilter, ASaveStoppedAtAnyReportFailsAndKeepsNothing) {
       TPercentsHeard Stopped;
       Stopped.StopAt = At;
       const size_t Written = Save(Stopped, Aborting);
-      // The child's rows are heard as often as the caller looks: a run may end before report At,
-      // or reach its end by it.
-      if (Stopped.Heard.size() < At || Stopped.Heard[At - 1] == 100) continue;
+      ASSERT_GE(Stopped.Heard.size(), At);
       EXPECT_EQ(Written, 0u) << "stopped at report " << At;
       EXPECT_TRUE(Aborting) << At;
     }

@@ -104,6 +104,8 @@ TEST(HeapFillings, DISABLED_WriteOutcomes) {
   IOLibraryFinalize();
 }
 
+// The outcomes of every load in a process of its own whose heap is filled with Filling. Its run
+// takes seconds; the timeout is a far bound only a hang reaches.
 std::string Outcomes(const std::string& Filling) {
   const std::string Path =
       std::filesystem::temp_directory_path() / ("tv_fillings_" + std::to_string(getpid()) + "_" + Filling);

@@ -11,8 +11,8 @@
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
-#include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
+#include "tests/support/WatchedStream.h"
 
 namespace {
 
@@ -37,10 +37,11 @@ bool AllGrey(TIEBitmap& Bitmap, Integer Step = 1) {
 
 // A walk through positions costs the same whatever rows a band asks for: decoded band by band it
 // took several times the whole decode's time, and bands that left the sub-sampled components
-// without a row failed after the first, leaving the picture partial. Each loads whole, as the
-// decoder decodes it whole, in no more than that decode's time (twice it, and a little, for a
-// loaded machine).
-TEST(Jpeg2000Decode, WalkCodeStreamsLoadWholeInTheWholeDecodesTime) {
+// without a row failed after the first, leaving the picture partial. Each loads whole, decoded once
+// as the decoder decodes it whole: its eight bands of 128 rows would not pay off, and the data is
+// read twice at most (the header's check, the decoder), not again for a whole decode after bands
+// that failed.
+TEST(Jpeg2000Decode, WalkCodeStreamsLoadWholeInOneDecode) {
   const struct TCase {
     const char* Name;
     TJ2kShape Shape;
@@ -51,16 +52,22 @@ TEST(Jpeg2000Decode, WalkCodeStreamsLoadWholeInTheWholeDecodesTime) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::vector<Byte> File = J2kCodeStream(C.Shape);
-    double Start = ThreadSeconds();
-    ASSERT_TRUE(DecodeToImage(File, false));
-    const double Whole = ThreadSeconds() - Start;
-    Start = ThreadSeconds();
-    const auto Loaded = LoadJ2k(File);
-    const double Took = ThreadSeconds() - Start;
-    EXPECT_FALSE(Loaded->Aborting);
-    ASSERT_EQ(Loaded->Bitmap.GetWidth(), 1024);
-    EXPECT_TRUE(AllGrey(Loaded->Bitmap));
-    EXPECT_LE(Took, 2 * Whole + 0.25) << "the whole decode took " << Whole << " s";
+    TWatchedStream Stream;
+    LoadBytes(Stream, File);
+    Stream.SetPosition(0);
+    TJpeg2000Header Header;
+    ASSERT_TRUE(Jpeg2000ReadHeader(&Stream, false, Header) && Jpeg2000ReadCoding(&Stream, Header));
+    EXPECT_FALSE(Jpeg2000BandsPayOff(Header, 8));
+    Stream.SetPosition(0);
+    const Int64 ReadBefore = Stream.BytesRead();
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    TTestProgress Progress;
+    Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
+    EXPECT_FALSE(Progress.Aborting);
+    ASSERT_EQ(Bitmap.GetWidth(), 1024);
+    EXPECT_TRUE(AllGrey(Bitmap));
+    EXPECT_LE(Stream.BytesRead() - ReadBefore, 2 * static_cast<Int64>(File.size()));
   }
 }
 

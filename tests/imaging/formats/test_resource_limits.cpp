@@ -24,6 +24,7 @@
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/io/ReadLimitsTestSupport.h"
+#include "tests/support/WatchedStream.h"
 
 namespace {
 
@@ -52,20 +53,6 @@ size_t Find(const TBytes& Bytes, const std::string& Marker) {
 class TSizelessStream : public TMemoryStream {
  public:
   Int64 GetSize() override { return -1; }
-};
-
-// A stream that remembers the farthest byte read.
-class TWatchedStream : public TMemoryStream {
- public:
-  Integer Read(void* Buffer, Integer Count) override {
-    const Integer Got = TMemoryStream::Read(Buffer, Count);
-    FFarthest = std::max(FFarthest, GetPosition());
-    return Got;
-  }
-  Int64 Farthest() const { return FFarthest; }
-
- private:
-  Int64 FFarthest = 0;
 };
 
 class TResourceLimitsTest : public ::testing::Test {

@@ -2,7 +2,6 @@
 // seeking, copying a frame into a TIEBitmap, the media reader and the I/O component's object.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "tests/imaging/io/FakeViewSupport.h"
 #include "tests/platform/media/DvdTestSupport.h"
 #include "tests/platform/media/MovieTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -45,18 +45,6 @@ class TMessageWindow : public TForm {
       TForm::Dispatch(Message);
   }
 };
-
-// Pumps messages until Done holds; the limit only guards against a hang.
-template <class TCondition>
-bool PumpUntil(TCondition Done) {
-  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Done()) {
-    if (std::chrono::steady_clock::now() > Limit) return false;
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 size_t CountOf(const std::vector<TMessageWindow::TReceived>& List, UINT Msg) {
   size_t Count = 0;
@@ -126,7 +114,7 @@ TEST_F(DirectShowTest, OpeningAsThePlayerDoesPostsTheFirstFrame) {
   EXPECT_TRUE(DShow.Connected());
   EXPECT_EQ(DShow.GetState(), 1);
   EXPECT_EQ(DShow.GetDuration(), Frames * FrameTime);
-  ASSERT_TRUE(PumpUntil([&] { return NewFrames() >= 1; }));
+  ASSERT_TRUE(ProcessMessagesUntil([&] { return NewFrames() >= 1; }));
   // The seek to 0 on the stopped graph cues nothing; the pause cues one frame.
   EXPECT_EQ(NewFrames(), 1u);
   EXPECT_EQ(Window->Received[0].WParam, 0u);
@@ -167,7 +155,7 @@ TEST_F(DirectShowTest, PlayingToTheEndPostsTheCompletionEvent) {
   DShow.Run();
   EXPECT_EQ(DShow.GetState(), 2);
   for (Integer Frame = 1; Frame <= Frames; ++Frame) Clock.Advance(40);
-  ASSERT_TRUE(PumpUntil([&] { return CountOf(Window->Received, IEM_EVENT) >= 1; }));
+  ASSERT_TRUE(ProcessMessagesUntil([&] { return CountOf(Window->Received, IEM_EVENT) >= 1; }));
   EXPECT_EQ(Window->Received.back().LParam, reinterpret_cast<LPARAM>(&DShow));
   Integer Code = 0;
   ASSERT_TRUE(DShow.GetEventCode(Code));
@@ -194,10 +182,11 @@ TEST_F(DirectShowTest, TheReferenceClockDecidesThePacing) {
     DShow.Run();
     if (Choice == 2) {
       Clock.Advance(40);
-      ASSERT_TRUE(PumpUntil([&] { return NewFrames() >= 2; }));
+      ASSERT_TRUE(ProcessMessagesUntil([&] { return NewFrames() >= 2; }));
       EXPECT_EQ(DShow.GetPosition(), FrameTime);
     } else {
-      ASSERT_TRUE(PumpUntil([&] { return CountOf(Window->Received, IEM_EVENT) >= 1; })) << int(Choice);
+      ASSERT_TRUE(ProcessMessagesUntil([&] { return CountOf(Window->Received, IEM_EVENT) >= 1; }))
+          << int(Choice);
       EXPECT_EQ(NewFrames(), static_cast<size_t>(Frames)) << "the cued first frame, then every other";
       EXPECT_EQ(DShow.GetPosition(), DShow.GetDuration());
     }
@@ -398,13 +387,13 @@ TEST_F(DirectShowTest, ADVDGraphShowsTheDiscsPictures) {
     return Bitmap.GetWidth() == 720 && Bitmap.GetHeight() == 576 &&
            NearColour(static_cast<const Byte*>(Bitmap.GetScanline(288)) + 3 * 360, Colour, 24);
   };
-  EXPECT_TRUE(PumpUntil([&] { return Shows(TMovieColour{255, 0, 0}); }));
+  EXPECT_TRUE(ProcessMessagesUntil([&] { return Shows(TMovieColour{255, 0, 0}); }));
   Integer NativeWidth = 0, NativeHeight = 0;
   DShow.GetNativeVideoSize(NativeWidth, NativeHeight);
   EXPECT_EQ(NativeWidth, 720);
   EXPECT_EQ(NativeHeight, 576);
   ASSERT_EQ(DShow.GetDvdNavigator()->PlayChapterInTitle(1, 2), S_OK);
-  EXPECT_TRUE(PumpUntil([&] { return Shows(TMovieColour{0, 0, 255}); }));
+  EXPECT_TRUE(ProcessMessagesUntil([&] { return Shows(TMovieColour{0, 0, 255}); }));
   DShow.Stop();
   EXPECT_EQ(DShow.GetState(), 0);
 }

@@ -3,10 +3,8 @@
 // open.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/ieds.h"
@@ -14,6 +12,7 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Forms.h"
 #include "tests/platform/media/AviTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -51,14 +50,10 @@ class DirectShowCaptureTest : public ::testing::Test {
     Application->ProcessMessages();
   }
   // Runs the connected graph until its pictures end: the event message comes and its code is
-  // the completion; the limit only guards a hang.
+  // the completion.
   void CaptureUntilComplete() {
     DShow.Run();
-    const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Window->Events == 0 && std::chrono::steady_clock::now() < Limit) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(ProcessMessagesUntil([&] { return Window->Events != 0; })) << "no event";
     Integer Code = 0;
     ASSERT_TRUE(DShow.GetEventCode(Code));
     EXPECT_EQ(Code, 1);

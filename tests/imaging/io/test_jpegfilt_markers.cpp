@@ -12,7 +12,7 @@
 #include "imaging/core/iexmp.h"
 #include "imaging/io/ieiolibrary.h"
 #include "tests/imaging/io/JpegTestSupport.h"
-#include "tests/support/ThreadSeconds.h"
+#include "tests/support/ChildPeakMemory.h"
 
 // After the platform headers: Little CMS defines TRUE and FALSE.
 #include <lcms2.h>
@@ -49,25 +49,28 @@ std::string ExifSegment(Double Resolution, Integer Unit, Integer Orientation) {
 }
 
 // Saving a marker costs the same whatever came before it: 50,000 empty comments ahead of the
-// picture took 15 s when each was appended by a walk of the list. They are all kept, in order,
-// and the JFIF density and the Adobe marker after them are still read.
+// picture took 15 s when each was appended by a walk of the list. 400,000 are all kept, in order,
+// and the JFIF density after them is still read, in some 0.2 s of processor time; a walk of the
+// list for each would take many minutes. The child's minute of processor time is a far bound:
+// only such a walk, or a hang, reaches it.
 TEST(JpegFilterMarkers, ManyMarkersCostTheirOwnBytesOnly) {
-  std::string Comments;
-  for (Integer I = 0; I < 50000; ++I) Comments += Segment(0xFE, "");
-  Comments += Segment(0xFE, "last");
-  const std::string Jpeg = WithSegments(WithDensity(SmallJpeg(), 1, 300, 300), Comments);
-  TIOParamsVals Params;
-  const double Start = ThreadSeconds();
-  const TDecoded Result = Decode(Jpeg, Params);
-  EXPECT_LT(ThreadSeconds() - Start, 1.0);
-  ASSERT_NE(Result.Bitmap, nullptr);
-  EXPECT_EQ(Params.DpiX, 300);
-  TIEMarkerList& List = *Params.JpegMarkerList;
-  ASSERT_EQ(List.Count(), 50001);
-  EXPECT_EQ(List.GetMarkerType(0), 0xFE);
-  EXPECT_EQ(
-      std::string(reinterpret_cast<const char*>(List.GetMarkerData(50000)), List.GetMarkerLength(50000)),
-      "last");
+  constexpr Integer Comments = 400000;
+  std::string Segments;
+  for (Integer I = 0; I < Comments; ++I) Segments += Segment(0xFE, "");
+  Segments += Segment(0xFE, "last");
+  const std::string Jpeg = WithSegments(WithDensity(SmallJpeg(), 1, 300, 300), Segments);
+  const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Jpeg, Params);
+    TIEMarkerList& List = *Params.JpegMarkerList;
+    const bool Kept = List.Count() == Comments + 1 && List.GetMarkerType(0) == 0xFE &&
+                      std::string(reinterpret_cast<const char*>(List.GetMarkerData(Comments)),
+                                  List.GetMarkerLength(Comments)) == "last";
+    return Result.Bitmap->IsEmpty() ? 0 : !Kept ? 1 : Params.DpiX != 300 ? 2 : 3;
+  });
+  ASSERT_TRUE(Child.Finished) << "past a minute of processor time";
+  EXPECT_EQ(Child.Result, 3)
+      << "0: no picture, 1: the comments not all kept in order, 2: the density not read";
 }
 
 TEST(JpegFilterMarkers, DensityGivesTheResolution) {

@@ -1,22 +1,25 @@
 // The JPEG filter tells a read's progress all the way through: a progressive file's scans are
 // taken in before its first row, and that part is told and can be stopped as the rows are.
+// The reports are judged in the work: the percent each says and the data read or written by then
+// (the stream's position), never in seconds. The platform's clock stands still meanwhile, so the
+// codec's reports for time gone by do not come and what is heard is the same on any machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <set>
 
+#include "platform/system/Clock.h"
 #include "tests/imaging/io/JpegTestSupport.h"
 #include "tests/support/NoiseRows.h"
-#include "tests/support/ReportTimes.h"
+#include "tests/support/ReportWork.h"
 
 using namespace jpegtest;
 
 namespace {
 
 constexpr Integer Width = 2400, Height = 1600;
-// No stretch without a report may be more than this share of a read or write.
+// No stretch of a read or write without a report may be more than this share of it.
 constexpr double MostShare = 0.25;
 
 // Noise costs the codec more than a photograph does; a gradient would code to nothing.
@@ -40,44 +43,79 @@ std::string ByCjpeg(TIEBitmap& Bitmap, const std::string& Options) {
   return Shell("cjpeg " + Options + " " + In.Name() + " 2>/dev/null");
 }
 
-// What a listener heard; at the first report of StopAt or more, it sets the abort flag.
+// What a listener heard: each report's percent and the stream's position then (the data read or
+// written so far); at the first report of StopAt or more, it sets the abort flag.
 struct TListener {
-  TReportTimes Times;
+  TStream* Stream = nullptr;
   std::vector<Integer> Percents;
+  std::vector<Int64> Bytes;
   Integer StopAt = 101;
-  double StoppedAt = 0;
+  size_t StoppedAt = 0;  // the report the stop came at, counted from 1
+  Int64 BytesAtEnd = 0;  // the stream's position once the work returned
   bool* Aborting = nullptr;
   void Progress(TObject*, Integer Percent) {
-    Times.Report();
     Percents.push_back(Percent);
+    Bytes.push_back(Stream->GetPosition());
     if (Percent >= StopAt && StoppedAt == 0) {
-      StoppedAt = ThreadSeconds();
+      StoppedAt = Percents.size();
       *Aborting = true;
     }
   }
+  TReportWork InPercent() const {
+    TReportWork Work;
+    for (const Integer P : Percents) Work.Report(P);
+    return Work;
+  }
+  TReportWork InBytes() const {
+    TReportWork Work;
+    Work.Whole = static_cast<double>(BytesAtEnd);
+    for (const Int64 B : Bytes) Work.Report(static_cast<double>(B));
+    return Work;
+  }
 };
+
+// Told throughout, in the percent and in the data; 100 at the end.
+void ExpectToldThroughout(const TListener& Heard) {
+  ASSERT_FALSE(Heard.Percents.empty());
+  EXPECT_TRUE(std::is_sorted(Heard.Percents.begin(), Heard.Percents.end()));
+  EXPECT_EQ(Heard.Percents.back(), 100);
+  EXPECT_LT(Heard.InPercent().LongestStretchShare(), MostShare);
+  EXPECT_LT(Heard.InBytes().LongestStretchShare(), MostShare) << Heard.BytesAtEnd << " bytes";
+}
+
+// Stopped at the report asked for, and nothing done after it: no report, no data read or written.
+void ExpectEndedAtTheStop(const TListener& Stopping) {
+  ASSERT_GT(Stopping.StoppedAt, 0u);
+  EXPECT_EQ(Stopping.Percents.size(), Stopping.StoppedAt);
+  EXPECT_EQ(Stopping.BytesAtEnd, Stopping.Bytes[Stopping.StoppedAt - 1]);
+}
 
 TDecoded Read(const std::string& Bytes, TListener& Heard) {
   TStringStream Stream(Bytes);
   TProgress Progress;
   Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+  Heard.Stream = &Stream;
   Heard.Aborting = &Progress.Aborting;
   TIOParamsVals Params;
   TDecoded Result;
-  Heard.Times = TReportTimes();
   Result.Rows = JpegReadStream(&Stream, nullptr, Result.Bitmap.get(), Params, Progress.Record, false, false,
                                true, false, false, true, -1, false);
-  Heard.Times.Finish();
+  Heard.BytesAtEnd = Stream.GetPosition();
   Result.Aborting = Progress.Aborting;
   return Result;
 }
 
+class JpegFilterProgress : public ::testing::Test {
+ protected:
+  void SetUp() override { SetClockSource(&StillClock); }
+  TFakeClock StillClock;
+};
+
 }  // namespace
 
-TEST(JpegFilterProgress, AReadIsToldThroughoutAndStopsSoonAfterItsAbort) {
+TEST_F(JpegFilterProgress, AReadIsToldThroughoutAndStopsWhereItWasStopped) {
   const auto Picture = Noise();
-  // At full quality the coefficients cost the decoder most, against what it spends on the picture's
-  // memory before its first row.
+  // At full quality the coefficients cost the decoder most.
   TIOParamsVals Baseline, Progressive;
   Baseline.JpegQuality = Progressive.JpegQuality = 100;
   Progressive.JpegProgressive = true;
@@ -95,23 +133,13 @@ TEST(JpegFilterProgress, AReadIsToldThroughoutAndStopsSoonAfterItsAbort) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     ASSERT_GT(Case.Bytes.size(), 1000u);
-    TDecoded Whole;
-    const TListener Heard = Steadiest(
-        [&] {
-          TListener Heard;
-          Whole = Read(Case.Bytes, Heard);
-          return Heard;
-        },
-        Case.Scans ? MostShare : 2.0);
+    TListener Heard;
+    const TDecoded Whole = Read(Case.Bytes, Heard);
     ASSERT_FALSE(Whole.Aborting);
     EXPECT_EQ(Whole.Rows, Height);
-    // A baseline file's first row waits only for the picture's memory, which at this size can be a
-    // fair share of a read of some 50 ms; a progressive file's waited for every scan.
-    if (Case.Scans) EXPECT_LT(Heard.Times.LongestGapShare(), MostShare) << Heard.Times.Whole() << " s";
-    EXPECT_TRUE(std::is_sorted(Heard.Percents.begin(), Heard.Percents.end()));
-    EXPECT_EQ(Heard.Percents.back(), 100);
+    ExpectToldThroughout(Heard);
     // Rows alone are told by the rows read, once a percent; a file's scans, taken in first, fill
-    // the first half of the way.
+    // the first half of the way, told as the data comes in.
     const std::set<Integer> Distinct(Heard.Percents.begin(), Heard.Percents.end());
     if (Case.Scans)
       EXPECT_GE(std::count_if(Distinct.begin(), Distinct.end(), [](Integer P) { return P < 50; }), 40);
@@ -123,18 +151,14 @@ TEST(JpegFilterProgress, AReadIsToldThroughoutAndStopsSoonAfterItsAbort) {
     Stopping.StopAt = 10;
     const TDecoded Stopped = Read(Case.Bytes, Stopping);
     EXPECT_TRUE(Stopped.Aborting);
-    if (Case.Scans) {
-      // A stop while the scans are taken in ends the read there, before any row.
-      EXPECT_EQ(Stopped.Rows, 0);
-      EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
-    } else {
-      // After the row it came at (the rows not read are cleared, which takes its time).
-      EXPECT_EQ(Stopped.Rows, Height / 10);
-    }
+    ExpectEndedAtTheStop(Stopping);
+    // A stop while the scans are taken in ends the read there, before any row; one in the rows
+    // after the row it came at (the rows not read are cleared).
+    EXPECT_EQ(Stopped.Rows, Case.Scans ? 0 : Height / 10);
   }
 }
 
-TEST(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
+TEST_F(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
   const auto Picture = Noise();
   struct TCase {
     const char* Name;
@@ -151,28 +175,20 @@ TEST(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
       Params.JpegOptimalHuffman = Case.Optimised;
       TProgress Progress;
       Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+      Heard.Stream = &Out;
       Heard.Aborting = &Progress.Aborting;
-      Heard.Times = TReportTimes();
       JpegWriteStream(&Out, Picture.get(), Params, Progress.Record);
-      Heard.Times.Finish();
+      Heard.BytesAtEnd = Out.GetPosition();
       return Progress.Aborting;
     };
-    std::string Whole;
-    const TListener Heard = Steadiest(
-        [&] {
-          TListener Heard;
-          TStringStream Out;
-          EXPECT_FALSE(Write(Heard, Out));
-          Whole = Out.GetDataString();
-          return Heard;
-        },
-        MorePasses ? MostShare : 2.0);
-    EXPECT_EQ(Decode(Whole).Rows, Height);
-    EXPECT_TRUE(std::is_sorted(Heard.Percents.begin(), Heard.Percents.end()));
-    EXPECT_EQ(Heard.Percents.back(), 100);
+    TListener Heard;
+    TStringStream Whole;
+    EXPECT_FALSE(Write(Heard, Whole));
+    EXPECT_EQ(Decode(Whole.GetDataString()).Rows, Height);
+    ExpectToldThroughout(Heard);
     if (MorePasses) {
-      // The rows take the first half; the passes after them are told as they go.
-      EXPECT_LT(Heard.Times.LongestGapShare(), MostShare) << Heard.Times.Whole() << " s";
+      // The rows take the first half; the passes after them, which write the data, are told as
+      // they go.
       EXPECT_GE(std::count_if(Heard.Percents.begin(), Heard.Percents.end(), [](Integer P) { return P > 50; }),
                 10);
     } else {
@@ -180,11 +196,11 @@ TEST(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
       EXPECT_EQ(Heard.Percents.size(), 101u);
     }
 
-    // Stopped in the passes after the rows (or in the rows' second half), quietly and soon.
+    // Stopped in the passes after the rows (or in the rows' second half), quietly and at once.
     TListener Stopping;
     Stopping.StopAt = 60;
     TStringStream Part;
     EXPECT_NO_THROW(EXPECT_TRUE(Write(Stopping, Part)));
-    EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
+    ExpectEndedAtTheStop(Stopping);
   }
 }

@@ -30,7 +30,8 @@ bool RefusedByTheBound(const TDecoded& Result, const TIOParamsVals& Params) {
          Params.JpegWarningCode == JpegScanBoundCode;
 }
 
-// Decoded in a child held to 10 s of processor time: refused naming the bound, within 16 MB.
+// Decoded in a child: refused naming the bound, within 16 MB. The refusal takes milliseconds; the
+// child's 10 s of processor time are a far bound only a hang reaches.
 void ExpectRefusedByTheBoundInAChild(const std::string& Jpeg) {
   const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
     TIOParamsVals Params;

@@ -3,9 +3,6 @@
 // clipping regions once took gigabytes load under a pinned peak, cut short where they must be.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,41 +16,71 @@
 #include "tests/platform/gdi/MapMetafiles.h"
 #include "tests/platform/gdi/PathMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
-#include "tests/support/ProcessLimits.h"
-#include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_bounds {
 namespace {
 
+// What a load kept (its colour; with transparency, its mask), the work it charged, and whether its
+// processor-time backstop ended it (told for a load without transparency).
 struct TLoaded {
-  bool Aborting = true;
-  bool Partial = false;
+  bool Aborting = true, Partial = false, Transparency = false, OutOfTime = false;
   Integer Width = 0, Height = 0;
-  UInt64 Hash = 0;  // FNV-1a of the picture's rows
+  Int64 Transparent = 0;  // pixels
+  Int64 Holes = 0;        // pixels transparent where colour other than the white background was drawn
+  Int64 Work = 0;
+  UInt64 Hash = 0;  // FNV-1a of the colour's rows
 };
 
-TLoaded LoadMetafile(const std::vector<Byte>& Bytes) {
+// A load with transparency is as the program makes it.
+TLoaded LoadMetafile(const std::vector<Byte>& Bytes, bool WithAlpha = false, TColor Background = clWhite) {
   TZezudIdIO IO(nullptr);
-  IO.SetBackground(clWhite);
+  IO.SetBackground(Background);
   TMemoryStream S;
   S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
   S.SetPosition(0);
-  IO.LoadFromStreamMetafile(&S, -1, -1, false);
   TLoaded L;
+  {
+    // Around the load's own budget. Without transparency it has the backstop's time: the load's
+    // deadline is then this one's, so that a stop at it is told here. With transparency the load
+    // shares twice that between its drawings.
+    TPaintBudgetScope Outer(TPaintAllowance{PaintUnlimited, PaintUnlimited,
+                                            WithAlpha ? PaintUnlimited : PlaybackWorkLimits.TimeNs});
+    IO.LoadFromStreamMetafile(&S, -1, -1, WithAlpha);
+    L.Work = Outer.Used();
+    L.OutOfTime = Outer.OutOfTime();
+  }
   L.Aborting = IO.GetAborting();
   L.Partial = IO.GetPartialLoad();
   TIEBitmap* B = IO.GetIEBitmap();
   L.Width = B->GetWidth(), L.Height = B->GetHeight();
+  L.Transparency = B->HasAlphaChannel();
+  TIEBitmap* A = L.Transparency ? B->GetAlphaChannel() : nullptr;
   UInt64 H = 1469598103934665603ull;
   for (Integer Y = 0; Y < L.Height; ++Y) {
     const auto* Row = static_cast<const Byte*>(B->GetScanline(Y));
+    const auto* Alpha = A ? static_cast<const Byte*>(A->GetScanline(Y)) : nullptr;
     for (Integer X = 0; X < 3 * L.Width; ++X) H = (H ^ Row[X]) * 1099511628211ull;
+    if (!Alpha) continue;
+    for (Integer X = 0; X < L.Width; ++X) {
+      const bool Clear = Alpha[X] == 0;
+      L.Transparent += Clear;
+      L.Holes += Clear && (Row[3 * X] != 255 || Row[3 * X + 1] != 255 || Row[3 * X + 2] != 255);
+    }
   }
   L.Hash = H;
   return L;
 }
+
+// What a load in a child ended with, as the child's result.
+enum TLoadEnd { LoadedNothing, CutByWorkOrMemory, LoadedWhole, CutByTime };
+int EndOf(const TLoaded& L, Integer Side) {
+  if (L.Aborting || L.Width != Side) return LoadedNothing;
+  if (L.OutOfTime) return CutByTime;
+  return L.Partial ? CutByWorkOrMemory : LoadedWhole;
+}
+constexpr const char* EndNames = "0: no picture, 1: cut by its work or memory, 2: whole, 3: cut by its time";
 
 class TMetafileBounds : public ::testing::Test {
  protected:
@@ -171,8 +198,9 @@ TEST_F(TMetafileBounds, ACheckerboardClipLoadsWithinItsMemoryAllowance) {
 // drawn with a pen 2^31 - 1 units wide (which reaches the picture from every point of an outline
 // hundreds of millions of pixels long), thin lines across a clip of a grid of one-pixel rectangles
 // (each segment's box holds thousands of them), and a pen 100,000 pixels wide along 8,000 beziers.
-// These took tens of seconds and gigabytes. The child is ended past a few seconds of processor
-// time; under the sanitizers the allowance is smaller, each unit being many times slower.
+// These took tens of seconds and gigabytes. Each is cut to what reaches the picture before the
+// work: it ends whole, or at its work or memory, never at its processor-time backstop. Under the
+// sanitizers the allowance is smaller, each unit being many times slower.
 TEST_F(TMetafileBounds, HugePensAndClipWalksLoadUnderAPinnedPeak) {
   constexpr Integer Tall = (1 << 27) - 2;
   struct TCase {
@@ -193,17 +221,11 @@ TEST_F(TMetafileBounds, HugePensAndClipWalksLoadUnderAPinnedPeak) {
     SCOPED_TRACE(C.Name);
     ASSERT_LT(C.File.size(), 200u << 10);
     const Int64 Bound = IEWorkPerPictureByte * 3 * C.Side * C.Side + IEWorkBudgetBytes;
-    const TChildPeak Peak = RunInChildMeasuringPeak(
-        [&] {
-          // seconds: past them the child is ended
-          if (!LowerLimit(RLIMIT_CPU, 3, 4)) return 9;
-          const TLoaded L = LoadMetafile(C.File);
-          return L.Aborting || L.Width != C.Side ? 0 : 1;
-        },
-        60);
-    EXPECT_TRUE(Peak.Finished) << "past its processor time";
-    if (!Peak.Finished) continue;
-    EXPECT_EQ(Peak.Result, 1) << "no picture";
+    // The child's time is a far bound only a hang reaches.
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] { return EndOf(LoadMetafile(C.File), C.Side); }, 300);
+    ASSERT_TRUE(Peak.Finished) << "the load ran past the child's time limit";
+    EXPECT_TRUE(Peak.Result == CutByWorkOrMemory || Peak.Result == LoadedWhole)
+        << Peak.Result << ": " << EndNames;
     EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(Bound) / 1024);
   }
 }
@@ -266,22 +288,13 @@ TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
   EXPECT_EQ(LoadMetafile(Cut(false)).Hash, LoadMetafile(Cut(true)).Hash);
 }
 
-double CpuSeconds() {
-  timespec T;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-}
-
 // Path records on a path of half a million points, repeated record after record (these took from half a
-// minute to three minutes of processor time), and clip paths a hundred million rows tall. Each
-// load ends at its work budget in the time that budget is worth: at the default allowance, well
-// under ten seconds. A smaller allowance is pinned to keep the test short; a load takes its
-// share of the ten seconds, and half a second besides for the picture and the path.
-TEST_F(TMetafileBounds, PathRecordsLoadWithinTheTimeAndMemoryOfTheirBudget) {
+// minute to three minutes of processor time), and clip paths a hundred million rows tall. Each load
+// ends at its work budget, not at its processor-time backstop: every record charges its work as it
+// goes. A smaller allowance is pinned to keep the test short. (What a unit of work costs in time
+// is measured by the work rates' own tests.)
+TEST_F(TMetafileBounds, PathRecordsLoadWithinTheWorkAndMemoryOfTheirBudget) {
   const Int64 Work = Sanitized ? Int64{1} << 24 : Int64{1} << 26;
-  const double Share = 10.0 * static_cast<double>(Work) / static_cast<double>(TPlaybackWorkLimits{}.Work);
-  // The sanitizers make each unit of work many times slower.
-  const auto AllowedMs = static_cast<int>((Sanitized ? 10 : 1) * (Share + 0.5) * 1000);
   const Int64 PictureBytes = Int64{3} * PathSide * PathSide;
   const int64_t PinnedKB = SanitizedPeakBound(IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes) / 1024;
   using enum TPathWork;
@@ -312,24 +325,11 @@ TEST_F(TMetafileBounds, PathRecordsLoadWithinTheTimeAndMemoryOfTheirBudget) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_LT(C.File.size(), 128u << 10);
-    const TChildPeak Peak = RunInChildMeasuringPeak(
-        [&] {
-          // A first load with a sliver of the allowance: the allocator settles on its sizes (the
-          // sanitizers' allocator keeps none).
-          if (!Sanitized) {
-            PlaybackWorkLimits.Work = Work / 16;
-            LoadMetafile(C.File);
-            PlaybackWorkLimits.Work = Work;
-          }
-          const double Start = CpuSeconds();
-          const TLoaded L = LoadMetafile(C.File);
-          const auto Millis = static_cast<int>((CpuSeconds() - Start) * 1000);
-          return 4 * Millis + (L.Aborting || L.Width != PathSide ? 0 : L.Partial ? 1 : 2);
-        },
-        Sanitized ? 120 : 30);
+    // The child's time is a far bound only a hang reaches.
+    const TChildPeak Peak =
+        RunInChildMeasuringPeak([&] { return EndOf(LoadMetafile(C.File), PathSide); }, 300);
     ASSERT_TRUE(Peak.Finished) << "the load ran past the child's time limit";
-    EXPECT_EQ(Peak.Result % 4, C.Whole ? 2 : 1) << "0: no picture, 1: partial, 2: complete";
-    EXPECT_LE(Peak.Result / 4, AllowedMs) << "processor milliseconds";
+    EXPECT_EQ(Peak.Result, C.Whole ? LoadedWhole : CutByWorkOrMemory) << EndNames;
     EXPECT_LT(Peak.PeakGrowthKB, PinnedKB);
   }
 }
@@ -371,7 +371,6 @@ std::vector<Byte> CoveredColumns(Integer Width, Integer Height, Integer Covers) 
 struct TColumns {
   bool Partial = false;
   Integer Painted = 0, Opaque = 0, Holes = 0;
-  double Seconds = 0;  // the processor time of the load
 };
 
 TColumns LoadColumns(const std::vector<Byte>& Bytes, bool WithAlpha) {
@@ -381,9 +380,7 @@ TColumns LoadColumns(const std::vector<Byte>& Bytes, bool WithAlpha) {
   S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
   S.SetPosition(0);
   TColumns C;
-  const double Start = ThreadSeconds();
   IO.LoadFromStreamMetafile(&S, -1, -1, WithAlpha);
-  C.Seconds = ThreadSeconds() - Start;
   EXPECT_FALSE(IO.GetAborting());
   C.Partial = IO.GetPartialLoad();
   TIEBitmap* B = IO.GetIEBitmap();
@@ -418,67 +415,22 @@ TEST_F(TMetafileBounds, ALoadWithTransparencyGivesItsColourTheWholeAllowance) {
   EXPECT_EQ(Keyed.Holes, 0);
 }
 
-// The load's processor time is a backstop to its work: with work unlimited, a file that would
-// draw for a second or more stops once the load has used its time, cut short as at the work
-// allowance. With transparency the colour drawing has the time of a load without, is cut where
-// that one is, and stays opaque. The bound on time is wide: it is processor time, and the
-// sanitizers slow every loop.
+// The load's processor time is a backstop to its work: with work unlimited, a file that draws for
+// a second or more stops once the load has used its time, cut short as at the work allowance. With
+// transparency the colour drawing is cut as a load without is, and stays opaque. The backstop is
+// already past when the load starts, so that it stops at the first look at the time, whatever the
+// machine's speed.
 TEST_F(TMetafileBounds, ALoadStopsAtItsProcessorTime) {
   const std::vector<Byte> File = CoveredColumns(512, 1024, 8);
   PlaybackWorkLimits.Work = Int64{1} << 62;
-  PlaybackWorkLimits.TimeNs = 100 * 1000 * 1000;
+  PlaybackWorkLimits.TimeNs = 1;
   for (const bool WithAlpha : {false, true}) {
     SCOPED_TRACE(WithAlpha ? "with transparency" : "opaque");
     const TColumns C = LoadColumns(File, WithAlpha);
     EXPECT_TRUE(C.Partial);
     EXPECT_LT(C.Painted, 256);
-    EXPECT_LT(C.Seconds, 2.0);
     EXPECT_EQ(C.Opaque, 256);
   }
-}
-
-// What a load as the program makes it (with transparency) kept, and the work it charged.
-struct TKeyedLoad {
-  bool Aborting = true, Partial = false, Transparency = false;
-  Integer Width = 0, Height = 0;
-  Int64 Transparent = 0;  // pixels
-  Int64 Holes = 0;        // pixels transparent where colour other than the white background was drawn
-  Int64 Work = 0;
-  UInt64 Hash = 0;  // FNV-1a of the colour's rows
-};
-
-TKeyedLoad LoadKeyed(const std::vector<Byte>& Bytes, bool WithAlpha = true, TColor Background = clWhite) {
-  TZezudIdIO IO(nullptr);
-  IO.SetBackground(Background);
-  TMemoryStream S;
-  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
-  S.SetPosition(0);
-  TKeyedLoad L;
-  {
-    TPaintBudgetScope Outer(PaintUnlimited);
-    IO.LoadFromStreamMetafile(&S, -1, -1, WithAlpha);
-    L.Work = Outer.Used();
-  }
-  L.Aborting = IO.GetAborting();
-  L.Partial = IO.GetPartialLoad();
-  TIEBitmap* B = IO.GetIEBitmap();
-  L.Width = B->GetWidth(), L.Height = B->GetHeight();
-  L.Transparency = B->HasAlphaChannel();
-  TIEBitmap* A = L.Transparency ? B->GetAlphaChannel() : nullptr;
-  UInt64 H = 1469598103934665603ull;
-  for (Integer Y = 0; Y < L.Height; ++Y) {
-    const auto* Row = static_cast<const Byte*>(B->GetScanline(Y));
-    const auto* Alpha = A ? static_cast<const Byte*>(A->GetScanline(Y)) : nullptr;
-    for (Integer X = 0; X < 3 * L.Width; ++X) H = (H ^ Row[X]) * 1099511628211ull;
-    if (!Alpha) continue;
-    for (Integer X = 0; X < L.Width; ++X) {
-      const bool Clear = Alpha[X] == 0;
-      L.Transparent += Clear;
-      L.Holes += Clear && (Row[3 * X] != 255 || Row[3 * X + 1] != 255 || Row[3 * X + 2] != 255);
-    }
-  }
-  L.Hash = H;
-  return L;
 }
 
 // A Side x Side picture: Fills flood fills of the surface in the loader's key colour (which find
@@ -511,7 +463,7 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
   // Twenty flood fills, then 30,000 spikes over a 3000 x 3000 picture, at the default allowance:
   // whole, and transparent where no spike reaches.
   if (!Sanitized) {
-    const TKeyedLoad L = LoadKeyed(KeyFloodFillsThenSpikes(3000, 20, 30000));
+    const TLoaded L = LoadMetafile(KeyFloodFillsThenSpikes(3000, 20, 30000), true);
     ASSERT_FALSE(L.Aborting);
     EXPECT_EQ(L.Width, 3000);
     EXPECT_EQ(L.Holes, 0);
@@ -524,16 +476,16 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
   PlaybackWorkLimits.FileBytesPerAllowance = 0;
   const std::vector<Byte> OneFill = KeyFloodFillsThenSpikes(512, 1, 2000);
   const std::vector<Byte> Fills = KeyFloodFillsThenSpikes(512, 20, 2000);
-  const TKeyedLoad Whole = LoadKeyed(Fills);
+  const TLoaded Whole = LoadMetafile(Fills, true);
   ASSERT_FALSE(Whole.Partial);
   ASSERT_TRUE(Whole.Transparency);
-  const TKeyedLoad Colour = LoadKeyed(Fills, false);
-  const TKeyedLoad Mask = LoadKeyed(Fills, false, static_cast<TColor>(66051));
+  const TLoaded Colour = LoadMetafile(Fills);
+  const TLoaded Mask = LoadMetafile(Fills, false, static_cast<TColor>(66051));
   ASSERT_GT(Mask.Work, Colour.Work + 20 * 512 * 256) << "the fills cost the mask the picture's pixels";
   {
     SCOPED_TRACE("one flood fill, the work pinned to cut the polygon");
-    PlaybackWorkLimits.Work = LoadKeyed(OneFill, false).Work / 2;
-    const TKeyedLoad Cut = LoadKeyed(OneFill);
+    PlaybackWorkLimits.Work = LoadMetafile(OneFill).Work / 2;
+    const TLoaded Cut = LoadMetafile(OneFill, true);
     EXPECT_TRUE(Cut.Partial);
     EXPECT_FALSE(Cut.Transparency);
     EXPECT_EQ(Cut.Holes, 0);
@@ -541,7 +493,7 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
   {
     SCOPED_TRACE("the colour within the work, the mask not: whole and opaque");
     PlaybackWorkLimits.Work = Colour.Work + (Mask.Work - Colour.Work) / 4;
-    const TKeyedLoad L = LoadKeyed(Fills);
+    const TLoaded L = LoadMetafile(Fills, true);
     EXPECT_FALSE(L.Partial);
     EXPECT_FALSE(L.Transparency);
     EXPECT_EQ(L.Hash, Colour.Hash);
@@ -549,7 +501,7 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
   {
     SCOPED_TRACE("each drawing within the work: whole and transparent");
     PlaybackWorkLimits.Work = Mask.Work * 51 / 50;
-    const TKeyedLoad L = LoadKeyed(Fills);
+    const TLoaded L = LoadMetafile(Fills, true);
     EXPECT_FALSE(L.Partial);
     EXPECT_TRUE(L.Transparency);
     EXPECT_EQ(L.Hash, Whole.Hash);
@@ -559,7 +511,7 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
     SCOPED_TRACE("work and time unlimited: whole and transparent");
     PlaybackWorkLimits.Work = PaintUnlimited;
     PlaybackWorkLimits.TimeNs = PaintUnlimited;
-    const TKeyedLoad L = LoadKeyed(Fills);
+    const TLoaded L = LoadMetafile(Fills, true);
     EXPECT_FALSE(L.Partial);
     EXPECT_TRUE(L.Transparency);
     EXPECT_EQ(L.Hash, Whole.Hash);
@@ -567,12 +519,12 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
 }
 
 // Ordinary files that draw for seconds load whole as the program loads them (with transparency),
-// and far from the processor-time backstop: still whole with it divided by 3, as a machine three
-// times slower or a busy one meets it. A gradient of 1,400 nested ellipses at 3000 x 2000, 600
-// rectangles over a 2000 x 2000 picture, 256 nested ellipses at 8000 x 6000, and maps of 3,000
-// regions of 336 points at 8000 x 6000 in both forms (WMF 4 MB). Each is seconds of drawing:
-// they are left to the plain build.
-TEST_F(TMetafileBounds, OrdinaryFilesLoadWholeFarFromTheBackstop) {
+// within their work allowance: a gradient of 1,400 nested ellipses at 3000 x 2000, 600 rectangles
+// over a 2000 x 2000 picture, 256 nested ellipses at 8000 x 6000, and maps of 3,000 regions of 336
+// points at 8000 x 6000 in both forms (WMF 4 MB). The processor-time backstop is lifted: it is
+// set far above what such work takes (the work rates' own tests measure that), and work alone
+// decides a picture. Each is seconds of drawing: they are left to the plain build.
+TEST_F(TMetafileBounds, OrdinaryFilesLoadWholeWithinTheirWork) {
   if (Sanitized) GTEST_SKIP() << "seconds of drawing, many times slower under the sanitizers";
   TEmf Rectangles;
   Rectangles.Picture(2000);
@@ -591,10 +543,10 @@ TEST_F(TMetafileBounds, OrdinaryFilesLoadWholeFarFromTheBackstop) {
       {"map, WMF, 8000 x 6000", map_metafiles::MapWmf(8000), 8000, 6000},
       {"map, EMF, 8000 x 6000", map_metafiles::MapEmf(8000, 6000), 8000, 6000},
   };
-  PlaybackWorkLimits.TimeNs /= 3;
+  PlaybackWorkLimits.TimeNs = PaintUnlimited;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TKeyedLoad L = LoadKeyed(C.File);
+    const TLoaded L = LoadMetafile(C.File, true);
     ASSERT_FALSE(L.Aborting);
     EXPECT_FALSE(L.Partial);
     EXPECT_EQ(L.Width, C.Width);

@@ -2,11 +2,13 @@
 // policy (its tests, its fuzz harnesses, other programs) and in one that sets the program's: the
 // strips' decoding takes its memory the same way in both, so the load costs about the same. A
 // strip's buffers taken and given back each time, past the heap's trim threshold, made every
-// strip grow and shrink the heap again.
+// strip grow and shrink the heap again. The cost is counted in the pages the loads fault in, each
+// fresh page a fault, not in seconds.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,6 @@
 #include "tests/imaging/io/JpegTestSupport.h"
 #include "tests/imaging/io/TiffBuildSupport.h"
 #include "tests/support/ChildPeakMemory.h"
-#include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -38,45 +39,49 @@ std::vector<Byte> ManyStripsTiff() {
   return TTiffTestFile().Build({Page});
 }
 
-// The least of a few loads' processor time, in microseconds; -1 when a load failed.
-int LeastLoadMicroseconds(const std::vector<Byte>& File) {
+constexpr int CountedLoads = 3;
+
+// The pages faulted in by CountedLoads loads after a first one (which settles the heap); -1 when a
+// load failed.
+int FaultsOfLoads(const std::vector<Byte>& File) {
   IOLibraryInitialize();
-  double Least = 1e9;
-  for (int I = 0; I < 3; ++I) {
+  const auto Load = [&] {
     TMemoryStream Stream;
     Stream.Write(File.data(), static_cast<Integer>(File.size()));
     Stream.SetPosition(0);
     TZezudIdIO IO(nullptr);
-    const double Before = ThreadSeconds();
     IO.LoadFromStream(&Stream);
-    Least = std::min(Least, ThreadSeconds() - Before);
-    if (IO.GetAborting() || IO.GetIEBitmap()->GetHeight() != PageHeight) return -1;
-  }
+    return !IO.GetAborting() && IO.GetIEBitmap()->GetHeight() == PageHeight;
+  };
+  if (!Load()) return -1;
+  rusage Before{}, After{};
+  getrusage(RUSAGE_SELF, &Before);
+  for (int I = 0; I < CountedLoads; ++I)
+    if (!Load()) return -1;
+  getrusage(RUSAGE_SELF, &After);
   IOLibraryFinalize();
-  return static_cast<int>(Least * 1e6);
+  return static_cast<int>(After.ru_minflt - Before.ru_minflt);
 }
 
-TEST(TiffStripsHeap, ManySmallJpegStripsLoadAsFastWithoutTheProgramsHeapPolicy) {
+// Without the program's policy the loads fault in no more than the picture's pages each beyond
+// what they fault in with it; a heap grown and shrunk again for each of the 5,000 strips faults
+// in several pages a strip.
+TEST(TiffStripsHeap, ManySmallJpegStripsLoadAsCheaplyWithoutTheProgramsHeapPolicy) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator has a policy of its own";
   const std::vector<Byte> File = ManyStripsTiff();
-  // Each host in turn, three times: the least of each, so that a busy moment of the machine in
-  // one child does not decide.
-  int Plain = 0, Kept = 0;
-  for (int Round = 0; Round < 3; ++Round) {
-    const TChildPeak Without = RunInChildMeasuringPeak([&] { return LeastLoadMicroseconds(File); });
-    const TChildPeak With = RunInChildMeasuringPeak([&] {
-      KeepPictureMemory();
-      return LeastLoadMicroseconds(File);
-    });
-    ASSERT_TRUE(Without.Finished && With.Finished);
-    ASSERT_GT(Without.Result, 0);
-    ASSERT_GT(With.Result, 0);
-    Plain = Round == 0 ? Without.Result : std::min(Plain, Without.Result);
-    Kept = Round == 0 ? With.Result : std::min(Kept, With.Result);
-  }
-  RecordProperty("PlainMicroseconds", Plain);
-  RecordProperty("KeptMicroseconds", Kept);
-  EXPECT_LE(Plain, Kept * 1.2);
+  const TChildPeak Plain = RunInChildMeasuringPeak([&] { return FaultsOfLoads(File); });
+  const TChildPeak Kept = RunInChildMeasuringPeak([&] {
+    KeepPictureMemory();
+    return FaultsOfLoads(File);
+  });
+  ASSERT_TRUE(Plain.Finished && Kept.Finished);
+  ASSERT_GE(Plain.Result, 0);
+  ASSERT_GE(Kept.Result, 0);
+  RecordProperty("PlainFaults", Plain.Result);
+  RecordProperty("KeptFaults", Kept.Result);
+  const long PicturePages = long{PageWidth} * PageHeight * 3 / sysconf(_SC_PAGESIZE);
+  EXPECT_LE(Plain.Result, Kept.Result + CountedLoads * PicturePages)
+      << "a picture has " << PicturePages << " pages";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // A JPEG picture tells its progress while it compresses and decodes, all the way through (a
-// progressive file's scans included), and a handler that raises stops the work.
+// progressive file's scans included), and a handler that raises stops the work. The reports are
+// judged in the codec's work (its percent of its passes), never in seconds; the platform's clock
+// stands still meanwhile, so the codec's reports for time gone by do not come and what is heard is
+// the same on any machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +16,12 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 #include "tests/support/NoiseRows.h"
 #include "tests/support/ProcessTempFolder.h"
-#include "tests/support/ReportTimes.h"
-#include "tests/support/UnderSanitizer.h"
+#include "tests/support/ReportWork.h"
 
 namespace {
 
@@ -35,23 +38,19 @@ std::unique_ptr<TBitmap> Noise(Integer Width, Integer Height) {
 
 // What a handler heard; from StopAt on, it raises EAbort.
 struct TListener {
-  TReportTimes Times;
+  TReportWork Work;  // in percent: the start at 0, the end at 100
   std::vector<Integer> Running;
   TProgressStage First = psRunning, Last = psRunning;
   bool Heard = false;
   Integer StopAt = 101;
-  double StoppedAt = 0;
   void Progress(TObject*, TProgressStage Stage, Byte Percent, bool, const TRect&, const std::string&) {
     if (!Heard) First = Stage;
     Heard = true;
     Last = Stage;
-    Times.Report();
+    Work.Report(Stage == psStarting ? 0 : Stage == psEnding ? 100 : Percent);
     if (Stage != psRunning) return;
     Running.push_back(Percent);
-    if (Percent >= StopAt) {
-      StoppedAt = ThreadSeconds();
-      Abort();
-    }
+    if (Percent >= StopAt) Abort();
   }
 };
 
@@ -59,12 +58,9 @@ void Listen(TJPEGImage& Jpeg, TListener& Listener) {
   Jpeg.OnProgress = TProgressEvent(&Listener, &TListener::Progress);
 }
 
-// Work outside the codec's reports, a fair share of a run of some 80 ms, stretches them: the data
-// growing to twice its size and the picture's memory. A phase the codec did not tell would be
-// half the run or more. Under the address sanitizer the share is not judged: the memory work
-// outside the reports is slowed several times more than the codec's, so the share says nothing
-// of the reports there (0.41 in a busy run); the normal tree judges it.
-constexpr double MostShare = UnderAddressSanitizer ? 1.0e9 : 0.4;
+// No stretch of the work without a report may be more than this share of it: a pass the codec
+// did not tell would be half the work or more.
+constexpr double MostShare = 0.25;
 
 void ExpectToldThroughout(const TListener& Heard) {
   EXPECT_EQ(Heard.First, psStarting);
@@ -72,8 +68,23 @@ void ExpectToldThroughout(const TListener& Heard) {
   ASSERT_FALSE(Heard.Running.empty());
   EXPECT_TRUE(std::is_sorted(Heard.Running.begin(), Heard.Running.end()));
   EXPECT_GE(std::set<Integer>(Heard.Running.begin(), Heard.Running.end()).size(), 50u);
-  EXPECT_LT(Heard.Times.LongestGapShare(), MostShare) << Heard.Times.Whole() << " s";
+  EXPECT_LT(Heard.Work.LongestStretchShare(), MostShare);
 }
+
+// The codec ends at the report that raised, not at the end of its work: nothing is told after it.
+void ExpectStoppedThere(const TListener& Stopping) {
+  ASSERT_FALSE(Stopping.Running.empty());
+  EXPECT_GE(Stopping.Running.back(), Stopping.StopAt);
+  EXPECT_EQ(std::count_if(Stopping.Running.begin(), Stopping.Running.end(),
+                          [&](Integer P) { return P >= Stopping.StopAt; }),
+            1);
+}
+
+class JpegProgress : public ::testing::Test {
+ protected:
+  void SetUp() override { SetClockSource(&StillClock); }
+  TFakeClock StillClock;
+};
 
 std::string FileBytes(const std::string& Name) {
   std::ifstream In(Name, std::ios::binary);
@@ -82,25 +93,18 @@ std::string FileBytes(const std::string& Name) {
 
 }  // namespace
 
-TEST(JpegProgress, ACompressionIsToldThroughoutAndARaisingHandlerStopsIt) {
+TEST_F(JpegProgress, ACompressionIsToldThroughoutAndARaisingHandlerStopsIt) {
   const auto Picture = Noise(2400, 1600);
   for (const bool Progressive : {false, true}) {
     SCOPED_TRACE(Progressive ? "progressive" : "baseline");
     TJPEGImage Jpeg;
     Jpeg.SetProgressiveEncoding(Progressive);
     Jpeg.SetCompressionQuality(100);
-    const TListener Heard = Steadiest(
-        [&] {
-          Jpeg.Assign(Picture.get());
-          TListener Heard;
-          Listen(Jpeg, Heard);
-          Heard.Times = TReportTimes();
-          Jpeg.Compress();
-          Heard.Times.Finish();
-          Jpeg.OnProgress = TProgressEvent();
-          return Heard;
-        },
-        MostShare);
+    Jpeg.Assign(Picture.get());
+    TListener Heard;
+    Listen(Jpeg, Heard);
+    Jpeg.Compress();
+    Jpeg.OnProgress = TProgressEvent();
     ExpectToldThroughout(Heard);
     // Data of many times the output buffer's first size, whole: djpeg reads it without a warning.
     const std::string Folder = ProcessTempPath("jpeg-stop");
@@ -120,17 +124,14 @@ TEST(JpegProgress, ACompressionIsToldThroughoutAndARaisingHandlerStopsIt) {
     Stopping.StopAt = 30;
     Listen(Fresh, Stopping);
     EXPECT_THROW(Fresh.SaveToFile(Name), EAbort);
-    Stopping.Times.Finish();
-    EXPECT_EQ(Stopping.Running.back(), 30);
-    // The codec ends at once, not at the end of its work.
-    EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
+    ExpectStoppedThere(Stopping);
     EXPECT_EQ(FileBytes(Name), "the old file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), 1);
     std::filesystem::remove_all(Folder);
   }
 }
 
-TEST(JpegProgress, AProgressiveDecodingIsToldWhileItTakesInItsScans) {
+TEST_F(JpegProgress, AProgressiveDecodingIsToldWhileItTakesInItsScans) {
   const auto Picture = Noise(2400, 1600);
   TMemoryStream Data;
   {
@@ -145,20 +146,12 @@ TEST(JpegProgress, AProgressiveDecodingIsToldWhileItTakesInItsScans) {
     Data.SetPosition(0);
     Jpeg->LoadFromStream(&Data);
     Listen(*Jpeg, Heard);
-    Heard.Times = TReportTimes();
     Jpeg->DIBNeeded();
+    Jpeg->OnProgress = TProgressEvent();
     return Jpeg;
   };
-  std::unique_ptr<TJPEGImage> Whole;
-  const TListener Heard = Steadiest(
-      [&] {
-        TListener Heard;
-        Whole = Load(Heard);
-        Heard.Times.Finish();
-        Whole->OnProgress = TProgressEvent();
-        return Heard;
-      },
-      MostShare);
+  TListener Heard;
+  const std::unique_ptr<TJPEGImage> Whole = Load(Heard);
   ExpectToldThroughout(Heard);
   // The scans are taken in before the first row: half the codec's work, told as it goes.
   EXPECT_GE(std::count_if(Heard.Running.begin(), Heard.Running.end(), [](Integer P) { return P < 50; }), 40);
@@ -167,6 +160,5 @@ TEST(JpegProgress, AProgressiveDecodingIsToldWhileItTakesInItsScans) {
   TListener Stopping;
   Stopping.StopAt = 20;
   EXPECT_THROW(Load(Stopping), EAbort);
-  Stopping.Times.Finish();
-  EXPECT_LT(Stopping.Times.End - Stopping.StoppedAt, 0.1 * Heard.Times.Whole());
+  ExpectStoppedThere(Stopping);
 }
