@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -117,16 +118,21 @@ TEST(ConfinedChild, WorkPastABoundIsARefusal) {
 TEST(ConfinedChild, MemoryPastItsBoundIsARefusal) {
   const auto Allocating = [](size_t Bytes) {
     return [Bytes] {
-      std::vector<Byte> Block(Bytes, 1);
+      const std::unique_ptr<Byte[]> Block(new Byte[Bytes]);
+      std::memset(Block.get(), 1, Bytes);  // every page touched: the child's own
       return Block[Bytes - 1] == 1;
     };
   };
-  TIEConfinedBounds Bounds;
+  // Far bounds of time: only a hang crosses them (each child works well under a second).
+  TIEConfinedBounds Bounds{60, 600};
+  const TIEConfinedBounds Unbounded = Bounds;
   Bounds.MemoryBytes = Int64{64} << 20;
+  // Past the bound the address sanitizer's allowance gives (twice it and 256 MB), in every tree.
+  const size_t Past = size_t{512} << 20;
   EXPECT_TRUE(IERunConfined(Allocating(size_t{16} << 20), Bounds));
-  EXPECT_FALSE(IERunConfined(Allocating(size_t{256} << 20), Bounds));
+  EXPECT_FALSE(IERunConfined(Allocating(Past), Bounds));
   // Without a bound the child may have as much as the caller could.
-  EXPECT_TRUE(IERunConfined(Allocating(size_t{256} << 20)));
+  EXPECT_TRUE(IERunConfined(Allocating(Past), Unbounded));
 }
 
 // The caller hears every count the child reached, in order and once each, however the child's
