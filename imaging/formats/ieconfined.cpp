@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "platform/system/Clock.h"
+#include "platform/system/Sanitizers.h"
 
 namespace {
 
@@ -141,21 +142,13 @@ Int64 AddressSpaceBytes() {
   return std::strtoll(Text, nullptr, 10) * sysconf(_SC_PAGESIZE);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 // The child's address space may grow by Bytes past Held (what the caller held at the fork: a
 // sanitizer's reservations are terabytes); an inherited lower limit stays. The address sanitizer
 // doubles what a block takes and keeps up to 256 MB of freed blocks from reuse.
 bool LimitAddressSpace(Int64 Held, Int64 Bytes) {
   if (Bytes <= 0) return true;
   if (Held <= 0) return false;
-  if (AddressSanitizer) Bytes = 2 * Bytes + (Int64{256} << 20);
+  if (UnderAddressSanitizer) Bytes = 2 * Bytes + (Int64{256} << 20);
   rlimit Limit{};
   if (getrlimit(RLIMIT_AS, &Limit) != 0) return false;
   const rlim_t Wanted = static_cast<rlim_t>(Held) + static_cast<rlim_t>(Bytes);

@@ -5,13 +5,7 @@
 
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool UnderAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
+#include "platform/system/Sanitizers.h"
 
 // The peak a load may reach where its bound is Bytes without the sanitizer: the sanitizer's own
 // bookkeeping doubles what a load holds, and freed blocks wait in its quarantine of up to
