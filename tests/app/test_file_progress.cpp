@@ -24,10 +24,7 @@ namespace {
 constexpr Int64 ClockStepMicroseconds = 2000;
 // The window answers within this many reads of the clock: the queue runs every 20 ms of it.
 constexpr Int64 AnswersWithinReads = 100;
-constexpr Int64 AnswersWithin(Int64 StepMicroseconds) {
-  return AnswersWithinReads * StepMicroseconds / 1000;
-}
-constexpr Int64 AnswersWithinMs = AnswersWithin(ClockStepMicroseconds);
+constexpr Int64 AnswersWithinMs = AnswersWithinReads * ClockStepMicroseconds / 1000;
 // On the real clock, only a hang crosses this.
 constexpr Int64 AnswersWithinRealMs = 60000;
 
