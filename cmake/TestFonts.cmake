@@ -2,8 +2,10 @@
 # nothing else, whatever else the machine has (a later version of a family draws other pixels).
 # Writes TILVAROK_TEST_FONTS_CONFIG, a fontconfig file every test is run with; the program
 # itself keeps the machine's fonts.
-set(TILVAROK_TEST_FONT_PACKAGES fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
-                                  fonts-wqy-zenhei fonts-unfonts-core fonts-thai-tlwg)
+set(TILVAROK_TEST_FONT_PACKAGES
+    fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic fonts-wqy-zenhei fonts-unfonts-core
+    fonts-tlwg-loma-ttf fonts-tlwg-garuda-ttf fonts-tlwg-kinnari-ttf fonts-lohit-deva fonts-lohit-taml
+    fonts-lohit-beng-bengali fonts-khmeros fonts-symbola)
 set(fonts_dir ${CMAKE_BINARY_DIR}/test-fonts)
 set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 
