@@ -34,7 +34,7 @@ class TGeneratorNumbersTest : public ::testing::Test {
   TSilentPatternHost Host;
 };
 
-struct TPointF {
+struct TNodePoint {
   double X, Y;
 };
 
@@ -46,7 +46,7 @@ double Base(Integer I, Integer N, Integer S) {
 // The pinch as a mirror across the anti-diagonal and a scale towards the centre: the node
 // lands at (c + (c - y0) k, c + (c - x0) k), k = 1 on the border and (d / m)^(P1 / 10 / h)
 // inside, h = 10..24 growing with the distance d.
-TPointF PinchNode(Integer I, Integer J, Integer N, Integer S, Integer P1) {
+TNodePoint PinchNode(Integer I, Integer J, Integer N, Integer S, Integer P1) {
   const double C = S / 2.0, X0 = Base(I, N, S), Y0 = Base(J, N, S);
   const double D = std::hypot(C - X0, C - Y0);
   double K = 1;
@@ -96,7 +96,7 @@ TEST_F(TGeneratorNumbersTest, MeshNodesLieWhereThePinchAndTubeRulesPutThem) {
     PatternSize = S;
     for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
     const double F = static_cast<double>(C.P1) / (C.P1Max - C.P1Min) + 0.5, G = C.P2 / 100.0;
-    auto Expected = [&](Integer I, Integer J) -> TPointF {
+    auto Expected = [&](Integer I, Integer J) -> TNodePoint {
       if (C.Type == ptPinch) return PinchNode(I, J, N, S, C.P1);
       if (C.Type == ptVerCylinder) return {Base(I, N, S), TubeCoordinate(Base(J, N, S), S, F, G)};
       return {TubeCoordinate(Base(I, N, S), S, F, G), Base(J, N, S)};
@@ -105,14 +105,14 @@ TEST_F(TGeneratorNumbersTest, MeshNodesLieWhereThePinchAndTubeRulesPutThem) {
     if (C.Type == ptVerCylinder) CreateVerCylinder();
     if (C.Type == ptHorCylinder) CreateHorCylinder();
     for (const TPoint Node : Nodes) {
-      const TPointF E = Expected(Node.X, Node.Y);
+      const TNodePoint E = Expected(Node.X, Node.Y);
       EXPECT_NEAR(NodeX(Node.X, Node.Y), E.X, 0.005) << "node " << Node.X << "," << Node.Y;
       EXPECT_NEAR(NodeY(Node.X, Node.Y), E.Y, 0.005) << "node " << Node.X << "," << Node.Y;
     }
     // Cell (5, 7) lies between nodes (5, 7) and (6, 8); its seed is entry 4 * 8 + 7.
     ASSERT_EQ(SeedCount, (N - 1) * (N - 1));
-    const TPointF Corner = Expected(6, 8), Opposite = Expected(5, 7);
-    const TPointF Left = Expected(5, 8), Top = Expected(6, 7);
+    const TNodePoint Corner = Expected(6, 8), Opposite = Expected(5, 7);
+    const TNodePoint Left = Expected(5, 8), Top = Expected(6, 7);
     EXPECT_EQ(CellCentreX[39], std::lround((Corner.X + Opposite.X) / 2));
     EXPECT_EQ(CellCentreY[39], std::lround((Top.Y + Left.Y) / 2));
   }

@@ -9,6 +9,12 @@
 
 #include "platform/gdi/base/PolygonScan.h"
 
+// A point between pixels: a path's, a curve's, a transformed shape's.
+struct TPointF {
+  double X = 0;
+  double Y = 0;
+};
+
 // Every surface lies inside the device space; nothing beyond it is ever drawn.
 constexpr TRect DeviceSpace{-ShapeCoordLimit, -ShapeCoordLimit, ShapeCoordLimit, ShapeCoordLimit};
 

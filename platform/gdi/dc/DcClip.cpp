@@ -70,18 +70,15 @@ Integer SelectClipRgn(HDC DC, HRGN Rgn) {
   return ExtSelectClipRgn(DC, Rgn, RGN_COPY);
 }
 
-Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
-  if (!IsDeviceContext(DC)) return ERROR;
+Integer CombineClip(HDC DC, const TRegionData* Rgn, Integer Mode) {
   TSharedRegion& Clip = DC->State.ClipRgn;
   if (!Rgn) {
-    if (Mode != RGN_COPY) return ERROR;
     Clip.Reset();
   } else if (Mode == RGN_COPY) {
-    Clip = TSharedRegion(Rgn->Data);
+    Clip = TSharedRegion(*Rgn);
   } else {
-    if (Mode < RGN_AND || Mode > RGN_DIFF) return ERROR;
     // The operand is cut first, so that the combination works on what can be drawn.
-    TRegionData Operand = Rgn->Data;
+    TRegionData Operand = *Rgn;
     if (const auto Reach = ClipReach(DC)) Operand.IntersectRect(*Reach);
     if (!Clip) Clip = TSharedRegion(WholeDevice(DC));
     TRegionData& Base = Clip.Edit();
@@ -91,6 +88,13 @@ Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
     ChargePaint(RegionRectCost * static_cast<Int64>(Base.Rects().size()));
   }
   return ClipChanged(DC);
+}
+
+Integer ExtSelectClipRgn(HDC DC, HRGN Rgn, Integer Mode) {
+  if (!IsDeviceContext(DC)) return ERROR;
+  if (Rgn ? Mode < RGN_AND || Mode > RGN_COPY : Mode != RGN_COPY) return ERROR;
+  auto Select = [&] { return CombineClip(DC, Rgn ? &Rgn->Data : nullptr, Mode); };
+  return DC->TopDevice().SelectClip(DC, Rgn, Mode, TStateChange(Select));
 }
 
 Integer GetClipRgn(HDC DC, HRGN Rgn) {

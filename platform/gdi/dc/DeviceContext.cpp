@@ -114,6 +114,11 @@ BOOL OffsetPoint(HDC DC, TPoint TDcState::*Field, Integer Dx, Integer Dy, POINT*
 
 }  // namespace
 
+COLORREF ResolveColor(HDC DC, COLORREF Color) {
+  if ((Color >> 24) == 0x01) return PaletteEntryColor(DcPalette(DC), Color & 0xFFFF);
+  return Color & 0x00FFFFFF;
+}
+
 TRect LogicalRectToDevice(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   double X0, Y0, X1, Y1;
   LogicalToDevice(DC, Left, Top, X0, Y0);
@@ -136,7 +141,7 @@ TSize GetScreenSize() {
   return GScreenSize;
 }
 
-TDeviceContext::TDeviceContext(Integer Type) : TGdiObject(Type), FDevices{&RasterDevice()} {
+TDeviceContext::TDeviceContext(TGdiDevice& Bottom, Integer Type) : TGdiObject(Type), FDevices{&Bottom} {
   State.Pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   State.Brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   State.Font = GetStockObject(SYSTEM_FONT);
@@ -148,12 +153,6 @@ TDeviceContext::TDeviceContext(Integer Type) : TGdiObject(Type), FDevices{&Raste
 TDeviceContext::~TDeviceContext() {
   ReleaseState(State);
   for (const TDcState& S : Saved) ReleaseState(S);
-}
-
-HDC TDeviceContext::CreateForSurface(TSurface* Surface, TPoint Origin, std::optional<TRegionData> VisRgn) {
-  auto* DC = new TDeviceContext(OBJ_DC);
-  DC->SetTarget(Surface, Origin, std::move(VisRgn));
-  return DC;
 }
 
 void TDeviceContext::SetTarget(TSurface* Surface, TPoint Origin, std::optional<TRegionData> VisRgn) {
@@ -211,10 +210,6 @@ TPoint TDeviceContext::FromSurface(TPoint P) const {
   double X, Y;
   DeviceToLogical(const_cast<HDC>(this), P.X - FOrigin.X, P.Y - FOrigin.Y, X, Y);
   return {RoundCoord(X), RoundCoord(Y)};
-}
-
-HDC CreateCompatibleDC(HDC) {
-  return new TDeviceContext(OBJ_MEMDC);
 }
 
 BOOL DeleteDC(HDC DC) {

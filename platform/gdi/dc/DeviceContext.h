@@ -140,10 +140,8 @@ constexpr Integer CP_RECTANGLE = 1, CP_REGION = 2;
 void SetScreenSize(Integer Width, Integer Height);
 TSize GetScreenSize();
 
-struct TGdiPath;   // PathBracket.cpp
+struct TGdiPath;   // DevicePath.h
 class TGdiDevice;  // GdiDevice.h
-// The raster device, at the bottom of every DC's stack: it draws onto the DC's surface.
-TGdiDevice& RasterDevice();
 
 struct TDcState {
   HPEN Pen = nullptr;
@@ -180,13 +178,16 @@ struct TDcState {
 };
 
 struct TDeviceContext : TGdiObject {
-  explicit TDeviceContext(Integer Type = OBJ_MEMDC);
+  // Bottom is the device at the bottom of its stack, made by the layer that draws (the raster
+  // device, which CreateCompatibleDC and CreateForSurface put there).
+  TDeviceContext(TGdiDevice& Bottom, Integer Type);
   ~TDeviceContext() override;
 
   // A DC onto an external surface (the window layer's). Origin is the surface position of device
   // point (0, 0); VisRgn, in surface coordinates, limits every drawing (none: the whole surface).
   // The surface must outlive the DC or be replaced with SetTarget first; after the surface
-  // changes size, call SetTarget (or InvalidateClip) so that the clip follows.
+  // changes size, call SetTarget (or InvalidateClip) so that the clip follows. Defined with the
+  // raster device, which it draws through.
   static HDC CreateForSurface(TSurface* Surface, TPoint Origin, std::optional<TRegionData> VisRgn);
   void SetTarget(TSurface* Surface, TPoint Origin, std::optional<TRegionData> VisRgn);
   void SetVisibleRegion(std::optional<TRegionData> VisRgn);
@@ -240,6 +241,7 @@ struct TDeviceContext : TGdiObject {
   void PopDevice(const TGdiDevice& Device);
 
  private:
+  friend void FollowPathBracket(HDC DC);
   void UpdateClip();
   std::vector<TGdiDevice*> FDevices;
   TSurface* FExternal = nullptr;
@@ -250,6 +252,7 @@ struct TDeviceContext : TGdiObject {
   bool FClipValid = false;
 };
 
+// Defined with the raster device, which it draws through.
 HDC CreateCompatibleDC(HDC DC);
 BOOL DeleteDC(HDC DC);
 // Returns the new depth of the state stack (1 for the first save), 0 on failure.

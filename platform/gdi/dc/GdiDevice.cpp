@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/gdi/dc/Blit.h"
+#include "platform/gdi/dc/DevicePath.h"
 #include "platform/system/Exceptions.h"
 
 Integer TGdiDevice::SaveDC(HDC DC, const TStateChange& Change) {
@@ -30,8 +31,24 @@ Integer TGdiDevice::OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChang
   return Below(DC).OffsetClip(DC, Dx, Dy, Change);
 }
 
+Integer TGdiDevice::SelectClip(HDC DC, HRGN Rgn, Integer Mode, const TStateChange& Change) {
+  return Below(DC).SelectClip(DC, Rgn, Mode, Change);
+}
+
+Integer TGdiDevice::SelectClipPath(HDC DC, Integer Mode, const TStateChange& Change) {
+  return Below(DC).SelectClipPath(DC, Mode, Change);
+}
+
 Integer TGdiDevice::PathCall(HDC DC, TPathCall Call, const TStateChange& Change) {
   return Below(DC).PathCall(DC, Call, Change);
+}
+
+BOOL TGdiDevice::DrawPath(HDC DC, const TGdiPath& Path, TPathDraw How) {
+  return Below(DC).DrawPath(DC, Path, How);
+}
+
+BOOL TGdiDevice::WidenPath(HDC DC, const TGdiPath& Path, TGdiPath& Wide) {
+  return Below(DC).WidenPath(DC, Path, Wide);
 }
 
 void TGdiDevice::MoveTo(HDC DC, Integer X, Integer Y) {
@@ -198,4 +215,11 @@ void TDeviceContext::PushDevice(TGdiDevice& Device) {
 void TDeviceContext::PopDevice(const TGdiDevice& Device) {
   const auto At = std::find(FDevices.begin(), FDevices.end(), &Device);
   if (At != FDevices.end() && At != FDevices.begin()) FDevices.erase(At);
+}
+
+void FollowPathBracket(HDC DC) {
+  std::vector<TGdiDevice*>& Devices = DC->FDevices;
+  std::erase_if(Devices, [](const TGdiDevice* D) { return D->Layer() == TGdiDevice::TLayer::Path; });
+  const TGdiPath* Path = DC->State.Path.get();
+  if (Path && Path->Open && Path->Collector) DC->PushDevice(*Path->Collector);
 }

@@ -9,6 +9,7 @@
 #include "platform/gdi/dc/DeviceContext.h"
 
 class TFontFace;
+struct TGdiPath;
 struct TShapedLine;
 struct BITMAPINFO;
 struct BLENDFUNCTION;
@@ -74,10 +75,23 @@ class TGdiDevice {
   virtual Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
                                   const TStateChange& Change);
   virtual Integer OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change);
+  // A clipping region set or combined by Mode (ExtSelectClipRgn): Rgn in device coordinates, null
+  // with RGN_COPY for no clipping region. Returns the new clip's complexity.
+  virtual Integer SelectClip(HDC DC, HRGN Rgn, Integer Mode, const TStateChange& Change);
+  // The closed path's area combined with the clip by Mode (SelectClipPath); the path is used up.
+  virtual Integer SelectClipPath(HDC DC, Integer Mode, const TStateChange& Change);
 
-  // The path calls, once the DC found them possible; Change does the path's work.
-  enum class TPathCall : Byte { Begin, End, Abort, CloseFigure, Fill, Stroke, StrokeAndFill, Flatten, Widen };
+  // The path calls that draw nothing, once the DC found them possible; Change does the path's
+  // work.
+  enum class TPathCall : Byte { Begin, End, Abort, CloseFigure, Flatten };
   virtual Integer PathCall(HDC DC, TPathCall Call, const TStateChange& Change);
+  // A closed path (DevicePath.h) drawn: filled with the brush by the polygon fill mode, stroked
+  // with the pen, or both, the fill first. The DC has given the path up already.
+  enum class TPathDraw : Byte { Fill, Stroke, StrokeAndFill };
+  virtual BOOL DrawPath(HDC DC, const TGdiPath& Path, TPathDraw How);
+  // The area the DC's pen paints stroking Path, as closed figures into Wide (empty). The pen is
+  // not null.
+  virtual BOOL WidenPath(HDC DC, const TGdiPath& Path, TGdiPath& Wide);
 
   // The current position moves (the DC moves it itself once the stack has seen the move).
   virtual void MoveTo(HDC DC, Integer X, Integer Y);
@@ -159,7 +173,7 @@ inline bool PolyPolygonCounts(const Integer* Counts, Integer PolyCount, std::siz
   return true;
 }
 
-// Puts the path device on DC's stack while its path is open and takes it off otherwise: after a
-// bracket opens or closes, and after RestoreDC brings back a state with or without an open one.
-// The path's layer defines it (path/PathDevice.cpp); the DC's layer only calls it.
+// Puts the path's collecting device (DevicePath.h) on DC's stack while its path is open and takes
+// the path layer's device off otherwise: after a bracket opens or closes, and after RestoreDC
+// brings back a state with or without an open one.
 void FollowPathBracket(HDC DC);

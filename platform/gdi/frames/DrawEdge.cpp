@@ -1,4 +1,8 @@
+// The edges are FillRect calls of the system colours' brushes: a recording DC records them, and
+// under a world transform they follow it as every fill does, so that the recording plays back as
+// drawn.
 #include "platform/gdi/dc/DcInternals.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/gdi/frames/FrameControls.h"
 #include "platform/gdi/objects/SysColors.h"
 
@@ -28,13 +32,10 @@ TEdgeColors InnerColors(UINT Edge, UINT Flags) {
 
 BOOL DrawEdge(HDC DC, RECT* Rect, UINT Edge, UINT Flags) {
   if (!IsDeviceContext(DC) || !Rect) return FALSE;
-  const TSurface& S = DC->Surface();
-  const TPoint O = DC->ToSurface({0, 0});
   TRect R = *Rect;
   auto Fill = [&](Integer L, Integer T, Integer Rt, Integer B, Integer SysColor) {
-    if (L >= Rt || T >= B) return;
-    FillRectClipped(DC, {L + O.X, T + O.Y, Rt + O.X, B + O.Y},
-                    MakePixelOp(S, GetSysColor(SysColor), R2_COPYPEN));
+    const RECT Part{L, T, Rt, B};
+    FillRect(DC, &Part, GetSysColorBrush(SysColor));
   };
   TEdgeColors Layers[2];
   Integer Count = 0;

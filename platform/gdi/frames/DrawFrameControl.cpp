@@ -1,6 +1,8 @@
-// The classic frame controls, drawn in code with the system colours.
+// The classic frame controls, drawn in code with the system colours: FillRect calls of their
+// brushes, which a recording DC records.
 #include <cstring>
 
+#include "platform/gdi/dc/Painting.h"
 #include "platform/gdi/frames/FrameControls.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/gdi/raster/RasterInternals.h"
@@ -13,60 +15,68 @@ const char* const CheckGlyph[] = {"......#", ".....##", "#...###", "##.###.",
 const char* const HelpGlyph[] = {".####.", "##..##", "....##", "...##.",
                                  "..##..", "......", "..##..", "..##.."};
 
-// Drawing in the rectangle's logical coordinates, moved once to the surface.
+// Drawing in the rectangle's logical coordinates: rectangles filled with a brush.
 class TPainter {
  public:
-  explicit TPainter(HDC DC) : FDC(DC), FS(DC->Surface()), FO(DC->ToSurface({0, 0})) {}
+  explicit TPainter(HDC DC) : FDC(DC) {}
 
-  void Fill(const TRect& R, COLORREF C) const {
-    if (R.Left >= R.Right || R.Top >= R.Bottom) return;
-    FillRectClipped(FDC, {R.Left + FO.X, R.Top + FO.Y, R.Right + FO.X, R.Bottom + FO.Y},
-                    MakePixelOp(FS, C, R2_COPYPEN));
+  void Fill(const TRect& R, HBRUSH B) const {
+    const RECT Part{R.Left, R.Top, R.Right, R.Bottom};
+    FillRect(FDC, &Part, B);
   }
-  void Pixel(Integer X, Integer Y, COLORREF C) const { Fill({X, Y, X + 1, Y + 1}, C); }
-  // A glyph of '#' pixels with its top-left corner at (X, Y).
-  void Glyph(const char* const* Rows, Integer N, Integer X, Integer Y, COLORREF C) const {
+  void Pixel(Integer X, Integer Y, HBRUSH B) const { Fill({X, Y, X + 1, Y + 1}, B); }
+  // A glyph of '#' pixels with its top-left corner at (X, Y), a fill for each run of a row.
+  void Glyph(const char* const* Rows, Integer N, Integer X, Integer Y, HBRUSH B) const {
     for (Integer R = 0; R < N; ++R)
-      for (Integer I = 0; Rows[R][I]; ++I)
-        if (Rows[R][I] == '#') Pixel(X + I, Y + R, C);
+      for (Integer I = 0; Rows[R][I];) {
+        if (Rows[R][I] != '#') {
+          ++I;
+          continue;
+        }
+        const Integer Start = I;
+        while (Rows[R][I] == '#') ++I;
+        Fill({X + Start, Y + R, X + I, Y + R + 1}, B);
+      }
   }
   // A triangle of N rows pointing in Dir (0 up, 1 down, 2 left, 3 right) centred on (CX, CY).
-  void Arrow(Integer CX, Integer CY, Integer N, UINT Dir, COLORREF C) const {
+  void Arrow(Integer CX, Integer CY, Integer N, UINT Dir, HBRUSH B) const {
     for (Integer I = 0; I < N; ++I) {
       const Integer Row = (Dir == 0 || Dir == 2) ? I : N - 1 - I;  // 0 = the tip
       const Integer Along = CX - N / 2 + (Dir >= 2 ? I : 0), Across = CY - N / 2 + (Dir < 2 ? I : 0);
       if (Dir < 2)
-        Fill({CX - Row, Across, CX + Row + 1, Across + 1}, C);
+        Fill({CX - Row, Across, CX + Row + 1, Across + 1}, B);
       else
-        Fill({Along, CY - Row, Along + 1, CY + Row + 1}, C);
+        Fill({Along, CY - Row, Along + 1, CY + Row + 1}, B);
     }
   }
   // The pixels of the ellipse outline in R whose angle lies in the top-left half (or not).
-  void EllipseHalf(const TRect& R, bool TopLeft, COLORREF C) const {
+  void EllipseHalf(const TRect& R, bool TopLeft, HBRUSH B) const {
     const TRowShape S = EllipseShape(R, R.Top, R.Bottom);
     const double CX = R.Left + (R.Width() - 1) / 2.0, CY = R.Top + (R.Height() - 1) / 2.0;
     for (const TPoint& P : ShapeOutline(S)) {
       // The dividing line runs from the bottom-left to the top-right.
       const bool IsTopLeft = (P.X - CX) + (P.Y - CY) < 0;
-      if (IsTopLeft == TopLeft) Pixel(P.X, P.Y, C);
+      if (IsTopLeft == TopLeft) Pixel(P.X, P.Y, B);
     }
   }
-  void EllipseFill(const TRect& R, COLORREF C) const {
+  void EllipseFill(const TRect& R, HBRUSH B) const {
     const TRowShape S = EllipseShape(R, R.Top, R.Bottom);
     for (std::size_t I = 0; I < S.Spans.size(); ++I) {
       const Integer Y = S.Top + static_cast<Integer>(I);
-      Fill({S.Spans[I].Left, Y, S.Spans[I].Right, Y + 1}, C);
+      Fill({S.Spans[I].Left, Y, S.Spans[I].Right, Y + 1}, B);
     }
   }
 
  private:
   HDC FDC;
-  const TSurface& FS;
-  TPoint FO;
 };
 
-COLORREF Sys(Integer Index) {
-  return GetSysColor(Index);
+HBRUSH Sys(Integer Index) {
+  return GetSysColorBrush(Index);
+}
+
+HBRUSH Stock(Integer Index) {
+  return static_cast<HBRUSH>(GetStockObject(Index));
 }
 
 UINT EdgeFlags(UINT State) {
@@ -143,7 +153,7 @@ void ScrollControl(HDC DC, const TPainter& P, const RECT& Rect, UINT State) {
     for (Integer Step = 0; Step + 3 < Size; Step += 4)
       for (Integer K = 0; K < 3; ++K) {
         const Integer D = Size - 1 - Step - K;  // distance of the line from the corner
-        const COLORREF C = Sys(K == 0 ? COLOR_3DHILIGHT : COLOR_3DSHADOW);
+        const HBRUSH C = Sys(K == 0 ? COLOR_3DHILIGHT : COLOR_3DSHADOW);
         for (Integer I = 0; I < D; ++I) P.Pixel(Rect.Right - D + I, Rect.Bottom - 1 - I, C);
       }
     return;
@@ -153,7 +163,7 @@ void ScrollControl(HDC DC, const TPainter& P, const RECT& Rect, UINT State) {
   const UINT Dir = Kind == DFCS_SCROLLCOMBOBOX ? DFCS_SCROLLDOWN : Kind;
   const Integer N = std::max(1, std::min(Rect.Right - Rect.Left, Rect.Bottom - Rect.Top) / 4);
   const Integer CX = (In.Left + In.Right - 1) / 2 + Shift, CY = (In.Top + In.Bottom - 1) / 2 + Shift;
-  DrawGlyph(State, COLOR_BTNTEXT, [&](Integer O, COLORREF C) { P.Arrow(CX + O, CY + O, N, Dir, C); });
+  DrawGlyph(State, COLOR_BTNTEXT, [&](Integer O, HBRUSH C) { P.Arrow(CX + O, CY + O, N, Dir, C); });
 }
 
 void CaptionButton(HDC DC, const TPainter& P, const RECT& Rect, UINT State) {
@@ -161,7 +171,7 @@ void CaptionButton(HDC DC, const TPainter& P, const RECT& Rect, UINT State) {
   const Integer Shift = (State & DFCS_PUSHED) ? 1 : 0;
   const Integer G = std::max(3, std::min(In.Width(), In.Height()) - 4);  // glyph size
   const Integer X = In.Left + (In.Width() - G) / 2 + Shift, Y = In.Top + (In.Height() - G) / 2 + Shift;
-  DrawGlyph(State, COLOR_BTNTEXT, [&](Integer O, COLORREF C) {
+  DrawGlyph(State, COLOR_BTNTEXT, [&](Integer O, HBRUSH C) {
     const Integer L = X + O, T = Y + O;
     switch (State & 0xFF) {
       case DFCS_CAPTIONCLOSE:
@@ -199,23 +209,23 @@ void CaptionButton(HDC DC, const TPainter& P, const RECT& Rect, UINT State) {
 
 // Menu glyphs are masks: black on white.
 void MenuGlyph(const TPainter& P, const RECT& Rect, UINT State) {
-  P.Fill(Rect, RGB(255, 255, 255));
+  P.Fill(Rect, Stock(WHITE_BRUSH));
   const Integer W = Rect.Right - Rect.Left, H = Rect.Bottom - Rect.Top;
   const Integer CX = Rect.Left + (W - 1) / 2, CY = Rect.Top + (H - 1) / 2;
   switch (State & 0xFF) {
     case DFCS_MENUCHECK:
-      P.Glyph(CheckGlyph, 7, Rect.Left + (W - 7) / 2, Rect.Top + (H - 7) / 2, 0);
+      P.Glyph(CheckGlyph, 7, Rect.Left + (W - 7) / 2, Rect.Top + (H - 7) / 2, Stock(BLACK_BRUSH));
       break;
     case DFCS_MENUBULLET: {
       const Integer D = std::max(2, std::min(W, H) / 3);
-      P.EllipseFill({CX - D / 2, CY - D / 2, CX - D / 2 + D, CY - D / 2 + D}, 0);
+      P.EllipseFill({CX - D / 2, CY - D / 2, CX - D / 2 + D, CY - D / 2 + D}, Stock(BLACK_BRUSH));
       break;
     }
     case DFCS_MENUARROWRIGHT:
-      P.Arrow(CX, CY, std::max(1, std::min(W, H) / 3), DFCS_SCROLLLEFT, 0);
+      P.Arrow(CX, CY, std::max(1, std::min(W, H) / 3), DFCS_SCROLLLEFT, Stock(BLACK_BRUSH));
       break;
     default:
-      P.Arrow(CX, CY, std::max(1, std::min(W, H) / 3), DFCS_SCROLLRIGHT, 0);
+      P.Arrow(CX, CY, std::max(1, std::min(W, H) / 3), DFCS_SCROLLRIGHT, Stock(BLACK_BRUSH));
       break;
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/gdi/metafile/EnhMetaFileInternal.h"
 #include "platform/gdi/metafile/RecordingDevice.h"
 #include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/raster/RasterDevice.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr std::size_t FirstSlot = 1;
 
 struct TEnhMetaDC : TDeviceContext {
-  TEnhMetaDC() : TDeviceContext(OBJ_ENHMETADC) {
+  TEnhMetaDC() : TDeviceContext(RasterDevice(), OBJ_ENHMETADC) {
     // Drawing goes on in the DC (it keeps the current position and the like up to date) but
     // lands on a pixel of its own.
     Own = CreateBitmap(1, 1, 1, 32, nullptr);
@@ -351,25 +352,6 @@ void Sync(TEnhMetaDC* D, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
              D->BrushSlot);
   SyncObject(D, S.Font, 0, false, PlayedFont, Unused, D->FontSlot);
   P.Pen = static_cast<HPEN>(PlayedPen), P.Brush = static_cast<HBRUSH>(PlayedBrush), P.Font = PlayedFont;
-
-  if (S.ClipRgn != P.ClipRgn) {
-    // A region that cannot fit is not copied out at all.
-    if (S.ClipRgn && S.ClipRgn.Unmoved().RgnDataSize() > D->Limit - std::min(D->Limit, D->W.Size())) {
-      D->Full = true;
-      return;
-    }
-    const std::size_t At = Begin(D, EMR_EXTSELECTCLIPRGN);
-    if (S.ClipRgn) {
-      std::vector<Byte> Rgn(S.ClipRgn.Unmoved().RgnDataSize());
-      S.ClipRgn.Moved().WriteRgnData(Rgn.data());
-      D->W.U32(static_cast<DWORD>(Rgn.size())), D->W.U32(RGN_COPY);
-      D->W.Bytes(Rgn.data(), Rgn.size());
-    } else {
-      D->W.U32(0), D->W.U32(RGN_COPY);
-    }
-    End(D, At);
-    P.ClipRgn = S.ClipRgn;
-  }
 }
 
 TEnhMetaDC* Ready(HDC DC, HBRUSH Brush = nullptr, const UINT* Align = nullptr) {
@@ -638,9 +620,27 @@ void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Inte
          {static_cast<DWORD>(L), static_cast<DWORD>(T), static_cast<DWORD>(R), static_cast<DWORD>(B)});
 }
 
-void EmfClipRecorded(HDC DC) {
-  TEnhMetaDC* D = AsRecorder(DC);
-  D->Played.ClipRgn = D->State.ClipRgn;
+void EmfRecordClipRegion(HDC DC, HRGN Rgn, Integer Mode) {
+  TEnhMetaDC* D = Ready(DC);
+  // A region that cannot fit is not copied out at all.
+  if (Rgn && Rgn->Data.RgnDataSize() > D->Limit - std::min(D->Limit, D->W.Size())) {
+    D->Full = true;
+    return;
+  }
+  const std::size_t At = Begin(D, EMR_EXTSELECTCLIPRGN);
+  if (Rgn) {
+    std::vector<Byte> Data(Rgn->Data.RgnDataSize());
+    Rgn->Data.WriteRgnData(Data.data());
+    D->W.U32(static_cast<DWORD>(Data.size())), D->W.U32(static_cast<DWORD>(Mode));
+    D->W.Bytes(Data.data(), Data.size());
+  } else {
+    D->W.U32(0), D->W.U32(static_cast<DWORD>(Mode));
+  }
+  End(D, At);
+}
+
+void EmfRecordClipPath(HDC DC, Integer Mode) {
+  Simple(Ready(DC), EMR_SELECTCLIPPATH, {static_cast<DWORD>(Mode)});
 }
 
 void EmfRecordClipOffset(HDC DC, Integer Dx, Integer Dy) {

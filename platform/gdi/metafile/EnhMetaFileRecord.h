@@ -20,15 +20,17 @@ bool EmfRecordingFull(HDC DC);
 // made is the whole picture.
 void EmfRecordLeftOut(HDC DC);
 // A clip change as the record of its call (EMR_INTERSECTCLIPRECT or EMR_EXCLUDECLIPRECT), written
-// before the call changes the clip; EmfClipRecorded after it tells that playback has the new clip
-// from that record. A clip that changes a little at a time is not copied out whole each time.
+// before the call changes the clip.
 void EmfRecordClipRect(HDC DC, DWORD Type, Integer L, Integer T, Integer R, Integer B);
-void EmfClipRecorded(HDC DC);
+// ExtSelectClipRgn (Rgn in device units, null for none) and SelectClipPath as the records of their
+// calls, written before the clip changes.
+void EmfRecordClipRegion(HDC DC, HRGN Rgn, Integer Mode);
+void EmfRecordClipPath(HDC DC, Integer Mode);
 // OffsetClipRgn's move (device units) as a record of its own, written before the call moves the
-// clip; EmfClipRecorded after it. A clip moved record after record is not copied out each time.
+// clip.
 void EmfRecordClipOffset(HDC DC, Integer Dx, Integer Dy);
 // SaveDC and RestoreDC (Index: the saved state's number, from 1) as records of their own: after a
-// restore, playback has the state it saved, clip included, and nothing of it is written again.
+// restore, playback has the state it saved, clip included.
 void EmfRecordSaveDC(HDC DC);
 void EmfRecordRestoreDC(HDC DC, Integer Index);
 

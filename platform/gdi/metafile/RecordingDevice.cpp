@@ -8,6 +8,7 @@
 #include "platform/gdi/dc/Blit.h"
 #include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/metafile/EnhMetaFileRecord.h"
+#include "platform/gdi/raster/RasterSpans.h"
 
 namespace {
 
@@ -36,18 +37,22 @@ DWORD RecordOf(TGdiDevice::TPathCall Call) {
       return EMR_ABORTPATH;
     case CloseFigure:
       return EMR_CLOSEFIGURE;
-    case Fill:
-      return EMR_FILLPATH;
-    case Stroke:
-      return EMR_STROKEPATH;
-    case StrokeAndFill:
-      return EMR_STROKEANDFILLPATH;
     case Flatten:
-      return EMR_FLATTENPATH;
-    case Widen:
       break;
   }
-  return EMR_WIDENPATH;
+  return EMR_FLATTENPATH;
+}
+
+DWORD RecordOf(TGdiDevice::TPathDraw How) {
+  switch (How) {
+    case TGdiDevice::TPathDraw::Fill:
+      return EMR_FILLPATH;
+    case TGdiDevice::TPathDraw::Stroke:
+      return EMR_STROKEPATH;
+    case TGdiDevice::TPathDraw::StrokeAndFill:
+      break;
+  }
+  return EMR_STROKEANDFILLPATH;
 }
 
 }  // namespace
@@ -68,34 +73,52 @@ Integer TRecordingDevice::RestoreDC(HDC DC, Integer Index, const TStateChange& C
   return Below(DC).RestoreDC(DC, Index, Change);
 }
 
-// A clip change is written before the clip changes, and known to playback once it has.
+// A clip change is recorded as it passes, as the record of its call, written before the clip
+// changes: playback combines as the call did, with its own clip, and makes a path's area from
+// its own path, at its own resolution.
 Integer TRecordingDevice::IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
                                             const TStateChange& Change) {
   EmfRecordClipRect(DC, EMR_INTERSECTCLIPRECT, Left, Top, Right, Bottom);
-  const Integer Result = Below(DC).IntersectClipRect(DC, Left, Top, Right, Bottom, Change);
-  EmfClipRecorded(DC);
-  return Result;
+  return Below(DC).IntersectClipRect(DC, Left, Top, Right, Bottom, Change);
 }
 
 Integer TRecordingDevice::ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
                                           const TStateChange& Change) {
   EmfRecordClipRect(DC, EMR_EXCLUDECLIPRECT, Left, Top, Right, Bottom);
-  const Integer Result = Below(DC).ExcludeClipRect(DC, Left, Top, Right, Bottom, Change);
-  EmfClipRecorded(DC);
-  return Result;
+  return Below(DC).ExcludeClipRect(DC, Left, Top, Right, Bottom, Change);
 }
 
 Integer TRecordingDevice::OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change) {
   EmfRecordClipOffset(DC, Dx, Dy);
-  const Integer Result = Below(DC).OffsetClip(DC, Dx, Dy, Change);
-  EmfClipRecorded(DC);
-  return Result;
+  return Below(DC).OffsetClip(DC, Dx, Dy, Change);
+}
+
+Integer TRecordingDevice::SelectClip(HDC DC, HRGN Rgn, Integer Mode, const TStateChange& Change) {
+  EmfRecordClipRegion(DC, Rgn, Mode);
+  return Below(DC).SelectClip(DC, Rgn, Mode, Change);
+}
+
+Integer TRecordingDevice::SelectClipPath(HDC DC, Integer Mode, const TStateChange& Change) {
+  EmfRecordClipPath(DC, Mode);
+  return Below(DC).SelectClipPath(DC, Mode, Change);
 }
 
 // The path calls are records of their own; the figures between are the drawing calls' records.
 Integer TRecordingDevice::PathCall(HDC DC, TPathCall Call, const TStateChange& Change) {
   EmfRecordPathCall(DC, RecordOf(Call));
   return Below(DC).PathCall(DC, Call, Change);
+}
+
+// The path drawn and widened go on down the stack after their records: the DC's own pixel and
+// path follow them.
+BOOL TRecordingDevice::DrawPath(HDC DC, const TGdiPath& Path, TPathDraw How) {
+  EmfRecordPathCall(DC, RecordOf(How));
+  return Below(DC).DrawPath(DC, Path, How);
+}
+
+BOOL TRecordingDevice::WidenPath(HDC DC, const TGdiPath& Path, TGdiPath& Wide) {
+  EmfRecordPathCall(DC, EMR_WIDENPATH);
+  return Below(DC).WidenPath(DC, Path, Wide);
 }
 
 // Lines and curves go on down the stack after their records: the current position they leave,

@@ -11,33 +11,11 @@
 #include "platform/gdi/base/PathCosts.h"
 #include "platform/gdi/dc/GdiDevice.h"
 #include "platform/gdi/path/PathDevice.h"
+#include "platform/gdi/raster/PathFlatten.h"
 #include "platform/gdi/raster/RasterInternals.h"
 #include "platform/gdi/region/Regions.h"
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/system/Exceptions.h"
-
-// The containers of paths and their flattenings are charged to the playback whose records
-// lengthen them (ChargedVector.h).
-struct TGdiPath {
-  TChargedVector<TPointF> Points;  // device coordinates
-  TChargedVector<Byte> Types;      // PT_* of each point
-  bool Open = true;                // the bracket is open: figures are added
-  bool FigureOpen = false;         // the last figure goes on with the next call from the current position
-
-  void Add(TPointF P, Byte Type) {
-    Points.push_back(P);
-    Types.push_back(Type);
-  }
-  // The last figure has more than its start and is not closed yet.
-  bool LastClosable() const {
-    return !Types.empty() && Types.back() != PT_MOVETO && !(Types.back() & PT_CLOSEFIGURE);
-  }
-  // Closes the last figure when it has more than its start.
-  void CloseLast() {
-    if (!Types.empty() && Types.back() != PT_MOVETO) Types.back() |= PT_CLOSEFIGURE;
-    FigureOpen = false;
-  }
-};
 
 namespace {
 
@@ -139,140 +117,6 @@ double RadialParameter(const TBoxF& Box, double X, double Y) {
   return std::atan2((Box.CY() - Y) / Box.RY(), (X - Box.CX()) / Box.RX());
 }
 
-// The path's figures as polylines of integer points, curves flattened, moved by Shift.
-struct TFlatPath {
-  TChargedVector<TPoint> Points;
-  TChargedVector<Integer> Counts;
-  TChargedVector<bool> Closed;
-};
-
-TPoint Rounded(TPointF P, TPointF Shift) {
-  return {RoundCoord(P.X + Shift.X), RoundCoord(P.Y + Shift.Y)};
-}
-
-TRect Grown(const TRect& R, Integer By) {
-  return {SurfaceCoord(Int64{R.Left} - By), SurfaceCoord(Int64{R.Top} - By),
-          SurfaceCoord(Int64{R.Right} + By), SurfaceCoord(Int64{R.Bottom} + By)};
-}
-
-// What flattening may leave out beyond Keep: curves' pieces only (the points are kept as the
-// lines go, for a pen whose dashes or joins follow every point), or runs of points too (for a
-// fill or a clip).
-enum class TCut : Byte { Curves, Runs };
-
-// The sides of Keep that P lies beyond, one bit each.
-unsigned Beyond(TPoint P, const TRect& Keep) {
-  return (P.X < Keep.Left ? 1u : 0u) | (P.X > Keep.Right ? 2u : 0u) | (P.Y < Keep.Top ? 4u : 0u) |
-         (P.Y > Keep.Bottom ? 8u : 0u);
-}
-
-// Flattening stops once a playback's budget is spent: a few curves can ask for millions of
-// points, and every point is charged. Keep, in the coordinates after Shift, is where the result
-// is used.
-TFlatPath Flatten(const TGdiPath& Path, TPointF Shift, const TRect& Keep, TCut Cut) {
-  TFlatPath F;
-  std::size_t Start = 0;
-  auto EndFigure = [&](bool Closed) {
-    if (F.Points.size() > Start) {
-      F.Counts.push_back(static_cast<Integer>(F.Points.size() - Start));
-      F.Closed.push_back(Closed);
-    }
-    Start = F.Points.size();
-  };
-  // A point after two beyond the same side of Keep as it replaces the second: the triangle the
-  // three make lies beyond that side, so no winding count inside Keep changes.
-  auto Append = [&](TPoint Q) {
-    const std::size_t N = F.Points.size();
-    if (Cut == TCut::Runs && N >= Start + 2 &&
-        (Beyond(F.Points[N - 2], Keep) & Beyond(F.Points[N - 1], Keep) & Beyond(Q, Keep)) != 0)
-      F.Points[N - 1] = Q;
-    else
-      F.Points.push_back(Q);
-  };
-  std::vector<TPoint> Curve;  // one curve's points at a time: 4,097 at most
-  const TChargedVector<TPointF>& P = Path.Points;
-  F.Points.reserve(P.size());
-  for (std::size_t I = 0; I < P.size() && !PaintBudgetSpent(); ++I) {
-    ChargePaint(PathPointCost);
-    const Byte Type = Path.Types[I] & ~PT_CLOSEFIGURE;
-    if (Type == PT_MOVETO || I == 0) {
-      EndFigure(false);
-      F.Points.push_back(Rounded(P[I], Shift));
-    } else if (Type == PT_BEZIERTO && I + 2 < P.size() && Path.Types[I + 1] == PT_BEZIERTO &&
-               (Path.Types[I + 2] & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
-      // A curve's pieces wholly outside Keep are cut to their chords, which bound an area
-      // inside the control points' hull: no fill or stroke inside Keep changes. The curve starts
-      // from the last point, so that a first point equal to it is left out.
-      auto S = [&](std::size_t K) { return TPointF{P[K].X + Shift.X, P[K].Y + Shift.Y}; };
-      Curve.assign(1, F.Points.back());
-      FlattenBezier(S(I - 1), S(I), S(I + 1), S(I + 2), Keep, Curve);
-      for (std::size_t K = 1; K < Curve.size(); ++K) Append(Curve[K]);
-      I += 2;
-    } else {
-      Append(Rounded(P[I], Shift));
-    }
-    if (Path.Types[I] & PT_CLOSEFIGURE) EndFigure(true);
-  }
-  EndFigure(false);
-  return F;
-}
-
-// For drawing: in surface coordinates, kept where the pen of Reach can touch Area.
-TFlatPath FlattenOnSurface(HDC DC, const TGdiPath& Path, const TRect& Area, Integer Reach,
-                           TCut Cut = TCut::Curves) {
-  const TPoint O = DC->DcOrigin();
-  return Flatten(Path, {static_cast<double>(O.X), static_cast<double>(O.Y)}, Grown(Area, Reach + 2), Cut);
-}
-
-// For the clip and for later use: in device coordinates, kept well past the surface, so that a
-// clip moved back over it still has its edges. A playback cuts its clip to no less (ClipReach).
-TRect DeviceKeep(HDC DC) {
-  const TSurface& S = DC->Surface();
-  const TPoint O = DC->DcOrigin();
-  const TRect Device{-O.X, -O.Y, S.Width - O.X, S.Height - O.Y};
-  return Grown(Device, std::max(S.Width, S.Height));
-}
-
-TFlatPath FlattenInDevice(HDC DC, const TGdiPath& Path, TCut Cut = TCut::Curves) {
-  return Flatten(Path, {}, DeviceKeep(DC), Cut);
-}
-
-void StrokeFlat(HDC DC, const TFlatPath& F) {
-  TPenSetup Pen = MakePenSetup(DC);
-  const TPoint* P = F.Points.data();
-  for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); P += F.Counts[I], ++I) {
-    ChargePaint(StrokeSegmentCost * F.Counts[I]);
-    Pen.RestartDash();
-    StrokePolyline(DC, Pen, P, static_cast<std::size_t>(F.Counts[I]), F.Closed[I]);
-  }
-}
-
-bool FillFlat(HDC DC, const TFlatPath& F) {
-  try {
-    FillPolygonSurface(DC, F.Points, F.Counts, DC->State.PolyFillMode);
-  } catch (const Exception&) {
-    return false;
-  }
-  return true;
-}
-
-// Fill and stroke: the path is used up whatever is drawn.
-BOOL DrawPath(HDC DC, bool Fill, bool Stroke) {
-  const TGdiPath* P = ClosedPath(DC);
-  if (!P) return FALSE;
-  const std::shared_ptr<TGdiPath> Path = std::move(DC->State.Path);
-  DC->State.Path.reset();
-  const TPenSetup Pen = MakePenSetup(DC);
-  // A dashed stroke's pattern runs along the whole path: its curves are not cut to the target.
-  const bool Stroked = Stroke && !Pen.Null;
-  const TRect Keep = Stroked && Pen.Dashed() ? Everywhere : DC->ClipBox();
-  const TFlatPath F =
-      FlattenOnSurface(DC, *Path, Keep, Stroked ? Pen.Width : 0, Stroked ? TCut::Curves : TCut::Runs);
-  const bool Filled = !Fill || FillFlat(DC, F);
-  if (Stroke) StrokeFlat(DC, F);
-  return Filled ? TRUE : FALSE;
-}
-
 }  // namespace
 
 namespace {
@@ -288,6 +132,7 @@ BOOL BeginPath(HDC DC) {
   if (!IsDeviceContext(DC)) return FALSE;
   return PathWork(DC, TGdiDevice::TPathCall::Begin, [DC] {
     DC->State.Path = std::make_shared<TGdiPath>();
+    DC->State.Path->Collector = &PathDevice();
     FollowPathBracket(DC);
     return TRUE;
   });
@@ -319,38 +164,49 @@ BOOL CloseFigure(HDC DC) {
   });
 }
 
-BOOL FillPath(HDC DC) {
+namespace {
+
+// Fill and stroke: the path is used up whatever is drawn.
+BOOL DrawPath(HDC DC, TGdiDevice::TPathDraw How) {
   if (!ClosedPath(DC)) return FALSE;
-  return PathWork(DC, TGdiDevice::TPathCall::Fill, [DC] { return DrawPath(DC, true, false); });
+  const std::shared_ptr<TGdiPath> Path = std::move(DC->State.Path);
+  DC->State.Path.reset();
+  return DC->TopDevice().DrawPath(DC, *Path, How);
+}
+
+}  // namespace
+
+BOOL FillPath(HDC DC) {
+  return DrawPath(DC, TGdiDevice::TPathDraw::Fill);
 }
 
 BOOL StrokePath(HDC DC) {
-  if (!ClosedPath(DC)) return FALSE;
-  return PathWork(DC, TGdiDevice::TPathCall::Stroke, [DC] { return DrawPath(DC, false, true); });
+  return DrawPath(DC, TGdiDevice::TPathDraw::Stroke);
 }
 
 BOOL StrokeAndFillPath(HDC DC) {
-  if (!ClosedPath(DC)) return FALSE;
-  return PathWork(DC, TGdiDevice::TPathCall::StrokeAndFill, [DC] { return DrawPath(DC, true, true); });
+  return DrawPath(DC, TGdiDevice::TPathDraw::StrokeAndFill);
 }
 
 BOOL SelectClipPath(HDC DC, Integer Mode) {
   const TGdiPath* P = ClosedPath(DC);
   if (!P || Mode < RGN_AND || Mode > RGN_COPY) return FALSE;
-  // The clip is device coordinates, as the path is. A recording DC writes the new clip itself.
-  // Only the rows of what is kept can hold the clip's pixels: a sliver millions of rows tall is
-  // scanned there alone.
-  const TFlatPath F = FlattenInDevice(DC, *P, TCut::Runs);
-  const TRect Keep = DeviceKeep(DC);
-  DC->State.Path.reset();
-  try {
-    TRegionObject Area(TRegionData::FromPolyPolygon(F.Points.data(), F.Counts.data(),
-                                                    static_cast<Integer>(F.Counts.size()),
-                                                    DC->State.PolyFillMode, Keep.Top, Keep.Bottom));
-    return ExtSelectClipRgn(DC, &Area, Mode) != ERROR ? TRUE : FALSE;
-  } catch (const Exception&) {
-    return FALSE;
-  }
+  auto Select = [&] {
+    // The clip is device coordinates, as the path is. Only the rows of what is kept can hold the
+    // clip's pixels: a sliver millions of rows tall is scanned there alone.
+    const TFlatPath F = FlattenInDevice(DC, *P, TCut::Runs);
+    const TRect Keep = DeviceKeep(DC);
+    DC->State.Path.reset();
+    try {
+      const TRegionData Area = TRegionData::FromPolyPolygon(F.Points.data(), F.Counts.data(),
+                                                            static_cast<Integer>(F.Counts.size()),
+                                                            DC->State.PolyFillMode, Keep.Top, Keep.Bottom);
+      return CombineClip(DC, &Area, Mode);
+    } catch (const Exception&) {
+      return ERROR;
+    }
+  };
+  return DC->TopDevice().SelectClipPath(DC, Mode, TStateChange(Select)) != ERROR ? TRUE : FALSE;
 }
 
 BOOL FlattenPath(HDC DC) {
@@ -376,48 +232,11 @@ BOOL FlattenPath(HDC DC) {
 
 BOOL WidenPath(HDC DC) {
   const TGdiPath* P = ClosedPath(DC);
-  if (!P) return FALSE;
-  TPenSetup Pen = MakePenSetup(DC);
-  if (Pen.Null) return FALSE;
-  return PathWork(DC, TGdiDevice::TPathCall::Widen, [DC, P, &Pen] {
-    // The stroke is the union of the pen's shapes along each figure: taken row by row over the
-    // surface, its pixels become rectangles, which fill the same pixels by either fill mode.
-    const TRect Area = DC->Surface().Bounds();
-    const TFlatPath F = FlattenOnSurface(DC, *P, Area, Pen.Width);
-    TShapeFiller Filler(Area);
-    const TPoint* Q = F.Points.data();
-    TChargedVector<TPointF> Figure;
-    for (std::size_t I = 0; I < F.Counts.size() && !PaintBudgetSpent(); Q += F.Counts[I], ++I) {
-      const auto N = static_cast<std::size_t>(F.Counts[I]);
-      if (!Pen.WideDash.Active()) {  // a solid pen widens the points where they lie
-        AddWideStroke(Filler, Q, N, F.Closed[I], Pen.Width, Pen.EndCap, Pen.Join, Pen.MiterLimit);
-        continue;
-      }
-      Figure.resize(N);
-      for (std::size_t K = 0; K < N; ++K)
-        Figure[K] = {static_cast<double>(Q[K].X), static_cast<double>(Q[K].Y)};
-      Pen.RestartDash();
-      AddPenStroke(Filler, Area, Figure.data(), N, F.Closed[I], Pen);
-    }
-    TChargedVector<TRect> Spans;
-    Filler.Fill(WINDING, Area, [&](Integer Y, Integer X0, Integer X1) {
-      Spans.push_back({X0, Y, X1, Y + 1});
-    });
-    const TRegionData Stroke = TRegionData::FromRects(std::move(Spans));
-    auto Wide = std::make_shared<TGdiPath>();
-    Wide->Open = false;
-    const TPoint O = DC->DcOrigin();
-    for (const TRect& R : Stroke.Rects()) {
-      const double L = R.Left - O.X, T = R.Top - O.Y, Rt = R.Right - O.X, B = R.Bottom - O.Y;
-      Wide->Add({L, T}, PT_MOVETO);
-      Wide->Add({Rt, T}, PT_LINETO);
-      Wide->Add({Rt, B}, PT_LINETO);
-      Wide->Add({L, B}, PT_LINETO);
-      Wide->CloseLast();
-    }
-    DC->State.Path = std::move(Wide);
-    return TRUE;
-  });
+  if (!P || MakePenSetup(DC).Null) return FALSE;
+  auto Wide = std::make_shared<TGdiPath>();
+  const BOOL Done = DC->TopDevice().WidenPath(DC, *P, *Wide);
+  if (Done) DC->State.Path = std::move(Wide);
+  return Done;
 }
 
 Integer GetPath(HDC DC, POINT* Points, Byte* Types, Integer Size) {

@@ -10,14 +10,9 @@
 // In the compatible graphics mode a rectangle, ellipse or arc box of the path leaves out its right
 // and bottom edges, so that a filled path covers the pixels the shape's call fills without a pen.
 #include "platform/gdi/dc/DeviceContext.h"
+#include "platform/gdi/dc/DevicePath.h"
 
 class TFontFace;
-
-// Point types of GetPath.
-constexpr Byte PT_CLOSEFIGURE = 0x01;
-constexpr Byte PT_LINETO = 0x02;
-constexpr Byte PT_BEZIERTO = 0x04;
-constexpr Byte PT_MOVETO = 0x06;
 
 // Opens a new bracket, dropping any path the DC had.
 BOOL BeginPath(HDC DC);

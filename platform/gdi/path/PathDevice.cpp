@@ -28,13 +28,6 @@ TGdiDevice& PathDevice() {
   return Device;
 }
 
-void FollowPathBracket(HDC DC) {
-  if (PathOpen(DC))
-    DC->PushDevice(PathDevice());
-  else
-    DC->PopDevice(PathDevice());
-}
-
 // A move ends the figure; the next one starts at the new position.
 void TPathDevice::MoveTo(HDC DC, Integer, Integer) {
   PathMoveTo(DC);

@@ -29,4 +29,3 @@ class TPathDevice final : public TGdiDevice {
 
 // The one path device; the path it adds to is the DC's own.
 TGdiDevice& PathDevice();
-// FollowPathBracket (GdiDevice.h) is defined with the path device.

@@ -1,8 +1,8 @@
 #pragma once
 // The DC's side of the bit-block transfers' rows: its surface with the colours a monochrome
 // bitmap takes there, and its brush as rows of raw pixels. The rows themselves are PixelRows.h.
-#include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/objects/PixelRows.h"
+#include "platform/gdi/raster/RasterSpans.h"
 
 // DC's surface, with its resolved text and background colours for monochrome conversions.
 TColorSide ColorSideOf(HDC DC);

@@ -15,8 +15,12 @@ class TRasterDevice final : public TGdiDevice {
   Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
                           const TStateChange& Change) override;
   Integer OffsetClip(HDC DC, Integer Dx, Integer Dy, const TStateChange& Change) override;
+  Integer SelectClip(HDC DC, HRGN Rgn, Integer Mode, const TStateChange& Change) override;
+  Integer SelectClipPath(HDC DC, Integer Mode, const TStateChange& Change) override;
 
   Integer PathCall(HDC DC, TPathCall Call, const TStateChange& Change) override;
+  BOOL DrawPath(HDC DC, const TGdiPath& Path, TPathDraw How) override;
+  BOOL WidenPath(HDC DC, const TGdiPath& Path, TGdiPath& Wide) override;
 
   void MoveTo(HDC DC, Integer X, Integer Y) override;
   BOOL LineTo(HDC DC, Integer X, Integer Y) override;
@@ -66,3 +70,6 @@ class TRasterDevice final : public TGdiDevice {
   BOOL Polygon(HDC DC, const POINT* Points, Integer Count) override;
   BOOL PolyPolygon(HDC DC, const POINT* Points, const Integer* Counts, Integer PolyCount) override;
 };
+
+// The one raster device.
+TGdiDevice& RasterDevice();

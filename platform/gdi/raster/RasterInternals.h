@@ -14,6 +14,7 @@
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/base/PolygonScan.h"
 #include "platform/gdi/dc/DcInternals.h"
+#include "platform/gdi/raster/RasterSpans.h"
 
 // ---- Cosmetic lines ----
 // A line from A to B lights max(|dx|, |dy|) pixels: the end point is never drawn. Along the
@@ -115,10 +116,6 @@ Integer SurfacePenWidth(HDC DC, const TPenObject& Pen);
 void DrawCosmeticLineClipped(HDC DC, TPoint A, TPoint B, TPenSetup& Pen);
 
 // ---- Float shapes ----
-struct TPointF {
-  double X = 0;
-  double Y = 0;
-};
 
 // Flattens one cubic Bezier (surface coordinates) into points after P0, ending exactly at P3,
 // charged per point; stretches wholly outside Window are cut to their last point.

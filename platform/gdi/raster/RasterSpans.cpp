@@ -4,8 +4,8 @@
 
 #include "platform/gdi/base/BlitCosts.h"
 #include "platform/gdi/base/PaintBudget.h"
-#include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/objects/Palettes.h"
+#include "platform/gdi/raster/RasterSpans.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ bool HatchBit(Integer Hatch, Integer X, Integer Y) {
 }
 
 }  // namespace
-
-COLORREF ResolveColor(HDC DC, COLORREF Color) {
-  if ((Color >> 24) == 0x01) return PaletteEntryColor(DcPalette(DC), Color & 0xFFFF);
-  return Color & 0x00FFFFFF;
-}
 
 COLORREF PenColor(HDC DC, HPEN Pen) {
   return ResolveColor(DC, Pen->DcPen ? DC->State.DCPenColor : Pen->Color);

@@ -4,8 +4,8 @@
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/base/PolygonScan.h"
-#include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/raster/RasterDevice.h"
+#include "platform/gdi/raster/RasterSpans.h"
 #include "platform/gdi/text/TextInternals.h"
 
 namespace {

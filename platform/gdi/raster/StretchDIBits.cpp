@@ -7,11 +7,11 @@
 #include "platform/gdi/base/BlitCosts.h"
 #include "platform/gdi/base/ChargedVector.h"
 #include "platform/gdi/dc/Blit.h"
-#include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/objects/DibFormat.h"
 #include "platform/gdi/objects/DibRleIndices.h"
 #include "platform/gdi/raster/BlitEngine.h"
 #include "platform/gdi/raster/RasterDevice.h"
+#include "platform/gdi/raster/RasterSpans.h"
 
 namespace {
 
