@@ -87,8 +87,8 @@ struct TPlayer {
   bool Translation() const {
     return Current.M11 == 1 && Current.M22 == 1 && Current.M12 == 0 && Current.M21 == 0;
   }
-  // A record whose bitmap cannot be read or made is left out: the drawing goes on, and is not
-  // the whole picture.
+  // A record whose bitmap cannot be read or made, or whose glyph numbers belong to a font that is
+  // not drawn, is left out: the drawing goes on, and is not the whole picture.
   bool LeftOut = false;
   bool LeaveOut() {
     LeftOut = true;
@@ -951,6 +951,9 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
   const std::size_t Step = (Options & ETO_PDY) ? 8 : 4;
   if (OffDx && !R.Fits(OffDx, N, Step)) return false;
   if (!ChargeText(N)) return true;
+  // Glyph numbers are drawn from the UTF-16 record only: an 8-bit record's bytes would be read as
+  // characters of its code page.
+  if (!Wide && (Options & ETO_GLYPH_INDEX)) return LeaveOut();
   std::vector<Integer> Dx;
   if (OffDx) {
     TRecordReader D(R.At(OffDx), R.Size() - OffDx);
@@ -1027,6 +1030,7 @@ void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, con
       }
     }
   }
+  BOOL Drawn;
   if (std::fabs(Scale - 1) > 1e-6 && !Translation()) {
     // The text layer draws advances in device pixels: the reference point alone is mapped.
     const double PX = X * Current.M11 + Y * Current.M21 + Current.Dx;
@@ -1043,12 +1047,15 @@ void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, con
       const XFORM W0 = ToXform(World0);
       SetWorldTransform(DC, &W0);
     }
-    ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr, Text.c_str(), Count,
-                Advances ? Dx.data() : nullptr);
+    Drawn = ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr,
+                        Text.c_str(), Count, Advances ? Dx.data() : nullptr);
   } else {
-    ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), Count,
-                Advances ? Dx.data() : nullptr);
+    Drawn = ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), Count,
+                        Advances ? Dx.data() : nullptr);
   }
+  // Glyph numbers of a font other than the one the record names (a face standing in for it) are
+  // other glyphs: the text is left out.
+  if (!Drawn && (Options & ETO_GLYPH_INDEX)) LeftOut = true;
 }
 
 const ENHMETARECORD* RecordAt(const TEnhMetaFileObject* M, std::size_t Pos) {
@@ -1107,6 +1114,7 @@ BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Metafile, const RECT* Rect) {
   // However the playback ends (a record may still meet a full system), the DC gets its state back.
   auto Close = ScopeExit([&] { P.Close(); });
   TPaintBudgetScope Budget(PlaybackAllowance(DC, Metafile));
+  const TFontLoadScope Fonts;  // the faces its text makes go when it ends
   const TClipMovesScope ClipMoves(MovesClip(Metafile));
   const bool Ok = ForEachRecord(Metafile, [&](std::size_t Pos, DWORD Type, DWORD Size) {
     TRecordReader R(Metafile->Data.data() + Pos, Size);
@@ -1131,6 +1139,7 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Metafile, ENHMFENUMPROC Proc, LPARAM D
   const Integer Objects = static_cast<Integer>(P.Handles.size());
   bool Stopped = false;
   std::optional<TPaintBudgetScope> Budget;
+  const TFontLoadScope Fonts;
   if (DC) Budget.emplace(PlaybackAllowance(DC, Metafile));
   // The caller's own calls may move the clip too: a move then keeps later clips' reach.
   const TClipMovesScope ClipMoves(MovesClip(Metafile));

@@ -418,6 +418,8 @@ bool Convert(TConverter& C, Word Fn, TParams& P) {
       const Integer Y = P.S(0), X = P.S(1);
       const std::size_t Len = P.U(2);
       const UINT Options = P.U(3);
+      // Glyph numbers in 8-bit text would be drawn as other characters of the code page.
+      if (Options & ETO_GLYPH_INDEX) return LeaveOut(DC);
       std::size_t At = 4;
       RECT Rc{};
       const bool HasRect = (Options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
@@ -564,6 +566,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const Byte* Data, HDC Ref, const META
   TPaintAllowance Allowance = PlaybackFileAllowance(Size);
   Allowance.Memory = PlaybackWorkLimits.MemoryFixed;
   TPaintBudgetScope Budget(Allowance);
+  const TFontLoadScope Fonts;  // the faces its text makes go when it ends
   bool Ok = true, TooMuch = false;
   std::size_t Pos = 18;
   while (Pos + 6 <= Size) {

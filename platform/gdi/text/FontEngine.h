@@ -331,8 +331,9 @@ class TFontFace {
   TDrawnAs DrawnAsLocked(char32_t C);
   DWORD GlyphOutlineLocked(UINT Char, UINT Format, GLYPHMETRICS* Metrics, DWORD Size, void* Buffer,
                            const MAT2* Matrix);
-  // The fallback faces made for this one, one a file; they live as long as it does.
+  // The fallback faces this one uses, one a file; shared with the faces of its size and style.
   std::vector<std::shared_ptr<TFontFace>> FFallbacks;
+  std::string FSharedAs;         // a fallback face's key among the shared ones; empty for others
   hb_font_t* FHbFont = nullptr;  // made when a text on the face is first shaped
   const TGlyphImage* CachedLocked(char32_t C, Int64 Use);
   std::shared_ptr<const TGlyphImage> RenderLocked(char32_t C, const RECT* Visible, Int64 Use);
@@ -370,6 +371,30 @@ std::size_t GlyphCacheBytes();
 // The realised face of a logical font (shared and cached); null when no font can be loaded.
 std::shared_ptr<TFontFace> RealizeFont(const LOGFONTW& Font);
 std::shared_ptr<TFontFace> RealizeFont(const LOGFONTA& Font);
+
+// While it lives, the faces, face names and fallback lists this thread's text makes belong to a
+// load, which takes them out of the engine's caches when it ends: a load of many faces leaves the
+// process holding what it held before. Scopes nest; the outermost one is the load.
+class TFontLoadScope {
+ public:
+  TFontLoadScope();
+  ~TFontLoadScope();
+  TFontLoadScope(const TFontLoadScope&) = delete;
+  TFontLoadScope& operator=(const TFontLoadScope&) = delete;
+
+ private:
+  Int64 FLoad = 0;
+};
+
+// What the engine's caches hold now.
+struct TFontCacheCounts {
+  std::size_t Faces = 0;          // realised faces
+  std::size_t FallbackFaces = 0;  // fallback faces alive
+  std::size_t Matches = 0;        // face names matched
+  std::size_t FallbackLists = 0;
+  bool operator==(const TFontCacheCounts&) const = default;
+};
+TFontCacheCounts FontCacheCounts();
 
 // The cell height lfHeight 0 stands for.
 constexpr Integer DefaultFontCellHeight = 16;

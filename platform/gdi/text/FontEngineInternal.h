@@ -28,9 +28,25 @@ namespace FontInternals {
 constexpr DWORD GdiError = 0xFFFFFFFFu;
 // Larger requests are served at this em height: a glyph image stays within a few megabytes.
 constexpr Integer MaxEmHeight = 4096;
+// The caches' bounds, least recently used first to go: realised faces (each with the fallback
+// faces it made), face names matched, and fallback lists (fontconfig's order of every font).
 constexpr std::size_t FaceCacheSize = 64;
-// Advances kept per face for characters past the first 256, before they are forgotten.
+constexpr std::size_t MatchCacheSize = 256;
+constexpr std::size_t FallbackListCacheSize = 64;
+// Advances kept per face for characters past the first 256, before they are forgotten; as many
+// characters are kept a fallback list, with the font that has each.
 constexpr std::size_t HighAdvanceCacheSize = 4096;
+
+// What the engine's calls into fontconfig and FreeType cost, in units of drawing work (about a
+// pixel painted), measured as the calls ran on the tests' fonts: fontconfig's match of a name
+// ranks every font, its sort ranks them and lists them, a face opened reads its tables and sets
+// its size, and a character looked up in a fallback list asks each of its fonts in turn.
+constexpr Int64 FaceMatchCost = 512 * 1024;
+constexpr Int64 FaceFontScanCost = 256;  // a font of the configuration looked at for a file's style
+constexpr Int64 FaceOpenCost = 256 * 1024;
+constexpr Int64 FallbackSortCost = 512 * 1024;
+constexpr Int64 FallbackFontCost = 4096;  // a font of the sorted list, kept with its characters
+constexpr Int64 FallbackLookupCost = 64;  // a font of the list asked for one character
 
 inline std::string AsciiLower(std::string_view S) {
   std::string R(S);
@@ -49,9 +65,15 @@ inline Integer Ceil64(FT_Pos V) {
   return static_cast<Integer>((V + 63) >> 6);
 }
 
-// Bytes of one font file, shared by every size made from it.
+// A font file mapped into memory, shared by the faces made from it while one of them lives: only
+// the pages of the tables and glyphs read are resident, and they go with the file's last face.
 struct TFontFile {
-  std::vector<FT_Byte> Bytes;
+  const FT_Byte* Bytes = nullptr;
+  std::size_t Size = 0;
+  TFontFile() = default;
+  TFontFile(const TFontFile&) = delete;
+  TFontFile& operator=(const TFontFile&) = delete;
+  ~TFontFile();
 };
 
 // One image in the glyph cache, found through its face.
@@ -80,6 +102,59 @@ struct TFallbackFonts {
   }
 };
 
+// The load running on this thread (TFontLoadScope), 0 outside one.
+Int64 CurrentFontLoad();
+
+// Entries by key, most recently used first, each marked with the load that made it.
+template <class TValue>
+class TRecentCache {
+ public:
+  struct TEntry {
+    std::string Key;
+    TValue Value;
+    Int64 Load;
+  };
+  // The entry of Key, now the most recently used; null when there is none.
+  TValue* Find(const std::string& Key) {
+    const auto It = FIndex.find(Key);
+    if (It == FIndex.end()) return nullptr;
+    FList.splice(FList.begin(), FList, It->second);
+    return &It->second->Value;
+  }
+  // Adds the entry of a key it does not hold; the least recently used past Limit go into Gone.
+  TValue& Add(const std::string& Key, TValue Value, std::size_t Limit, std::vector<TValue>& Gone) {
+    FList.push_front(TEntry{Key, std::move(Value), CurrentFontLoad()});
+    FIndex[Key] = FList.begin();
+    while (FList.size() > Limit) {
+      FIndex.erase(FList.back().Key);
+      Gone.push_back(std::move(FList.back().Value));
+      FList.pop_back();
+    }
+    return FList.front().Value;
+  }
+  // Moves the entries a load made into Gone.
+  void TakeOutLoad(Int64 Load, std::vector<TValue>& Gone) {
+    for (auto It = FList.begin(); It != FList.end();) {
+      if (It->Load != Load) {
+        ++It;
+        continue;
+      }
+      FIndex.erase(It->Key);
+      Gone.push_back(std::move(It->Value));
+      It = FList.erase(It);
+    }
+  }
+  std::size_t Size() const { return FList.size(); }
+  void Clear() {
+    FIndex.clear();
+    FList.clear();
+  }
+
+ private:
+  std::list<TEntry> FList;
+  std::unordered_map<std::string, typename std::list<TEntry>::iterator> FIndex;
+};
+
 struct TEngine;
 // The one engine; its lock guards everything in it and every FreeType call.
 TEngine& Engine();
@@ -88,18 +163,21 @@ struct TEngine {
   std::mutex Lock;
   FT_Library Library = nullptr;
   bool FcReady = false;
-  std::unordered_map<std::string, TFaceMatch> Matches;
-  std::unordered_map<std::string, std::shared_ptr<TFontFile>> Files;
-  std::unordered_map<std::string, std::unique_ptr<TFallbackFonts>> Fallbacks;
+  TRecentCache<TFaceMatch> Matches;
+  TRecentCache<std::unique_ptr<TFallbackFonts>> Fallbacks;
   // Glyph images of every face, most recently placed first; those used since are given a
   // second turn before they go, so that a use costs no move. Declared before the faces: a face
   // leaving takes its images out of it.
   std::list<TCachedGlyph> Glyphs;
   std::size_t GlyphBytes = 0;
   Int64 GlyphUses = 0;  // text runs and single glyph calls, numbering them
-  // Realised faces, most recently used first.
-  std::list<std::pair<std::string, std::shared_ptr<TFontFace>>> Faces;
-  std::unordered_map<std::string, decltype(Faces)::iterator> FaceIndex;
+  // Realised faces. A face that leaves is let go once the lock is given up: its end takes it.
+  TRecentCache<std::shared_ptr<TFontFace>> Faces;
+  // The fallback faces alive, by file and the size and style of the faces they stand in for:
+  // every face of that size and style shares them, each face holding those it uses.
+  std::unordered_map<std::string, std::weak_ptr<TFontFace>> FallbackFaces;
+  // The font files mapped, by path: one entry a file read here, each mapped while a face uses it.
+  std::unordered_map<std::string, std::weak_ptr<TFontFile>> Files;
 
   TEngine() {
     if (FT_Init_FreeType(&Library) != 0) Library = nullptr;
@@ -108,19 +186,19 @@ struct TEngine {
     // The fallback lists hold characters of its cache, which must be given back first.
     if (FcReady)
       std::atexit([] {
-        Engine().Fallbacks.clear();
+        Engine().Fallbacks.Clear();
         FcFini();
       });
   }
 };
 
-// The bytes of a font file, read once; nullptr when it cannot be read. The lock is held.
-std::shared_ptr<TFontFile> LoadFileLocked(TEngine& E, const std::string& Path);
+// The file at Path mapped, shared while a face uses it; null when it cannot be. The lock is held.
+std::shared_ptr<TFontFile> MapFileLocked(TEngine& E, const std::string& Path);
 // The file and face fontconfig picks for a face name, style and pitch, cached. The lock is held.
 TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool Italic, BYTE PitchAndFamily);
 // The font that holds C for a face of Family and style whose logical font asks for CharSet: the
-// first in fontconfig's order for the family, style and the character set's language that has
-// it; null when none has it. Cached; the lock is held.
+// first in fontconfig's order for the family, style and the character's language that has it;
+// null when none has it. Cached; the lock is held, and the answer holds until the next call.
 const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
                                       bool Italic, BYTE CharSet);
 
@@ -130,19 +208,24 @@ const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string&
 class TTextShaper {
  public:
   static hb_font_t* FontOf(TFontFace& Face);
-  static TFontFace* FaceOf(TFontFace& Face, char32_t C);
+  // The face that draws C, and C as that face holds it (a symbol face's code becomes the
+  // character it stands for).
+  static TFontFace* FaceOf(TFontFace& Face, char32_t& C);
 };
 
 class TFontFaceFactory {
  public:
   static std::shared_ptr<TFontFace> Create(const LOGFONTW& Font);
-  // The face of Font made from the file of Match (a fallback face); the lock is held.
+  // The face of Font made from the file of Match; the lock is held.
   static std::shared_ptr<TFontFace> Create(const LOGFONTW& Font, const TFaceMatch& Match);
+  // The same for a face that stands in for one of Font's size and style (its name aside), shared
+  // by every such face while one holds it; the lock is held.
+  static std::shared_ptr<TFontFace> Fallback(const LOGFONTW& Font, const TFaceMatch& Match);
 };
 
 struct TFontFaceData {
-  LOGFONTW Request;  // the logical font the face was made for
-  std::shared_ptr<FontInternals::TFontFile> File;
+  LOGFONTW Request;                                // the logical font the face was made for
+  std::shared_ptr<FontInternals::TFontFile> File;  // outlives Face, which reads it
   FT_Face Face = nullptr;
   FT_Int32 LoadFlags = FT_LOAD_DEFAULT;
   bool SymbolMap = false;  // a symbol font: 0x20..0xFF reach its 0xF020..0xF0FF range

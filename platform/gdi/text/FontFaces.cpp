@@ -118,6 +118,11 @@ TFontFace::TFontFace(std::unique_ptr<TFontFaceData> Data) : FData(std::move(Data
 TFontFace::~TFontFace() {
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
+  // A fallback face goes from the faces that share it, unless one of its size and style was made
+  // again meanwhile.
+  if (!FSharedAs.empty())
+    if (const auto It = E.FallbackFaces.find(FSharedAs); It != E.FallbackFaces.end() && It->second.expired())
+      E.FallbackFaces.erase(It);
   FCache->ForEach([&](TCache::TSlot It) {
     E.GlyphBytes -= It->Bytes;
     E.Glyphs.erase(It);
@@ -138,14 +143,13 @@ std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF, const TF
   const bool WantBold = LF.lfWeight >= FW_SEMIBOLD;
   const bool WantItalic = LF.lfItalic != 0;
   if (M.File.empty()) return nullptr;
-  auto File = LoadFileLocked(E, M.File);
-  if (!File) return nullptr;
 
   auto D = std::make_unique<TFontFaceData>();
   D->Request = LF;
-  D->File = File;
-  if (FT_New_Memory_Face(E.Library, File->Bytes.data(), static_cast<FT_Long>(File->Bytes.size()), M.Index,
-                         &D->Face) != 0)
+  ChargePaint(FaceOpenCost);
+  D->File = MapFileLocked(E, M.File);
+  if (!D->File || FT_New_Memory_Face(E.Library, D->File->Bytes, static_cast<FT_Long>(D->File->Size), M.Index,
+                                     &D->Face) != 0)
     return nullptr;
   FT_Face F = D->Face;
   if (FT_Select_Charmap(F, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(F, FT_ENCODING_MS_SYMBOL) == 0)
@@ -272,33 +276,71 @@ std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF, const TF
   return Face;
 }
 
+std::shared_ptr<TFontFace> TFontFaceFactory::Fallback(const LOGFONTW& LF, const TFaceMatch& M) {
+  TEngine& E = Engine();
+  LOGFONTW Unnamed = LF;
+  Unnamed.lfFaceName.clear();
+  const std::string Key = FaceKey(Unnamed) + '|' + std::to_string(M.Index) + '|' + M.File;
+  std::weak_ptr<TFontFace>& Shared = E.FallbackFaces[Key];
+  if (auto Face = Shared.lock()) return Face;
+  auto Face = Create(Unnamed, M);
+  if (!Face) {
+    E.FallbackFaces.erase(Key);
+    return nullptr;
+  }
+  Face->FSharedAs = Key;
+  Shared = Face;
+  return Face;
+}
+
 std::shared_ptr<TFontFace> RealizeFont(const LOGFONTW& Font) {
   TEngine& E = Engine();
   const std::string Key = FaceKey(Font);
-  std::shared_ptr<TFontFace> Evicted;  // released after the lock: its destructor takes it
-  std::shared_ptr<TFontFace> Face;
-  {
-    std::lock_guard<std::mutex> Guard(E.Lock);
-    auto It = E.FaceIndex.find(Key);
-    if (It != E.FaceIndex.end()) {
-      E.Faces.splice(E.Faces.begin(), E.Faces, It->second);
-      return It->second->second;
-    }
-    Face = TFontFaceFactory::Create(Font);
-    if (!Face) return nullptr;
-    E.Faces.emplace_front(Key, Face);
-    E.FaceIndex[Key] = E.Faces.begin();
-    if (E.Faces.size() > FaceCacheSize) {
-      Evicted = std::move(E.Faces.back().second);
-      E.FaceIndex.erase(E.Faces.back().first);
-      E.Faces.pop_back();
-    }
-  }
+  std::vector<std::shared_ptr<TFontFace>> Evicted;  // released after the lock: their end takes it
+  std::lock_guard<std::mutex> Guard(E.Lock);
+  if (const auto* Known = E.Faces.Find(Key)) return *Known;
+  auto Face = TFontFaceFactory::Create(Font);
+  if (Face) E.Faces.Add(Key, Face, FaceCacheSize, Evicted);
   return Face;
 }
 
 std::shared_ptr<TFontFace> RealizeFont(const LOGFONTA& Font) {
   return RealizeFont(LogFontToW(Font));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loads
+
+namespace {
+constinit thread_local Int64 GFontLoad = 0;
+std::atomic<Int64> GFontLoads{0};
+}  // namespace
+
+Int64 FontInternals::CurrentFontLoad() {
+  return GFontLoad;
+}
+
+TFontLoadScope::TFontLoadScope() {
+  if (GFontLoad == 0) FLoad = GFontLoad = ++GFontLoads;
+}
+
+TFontLoadScope::~TFontLoadScope() {
+  if (FLoad == 0) return;
+  GFontLoad = 0;
+  TEngine& E = Engine();
+  std::vector<std::shared_ptr<TFontFace>> Faces;  // let go after the lock: their end takes it
+  std::lock_guard<std::mutex> Guard(E.Lock);
+  E.Faces.TakeOutLoad(FLoad, Faces);
+  std::vector<TFaceMatch> Matches;
+  E.Matches.TakeOutLoad(FLoad, Matches);
+  std::vector<std::unique_ptr<TFallbackFonts>> Lists;
+  E.Fallbacks.TakeOutLoad(FLoad, Lists);
+}
+
+TFontCacheCounts FontCacheCounts() {
+  TEngine& E = Engine();
+  std::lock_guard<std::mutex> Guard(E.Lock);
+  return {E.Faces.Size(), E.FallbackFaces.size(), E.Matches.Size(), E.Fallbacks.Size()};
 }
 
 namespace {
@@ -308,16 +350,26 @@ bool IsPrivateUse(char32_t C) {
 }  // namespace
 
 TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
-  if ((C & GlyphKeyBit) || C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0) return {this, C};
+  // A face standing in for a symbol face it is not (Wingdings realised as DejaVu Sans) draws that
+  // face's codes, as bytes or as private-use characters, as the symbols they stand for: its own
+  // letters and private-use glyphs are other characters.
+  const std::u16string& Named = FData->Request.lfFaceName;
+  const bool StandIn =
+      IsSymbolCode(C) && !FData->SymbolMap && IsSymbolFace(Named) && !SameText(FFamily, Utf16ToUtf8(Named));
+  if (!StandIn && ((C & GlyphKeyBit) || C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0))
+    return {this, C};
   if (const auto It = FCache->DrawnAs.find(C); It != FCache->DrawnAs.end()) return It->second;
   ChargePaint(GlyphLoadCost);  // a search of the fallback fonts' characters
   TDrawnAs Found{this, C};
   char32_t Wanted = C;
-  if (C >= 0xF020 && C <= 0xF0FF)
-    if (const char32_t Symbol = SymbolFontEquivalent(Utf16ToUtf8(FData->Request.lfFaceName), C)) {
-      Wanted = Symbol;
-      Found = {this, Symbol};
-    }
+  if (const char32_t Symbol = SymbolFontEquivalent(Named, C)) {
+    Wanted = Symbol;
+    Found = {this, Symbol};
+  } else if (StandIn) {
+    // A code the symbol face leaves empty: the missing glyph, sought in no other face.
+    Wanted = 0xF000 | (C & 0xFF);
+    Found = {this, GlyphKey(0)};
+  }
   // A private-use character means something only in its own face: another face's glyph for it is
   // another symbol altogether, so a face that lacks it draws its own missing glyph.
   if (FData->GlyphIndex(Wanted) == 0 && !IsPrivateUse(Wanted)) {
@@ -328,7 +380,7 @@ TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
       auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
                                [&](const auto& F) { return F->FFile == M->File; });
       if (Same == FFallbacks.end()) {
-        if (auto Face = TFontFaceFactory::Create(FData->Request, *M))
+        if (auto Face = TFontFaceFactory::Fallback(FData->Request, *M))
           Same = FFallbacks.insert(FFallbacks.end(), std::move(Face));
       }
       if (Same != FFallbacks.end()) Found = {Same->get(), Wanted};

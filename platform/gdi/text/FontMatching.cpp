@@ -2,12 +2,13 @@
 // style and pitch, and the families installed here.
 #include "platform/gdi/text/FontEngineInternal.h"
 
-#include <fontconfig/fcfreetype.h>  // after FreeType's and fontconfig's own headers
-
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/system/Locale.h"
 #include "platform/system/Strings.h"
 
 using namespace FontInternals;
@@ -61,22 +62,64 @@ const char* CharSetLanguage(BYTE CharSet) {
 }
 
 // The language of a character's script, for a text whose character set names none (UTF-16
-// text): Han characters as Japanese, the first language the platform links its faces to.
+// text); Han characters are left to HanLanguage.
 const char* ScriptLanguage(char32_t C) {
   struct TScript {
     char32_t First, Last;
     const char* Lang;
   };
   static constexpr TScript Scripts[] = {
-      {0x0370, 0x03FF, "el"}, {0x0400, 0x04FF, "ru"}, {0x0590, 0x05FF, "he"},   {0x0600, 0x06FF, "ar"},
-      {0x0750, 0x077F, "ar"}, {0x0E00, 0x0E7F, "th"}, {0x1100, 0x11FF, "ko"},   {0x3000, 0x30FF, "ja"},
-      {0x3130, 0x318F, "ko"}, {0x31F0, 0x31FF, "ja"}, {0x3400, 0x4DBF, "ja"},   {0x4E00, 0x9FFF, "ja"},
-      {0xAC00, 0xD7AF, "ko"}, {0xF900, 0xFAFF, "ja"}, {0xFB1D, 0xFB4F, "he"},   {0xFB50, 0xFDFF, "ar"},
-      {0xFE70, 0xFEFF, "ar"}, {0xFF66, 0xFF9F, "ja"}, {0x20000, 0x2FFFF, "ja"},
+      {0x0370, 0x03FF, "el"}, {0x0400, 0x04FF, "ru"}, {0x0590, 0x05FF, "he"}, {0x0600, 0x06FF, "ar"},
+      {0x0750, 0x077F, "ar"}, {0x0E00, 0x0E7F, "th"}, {0x1100, 0x11FF, "ko"}, {0x3000, 0x30FF, "ja"},
+      {0x3130, 0x318F, "ko"}, {0x31F0, 0x31FF, "ja"}, {0xAC00, 0xD7AF, "ko"}, {0xFB1D, 0xFB4F, "he"},
+      {0xFB50, 0xFDFF, "ar"}, {0xFE70, 0xFEFF, "ar"}, {0xFF66, 0xFF9F, "ja"},
   };
   for (const TScript& S : Scripts)
     if (C >= S.First && C <= S.Last) return S.Lang;
   return nullptr;
+}
+
+bool IsHan(char32_t C) {
+  return (C >= 0x3400 && C <= 0x4DBF) || (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0xF900 && C <= 0xFAFF) ||
+         (C >= 0x20000 && C <= 0x3FFFF);
+}
+
+bool IsHanCharSet(BYTE CharSet) {
+  return CharSet == SHIFTJIS_CHARSET || CharSet == HANGUL_CHARSET || CharSet == JOHAB_CHARSET ||
+         CharSet == GB2312_CHARSET || CharSet == CHINESEBIG5_CHARSET;
+}
+
+// The language of Han characters under a character set that is not one of the Han languages':
+// the user's, where it is one of them, else Japanese, the first the platform links its faces to.
+const char* HanLanguage() {
+  const LANGID Id = GetUserDefaultLangID();
+  switch (PRIMARYLANGID(Id)) {
+    case 0x04:  // Chinese, by territory
+      switch (SUBLANGID(Id)) {
+        case 0x01:
+          return "zh-tw";
+        case 0x03:
+          return "zh-hk";
+        case 0x04:
+          return "zh-sg";
+        case 0x05:
+          return "zh-mo";
+        default:
+          return "zh-cn";
+      }
+    case 0x12:
+      return "ko";
+    default:
+      return "ja";
+  }
+}
+
+// The language fontconfig orders the fonts for C by: the character set's, or the script's for a
+// character set that names none; Han characters take only a Han language's character set.
+const char* FallbackLanguage(char32_t C, BYTE CharSet) {
+  if (IsHan(C)) return IsHanCharSet(CharSet) ? CharSetLanguage(CharSet) : HanLanguage();
+  if (const char* Lang = CharSetLanguage(CharSet)) return Lang;
+  return ScriptLanguage(C);
 }
 
 // fontconfig's whole order of fonts for a family, style and language, each with its characters.
@@ -92,7 +135,9 @@ std::unique_ptr<TFallbackFonts> SortFallbacks(const std::string& Family, bool Bo
   FcConfigSubstitute(nullptr, P, FcMatchPattern);
   FcDefaultSubstitute(P);
   FcResult R = FcResultNoMatch;
+  ChargePaint(FallbackSortCost);
   if (FcFontSet* Set = FcFontSort(nullptr, P, FcFalse, nullptr, &R)) {
+    ChargePaint(FallbackFontCost * Set->nfont);
     for (int I = 0; I < Set->nfont; ++I) {
       FcPattern* Font = Set->fonts[I];
       FcChar8* File = nullptr;
@@ -123,6 +168,28 @@ std::unique_ptr<TFallbackFonts> SortFallbacks(const std::string& Family, bool Bo
   return List;
 }
 
+// The weight and slant of a file's own face as the configuration lists it: a match reports the
+// style asked for where fontconfig would make it up. Unchanged when the file is not listed.
+void OwnStyle(const std::string& File, int Index, int& Weight, int& Slant) {
+  for (const FcSetName Which : {FcSetSystem, FcSetApplication}) {
+    const FcFontSet* Set = FcConfigGetFonts(nullptr, Which);
+    if (!Set) continue;
+    ChargePaint(FaceFontScanCost * Set->nfont);
+    for (int I = 0; I < Set->nfont; ++I) {
+      FcChar8* Path = nullptr;
+      int At = 0;
+      if (FcPatternGetString(Set->fonts[I], FC_FILE, 0, &Path) != FcResultMatch ||
+          File != reinterpret_cast<const char*>(Path))
+        continue;
+      FcPatternGetInteger(Set->fonts[I], FC_INDEX, 0, &At);
+      if (At != Index) continue;
+      FcPatternGetInteger(Set->fonts[I], FC_WEIGHT, 0, &Weight);
+      FcPatternGetInteger(Set->fonts[I], FC_SLANT, 0, &Slant);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 namespace FontInternals {
@@ -132,16 +199,26 @@ TEngine& Engine() {
   return *E;
 }
 
-std::shared_ptr<TFontFile> LoadFileLocked(TEngine& E, const std::string& Path) {
-  auto It = E.Files.find(Path);
-  if (It != E.Files.end()) return It->second;
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) return nullptr;
+std::shared_ptr<TFontFile> MapFileLocked(TEngine& E, const std::string& Path) {
+  std::weak_ptr<TFontFile>& Known = E.Files[Path];
+  if (auto File = Known.lock()) return File;
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return nullptr;
+  struct stat Info {};
+  void* At = MAP_FAILED;
+  if (fstat(Fd, &Info) == 0 && Info.st_size > 0)
+    At = mmap(nullptr, static_cast<std::size_t>(Info.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+  close(Fd);
+  if (At == MAP_FAILED) return nullptr;
   auto File = std::make_shared<TFontFile>();
-  File->Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  if (File->Bytes.empty()) return nullptr;
-  E.Files.emplace(Path, File);
+  File->Bytes = static_cast<const FT_Byte*>(At);
+  File->Size = static_cast<std::size_t>(Info.st_size);
+  Known = File;
   return File;
+}
+
+TFontFile::~TFontFile() {
+  if (Bytes) munmap(const_cast<FT_Byte*>(Bytes), Size);
 }
 
 TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool Italic, BYTE PitchAndFamily) {
@@ -157,11 +234,11 @@ TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool It
       Family = "sans-serif";
   }
   const std::string Key = AsciiLower(Family) + (Bold ? "|b" : "|r") + (Italic ? "i" : "n");
-  auto It = E.Matches.find(Key);
-  if (It != E.Matches.end()) return It->second;
+  if (const TFaceMatch* Known = E.Matches.Find(Key)) return *Known;
 
   TFaceMatch M;
   if (E.FcReady) {
+    ChargePaint(FaceMatchCost);
     FcPattern* P = FcPatternCreate();
     FcPatternAddString(P, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
     FcPatternAddInteger(P, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -180,18 +257,7 @@ TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool It
       FcPatternGetInteger(Found, FC_SLANT, 0, &Slant);
       if (FcPatternGetString(Found, FC_FAMILY, 0, &S) == FcResultMatch) M.Family = reinterpret_cast<char*>(S);
       M.Index = Index;
-      // The match reports the style asked for when fontconfig would synthesize it; the file's
-      // own style decides whether we synthesize.
-      if (!M.File.empty()) {
-        int Count = 0;
-        FcPattern* Own =
-            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(M.File.c_str()), Index, nullptr, &Count);
-        if (Own) {
-          FcPatternGetInteger(Own, FC_WEIGHT, 0, &Weight);
-          FcPatternGetInteger(Own, FC_SLANT, 0, &Slant);
-          FcPatternDestroy(Own);
-        }
-      }
+      if (!M.File.empty()) OwnStyle(M.File, Index, Weight, Slant);
       M.Bold = Weight >= FC_WEIGHT_DEMIBOLD;
       M.Italic = Slant != FC_SLANT_ROMAN;
       // Any of the file's family names counts (fontconfig lists localised ones too).
@@ -201,34 +267,38 @@ TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool It
     }
     FcPatternDestroy(P);
   }
-  E.Matches.emplace(Key, M);
+  std::vector<TFaceMatch> Gone;
+  E.Matches.Add(Key, M, MatchCacheSize, Gone);
   return M;
 }
 
 const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
                                       bool Italic, BYTE CharSet) {
   if (!E.FcReady) return nullptr;
-  const char* Lang = CharSetLanguage(CharSet);
-  if (!Lang) Lang = ScriptLanguage(C);
+  const char* Lang = FallbackLanguage(C, CharSet);
   const std::string Key =
       AsciiLower(Family) + (Bold ? "|b" : "|r") + (Italic ? "i|" : "n|") + (Lang ? Lang : "");
-  std::unique_ptr<TFallbackFonts>& List = E.Fallbacks[Key];
-  if (!List) {
-    List = SortFallbacks(Family, Bold, Italic, Lang);
-    // A font of the list costs about what painting a thousand pixels does: fontconfig ranks it
-    // and its characters are kept.
-    ChargePaint(Int64{1024} * static_cast<Int64>(List->Fonts.size() + 1));
+  TFallbackFonts* List = nullptr;
+  if (auto* Known = E.Fallbacks.Find(Key)) {
+    List = Known->get();
+  } else {
+    std::vector<std::unique_ptr<TFallbackFonts>> Gone;
+    List = E.Fallbacks.Add(Key, SortFallbacks(Family, Bold, Italic, Lang), FallbackListCacheSize, Gone).get();
   }
   auto [At, New] = List->ForChar.try_emplace(C, -1);
   if (New) {
-    for (std::size_t I = 0; I < List->Coverage.size(); ++I)
+    std::size_t Asked = 0;
+    for (std::size_t I = 0; I < List->Coverage.size(); ++I) {
+      ++Asked;
       if (FcCharSetHasChar(List->Coverage[I], C)) {
         At->second = static_cast<int>(I);
         break;
       }
+    }
+    ChargePaint(FallbackLookupCost * static_cast<Int64>(Asked + 1));
     // The characters asked for are bounded by the text drawn; the list forgets them past a
-    // plane's worth rather than grow with a hostile text.
-    if (List->ForChar.size() > 0x10000) {
+    // few thousand rather than grow with a hostile text.
+    if (List->ForChar.size() > HighAdvanceCacheSize) {
       const int Found = At->second;
       List->ForChar.clear();
       At = List->ForChar.emplace(C, Found).first;

@@ -86,8 +86,10 @@ inline BOOL TextOut(HDC DC, Integer X, Integer Y, const char* Text, Integer Coun
 inline BOOL TextOut(HDC DC, Integer X, Integer Y, const char16_t* Text, Integer Count) {
   return TextOutW(DC, X, Y, Text, Count);
 }
-// Dx: the advance of each character (with ETO_PDY pairs of x and y advances). ETO_GLYPH_INDEX
-// is not supported (FALSE).
+// Dx: the advance of each character (with ETO_PDY pairs of x and y advances). With
+// ETO_GLYPH_INDEX the W form's units are glyph numbers of the font the logical font names, drawn in
+// the order given (FALSE where the face realised is another font, on a recording, and for the A
+// form).
 BOOL ExtTextOutA(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const char* Text, UINT Count,
                  const Integer* Dx);
 BOOL ExtTextOutW(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const char16_t* Text,

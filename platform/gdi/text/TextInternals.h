@@ -72,19 +72,17 @@ inline TRect TextRectToSurface(HDC DC, const RECT& R) {
 // Fn returns false to stop.
 template <class F>
 void ForEachGlyph(const TTextOutput& Run, F&& Fn) {
-  double PenX = 0, PenY = 0;  // offset from the start
   if (Run.Shaped) {
     const TShapedLine& S = *Run.Shaped;
     for (std::size_t I = 0; I < S.Size(); ++I) {
-      // Offsets run along the baseline and down from it, turned with the text.
-      const double X = Run.OriginX + PenX + S.OffsetsX[I] * Run.DirX - S.OffsetsY[I] * Run.DirY;
-      const double Y = Run.OriginY + PenY + S.OffsetsX[I] * Run.DirY + S.OffsetsY[I] * Run.DirX;
+      // Places run along the baseline and down from it, turned with the text.
+      const double X = Run.OriginX + S.X[I] * Run.DirX - S.Y[I] * Run.DirY;
+      const double Y = Run.OriginY + S.X[I] * Run.DirY + S.Y[I] * Run.DirX;
       if (!Fn(*S.Faces[I], S.Glyphs[I], X, Y)) return;
-      PenX += S.Advances[I] * Run.DirX;
-      PenY += S.Advances[I] * Run.DirY;
     }
     return;
   }
+  double PenX = 0, PenY = 0;  // offset from the start
   for (std::size_t I = 0; I < Run.Count; ++I) {
     if (Run.Chars[I] >= 0x20 && !Fn(*Run.Face, Run.Chars[I], Run.OriginX + PenX, Run.OriginY + PenY)) return;
     PenX += Run.Advances[I] * Run.DirX;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/gdi/text/TextBidi.h"
-
 namespace {
 
 constexpr std::u16string_view Ellipsis = u"...";
@@ -230,7 +228,7 @@ class TLayouter {
 
 TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT Format,
                            const TTextLayoutMetrics& Metrics, const TTextMeasure& Measure,
-                           const DRAWTEXTPARAMS* Params) {
+                           const DRAWTEXTPARAMS* Params, const TTextPlace* RtlPlace) {
   TTextLayout Out;
   Out.Rect = Rect;
   Out.LengthDrawn = static_cast<UINT>(Text.size());
@@ -262,10 +260,6 @@ TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT For
       }
     }
   }
-
-  // Right-to-left reading changes the order of what a line shows, not its width.
-  if ((Format & DT_RTLREADING) && !Calc)
-    for (TLine& Line : Lines) Line.Text = RightToLeftVisualLine(Line.Text, Line.Prefix);
 
   const Integer LineH = L.LineHeight();
   const Integer TextH = LineH * static_cast<Integer>(Lines.size());
@@ -305,6 +299,8 @@ TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT For
       if (!L.ExpandTabs()) {
         Out.Runs.push_back({X, Y, Line.Text});
       } else {
+        // Each piece between tab stops is drawn (and, with DT_RTLREADING, ordered) on its own;
+        // the pieces stand from left to right.
         Integer TX = 0;
         std::size_t From = 0;
         for (std::size_t K = 0; K <= S.size(); ++K) {
@@ -320,7 +316,8 @@ TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT For
     }
     if (DrawUnderlines && Line.Prefix != std::u16string::npos && Line.Prefix < S.size()) {
       const std::size_t P = Line.Prefix;
-      const Integer X0 = X + L.Width(S.substr(0, P));
+      const bool Placed = (Format & DT_RTLREADING) && RtlPlace && *RtlPlace;
+      const Integer X0 = X + (Placed ? (*RtlPlace)(S, P) : L.Width(S.substr(0, P)));
       const Integer W = L.Width(S.substr(P, NextChar(S, P) - P), X0 - X);
       Out.Underlines.push_back({X0, X0 + W, Y + L.UnderlineRow()});
     }

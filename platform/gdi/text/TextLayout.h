@@ -46,6 +46,10 @@ struct DRAWTEXTPARAMS {
 // Width in pixels of a piece of text without tabs or line breaks.
 using TTextMeasure = std::function<Integer(std::u16string_view)>;
 
+// Where the character at Index of a line shown in right-to-left reading order stands: the left
+// edge of its cell, in pixels from the line's left end.
+using TTextPlace = std::function<Integer(std::u16string_view Line, std::size_t Index)>;
+
 struct TTextLayoutMetrics {
   Integer Height = 0;           // tmHeight
   Integer ExternalLeading = 0;  // added to the line height with DT_EXTERNALLEADING
@@ -95,8 +99,9 @@ struct TTextLayout {
 // - DT_CALCRECT keeps the rectangle's left and top: its right becomes left + the widest line
 //   (word-broken text included), its bottom top + the text height; empty text gives an empty
 //   rectangle and 0;
-// - DT_RTLREADING shows each line in right-to-left reading order (TextBidi.h); alignment
-//   stays as the flags give it.
+// - DT_RTLREADING leaves each line's text in its logical order: the text output orders it as it
+//   draws it; alignment stays as the flags give it, and RtlPlace, where given, puts the prefix
+//   underline under its character as the line shows.
 TTextLayout LayoutDrawText(std::u16string_view Text, const TRect& Rect, UINT Format,
                            const TTextLayoutMetrics& Metrics, const TTextMeasure& Measure,
-                           const DRAWTEXTPARAMS* Params = nullptr);
+                           const DRAWTEXTPARAMS* Params = nullptr, const TTextPlace* RtlPlace = nullptr);

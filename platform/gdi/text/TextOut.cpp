@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/base/PolygonScan.h"
 #include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/dc/GdiDevice.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/gdi/text/TextInternals.h"
 #include "platform/system/Strings.h"
 
@@ -20,7 +22,7 @@ struct TOutOptions {
   const RECT* Rect = nullptr;
   const Integer* Dx = nullptr;  // per character, pixels; null: the DC's spacing
   const Integer* Dy = nullptr;  // per character with ETO_PDY
-  bool Visual = false;          // the characters are in display order already: not ordered again
+  bool Visual = false;          // glyphs in display order already: neither ordered nor shaped
 };
 
 // With TA_UPDATECP the current position moves past the text (left or right aligned).
@@ -48,13 +50,19 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   const bool Shape = !O.Visual && NeedsShaping(Chars, Count, Rtl);
   // A record's advances, scaled by a large transform, can add up past the coordinate range.
   Int64 Total = 0;
+  bool ShapedOnce = false;
   if (O.Dx) {
     for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
+  } else if (Shape && !Rtl && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
+    // Measured as it is shaped to be drawn: one shaping serves both.
+    ShapeLine(*Face, Chars, Count, false, Adv.data(), false, Shaped);
+    ShapedOnce = true;
+    for (std::size_t I = 0; I < Count; ++I) Total += Adv[I];
   } else {
     Total = DcAdvances(DC, *Face, Chars, Count, Adv.data());  // shaped where the text is
   }
   // The writer's advances, or the measured ones, are each cluster's.
-  if (Shape) ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), true, Shaped);
+  if (Shape && !ShapedOnce) ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), true, Shaped);
   const Integer Width = LogicalCoord(Total);
   if (Drawn) *Drawn = Width;
 
@@ -93,15 +101,40 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
 
 namespace {
 
+// Glyph numbers (ETO_GLYPH_INDEX), one a unit, as the glyphs of the DC's face in display order.
+// They belong to the font the logical font names: false when the face realised for it is another
+// font, whose glyphs of those numbers are other letters, and on a recording, which keeps
+// characters.
+bool GlyphText(HDC DC, const char16_t* Glyphs, UINT Count, TCodeText& Out) {
+  HFONT Font;
+  TFontFace* Face;
+  if (!DcFace(DC, Font, Face) || !SameText(Face->Family(), Utf16ToUtf8(Font->Log.lfFaceName)) ||
+      DC->TopDevice().Layer() == TGdiDevice::TLayer::Recording)
+    return false;
+  Out.Chars.resize(Count);
+  Out.Starts.resize(Count + 1);
+  for (UINT I = 0; I < Count; ++I)
+    Out.Chars[I] = GlyphKey(Glyphs[I]), Out.Starts[I] = static_cast<Integer>(I);
+  Out.Starts[Count] = static_cast<Integer>(Count);
+  return true;
+}
+
 template <class TChar>
 BOOL ExtTextOutT(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, const TChar* Text, UINT Count,
                  const Integer* Dx) {
   if (!IsDeviceContext(DC)) return FALSE;
-  if ((Options & ETO_GLYPH_INDEX) || (!Text && Count > 0)) return FALSE;
+  if (!Text && Count > 0) return FALSE;
   thread_local TCodeText T;
   thread_local std::vector<Integer> CharDx, CharDy;
-  DecodeText(Text, static_cast<Integer>(Count), T);
   TOutOptions O;
+  if (!(Options & ETO_GLYPH_INDEX)) {
+    DecodeText(Text, static_cast<Integer>(Count), T);
+  } else if constexpr (std::is_same_v<TChar, char16_t>) {
+    if (!GlyphText(DC, Text, Count, T)) return FALSE;
+    O.Visual = true;
+  } else {
+    return FALSE;  // 8-bit text holds characters only
+  }
   O.Align = DC->State.TextAlign;
   O.Options = Options;
   O.Rect = Rect;
@@ -209,7 +242,23 @@ Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, 
     DecodeText(S, Scratch);
     return DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), nullptr);
   };
-  const TTextLayout L = LayoutDrawText(Text, *Rect, Format, LM, Measure, Params);
+  // A line read right to left is ordered and shaped as it is drawn; its prefix underline goes
+  // under the cell its character is drawn in.
+  const TTextPlace RtlPlace = [&](std::u16string_view S, std::size_t Index) {
+    DecodeText(S, Scratch);
+    thread_local std::vector<Integer> Adv;
+    thread_local TShapedLine Shaped;
+    Adv.resize(Scratch.Size());
+    DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), Adv.data());
+    ShapeLine(*Face, Scratch.Chars.data(), Scratch.Size(), true, Adv.data(), true, Shaped);
+    const auto Char =
+        std::upper_bound(Scratch.Starts.begin(), Scratch.Starts.end(), static_cast<Integer>(Index)) -
+        Scratch.Starts.begin() - 1;
+    return Char >= 0 && static_cast<std::size_t>(Char) < Shaped.Cells.size()
+               ? static_cast<Integer>(std::lround(Shaped.Cells[static_cast<std::size_t>(Char)]))
+               : 0;
+  };
+  const TTextLayout L = LayoutDrawText(Text, *Rect, Format, LM, Measure, Params, &RtlPlace);
   if (Params) Params->uiLengthDrawn = L.LengthDrawn;
   if (Shown && L.Modified) *Shown = L.ModifiedText;
   if (Format & DT_CALCRECT) {
@@ -218,20 +267,23 @@ Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, 
   }
   TOutOptions O;
   O.Align = TA_LEFT | TA_TOP;
-  O.Options = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  O.Options = ((Format & DT_NOCLIP) ? 0 : ETO_CLIPPED) | ((Format & DT_RTLREADING) ? ETO_RTLREADING : 0);
   O.Rect = Rect;
-  O.Visual = (Format & DT_RTLREADING) != 0;  // the layout put each line in reading order
   for (const TTextRun& R : L.Runs) {
     DecodeText(R.Text, Scratch);
     DrawChars(DC, R.X, R.Y, Scratch.Chars.data(), Scratch.Size(), O);
   }
   if (!L.Underlines.empty()) {
-    const TPixelOp Line = MakePixelOp(DC->Surface(), ResolveColor(DC, DC->State.TextColor), R2_COPYPEN);
-    const TRect Clip = (Format & DT_NOCLIP) ? NoTextClip : NormalizedTextRect(TextRectToSurface(DC, *Rect));
+    // The prefix underlines are fills in the text colour through the DC's devices, which a
+    // recording DC records.
+    const HBRUSH Line = CreateSolidBrush(DC->State.TextColor);
+    const TRect Clip = (Format & DT_NOCLIP) ? NoTextClip : NormalizedTextRect(TRect(*Rect));
     for (const TTextUnderline& U : L.Underlines) {
-      const TRect R = TextRectToSurface(DC, RECT{U.X0, U.Y, U.X1, U.Y + 1});
-      FillRectClipped(DC, IntersectTextRects(R, Clip), Line);
+      const TRect R = IntersectTextRects(TRect{U.X0, U.Y, U.X1, U.Y + 1}, Clip);
+      const RECT Part{R.Left, R.Top, R.Right, R.Bottom};
+      FillRect(DC, &Part, Line);
     }
+    DeleteObject(Line);
   }
   return L.Result;
 }

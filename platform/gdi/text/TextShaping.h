@@ -15,16 +15,18 @@
 struct TShapedLine {
   std::vector<TFontFace*> Faces;  // the face of each glyph: the line's own or one standing in
   std::vector<char32_t> Glyphs;   // GlyphKey of each glyph's index in its face
-  std::vector<Integer> Advances;  // pixels along the baseline
-  std::vector<double> OffsetsX;   // from the pen, pixels along the baseline
-  std::vector<double> OffsetsY;   // from the pen, pixels down
+  std::vector<double> X;          // each glyph's pen, from the line's start along the baseline
+  std::vector<double> Y;          // each glyph's pen, down from the baseline
+  // By logical character: the left edge of its cluster's cell, from the line's start.
+  std::vector<double> Cells;
   void Clear();
   std::size_t Size() const { return Glyphs.size(); }
 };
 
-// True for a character of a right-to-left script, or of a script whose letters join or whose
-// marks the face places. None lies below FirstComplexChar.
-constexpr char32_t FirstComplexChar = 0x0590;
+// True for a character that is drawn as the face shapes it: one of a right-to-left script, of a
+// script whose letters join or whose clusters the face forms, a combining mark, a joiner or a
+// variation selector. None lies below FirstComplexChar.
+constexpr char32_t FirstComplexChar = 0x0300;
 bool IsComplexChar(char32_t C);
 
 // True when Count characters must be ordered or shaped to be drawn: a complex one among them, or
@@ -41,9 +43,13 @@ inline bool NeedsShaping(const char32_t* Chars, std::size_t Count, bool RtlReadi
   return false;
 }
 
-// Lays Chars out for Face and the faces that stand in for the characters it lacks. With
-// AdvancesGiven, Advances holds the writer's advance of each character (logical order) and each
-// glyph cluster takes the sum of its characters'. Without, the glyphs keep the shaped advances
-// and Advances receives them by character: a cluster's on its first character, 0 on the rest.
+// Lays Chars out for Face and the faces that stand in for the characters it lacks. Each glyph
+// cluster has a cell: with AdvancesGiven, Advances holds the writer's advance of each character
+// (logical order) and a cell is as wide as its characters' sum; without, a cell is as wide as
+// its shaped glyphs, and Advances receives the widths by character (a cluster's on its first
+// character, 0 on the rest). Cells stand side by side in visual order; within its cell a
+// cluster's glyphs stand where shaping put them, from the cell's left edge, or from its right
+// edge in a right-to-left run, so that a glyph wider than its cell overhangs out of the run
+// rather than into the next letter.
 void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool RtlReading, Integer* Advances,
                bool AdvancesGiven, TShapedLine& Out);

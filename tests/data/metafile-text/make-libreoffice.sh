@@ -7,7 +7,10 @@
 # - a Draw page of Wingdings and Symbol characters (EMF, and WMF, which writes them as Big5
 #   user-defined pairs under a Big5 font);
 # - an Impress slide of Japanese and Chinese lines under Wingdings and Symbol bullets (EMF);
-# - a chart whose title is Japanese (EMF).
+# - a chart whose title is Japanese (EMF);
+# - Draw pages of one word of a script whose clusters the face forms, in the face LibreOffice
+#   names for it (EMF, for Thai a WMF in code page 874 too), and charts whose titles are Hebrew
+#   and Arabic (EMF): each with LibreOffice's own picture of the document (PNG).
 # Frames are drawn without border or fill, so that a page's EMF and WMF show the same ink.
 #   tests/data/metafile-text/make-libreoffice.sh
 set -euo pipefail
@@ -73,3 +76,28 @@ export_as slide presentation "$plain$dejavu$(bullets L1 '&#xF0D8;' Wingdings)$(b
 export_as chart graphics "" \
   '<draw:frame svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><draw:object><office:document office:mimetype="application/vnd.oasis.opendocument.chart" office:version="1.2"><office:automatic-styles><style:style style:name="ch1" style:family="chart"><style:text-properties fo:font-family="DejaVu Sans" style:font-family-asian="DejaVu Sans" fo:font-size="14pt" style:font-size-asian="14pt"/></style:style></office:automatic-styles><office:body><office:chart><chart:chart chart:class="chart:bar" svg:width="12cm" svg:height="8cm"><chart:title chart:style-name="ch1"><text:p>売上の推移</text:p></chart:title><chart:plot-area table:cell-range-address="local-table.A1:B3" chart:data-source-has-labels="both"><chart:axis chart:dimension="x" chart:name="primary-x"><chart:categories table:cell-range-address="local-table.A2:A3"/></chart:axis><chart:axis chart:dimension="y" chart:name="primary-y"/><chart:series chart:values-cell-range-address="local-table.B2:B3" chart:label-cell-address="local-table.B1" chart:class="chart:bar"/></chart:plot-area><table:table table:name="local-table"><table:table-header-columns><table:table-column/></table:table-header-columns><table:table-columns><table:table-column/></table:table-columns><table:table-header-rows><table:table-row><table:table-cell/><table:table-cell office:value-type="string"><text:p>数量</text:p></table:table-cell></table:table-row></table:table-header-rows><table:table-rows><table:table-row><table:table-cell office:value-type="string"><text:p>一月</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row><table:table-row><table:table-cell office:value-type="string"><text:p>二月</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="5"/></table:table-row></table:table-rows></table:table></chart:chart></office:chart></office:body></office:document></draw:object></draw:frame>' \
   libreoffice-chart emf
+
+# word <output> <complex family> <text> <format>...: one word at 24 points, and the page as
+# LibreOffice shows it.
+word() {
+  local out=$1 family=$2 text=$3
+  shift 3
+  export_as word graphics "$plain$(font P1 'DejaVu Sans' 'DejaVu Sans' "$family")" \
+    "$(frame 1 "<text:p text:style-name=\"P1\">$text</text:p>")" "$out" "$@" png
+}
+word libreoffice-hindi 'Lohit Devanagari' 'हिन्दी' emf
+word libreoffice-tamil 'Lohit Tamil' 'கொண்டு' emf
+word libreoffice-bengali 'Lohit Bengali' 'কোথায়' emf
+word libreoffice-thai Loma 'ทำ น้ำ ประจำ' emf wmf
+word libreoffice-khmer 'Khmer OS' 'ខ្មែរ' emf
+word libreoffice-arabic 'DejaVu Sans' 'بِسْمِ' emf
+word libreoffice-hebrew 'DejaVu Sans' 'שָׁלוֹם' emf
+
+# title <output> <text>: a chart of two bars whose title is the text.
+title() {
+  export_as chart graphics "" \
+    "<draw:frame svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"12cm\" svg:height=\"8cm\"><draw:object><office:document office:mimetype=\"application/vnd.oasis.opendocument.chart\" office:version=\"1.2\"><office:automatic-styles><style:style style:name=\"ch1\" style:family=\"chart\"><style:text-properties fo:font-family=\"DejaVu Sans\" style:font-family-complex=\"DejaVu Sans\" fo:font-size=\"14pt\" style:font-size-complex=\"14pt\"/></style:style></office:automatic-styles><office:body><office:chart><chart:chart chart:class=\"chart:bar\" svg:width=\"12cm\" svg:height=\"8cm\"><chart:title chart:style-name=\"ch1\"><text:p>$2</text:p></chart:title><chart:plot-area table:cell-range-address=\"local-table.A1:B3\" chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\"><chart:categories table:cell-range-address=\"local-table.A2:A3\"/></chart:axis><chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/><chart:series chart:values-cell-range-address=\"local-table.B2:B3\" chart:label-cell-address=\"local-table.B1\" chart:class=\"chart:bar\"/></chart:plot-area><table:table table:name=\"local-table\"><table:table-header-columns><table:table-column/></table:table-header-columns><table:table-columns><table:table-column/></table:table-columns><table:table-header-rows><table:table-row><table:table-cell/><table:table-cell office:value-type=\"string\"><text:p>1</text:p></table:table-cell></table:table-row></table:table-header-rows><table:table-rows><table:table-row><table:table-cell office:value-type=\"string\"><text:p>1</text:p></table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"3\"/></table:table-row><table:table-row><table:table-cell office:value-type=\"string\"><text:p>2</text:p></table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"5\"/></table:table-row></table:table-rows></table:table></chart:chart></office:chart></office:body></office:document></draw:object></draw:frame>" \
+    "$1" emf png
+}
+title libreoffice-title-hebrew 'מכירות'
+title libreoffice-title-arabic 'المبيعات'

@@ -4,6 +4,7 @@
 // with each of its many edges. Players end them past their work budget. Below them, files whose
 // clipping regions ask for far more memory and work than their small picture: a grid of
 // millions of rectangles made of two striped regions, saved, moved and cut record after record.
+#include <string>
 #include <vector>
 
 #include "MetafileBuilders.h"
@@ -297,5 +298,95 @@ inline std::vector<Byte> LinesUnderClipGrid(Integer Side = 1024, Integer Points 
     P.push_back(static_cast<DWORD>(X) | (static_cast<DWORD>(Y) << 16));
   }
   E.Add(EMR_POLYLINE16, Join({0, 0, Field(Side), Field(Side), Field(Points)}, P));
+  return E.Bytes();
+}
+
+// Files of many faces: every text line names a face of its own, or a face of another family,
+// style, character set or size, so that every line's font is matched and realised anew, with
+// the faces that stand in for the characters it lacks.
+
+// One character of each of 30 scripts, most of which the faces named lack.
+constexpr char16_t ScriptSamples[30] = {u'\u0101', u'\u03B1', u'\u0434', u'\u0561', u'\u05D0', u'\u0628',
+                                        u'\u0710', u'\u0915', u'\u0995', u'\u0A15', u'\u0A95', u'\u0B95',
+                                        u'\u0C15', u'\u0C95', u'\u0D15', u'\u0D9A', u'\u0E01', u'\u0E81',
+                                        u'\u0F40', u'\u1000', u'\u10D0', u'\uD55C', u'\u1200', u'\u13A0',
+                                        u'\u1780', u'\u1820', u'\u3042', u'\u30A2', u'\u4E2D', u'\uA000'};
+
+struct TFaceLine {
+  std::u16string Face;
+  Integer Height = -12;
+  LONG Weight = 400;
+  bool Italic = false;
+  BYTE CharSet = 1;  // DEFAULT_CHARSET
+  std::u16string Text;
+};
+
+// The font of Line made as object 1 and selected, its text drawn at row Y of a 256-pixel
+// picture, and the font deleted: 112 bytes and the text's, four characters to 8 bytes.
+inline void AddFaceLine(TEmf& E, const TFaceLine& Line, Integer Y) {
+  std::vector<DWORD> Font{
+      1, Field(Line.Height), 0, 0, 0, Field(Line.Weight), DWORD{Line.Italic} | (DWORD{Line.CharSet} << 24),
+      0};
+  for (std::size_t I = 0; I < 32; I += 2)
+    Font.push_back((I < Line.Face.size() ? Line.Face[I] : 0) |
+                   (DWORD(I + 1 < Line.Face.size() ? Line.Face[I + 1] : 0) << 16));
+  E.Add(EMR_EXTCREATEFONTINDIRECTW, Font);
+  E.Add(EMR_SELECTOBJECT, {1});
+  const DWORD N = static_cast<DWORD>(Line.Text.size());
+  // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
+  // advances offset; the string.
+  std::vector<DWORD> Text{0, 0, 255, 255, 1, FloatField(1), FloatField(1), 4, Field(Y), N, 76, 0,
+                          0, 0, 0,   0,   0};
+  for (std::size_t I = 0; I < N; I += 2)
+    Text.push_back(Line.Text[I] | (DWORD(I + 1 < N ? Line.Text[I + 1] : 0) << 16));
+  E.Add(EMR_EXTTEXTOUTW, Text);
+  E.Add(EMR_DELETEOBJECT, {1});
+}
+
+inline std::u16string NumberedFace(Integer I) {
+  std::u16string Face = u"Face ";
+  for (const char C : std::to_string(I)) Face += static_cast<char16_t>(C);
+  return Face;
+}
+
+// Lines of faces named "Face 0", "Face 1" and on, each with Chars characters of the 30 scripts
+// in turn (224 bytes a line for 10 characters, 208 for one).
+inline std::vector<Byte> NewFaceNamesEmf(Integer Lines, Integer Chars, Integer Height = -12) {
+  TEmf E;
+  E.Picture(256);
+  for (Integer I = 0; I < Lines; ++I) {
+    TFaceLine Line;
+    Line.Face = NumberedFace(I);
+    Line.Height = Height;
+    for (Integer K = 0; K < Chars; ++K) Line.Text += ScriptSamples[(I * Chars + K) % 30];
+    AddFaceLine(E, Line, 4 + I % 240);
+  }
+  return E.Bytes();
+}
+
+// Lines of every family here (and the names that stand for them), style and character set, a
+// size larger each round of them, each with eight characters of the 30 scripts (220 bytes a line).
+inline std::vector<Byte> EveryFamilyStyleAndCharSetEmf(Integer Lines) {
+  static const char16_t* const Families[] = {u"Arial",           u"Times New Roman",  u"Courier New",
+                                             u"Tahoma",          u"Wingdings",        u"Symbol",
+                                             u"Liberation Sans", u"Liberation Serif", u"Liberation Mono",
+                                             u"DejaVu Sans",     u"DejaVu Serif",     u"DejaVu Sans Mono",
+                                             u"IPAGothic",       u"IPAPGothic",       u"WenQuanYi Zen Hei",
+                                             u"UnDotum",         u"UnBatang",         u"Loma",
+                                             u"Garuda",          u"Kinnari",          u"Lohit Devanagari",
+                                             u"Lohit Tamil",     u"Lohit Bengali",    u"Khmer OS",
+                                             u"Symbola"};
+  static constexpr BYTE CharSets[] = {0,   1,   2,   77,  128, 129, 130, 134, 136, 161,
+                                      162, 163, 177, 178, 186, 204, 222, 238, 255};
+  constexpr Integer PerRound = 25 * 4 * 19;
+  TEmf E;
+  E.Picture(256);
+  for (Integer I = 0; I < Lines; ++I) {
+    const Integer InRound = I % PerRound;
+    TFaceLine Line{Families[InRound % 25],  -10 - I / PerRound,      (InRound / 25) % 2 ? 700 : 400,
+                   (InRound / 50) % 2 == 1, CharSets[InRound / 100], {}};
+    for (Integer K = 0; K < 8; ++K) Line.Text += ScriptSamples[(I * 8 + K) % 30];
+    AddFaceLine(E, Line, 4 + I % 240);
+  }
   return E.Bytes();
 }

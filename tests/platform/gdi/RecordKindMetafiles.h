@@ -226,6 +226,13 @@ inline const TRecordKind Kinds[] = {
      [] { return RectanglesOfAPattern(1024, 1024, 20000, 24, Side); }, 3},
     {"rectangles of a pattern over the whole picture",
      [] { return WholeRectanglesOfAPattern(37, 29, 2000, Side); }, 3},
+    {"strings naming one text whose script changes at every character",
+     [] {
+       return text_metafiles::ScriptChangingPolyEmf(Side, 200, 4000,
+                                                    text_metafiles::TScriptMix::EmbeddedDevanagari);
+     }},
+    {"lines each naming a new face", [] { return NewFaceNamesEmf(4000, 10); }},
+    {"lines of every family, style and character set", [] { return EveryFamilyStyleAndCharSetEmf(4000); }},
 };
 
 inline HENHMETAFILE Read(const std::vector<Byte>& Bytes) {

@@ -59,6 +59,21 @@ inline std::vector<Integer> Drawn(const std::u16string& Face, const std::u16stri
   return Pixels(C);
 }
 
+// The advance of C alone in Face at the lines' height.
+inline Integer AdvanceOf(const std::u16string& Face, char16_t C) {
+  TTestCanvas Canvas(Width, Height);
+  LOGFONTW F;
+  F.lfHeight = FontHeight;
+  F.lfFaceName = Face;
+  HFONT Font = CreateFontIndirectW(&F);
+  HGDIOBJ Old = SelectObject(Canvas.DC, Font);
+  SIZE S{0, 0};
+  GetTextExtentPoint32W(Canvas.DC, &C, 1, &S);
+  SelectObject(Canvas.DC, Old);
+  DeleteObject(Font);
+  return S.cx;
+}
+
 // An old-style metafile of one line of 8-bit text in Face with CharSet, on its baseline; with
 // Dx, an ExtTextOut of those advances (one a byte).
 inline std::vector<Byte> EightBitLineWmf(const std::string& Face, BYTE CharSet, const std::string& Bytes,

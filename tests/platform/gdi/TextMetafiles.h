@@ -222,4 +222,44 @@ inline std::vector<Byte> SharedTextPolyEmf(Integer Side, Integer Strings, Intege
   return E.Bytes();
 }
 
+// Texts whose script changes at every character, so that every character is a run of its own
+// to shape: Latin with Hebrew, Latin with Devanagari inside 124 left-to-right embeddings, Arabic,
+// Thai or Han with Latin, and a mix of seven scripts.
+enum class TScriptMix { Hebrew, EmbeddedDevanagari, Arabic, Thai, Han, Mixed };
+
+inline std::u16string ScriptChangingText(TScriptMix Mix, Integer Length) {
+  std::u16string Text;
+  if (Mix == TScriptMix::EmbeddedDevanagari) Text.assign(124, u'\u202A');
+  constexpr char16_t Firsts[] = {0x05D0, 0x0915, 0x0628, 0x0E01, 0x4E00};
+  constexpr char16_t Mixed[] = {u'a', 0x05D0, 0x0915, 0x0628, 0x0E01, 0x4E00, 0x0430};
+  for (Integer I = 0; Text.size() < static_cast<std::size_t>(Length); ++I) {
+    if (Mix == TScriptMix::Mixed) {
+      Text += static_cast<char16_t>(Mixed[I % 7] + I / 7 % 20);
+    } else {
+      const char16_t First = Firsts[std::min<Integer>(static_cast<Integer>(Mix), 4)];
+      Text += I % 2 ? static_cast<char16_t>(First + I / 2 % 20) : static_cast<char16_t>(u'a' + I / 2 % 26);
+    }
+  }
+  return Text;
+}
+
+// One EMR_POLYTEXTOUTW of Strings strings in DejaVu Sans on a Side x Side picture that all name
+// one text of Length units whose script changes at every character, without advances, each a row
+// lower than the one before.
+inline std::vector<Byte> ScriptChangingPolyEmf(Integer Side, Integer Strings, Integer Length,
+                                               TScriptMix Mix) {
+  TEmf E;
+  E.Picture(Side);
+  EmfFont(E, -12, u"DejaVu Sans");
+  std::vector<DWORD> Fields{0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), Field(Strings)};
+  const DWORD OffString =
+      static_cast<DWORD>(8 + 4 * (Fields.size() + 10 * static_cast<std::size_t>(Strings)));
+  for (Integer I = 0; I < Strings; ++I)
+    Fields.insert(Fields.end(),
+                  {0, Field(I % Side), Field(Length), OffString, 0, 0, 0, Field(-1), Field(-1), 0});
+  PackUnits(Fields, ScriptChangingText(Mix, Length), false);
+  E.Add(EMR_POLYTEXTOUTW, Fields);
+  return E.Bytes();
+}
+
 }  // namespace text_metafiles

@@ -5,7 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/text/Text.h"
 
@@ -90,6 +92,49 @@ TEST(FontEngine, FacesAreCachedPerLogicalFont) {
   EXPECT_EQ(A, RealizeFont(Font("Arial", -13)));
   EXPECT_NE(A, RealizeFont(Font("Arial", -13, FW_NORMAL, NONANTIALIASED_QUALITY)));
   EXPECT_NE(A, RealizeFont(Font("Arial", -14)));
+}
+
+// A thousand face names, each with a character its face lacks, leave the caches at their bounds
+// (a few hundred entries each), not an entry a name.
+TEST(FontEngine, CachesKeepTheirBoundsUnderManyFaceNames) {
+  for (Integer I = 0; I < 1000; ++I)
+    RealizeFont(Font(("Bounded " + std::to_string(I)).c_str(), -11))->Advance(U'\u4E2D');
+  const TFontCacheCounts C = FontCacheCounts();
+  EXPECT_LE(C.Faces, 300u);
+  EXPECT_LE(C.FallbackFaces, 300u);
+  EXPECT_LE(C.Matches, 300u);
+  EXPECT_LE(C.FallbackLists, 300u);
+}
+
+Integer CountAtTheEnd(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Integer Objects, LPARAM Data) {
+  if (Record->iType == EMR_EOF) *reinterpret_cast<TFontCacheCounts*>(Data) = FontCacheCounts();
+  return PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects));
+}
+
+// What a playback makes (faces, face names, fallback lists and the faces standing in for them)
+// goes when it ends, however full the caches were before it; a face made outside it stays.
+TEST(FontEngine, APlaybacksFacesGoWhenItEnds) {
+  const auto Outside = RealizeFont(Font("DejaVu Serif", -17));
+  Outside->Advance(U'\u4E2D');  // a fallback list and face of its own
+  const TFontCacheCounts Before = FontCacheCounts();
+  const std::vector<Byte> Bytes = NewFaceNamesEmf(40, 10, -23);  // a size no other test draws
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  ASSERT_NE(M, nullptr);
+  TTestCanvas C(256, 256);
+  const RECT Dest{0, 0, 256, 256};
+  TFontCacheCounts During;
+  EXPECT_TRUE(EnumEnhMetaFile(C.DC, M, CountAtTheEnd, reinterpret_cast<LPARAM>(&During), &Dest));
+  DeleteEnhMetaFile(M);
+  const TFontCacheCounts After = FontCacheCounts();
+  // The playback's entries may have pushed older ones out: none of its own is left.
+  EXPECT_GE(During.Faces, After.Faces + 40);
+  EXPECT_GE(During.Matches, After.Matches + 40);
+  EXPECT_GT(During.FallbackFaces, After.FallbackFaces);
+  EXPECT_LE(After.Faces, Before.Faces);
+  EXPECT_LE(After.FallbackFaces, Before.FallbackFaces);
+  EXPECT_LE(After.Matches, Before.Matches);
+  EXPECT_LE(After.FallbackLists, Before.FallbackLists);
+  EXPECT_EQ(RealizeFont(Font("DejaVu Serif", -17)), Outside);
 }
 
 TEST(FontEngine, AdvancesAreIntegersThatAdd) {

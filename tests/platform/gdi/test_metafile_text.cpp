@@ -114,8 +114,10 @@ enum TOutcome { Refused = 1, Whole = 2, CutShort = 3, WorkPastBound = 4, CacheOv
 // Reads the bytes and plays them onto a Side x Side picture inside a budget of the test's own
 // that learns what the playback charged: past the playback's own budget by one glyph at most.
 // Work, when not zero, is the playback's work allowance.
-Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, Int64 Work) {
+// Without the time backstop where WorkAlone: only the work charged can end the playback.
+Integer ReadAndPlay(const std::vector<Byte>& Bytes, Integer Side, Int64 Work, bool WorkAlone = false) {
   if (Work) PlaybackWorkLimits.Work = Work;
+  if (WorkAlone) PlaybackWorkLimits.TimeNs = PaintUnlimited;
   HENHMETAFILE M = Read(Bytes);
   if (!M) return GetLastError() == ERROR_FILE_TOO_LARGE ? Refused : 0;
   TTestCanvas C(Side, Side);
@@ -137,7 +139,8 @@ struct TCostlyCase {
   std::size_t MaxBytes;  // the file is this small
   Integer Side;          // played onto a picture of this size
   Integer Outcome;
-  Int64 Work = 0;  // the playback's work allowance; 0 for the default
+  Int64 Work = 0;          // the playback's work allowance; 0 for the default
+  bool WorkAlone = false;  // played without the time backstop
 };
 
 // Each file read and played in a child process: its outcome, and its peak within the library's
@@ -154,8 +157,8 @@ void ExpectWithinBounds(const TCostlyCase& Case) {
   // that the child's growth is the load's alone.
   static const Integer Started = ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0);
   ASSERT_EQ(Started, Whole);
-  const TChildPeak Peak =
-      RunInChildWithinProcessorTime(60, [&] { return ReadAndPlay(Bytes, Case.Side, Case.Work); });
+  const TChildPeak Peak = RunInChildWithinProcessorTime(
+      60, [&] { return ReadAndPlay(Bytes, Case.Side, Case.Work, Case.WorkAlone); });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, Case.Outcome);
   EXPECT_LE(Peak.PeakGrowthKB,
@@ -179,6 +182,21 @@ TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
       {"EMF of 16000 distinct characters at 1024 pixels, stacked",
        [] { return ManyGlyphsEmf(256, 16000, -1024, true); }, 96400, 256, CutShort,
        UnderAddressSanitizer ? Int64{1} << 30 : 0},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
+// Matching a face name, realising a face and sorting the faces that stand in for it are charged:
+// files of many faces end at a small allowance by their work alone, and what they realise is
+// given back as they go, within the bound of memory.
+TEST(MetafileText, CostlyFacesStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      {"EMF of 1024 new faces with text of 30 scripts", [] { return NewFaceNamesEmf(1024, 10); }, 230000, 256,
+       Whole},
+      {"EMF of 20,000 new face names, a small allowance", [] { return NewFaceNamesEmf(20000, 1); }, 4200000,
+       256, CutShort, Int64{1} << 30, true},
+      {"EMF of 20,000 faces of every family, style and character set, a small allowance",
+       [] { return EveryFamilyStyleAndCharSetEmf(20000); }, 4410000, 256, CutShort, Int64{1} << 30, true},
   };
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
@@ -292,6 +310,7 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_growingclip.wmf", GrowingClipWmf(200));
   WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
   WriteMetafileSeed("costly_widepen.emf", WidePenDiagonal(100));
+  WriteMetafileSeed("costly_newfaces.emf", NewFaceNamesEmf(64, 10));
   WriteMetafileSeed("text_small_bytes.emf", LineEmf(true, ETO_SMALL_CHARS | ETO_NO_RECT, u"Mosaic \u00E9"));
   WriteMetafileSeed("text_small_utf16.emf", LineEmf(true, ETO_CLIPPED, u"Tiles \u0150"));
 }

@@ -422,4 +422,32 @@ TEST(DrawText, AlignmentTabsAndPrefix) {
   EXPECT_GT(C.Ink().Right, 10);
 }
 
+// DrawText reading right to left draws each line as ExtTextOut does with ETO_RTLREADING: ordered
+// and shaped once, points on their letters, a Latin word that opens the line at its left; the
+// prefix underline goes under its letter where the line shows it.
+TEST(DrawText, RightToLeftReadingDrawsAsTextOutDoes) {
+  LOGFONTA F;
+  F.lfHeight = -20;
+  F.lfFaceName = "DejaVu Sans";
+  const std::u16string Lines[] = {u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", u"ab \u05D0\u05D1!",
+                                  u"\u0628\u0650\u0633\u0652\u0645\u0650"};
+  for (const std::u16string& Line : Lines) {
+    TTextCanvas Drawn(200, 40, CreateFontIndirect(&F)), Written(200, 40, CreateFontIndirect(&F));
+    RECT R{10, 5, 200, 40};
+    DrawTextW(Drawn.DC, Line.c_str(), -1, &R, DT_NOPREFIX | DT_RTLREADING);
+    ExtTextOutW(Written.DC, 10, 5, ETO_RTLREADING | ETO_CLIPPED, &R, Line.c_str(),
+                static_cast<UINT>(Line.size()), nullptr);
+    EXPECT_GT(Drawn.Ink().Right, 0);
+    EXPECT_EQ(Drawn.Picture(), Written.Picture());
+  }
+  // "&ab" right to left, its 'a' drawn leftmost: the underline runs under the 'a' alone.
+  TTextCanvas C(200, 40, CreateFontIndirect(&F));
+  RECT R{10, 5, 200, 40};
+  DrawTextW(C.DC, u"\u05D0&a!", -1, &R, DT_RTLREADING);
+  const Integer Bang = C.Extent("!"), A = C.Extent("a");
+  const Integer Row = 5 + C.Tm.tmAscent + 1;
+  EXPECT_EQ(C.At(10 + Bang + A / 2, Row), Black) << C.Picture();
+  EXPECT_NE(C.At(10 + Bang / 2, Row), Black);
+}
+
 }  // namespace

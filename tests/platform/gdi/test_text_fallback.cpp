@@ -4,6 +4,7 @@
 // the face that holds its characters.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,46 @@ TEST(TextFallback, CharactersANamedFaceLacksComeFromAFaceOfTheTextsScript) {
     EXPECT_TRUE(std::any_of(Case.HoldingFaces.begin(), Case.HoldingFaces.end(),
                             [&](const std::u16string& Face) { return Line == Drawn(Face, Case.Text); }));
   }
+}
+
+// Han characters take the language of the text's character set where it is a Han language's;
+// under another (UTF-16 text under an ANSI font) the user's language where it is one, else
+// Japanese's: the first face in that language's order that has them.
+TEST(TextFallback, HanCharactersTakeTheCharacterSetsLanguageThenTheUsers) {
+  const std::vector<std::u16string> Chinese{u"WenQuanYi Zen Hei"}, Japanese{u"IPAGothic"};
+  struct TCase {
+    const char* Locale;
+    std::vector<Byte> File;
+    const std::vector<std::u16string>& HoldingFaces;
+  };
+  // A face name of this test alone (DejaVu Sans through the substitution table): its faces, and
+  // what they found for each character, are made under the locale of the case.
+  const std::u16string Han = u"\u4E2D\u6587\u5B57";
+  const TCase Cases[] = {
+      {"zh_CN.UTF-8", Utf16LineEmf(u"Verdana", Han), Chinese},
+      {"zh_TW.UTF-8", Utf16LineEmf(u"Verdana", Han), Chinese},
+      {"ja_JP.UTF-8", Utf16LineEmf(u"Verdana", Han), Japanese},
+      {"de_DE.UTF-8", Utf16LineEmf(u"Verdana", Han), Japanese},
+      {"C", Utf16LineEmf(u"Verdana", Han), Japanese},
+      {"zh_CN.UTF-8", EightBitLineWmf("Verdana", SHIFTJIS_CHARSET, "\x92\x86\x95\xB6\x8E\x9A"), Japanese},
+      {"ja_JP.UTF-8", EightBitLineWmf("Verdana", GB2312_CHARSET, "\xD6\xD0\xCE\xC4\xD7\xD6"), Chinese},
+  };
+  const char* const Saved = std::getenv("LC_ALL");
+  const std::string Kept = Saved ? Saved : "";
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Locale);
+    setenv("LC_ALL", Case.Locale, 1);
+    Integer Ink = 0;
+    const std::vector<Integer> Line = Played(Case.File, &Ink);
+    EXPECT_GT(Ink, 40);
+    EXPECT_TRUE(std::any_of(Case.HoldingFaces.begin(), Case.HoldingFaces.end(),
+                            [&](const std::u16string& Face) { return Line == Drawn(Face, Han); }));
+    EXPECT_FALSE(Case.HoldingFaces != Japanese && Line == Drawn(u"IPAGothic", Han));
+  }
+  if (Saved)
+    setenv("LC_ALL", Kept.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 // A character no code page or face of the line has shows as the replacement character, drawn

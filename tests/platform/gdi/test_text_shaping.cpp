@@ -1,14 +1,20 @@
 // Right-to-left and joined scripts: metafile text stored in logical order shows in reading order,
 // Arabic letters in their joined forms, with the writer's advances. The expected line is laid
 // out by hand from the bidirectional rules and the Arabic joining rules: each glyph drawn alone,
-// as its presentation form, at the place the writer's advances give it.
+// as its presentation form, at the place the writer's advances give it. Clusters of several
+// glyphs (Indic, Thai and Khmer vowels, vowel points and marks) are compared with the writer's
+// own picture of its file, and shaping's work with what it charges.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TextLines.h"
 #include "WriterFiles.h"
+#include "platform/gdi/base/PaintBudget.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_shaping {
@@ -22,21 +28,29 @@ std::vector<Integer> Steps(std::size_t Count, Integer Advance = Step) {
   return std::vector<Integer>(Count, Advance);
 }
 
+// A glyph as it shows: the character drawn alone for it, how many of the writer's advances its
+// cell takes (a ligature takes its characters'), and whether it stands in a right-to-left run,
+// where it is drawn from its cell's right edge.
+struct TShown {
+  char16_t Char;
+  Integer Advances = 1;
+  bool Rtl = true;
+};
+
 struct TLineCase {
   const char* Name;
   std::vector<Byte> File;
-  // The glyphs from left to right, as characters drawn alone, and the writer's advances each
-  // stands for (a ligature takes its characters').
-  std::vector<std::pair<char16_t, Integer>> Shown;
-  Integer Advance = Step;  // of each character in the file
+  std::vector<TShown> Shown;  // from left to right
+  Integer Advance = Step;     // of each character in the file
 };
 
-std::vector<TPlacedChar> Placed(const TLineCase& Case) {
+std::vector<TPlacedChar> Placed(const std::vector<TShown>& Shown, Integer Advance) {
   std::vector<TPlacedChar> Out;
   Integer X = 4;
-  for (const auto& [C, Advances] : Case.Shown) {
-    Out.push_back({C, X});
-    X += Advances * Case.Advance;
+  for (const TShown& G : Shown) {
+    const Integer Cell = G.Advances * Advance;
+    Out.push_back({G.Char, G.Rtl ? X + Cell - AdvanceOf(u"DejaVu Sans", G.Char) : X});
+    X += Cell;
   }
   return Out;
 }
@@ -53,7 +67,7 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
       // A left-to-right word first: it keeps its place, the Hebrew word follows reversed.
       {"Latin then Hebrew",
        Utf16LineEmf(u"DejaVu Sans", u"ab \u05D0\u05D1\u05D2", Steps(6)),
-       {{u'a', 1}, {u'b', 1}, {u' ', 1}, {u'\u05D2', 1}, {u'\u05D1', 1}, {u'\u05D0', 1}}},
+       {{u'a', 1, false}, {u'b', 1, false}, {u' ', 1, false}, {u'\u05D2'}, {u'\u05D1'}, {u'\u05D0'}}},
       // "bayt": beh initial, yeh medial, teh final, right to left.
       {"Arabic, UTF-16",
        Utf16LineEmf(u"DejaVu Sans", u"\u0628\u064A\u062A", Steps(3)),
@@ -80,8 +94,8 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
         {u' ', 1},
         {u'\u20AA', 1},
         {u' ', 1},
-        {u'2', 1},
-        {u'5', 1},
+        {u'2', 1, false},
+        {u'5', 1, false},
         {u' ', 1},
         {u':', 1},
         {u'\u05E8', 1},
@@ -95,7 +109,7 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
     Integer Ink = 0;
     const std::vector<Integer> Line = Played(Case.File, &Ink);
     EXPECT_GT(Ink, 30);
-    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case)));
+    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown, Case.Advance)));
   }
 }
 
@@ -134,6 +148,131 @@ TEST(TextShaping, RealWritersLinesShowInReadingOrder) {
   EXPECT_TRUE(InkWithinAPixel(InkMap(Fixture("libreoffice-rtl.wmf"), Side, Lines), ByHand));
 }
 
+using TInk = std::vector<std::vector<bool>>;
+
+// LibreOffice's own picture of a document (PNG), where it is inked, cut to its ink's box.
+TInk PngInk(const std::string& Name) {
+  png_image Image{};
+  Image.version = PNG_IMAGE_VERSION;
+  const std::string Path = std::string(TILVAROK_TEST_DATA) + "/metafile-text/" + Name;
+  if (!png_image_begin_read_from_file(&Image, Path.c_str())) return {};
+  Image.format = PNG_FORMAT_GA;
+  std::vector<png_byte> Pixels(PNG_IMAGE_SIZE(Image));
+  if (!png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr)) return {};
+  const auto W = static_cast<std::size_t>(Image.width), H = static_cast<std::size_t>(Image.height);
+  // Grey over white where it is transparent.
+  auto Inked = [&](std::size_t X, std::size_t Y) {
+    const png_byte* P = &Pixels[2 * (Y * W + X)];
+    return P[0] * P[1] + 255 * (255 - P[1]) < 128 * 255;
+  };
+  std::size_t L = W, T = H, R = 0, B = 0;
+  for (std::size_t Y = 0; Y < H; ++Y)
+    for (std::size_t X = 0; X < W; ++X)
+      if (Inked(X, Y)) L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
+  TInk Ink;
+  for (std::size_t Y = T; Y < B; ++Y) {
+    Ink.emplace_back();
+    for (std::size_t X = L; X < R; ++X) Ink.back().push_back(Inked(X, Y));
+  }
+  return Ink;
+}
+
+bool At(const TInk& Ink, long X, long Y) {
+  return Y >= 0 && Y < static_cast<long>(Ink.size()) && X >= 0 && X < static_cast<long>(Ink[Y].size()) &&
+         Ink[Y][X];
+}
+
+// Whether the pixel is inked within a pixel of (X, Y), or whether it lies on an edge of the ink.
+bool Near(const TInk& Ink, long X, long Y) {
+  for (long V = Y - 1; V <= Y + 1; ++V)
+    for (long U = X - 1; U <= X + 1; ++U)
+      if (At(Ink, U, V)) return true;
+  return false;
+}
+bool OnEdge(const TInk& Ink, long X, long Y) {
+  for (long V = Y - 1; V <= Y + 1; ++V)
+    for (long U = X - 1; U <= X + 1; ++U)
+      if (At(Ink, U, V) != At(Ink, X, Y)) return true;
+  return false;
+}
+
+// How our drawing of a file matches the writer's picture: the share of the writer's ink that ours
+// covers (within a pixel), and the share of pixels that differ away from the edges of either's
+// ink, with ours moved by up to two pixels each way to its best fit (the two pictures are cut to
+// their ink, which a pixel of antialiasing moves).
+struct TMatch {
+  double Covered = 0;
+  double Off = 1;
+};
+TMatch Compare(const TInk& Ours, const TInk& Theirs) {
+  TMatch Best;
+  const long H = static_cast<long>(std::max(Ours.size(), Theirs.size()));
+  long W = 0;
+  for (const TInk* Ink : {&Ours, &Theirs})
+    for (const auto& Row : *Ink) W = std::max(W, static_cast<long>(Row.size()));
+  for (long DY = -2; DY <= 2; ++DY)
+    for (long DX = -2; DX <= 2; ++DX) {
+      long Ink = 0, Covered = 0, Off = 0, All = 0;
+      for (long Y = -2; Y < H + 2; ++Y)
+        for (long X = -2; X < W + 2; ++X) {
+          const bool Mine = At(Ours, X - DX, Y - DY), Writer = At(Theirs, X, Y);
+          ++All;
+          if (Writer) ++Ink, Covered += Near(Ours, X - DX, Y - DY);
+          if (Mine != Writer && !OnEdge(Ours, X - DX, Y - DY) && !OnEdge(Theirs, X, Y)) ++Off;
+        }
+      const TMatch M{Ink ? static_cast<double>(Covered) / Ink : 0, static_cast<double>(Off) / All};
+      if (M.Covered - M.Off > Best.Covered - Best.Off) Best = M;
+    }
+  return Best;
+}
+
+// The file with the advances of its UTF-16 text records left out: the text takes its own.
+std::vector<Byte> WithoutAdvances(std::vector<Byte> Bytes) {
+  using namespace writer_files;
+  ForEachRecord(Bytes, [&](std::size_t At, DWORD Type, DWORD) {
+    if (Type == EMR_EXTTEXTOUTW) PutDword(Bytes, At + TextDxAt, 0);
+  });
+  return Bytes;
+}
+
+// LibreOffice's pages of one word in scripts whose clusters hold several glyphs (pre-base and
+// split vowels, conjuncts, stacked marks, vowel points), and its charts whose right-to-left
+// titles hold glyphs wider than their advances: each file, as LibreOffice wrote it (with its
+// advances), draws as LibreOffice's own picture of the document shows it.
+TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
+  using namespace writer_files;
+  constexpr Integer Side = 718, Lines = 1047;  // the page at 96 dpi, as the pictures are
+  struct TCase {
+    const char* File;
+    const char* Picture;
+    bool OwnAdvances = false;  // the file's text records without their advances
+  };
+  const TCase Cases[] = {
+      {"libreoffice-hindi.emf", "libreoffice-hindi.png"},
+      {"libreoffice-hindi.emf", "libreoffice-hindi.png", true},
+      {"libreoffice-tamil.emf", "libreoffice-tamil.png"},
+      {"libreoffice-bengali.emf", "libreoffice-bengali.png"},
+      {"libreoffice-thai.emf", "libreoffice-thai.png"},
+      {"libreoffice-thai.wmf", "libreoffice-thai.png"},
+      {"libreoffice-khmer.emf", "libreoffice-khmer.png"},
+      {"libreoffice-arabic.emf", "libreoffice-arabic.png"},
+      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png"},
+      {"libreoffice-title-hebrew.emf", "libreoffice-title-hebrew.png"},
+      {"libreoffice-title-arabic.emf", "libreoffice-title-arabic.png"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.File) + (Case.OwnAdvances ? ", without its advances" : ""));
+    std::vector<Byte> File = Fixture(Case.File);
+    ASSERT_FALSE(File.empty());
+    if (Case.OwnAdvances) File = WithoutAdvances(File);
+    const TInk Theirs = PngInk(Case.Picture);
+    ASSERT_GT(Theirs.size(), 15u);
+    const TMatch M = Compare(InkMap(File, Side, Lines), Theirs);
+    EXPECT_GE(M.Covered, 0.9) << "off " << M.Off;
+    EXPECT_LE(M.Off, 0.01) << "covered " << M.Covered;
+  }
+}
+
 // Without the writer's advances a shaped line takes its glyphs' advances, and it is measured as
 // it is drawn: lam and alef are one ligature, as wide as the ligature's own character.
 // A right-to-left reading order, asked for by the text alignment as LibreOffice's files do, puts
@@ -151,11 +290,10 @@ TEST(TextShaping, TheTextAlignmentsReadingOrderIsTheLines) {
   const std::u16string Text = u"ab \u05D0\u05D1";
   const std::vector<Integer> Dx(Text.size(), Step);
   ExtTextOutW(C.DC, 4, Baseline, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), Dx.data());
-  EXPECT_TRUE(Pixels(C) == DrawnOneByOne(u"DejaVu Sans", {{u'\u05D1', 4},
-                                                          {u'\u05D0', 4 + Step},
-                                                          {u' ', 4 + 2 * Step},
-                                                          {u'a', 4 + 3 * Step},
-                                                          {u'b', 4 + 4 * Step}}));
+  EXPECT_TRUE(
+      Pixels(C) ==
+      DrawnOneByOne(u"DejaVu Sans",
+                    Placed({{u'\u05D1'}, {u'\u05D0'}, {u' '}, {u'a', 1, false}, {u'b', 1, false}}, Step)));
   SelectObject(C.DC, Old);
   DeleteObject(Font);
 }
@@ -184,6 +322,67 @@ TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
   DeleteObject(Font);
 }
 
+// Combining marks after Latin, Greek and Cyrillic letters are shaped: where the face has the
+// composed letter, the letter and its marks draw as it does (Vietnamese e with circumflex and
+// acute, Greek alpha with tonos, Cyrillic short i), not as marks struck over the letter.
+TEST(TextShaping, DecomposedLettersDrawAsTheFaceComposesThem) {
+  const std::pair<std::u16string, std::u16string> Cases[] = {
+      {u"e\u0302\u0301", u"\u1EBF"}, {u"\u03B1\u0301", u"\u03AC"}, {u"\u0438\u0306", u"\u0439"}};
+  for (const auto& [Decomposed, Composed] : Cases) {
+    SCOPED_TRACE(static_cast<int>(Composed[0]));
+    EXPECT_TRUE(Drawn(u"DejaVu Sans", Decomposed) == Drawn(u"DejaVu Sans", Composed));
+  }
+}
+
+// The work a file's playback charges within a budget of Work units, and whether it drew whole.
+std::pair<Int64, bool> Charged(const std::vector<Byte>& Bytes, Int64 Work = PaintUnlimited) {
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  EXPECT_NE(M, nullptr);
+  PlaybackWorkLimits.Work = Work;
+  PlaybackWorkLimits.MaxFileAllowances = 1;
+  TTestCanvas C(Width, Height);
+  const RECT Dest{0, 0, Width, Height};
+  TPaintBudgetScope Outer(Int64{1} << 60);
+  const bool Whole = PlayEnhMetaFile(C.DC, M, &Dest);
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  DeleteEnhMetaFile(M);
+  return {Outer.Used(), Whole};
+}
+
+// Shaping is charged by what it does: each run shaped costs its setup besides its characters, so
+// a text whose direction changes at every character costs several times what one run of as many
+// characters does. A record of many such strings ends at a small budget within a string's
+// ordering past it.
+TEST(TextShaping, EachShapedRunIsChargedAndAShapedRecordEndsAtItsBudget) {
+  TTestCanvas C(Width, Height);
+  LOGFONTW F;
+  F.lfHeight = FontHeight;
+  F.lfFaceName = u"DejaVu Sans";
+  HFONT Font = CreateFontIndirectW(&F);
+  HGDIOBJ Old = SelectObject(C.DC, Font);
+  // The work of measuring a text, which shapes it as drawing it does.
+  auto Measured = [&](const std::u16string& Text) {
+    TPaintBudgetScope Scope(Int64{1} << 60);
+    SIZE S{0, 0};
+    GetTextExtentPoint32W(C.DC, Text.c_str(), static_cast<Integer>(Text.size()), &S);
+    return Scope.Used();
+  };
+  const std::u16string Alternating = ScriptChangingText(TScriptMix::Hebrew, 1000);
+  std::u16string OneRun;
+  for (std::size_t I = 0; I < Alternating.size(); ++I) OneRun += static_cast<char16_t>(0x05D0 + I % 20);
+  EXPECT_GT(Measured(Alternating), 3 * Measured(OneRun));
+  SelectObject(C.DC, Old);
+  DeleteObject(Font);
+
+  constexpr Int64 Budget = Int64{1} << 24, Length = 100000;
+  for (const TScriptMix Mix : {TScriptMix::Hebrew, TScriptMix::EmbeddedDevanagari, TScriptMix::Mixed}) {
+    const auto [Used, Whole] = Charged(ScriptChangingPolyEmf(Width, 1000, Length, Mix), Budget);
+    EXPECT_FALSE(Whole);
+    // Ordering a string is charged at once, a few dozen units a character.
+    EXPECT_LE(Used, Budget + 128 * Length);
+  }
+}
+
 // Writes the right-to-left and joined lines as inputs of the metafile fuzz harness (run with
 // --gtest_also_run_disabled_tests).
 TEST(TextShaping, DISABLED_WriteFuzzSeeds) {
@@ -194,6 +393,12 @@ TEST(TextShaping, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("text_arabic.emf",
                     Utf16LineEmf(u"Arial", u"\u0633\u0644\u0627\u0645 \u0628\u064A\u062A", Steps(9)));
   WriteMetafileSeed("text_arabic_1256.wmf", EightBitLineWmf("DejaVu Sans", ARABIC_CHARSET, "\xC8\xED\xCA"));
+  WriteMetafileSeed("text_pointed_hebrew.emf",
+                    Utf16LineEmf(u"DejaVu Sans", u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", Steps(7)));
+  WriteMetafileSeed("text_script_changing.emf", ScriptChangingPolyEmf(Width, 4, 200, TScriptMix::Mixed));
+  for (const char* Name : {"libreoffice-hindi.emf", "libreoffice-thai.wmf", "libreoffice-khmer.emf",
+                           "libreoffice-arabic.emf", "libreoffice-title-hebrew.emf"})
+    WriteMetafileSeed(Name, writer_files::Fixture(Name));
 }
 
 }  // namespace

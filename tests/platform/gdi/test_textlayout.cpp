@@ -195,40 +195,27 @@ TEST(TextLayout, EditControlHidesPartialLastLine) {
   EXPECT_EQ(Layout(u"a\nb\nc", {0, 0, 100, 40}, 0).Runs.size(), 3u);
 }
 
-TEST(TextLayout, RightToLeftReadingOrder) {
-  struct TCase {
-    std::u16string Text;
-    std::u16string Shown;
+// Right-to-left reading is the text output's: the layout keeps each line's text as written and
+// places it as the flags say; the prefix underline goes where the output shows its character.
+TEST(TextLayout, RightToLeftReadingLeavesTheOrderToTheOutput) {
+  // Shown reversed, a character at Index stands this far from the line's left end.
+  const TTextPlace Reversed = [](std::u16string_view Line, std::size_t Index) {
+    return FakeWidth(Line.substr(Index + 1));
   };
-  const TCase Cases[] = {
-      {u"Open...", u"...Open"},              // trailing neutrals go to the left
-      {u"Save As", u"Save As"},              // a space between letters reads with them
-      {u"Open (recent)", u"Open (recent)"},  // a bracket pair around letters reads with them
-      {u"(recent)", u"(recent)"},
-      {u"Page 12", u"Page 12"},  // digits after letters read with them
-      {u"1. Open", u"Open .1"},  // leading digits stand right of the letters
-      {u"12.5%", u"12.5%"},      // one number with its separator and sign
-      {u"a-b", u"a-b"},
-      {u"\u05D0\u05D1 ab.", u".ab \u05D1\u05D0"},      // right-to-left letters read from the right
-      {u"\u0628\u064A\u062A", u"\uFE96\uFEF4\uFE91"},  // Arabic letters joined
-      {u"a.\nb:", u".a|:b"},                           // each line on its own
-      {u"x\U0001F600!", u"!\U0001F600x"},              // a surrogate pair stays whole; a symbol is neutral
-  };
-  for (const TCase& C : Cases) {
-    const TTextLayout L = Layout(C.Text, {0, 0, 300, 40}, DT_RTLREADING);
-    EXPECT_EQ(Joined(L), C.Shown);
-    // Left to right nothing moves.
-    std::u16string Plain = C.Text;
-    std::replace(Plain.begin(), Plain.end(), u'\n', u'|');
-    EXPECT_EQ(Joined(Layout(C.Text, {0, 0, 300, 40}, 0)), Plain);
-  }
-  // Placement follows the alignment flags; the prefix underline follows its letter.
-  const TTextLayout R = Layout(u"&Open...", {0, 0, 100, 20}, DT_RIGHT | DT_RTLREADING);
-  ASSERT_EQ(R.Runs.size(), 1u);
-  EXPECT_EQ(R.Runs[0].Text, u"...Open");
+  const TTextLayout R = LayoutDrawText(u"&Open...\nab", {0, 0, 100, 40}, DT_RIGHT | DT_RTLREADING, Metrics,
+                                       Measure, nullptr, &Reversed);
+  EXPECT_EQ(Joined(R), u"Open...|ab");
+  ASSERT_EQ(R.Runs.size(), 2u);
   EXPECT_EQ(R.Runs[0].X, 100 - 49);
   ASSERT_EQ(R.Underlines.size(), 1u);
-  EXPECT_EQ(R.Underlines[0].X0, 100 - 49 + 9);
+  EXPECT_EQ(R.Underlines[0].X0, 100 - 49 + 39);  // 'O' shows rightmost
+  EXPECT_EQ(R.Underlines[0].X1, 100);
+  // Left to right, or without a place to ask, the underline stands under the logical offset.
+  EXPECT_EQ(LayoutDrawText(u"&Open...", {0, 0, 100, 20}, DT_RIGHT, Metrics, Measure, nullptr, &Reversed)
+                .Underlines[0]
+                .X0,
+            100 - 49);
+  EXPECT_EQ(Layout(u"a&b", {0, 0, 100, 20}, DT_RTLREADING).Underlines[0].X0, 10);
   // Measuring is not changed by the reading order.
   EXPECT_EQ(Layout(u"Open...", {0, 0, 0, 0}, DT_CALCRECT | DT_RTLREADING).Rect.Right, 49);
 }
