@@ -38,6 +38,7 @@ struct TMetafilePlayback {
   bool Stopped = false;               // the abort flag ended the drawing
   bool Ended = false;                 // a record the player cannot play, or the spent budget, ended it
   Integer FirstPercent = 0;           // where its share of the gauge starts
+  TPaintListener Listener;            // hears the work within a record
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {
@@ -57,11 +58,32 @@ bool ClockDue(TMetafilePlayback& P) {
   return true;
 }
 
+void Report(TMetafilePlayback& P, Integer Percent) {
+  P.Percent = Percent;
+  P.ReportedAt = GetTickCount64();
+  const TPaintBudgetPause Listening;
+  P.Progress.Counter = static_cast<Integer>(P.Played);
+  P.Progress.OnProgress(P.Progress.Sender, Percent);
+}
+
+// Within a long record the gauge stands, but the listener still hears of the drawing, by its
+// work, and may stop it there.
+bool HeardWithinRecord(void* Data) {
+  auto& P = *static_cast<TMetafilePlayback*>(Data);
+  if (P.Progress.OnProgress && P.Percent >= 0) Report(P, P.Percent);
+  return !IEIsAborting(P.Progress);
+}
+
 Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Integer Objects, LPARAM Data) {
   auto& P = *reinterpret_cast<TMetafilePlayback*>(Data);
   if (IEIsAborting(P.Progress)) {
     P.Stopped = true;
     return 0;
+  }
+  TPaintBudget* Budget = GPaintBudget;
+  if (Budget && Budget->Listener != &P.Listener) {
+    P.Listener = {HeardWithinRecord, &P, PaintListenWork};
+    Budget->Listener = &P.Listener;
   }
   ++P.Played;
   // A record the player cannot play ends the drawing, as it ends the metafile's own playback; so
@@ -73,6 +95,10 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
   }
   if (TPaintBudget* B = GPaintBudget) {
     PaintBudgetLookAtClock(*B);
+    if (B->Stop & PaintStopAsked) {
+      P.Stopped = true;
+      return 0;
+    }
     if (B->Left < 0 || B->Stop) {
       P.Ended = true;
       return 0;
@@ -84,13 +110,7 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
   if (P.Progress.OnProgress) {
     const Integer Percent = P.FirstPercent + static_cast<Integer>(P.Played * P.Progress.Factor);
     const bool Moved = Percent != P.Percent;
-    if (Moved || (ClockDue(P) && GetTickCount64() - P.ReportedAt >= IEProgressIntervalMs)) {
-      P.Percent = Percent;
-      P.ReportedAt = GetTickCount64();
-      const TPaintBudgetPause Listening;
-      P.Progress.Counter = static_cast<Integer>(P.Played);
-      P.Progress.OnProgress(P.Progress.Sender, Percent);
-    }
+    if (Moved || (ClockDue(P) && GetTickCount64() - P.ReportedAt >= IEProgressIntervalMs)) Report(P, Percent);
   }
   return 1;
 }

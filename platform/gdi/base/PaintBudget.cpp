@@ -28,6 +28,16 @@ constexpr Int64 LookInterval = 1000000;
 }  // namespace
 
 void PaintBudgetLookAtClock(TPaintBudget& B) {
+  TPaintListener* L = B.Listener;
+  if (L && (L->WorkLeft -= PaintClockTicks - B.Ticks) < 0 && !(B.Stop & PaintStopAsked)) {
+    L->WorkLeft = PaintListenWork;
+    bool GoOn;
+    {
+      const TPaintBudgetPause Listening;  // what the listener draws is not the playback's
+      GoOn = L->Heard(L->Data);
+    }
+    if (!GoOn) B.Stop |= PaintStopAsked;
+  }
   B.Ticks = PaintClockTicks;
   if (B.Deadline >= PaintUnlimited || (B.Stop & PaintStopTime)) return;
   const Int64 Now = Nanoseconds(CLOCK_MONOTONIC);
@@ -72,7 +82,8 @@ TPaintBudgetScope::TPaintBudgetScope(const TPaintAllowance& Allowance)
     FUnits = std::min(FUnits, std::max<Int64>(FOuter->Left, 0));
     FMemory = std::min(FMemory, std::max<Int64>(FOuter->MemoryLeft, 0));
     FBudget.Deadline = std::min(FBudget.Deadline, FOuter->Deadline);
-    FBudget.Stop = FOuter->Stop & PaintStopTime;
+    FBudget.Stop = FOuter->Stop & (PaintStopTime | PaintStopAsked);
+    FBudget.Listener = FOuter->Listener;
   }
   FBudget.Left = FUnits;
   FBudget.MemoryLeft = FMemory;
@@ -84,6 +95,7 @@ TPaintBudgetScope::~TPaintBudgetScope() {
   GPaintBudget = FOuter;
   if (FOuter && (FBudget.Stop & PaintStopTime) && FBudget.Deadline >= FOuter->Deadline)
     FOuter->Stop |= PaintStopTime;
+  if (FOuter) FOuter->Stop |= FBudget.Stop & PaintStopAsked;
   ChargePaint(Used());
   ChargeMemory(MemoryHeld());
 }

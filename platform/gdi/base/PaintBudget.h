@@ -43,15 +43,28 @@ inline Int64 PaintCost(Int64 Pixels, Int64 Rows) {
 constexpr Int64 PaintChargeTick = 256;
 constexpr Int64 PaintClockTicks = Int64{1} << 16;
 
-struct TPaintBudget {
-  Int64 Left = 0;        // units of work still allowed; below zero once spent
-  Int64 MemoryLeft = 0;  // bytes that records may still build; below zero once spent
-  Int64 Ticks = 0;       // counts down to the next look at the clock
-  Byte Stop = 0;         // TPaintStop bits: past the memory or the time allowance, for good
-  Int64 Deadline = 0;    // the thread's processor time (ns) at which the playback stops
-  Int64 LookedAt = 0;    // the monotonic clock (ns) when processor time was last read
+// Heard by a playback's work, not its records: a record that draws long (a text of a thousand
+// shaped strings, a flood fill of a huge picture) lets its load report and be asked to stop
+// within its own drawing. Heard returns false to stop the playback.
+struct TPaintListener {
+  bool (*Heard)(void* Data) = nullptr;
+  void* Data = nullptr;
+  Int64 WorkLeft = 0;  // counts down to the next hearing
 };
-enum TPaintStop : Byte { PaintStopMemory = 1, PaintStopTime = 2 };
+// About a twentieth of a second of drawing between hearings.
+constexpr Int64 PaintListenWork = Int64{1} << 25;
+
+struct TPaintBudget {
+  Int64 Left = 0;                      // units of work still allowed; below zero once spent
+  Int64 MemoryLeft = 0;                // bytes that records may still build; below zero once spent
+  Int64 Ticks = 0;                     // counts down to the next look at the clock
+  Byte Stop = 0;                       // TPaintStop bits: past the memory or the time allowance, for good
+  Int64 Deadline = 0;                  // the thread's processor time (ns) at which the playback stops
+  Int64 LookedAt = 0;                  // the monotonic clock (ns) when processor time was last read
+  TPaintListener* Listener = nullptr;  // heard as the work goes; shared with scopes within
+};
+// Past the memory or the time allowance, or asked by the listener to stop.
+enum TPaintStop : Byte { PaintStopMemory = 1, PaintStopTime = 2, PaintStopAsked = 4 };
 
 // The budget of the playback running on this thread; null outside one.
 extern constinit thread_local TPaintBudget* GPaintBudget;
@@ -71,8 +84,9 @@ class TPaintBudgetPause {
 };
 
 // Looks at the time backstop: sets PaintStopTime once the thread's processor time passes the
-// deadline. The processor clock is a system call; it is read only once a millisecond of the
-// (cheap) monotonic clock has passed since it was last read, so looking costs a few nanoseconds.
+// deadline; hears the listener once PaintListenWork of work has passed since it was last heard. The processor
+// clock is a system call; it is read only once a millisecond of the (cheap) monotonic clock has passed since
+// it was last read, so looking costs a few nanoseconds.
 void PaintBudgetLookAtClock(TPaintBudget& B);
 
 inline void ChargePaint(Int64 Units) {

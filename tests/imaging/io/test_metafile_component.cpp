@@ -289,6 +289,41 @@ TEST_F(TMetafileComponentTest, AStopBetweenRecordsEndsTheDrawing) {
   EXPECT_EQ(PixelOf(B, 30, 20), clWhite);
 }
 
+// A record that draws long is heard within its own drawing, by its work: the gauge stands while
+// the listener hears of it, and a stop asked there ends the drawing within the record, not after
+// the whole of it.
+TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
+  const std::vector<Byte> File =
+      text_metafiles::ScriptChangingPolyEmf(64, 200, 2000, text_metafiles::TScriptMix::Hebrew);
+  PlaybackWorkLimits.TimeNs = PaintUnlimited;  // the drawing's end decided by the work alone
+  struct TListener {
+    TZezudIdIO* IO;
+    Integer StopAtRepeat;  // asks to stop once the gauge stood this often; 0: never
+    Integer Last = -1, Repeats = 0;
+    void Progress(TObject*, Integer Percent) {
+      Repeats += Percent == Last;
+      Last = Percent;
+      if (StopAtRepeat && Repeats >= StopAtRepeat) IO->SetAborting(true);
+    }
+  };
+  const auto WorkOfLoad = [&](TListener& L) {
+    IO.SetOnProgress(TIEProgressEvent(&L, &TListener::Progress));
+    TPaintBudgetScope Outer(TPaintAllowance{PaintUnlimited, PaintUnlimited, PaintUnlimited});
+    Load(File, 64, 64);
+    IO.SetOnProgress(TIEProgressEvent());
+    return Outer.Used();
+  };
+  TListener Whole{&IO, 0};
+  const Int64 WholeWork = WorkOfLoad(Whole);
+  ASSERT_FALSE(IO.GetAborting());
+  ASSERT_GT(WholeWork, 8 * PaintListenWork);
+  EXPECT_GE(Whole.Repeats, 8);  // heard about every PaintListenWork of the text's drawing
+  TListener Stopper{&IO, 2};
+  const Int64 StoppedWork = WorkOfLoad(Stopper);
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_LE(StoppedWork, 4 * PaintListenWork);
+}
+
 // Bitmaps of the kinds writers use besides plain colour DIBs load whole. A record whose bitmap
 // cannot be read is left out: what follows it is drawn, with its transparency, and the load is
 // partial.
