@@ -14,6 +14,7 @@ TJpegFrameShape ShapeOf(const jpeg_decompress_struct& Info) {
   TJpegFrameShape Shape;
   Shape.Width = Info.image_width;
   Shape.Height = Info.image_height;
+  Shape.Precision = Info.data_precision;
   Shape.Components = std::min(Info.num_components, TJpegFrameShape::MaxComponents);
   for (Integer C = 0; C < Shape.Components; ++C) {
     Shape.Ids[C] = Info.comp_info[C].component_id;
@@ -30,8 +31,10 @@ Int64 ScanWork(const jpeg_decompress_struct& Info, const TJpegFrameShape& Shape)
   for (Integer I = 0; I < Count; ++I)
     Indices[I] = Info.cur_comp_info[I] != nullptr ? Info.cur_comp_info[I]->component_index : 0;
   const bool Progressive = Info.progressive_mode != FALSE;
-  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Progressive ? Info.Ss : 0, Progressive ? Info.Se : 63,
-                      Info.arith_code != FALSE, Progressive);
+  TJpegScanBand Band;
+  if (Progressive) Band = {Info.Ss, Info.Se, Info.Ah, Info.Al};
+  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Band, Shape.Precision, Info.arith_code != FALSE,
+                      Progressive);
 }
 
 [[noreturn]] void Refuse(j_common_ptr Common) {
@@ -60,7 +63,7 @@ void MonitorScans(j_common_ptr Common) {
   if (Info.input_scan_number != Bound->LastScan) {
     Bound->LastScan = Info.input_scan_number;
     const TJpegFrameShape Shape = ShapeOf(Info);
-    if (Bound->Allowed < 0) Bound->Allowed = JpegWorkAllowed(Shape.FrameBlocks());
+    if (Bound->Allowed < 0) Bound->Allowed = JpegWorkAllowed(Shape.FrameBlocks(), Info.arith_code != FALSE);
     const Int64 Before = Bound->Seen;
     Bound->Seen += ScanWork(Info, Shape);
     // Only what the plan did not already charge.

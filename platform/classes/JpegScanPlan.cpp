@@ -85,6 +85,7 @@ bool IsArithmeticFrame(Byte Marker) {
 // A frame header's payload into Shape; false for one the codec refuses.
 bool ReadFrame(const std::vector<Byte>& P, TJpegFrameShape& Shape) {
   if (P.size() < 6) return false;
+  Shape.Precision = P[0];
   Shape.Height = P[1] << 8 | P[2];
   Shape.Width = P[3] << 8 | P[4];
   Shape.Components = P[5];
@@ -111,9 +112,13 @@ Int64 ScanWorkOf(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte 
   for (Integer I = 0; I < Count; ++I)
     if ((Indices[I] = Shape.IndexOf(P[1 + 2 * I])) < 0) return -1;
   const bool Progressive = IsProgressiveFrame(FrameMarker);
-  const Integer Ss = Progressive ? P[1 + 2 * Count] : 0;
-  const Integer Se = Progressive ? P[2 + 2 * Count] : 63;
-  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Ss, Se, IsArithmeticFrame(FrameMarker), Progressive);
+  TJpegScanBand Band;
+  if (Progressive) {
+    const Byte Approximation = P[3 + 2 * Count];
+    Band = {P[1 + 2 * Count], P[2 + 2 * Count], Approximation >> 4, Approximation & 15};
+  }
+  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Band, Shape.Precision, IsArithmeticFrame(FrameMarker),
+                      Progressive);
 }
 
 // Reads a segment's payload after its marker; false when its length cannot be one or the data
@@ -163,7 +168,7 @@ void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
       FrameMarker = Marker;
       Plan.Read = true;
       Plan.FrameBlocks = Shape.FrameBlocks();
-      Plan.Allowed = JpegWorkAllowed(Plan.FrameBlocks);
+      Plan.Allowed = JpegWorkAllowed(Plan.FrameBlocks, IsArithmeticFrame(Marker));
     } else if (Marker == 0xDA) {
       if (FrameMarker == 0 || !ReadSegment(Walk, Payload)) return;
       const Int64 Work = ScanWorkOf(Payload, Shape, FrameMarker);

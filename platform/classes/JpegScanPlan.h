@@ -14,6 +14,7 @@ struct TJpegFrameShape {
   static constexpr Integer MaxComponents = 10;  // as many as the codec takes
   Int64 Width = 0, Height = 0;
   Integer Components = 0;
+  Integer Precision = 8;
   std::array<Integer, MaxComponents> Ids{}, H{}, V{};
 
   // The component of an identifier, or -1.

@@ -10,7 +10,7 @@ constinit thread_local TJpegWorkBudget* GJpegWorkBudget = nullptr;
 
 TJpegWorkScope::TJpegWorkScope(Int64 PictureBlocks) {
   if (GJpegWorkBudget != nullptr) return;
-  FBudget.Limit = JpegWorkLimit(std::max<Int64>(PictureBlocks, 1));
+  FBudget.PictureBlocks = std::max<Int64>(PictureBlocks, 1);
   GJpegWorkBudget = &FBudget;
   FInstalled = true;
 }
@@ -24,9 +24,10 @@ Int64 JpegPictureBlocks(Int64 Width, Int64 Height, Int64 Samples) {
          std::max<Int64>(Samples, 1);
 }
 
-Int64 JpegWorkAllowed(Int64 FrameBlocks) {
-  if (const TJpegWorkBudget* B = GJpegWorkBudget) return std::max<Int64>(B->Limit - B->Spent, 0);
-  return JpegWorkLimit(FrameBlocks);
+Int64 JpegWorkAllowed(Int64 FrameBlocks, bool Arithmetic) {
+  if (const TJpegWorkBudget* B = GJpegWorkBudget)
+    return std::max<Int64>(JpegWorkLimit(B->PictureBlocks, Arithmetic) - B->Spent, 0);
+  return JpegWorkLimit(FrameBlocks, Arithmetic);
 }
 
 void JpegChargeWork(Int64 Work) {

@@ -8,7 +8,7 @@
 #include "platform/system/Types.h"
 
 struct TJpegWorkBudget {
-  Int64 Limit = 0;
+  Int64 PictureBlocks = 1;  // the limit is that of the stream asking (JpegWorkLimit)
   Int64 Spent = 0;
 };
 
@@ -29,8 +29,8 @@ class TJpegWorkScope {
 // The blocks of a picture of Width x Height pixels of Samples samples each.
 Int64 JpegPictureBlocks(Int64 Width, Int64 Height, Int64 Samples);
 
-// The work a stream over a frame of FrameBlocks blocks may still ask for: what the load's budget
-// has left, or outside a load the frame's own allowance.
-Int64 JpegWorkAllowed(Int64 FrameBlocks);
+// The work a stream over a frame of FrameBlocks blocks, Arithmetic-coded or not, may still ask
+// for: what the load's budget has left, or outside a load the frame's own allowance.
+Int64 JpegWorkAllowed(Int64 FrameBlocks, bool Arithmetic);
 // Charges Work to the load's budget, if one is installed.
 void JpegChargeWork(Int64 Work);

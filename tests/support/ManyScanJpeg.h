@@ -126,6 +126,23 @@ inline std::string ArithmeticStream(int Width, int Height, int Components, int R
   return Jpeg + Bytes({0xFF, 0xD9});
 }
 
+// Width x Height of Components components at full size, arithmetic-coded, in Scans DC first scans
+// each over every component. Without data, each difference the decoder reads is a zero; a file
+// of differences of +-1024 costs as little data and some 22 decisions a block.
+inline std::string ArithmeticDcStream(int Width, int Height, int Components, int Scans) {
+  std::string Jpeg = Bytes({0xFF, 0xD8});
+  Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
+  std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, Components});
+  std::string Scan = Bytes({Components});
+  for (int C = 1; C <= Components; ++C) {
+    Frame += Bytes({C, 0x11, 0});
+    Scan += Bytes({C, 0x00});
+  }
+  Jpeg += Segment(0xCA, Frame);
+  for (int S = 0; S < Scans; ++S) Jpeg += Segment(0xDA, Scan + Bytes({0, 0, 0}));
+  return Jpeg + Bytes({0xFF, 0xD9});
+}
+
 // Jpeg made Bytes long by a comment after its start marker, as a reader that bounds a frame by
 // the data holding it sees a file of that size.
 inline std::string Padded(const std::string& Jpeg, size_t Bytes) {

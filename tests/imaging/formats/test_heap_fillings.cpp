@@ -34,16 +34,43 @@ const char* const PictureCorpora[] = {
     "psd",    "tga",  "tiff",      "tiffstrips",
 };
 
-// The smallest cut files of the kinds that once showed the heap: a raw grey PNM of 64 x 48 without
-// its last byte, a WBMP and an ASCII grey PNM cut inside a row.
-std::vector<std::pair<std::string, std::vector<Byte>>> MinimalCutFiles() {
+// Cut files of the kinds that once showed the heap, or would if their readers left the rows past
+// the data unwritten: small ones (a raw grey PNM of 64 x 48 without its last byte, a WBMP and an
+// ASCII grey PNM cut inside a row) and pictures of megabytes, which a bitmap would take zeroed.
+std::vector<std::pair<std::string, std::vector<Byte>>> CutFiles() {
+  const auto Bytes = [](const std::string& S) { return std::vector<Byte>(S.begin(), S.end()); };
+  // The first half of a file's data.
+  const auto Half = [&](const std::string& Head, size_t DataBytes, char Fill) {
+    return Bytes(Head + std::string(DataBytes / 2, Fill));
+  };
   std::string Raw = "P5 64 48 255\n";
   Raw.append(64 * 48 - 1, '\x80');
   std::string Wbmp("\0\0\x40\x30", 4);
   Wbmp.append(8 * 48 - 5, '\x55');
-  std::string Ascii = "P2 4 3 255\n1 2 3 4 5 6";
-  const auto Bytes = [](const std::string& S) { return std::vector<Byte>(S.begin(), S.end()); };
-  return {{"cut-raw.pgm", Bytes(Raw)}, {"cut.wbmp", Bytes(Wbmp)}, {"cut-ascii.pgm", Bytes(Ascii)}};
+  std::string AsciiRows = "P2 1024 1024 255\n";
+  for (Integer I = 0; I < 1024 * 512; ++I) AsciiRows += "9 ";
+  // Multi-byte integers of 4096: 0x80 | 0x20, 0x00.
+  const std::string BigWbmp("\0\0\xA0\0\xA0\0", 6);
+  // Version 1, three channels of 1024 x 1024, 8 bits, RGB; no colour data, resources or layers;
+  // PackBits rows of 64 bytes (32 runs of 32) after their counts; cut half way through the second
+  // channel (raw planes, or packed ones that could not fill the picture, are refused before it is
+  // made when they end early).
+  std::string Psd(
+      "8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\x04\0\0\0\x04\0\0\x08\0\x03"
+      "\0\0\0\0\0\0\0\0\0\0\0\0\0\x01",
+      40);
+  for (Integer Row = 0; Row < 3 * 1024; ++Row) Psd += std::string("\0\x40", 2);
+  for (Integer Row = 0; Row < 1024 + 512; ++Row)
+    for (Integer Run = 0; Run < 32; ++Run) Psd += "\xE1\x30";
+  return {{"cut-raw.pgm", Bytes(Raw)},
+          {"cut.wbmp", Bytes(Wbmp)},
+          {"cut-ascii.pgm", Bytes("P2 4 3 255\n1 2 3 4 5 6")},
+          {"cut-large-raw.pgm", Half("P5 1024 1024 255\n", 1024 * 1024, '\x80')},
+          {"cut-large-ascii.pgm", Bytes(AsciiRows)},
+          {"cut-large.ppm", Half("P6 1024 1024 255\n", 1024 * 1024 * 3, '\x40')},
+          {"cut-large.pbm", Half("P4 4096 4096\n", 512 * 4096, '\x55')},
+          {"cut-large.wbmp", Half(BigWbmp, 512 * 4096, '\x55')},
+          {"cut-large.psd", Bytes(Psd)}};
 }
 
 std::vector<Byte> ReadAll(const std::filesystem::path& Path) {
@@ -62,6 +89,9 @@ std::string Outcome(const std::string& Name, const std::vector<Byte>& Bytes) {
   TTempFile File(Name);
   File.Write(Bytes);
   TZezudIdIO IO(nullptr);
+  // From the heap, which fills fresh memory as told however large: the global heap's blocks (a
+  // picture of a megabyte or more) come zeroed in both runs, and would hide what no reader wrote.
+  IO.GetIEBitmap()->SetAllocationMode(ieamHeap);
   std::string Raised;
   try {
     IO.LoadFromFileAuto(Utf8ToUtf16(File.Path()));
@@ -83,7 +113,7 @@ TEST(HeapFillings, DISABLED_WriteOutcomes) {
   ASSERT_NE(Out, nullptr);
   IEFormatsInstall();
   IOLibraryInitialize();
-  std::vector<std::pair<std::string, std::vector<Byte>>> Inputs = MinimalCutFiles();
+  std::vector<std::pair<std::string, std::vector<Byte>>> Inputs = CutFiles();
   for (const char* Corpus : PictureCorpora) {
     std::vector<std::filesystem::path> Files;
     for (const auto& Entry : std::filesystem::recursive_directory_iterator(TestDataPath("fuzz/") + Corpus))
@@ -135,12 +165,15 @@ TEST(HeapFillings, EveryLoadGivesTheSamePictureWhateverTheHeapHeld) {
     EXPECT_EQ(LineA, LineB);
   }
   EXPECT_GT(Lines, 300);
-  // The minimal cut files are incomplete, not whole: "01", not aborted and partial.
-  for (const auto& [Name, Bytes] : MinimalCutFiles()) {
+  // The cut files are incomplete, not whole: "01", not aborted and partial; a PSD whose planes
+  // end early is refused, "10" and no picture.
+  for (const auto& [Name, Bytes] : CutFiles()) {
     const std::string Whole = Name + "@" + std::to_string(Bytes.size()) + " ";
     const std::size_t At = First.find(Whole);
     ASSERT_NE(At, std::string::npos) << Name;
-    EXPECT_EQ(First.substr(At + Whole.size(), 2), "01") << Name;
+    const bool Psd = Name.ends_with(".psd");
+    EXPECT_EQ(First.substr(At + Whole.size(), 2), Psd ? "10" : "01") << Name;
+    if (Psd) EXPECT_NE(First.find(Whole + "10 0x0 "), std::string::npos) << Name;
   }
 }
 

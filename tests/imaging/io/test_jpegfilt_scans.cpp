@@ -80,12 +80,54 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
   }
 }
 
-// A 12 KB CMYK file of 10000 x 10000 whose 21 arithmetic-coded passes decide every coefficient of
-// every block (40 s and 1.1 GB, complete, when each pass counted as one) is refused before its
-// scans are decoded, naming the bound.
-TEST(JpegFilterScans, ArithmeticPassesAreChargedTheirDecisions) {
-  const std::string Jpeg = manyscan::Padded(manyscan::ArithmeticStream(10000, 10000, 4, 20), 12300);
-  ExpectRefusedByTheBoundInAChild(Jpeg);
+// 12 KB CMYK files of 10000 x 10000 whose 21 arithmetic-coded scans decide every coefficient of
+// every block (40 s and 1.1 GB, complete, when each pass counted as one), or the DC difference of
+// every block (over differences of +-1024, 17 s, complete, when a DC scan counted as one pass):
+// each is refused before its scans are decoded, naming the bound.
+TEST(JpegFilterScans, ArithmeticScansAreChargedTheirDecisions) {
+  for (const std::string& Scans :
+       {manyscan::ArithmeticStream(10000, 10000, 4, 20), manyscan::ArithmeticDcStream(10000, 10000, 4, 21)}) {
+    const std::string Jpeg = manyscan::Padded(Scans, 12300);
+    ASSERT_LE(Jpeg.size(), 12300u);
+    ExpectRefusedByTheBoundInAChild(Jpeg);
+  }
+}
+
+// cjpeg's arithmetic-coded progression of a 6000 x 4000 picture of gradients and grain (4:2:0, 101
+// million block passes by the decisions it can take, of the 134 million any file may ask for)
+// decodes as djpeg decodes it.
+TEST(JpegFilterScans, ALargeArithmeticProgressionOfCjpegDecodesAsDjpegDoes) {
+  constexpr Integer Width = 6000, Height = 4000;
+  // Rows of grain over a gradient, 61 of them repeated (a period no block size divides).
+  std::vector<std::string> Rows(61, std::string(size_t{Width} * 3, '\0'));
+  uint32_t Grain = 1;
+  for (size_t Y = 0; Y < Rows.size(); ++Y)
+    for (Integer X = 0; X < Width; ++X) {
+      Grain = Grain * 1103515245u + 12345u;
+      Rows[Y][3 * X] = static_cast<char>(X * 255 / Width ^ (Grain >> 29));
+      Rows[Y][3 * X + 1] = static_cast<char>(Y * 4 + (Grain >> 30));
+      Rows[Y][3 * X + 2] = static_cast<char>(X >> 5);
+    }
+  std::string Ppm = "P6 " + std::to_string(Width) + " " + std::to_string(Height) + " 255\n";
+  for (Integer Y = 0; Y < Height; ++Y) Ppm += Rows[Y % Rows.size()];
+  const TTempFile Source(Ppm);
+  const std::string Jpeg = Shell("cjpeg -arithmetic -progressive " + Source.Name() + " 2>/dev/null");
+  if (Jpeg.empty()) GTEST_SKIP() << "cjpeg is missing";
+  TIOParamsVals Params;
+  const TDecoded Ours = Decode(Jpeg, Params);
+  ASSERT_FALSE(Ours.Aborting) << JpegMessageText(Params.JpegWarningCode);
+  EXPECT_FALSE(Ours.Partial);
+  const std::string Theirs = DjpegPixels(Jpeg);
+  ASSERT_EQ(Theirs.size(), size_t{Width} * Height * 3);
+  Int64 Different = 0;
+  for (Integer Y = 0; Y < Height; ++Y) {
+    const auto* Row = static_cast<const Byte*>(Ours.Bitmap->GetScanline(Y));
+    const auto* Their = reinterpret_cast<const Byte*>(Theirs.data()) + size_t{Width} * 3 * Y;
+    for (Integer X = 0; X < Width; ++X)
+      Different += Row[3 * X] != Their[3 * X + 2] || Row[3 * X + 1] != Their[3 * X + 1] ||
+                   Row[3 * X + 2] != Their[3 * X];
+  }
+  EXPECT_EQ(Different, 0);
 }
 
 // The bound's two edges: a grey picture takes as many scans as passes are allowed over its
@@ -256,11 +298,13 @@ TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
 
 // Writes the JPEG harness's seeds: 64 x 64 grey in 300 scans, past the bound on passes over the
 // picture; 64 x 64 of three components whose scans cover the second, a sixteenth of the blocks,
-// past the bound on scans well within the passes.
+// past the bound on scans well within the passes; arithmetic-coded, 64 x 64 CMYK in refinements of
+// the whole band past the bound, and in 21 DC scans within it.
 TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-grey.jpg", manyscan::Stream(64, 64, 300));
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
   WriteFuzzSeed("jpeg/arithmetic-refinements.jpg", manyscan::ArithmeticStream(64, 64, 4, 6));
+  WriteFuzzSeed("jpeg/arithmetic-dc-scans.jpg", manyscan::ArithmeticDcStream(64, 64, 4, 21));
 }
 
 }  // namespace

@@ -373,10 +373,10 @@ TEST(Jpeg, TheScanPlanMeetsTheBoundAtItsEdges) {
       {manyscan::Stream(96, 64, JpegMaxScans + 1, true), JpegMaxScans + 1, true},
       {manyscan::FullFrameStream(8192, 8192, 4, 32), 128, false},
       {manyscan::FullFrameStream(8192, 8192, 4, 33), 129, true},
-      // Arithmetic-coded, a pass over the whole band costs 16 Huffman passes: four fit, five do
-      // not.
-      {manyscan::ArithmeticStream(96, 64, 1, 3), 4, false},
-      {manyscan::ArithmeticStream(96, 64, 1, 4), 5, true},
+      // Arithmetic-coded, by the decisions it can take: a first pass over the whole band costs
+      // 144.9 Huffman passes a block, a refinement 18.9, of 256: five refinements fit, six do not.
+      {manyscan::ArithmeticStream(96, 64, 1, 5), 6, false},
+      {manyscan::ArithmeticStream(96, 64, 1, 6), 7, true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Scans);
