@@ -25,7 +25,9 @@ bool Jpeg2000IsCodeStream(TStream* Stream);
 // picture outside the resource limits, or tiles, components and code-blocks that would cost the
 // decoder more than a fixed budget and a small multiple of the picture set the abort flag and
 // leave the bitmap unallocated. Where only the components beyond the shown ones cost too much,
-// and no transform or JP2 box ties them to the shown ones, those alone are decoded.
+// and no transform or JP2 box ties them to the shown ones, those alone are decoded. Tiles or bands
+// the decoder fails on (missing, cut short) after others were stored are left black and the load
+// is reported partial; none stored: refused.
 void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, bool Preview,
                         TIEIOProgress& Progress);
 

@@ -46,10 +46,14 @@ constexpr Int64 CodeBlockLookNs = 300;
 constexpr Int64 SampleNs = 10;
 constexpr Int64 BandRepeatShare = 8;
 
-// OpenJPEG decodes a band as a window of the tile, whose wavelet and code-block work grows past
-// the whole tile's once rows are wider than about 3,000 samples: measured 1.5 to 3 times the
-// whole decode at 3,500 to 4,096 wide, and no more than it from 1,024 to 3,072 wide.
+// OpenJPEG decodes a band as a window of the tile, whose work grows past the whole tile's once
+// rows are wider than about 3,000 samples: each band then passes over every sample of the tile
+// again, some 1 ns each (measured at 8,000 and 10,000 wide, lossless and empty). There the bands
+// may repeat as much as twice the samples' own work: the alternative, a whole decode, holds every
+// sample in 32 bits (1.2 GB for 10,000 x 10,000) and can neither report nor stop until it ends.
 constexpr Int64 WidestBandedRow = 3072;
+constexpr Int64 WideBandSampleNs = 1;
+constexpr Int64 WideBandRepeatShare = 2;
 
 // V / 2^Shift rounded up; V may be negative (a high-pass band's start left of its offset).
 Int64 CeilShift(Int64 V, Integer Shift) {
@@ -213,9 +217,11 @@ bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H) {
 }
 
 bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
-  if (std::min(H.Width, H.TileWidth) > WidestBandedRow) return false;
+  const bool Wide = std::min(H.Width, H.TileWidth) > WidestBandedRow;
   const TJpeg2000Wide Looks = LargestTile(H, 0).CodeBlocks * H.Coding.Layers;
   const TJpeg2000Wide Repeated =
-      (TJpeg2000Wide{Bands} - 1) * (WalkSteps(H) * WalkStepNs + Looks * CodeBlockLookNs);
-  return Repeated * BandRepeatShare <= TJpeg2000Wide{H.Samples} * SampleNs;
+      (TJpeg2000Wide{Bands} - 1) * (WalkSteps(H) * WalkStepNs + Looks * CodeBlockLookNs +
+                                    (Wide ? TJpeg2000Wide{H.Samples} * WideBandSampleNs : 0));
+  return Wide ? Repeated <= TJpeg2000Wide{H.Samples} * SampleNs * WideBandRepeatShare
+              : Repeated * BandRepeatShare <= TJpeg2000Wide{H.Samples} * SampleNs;
 }

@@ -37,5 +37,6 @@ bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H);
 // True when decoding a picture of one tile in Bands bands of rows costs about what decoding it
 // whole costs: each band walks through every position and looks at every code-block again,
 // however few rows it decodes, which files of small code-blocks, many precincts or a long walk
-// pay many times over; and never for rows wider than the decoder's windows serve well.
+// pay many times over. Rows wider than the decoder's windows serve well pass over the whole tile
+// again in each band; bands of them may cost more, as the whole decode they spare cannot stop.
 bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands);

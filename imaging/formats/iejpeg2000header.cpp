@@ -199,8 +199,11 @@ bool ReadCoding(TStream* Stream, Int64 Position, Int64 End, TJpeg2000Header& H) 
   // when this is asked.
   const size_t Tiles = static_cast<size_t>(std::min<Int64>(H.Tiles, 65536));
   std::vector<Int64> TileBytes(Tiles), TileChanges(Tiles, MainChanges);
+  std::vector<bool> Named(Tiles);
   const auto Count = [&](Cardinal Tile, Int64 Bytes, Int64 Changes) {
     if (Tile >= Tiles) return;
+    if (!Named[Tile]) ++H.TilesWithParts;
+    Named[Tile] = true;
     H.LargestTileBytes = std::max(H.LargestTileBytes, TileBytes[Tile] += Bytes);
     H.ProgressionChanges = std::max(H.ProgressionChanges, TileChanges[Tile] += Changes);
   };
@@ -208,9 +211,10 @@ bool ReadCoding(TStream* Stream, Int64 Position, Int64 End, TJpeg2000Header& H) 
     Byte Sot[SotBytes];
     if (!ReadAt(Stream, Position, Sot, 2)) return false;
     if (BE(Sot, 2) == MarkerEoc) return true;
-    if (BE(Sot, 2) != MarkerSot || Position > End - SotBytes || !ReadAt(Stream, Position, Sot, SotBytes) ||
-        BE(Sot + 2, 2) != SotBytes - 2)
-      return false;
+    if (BE(Sot, 2) != MarkerSot) return false;
+    // Data that ends inside a start of tile is damage the decode meets as a tile it cannot read.
+    if (Position > End - SotBytes) return true;
+    if (!ReadAt(Stream, Position, Sot, SotBytes) || BE(Sot + 2, 2) != SotBytes - 2) return false;
     const Cardinal Tile = BE(Sot + 4, 2);
     const Int64 PartBytes = BE(Sot + 6, 4);
     Int64 Header = Position + SotBytes, Changes = 0;

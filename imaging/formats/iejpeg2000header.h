@@ -91,6 +91,8 @@ struct TJpeg2000Header {
   Int64 LargestTileBytes = 0;
   // The most progression changes a tile has: the main header's with those of its own tile-parts.
   Int64 ProgressionChanges = 0;
+  // The tiles some tile-part names: fewer than Tiles where the stream lacks some.
+  Int64 TilesWithParts = 0;
 };
 
 // Reads the claims of the JP2 file (Jp2) or code stream at the stream's position, up to the

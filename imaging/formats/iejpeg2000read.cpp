@@ -309,7 +309,8 @@ struct TJ2kDecoder {
   }
 };
 
-enum class TJ2kDecoded { Done, Stopped, DecoderFailed, Refused };
+// Partial: the decoder failed after some tiles or bands were stored; the others are blank.
+enum class TJ2kDecoded { Done, Partial, Stopped, DecoderFailed, Refused };
 
 // The picture the decoded areas go into, allocated with the first of them, and the listener's
 // reports, which never go back.
@@ -363,6 +364,17 @@ class TJ2kPictureOut {
     return true;
   }
 
+  // Columns Left .. Right - 1 of rows Top .. Bottom - 1 cleared: a part the decoder never gave.
+  void Blank(Integer Left, Integer Top, Integer Right, Integer Bottom) {
+    for (Integer Y = Top; Y < Bottom; ++Y) {
+      auto* Row = static_cast<Byte*>(FBitmap->GetScanline(Y));
+      if (FOneBit)
+        for (Integer X = Left; X < Right; ++X) IESetBit(Row, X, false);
+      else
+        std::memset(Row + 3 * Left, 0, static_cast<size_t>(Right - Left) * 3);
+    }
+  }
+
   // Done units reported; false once the listener stopped the work.
   bool Report(Integer Done) {
     if (Done > FReported) {
@@ -407,16 +419,21 @@ TJ2kDecoded DecodeJ2kWhole(TJ2kDecoder& D, TJ2kPictureOut& Out) {
 }
 
 // A picture of one tile a band of Band rows at a time, each band's rows stored and reported
-// before the next is decoded.
+// before the next is decoded. A band the decoder fails on ends the decode: the rows from it on
+// are blank and the picture partial (none stored: failed).
 TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band) {
   for (Integer Top = 0; Top < Out.Height(); Top += Band) {
     const Integer Bottom = std::min(Out.Height(), Top + Band);
-    if (!opj_set_decode_area(D.Codec.Get(), D.Image.get(), static_cast<OPJ_INT32>(Out.X0()),
-                             static_cast<OPJ_INT32>(Out.Y0() + Top),
-                             static_cast<OPJ_INT32>(Out.X0() + Out.Width()),
-                             static_cast<OPJ_INT32>(Out.Y0() + Bottom)))
-      return TJ2kDecoded::DecoderFailed;
-    const TJ2kDecoded Rows = DecodeJ2kRows(D, Out, Top, Bottom);
+    TJ2kDecoded Rows = TJ2kDecoded::DecoderFailed;
+    if (opj_set_decode_area(D.Codec.Get(), D.Image.get(), static_cast<OPJ_INT32>(Out.X0()),
+                            static_cast<OPJ_INT32>(Out.Y0() + Top),
+                            static_cast<OPJ_INT32>(Out.X0() + Out.Width()),
+                            static_cast<OPJ_INT32>(Out.Y0() + Bottom)))
+      Rows = DecodeJ2kRows(D, Out, Top, Bottom);
+    if (Rows == TJ2kDecoded::DecoderFailed && Top > 0) {
+      Out.Blank(0, Top, Out.Width(), Out.Height());
+      return TJ2kDecoded::Partial;
+    }
     if (Rows != TJ2kDecoded::Done) return Rows;
   }
   return TJ2kDecoded::Done;
@@ -457,41 +474,71 @@ Int64 J2kTileAreas(const opj_image_t& Image, const std::array<OPJ_INT32, 4>& Til
   return Offset;
 }
 
+// Tiles the decoder never gave are blank: the part of the picture each covers cleared.
+void BlankTiles(const TJpeg2000Header& H, const std::vector<bool>& Seen, TJ2kPictureOut& Out) {
+  for (size_t Index = 0; Index < Seen.size(); ++Index) {
+    if (Seen[Index]) continue;
+    const Int64 Column = static_cast<Int64>(Index) % H.TileColumns,
+                Row = static_cast<Int64>(Index) / H.TileColumns;
+    const auto Span = [](Int64 Cell, Int64 Origin, Int64 Size, Int64 Start, Int64 Count) {
+      return std::array<Integer, 2>{
+          static_cast<Integer>(std::clamp<Int64>(Origin + Cell * Size - Start, 0, Count)),
+          static_cast<Integer>(std::clamp<Int64>(Origin + (Cell + 1) * Size - Start, 0, Count))};
+    };
+    const auto X = Span(Column, H.TileX0, H.TileWidth, H.X0, Out.Width());
+    const auto Y = Span(Row, H.TileY0, H.TileHeight, H.Y0, Out.Height());
+    Out.Blank(X[0], Y[0], X[1], Y[1]);
+  }
+}
+
 // A picture of several tiles, one tile at a time into the picture, each reported: the decoder
-// holds one tile's samples, not the picture's, and a stop ends the work between tiles.
-TJ2kDecoded DecodeJ2kTiles(TJ2kDecoder& D, TJ2kPictureOut& Out, Int64 Tiles) {
+// holds one tile's samples, not the picture's, and a stop ends the work between tiles. A tile the
+// stream lacks or the decoder fails on is left blank and the picture partial; the decoder is not
+// asked for more after a failure. No tile stored: failed.
+TJ2kDecoded DecodeJ2kTiles(TJ2kDecoder& D, TJ2kPictureOut& Out, const TJpeg2000Header& Claims) {
   const opj_image_t& Header = *D.Image;
+  const Int64 Tiles = Claims.Tiles;
   if (!Out.Start(Header, false, static_cast<Integer>(Tiles))) return TJ2kDecoded::Refused;
   std::vector<Byte> Data;
   std::vector<TJ2kComponentArea> Areas;
   std::vector<bool> Seen(static_cast<size_t>(Tiles));
   Integer Done = 0;
-  for (;;) {
+  bool Failed = false;
+  while (!Failed) {
     OPJ_UINT32 Index = 0, Size = 0, Count = 0;
     std::array<OPJ_INT32, 4> Tile{};
     OPJ_BOOL More = OPJ_FALSE;
     if (!opj_read_tile_header(D.Codec.Get(), D.Source.Get(), &Index, &Size, &Tile[0], &Tile[1], &Tile[2],
                               &Tile[3], &Count, &More) ||
-        D.Codec.GetFailed())
-      return TJ2kDecoded::DecoderFailed;
+        D.Codec.GetFailed()) {
+      Failed = true;
+      break;
+    }
     if (!More) break;
     const Int64 Left = Int64{Tile[0]} - Out.X0(), Top = Int64{Tile[1]} - Out.Y0();
     const Int64 Right = Int64{Tile[2]} - Out.X0(), Bottom = Int64{Tile[3]} - Out.Y0();
     if (Index >= Seen.size() || Seen[Index] || Count != Header.numcomps || Left < 0 || Top < 0 ||
         Right > Out.Width() || Bottom > Out.Height() || Left >= Right || Top >= Bottom ||
-        J2kTileAreas(Header, Tile, nullptr, Areas) != Size)
-      return TJ2kDecoded::DecoderFailed;
+        J2kTileAreas(Header, Tile, nullptr, Areas) != Size) {
+      Failed = true;
+      break;
+    }
     if (Data.size() < Size) Data.resize(Size);
-    if (!opj_decode_tile_data(D.Codec.Get(), Index, Data.data(), Size, D.Source.Get()) || D.Codec.GetFailed())
-      return TJ2kDecoded::DecoderFailed;
+    if (!opj_decode_tile_data(D.Codec.Get(), Index, Data.data(), Size, D.Source.Get()) ||
+        D.Codec.GetFailed()) {
+      Failed = true;
+      break;
+    }
     J2kTileAreas(Header, Tile, Data.data(), Areas);
     Out.Copy(Areas, static_cast<Integer>(Left), static_cast<Integer>(Top), static_cast<Integer>(Right),
              static_cast<Integer>(Bottom), false);
     Seen[Index] = true;
     if (!Out.Report(++Done)) return TJ2kDecoded::Stopped;
   }
-  // A stream that ends before its last tile is the whole decode's to read as it reads it.
-  return Done == Tiles ? TJ2kDecoded::Done : TJ2kDecoded::DecoderFailed;
+  if (Done == Tiles && !Failed) return TJ2kDecoded::Done;
+  if (Done == 0) return TJ2kDecoded::DecoderFailed;
+  BlankTiles(Claims, Seen, Out);
+  return TJ2kDecoded::Partial;
 }
 
 }  // namespace
@@ -535,12 +582,11 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     IESetAborting(Progress);
     return;
   }
-  const Int64 Start = Stream->GetPosition();
-  std::optional<TJ2kDecoder> D(std::in_place, Stream, Jp2);
+  TJ2kDecoder D(Stream, Jp2);
   std::vector<OPJ_UINT32> Used;
   // The header names no colour space yet (the decoder applies the JP2 boxes): the parameters
   // come from the component count first and again from the decoded picture.
-  if (!D->Open(Asked) || !FillParams(*D->Image, false, IOParams, Used)) {
+  if (!D.Open(Asked) || !FillParams(*D.Image, false, IOParams, Used)) {
     IESetAborting(Progress);
     return;
   }
@@ -555,35 +601,34 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   // shown ones alone, decoded whole. Otherwise a picture of several tiles is decoded tile by
   // tile, and one of one tile in bands of rows where the bands repeat little of the work.
   const bool Some = !Asked.empty();
-  TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D->Image);
+  TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D.Image);
   const Integer Band = BandRows(Out.Height());
   TJ2kDecoded Decoded;
-  bool Whole = false;
   if (!Some && Claims.Tiles > 1 && BoxesLeftOut) {
     Out.NameSpace(BoxNamed);
-    Decoded = DecodeJ2kTiles(*D, Out, Claims.Tiles);
+    Decoded = DecodeJ2kTiles(D, Out, Claims);
   } else if (!Some && Band < Out.Height() && BandsReachEveryComponent(Claims, Band) &&
              Jpeg2000BandsPayOff(Claims, (Out.Height() + Band - 1) / Band)) {
-    Decoded = DecodeJ2kBands(*D, Out, Band);
+    Decoded = DecodeJ2kBands(D, Out, Band);
   } else {
     if (Some) Out.NameSpace(BoxNamed);
-    Decoded = DecodeJ2kWhole(*D, Out);
-    Whole = true;
+    Decoded = DecodeJ2kWhole(D, Out);
   }
-  // Tiles or bands the decoder failed on are left to the whole decode, which may read them: the
-  // picture is whole or refused, never the rows of the bands before.
-  if (Decoded == TJ2kDecoded::DecoderFailed && !Whole) {
-    D.reset();
-    Stream->SetPosition(Start);
-    D.emplace(Stream, Jp2);
-    Out.NameSpace(std::nullopt);
-    Decoded = D->Open(Asked) ? DecodeJ2kWhole(*D, Out) : TJ2kDecoded::DecoderFailed;
-  }
+  // Tiles or bands the decoder failed on stay blank: a whole decode after them held every tile's
+  // samples at once (1.5 GB for a picture of 1,600 tiles missing one) to refuse the file or read
+  // the same tiles again.
   if (Decoded == TJ2kDecoded::Stopped) return;
-  if (Decoded != TJ2kDecoded::Done || !opj_end_decompress(D->Codec.Get(), D->Source.Get()) ||
-      D->Codec.GetFailed()) {
+  if (Decoded == TJ2kDecoded::Partial) {
+    IESetPartial(Progress);
+    return;
+  }
+  if (Decoded != TJ2kDecoded::Done || !opj_end_decompress(D.Codec.Get(), D.Source.Get()) ||
+      D.Codec.GetFailed()) {
     // Refused: the tiles or rows no decode reached were never written, so no picture is left.
     IESetAborting(Progress);
     IEDropPicture(Bitmap);
+    return;
   }
+  // The whole decode leaves a tile the stream lacks at zero without a word.
+  if (Claims.TilesWithParts < Claims.Tiles) IESetPartial(Progress);
 }

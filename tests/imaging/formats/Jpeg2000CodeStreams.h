@@ -2,6 +2,8 @@
 // JPEG 2000 code streams built by hand from a shape: size, tiles, components and their
 // sub-sampling, coding style, precincts and progression, every packet empty. Their samples all
 // read 128 (0 where signed): a load shows the layout's cost, not its data.
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "tests/support/BigEndianBytes.h"
@@ -110,4 +112,28 @@ inline std::vector<Byte> J2kInJp2(const TJ2kShape& S, Cardinal Space) {
       .U8(0);
   F.U32(15).Text("colr").U8(1).U8(0).U8(0).U32(Space);
   return F.U32(static_cast<Cardinal>(8 + Stream.size())).Text("jp2c").Bytes(Stream).B;
+}
+
+// The code stream without the tile-parts of tile Tile: each tile-part starts with a start-of-tile
+// segment naming its tile and its length, the first of them ends the main header. Unchanged where
+// a tile-part's length runs to the end (0) or past it.
+inline std::vector<Byte> J2kWithoutTile(const std::vector<Byte>& Stream, Cardinal Tile) {
+  const auto Big = [&](size_t At, Integer Bytes) {
+    Int64 V = 0;
+    for (Integer I = 0; I < Bytes; ++I) V = (V << 8) | Stream[At + static_cast<size_t>(I)];
+    return V;
+  };
+  size_t At = 2;
+  while (At + 4 <= Stream.size() && Big(At, 2) != 0xFF90) At += 2 + static_cast<size_t>(Big(At + 2, 2));
+  std::vector<Byte> Out(Stream.begin(),
+                        Stream.begin() + static_cast<std::ptrdiff_t>(std::min(At, Stream.size())));
+  while (At + 12 <= Stream.size() && Big(At, 2) == 0xFF90) {
+    const auto Length = static_cast<size_t>(Big(At + 6, 4));
+    if (Length == 0 || At + Length > Stream.size()) return Stream;
+    if (Big(At + 4, 2) != Tile) Out.insert(Out.end(), Stream.begin() + At, Stream.begin() + At + Length);
+    At += Length;
+  }
+  Out.insert(Out.end(), Stream.begin() + static_cast<std::ptrdiff_t>(std::min(At, Stream.size())),
+             Stream.end());
+  return Out;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "imaging/core/ieprocbase.h"
 #include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
+#include "tests/imaging/formats/Jpeg2000CodeStreams.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/imaging/formats/OracleTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
@@ -46,11 +49,38 @@ std::vector<Byte> Compressed(const std::string& Input, const std::string& Option
   return ReadFileBytes(Path);
 }
 
+void WriteTempFile(const std::string& Name, const std::vector<Byte>& Bytes) {
+  std::ofstream(ProcessTempPath(Name), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+// What opj_decompress makes of the file Name in the process's temporary folder; not valid when it
+// refuses it.
+TNetpbmPicture OpenJpegDecoded(const std::string& Name) {
+  const std::string Out = ProcessTempPath("oracle.pnm");
+  std::filesystem::remove(Out);
+  return ParseNetpbm(ShellOutput("opj_decompress -quiet -i '" + ProcessTempPath(Name) + "' -o '" + Out +
+                                 "' >/dev/null 2>&1 && cat '" + Out + "'"));
+}
+
+// The pixel at X, Y as the picture keeps Oracle's: the top 8 bits of each sample; grey (with or
+// without opacity) fills all three channels, colour the first three components.
+TIERGBTriple OraclePixel(const TNetpbmPicture& Oracle, Integer X, Integer Y) {
+  Integer Shift = 0;
+  while ((Oracle.MaxVal >> Shift) > 255) ++Shift;
+  const bool Grey = Oracle.Channels < 3;
+  const size_t At = (static_cast<size_t>(Y) * Oracle.Width + X) * Oracle.Channels;
+  const auto Sample = [&](Integer Channel) {
+    return static_cast<Byte>(Oracle.Samples[At + (Grey ? 0 : Channel)] >> Shift);
+  };
+  return {Sample(2), Sample(1), Sample(0)};
+}
+
 // Every layout the filter meets: tiles (with offsets of the image and tile grids), precincts,
 // code-blocks from 4 x 4 to 64 x 64 and long and flat, layers, resolutions, the progression
 // orders and their changes, SOP and EPH markers, tile-parts with their length markers, lossy and lossless, 1
 // to 4 components of 8, 12 and 16 bits, in code streams and JP2 files; and pictures of one tile
-// tall enough to be decoded a band of rows at a time.
+// tall enough to be decoded a band of rows at a time, narrow and wider than 3,072 samples.
 TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
   if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
   const std::string Plasma = "-seed 7 -size 67x45 plasma:red-blue";
@@ -64,6 +94,7 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
   const std::string Tall = "-seed 7 -size 67x300 plasma:red-blue";
   const std::string TallRgb8 = Source("tallrgb8.ppm", Tall + " -depth 8");
   const std::string TallGrey12 = Source("tallgrey12.pgm", Tall + " -colorspace gray -depth 12");
+  const std::string WideRgb8 = Source("widergb8.ppm", "-seed 7 -size 3500x200 plasma:red-blue -depth 8");
   const struct TCase {
     const std::string& Input;
     const char* Options;
@@ -106,37 +137,124 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
       {TallRgb8, "-d 7,5 -c [32,32] -b 16,16 -p RPCL", false},
       {TallRgb8, "-q 30,40 -b 64,4 -SOP -EPH", true},
       {TallGrey12, "-I -n 4", false},
+      {WideRgb8, "", false},
+      {WideRgb8, "-b 32,32 -n 4 -d 5,3", true},
   };
   for (const TCase& C : Cases) {
     const std::string Label = C.Input + " " + C.Options + (C.Jp2 ? " (JP2)" : "");
     const std::string Name = std::string("layout.") + (C.Jp2 ? "jp2" : "j2k");
     const std::vector<Byte> File = Compressed(C.Input, C.Options, Name);
     ASSERT_FALSE(File.empty()) << Label;
-    const TNetpbmPicture Oracle = ParseNetpbm(ShellOutput(
-        "opj_decompress -quiet -i '" + ProcessTempPath(Name) + "' -o '" + ProcessTempPath("oracle.pnm") +
-        "' >/dev/null && cat '" + ProcessTempPath("oracle.pnm") + "'"));
+    const TNetpbmPicture Oracle = OpenJpegDecoded(Name);
     ASSERT_TRUE(Oracle.Valid()) << Label;
     const auto Loaded = LoadJ2k(File);
     ASSERT_FALSE(Loaded->Aborting) << Label;
     ASSERT_EQ(Loaded->Bitmap.GetWidth(), Oracle.Width) << Label;
     ASSERT_EQ(Loaded->Bitmap.GetHeight(), Oracle.Height) << Label;
-    // The picture keeps the top 8 bits of each sample; grey (with or without opacity) fills all
-    // three channels, colour the first three components.
-    Integer Shift = 0;
-    while ((Oracle.MaxVal >> Shift) > 255) ++Shift;
-    const bool Grey = Oracle.Channels < 3;
     Integer Wrong = 0;
     for (Integer Y = 0; Y < Oracle.Height; ++Y)
-      for (Integer X = 0; X < Oracle.Width; ++X) {
-        const size_t At = (static_cast<size_t>(Y) * Oracle.Width + X) * Oracle.Channels;
-        const auto Sample = [&](Integer Channel) {
-          return static_cast<Byte>(Oracle.Samples[At + (Grey ? 0 : Channel)] >> Shift);
-        };
-        const TIERGBTriple Expected{Sample(2), Sample(1), Sample(0)};
-        Wrong += !(Loaded->Bitmap.GetPixel24(X, Y) == Expected);
-      }
+      for (Integer X = 0; X < Oracle.Width; ++X)
+        Wrong += !(Loaded->Bitmap.GetPixel24(X, Y) == OraclePixel(Oracle, X, Y));
     EXPECT_EQ(Wrong, 0) << Label;
   }
+}
+
+// A picture of 1,600 tiles as opj_compress makes it, damaged: one tile taken out loads as
+// opj_decompress decodes it (that tile black), and reported partial; cut 600 bytes short, which
+// opj_decompress refuses whole, it loads partial with every tile it holds whole as in the complete
+// file and the rest black. Neither is decoded whole after the tile that fails.
+TEST(Jpeg2000Layouts, TilesMissingFromARealFileAreBlankAndThePicturePartial) {
+  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
+  const std::string Input = Source("tiles.ppm", "-seed 7 -size 640x640 plasma:red-blue -depth 8");
+  const std::vector<Byte> Complete = Compressed(Input, "-t 16,16 -n 2", "tiles.j2k");
+  ASSERT_FALSE(Complete.empty());
+  const TNetpbmPicture Whole = OpenJpegDecoded("tiles.j2k");
+  ASSERT_TRUE(Whole.Valid());
+  const std::vector<Byte> Missing = J2kWithoutTile(Complete, 820);
+  ASSERT_LT(Missing.size(), Complete.size());
+  WriteTempFile("missing.j2k", Missing);
+  const TNetpbmPicture MissingOracle = OpenJpegDecoded("missing.j2k");
+  ASSERT_TRUE(MissingOracle.Valid());
+  const std::vector<Byte> Cut(Complete.begin(), Complete.end() - 600);
+  WriteTempFile("cut.j2k", Cut);
+  EXPECT_FALSE(OpenJpegDecoded("cut.j2k").Valid());
+
+  const auto Tiles = [](TIEBitmap& Bitmap, const TNetpbmPicture& Oracle) {
+    // Per tile: 0 as the oracle, 1 black, 2 neither.
+    std::vector<int> Kinds;
+    for (Integer Tile = 0; Tile < 1600; ++Tile) {
+      bool Same = true, Black = true;
+      for (Integer Y = Tile / 40 * 16; Y < Tile / 40 * 16 + 16; ++Y)
+        for (Integer X = Tile % 40 * 16; X < Tile % 40 * 16 + 16; ++X) {
+          const TIERGBTriple P = Bitmap.GetPixel24(X, Y);
+          Same = Same && P == OraclePixel(Oracle, X, Y);
+          Black = Black && P == TIERGBTriple{0, 0, 0};
+        }
+      Kinds.push_back(Same ? 0 : Black ? 1 : 2);
+    }
+    return Kinds;
+  };
+  const auto Load = [](const std::vector<Byte>& File, bool& Partial) {
+    auto L = std::make_unique<TJ2kLoaded>();
+    TMemoryStream S;
+    LoadBytes(S, File);
+    TTestProgress P;
+    Jpeg2000ReadStream(&S, &L->Bitmap, L->Params, false, P.Progress);
+    L->Aborting = P.Aborting;
+    Partial = P.Partial;
+    return L;
+  };
+  bool Partial = false;
+  const auto FromMissing = Load(Missing, Partial);
+  ASSERT_FALSE(FromMissing->Aborting);
+  EXPECT_TRUE(Partial);
+  const std::vector<int> MissingKinds = Tiles(FromMissing->Bitmap, MissingOracle);
+  EXPECT_EQ(std::count(MissingKinds.begin(), MissingKinds.end(), 0), 1600);
+  EXPECT_EQ(Tiles(FromMissing->Bitmap, Whole)[820], 1) << "the missing tile is not black";
+
+  const auto FromCut = Load(Cut, Partial);
+  ASSERT_FALSE(FromCut->Aborting);
+  EXPECT_TRUE(Partial);
+  const std::vector<int> CutKinds = Tiles(FromCut->Bitmap, Whole);
+  const auto Decoded = std::find_if(CutKinds.begin(), CutKinds.end(), [](int K) { return K != 0; });
+  EXPECT_GT(Decoded - CutKinds.begin(), 1500);
+  EXPECT_TRUE(std::all_of(Decoded, CutKinds.end(), [](int K) { return K == 1; }));
+  EXPECT_EQ(CutKinds.back(), 1);
+}
+
+// A JP2 picture whose channel definition the decoder must apply is decoded whole, which leaves a
+// tile the stream lacks at zero without a word: the load says it is partial all the same.
+TEST(Jpeg2000Layouts, AWholeDecodeOfATiledFileMissingATileIsPartial) {
+  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
+  const std::string Input =
+      Source("tiles-alpha.png",
+             "-seed 7 -size 64x64 plasma:red-blue -alpha set -channel A -fx 'i/w' +channel -depth 8");
+  const std::vector<Byte> Complete = Compressed(Input, "-t 16,16 -n 2", "tiles-alpha.jp2");
+  ASSERT_FALSE(Complete.empty());
+  // The code stream box comes last in what opj_compress writes: it is rebuilt around the stream.
+  const std::string Tag = "jp2c";
+  const auto Box = std::search(Complete.begin(), Complete.end(), Tag.begin(), Tag.end());
+  ASSERT_NE(Box, Complete.end());
+  const std::vector<Byte> Stream = J2kWithoutTile(std::vector<Byte>(Box + 4, Complete.end()), 5);
+  ASSERT_LT(Stream.size() + 4, static_cast<size_t>(Complete.end() - Box));
+  TBigEndianBytes File;
+  File.B.assign(Complete.begin(), Box - 4);
+  File.U32(static_cast<Int64>(Stream.size()) + 8).Text(Tag).Bytes(Stream);
+  WriteTempFile("missing.jp2", File.B);
+  const TNetpbmPicture Oracle = OpenJpegDecoded("missing.jp2");
+  ASSERT_TRUE(Oracle.Valid());
+  TMemoryStream S;
+  LoadBytes(S, File.B);
+  TJ2kLoaded Loaded;
+  TTestProgress P;
+  Jpeg2000ReadStream(&S, &Loaded.Bitmap, Loaded.Params, false, P.Progress);
+  ASSERT_FALSE(P.Aborting);
+  EXPECT_TRUE(P.Partial);
+  Integer Wrong = 0;
+  for (Integer Y = 0; Y < Oracle.Height; ++Y)
+    for (Integer X = 0; X < Oracle.Width; ++X)
+      Wrong += !(Loaded.Bitmap.GetPixel24(X, Y) == OraclePixel(Oracle, X, Y));
+  EXPECT_EQ(Wrong, 0);
 }
 
 // The memory reckoned for files of one colour, whose figures the layout decides alone, against
