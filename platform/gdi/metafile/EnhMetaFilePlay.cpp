@@ -112,16 +112,20 @@ struct TPlayer {
       throw;
     }
   }
-  // The metafile's clipping stays inside the clip the target had.
+  // The metafile's clipping stays inside the clip the target had. Set through the DC's clip
+  // calls, so that a recording of the playback keeps it too.
   void RestoreTargetClip() {
-    DC->State.ClipRgn = Clip0;
-    DC->InvalidateClip();
+    if (!Clip0) {
+      ExtSelectClipRgn(DC, nullptr, RGN_COPY);
+      return;
+    }
+    TRegionObject Target(Clip0.Moved());
+    ExtSelectClipRgn(DC, &Target, RGN_COPY);
   }
   void KeepInsideTargetClip() {
     if (!Clip0 || !DC->State.ClipRgn) return;
-    TRegionData& Clip = DC->State.ClipRgn.Edit();
-    Clip.Combine(Clip, Clip0.Moved(), RGN_AND);
-    DC->InvalidateClip();
+    TRegionObject Target(Clip0.Moved());
+    ExtSelectClipRgn(DC, &Target, RGN_AND);
   }
   HGDIOBJ Object(DWORD Ih) const;
   void Store(DWORD Ih, HGDIOBJ O);

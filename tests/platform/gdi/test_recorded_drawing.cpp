@@ -169,6 +169,19 @@ const TDrawing Drawings[] = {
        RECT Corner{0, 0, 8, 8};
        FillRect(DC, &Corner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
      }},
+    {"a metafile that clips to the whole picture, played inside the target's clip",
+     [](HDC DC) {
+       HDC Inner = NewRecording();
+       HRGN Whole = CreateRectRgn(0, 0, Side, Side);
+       SelectClipRgn(Inner, Whole);
+       DeleteObject(Whole);
+       FillWithBrush(Inner, RGB(160, 0, 0));
+       HENHMETAFILE M = CloseEnhMetaFile(Inner);
+       IntersectClipRect(DC, 10, 12, 30, 26);
+       const RECT Dest{0, 0, Side, Side};
+       PlayEnhMetaFile(DC, M, &Dest);
+       DeleteEnhMetaFile(M);
+     }},
 };
 
 TEST(RecordedDrawing, PlaysBackAsDrawnDirectly) {
