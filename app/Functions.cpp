@@ -179,7 +179,8 @@ std::string MemoryStatusText() {
 }
 
 std::string MemoryStatusText(Int64 WorkingSet, Int64 FreeMemory) {
-  return IntToStr(WorkingSet / 1024 / 1024) + " Mb / " + IntToStr(FreeMemory / 1024 / 1024) + " Mb";
+  // "MB", the unit's symbol in every language, where "Mb" would read as megabits.
+  return IntToStr(WorkingSet / 1024 / 1024) + " MB / " + IntToStr(FreeMemory / 1024 / 1024) + " MB";
 }
 
 void FillCell(TBitmap* Bitmap, Integer X, Integer Y) {

@@ -1,6 +1,10 @@
 #include "app/Languages.h"
 
+#include <algorithm>
+#include <map>
+
 #include "app/About.h"
+#include "app/FileTypeNames.h"
 #include "app/Main.h"
 #include "app/MainArrange.h"
 #include "app/MessageTexts.h"
@@ -8,8 +12,11 @@
 #include "app/Viewer.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/IniFiles.h"
+#include "platform/system/StringList.h"
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
@@ -211,6 +218,9 @@ constexpr Integer ParamTextNumbers[10][6] = {
     {0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0}};
 
+// The languages of the menu named in the language in force, by the settings' names of them.
+std::map<std::string, std::string, std::less<>> LanguageWords;
+
 void CopyUpdateCaptions() {
   for (std::size_t I = 0; I < UpdateCaptions.size(); ++I)
     UpdateCaptions[I] = VariableTexts[vtUpdateCaptionsFirst + I];
@@ -303,6 +313,54 @@ void ApplyInterfaceTexts(TForm1* Form) {
   ArrangeControls(Form);
 }
 
+std::string LanguageWord(const std::string& Name) {
+  const auto Found = LanguageWords.find(Name);
+  return Found != LanguageWords.end() ? Found->second : Name;
+}
+
+void CaptionLanguageItems(TForm1* Form) {
+  // Each language named in the language in force ("2.  Deutsch") rather than by its file's name,
+  // so that no English word stays in a German or Dutch menu.
+  const size_t Count = std::min(Form->LanguageItems.size(), LanguageNames.size());
+  for (size_t I = 0; I < Count; ++I)
+    Form->LanguageItems[I]->SetCaption(
+        Format("%d.  %s", {static_cast<Integer>(I + 1), LanguageWord(LanguageNames[I])}));
+}
+
+void ApplyFileTypeNames(TForm1* Form) {
+  const struct {
+    TbsCustomFileDialog* Dialog;
+    std::string Filter;
+  } Filters[] = {
+      {Form->OpenPictureDialog, OpenPictureFilter()}, {Form->OpenScriptDialog, ScriptFileFilter()},
+      {Form->SaveVideoDialog, MovieFileFilter()},     {Form->OpenProjectDialog, ProjectFileFilter()},
+      {Form->SaveProjectDialog, ProjectFileFilter()}, {Form->UpdateSaveDialog, AllFilesFilter()}};
+  for (const auto& F : Filters)
+    if (F.Dialog != nullptr) F.Dialog->SetFilter(F.Filter);
+}
+
+namespace {
+// The platform speaks the program's language (English for a file that names none), and the menu
+// names each language in it.
+void ReadLanguageWords(TIniFile& File) {
+  TStringList Keys;
+  File.ReadSection(LanguageSection, &Keys);
+  LanguageWords.clear();
+  for (Integer I = 0; I < Keys.GetCount(); ++I)
+    if (Keys.GetStrings(I) != LanguageCodeKey)
+      LanguageWords[Keys.GetStrings(I)] =
+          File.ReadString(LanguageSection, Keys.GetStrings(I), Keys.GetStrings(I));
+  SetPlatformLanguage(File.ReadString(LanguageSection, LanguageCodeKey, "en"));
+}
+}  // namespace
+
+void SpeakEnglish() {
+  SetDefaultMessageTexts();
+  LanguageWords.clear();
+  SetDefaultFileTypeNames();
+  SetPlatformLanguage("en");
+}
+
 void ApplyMessageCaptions(TForm1* Form) {
   const struct {
     const char* Component;
@@ -328,9 +386,13 @@ void ApplyMessageCaptions(TForm1* Form) {
                 {Form->OpenProjectDialog, msOpenProjectTitle}};
   for (const auto& T : Titles)
     if (T.Dialog != nullptr) T.Dialog->SetTitle(MessageText(T.Title));
-  if (Form->bsResourceStrData1 != nullptr)
+  if (Form->bsResourceStrData1 != nullptr) {
     Form->bsResourceStrData1->GetResStrings()->SetValues("MSG_OVERWRITE", MessageText(msOverwriteFile));
+    Form->bsResourceStrData1->GetResStrings()->SetValues("MSG_FILENOTFOUND", MessageText(msFileNotFound));
+  }
   if (Form->VideoSizeBox != nullptr) Form->FillVideoSizeBox();
+  ApplyFileTypeNames(Form);
+  CaptionLanguageItems(Form);
   if (Form2 != nullptr) Form2->ApplyTexts();
   if (Form4 != nullptr) {
     Form4->ApplyTexts();
@@ -342,6 +404,11 @@ void ApplyMessageCaptions(TForm1* Form) {
 void LoadLanguageFile(const std::string& FileName) {
   SetDefaultMessageTexts();
   if (!FileExists(FileName)) {
+    SpeakEnglish();
+    if (Form1 != nullptr) {
+      ApplyFileTypeNames(Form1);
+      CaptionLanguageItems(Form1);
+    }
     SetDefaultTexts();
     // The interface texts are padded once when a file is read; padding them here too would
     // pad the window's texts twice.
@@ -365,6 +432,8 @@ void LoadLanguageFile(const std::string& FileName) {
     }
   }
   ReadMessageTexts(File);
+  ReadFileTypeNames(File);
+  ReadLanguageWords(File);
   CopyUpdateCaptions();
   ApplyVariableTexts();
   PadCaptions();

@@ -57,3 +57,16 @@ inline constexpr const char* LanguageNotFoundText =
 // the file lacks or leaves empty keeps the program's English text.
 // A missing file is reported in a message box and leaves the English texts in force.
 void LoadLanguageFile(const std::string& FileName);
+
+// The language file's section naming its language: the code the platform is told ("de"), and the
+// name of each language of the menu in this one ("German=Deutsch").
+inline constexpr const char* LanguageSection = "Language";
+inline constexpr const char* LanguageCodeKey = "Code";
+// Name (as the settings list it) in the language in force.
+std::string LanguageWord(const std::string& Name);
+// The program's messages, its type names and the platform in English: no language file is in force.
+void SpeakEnglish();
+// The language menu's items, each language named in the language in force.
+void CaptionLanguageItems(TForm1* Form);
+// The type lists of Form's file dialogs in the language in force.
+void ApplyFileTypeNames(TForm1* Form);

@@ -45,6 +45,9 @@ void TForm1::CreateMosaic(TObject* Sender) {
   if (VideoMode == 0) {
     UpdateBtn->SetCaption(VariableTexts[vtCancel]);
     UpdateBtn->OnClick = TNotifyEvent(this, &TForm1::AbortCreate);
+    // The first stage's text comes with the button, before the queue runs: the window never
+    // shows "Ready" beside "Cancel".
+    SetStatusText(VariableTexts[vtCreatingGrid]);
     PumpMessages();
   }
   // Memory that runs out in the stages (a bitmap included) is said as the build's, or the movie's

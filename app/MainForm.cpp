@@ -55,6 +55,8 @@ TForm1::~TForm1() {
     B->reset();
   ResultJpeg.reset();
   SettingsFile.reset();
+  // A movie made and not saved is of no use once the program has ended.
+  if (!TempMovieName.empty()) DeleteFile(TempMovieName);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -109,6 +111,13 @@ void TForm1::FormCreate(TObject*) {
   // The open dialog's preview names a file it cannot show and says why, as a refused load does.
   SetPreviewReasonText([](const Exception& E, const std::string& FileName) {
     return RefusedPictureText(FileName, ReasonText(E));
+  });
+  // It reads as the load does: the same file gives the same picture or the same reason.
+  SetPreviewLoader([](const std::string& FileName, TPicture* Picture) {
+    TBitmap Loaded;
+    LoadPictureFile(FileName, &Loaded);
+    if (Loaded.GetWidth() <= 0 || Loaded.GetHeight() <= 0) throw Exception(std::string());
+    Picture->Assign(&Loaded);
   });
   OpenScriptDialog->SetInitialDir(ScriptsDir);
   TempMovieName = TempDir + "/movie~.avi";

@@ -68,7 +68,9 @@ std::string SourceTooLargeText(const std::string& Name, Integer Width, Integer H
                               : MultHelps ? msSmallerMultiplier
                               : BothHelp  ? msNoRimSmallerMultiplier
                                           : msSmallerPicture;
-  return Format(MessageText(msSourceTooLarge), {ExtractFileName(Name), Size.Width, Size.Height, Limit}) +
+  // The rim is named only when it is on.
+  return Format(MessageText(WithRim ? msSourceTooLarge : msSourceTooLargeNoRim),
+                {ExtractFileName(Name), Size.Width, Size.Height, Limit}) +
          "\r\n" + MessageText(Advice);
 }
 

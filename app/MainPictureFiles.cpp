@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FileTypeNames.h"
 #include "app/FileWork.h"
 #include "app/Main.h"
 #include "imaging/core/ieresourcelimits.h"
@@ -73,6 +74,18 @@ void RefuseByContent(const std::string& FileName) {
 }
 }  // namespace
 
+namespace {
+// The reason the last load that ended incomplete was given, and its file.
+struct TIncompleteReason {
+  std::string FileName;
+  std::string Reason;
+};
+TIncompleteReason& IncompleteReason() {
+  static TIncompleteReason Last;
+  return Last;
+}
+}  // namespace
+
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work) {
   // A throw-away view without owner or window reads the file through its own I/O component.
   TZezudIdView Loader(nullptr);
@@ -114,11 +127,24 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
   } catch (const std::bad_alloc&) {
     Bitmap->SetWidth(0);
     RaiseNoMemoryToLoad(FileName);
+  } catch (const ERefused& E) {
+    Bitmap->SetWidth(0);
+    // A reader that says only "not my format": what the bytes are (empty, text, another
+    // format) says more.
+    const TRefusalKind Kind = E.Refusal().Kind;
+    if (Kind == TRefusalKind::PngSignature || Kind == TRefusalKind::GifSignature) RefuseByContent(FileName);
+    throw;
   } catch (const EGraphicTooComplex&) {
     Bitmap->SetWidth(0);
     throw Exception(Format(MessageText(msPictureTooComplex), {ExtractFileName(FileName)}));
   }
   const bool Complete = !IO->GetAborting() && !IO->GetPartialLoad();
+  // Why a picture is incomplete, where its reader said: the box that says so names it. Data
+  // that ends early is what the box says already, for every format alike.
+  const std::optional<TRefusal>& Why = IO->GetParams()->ReadRefusal;
+  IncompleteReason() = !Complete && Why && Why->Kind != TRefusalKind::PngUnexpectedEnd
+                           ? TIncompleteReason{FileName, RefusalMessage(*Why)}
+                           : TIncompleteReason{};
   if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
     RefuseWrittenOnlyFormat(FileName);
     RefuseByContent(FileName);
@@ -145,7 +171,9 @@ void RaiseNoMemoryToLoad(const std::string& FileName) {
 }
 
 std::string IncompletePictureText(const std::string& FileName) {
-  return Format(MessageText(msPictureIncomplete), {ExtractFileName(FileName)}) + "\r\n" +
+  const TIncompleteReason& Last = IncompleteReason();
+  const std::string Why = Last.FileName == FileName && !Last.Reason.empty() ? "\r\n" + Last.Reason : "";
+  return Format(MessageText(msPictureIncomplete), {ExtractFileName(FileName)}) + Why + "\r\n" +
          MessageText(msIncompleteShown);
 }
 
@@ -214,7 +242,7 @@ std::string OpenPictureFilter() {
     std::string Masks;
     for (const std::string& Ext : F.Extensions) Masks += (Masks.empty() ? "*." : ";*.") + Ext;
     All += (All.empty() ? "" : ";") + Masks;
-    Each += "|" + F.Name + " (" + Masks + ")|" + Masks;
+    Each += "|" + FileTypeName(F.Name) + " (" + Masks + ")|" + Masks;
   }
   return PlatformText("All") + " (" + All + ")|" + All + Each;
 }

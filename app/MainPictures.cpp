@@ -129,6 +129,8 @@ void TForm1::FitMaskToSource() {
 void TForm1::LoadGlassFX(TObject*) {
   // A running build lays the glass picture over its cells.
   if (Busy == 1) return;
+  // The dialog serves masks too: a glass picture is looked for in its own folder.
+  OpenPictureDialog->SetInitialDir(DataDir + "/GlassFX");
   std::string Name = GlassFXFileName;
   if (!ChoosePicture(Name)) return;
   TBitmap Picture;

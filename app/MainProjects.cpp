@@ -1,16 +1,14 @@
 // The menu "Projects": saving, opening and deleting project files.
+#include "app/FileTypeNames.h"
 #include "app/Main.h"
 #include "app/ProjectFiles.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Menus.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "skin/dialogs/bsMessages.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
-
-namespace {
-constexpr const char* ProjectFilter = "All project files|*.prj";
-}  // namespace
 
 void TForm1::CreateProjectMenu() {
   Projects1 = new TMenuItem(this);
@@ -31,11 +29,11 @@ void TForm1::CreateProjectMenu() {
   // One open dialog serves opening and deleting; each sets its own title.
   OpenProjectDialog = new TbsSkinOpenDialog(this);
   OpenProjectDialog->SetName("OpenProjectDialog");
-  OpenProjectDialog->SetFilter(ProjectFilter);
+  OpenProjectDialog->SetFilter(ProjectFileFilter());
   SaveProjectDialog = new TbsSkinSaveDialog(this);
   SaveProjectDialog->SetName("SaveProjectDialog");
   SaveProjectDialog->SetOverwritePromt(true);
-  SaveProjectDialog->SetFilter(ProjectFilter);
+  SaveProjectDialog->SetFilter(ProjectFileFilter());
 }
 
 void TForm1::SaveProject(TObject*) {
@@ -48,6 +46,7 @@ void TForm1::LoadProject(TObject*) {
   // The controls must not change under a running build or pattern switch.
   if (Busy == 1) return;
   OpenProjectDialog->SetTitle(MessageText(msOpenProjectTitle));
+  OpenProjectDialog->SetButtonCaption("");
   OpenProjectDialog->SetInitialDir(ProjectsDir);
   if (!OpenProjectDialog->Execute()) return;
   LoadProjectFile(OpenProjectDialog->GetFileName());
@@ -55,6 +54,8 @@ void TForm1::LoadProject(TObject*) {
 
 void TForm1::DeleteProject(TObject*) {
   OpenProjectDialog->SetTitle(MessageText(msDeleteProjectTitle));
+  // The dialog's button says what it does here, in the language the platform speaks.
+  OpenProjectDialog->SetButtonCaption(PlatformText("&Delete"));
   OpenProjectDialog->SetInitialDir(ProjectsDir);
   if (!OpenProjectDialog->Execute()) return;
   const std::string FileName = OpenProjectDialog->GetFileName();

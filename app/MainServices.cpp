@@ -132,7 +132,8 @@ void TForm1::ReportFailedOpen(const std::string& Target) {
 // ---- Status bar -----------------------------------------------------------------------------
 
 void TForm1::Timer1Timer(TObject*) {
-  DatePanel->SetCaption(FormatDateTime("  d mmmm yyy   hh:mm", Now()));
+  // The date in the form of the user's language ("15. Dezember 2026"); files keep their own.
+  DatePanel->SetCaption(FormatDateTime("  " + MessageText(msScreenDateForm) + "   hh:mm", Now()));
   DatePanel->SetWidth(static_cast<Integer>(Round(DatePanel->GetCaption().size() * ClockCharWidth)));
   // The width per character suits a small font; the panel's own font may need more room.
   const Integer Excess = DatePanel->GetTextExcess();
@@ -148,6 +149,8 @@ void TForm1::ShowWebUpdate(TObject*) {
   UpdateCancelButton->OnClick = TNotifyEvent(this, &TForm1::CancelUpdate);
   SetUpdateCallback([](TForm1* Form) { Form->StartDownload(Form); }, this);
   SetUpdateStatus("", UpdateCaptions[18] + "...");
+  // The installed version is known before any page is read, and stays shown if none can be.
+  SetUpdateInfo("", "", mxWebUpdate->GetProductInfo()->GetVersion(), "");
   PumpMessages();
   if (mxWebUpdate->GetBusy()) {
     // The component takes no second check while one runs or an offer waits. A running

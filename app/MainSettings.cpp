@@ -134,6 +134,7 @@ void TForm1::ReadSettings() {
   // A language outside the list leaves the English texts in force.
   if (CurrentLanguage < 1 || CurrentLanguage > Count) {
     CurrentLanguage = 0;
+    SpeakEnglish();
   } else {
     LanguageItems[CurrentLanguage - 1]->SetChecked(true);
     LoadLanguageFile(LanguagesDir + "/" + LanguageNames[CurrentLanguage - 1] + ".lan");

@@ -3,6 +3,7 @@
 // preview of the movie's source frame.
 #include <algorithm>
 
+#include "app/FileTypeNames.h"
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/MainArrange.h"
@@ -18,8 +19,6 @@
 #include "skin/dialogs/bsSkinShellCtrls.h"
 
 namespace {
-constexpr const char* ScriptFilter = "Script files (*.txt)|*.txt|All files (*.*)|*.*";
-constexpr const char* MovieFilter = "Video files (*.avi)|*.avi|All files (*.*)|*.*";
 
 TbsSkinCheckRadioBox* MakeCheck(TForm1* Form, TWinControl* Parent, const char* Name, bool Checked) {
   auto* C = Make<TbsSkinCheckRadioBox>(Form, Parent, Name);
@@ -90,11 +89,11 @@ void TForm1::CreateVideoPage() {
 
   OpenScriptDialog = new TbsSkinOpenDialog(this);
   OpenScriptDialog->SetName("OpenScriptDialog");
-  OpenScriptDialog->SetFilter(ScriptFilter);
+  OpenScriptDialog->SetFilter(ScriptFileFilter());
   SaveVideoDialog = new TbsSkinSaveDialog(this);
   SaveVideoDialog->SetName("SaveVideoDialog");
   SaveVideoDialog->SetOverwritePromt(true);
-  SaveVideoDialog->SetFilter(MovieFilter);
+  SaveVideoDialog->SetFilter(MovieFileFilter());
   ImgVid = new TZezudIdIO(this);
   ImgVid->SetName("ImgVid");
 

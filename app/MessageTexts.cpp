@@ -35,6 +35,8 @@ constexpr TMessageRow MessageRows[] = {
     {msFolderNotClosed, "FolderNotClosed", PathProblemEnglish(TPathProblemKind::FolderNotClosed)},
     {msLockFileLocked, "LockFileLocked", PathProblemEnglish(TPathProblemKind::LockFileLocked)},
     {msLockFileUnusable, "LockFileUnusable", PathProblemEnglish(TPathProblemKind::LockFileUnusable)},
+    {msFileNotCreated, "FileNotCreated", PathProblemEnglish(TPathProblemKind::FileNotCreated)},
+    {msFileNotOpened, "FileNotOpened", PathProblemEnglish(TPathProblemKind::FileNotOpened)},
     {msMovieNotWritten, "MovieNotWritten", "The movie could not be written to \"%s\"."},
     {msCodecRefused, "CodecRefused", "The movie could not be made with the codec \"%s\"."},
     {msNoCodec, "NoCodec", "No video codec is available to make the movie."},
@@ -69,6 +71,8 @@ constexpr TMessageRow MessageRows[] = {
     {msSmallerPicture, "SmallerPicture", "Please choose a smaller picture."},
     {msSourceTooLarge, "SourceTooLarge",
      "The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s."},
+    {msSourceTooLargeNoRim, "SourceTooLargeNoRim",
+     "The picture \"%s\" would be %d x %d pixels with its multiplier, %s."},
     {msMorePixelsThan, "MorePixelsThan", "more than %d megapixels"},
     {msLongerSideThan, "LongerSideThan", "a side longer than %d pixels"},
     {msNoRimAdvice, "NoRimAdvice", "Without the white rim it would be small enough."},
@@ -131,6 +135,8 @@ constexpr TMessageRow MessageRows[] = {
     {msLoadingFile, "LoadingFile", "Loading %s..."},
     {msSavingFile, "SavingFile", "Saving %s..."},
     {msFileNotSaved, "FileNotSaved", "The file was not saved."},
+    {msFileNotFound, "FileNotFound", "The file \"%s\" was not found."},
+    {msScreenDateForm, "ScreenDateForm", "d mmmm yyyy"},
 };
 static_assert(std::size(MessageRows) == MessageTextCount, "one row per message");
 
@@ -232,5 +238,7 @@ std::string RefusalMessage(const TRefusal& Refusal) {
 std::string ReasonText(const Exception& E) {
   if (const auto* Refused = dynamic_cast<const TRefusalCarrier*>(&E))
     return RefusalMessage(Refused->Refusal());
+  if (const auto* Problem = dynamic_cast<const TPathProblemCarrier*>(&E))
+    return PathProblemMessage(Problem->PathProblem());
   return E.GetMessage();
 }

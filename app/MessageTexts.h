@@ -25,6 +25,8 @@ enum TMessageText : int {
   msFolderNotClosed,
   msLockFileLocked,
   msLockFileUnusable,
+  msFileNotCreated,
+  msFileNotOpened,
   msMovieNotWritten,
   msCodecRefused,
   msNoCodec,
@@ -52,6 +54,7 @@ enum TMessageText : int {
   msPictureTooComplex,
   msSmallerPicture,
   msSourceTooLarge,
+  msSourceTooLargeNoRim,  // the same without the white rim
   msMorePixelsThan,
   msLongerSideThan,
   msNoRimAdvice,
@@ -108,7 +111,9 @@ enum TMessageText : int {
   msOverwriteFile,  // the save dialogs' question
   msLoadingFile,    // the status bar's text while a long load runs
   msSavingFile,
-  msFileNotSaved,  // the status bar's text after a save the user stopped
+  msFileNotSaved,    // the status bar's text after a save the user stopped
+  msFileNotFound,    // the open dialogs' box for a typed name that is not there
+  msScreenDateForm,  // the status bar's date, in FormatDateTime's letters
   MessageTextCount
 };
 
@@ -134,6 +139,6 @@ void ReadMessageTexts(TIniFile& File);
 // A reader's refusal in the language in force: the language file's wording of its kind (keyed by
 // RefusalKey, in the Messages section), or the library's English one.
 std::string RefusalMessage(const TRefusal& Refusal);
-// Why E refused a file or a piece of work, in the language in force: the refusal E carries (of
-// whichever class E is) as above, else E's own message.
+// Why E refused a file or a piece of work, in the language in force: the refusal or the path
+// problem E carries (of whichever class E is) as above, else E's own message.
 std::string ReasonText(const Exception& E);

@@ -48,6 +48,9 @@ void SaveUserFile(TSavedFile What, const std::string& FileName, const std::funct
   } catch (const EAbort&) {
     // The user stopped the save: no failure to tell.
     throw;
+  } catch (const TPathProblemCarrier& Failed) {
+    // The file could not be made or opened: what failed on which path, in the user's language.
+    throw Exception(PathProblemMessage(Failed.PathProblem()));
   } catch (const EFCreateError&) {
     throw;
   } catch (const EFOpenError&) {

@@ -8,6 +8,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
+#include "platform/system/PathProblems.h"
 #include "platform/system/Strings.h"
 
 bool IEUsePlatformFileExists = false;
@@ -40,22 +41,23 @@ THandle IEFileOpenW(std::u16string_view FileName, Word Mode) {
 
 namespace {
 
-// "<full path>". <system message for the last error>", the argument pair of both messages.
-std::string FileFailureText(const char* Pattern, std::u16string_view FileName) {
-  const std::string Reason = SysErrorMessage(GetLastError());
-  return Format(Pattern, {ExpandFileName(Utf16ToUtf8(FileName)), Reason});
+// The English message, and what failed on which path with the last error, for a program to word in
+// its user's language.
+template <class Named>
+[[noreturn]] void RaiseFileProblem(TPathProblemKind Kind, std::u16string_view FileName) {
+  TPathProblem Problem{Kind, ExpandFileName(Utf16ToUtf8(FileName)), GetLastError()};
+  throw EPathProblemAs<Named>(PathProblemText(Problem), std::move(Problem));
 }
 
 THandle OpenWideFile(std::u16string_view FileName, Word Mode) {
   if (Mode == ieCreateFileMode) {
     const THandle File = IEFileCreateW(FileName);
     if (File == INVALID_HANDLE_VALUE)
-      throw EFCreateError(FileFailureText("Cannot create file \"%s\". %s", FileName));
+      RaiseFileProblem<EFCreateError>(TPathProblemKind::FileNotCreated, FileName);
     return File;
   }
   const THandle File = IEFileOpenW(FileName, Mode);
-  if (File == INVALID_HANDLE_VALUE)
-    throw EFOpenError(FileFailureText("Cannot open file \"%s\". %s", FileName));
+  if (File == INVALID_HANDLE_VALUE) RaiseFileProblem<EFOpenError>(TPathProblemKind::FileNotOpened, FileName);
   return File;
 }
 

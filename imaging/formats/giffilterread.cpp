@@ -138,6 +138,7 @@ class TGifReader {
     Byte H[GifHeaderSize] = {};
     FSource.Read(H, GifHeaderSize);
     if (FSource.Ended() || std::memcmp(H, "GIF", 3) != 0) {
+      if (!FSource.Ended()) FParams.ReadRefusal = TRefusal{TRefusalKind::GifSignature, {}};
       IESetAborting(FProgress);
       return false;
     }
@@ -253,6 +254,8 @@ class TGifReader {
     const TGifLzwDecompressProc Decompress =
         FParams.GifLzwDecompressProc ? FParams.GifLzwDecompressProc : IEGifLzwDecompressProc;
     if (!Decompress || !Decode(Decompress, Data, MinCodeSize, Indices.get(), static_cast<Integer>(Pixels))) {
+      if (Decompress && !IEIsAborting(FProgress))
+        FParams.ReadRefusal = TRefusal{TRefusalKind::GifInvalidData, {}};
       IESetAborting(FProgress);
       return;
     }
@@ -375,6 +378,7 @@ void GifReadStream(TStream* Stream, TIEBitmap* Bitmap, Integer& FrameCount, TIOP
                    TIEIOProgress& Progress, bool Preview, std::unique_ptr<TIEMask>& AlphaMask,
                    bool IgnoreAlpha) {
   FrameCount = 0;
+  IOParams.ReadRefusal.reset();
   Report(Progress, 0);
   if (IEIsAborting(Progress)) return;
   FrameCount = TGifReader(Stream, Bitmap, IOParams, Progress, Preview, AlphaMask, IgnoreAlpha).Read();

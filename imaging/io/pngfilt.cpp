@@ -1,10 +1,14 @@
 #include "imaging/io/pngfilt.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -40,11 +44,42 @@ struct TPngReadState {
   // Once the rows are being read: the rows from the top that hold their final pixels.
   bool ReadingRows = false;
   Integer RowsDone = 0;
+  // libpng's message for the error that ended the read.
+  std::string Error;
 };
 
-void PngErrorCallback(png_structp Png, png_const_charp) {
-  IESetAborting(*static_cast<TPngReadState*>(png_get_error_ptr(Png))->Progress);
+void PngErrorCallback(png_structp Png, png_const_charp Message) {
+  auto& S = *static_cast<TPngReadState*>(png_get_error_ptr(Png));
+  try {
+    S.Error = Message ? Message : "";
+  } catch (...) {
+    S.Error.clear();
+  }
+  IESetAborting(*S.Progress);
   png_longjmp(Png, 1);
+}
+
+// The refusal libpng's error message stands for, as the PNG picture class names the same fault;
+// nothing for a message no kind covers. A chunk's errors come as "name: what".
+std::optional<TRefusal> PngRefusalOf(std::string_view Message) {
+  const std::size_t Colon = Message.find(": ");
+  const std::string Chunk(Colon == 4 ? Message.substr(0, 4) : std::string_view());
+  const std::string_view What = Chunk.empty() ? Message : Message.substr(6);
+  if (What == "CRC error") return TRefusal{TRefusalKind::PngInvalidCrc, {Chunk}};
+  if (What == "unknown critical chunk" || What == "unhandled critical chunk")
+    return TRefusal{TRefusalKind::PngUnknownCriticalChunk, {Chunk}};
+  if (What == "Not a PNG file" || What == "PNG file corrupted by ASCII conversion")
+    return TRefusal{TRefusalKind::PngSignature, {}};
+  if (What == "unexpected end of data" || What == "Not enough image data" || What == "Read Error")
+    return TRefusal{TRefusalKind::PngUnexpectedEnd, {}};
+  if (What == "Missing IHDR before IDAT" || What == "Missing IHDR before PLTE" || What == "missing IHDR")
+    return TRefusal{TRefusalKind::PngIhdrNotFirst, {}};
+  if (What == "Invalid IHDR data") return TRefusal{TRefusalKind::PngInvalidIhdr, {}};
+  if (What == "Missing PLTE before IDAT" || What == "Invalid palette")
+    return TRefusal{TRefusalKind::PngInvalidPalette, {}};
+  // Any other fault of the picture data is inflate's: its data error, as zlib numbers it.
+  if (Chunk == "IDAT") return TRefusal{TRefusalKind::PngCompressedData, {std::to_string(Z_DATA_ERROR)}};
+  return std::nullopt;
 }
 
 void PngWarningCallback(png_structp, png_const_charp) {}
@@ -265,6 +300,7 @@ void DecodePng(TPngReadState& S) {
 
 void PngReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                    bool Preview) {
+  IOParams.ReadRefusal.reset();
   TPngReadState S;
   S.Stream = Stream;
   S.Bitmap = Bitmap;
@@ -279,6 +315,9 @@ void PngReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     try {
       DecodePng(S);
       if (S.ReadingRows && IEIsAborting(Progress)) ClearRows(Bitmap, S.RowsDone);
+      if (IEIsAborting(Progress) && !S.Error.empty()) IOParams.ReadRefusal = PngRefusalOf(S.Error);
+      // Refused before a row was read: the bitmap holds nothing of this file.
+      if (IOParams.ReadRefusal && !S.ReadingRows && !Preview) IEDropPicture(Bitmap);
     } catch (...) {
       IESetAborting(Progress);
     }

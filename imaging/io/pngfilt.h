@@ -3,7 +3,8 @@
 // the parameters. Rows arrive from libpng already in the bitmap's layout (B, G, R; grey; palette
 // indices; 1-bit); only pictures with alpha and 1-bit palette pictures pass through a buffer.
 // The reader raises nothing: every failure (bad data, a short stream) sets *Progress.Aborting,
-// and rows decoded before it stay in the bitmap.
+// and rows decoded before it stay in the bitmap; IOParams.ReadRefusal says why where a refusal
+// kind covers the fault.
 #include "platform/system/Types.h"
 
 class TStream;

@@ -458,6 +458,9 @@ class TZezudIdIO : public TComponent {
   // Loads after the reader: default and adjusted resolutions, the file name (empty for a
   // stream) and type recorded, the attached view told.
   void EndLoad(const std::u16string& FileName, TIEFileType FileType);
+  // After EndLoad: a file the PNG or GIF reader refused before a row was read gives no picture
+  // and raises why; one damaged further on keeps the rows read, its reason in the parameters.
+  void ThrowIfRefused();
   // Resolutions below 2 become the library default.
   void ApplyDefaultDPI();
   // Loads after the reader: AdjustDPI when AutoAdjustDPI, then UpdateViewDPI.

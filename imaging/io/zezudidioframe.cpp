@@ -131,6 +131,10 @@ void TZezudIdIO::EndLoad(const std::u16string& FileName, TIEFileType FileType) {
   UpdateAttachedView();
 }
 
+void TZezudIdIO::ThrowIfRefused() {
+  if (FParams->ReadRefusal && FIEBitmap->IsEmpty()) throw ERefused(*FParams->ReadRefusal);
+}
+
 void TZezudIdIO::ApplyDefaultDPI() {
   if (FParams->DpiX < 2) FParams->SetDpiX(DefaultDpiX);
   if (FParams->DpiY < 2) FParams->SetDpiY(DefaultDpiY);

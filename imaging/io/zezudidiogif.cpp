@@ -181,6 +181,7 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
     IEFormatProcs.GifReadStream(Stream, &Frame, FrameCount, *FParams, Progress, false, AlphaMask, false);
     if (GetAborting() || Frame.IsEmpty()) {
       SetAborting(true);
+      if (FParams->ReadRefusal) IEDropPicture(FIEBitmap);
       break;
     }
     const TIEPixelFormat FrameFormat = Frame.GetPixelFormat();
@@ -213,6 +214,7 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
   FParams->FileName.clear();
   FParams->FileType = ioGIF;
   UpdateAttachedView();
+  ThrowIfRefused();
   return FrameCount;
 }
 

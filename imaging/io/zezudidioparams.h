@@ -13,12 +13,14 @@
 // ones (GetInputICC, GetImagingAnnot, ...) keep ownership too.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/core/hyiedefs.h"
 #include "imaging/core/ieconvertcolorrow.h"
 #include "imaging/core/ieioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Types.h"
 
 class TIEDICOMTags;
@@ -137,6 +139,8 @@ struct TIOParamsFields {
   Integer JpegScaleUsed = 1;
   Integer JpegWarningTotal = 0;  // set by the reader, kept by resets
   Integer JpegWarningCode = 0;
+  // Why the PNG or GIF reader gave up the last read, when it can say.
+  std::optional<TRefusal> ReadRefusal;
   bool JpegApplyExifOrientation = false;
   bool JpegExifThumbnailOnly = false;
 

@@ -42,6 +42,7 @@ void TZezudIdIO::LoadFromFilePNG(const std::u16string& FileName) {
   PngReadStream(File.get(), FIEBitmap, *FParams, Progress, false);
   SetBackground(RGBToColor(FParams->PngBackground));
   EndLoad(FileName, ioPNG);
+  ThrowIfRefused();
 }
 
 void TZezudIdIO::LoadFromStreamPNG(TStream* Stream) {
@@ -53,6 +54,7 @@ void TZezudIdIO::LoadFromStreamPNG(TStream* Stream) {
   PngReadStream(Stream, FIEBitmap, *FParams, Progress, false);
   SetBackground(RGBToColor(FParams->PngBackground));
   EndLoad({}, ioPNG);
+  ThrowIfRefused();
 }
 
 void TZezudIdIO::SaveToFilePNG(const std::u16string& FileName) {

@@ -2,7 +2,8 @@
 // Names and separators from the system's locale data, as the platform shows dates and numbers
 // in the user's language: LC_TIME for month and day names, LC_NUMERIC for the digit grouping
 // (see UserLocale). Each gives an empty text where the environment names no locale or one that
-// is not installed, so the caller keeps its fixed English data.
+// is not installed, so the caller keeps its fixed English data. Once the program named the
+// platform's language (SetPlatformLanguage), the names are that language's, from its catalogue.
 #include <string>
 
 #include "platform/system/Types.h"

@@ -16,6 +16,7 @@
 #include "platform/system/FileErrors.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/PathProblems.h"
 #include "platform/system/Paths.h"
 
 namespace {
@@ -25,6 +26,16 @@ namespace {
 std::string FileErrorText(int Errno, const std::string& NativeName) {
   std::string Text = SysErrorMessage(SetLastErrorFromErrno(Errno, NativeName));
   return Text.empty() ? std::error_code(Errno, std::generic_category()).message() + "." : Text;
+}
+
+// A file that could not be created or opened: the English message, and what failed on which path
+// with the system's code, for a program to word in its user's language.
+template <class Named>
+[[noreturn]] void RaiseFileProblem(TPathProblemKind Kind, const std::string& Native, int Errno) {
+  const std::string Reason = FileErrorText(Errno, Native);
+  TPathProblem Problem{Kind, ExpandFileName(Native), GetLastError()};
+  throw EPathProblemAs<Named>(Format(PathProblemEnglish(Kind), {Problem.Path}) + " " + Reason,
+                              std::move(Problem));
 }
 
 }  // namespace
@@ -133,9 +144,7 @@ TFileStream::TFileStream(std::string_view AFileName, Word Mode) : THandleStream(
   if ((Mode & fmCreate) == fmCreate) {
     FHandle = ::open(Native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (FHandle < 0) {
-      const int Err = errno;
-      throw EFCreateError(
-          Format("Cannot create file \"%s\". %s", {ExpandFileName(Native), FileErrorText(Err, Native)}));
+      RaiseFileProblem<EFCreateError>(TPathProblemKind::FileNotCreated, Native, errno);
     }
     return;
   }
@@ -153,9 +162,7 @@ TFileStream::TFileStream(std::string_view AFileName, Word Mode) : THandleStream(
       Err = EACCES;
     }
   }
-  if (FHandle < 0)
-    throw EFOpenError(
-        Format("Cannot open file \"%s\". %s", {ExpandFileName(Native), FileErrorText(Err, Native)}));
+  if (FHandle < 0) RaiseFileProblem<EFOpenError>(TPathProblemKind::FileNotOpened, Native, Err);
 }
 
 TFileStream::~TFileStream() {
@@ -181,8 +188,7 @@ TReplacingFileStream::TReplacingFileStream(std::string_view AFileName, bool Dura
       FTarget(ResolvedTarget(ToNativePath(AFileName))),
       FDurable(Durable) {
   const auto Refuse = [this](int Err) {
-    throw EFCreateError(
-        Format("Cannot create file \"%s\". %s", {ExpandFileName(FTarget), FileErrorText(Err, FTarget)}));
+    RaiseFileProblem<EFCreateError>(TPathProblemKind::FileNotCreated, FTarget, Err);
   };
   // A read-only file is not replaced, nor a folder, as the platform refuses to create them.
   struct stat Old;

@@ -51,6 +51,8 @@ constexpr const char* DefaultResStrings[] = {
     "MSG_PREVIEWSKIN=Preview",
     "MSG_PREVIEWBUTTON=Button",
     "MSG_OVERWRITE=Do you want to overwrite old file?",
+    // One more than the skin's own list: the open dialog names a typed file that is not there.
+    "MSG_FILENOTFOUND=The file \"%s\" was not found.",
     "MSG_CAP_WARNING=Warning",
     "MSG_CAP_ERROR=Error",
     "MSG_CAP_INFORMATION=Information",

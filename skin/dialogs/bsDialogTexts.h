@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs' texts: the skin's resource-string table answers a key when it has one, the
-// built-in text otherwise, in the system's language as the platform's other dialogs are.
+// built-in text otherwise, in the platform's language as its other dialogs are.
 #include <string>
 
 #include "platform/system/Catalogue.h"

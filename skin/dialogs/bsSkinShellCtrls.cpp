@@ -288,6 +288,15 @@ bool TbsOpenDlgForm::ConfirmOverwrite() {
                             TMsgDlgButtons{mbOK, mbCancel}, 0) == mrOk;
 }
 
+void TbsOpenDlgForm::SayNotFound(const std::string& Path) {
+  TbsSkinMessage Message(this);
+  Message.SetSkinData(BSF->GetSkinData());
+  Message.SetCtrlSkinData(CtrlSkinData);
+  Message.MessageDlg(
+      Format(Text("MSG_FILENOTFOUND", "The file \"%s\" was not found."), {ExtractFileName(Path)}), mtWarning,
+      TMsgDlgButtons{mbOK}, 0);
+}
+
 void TbsOpenDlgForm::Close(const std::string& Result) {
   FileName = Result;
   SetModalResult(mrOk);
@@ -317,7 +326,10 @@ void TbsOpenDlgForm::Accept() {
   }
   if (CheckFileExists) {
     const std::string Result = !S.empty() ? S : N;
-    if (FileExists(Result)) Close(Result);
+    if (FileExists(Result))
+      Close(Result);
+    else if (Result.find('*') == std::string::npos)
+      SayNotFound(Result);
     return;
   }
   Close(!S.empty() ? S : N);
@@ -522,17 +534,28 @@ TbsPreviewReasonText& PreviewReasonText() {
   static TbsPreviewReasonText Text = nullptr;
   return Text;
 }
+TbsPreviewLoader& PreviewLoader() {
+  static TbsPreviewLoader Loader = nullptr;
+  return Loader;
+}
 }  // namespace
 
 void SetPreviewReasonText(TbsPreviewReasonText Text) {
   PreviewReasonText() = Text;
 }
 
+void SetPreviewLoader(TbsPreviewLoader Loader) {
+  PreviewLoader() = Loader;
+}
+
 void TbsOpenPictureDlgForm::LoadPreview(const std::string& Path) {
   // A box raised by a single click in the list would stand between the user and the next file.
   std::string Reason;
   try {
-    PreviewImage->GetPicture()->LoadFromFile(Path);
+    if (PreviewLoader() != nullptr)
+      PreviewLoader()(Path, PreviewImage->GetPicture());
+    else
+      PreviewImage->GetPicture()->LoadFromFile(Path);
   } catch (const Exception& E) {
     Reason = PreviewReasonText() ? PreviewReasonText()(E, Path) : E.GetMessage();
   }
@@ -592,6 +615,27 @@ void TbsOpenPictureDlgForm::StretchClick(TObject*) {
 }
 
 // ---- The components -------------------------------------------------------------------------
+
+std::string TbsCustomFileDialog::GetTitle() const {
+  return FOwnTitle ? FTitle : PlatformText(FTitle);
+}
+
+std::string TbsCustomFileDialog::GetFilter() const {
+  if (FOwnFilter) return FFilter;
+  // "Name (masks)|masks|...": each name, the part before its masks, in the platform's words.
+  std::string Filter;
+  for (std::size_t At = 0, Item = 0; At <= FFilter.size(); ++Item) {
+    const std::size_t Bar = std::min(FFilter.find('|', At), FFilter.size());
+    std::string Part = FFilter.substr(At, Bar - At);
+    if (Item % 2 == 0) {
+      const std::size_t Masks = std::min(Part.find(" ("), Part.size());
+      Part = PlatformText(Part.substr(0, Masks)) + Part.substr(Masks);
+    }
+    Filter += (Item == 0 ? "" : "|") + Part;
+    At = Bar + 1;
+  }
+  return Filter;
+}
 
 TbsCustomFileDialog::TbsCustomFileDialog(TComponent* AOwner, std::string Title, std::string Filter)
     : TComponent(AOwner),
@@ -671,7 +715,8 @@ bool TbsCustomFileDialog::Execute() {
     Form->OnFolderChange = OnFolderChange;
     Form->DefaultExt = FDefaultExt;
   }
-  Form->SetCaption(FTitle);
+  Form->SetCaption(GetTitle());
+  if (!FButtonCaption.empty()) Form->OpenButton->SetCaption(FButtonCaption);
   TbsSkinForm* BSF = Form->BSF;
   BSF->SetBorderIcons({});
   BSF->SetSkinData(FSD);
@@ -713,7 +758,7 @@ bool TbsCustomFileDialog::Execute() {
   }
 
   // The file type first, so that the folder is read once, with its mask.
-  Form->FilterComboBox->SetFilter(FFilter);
+  Form->FilterComboBox->SetFilter(GetFilter());
   Form->FilterComboBox->BuildFilterItems();
   Form->FilterComboBox->SetItemIndex(FFilterIndex - 1);
   // A choice from code fires no OnChange: the dialog runs its own handler.
@@ -776,19 +821,17 @@ bool TbsCustomFileDialog::Execute() {
 }
 
 TbsSkinOpenDialog::TbsSkinOpenDialog(TComponent* AOwner)
-    : TbsCustomFileDialog(AOwner, PlatformText("Open file"), PlatformText("All files") + "|*.*") {}
+    : TbsCustomFileDialog(AOwner, "Open file", "All files|*.*") {}
 
 TbsSkinSaveDialog::TbsSkinSaveDialog(TComponent* AOwner) : TbsSkinOpenDialog(AOwner) {
   FSaveMode = true;
-  FTitle = PlatformText("Save file");
+  FTitle = "Save file";
 }
 
 TbsSkinOpenPictureDialog::TbsSkinOpenPictureDialog(TComponent* AOwner)
-    : TbsCustomFileDialog(AOwner, PlatformText("Open picture"),
-                          PlatformText("All") + " (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|" +
-                              PlatformText("Bitmaps") + " (*.bmp)|*.bmp|" + PlatformText("Icons") +
-                              " (*.ico)|*.ico|" + PlatformText("Enhanced Metafiles") + " (*.emf)|*.emf|" +
-                              PlatformText("Metafiles") + " (*.wmf)|*.wmf") {
+    : TbsCustomFileDialog(AOwner, "Open picture",
+                          "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
+                          "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf") {
   FPicture = true;
   FDefaultDialogWidth = 550;
   FAlphaBlendValue = 200;
@@ -822,5 +865,5 @@ void TbsSkinOpenPictureDialog::FormClosed(TbsOpenDlgForm* Form) {
 
 TbsSkinSavePictureDialog::TbsSkinSavePictureDialog(TComponent* AOwner) : TbsSkinOpenPictureDialog(AOwner) {
   FSaveMode = true;
-  FTitle = PlatformText("Save file");
+  FTitle = "Save file";
 }

@@ -123,6 +123,8 @@ class TbsOpenDlgForm : public TForm {
                        const char* Hint);
   std::string Text(const char* Key, const char* BuiltIn) const;
   bool ConfirmOverwrite();
+  // Names a typed file that is not there, in a box over the dialog.
+  void SayNotFound(const std::string& Path);
   void Close(const std::string& Result);
 
   TCustomImageList* FToolBarImageList;
@@ -142,6 +144,10 @@ class TbsOpenDlgForm : public TForm {
 // error's own message.
 using TbsPreviewReasonText = std::string (*)(const Exception& Error, const std::string& FileName);
 void SetPreviewReasonText(TbsPreviewReasonText Text);
+// How the preview reads a file: a program sets it to read as its own load does, so that the
+// preview shows, or refuses, what the load would. Without it, the picture's own reader.
+using TbsPreviewLoader = void (*)(const std::string& FileName, TPicture* Picture);
+void SetPreviewLoader(TbsPreviewLoader Loader);
 
 class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
  public:
@@ -185,12 +191,26 @@ class TbsCustomFileDialog : public TComponent {
 
   virtual bool Execute();
 
-  const std::string& GetTitle() const { return FTitle; }
-  void SetTitle(const std::string& Value) { FTitle = Value; }
+  // The title the owner gave, else the dialog's own in the platform's language of the moment, so
+  // that a dialog made before the program named its language follows it.
+  std::string GetTitle() const;
+  void SetTitle(const std::string& Value) {
+    FTitle = Value;
+    FOwnTitle = true;
+  }
+  // The caption of the button that accepts the file (the dialog's own "Open" or "Save" when
+  // empty), for a dialog that picks a file to do something else with.
+  const std::string& GetButtonCaption() const { return FButtonCaption; }
+  void SetButtonCaption(const std::string& Value) { FButtonCaption = Value; }
   const std::string& GetInitialDir() const { return FInitialDir; }
   void SetInitialDir(const std::string& Value) { FInitialDir = Value; }
-  const std::string& GetFilter() const { return FFilter; }
-  void SetFilter(const std::string& Value) { FFilter = Value; }
+  // The filter the owner gave, else the dialog's own with each type named in the platform's
+  // language of the moment.
+  std::string GetFilter() const;
+  void SetFilter(const std::string& Value) {
+    FFilter = Value;
+    FOwnFilter = true;
+  }
   Integer GetFilterIndex() const { return FFilterIndex; }
   void SetFilterIndex(Integer Value) { FFilterIndex = Value; }
   const std::string& GetFileName() const { return FFileName; }
@@ -260,6 +280,9 @@ class TbsCustomFileDialog : public TComponent {
 
   bool FSaveMode = false;
   bool FPicture = false;
+  bool FOwnTitle = false;
+  bool FOwnFilter = false;
+  std::string FButtonCaption;
   std::string FTitle;
   Integer FDefaultDialogWidth = 450;
   Byte FAlphaBlendValue = 225;

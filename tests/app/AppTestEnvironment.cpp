@@ -15,6 +15,7 @@
 #include "pictures/GIFImage.h"
 #include "pictures/pngimage.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/system/Catalogue.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Files.h"
 #include "raster/RS32_Startup.h"
@@ -59,4 +60,12 @@ class TAppEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] ::testing::Environment* const Environment =
     ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
+// A language file names the platform's language for the process: each test starts again with
+// the platform in the system's language (the tests' English), as before any file was read.
+class TPlatformLanguageReset : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { SetPlatformLanguage(""); }
+};
+[[maybe_unused]] const bool LanguageReset =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new TPlatformLanguageReset), true);
 }  // namespace

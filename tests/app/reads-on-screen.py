@@ -7,10 +7,10 @@ Prints each text not found and exits 1 when any is missing, 0 when all are shown
 The skin draws light text on dark parts and dark text on light ones, in small sizes, next to
 the frames of fields: the rectangle is read at two enlargements, as it is, inverted and in black
 and white, each in two page layouts, and a text counts as shown when one of the readings holds
-its words in order. The readings stop once every text was found (most are in the first): they
-take most of the time of a test that reads the screen. A word of five letters or more may
-differ by one letter, as OCR misreads an underlined accelerator or an umlaut now and then; the
-shorter words must match exactly, so "Open" is never taken for "Openen".
+its words in order, each word exactly as written, its case too: a word of one language never
+passes for its neighbour in another ("December" for "Dezember" or "december", "Open" for "Openen"),
+and a reading that misses a letter is left for the next one. The readings stop once every text was found (most are
+in the first): they take most of the time of a test that reads the screen.
 """
 import os
 import re
@@ -20,28 +20,14 @@ import tempfile
 
 
 def words(text):
-    return [w for w in re.split(r"[^\w]+", text.lower()) if w]
-
-
-def near(seen, wanted):
-    if seen == wanted:
-        return True
-    if len(wanted) < 5 or abs(len(seen) - len(wanted)) > 1:
-        return False
-    # One letter put in, left out or changed.
-    if len(seen) == len(wanted):
-        return sum(a != b for a, b in zip(seen, wanted)) == 1
-    short, long_ = sorted((seen, wanted), key=len)
-    return any(long_[:i] + long_[i + 1:] == short for i in range(len(long_)))
+    return [w for w in re.split(r"[^\w]+", text) if w]
 
 
 def shown(reading, text):
     wanted = words(text)
-    in_order = any(
-        all(near(reading[start + i], w) for i, w in enumerate(wanted))
-        for start in range(len(reading) - len(wanted) + 1))
+    in_order = any(reading[start:start + len(wanted)] == wanted for start in range(len(reading) - len(wanted) + 1))
     # OCR reads a narrow space as none: "File name" as "Filename".
-    return in_order or (len(wanted) > 1 and any(near(w, "".join(wanted)) for w in reading))
+    return in_order or (len(wanted) > 1 and "".join(wanted) in reading)
 
 
 def readings(screenshot, rectangle, language):

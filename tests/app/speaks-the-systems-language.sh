@@ -1,14 +1,15 @@
 #!/bin/sh
-# Starts the program on an X server of its own with a window manager, in each of German, Dutch
-# and English as LANG names them, with the program's own language file in English, and reads
-# what the platform shows in the system's language:
-# - the status bar's date (the month's name as the locale names it);
-# - the picture dialog: its title, its labels, its buttons and its file types;
-# - the save dialog's overwrite question: its title and its cancel button, and the save dialog's
-#   button and file type;
-# - a system error text inside a warning: the lock of a program started with its runtime folder
-#   named by a file, which cannot hold one.
-# Window titles are compared as written; what the skin draws is read by OCR
+# Starts the program on an X server of its own with a window manager nine times: under LANG=C,
+# de_DE.UTF-8 and nl_NL.UTF-8, with the program in English, German and Dutch each time (its
+# settings name the language, as the language menu leaves them). Every screen is in the
+# program's language only, whatever the system's is:
+# - the status bar: the ready text and the date's month;
+# - the picture dialog: its title, its labels, its type list and, within the buttons' own corner,
+#   its buttons;
+# - a refusal box (a text file named as a picture): its title, its text and its button;
+# - the save dialog and its overwrite question: their titles, the question and, within the
+#   buttons' own places, the question's buttons and the save button; the dialog's file type.
+# Window titles are compared as written; what the skin draws is read by OCR, every word exactly
 # (reads-on-screen.py).
 # The locales are the ones the build made for the tests (build/test-locales), else the system's.
 # Usage: speaks-the-systems-language.sh <build folder>
@@ -27,9 +28,9 @@ for ocr in deu nld eng; do
 done
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../platform/display/lsan-desktop.supp:print_suppressions=0"
 export LOCPATH="$build/test-locales:/usr/lib/locale"
-for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
-  if [ -n "$(LC_ALL=$language locale 2>&1 >/dev/null)" ]; then
-    echo "skipped: the $language locale is neither installed nor made by the build (scripts/setup installs the locales package)"
+for locale in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
+  if [ -n "$(LC_ALL=$locale locale 2>&1 >/dev/null)" ]; then
+    echo "skipped: the $locale locale is neither installed nor made by the build (scripts/setup installs the locales package)"
     exit 77
   fi
 done
@@ -43,6 +44,14 @@ start_desktop $limit || exit 1
 field() { DISPLAY=$display xwininfo -id "$2" | sed -n "s/^ *$1: *//p"; }
 # The rectangle of a window as ImageMagick crops it.
 rectangle() { echo "$(field Width "$1")x$(field Height "$1")+$(field "Absolute upper-left X" "$1")+$(field "Absolute upper-left Y" "$1")"; }
+# Where a window's buttons are and nothing else is: a picture dialog's in the column right of its
+# name and type fields at its foot, a message box's in its lowest strip (below its text).
+file_dialog_buttons() {
+  echo "115x84+$(($(field "Absolute upper-left X" "$1") + 360))+$(($(field "Absolute upper-left Y" "$1") + $(field Height "$1") - 84))"
+}
+box_buttons() {
+  echo "$(field Width "$1")x44+$(field "Absolute upper-left X" "$1")+$(($(field "Absolute upper-left Y" "$1") + $(field Height "$1") - 44))"
+}
 # The names compared as written: xdotool's own search does not match a name past ASCII.
 titled() { [ -n "$(window_titled "$1")" ]; }
 untitled() { ! titled "$1"; }
@@ -52,7 +61,7 @@ window_titled() {
   done
 }
 failed=0
-fail() { echo "FAILED: $language: $*"; failed=1; }
+fail() { echo "FAILED: $where: $*"; failed=1; }
 # shows <what> <rectangle> <text>...: the screen shows every text within the rectangle. The texts
 # are what is waited for: the screen is read again while one is missing and the program runs, up
 # to the limit.
@@ -63,19 +72,22 @@ shows() {
   while :; do
     if DISPLAY=$display import -window root "$shot" &&
       missing=$(python3 "$here/reads-on-screen.py" "$shot" "$part" "$ocr" "$@"); then
-      echo "ok:     $language: $what shows $*"
+      echo "ok:     $where: $what shows $*"
       return
     fi
     kill -0 "$app" 2>/dev/null && [ "$(tenths_now)" -lt $until ] || break
   done
   fail "$what, within $part: $(echo "$missing" | tr '\n' ' ')"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$shot" "$KEEP_SHOTS/$language-$(date +%s%N).png"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$shot" "$KEEP_SHOTS/$(echo "$where" | tr ' ,' '__')-$(date +%s%N).png"
 }
-# start <folder> [env options and VAR=value]...: the program, its main window raised; false when it shows none.
+# start <folder>: the program in the language the settings of <folder> name, its main window
+# raised; false when it shows none.
 start() {
-  local dir=$1
-  shift
-  start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=sdl LANG="$language" "$@"
+  local dir=$1 data="$1/data/ZOR/Tilvarok"
+  mkdir -p "$data"
+  printf '[Languages]\nNumber of languages=3\nCurrent language=%d\n1=English\n2=German\n3=Dutch\n' "$number" \
+    >"$data/Tilvarok.ini"
+  start_program "$dir" "$build/tilvarok" DISPLAY="$display" TILVAROK_DISPLAY=sdl LANG="$system"
   app=$(cat "$dir/program")
   if ! main_window "$display" "$app" $limit; then
     fail "no window"
@@ -90,66 +102,78 @@ stop() {
   kill -9 "$app" 2>/dev/null
   wait "$app" 2>/dev/null
 }
-
-for language in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
-  case $language in
-    de*) ocr=deu dialog="Bild öffnen" look="Suchen in:" name="Dateiname:" type="Dateityp:" open="Öffnen" \
-           cancel="Abbrechen" all="Alle (" save="Speichern" jpeg="JPEG-Bilddatei" warning="Warnung" \
-           no_path="Das System kann den angegebenen Pfad nicht finden." ;;
-    nl*) ocr=nld dialog="Afbeelding openen" look="Zoeken in:" name="Bestandsnaam:" type="Bestandstype:" open="Openen" \
-           cancel="Annuleren" all="Alle (" save="Opslaan" jpeg="JPEG-afbeeldingsbestand" warning="Waarschuwing" \
-           no_path="Het systeem kan het opgegeven pad niet vinden." ;;
-    *) ocr=eng dialog="Open picture" look="Look in:" name="File name:" type="File type:" open="Open" \
-         cancel="Cancel" all="All (" save="Save" jpeg="JPEG Image File" warning="Warning" \
-         no_path="The system cannot find the path specified." ;;
-  esac
-  dir="$work/$language"
-  start "$dir" || continue
-  # The date on the status bar, at the main window's foot.
-  month="$(LC_ALL=$language date +%B) $(date +%Y)"
-  shows "the status bar" "$(field Width "$window")x40+$x+$((y + $(field Height "$window") - 40))" "$month"
-
-  # "Load picture" on the first page, at its offset into the main form.
-  DISPLAY=$display xdotool mousemove $((x + 240)) $((y + 112)) click 1
-  if until_true "$app" $limit titled "$dialog"; then
+# box <title> <what> <text>...: a box titled <title> shows the texts, then its buttons; closed
+# with Return.
+box() {
+  local title=$1 what=$2 texts=$3 box
+  shift 3
+  if until_true "$app" $limit titled "$title"; then
     until_idle "$app" $limit
-    shows "the picture dialog \"$dialog\"" "$(rectangle "$(window_titled "$dialog")")" "$look" "$name" "$type" "$open" "$cancel" "$all"
+    box=$(window_titled "$title")
+    shows "$what \"$title\"" "$(rectangle "$box")" "$texts"
+    shows "$what's buttons" "$(box_buttons "$box")" "$@"
   else
-    fail "no picture dialog titled \"$dialog\""
+    fail "no $what titled \"$title\""
   fi
-  DISPLAY=$display xdotool key Escape
-  until_true "$app" $limit untitled "$dialog"
+}
 
-  # "Save result" at the foot of the first page, and a name that is taken.
-  : >"$dir/taken.jpg"
-  DISPLAY=$display xdotool mousemove $((x + 268)) $((y + 651)) click 1
-  until_true "$app" $limit titled "Save file" || fail "no save dialog titled \"Save file\""
-  until_idle "$app" $limit
-  DISPLAY=$display xdotool type --delay 20 "$dir/taken.jpg"
-  DISPLAY=$display xdotool key Return
-  if until_true "$app" $limit titled "$warning"; then
-    until_idle "$app" $limit
-    shows "the overwrite question \"$warning\"" "$(rectangle "$(window_titled "$warning")")" "$cancel"
-    shows "the save dialog" "$(rectangle "$(window_titled "Save file")")" "$save" "$jpeg"
-  else
-    fail "no overwrite question titled \"$warning\""
-  fi
-  stop
+for system in C de_DE.UTF-8 nl_NL.UTF-8; do
+  for program in English German Dutch; do
+    where="LANG=$system, the program in $program"
+    case $program in
+      German) number=2 ocr=deu locale=de_DE.UTF-8 ready="Bereit" dialog="Bild öffnen" look="Suchen in:" \
+                name="Dateiname:" type="Dateityp:" all="Alle (" open="Öffnen" cancel="Abbrechen" \
+                warning="Warnung" not_loaded="konnte nicht geladen werden" save_title="Datei speichern" \
+                save="Speichern" jpeg="JPEG-Bilddatei" overwrite="Möchten Sie die vorhandene Datei überschreiben" ;;
+      Dutch) number=3 ocr=nld locale=nl_NL.UTF-8 ready="Gereed" dialog="Afbeelding openen" look="Zoeken in:" \
+               name="Bestandsnaam:" type="Bestandstype:" all="Alle (" open="Openen" cancel="Annuleren" \
+               warning="Waarschuwing" not_loaded="kon niet worden geladen" save_title="Bestand opslaan" \
+               save="Opslaan" jpeg="JPEG-afbeeldingsbestand" overwrite="Wilt u het bestaande bestand overschrijven" ;;
+      *) number=1 ocr=eng locale=en_US.UTF-8 ready="Ready" dialog="Open picture" look="Look in:" \
+           name="File name:" type="File type:" all="All (" open="Open" cancel="Cancel" \
+           warning="Warning" not_loaded="could not be loaded" save_title="Save file" \
+           save="Save" jpeg="JPEG Image File" overwrite="Do you want to overwrite old file" ;;
+    esac
+    dir="$work/$system-$program"
+    start "$dir" || continue
+    # The status bar at the main window's foot: the ready text and the date's month.
+    month="$(LC_ALL=$locale date +%B) $(date +%Y)"
+    shows "the status bar" "$(field Width "$window")x40+$x+$((y + $(field Height "$window") - 40))" "$ready" "$month"
 
-  # A runtime folder that is a file: the lock cannot be made there, and the warning says why.
-  echo "not a folder" >"$dir/runtime"
-  runtime_folder="$dir/runtime"
-  start "$dir/unlocked"
-  started_now=$?
-  unset runtime_folder
-  [ $started_now -eq 0 ] || continue
-  # The warning's title is the program's own word, in its language file's English.
-  if until_true "$app" $limit titled "Warning"; then
+    # "Load picture" on the first page, at its offset into the main form.
+    DISPLAY=$display xdotool mousemove $((x + 240)) $((y + 112)) click 1
+    if until_true "$app" $limit titled "$dialog"; then
+      until_idle "$app" $limit
+      pictures=$(window_titled "$dialog")
+      shows "the picture dialog \"$dialog\"" "$(rectangle "$pictures")" "$look" "$name" "$type" "$all"
+      shows "the picture dialog's buttons" "$(file_dialog_buttons "$pictures")" "$open" "$cancel"
+      # A text file named as a picture: refused, in a box of the program's language.
+      echo "not a picture" >"$dir/words.png"
+      DISPLAY=$display xdotool type --delay 20 "$dir/words.png"
+      DISPLAY=$display xdotool key Return
+      box "$warning" "the refusal box" "\"words.png\" $not_loaded" "OK"
+      DISPLAY=$display xdotool key Return
+      until_true "$app" $limit untitled "$warning"
+    else
+      fail "no picture dialog titled \"$dialog\""
+      DISPLAY=$display xdotool key Escape
+    fi
+    until_true "$app" $limit untitled "$dialog"
+
+    # "Save result" at the foot of the first page, and a name that is taken.
+    : >"$dir/taken.jpg"
+    DISPLAY=$display xdotool mousemove $((x + 268)) $((y + 651)) click 1
+    until_true "$app" $limit titled "$save_title" || fail "no save dialog titled \"$save_title\""
     until_idle "$app" $limit
-    shows "the lock warning" "$(rectangle "$(window_titled "Warning")")" "$no_path"
-  else
-    fail "no lock warning"
-  fi
-  stop
+    DISPLAY=$display xdotool type --delay 20 "$dir/taken.jpg"
+    DISPLAY=$display xdotool key Return
+    box "$warning" "the overwrite question" "$overwrite" "OK" "$cancel"
+    saving=$(window_titled "$save_title")
+    if [ -n "$saving" ]; then
+      shows "the save dialog" "$(rectangle "$saving")" "$jpeg"
+      shows "the save dialog's button" "$(file_dialog_buttons "$saving")" "$save"
+    fi
+    stop
+  done
 done
 exit $failed

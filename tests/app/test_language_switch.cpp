@@ -39,13 +39,25 @@ const std::set<std::string> SameInBothLanguages = {
     "Product",     // the update window, Dutch
     "Script",      // the menu, Dutch
     "Parameters",  // the parameters' group, Dutch
+    "OK",          // the boxes' button, German and Dutch
+    "Bitmaps",     // the picture dialog's type, German and Dutch
+};
+
+// Names of file types the type lists keep in every language: the formats' own names.
+const std::set<std::string> FormatNames = {
+    "PaintBrush",                      // the PCX format's maker's name for it
+    "Portable Network Graphics",       // PNG's own name
+    "Portable Pixmap GrayMap BitMap",  // the netpbm formats' own names
+    "Wireless Bitmap",                 // WBMP's own name
+    "JPEG",                            // the JPEG 2000 format's own name
+    "Photoshop PSD",                   // the program's name and its format's
+    "Microsoft HD Photo",              // the format's own name
 };
 
 // Where the program shows what it does not word: the memory panel's figures and unit, the date
 // in the locale's words, and the skin library's own titles of the picture dialogs and of the
 // download's save dialog, which the platform's catalogue translates.
 const std::set<std::string> NotWordedByTheProgram = {"RAMPanel.Caption", "DatePanel.Caption",
-                                                     "OpenPictureDialog.Title", "SavePictureDialog.Title",
                                                      "UpdateSaveDialog.Title"};
 
 // The words of Text: its letters, its runs of other characters made one blank.
@@ -89,6 +101,18 @@ void Walk(TComponent* Component, const std::string& Where, TShownTexts& Texts) {
     Texts[Where + ".Hint"] = Control->GetHint();
   } else if (auto* Dialog = dynamic_cast<TbsCustomFileDialog*>(Component)) {
     Texts[Where + ".Title"] = Dialog->GetTitle();
+    // Each type's name, its masks left out: "All (*.bmp;*.jpg)" is "All".
+    const std::string& Filter = Dialog->GetFilter();
+    Integer Item = 0;
+    for (std::size_t At = 0; At < Filter.size(); ++Item) {
+      const std::size_t Bar = Filter.find('|', At);
+      const std::string Name = Filter.substr(At, Bar - At);
+      Texts[Where + ".Filter[" + IntToStr(Item) + "]"] = Name.substr(0, Name.find(" ("));
+      if (Bar == std::string::npos) break;
+      At = Filter.find('|', Bar + 1);
+      if (At == std::string::npos) break;
+      ++At;
+    }
   }
   if (auto* Box = dynamic_cast<TbsSkinCustomComboBox*>(Component)) AddItems(Texts, Where, Box->GetItems());
   if (auto* List = dynamic_cast<TbsSkinCustomListBox*>(Component)) AddItems(Texts, Where, List->GetItems());
@@ -113,11 +137,14 @@ struct TShownBoxes {
       if (Active == nullptr) return;
       if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
         Texts.push_back(Box->Message->GetCaption());
+        Texts.push_back(Box->GetCaption());
       } else if (auto* Text = dynamic_cast<TLabel*>(Active->FindComponent("Message"))) {
         Texts.push_back(Text->GetCaption());
       } else if (auto* Files = dynamic_cast<TbsOpenDlgForm*>(Active);
                  Files != nullptr && Files->GetTag() == 0) {
         Texts.push_back(Files->GetCaption());
+        Texts.push_back(Files->OpenButton->GetCaption());
+        Texts.push_back(Files->CancelButton->GetCaption());
         Files->SetTag(1);
         if (Files->SaveMode) {
           Files->FileNameEdit->SetText(Existing);
@@ -200,7 +227,6 @@ class TLanguageSwitchTest : public TMosaicTest {
 std::set<std::string> ShownNames(TForm1* Form) {
   std::set<std::string> Names = {"Tilvarok", "Quorvelin Viewer", MakerHomePage};
   for (TMenuItem* Item : Form->SkinItems) Names.insert(Item->GetCaption());
-  for (TMenuItem* Item : Form->LanguageItems) Names.insert(Item->GetCaption());
   TStrings* Codecs = Form->CodecBox->GetItems();
   for (Integer I = 0; I < Codecs->GetCount(); ++I) Names.insert(Codecs->GetStrings(I));
   return Names;
@@ -234,9 +260,41 @@ TEST_F(TLanguageSwitchTest, NoEnglishTextStaysAfterASwitch) {
       const auto Before = English.find(Where);
       if (Before == English.end() || Before->second != Text || !HasWord(Text)) continue;
       if (Names.contains(Text) || SameInBothLanguages.contains(Words(Text)) ||
+          FormatNames.contains(Words(Text)) ||
           NotWordedByTheProgram.contains(Where.substr(Where.rfind('/') + 1)))
         continue;
       ADD_FAILURE() << Where << " stays \"" << Text << "\"";
     }
   }
+}
+
+// One open dialog serves opening and deleting a project: its button says which, in the language
+// in force, and the platform's dialogs follow a switch whatever the system's language is.
+TEST_F(TLanguageSwitchTest, TheProjectDialogsButtonSaysWhatItDoesInTheProgramsLanguage) {
+  const struct {
+    Integer Language;
+    const char* Delete;
+    const char* Open;
+    const char* PictureTitle;
+  } Cases[] = {{2, "&Löschen", "Ö&ffnen", "Bild öffnen"},
+               {3, "&Verwijderen", "&Openen", "Afbeelding openen"},
+               {1, "&Delete", "&Open", "Open picture"}};
+  std::vector<std::string> Buttons;
+  SetModalHook([&] {
+    TForm* Active = Screen->GetActiveForm();
+    if (auto* Files = dynamic_cast<TbsOpenDlgForm*>(Active))
+      Buttons.push_back(Files->OpenButton->GetCaption());
+    if (Active != nullptr) Active->SetModalResult(mrCancel);
+  });
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Language);
+    Form->LanguageItems[Case.Language - 1]->Click();
+    Buttons.clear();
+    for (const char* Item : {"Deleteproject1", "Openproject1"})
+      static_cast<TMenuItem*>(Form->FindComponent(Item))->Click();
+    RunUntilIdle();
+    EXPECT_EQ(Buttons, (std::vector<std::string>{Case.Delete, Case.Open}));
+    EXPECT_EQ(Form->OpenPictureDialog->GetTitle(), Case.PictureTitle);
+  }
+  SetModalHook(nullptr);
 }

@@ -99,7 +99,11 @@ TEST(MessageTexts, TheShippedFilesHoldEveryMessageAndTranslateEveryKey) {
             static_cast<std::size_t>(MessageTextCount + RefusalKindCount));
   TStringList Sections;
   English.ReadSections(&Sections);
-  ASSERT_EQ(Sections.GetCount(), 3);
+  // Interface, Variables, Messages and the file's own language; the type names only where they
+  // differ from the English ones.
+  ASSERT_EQ(Sections.GetCount(), 4);
+  TIniFile GermanFile(ShippedLanguageFile("German")), DutchFile(ShippedLanguageFile("Dutch"));
+  EXPECT_EQ(LanguageSectionKeys(GermanFile, "FileTypes"), LanguageSectionKeys(DutchFile, "FileTypes"));
   for (const char* Name : {"German", "Dutch"}) {
     TIniFile File(ShippedLanguageFile(Name));
     for (Integer S = 0; S < Sections.GetCount(); ++S) {
@@ -122,8 +126,9 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
     for (Integer M = 0; M < MessageTextCount; ++M) {
       const auto Message = static_cast<TMessageText>(M);
       EXPECT_EQ(MessageText(Message), File.ReadString(MessagesSection, MessageKey(Message), ""));
-      // The zoom button's abbreviation reads the same in German and Dutch.
-      if (Message != msZoomMax)
+      // The zoom button's abbreviation reads the same in German and Dutch, and Dutch writes the
+      // date as English does.
+      if (Message != msZoomMax && !(Message == msScreenDateForm && std::string(Name) == "Dutch"))
         EXPECT_NE(MessageText(Message), MessageDefault(Message)) << MessageKey(Message);
     }
   }

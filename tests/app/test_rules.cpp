@@ -124,7 +124,7 @@ TEST_F(TMosaicTest, ASourceAboveOneHundredMegapixelsIsRefusedAndTheOldOneKept) {
 // A picture whose source would be too large is refused from its header, before it is decoded: a
 // progressive JPEG claiming 10000 x 10000 pixels (its 48 x 32 scans would take seconds to decode
 // at that size). The advice names what would make it fit: no rim, a smaller multiplier, both, or a
-// smaller picture.
+// smaller picture. The rim is named only when it is on.
 TEST_F(TMosaicTest, ASourceTooLargeIsRefusedFromItsHeaderWithTheAdviceThatApplies) {
   std::vector<Byte> Jpeg;
   {
@@ -169,11 +169,13 @@ TEST_F(TMosaicTest, ASourceTooLargeIsRefusedFromItsHeaderWithTheAdviceThatApplie
     TDialogAnswers Answers;
     Answers.FileName = Path;
     Form->LoadPicBtn->Click();
-    EXPECT_EQ(Answers.Messages,
-              std::vector<std::string>{
-                  Format("The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s.",
-                         {ExtractFileName(Path), C.SourceWidth, C.SourceHeight, C.Limit}) +
-                  "\r\n" + C.Advice});
+    EXPECT_EQ(
+        Answers.Messages,
+        std::vector<std::string>{
+            Format(C.WithRim ? "The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s."
+                             : "The picture \"%s\" would be %d x %d pixels with its multiplier, %s.",
+                   {ExtractFileName(Path), C.SourceWidth, C.SourceHeight, C.Limit}) +
+            "\r\n" + C.Advice});
     EXPECT_EQ(SourceFileName, Source);
   }
 }

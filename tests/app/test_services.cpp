@@ -208,7 +208,7 @@ TEST_F(ServicesTest, ClockAndMemoryPanels) {
   Form->Timer1Timer(Form->Timer1);
   EXPECT_GT(Form->DatePanel->GetWidth(), 126);
   EXPECT_EQ(Form->DatePanel->GetTextExcess(), 0);
-  EXPECT_TRUE(std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9]+ Mb / [0-9]+ Mb")))
+  EXPECT_TRUE(std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9]+ MB / [0-9]+ MB")))
       << Form->RAMPanel->GetCaption();
   EXPECT_EQ(Form->Timer1->GetInterval(), 1000u);
   EXPECT_TRUE(Form->Timer1->GetEnabled());
@@ -217,7 +217,7 @@ TEST_F(ServicesTest, ClockAndMemoryPanels) {
 // ---- "Update Now !" against a loopback update page -------------------------------------------
 
 namespace {
-std::string Meta(const std::string& Name, const std::string& Value) {
+std::string PageMeta(const std::string& Name, const std::string& Value) {
   return "<META NAME=\"" + Name + "\" CONTENT=\"" + Value + "\">\n";
 }
 
@@ -248,12 +248,13 @@ class UpdateCommandTest : public ServicesTest {
     ServicesTest::TearDown();
   }
   void ServePage(const std::string& Version) {
-    Server.Serve("/Updates/TilvarokUpdate.htm",
-                 {200,
-                  "OK",
-                  {},
-                  Meta("mxProduct", "Tilvarok") + Meta("mxVersion", Version) +
-                      Meta("mxClientSideName", "Setup.bin") + Meta("mxDownload", "/files/Setup.bin")});
+    Server.Serve(
+        "/Updates/TilvarokUpdate.htm",
+        {200,
+         "OK",
+         {},
+         PageMeta("mxProduct", "Tilvarok") + PageMeta("mxVersion", Version) +
+             PageMeta("mxClientSideName", "Setup.bin") + PageMeta("mxDownload", "/files/Setup.bin")});
     Server.Serve("/files/Setup.bin", {200, "OK", {}, std::string(3000, 'x')});
   }
   TLoopbackHttpServer Server;
@@ -394,6 +395,8 @@ TEST_F(UpdateCommandTest, AnUnreachablePageEndsTheCheckAndRecordsNothing) {
   ASSERT_NE(UpdateWindow, nullptr);
   EXPECT_EQ(UpdateStatus1->GetCaption(), "The update page could not be reached.");
   EXPECT_EQ(UpdateStatus2->GetCaption(), "127.0.0.1");
+  // The version installed is shown though no page was read.
+  EXPECT_EQ(UpdateInfoValues[2]->GetCaption(), "1.5.0.29");
   EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
   EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
   EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "01-01-2011");

@@ -10,6 +10,7 @@
 #include "imaging/core/iestreams.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
+#include "platform/system/PathProblems.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -284,6 +285,12 @@ TEST(IEWideFileStream, FailuresRaiseWithTheFullPathAndTheSystemMessage) {
   } catch (const EFOpenError& E) {
     EXPECT_EQ(E.GetMessage(),
               "Cannot open file \"" + Missing + "\". The system cannot find the file specified.");
+    // What failed on which path, for a program to word.
+    const auto* Carried = dynamic_cast<const TPathProblemCarrier*>(&E);
+    ASSERT_NE(Carried, nullptr);
+    EXPECT_EQ(Carried->PathProblem().Kind, TPathProblemKind::FileNotOpened);
+    EXPECT_EQ(Carried->PathProblem().Path, Missing);
+    EXPECT_EQ(Carried->PathProblem().Error, ERROR_FILE_NOT_FOUND);
   }
   try {
     TIEWideFileStream Stream(u"tv-no-such-dir\\missing.tif", 32);

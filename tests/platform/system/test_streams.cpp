@@ -11,6 +11,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
+#include "platform/system/PathProblems.h"
 #include "platform/system/Streams.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -94,6 +95,47 @@ TEST(Streams, FileOpenAndCreateErrorsCarryFullNameAndSystemText) {
     ExpectError<EFCreateError>([&] { TFileStream(Tmp / "folder/x.bin", fmCreate); },
                                "Cannot create file \"" + Tmp.Path() + "/folder/x.bin\". Access is denied.");
     std::filesystem::permissions(Tmp / "folder", std::filesystem::perms::owner_all);
+  }
+}
+
+// What failed on which path, with the system's code, beside the English message: a program words
+// it in its user's language as it words the other path problems.
+TEST(Streams, FileFailuresCarryWhatFailedOnWhichPath) {
+  TTempFolder Tmp;
+  std::filesystem::create_directory(Tmp / "folder");
+  const struct {
+    std::string Name;
+    Word Mode;
+    TPathProblemKind Kind;
+    DWORD Error;
+  } Cases[] = {
+      {Tmp / "none.bin", fmOpenRead, TPathProblemKind::FileNotOpened, ERROR_FILE_NOT_FOUND},
+      {Tmp / "no/x.bin", fmCreate, TPathProblemKind::FileNotCreated, ERROR_PATH_NOT_FOUND},
+      {Tmp / "folder", fmCreate, TPathProblemKind::FileNotCreated, ERROR_ACCESS_DENIED},
+  };
+  for (const auto& Case : Cases) {
+    try {
+      TFileStream Stream(Case.Name, Case.Mode);
+      ADD_FAILURE() << Case.Name << " opened";
+    } catch (const EStreamError& E) {
+      const auto* Carried = dynamic_cast<const TPathProblemCarrier*>(&E);
+      ASSERT_NE(Carried, nullptr) << Case.Name;
+      EXPECT_EQ(Carried->PathProblem().Kind, Case.Kind) << Case.Name;
+      EXPECT_EQ(Carried->PathProblem().Path, Case.Name);
+      EXPECT_EQ(Carried->PathProblem().Error, Case.Error) << Case.Name;
+      EXPECT_EQ(PathProblemText(Carried->PathProblem()), E.GetMessage());
+    }
+  }
+  // The replacing stream refuses a folder as the plain one does.
+  try {
+    TReplacingFileStream Stream(Tmp / "folder");
+    ADD_FAILURE() << "a folder replaced";
+  } catch (const EFCreateError& E) {
+    const auto* Carried = dynamic_cast<const TPathProblemCarrier*>(&E);
+    ASSERT_NE(Carried, nullptr);
+    EXPECT_EQ(Carried->PathProblem().Kind, TPathProblemKind::FileNotCreated);
+    EXPECT_EQ(PathProblemText(Carried->PathProblem(), "Die Datei \"%s\" kann nicht angelegt werden."),
+              "Die Datei \"" + Tmp.Path() + "/folder\" kann nicht angelegt werden. Access is denied.");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Screen.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/system/Streams.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowMessages.h"
@@ -66,7 +67,21 @@ class TFileDialogsTest : public TSkinTest {
   // Acts once on the dialog, the first time its modal loop waits.
   void Answer(std::function<void(TbsOpenDlgForm*)> First) {
     Steps = 0;
+    Boxes.clear();
     SetModalHook([this, First] {
+      // A box the dialog raises over itself is read and confirmed.
+      if (auto* Box = dynamic_cast<TbsMessageForm*>(Screen->GetActiveForm())) {
+        Boxes.push_back(Box->Message->GetCaption());
+        Box->SetModalResult(mrOk);
+        return;
+      }
+      // Once the box has gone, the script goes on in the dialog's own loop.
+      if (AfterBox && !Boxes.empty() && OpenForm() != nullptr) {
+        const auto Next = std::move(AfterBox);
+        AfterBox = nullptr;
+        Next(OpenForm());
+        return;
+      }
       const Integer Step = Steps++;
       // A dialog the script failed to close ends the test instead of hanging it.
       if (Step > 100) {
@@ -86,6 +101,16 @@ class TFileDialogsTest : public TSkinTest {
   Integer Steps = 0;
   std::vector<std::string> Shown;
   std::string Caption;
+  // The boxes raised over the dialog, their texts in order.
+  std::vector<std::string> Boxes;
+  // What the script does once the first box is answered: a box raised by a key the script
+  // pressed comes in the dialog's loop, after the script's step has returned.
+  std::function<void(TbsOpenDlgForm*)> AfterBox;
+  static void TypeAndEnter(TbsOpenDlgForm* F, const std::string& Name) {
+    F->FileNameEdit->SetText(Name);
+    F->FileNameEdit->SetFocus();
+    Headless().KeyPress(VK_RETURN);
+  }
 };
 
 TEST_F(TFileDialogsTest, ChoosingAFileOfTheStartFolder) {
@@ -178,16 +203,17 @@ TEST_F(TFileDialogsTest, TypedNamesInOpenMode) {
   TbsSkinOpenDialog Dialog(nullptr);
   Dialog.SetInitialDir(Folder.Path());
   Dialog.SetFilter("JPEG pictures (*.jpg)|*.jpg");
-  // A missing name keeps the dialog open; "Autumn" completes to the .jpg that exists.
-  Answer([](TbsOpenDlgForm* F) {
-    F->FileNameEdit->SetText("missing");
-    F->Accept();
+  // A missing name keeps the dialog open and is named in a box; "Autumn" completes to the .jpg
+  // that exists.
+  Answer([](TbsOpenDlgForm* F) { TypeAndEnter(F, "missing"); });
+  AfterBox = [](TbsOpenDlgForm* F) {
     EXPECT_EQ(F->GetModalResult(), mrNone);
     F->FileNameEdit->SetText("Autumn");
     F->Accept();
-  });
+  };
   ASSERT_TRUE(Dialog.Execute());
   EXPECT_EQ(Dialog.GetFileName(), Folder / "Autumn.jpg");
+  EXPECT_EQ(Boxes, std::vector<std::string>{"The file \"missing.jpg\" was not found."});
 }
 
 TEST_F(TFileDialogsTest, TypedPathsAreResolvedNotJoined) {
@@ -206,15 +232,17 @@ TEST_F(TFileDialogsTest, TypedPathsAreResolvedNotJoined) {
     F->FileNameEdit->SetText("..\\");
     PressEnter(F);
     EXPECT_EQ(F->FileList->CurrentPath(), Other.Path());
-    // A missing file with a separator does nothing.
-    F->FileNameEdit->SetText("deep/none.jpg");
-    PressEnter(F);
+    // A missing file with a separator is named and the dialog stays.
+    TypeAndEnter(F, "deep/none.jpg");
+  });
+  AfterBox = [&](TbsOpenDlgForm* F) {
     EXPECT_EQ(F->GetModalResult(), mrNone);
     F->FileNameEdit->SetText(Folder / "beach.jpg");
     PressEnter(F);
-  });
+  };
   ASSERT_TRUE(Dialog.Execute());
   EXPECT_EQ(Dialog.GetFileName(), Folder / "beach.jpg");
+  EXPECT_EQ(Boxes, std::vector<std::string>{"The file \"none.jpg\" was not found."});
 
   // Save mode: a path into a missing folder does nothing; into an existing one it is the name.
   TbsSkinSaveDialog Save(nullptr);
