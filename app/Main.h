@@ -376,6 +376,8 @@ class TForm1 : public TForm, public TPatternHost {
   Integer LineWidth() const;                // Round(LineSpin)
   Single ColorMode() const;                 // ColorSpin
   // The status panel shows " " + Text.
+  // The status panel's width; a longer status widens it (German and Dutch say more).
+  static constexpr Integer StatusPanelWidth = 200;
   void SetStatusText(const std::string& Text);
   // The same, then the message queue runs once.
   void ShowStatus(const std::string& Text);

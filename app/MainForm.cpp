@@ -159,6 +159,11 @@ Single TForm1::ColorMode() const {
 
 void TForm1::SetStatusText(const std::string& Text) {
   StatusPanel->SetCaption(" " + Text);
+  // Never cut: a longer text takes room from the gauge beside the panel, a shorter one gives it
+  // back.
+  StatusPanel->SetWidth(StatusPanelWidth);
+  if (const Integer Excess = StatusPanel->GetTextExcess(); Excess > 0)
+    StatusPanel->SetWidth(StatusPanelWidth + Excess);
 }
 
 void TForm1::ShowStatus(const std::string& Text) {

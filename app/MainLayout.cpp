@@ -162,8 +162,8 @@ void TForm1::CreateStatusBar() {
     P->SetAlign(Align);
     return P;
   };
-  StatusPanel = Field("StatusPanel", 0, 200, alLeft);
-  RAMPanel = Field("RAMPanel", 200, 150, alLeft);
+  StatusPanel = Field("StatusPanel", 0, StatusPanelWidth, alLeft);
+  RAMPanel = Field("RAMPanel", StatusPanelWidth, 150, alLeft);
   DatePanel = Field("DatePanel", ClientW - 130, 130, alRight);
   ProgressBar1 = MakeAt<TbsSkinGauge>(this, StatusBar1, "ProgressBar1", 350, 0, ClientW - 480, StatusH);
   ProgressBar1->SetAlign(alClient);

@@ -15,6 +15,7 @@
 #include "SettingsTestSupport.h"
 #include "app/About.h"
 #include "app/MessageTexts.h"
+#include "app/TextIndices.h"
 #include "app/VideoPlayer.h"
 #include "app/Viewer.h"
 #include "app/WebUpdateWindow.h"
@@ -297,4 +298,21 @@ TEST_F(TLanguageSwitchTest, TheProjectDialogsButtonSaysWhatItDoesInTheProgramsLa
     EXPECT_EQ(Form->OpenPictureDialog->GetTitle(), Case.PictureTitle);
   }
   SetModalHook(nullptr);
+}
+
+// Every status text of the main window fits its panel in each language: German and Dutch say more
+// than the panel's width holds ("Die Datei wurde nicht gespeicher" was cut), so the panel widens
+// for a longer text, taking the room from the gauge beside it.
+TEST_F(TLanguageSwitchTest, EveryStatusTextFitsItsPanelInEachLanguage) {
+  for (Integer Language : {1, 2, 3}) {
+    SCOPED_TRACE(Language);
+    Form->LanguageItems[Language - 1]->Click();
+    std::vector<std::string> Texts = {MessageText(msFileNotSaved)};
+    for (Integer I = vtCreatingGrid; I <= vtResizing; ++I)
+      if (I <= vtCreatingVideo || I >= vtReady) Texts.push_back(VariableTexts[I]);
+    for (const std::string& Text : Texts) {
+      Form->SetStatusText(Text);
+      EXPECT_LE(Form->StatusPanel->GetTextExcess(), 0) << Text;
+    }
+  }
 }
