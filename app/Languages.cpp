@@ -16,6 +16,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/IniFiles.h"
+#include "platform/system/Locale.h"
 #include "platform/system/StringList.h"
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -353,6 +354,19 @@ void ReadLanguageWords(TIniFile& File) {
   SetPlatformLanguage(File.ReadString(LanguageSection, LanguageCodeKey, "en"));
 }
 }  // namespace
+
+Integer SystemLanguageNumber(const std::string& Folder, const std::vector<std::string>& Names) {
+  const WORD Wanted = PRIMARYLANGID(GetUserDefaultLangID());
+  for (size_t I = 0; I < Names.size(); ++I) {
+    const std::string FileName = Folder + "/" + Names[I] + ".lan";
+    if (!FileExists(FileName)) continue;
+    TIniFile File(FileName);
+    const std::string Code = File.ReadString(LanguageSection, LanguageCodeKey, "");
+    if (!Code.empty() && PRIMARYLANGID(LangIDFromLocaleName(Code)) == Wanted)
+      return static_cast<Integer>(I + 1);
+  }
+  return 0;
+}
 
 void SpeakEnglish() {
   SetDefaultMessageTexts();

@@ -5,6 +5,7 @@
 // are the defaults.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/TextIndices.h"
 #include "platform/system/Types.h"
@@ -64,6 +65,9 @@ inline constexpr const char* LanguageSection = "Language";
 inline constexpr const char* LanguageCodeKey = "Code";
 // Name (as the settings list it) in the language in force.
 std::string LanguageWord(const std::string& Name);
+// The number (1-based) of the language of Names whose file in Folder speaks the user's system
+// language; 0 when none does.
+Integer SystemLanguageNumber(const std::string& Folder, const std::vector<std::string>& Names);
 // The program's messages, its type names and the platform in English: no language file is in force.
 void SpeakEnglish();
 // The language menu's items, each language named in the language in force.

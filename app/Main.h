@@ -160,8 +160,9 @@ extern std::string ExeDir, LanguagesDir, TempDir, DataDir, ResultsDir, SourcesDi
 extern std::string SourceFileName, GlassFXFileName, TempMovieName;
 extern std::unique_ptr<TIniFile> SettingsFile;
 // Makes TempDir (the user's own) and the folders below DataDir that are missing; on the start that makes
-// DataDir, it also copies in what ExeDir's Samples folder holds (settings and sample files).
-void PrepareDataFolders();
+// DataDir, it also copies in what ExeDir's Samples folder holds (settings and sample files); true
+// on that start.
+bool PrepareDataFolders();
 
 // ---- Settings read at start -----------------------------------------------------------------------
 extern Byte CodecIndex;                         // the preferred video codec
@@ -581,8 +582,9 @@ class TForm1 : public TForm, public TPatternHost {
   void CreateProjectMenu();
   // The menu "Extra": language, skin and update items.
   void CreateExtraMenu();
-  // The settings file read at start: glass picture, codec, update interval, skin, languages.
-  void ReadSettings();
+  // The settings file read at start: glass picture, codec, update interval, skin, languages. On the
+  // first start the language listed that the system speaks is chosen (and written) instead.
+  void ReadSettings(bool FirstStart = false);
   // The source, rimmed and stretched to Width x Height, from a loaded picture; the cell
   // counts, the size label and the source view follow it.
   void SetSourcePicture(TBitmap* Picture, Integer Width, Integer Height);

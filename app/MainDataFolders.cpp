@@ -33,11 +33,12 @@ void CopyMissingFiles(const std::filesystem::path& From, const std::filesystem::
 }
 }  // namespace
 
-void PrepareDataFolders() {
+bool PrepareDataFolders() {
   // A temporary folder that cannot be the user's own is told of when the movie needs it; the
   // imaging library's file buffers (pictures too large for memory) go there too when it is.
   if (TPathProblem NotOwn; ForceOwnFolder(TempDir, NotOwn)) IETempFolder = TempDir + "/";
   const bool FirstStart = !DirectoryExists(DataDir);
   for (const char* Folder : DataSubFolders) ForceDirectories(DataDir + "/" + Folder);
   if (FirstStart) CopyMissingFiles(ToNativePath(ExeDir + "Samples"), ToNativePath(DataDir));
+  return FirstStart;
 }

@@ -98,13 +98,13 @@ void TForm1::FormCreate(TObject*) {
   ProjectsDir = DataDir + "/Projects";
   ScriptsDir = DataDir + "/Scripts";
   // The data folders are made here too, as no installer made them before the first start.
-  PrepareDataFolders();
+  const bool FirstStart = PrepareDataFolders();
   SettingsFile = std::make_unique<TIniFile>(DataDir + "/Tilvarok.ini");
 
   SetDefaultTexts();
   PadCaptions();
   ApplyVariableTexts();
-  ReadSettings();
+  ReadSettings(FirstStart);
   FillVideoSizeBox();
 
   OpenPictureDialog->SetInitialDir(SourcesDir);

@@ -97,7 +97,7 @@ void TForm1::CreateExtraMenu() {
   MainMenu1->GetItems()->Add(Extra1);
 }
 
-void TForm1::ReadSettings() {
+void TForm1::ReadSettings(bool FirstStart) {
   GlassFXFileName = SettingsFile->ReadString("Directories", "GlassFX File", "");
   const Integer Codec = SettingsFile->ReadInteger("Settings", "Codec", 0);
   CodecIndex = static_cast<Byte>(Codec >= 0 && Codec <= 255 ? Codec : 0);
@@ -131,6 +131,14 @@ void TForm1::ReadSettings() {
     Language1->Insert(I - 1, M);
     LanguageItems.push_back(M);
   }
+  // The installed settings name English; a user whose system speaks another listed language
+  // starts in it, and it holds from then on as a choice of the menu does.
+  if (FirstStart)
+    if (const Integer Spoken = SystemLanguageNumber(LanguagesDir, LanguageNames);
+        Spoken != 0 && Spoken != CurrentLanguage) {
+      CurrentLanguage = Spoken;
+      WriteSetting(this, "Languages", "Current language", IntToStr(Spoken), false);
+    }
   // A language outside the list leaves the English texts in force.
   if (CurrentLanguage < 1 || CurrentLanguage > Count) {
     CurrentLanguage = 0;

@@ -2,7 +2,8 @@
 # Installs the built program into a temporary prefix as a user would, checks what lands where
 # (the program with its data beside it, the link in bin, the menu entry and its icon), and starts
 # the installed program headless with a fresh data folder until its first start has made the
-# data folders and copied in the settings and samples.
+# data folders and copied in the settings and samples. The first start is made under a German
+# system: the program starts in German, and a later start under another system stays in it.
 # Usage: install-and-start.sh <build folder>     Exit code: 0 passed, 1 failed, 77 skipped.
 set -u
 build=${1:?usage: install-and-start.sh <build folder>}
@@ -34,7 +35,7 @@ fi
 # The first start, from another folder, with nothing made for it beforehand.
 data="$work/data/ZOR/Tilvarok"
 cd "$work"
-start_program "$work" "$prefix/bin/tilvarok" TILVAROK_DISPLAY=headless
+start_program "$work" "$prefix/bin/tilvarok" TILVAROK_DISPLAY=headless LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8
 app=$(cat "$work/program")
 # The temporary folder is the user's own, named by the effective user id.
 temp="$work/temp/Tilvarok-$(id -u)"
@@ -61,5 +62,16 @@ missing=$(missing_folders)
 check "the first start makes the data folders (missing:${missing:- none})" "$(yes_if test -z "$missing")"
 check "the first start copies in the settings with the language list" "$(yes_if settings_in)"
 check "the first start copies in the samples" "$(yes_if samples_in)"
+language() { sed -n 's/^Current language=//p' "$data/Tilvarok.ini" | tr -d '\r'; }
+check "the first start under a German system chooses German ($(language))" "$(yes_if test "$(language)" = 2)"
+
+# A later start follows the settings, not the system.
+kill -9 "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+start_program "$work" "$prefix/bin/tilvarok" TILVAROK_DISPLAY=headless LC_ALL= LC_MESSAGES= LANG=nl_NL.UTF-8
+app=$(cat "$work/program")
+until_idle "$app" 600 || true
+check "a later start under a Dutch system keeps German ($(language))" \
+  "$(yes_if test "$(kill -0 "$app" && language)" = 2)"
 [ $failed = 0 ] || cat "$work/program.log"
 exit $failed
