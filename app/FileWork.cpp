@@ -1,5 +1,9 @@
 #include "app/FileWork.h"
 
+#include <chrono>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/Languages.h"
@@ -76,15 +80,17 @@ void TFileWork::Follow(TGraphic* Graphic) {
 }
 
 void TFileWork::Progress(TObject*, Integer Percent) {
-  if (Reported(Percent)) FIO->SetAborting(true);
+  // On the work's thread when it runs aside: the IO is the work's own there.
+  if (FAside ? AsideReport(Percent) : Reported(Percent)) FIO->SetAborting(true);
 }
 
 void TFileWork::GraphicProgress(TObject*, TProgressStage, Byte Percent, bool, const TRect&,
                                 const std::string&) {
-  if (Reported(Percent)) Abort();
+  if (FAside ? AsideReport(Percent) : Reported(Percent)) Abort();
 }
 
 bool TFileWork::Reported(Integer Percent) {
+  FPercent = Percent;
   const UInt64 Now = GetTickCount64();
   if (!FShown && Now - FStart >= LongFileWorkMs) Show();
   if (FShown) FForm->SetProgress(Percent);
@@ -107,6 +113,83 @@ void TFileWork::CopyReporting(TStream* From, TStream* To) {
     if (Got <= 0) return;
     To->WriteBuffer(Buffer.data(), Got);
     Copied += Got;
+  }
+}
+
+bool TFileWork::AsideReport(Integer Percent) {
+  std::unique_lock<std::mutex> Hold(FAsideLock);
+  if (!FStopAsked) {
+    FAsidePercent = Percent;
+    const UInt64 Mine = ++FReports;
+    FAsideWake.notify_all();
+    // The window looks at once unless its queue is busy; only a hang waits the far bound out.
+    FAsideWake.wait_for(Hold, std::chrono::seconds(10), [&] { return FLooked >= Mine || FStopAsked; });
+  }
+  return FStopAsked;
+}
+
+void TFileWork::RunAside(const std::function<void()>& Work) {
+  std::exception_ptr Failure;
+  {
+    const std::lock_guard<std::mutex> Hold(FAsideLock);
+    FAsidePercent = -1;
+    FReports = FLooked = 0;
+    FAsideDone = false;
+  }
+  FStopAsked = FStopped;
+  FAside = true;
+  std::thread Worker;
+  try {
+    Worker = std::thread([&] {
+      try {
+        Work();
+      } catch (...) {
+        Failure = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> Hold(FAsideLock);
+      FAsideDone = true;
+      FAsideWake.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work runs here, shown by its reports.
+    FAside = false;
+    Work();
+    return;
+  }
+  // The wait ends with the work, which a stop ends at its next report.
+  for (bool Done = false; !Done;) {
+    UInt64 Seen = 0;
+    {
+      const std::lock_guard<std::mutex> Hold(FAsideLock);
+      Seen = FReports;
+    }
+    // Each report is looked at by a look that began after it.
+    LookAside();
+    std::unique_lock<std::mutex> Hold(FAsideLock);
+    FLooked = Seen;
+    FAsideWake.notify_all();
+    FAsideWake.wait_for(Hold, std::chrono::milliseconds(PumpIntervalMs),
+                        [&] { return FAsideDone || FReports != Seen; });
+    Done = FAsideDone;
+  }
+  Worker.join();
+  FAside = false;
+  LookAside();
+  if (Failure) std::rethrow_exception(Failure);
+}
+
+void TFileWork::LookAside() {
+  Integer Percent = -1;
+  {
+    const std::lock_guard<std::mutex> Hold(FAsideLock);
+    Percent = FAsidePercent;
+  }
+  if (Percent >= 0) FPercent = Percent;
+  // The window's own look at the clock, whatever the work reports.
+  if (Reported(FPercent) && !FStopAsked) {
+    FStopAsked = true;
+    const std::lock_guard<std::mutex> Hold(FAsideLock);
+    FAsideWake.notify_all();
   }
 }
 

@@ -7,6 +7,13 @@
 // component's Aborting is set at its next report, and GetStopped() is true afterwards; a stopped
 // save says in the status bar that the file was not saved. The window is painted before the work
 // starts, so that a dialog closed for it does not stay on screen.
+// A load runs aside, on a thread of its own, while the window's thread looks at it: then the
+// window shows the work once it is long whether or not the reader reports (a decoder that works
+// for seconds between two reports), and a stop asked reaches the reader at its next report.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "platform/classes/Controls.h"
@@ -42,6 +49,12 @@ class TFileWork {
   // Copies From's rest to To a piece at a time, reporting between pieces; raises EAbort when the
   // user stopped it.
   void CopyReporting(TStream* From, TStream* To);
+  // Between two steps of the work: the window answers, and true when the user stopped it.
+  bool Checkpoint() { return Reported(FPercent); }
+  // Runs Work (a load through the followed IO) on a thread of its own and waits for it on the
+  // window's thread, which shows it when due, answers the queue and passes a stop on to the
+  // followed IO's next report. What Work raises is raised here. Work must not reach the window.
+  void RunAside(const std::function<void()>& Work);
   // The user stopped the work (the component then ended with Aborting set).
   bool GetStopped() const { return FStopped; }
 
@@ -53,6 +66,14 @@ class TFileWork {
   void StopClicked(TObject* Sender);
   void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void PumpWhenDue(UInt64 Now);
+  // The window's side of work run aside: shows it when due, moves the gauge to the last report,
+  // answers the queue and asks the work to stop when the user did.
+  void LookAside();
+  // On the work's thread: leaves Percent for the window and, when it is new, waits until the
+  // window has looked at it, so that the window sees every step of the work (and the platform's
+  // clock, which a test may drive from the window's reads, moves with the work); true when the
+  // user stopped the work.
+  bool AsideReport(Integer Percent);
 
   TForm1* FForm;
   TFileWorkKind FKind;
@@ -65,6 +86,17 @@ class TFileWork {
   UInt64 FLastPump = 0;
   bool FShown = false;
   bool FStopped = false;
+  Integer FPercent = 0;
+  // Work run aside: the last percent it left (-1: none yet), its reports, the window's looks at
+  // them and the end, all under FAsideLock.
+  std::atomic<bool> FAside{false};
+  std::atomic<bool> FStopAsked{false};
+  std::mutex FAsideLock;
+  std::condition_variable FAsideWake;
+  Integer FAsidePercent = -1;
+  UInt64 FReports = 0;
+  UInt64 FLooked = 0;  // the reports the window has looked at
+  bool FAsideDone = false;
   // What the window had before the work showed itself.
   std::string FButtonCaption;
   TNotifyEvent FButtonClick;

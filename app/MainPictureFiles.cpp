@@ -91,20 +91,28 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();
   const std::u16string Name = Utf8ToUtf16(FileName);
-  // The header alone tells the size: a picture no source may be is refused before it is
-  // decoded. A name without a readable format gives an empty picture.
-  IO->ParamsFromFile(Name);
-  const TIOParamsVals& Params = *IO->GetParams();
-  if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)
-    throw Exception(
-        Format(MessageText(msPictureTooLarge), {Params.Width, Params.Height, MaxSourcePixels / 1'000'000}) +
-        "\r\n" + MessageText(msSmallerPicture));
-  // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
-  // pictures are turned upright as they are read. The library's own default (as stored) stays
-  // for its other callers.
-  TIOParamsVals& Options = *IO->GetParams();
-  Options.JpegApplyExifOrientation = true;
-  Options.TiffApplyOrientation = true;
+  const auto Read = [&] {
+    // The header alone tells the size: a picture no source may be is refused before it is
+    // decoded. A name without a readable format gives an empty picture.
+    IO->ParamsFromFile(Name);
+    const TIOParamsVals& Params = *IO->GetParams();
+    if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)
+      throw Exception(
+          Format(MessageText(msPictureTooLarge), {Params.Width, Params.Height, MaxSourcePixels / 1'000'000}) +
+          "\r\n" + MessageText(msSmallerPicture));
+    // Cameras and phones store a portrait photo sideways with an EXIF orientation: the program's
+    // pictures are turned upright as they are read. The library's own default (as stored) stays
+    // for its other callers.
+    TIOParamsVals& Options = *IO->GetParams();
+    Options.JpegApplyExifOrientation = true;
+    Options.TiffApplyOrientation = true;
+    IO->LoadFromFile(Name);
+    // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
+    // it gave up part of the way, or whose file ended early, leaves what was read. The view is
+    // thrown away, so its pixels move instead of being copied.
+    Bitmap->TakeOver(Loader.GetTBitmap());
+    Bitmap->SetPixelFormat(pf24bit);
+  };
   // A picture that needs more memory than the system has left, or more work than a load may
   // take, is named with its cause, not left to the reader's bare failure.
   if (Work != nullptr) Work->Follow(IO);
@@ -113,17 +121,16 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
     if (Work != nullptr) Work->Unfollow();
   });
   try {
-    IO->LoadFromFile(Name);
+    if (Work != nullptr) {
+      Work->RunAside(Read);
+    } else {
+      Read();
+    }
     // A load the user stopped hands back no picture, not what was read up to the stop.
-    if (Work != nullptr && Work->GetStopped()) {
+    if (Work != nullptr && (Work->GetStopped() || Work->Checkpoint())) {
       Bitmap->SetWidth(0);
       Abort();
     }
-    // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
-    // it gave up part of the way, or whose file ended early, leaves what was read. The view is
-    // thrown away, so its pixels move instead of being copied.
-    Bitmap->TakeOver(Loader.GetTBitmap());
-    Bitmap->SetPixelFormat(pf24bit);
   } catch (const std::bad_alloc&) {
     Bitmap->SetWidth(0);
     RaiseNoMemoryToLoad(FileName);

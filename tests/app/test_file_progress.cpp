@@ -4,12 +4,17 @@
 // when the gauge shows, how it moves, when the queue runs and where a stop lands are the same on a
 // machine of any speed; one save runs on the real clock, as the user's program does, and is held
 // only to what holds on any machine.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "AppTestSupport.h"
+#include "app/FileWork.h"
+#include "imaging/io/zezudidio.h"
+#include "imaging/view/zezudidview.h"
 #include "platform/classes/Metafile.h"
 #include "platform/classes/Timer.h"
 #include "platform/gdi/base/PaintBudget.h"
@@ -140,6 +145,71 @@ struct TSlowMetafile {
 // A suite of its own: these are the longest of the program's tests, and CTest runs each suite as
 // one test under one time limit, beside the others.
 class TFileProgressTest : public TMosaicTest {};
+
+namespace {
+// Presses Escape at the first look where the window shows file work with Status and its cancel
+// button, and releases the work once the stop is asked.
+struct TShownThenStopped {
+  TShownThenStopped(TForm1* AForm, std::string AStatus)
+      : Form(AForm), Status(std::move(AStatus)), Timer(std::make_unique<TTimer>(nullptr)) {
+    Timer->SetInterval(5);
+    Timer->SetOnTimer(TNotifyEvent(this, &TShownThenStopped::Look));
+    Timer->SetEnabled(true);
+  }
+  void Look(TObject*) {
+    if (ShownAt < 0 && Form->UpdateBtn->GetCaption() == "Cancel" &&
+        Form->StatusPanel->GetCaption() == Status) {
+      ShownAt = static_cast<Int64>(GetTickCount64());
+      Headless().KeyPress(VK_ESCAPE);
+    } else if (ShownAt >= 0 && AbortRequested == 1) {
+      Release = true;
+    }
+  }
+  TForm1* Form;
+  std::string Status;
+  std::unique_ptr<TTimer> Timer;
+  Int64 ShownAt = -1;
+  std::atomic<bool> Release{false};
+};
+}  // namespace
+
+// A load whose reader says nothing for long (a decoder at work on one large tile) is shown by the
+// window's own looks, half a second of the clock after it began, and a stop asked meanwhile
+// reaches the reader at its first report. The reader is held until the window has shown it and
+// Escape has been pressed, so the clock moves with the window's looks alone.
+TEST_F(TFileProgressTest, ALoadThatSaysNothingIsShownByTheWindowAndHearsTheStopAtItsFirstReport) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const std::string Small = ResultsDir + "/Quiet.bmp";
+  {
+    TBitmap Picture;
+    Picture.SetPixelFormat(pf24bit);
+    Picture.SetSize(64, 64);
+    Picture.SaveToFile(Small);
+  }
+  const auto RemoveSmall = ScopeExit([&] { DeleteFile(Small); });
+  TZezudIdView Loader(nullptr);
+  TZezudIdIO* IO = Loader.GetIO();
+  TShownThenStopped Watch(Form.get(), " Loading Quiet.bmp...");
+  TFileWork Reading(Form.get(), TFileWorkKind::Load, Small);
+  const auto Start = static_cast<Int64>(GetTickCount64());
+  Reading.Follow(IO);
+  Reading.RunAside([&] {
+    // A far bound: only a window that never shows the work leaves the reader waiting this long.
+    for (const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !Watch.Release && std::chrono::steady_clock::now() < Until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    IO->LoadFromFile(Utf8ToUtf16(Small));
+  });
+  Watch.Timer->SetEnabled(false);
+  ASSERT_GE(Watch.ShownAt, 0);
+  // Shown at the first look past half a second: a look reads the clock a few times.
+  EXPECT_GE(Watch.ShownAt - Start, static_cast<Int64>(LongFileWorkMs));
+  EXPECT_LT(Watch.ShownAt - Start, static_cast<Int64>(LongFileWorkMs) + AnswersWithinMs);
+  EXPECT_TRUE(Reading.GetStopped());
+  EXPECT_TRUE(IO->GetAborting());
+  Reading.Unfollow();
+  AbortRequested = 0;
+}
 
 // A save of the result through the library, which reports once a row.
 TEST_F(TFileProgressTest, ALongSaveShowsItsProgressAnswersClicksAndCanBeStopped) {
