@@ -106,6 +106,8 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
     TIOParamsVals& Options = *IO->GetParams();
     Options.JpegApplyExifOrientation = true;
     Options.TiffApplyOrientation = true;
+    // The header's read is the start of the work, not its progress: the gauge follows the load.
+    if (Work != nullptr) Work->Follow(IO);
     IO->LoadFromFile(Name);
     // Whatever the view holds is the picture: a load the component gave up leaves it empty, one
     // it gave up part of the way, or whose file ended early, leaves what was read. The view is
@@ -113,13 +115,12 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
     Bitmap->TakeOver(Loader.GetTBitmap());
     Bitmap->SetPixelFormat(pf24bit);
   };
-  // A picture that needs more memory than the system has left, or more work than a load may
-  // take, is named with its cause, not left to the reader's bare failure.
-  if (Work != nullptr) Work->Follow(IO);
   // The work outlives the throw-away view: it lets the view's component go before the view goes.
   const auto LetGo = ScopeExit([&] {
     if (Work != nullptr) Work->Unfollow();
   });
+  // A picture that needs more memory than the system has left, or more work than a load may
+  // take, is named with its cause, not left to the reader's bare failure.
   try {
     if (Work != nullptr) {
       Work->RunAside(Read);
