@@ -43,34 +43,51 @@ inline std::vector<Integer> Played(const std::vector<Byte>& Bytes, Integer* Ink 
   return Pixels(C);
 }
 
+// A canvas of the lines' size with Face selected at the lines' height, put back and deleted
+// before the canvas goes. It holds the canvas: derived from it, Width and Height would name the
+// canvas's own fields, not yet set.
+struct TFaceCanvas {
+  TTestCanvas Canvas{Width, Height};  // first: made before the font, gone after it
+
+  explicit TFaceCanvas(const std::u16string& Face)
+      : Font(MakeFont(Face)), Old(SelectObject(Canvas.DC, Font)) {}
+  ~TFaceCanvas() {
+    SelectObject(Canvas.DC, Old);
+    DeleteObject(Font);
+  }
+  TFaceCanvas(const TFaceCanvas&) = delete;
+  TFaceCanvas& operator=(const TFaceCanvas&) = delete;
+  TFaceCanvas(TFaceCanvas&&) = delete;
+  TFaceCanvas& operator=(TFaceCanvas&&) = delete;
+
+  HDC DC() const { return Canvas.DC; }
+
+ private:
+  const HFONT Font;
+  const HGDIOBJ Old;
+
+  static HFONT MakeFont(const std::u16string& Face) {
+    LOGFONTW F;
+    F.lfHeight = FontHeight;
+    F.lfFaceName = Face;
+    return CreateFontIndirectW(&F);
+  }
+};
+
 // Text drawn on its baseline at (4, Baseline) in Face, without a metafile.
 inline std::vector<Integer> Drawn(const std::u16string& Face, const std::u16string& Text) {
-  TTestCanvas C(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = Face;
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(C.DC, Font);
-  SetBkMode(C.DC, TRANSPARENT);
-  SetTextAlign(C.DC, TA_BASELINE);
-  TextOutW(C.DC, 4, Baseline, Text.c_str(), static_cast<Integer>(Text.size()));
-  SelectObject(C.DC, Old);
-  DeleteObject(Font);
-  return Pixels(C);
+  const TFaceCanvas C(Face);
+  SetBkMode(C.DC(), TRANSPARENT);
+  SetTextAlign(C.DC(), TA_BASELINE);
+  TextOutW(C.DC(), 4, Baseline, Text.c_str(), static_cast<Integer>(Text.size()));
+  return Pixels(C.Canvas);
 }
 
 // The advance of C alone in Face at the lines' height.
 inline Integer AdvanceOf(const std::u16string& Face, char16_t C) {
-  TTestCanvas Canvas(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = Face;
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(Canvas.DC, Font);
+  const TFaceCanvas Canvas(Face);
   SIZE S{0, 0};
-  GetTextExtentPoint32W(Canvas.DC, &C, 1, &S);
-  SelectObject(Canvas.DC, Old);
-  DeleteObject(Font);
+  GetTextExtentPoint32W(Canvas.DC(), &C, 1, &S);
   return S.cx;
 }
 
@@ -126,18 +143,11 @@ struct TPlacedChar {
   Integer X;
 };
 inline std::vector<Integer> DrawnOneByOne(const std::u16string& Face, const std::vector<TPlacedChar>& Chars) {
-  TTestCanvas C(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = Face;
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(C.DC, Font);
-  SetBkMode(C.DC, TRANSPARENT);
-  SetTextAlign(C.DC, TA_BASELINE);
-  for (const TPlacedChar& P : Chars) TextOutW(C.DC, P.X, Baseline, &P.Char, 1);
-  SelectObject(C.DC, Old);
-  DeleteObject(Font);
-  return Pixels(C);
+  const TFaceCanvas C(Face);
+  SetBkMode(C.DC(), TRANSPARENT);
+  SetTextAlign(C.DC(), TA_BASELINE);
+  for (const TPlacedChar& P : Chars) TextOutW(C.DC(), P.X, Baseline, &P.Char, 1);
+  return Pixels(C.Canvas);
 }
 
 }  // namespace text_lines

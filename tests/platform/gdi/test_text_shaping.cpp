@@ -279,47 +279,33 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
 // a left-to-right word that opens the line at its left end: "ab" and then "alef bet" read from
 // the right.
 TEST(TextShaping, TheTextAlignmentsReadingOrderIsTheLines) {
-  TTestCanvas C(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = u"DejaVu Sans";
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(C.DC, Font);
-  SetBkMode(C.DC, TRANSPARENT);
-  SetTextAlign(C.DC, TA_BASELINE | TA_RTLREADING);
+  const TFaceCanvas C(u"DejaVu Sans");
+  SetBkMode(C.DC(), TRANSPARENT);
+  SetTextAlign(C.DC(), TA_BASELINE | TA_RTLREADING);
   const std::u16string Text = u"ab \u05D0\u05D1";
   const std::vector<Integer> Dx(Text.size(), Step);
-  ExtTextOutW(C.DC, 4, Baseline, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), Dx.data());
+  ExtTextOutW(C.DC(), 4, Baseline, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), Dx.data());
   EXPECT_TRUE(
-      Pixels(C) ==
+      Pixels(C.Canvas) ==
       DrawnOneByOne(u"DejaVu Sans",
                     Placed({{u'\u05D1'}, {u'\u05D0'}, {u' '}, {u'a', 1, false}, {u'b', 1, false}}, Step)));
-  SelectObject(C.DC, Old);
-  DeleteObject(Font);
 }
 
 TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
-  TTestCanvas C(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = u"DejaVu Sans";
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(C.DC, Font);
+  const TFaceCanvas C(u"DejaVu Sans");
   auto Extent = [&](const std::u16string& Text) {
     SIZE S{0, 0};
-    GetTextExtentPoint32W(C.DC, Text.c_str(), static_cast<Integer>(Text.size()), &S);
+    GetTextExtentPoint32W(C.DC(), Text.c_str(), static_cast<Integer>(Text.size()), &S);
     return S.cx;
   };
   const std::u16string Word = u"\u0644\u0627";
   EXPECT_EQ(Extent(Word), Extent(u"\uFEFB"));
-  SetTextAlign(C.DC, TA_UPDATECP);
-  MoveToEx(C.DC, 10, Baseline, nullptr);
-  TextOutW(C.DC, 0, 0, Word.c_str(), static_cast<Integer>(Word.size()));
+  SetTextAlign(C.DC(), TA_UPDATECP);
+  MoveToEx(C.DC(), 10, Baseline, nullptr);
+  TextOutW(C.DC(), 0, 0, Word.c_str(), static_cast<Integer>(Word.size()));
   POINT P{0, 0};
-  GetCurrentPositionEx(C.DC, &P);
+  GetCurrentPositionEx(C.DC(), &P);
   EXPECT_EQ(P.X, 10 + Extent(Word));
-  SelectObject(C.DC, Old);
-  DeleteObject(Font);
 }
 
 // Combining marks after Latin, Greek and Cyrillic letters are shaped: where the face has the
@@ -354,25 +340,20 @@ std::pair<Int64, bool> Charged(const std::vector<Byte>& Bytes, Int64 Work = Pain
 // characters does. A record of many such strings ends at a small budget within a string's
 // ordering past it.
 TEST(TextShaping, EachShapedRunIsChargedAndAShapedRecordEndsAtItsBudget) {
-  TTestCanvas C(Width, Height);
-  LOGFONTW F;
-  F.lfHeight = FontHeight;
-  F.lfFaceName = u"DejaVu Sans";
-  HFONT Font = CreateFontIndirectW(&F);
-  HGDIOBJ Old = SelectObject(C.DC, Font);
-  // The work of measuring a text, which shapes it as drawing it does.
-  auto Measured = [&](const std::u16string& Text) {
-    TPaintBudgetScope Scope(Int64{1} << 60);
-    SIZE S{0, 0};
-    GetTextExtentPoint32W(C.DC, Text.c_str(), static_cast<Integer>(Text.size()), &S);
-    return Scope.Used();
-  };
-  const std::u16string Alternating = ScriptChangingText(TScriptMix::Hebrew, 1000);
-  std::u16string OneRun;
-  for (std::size_t I = 0; I < Alternating.size(); ++I) OneRun += static_cast<char16_t>(0x05D0 + I % 20);
-  EXPECT_GT(Measured(Alternating), 3 * Measured(OneRun));
-  SelectObject(C.DC, Old);
-  DeleteObject(Font);
+  {
+    const TFaceCanvas C(u"DejaVu Sans");
+    // The work of measuring a text, which shapes it as drawing it does.
+    auto Measured = [&](const std::u16string& Text) {
+      TPaintBudgetScope Scope(Int64{1} << 60);
+      SIZE S{0, 0};
+      GetTextExtentPoint32W(C.DC(), Text.c_str(), static_cast<Integer>(Text.size()), &S);
+      return Scope.Used();
+    };
+    const std::u16string Alternating = ScriptChangingText(TScriptMix::Hebrew, 1000);
+    std::u16string OneRun;
+    for (std::size_t I = 0; I < Alternating.size(); ++I) OneRun += static_cast<char16_t>(0x05D0 + I % 20);
+    EXPECT_GT(Measured(Alternating), 3 * Measured(OneRun));
+  }
 
   constexpr Int64 Budget = Int64{1} << 24, Length = 100000;
   for (const TScriptMix Mix : {TScriptMix::Hebrew, TScriptMix::EmbeddedDevanagari, TScriptMix::Mixed}) {
