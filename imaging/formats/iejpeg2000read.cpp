@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "imaging/core/ieprocbase.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iejpeg2000.h"
+#include "imaging/formats/iejpeg2000confined.h"
 #include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
 #include "imaging/formats/iejpeg2000stream.h"
@@ -277,14 +279,9 @@ bool FillParams(const opj_image_t& Image, bool Decoded, TIOParamsVals& IOParams,
   Used = ColourComponents(Image, Space);
   for (const OPJ_UINT32 I : Used)
     if (!UsableComponent(Image.comps[I]) || (Decoded && !Image.comps[I].data)) return false;
-  IOParams.SetImageCount(1);
-  IOParams.BitsPerSample = static_cast<Integer>(Image.comps[Used[0]].prec);
-  IOParams.SamplesPerPixel = static_cast<Integer>(Used.size());
-  IOParams.SetDpiX(DefaultDpiX);
-  IOParams.SetDpiY(DefaultDpiY);
-  IOParams.FreeColorMap();
-  IOParams.Width = IOParams.FileWidth = static_cast<Integer>(Image.x1 - Image.x0);
-  IOParams.Height = IOParams.FileHeight = static_cast<Integer>(Image.y1 - Image.y0);
+  Jpeg2000SetParams(IOParams, static_cast<Integer>(Image.comps[Used[0]].prec),
+                    static_cast<Integer>(Used.size()), static_cast<Integer>(Image.x1 - Image.x0),
+                    static_cast<Integer>(Image.y1 - Image.y0));
   return true;
 }
 
@@ -308,9 +305,6 @@ struct TJ2kDecoder {
                                                         Asked.data(), OPJ_FALSE));
   }
 };
-
-// Partial: the decoder failed after some tiles or bands were stored; the others are blank.
-enum class TJ2kDecoded { Done, Partial, Stopped, DecoderFailed, Refused };
 
 // The picture the decoded areas go into, allocated with the first of them, and the listener's
 // reports, which never go back.
@@ -416,6 +410,28 @@ TJ2kDecoded DecodeJ2kRows(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Top, Inte
 
 TJ2kDecoded DecodeJ2kWhole(TJ2kDecoder& D, TJ2kPictureOut& Out) {
   return DecodeJ2kRows(D, Out, 0, Out.Height());
+}
+
+// The samples of the components the decoder is asked for (none: all of them).
+Int64 DecodedSamples(const TJpeg2000Header& H, const std::vector<OPJ_UINT32>& Asked) {
+  if (Asked.empty()) return H.Samples;
+  Int64 Samples = 0;
+  for (const OPJ_UINT32 C : Asked) Samples += H.ComponentSamples[C];
+  return Samples;
+}
+
+// In the child: the code stream in Data decoded whole as the caller's decoder would decode it,
+// into a picture of the child's own, and ended, which checks the data after the picture. Its
+// progress record reports to no one: the caller's listener reaches the window.
+bool DecodeJ2kWholeAlone(TStream* Data, bool Jp2, const std::vector<OPJ_UINT32>& Asked,
+                         std::optional<OPJ_COLOR_SPACE> Named, TIEBitmap& Picture, TIOParamsVals& Params) {
+  TJ2kDecoder D(Data, Jp2);
+  if (!D.Open(Asked)) return false;
+  TIELocalProgress Silent;
+  TJ2kPictureOut Out(&Picture, Params, Silent.Progress, *D.Image);
+  Out.NameSpace(Named);
+  return DecodeJ2kWhole(D, Out) == TJ2kDecoded::Done && opj_end_decompress(D.Codec.Get(), D.Source.Get()) &&
+         !D.Codec.GetFailed();
 }
 
 // A picture of one tile a band of Band rows at a time, each band's rows stored and reported
@@ -555,6 +571,18 @@ void Jpeg2000InitTables() {
 // OpenJPEG keeps no registrations of its own.
 void Jpeg2000FreeTables() {}
 
+void Jpeg2000SetParams(TIOParamsVals& IOParams, Integer BitsPerSample, Integer SamplesPerPixel, Integer Width,
+                       Integer Height) {
+  IOParams.SetImageCount(1);
+  IOParams.BitsPerSample = BitsPerSample;
+  IOParams.SamplesPerPixel = SamplesPerPixel;
+  IOParams.SetDpiX(DefaultDpiX);
+  IOParams.SetDpiY(DefaultDpiY);
+  IOParams.FreeColorMap();
+  IOParams.Width = IOParams.FileWidth = Width;
+  IOParams.Height = IOParams.FileHeight = Height;
+}
+
 bool Jpeg2000IsJp2File(TStream* Stream) {
   std::array<Cardinal, 3> V{};
   return ReadBigEndian(Stream, true, V) && V[0] == 12 && V[1] == 0x6A502020 && V[2] == 0x0D0A870A;
@@ -582,6 +610,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     IESetAborting(Progress);
     return;
   }
+  const Int64 Start = Stream->GetPosition();
   TJ2kDecoder D(Stream, Jp2);
   std::vector<OPJ_UINT32> Used;
   // The header names no colour space yet (the decoder applies the JP2 boxes): the parameters
@@ -604,6 +633,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D.Image);
   const Integer Band = BandRows(Out.Height());
   TJ2kDecoded Decoded;
+  bool InChild = false;
   if (!Some && Claims.Tiles > 1 && BoxesLeftOut) {
     Out.NameSpace(BoxNamed);
     Decoded = DecodeJ2kTiles(D, Out, Claims);
@@ -611,8 +641,27 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
              Jpeg2000BandsPayOff(Claims, (Out.Height() + Band - 1) / Band)) {
     Decoded = DecodeJ2kBands(D, Out, Band);
   } else {
-    if (Some) Out.NameSpace(BoxNamed);
-    Decoded = DecodeJ2kWhole(D, Out);
+    const std::optional<OPJ_COLOR_SPACE> Named = Some ? BoxNamed : std::nullopt;
+    // A large picture is decoded in a confined child, which the listener hears of and a stop
+    // ends at once: the decode here says nothing until it is done. Data of a size the stream
+    // cannot tell cannot be charged before it is read: it is decoded here. So is a picture where
+    // the environment asks OpenJPEG for threads, which it starts as the decoder is made and the
+    // child may not.
+    const Int64 Samples = DecodedSamples(Claims, Asked);
+    InChild = Samples >= Jpeg2000ConfinedSamples && IEStreamBytesLeft(Stream) >= 0 &&
+              std::getenv("OPJ_NUM_THREADS") == nullptr;
+    if (InChild) {
+      const Integer Components = Some ? static_cast<Integer>(Asked.size()) : Claims.Components;
+      TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples,
+                            Jpeg2000DecodeBytes(Claims, Components)};
+      Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params) {
+        return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params);
+      };
+      Decoded = Jpeg2000DecodeConfined(Stream, Work, Bitmap, IOParams, Progress);
+    } else {
+      Out.NameSpace(Named);
+      Decoded = DecodeJ2kWhole(D, Out);
+    }
   }
   // Tiles or bands the decoder failed on stay blank: a whole decode after them held every tile's
   // samples at once (1.5 GB for a picture of 1,600 tiles missing one) to refuse the file or read
@@ -622,8 +671,9 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     IESetPartial(Progress);
     return;
   }
-  if (Decoded != TJ2kDecoded::Done || !opj_end_decompress(D.Codec.Get(), D.Source.Get()) ||
-      D.Codec.GetFailed()) {
+  // The child ended its own decoder; this one read the header alone.
+  if (Decoded != TJ2kDecoded::Done ||
+      (!InChild && (!opj_end_decompress(D.Codec.Get(), D.Source.Get()) || D.Codec.GetFailed()))) {
     // Refused: the tiles or rows no decode reached were never written, so no picture is left.
     IESetAborting(Progress);
     IEDropPicture(Bitmap);

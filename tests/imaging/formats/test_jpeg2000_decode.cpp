@@ -1,18 +1,24 @@
 // How a JPEG 2000 picture is decoded: whole, in bands of rows or tile by tile, by what each
-// costs. Code streams built by hand, all packets empty, so that every sample reads 128 and the
-// layout alone decides the work.
+// costs, and a large one decoded whole in a confined child. Code streams built by hand, all
+// packets empty, so that every sample reads 128 and the layout alone decides the work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "imaging/core/ieprocbase.h"
+#include "imaging/formats/iejpeg2000confined.h"
 #include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
 #include "tests/imaging/formats/Jpeg2000CodeStreams.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
+#include "tests/support/ProcessTempFolder.h"
 #include "tests/support/UnderSanitizer.h"
 #include "tests/support/WatchedStream.h"
 
@@ -35,6 +41,67 @@ bool AllGrey(TIEBitmap& Bitmap, Integer Step = 1) {
     for (Integer X = 0; X < Bitmap.GetWidth(); X += Step)
       if (!(Bitmap.GetPixel24(X, Y) == TIERGBTriple{128, 128, 128})) return false;
   return true;
+}
+
+// A 1-bit picture whose every pixel is set, as empty packets of 1-bit samples read.
+bool AllSet(TIEBitmap& Bitmap) {
+  for (Integer Y = 0; Y < Bitmap.GetHeight(); ++Y)
+    for (Integer X = 0; X < Bitmap.GetWidth(); ++X)
+      if (!IEGetBit(static_cast<const Byte*>(Bitmap.GetScanline(Y)), X)) return false;
+  return true;
+}
+
+// The header of a code stream or JP2 file, as the reader weighs it.
+TJpeg2000Header ClaimsOf(const std::vector<Byte>& File, bool Jp2) {
+  TMemoryStream Stream;
+  LoadBytes(Stream, File);
+  TJpeg2000Header Header;
+  EXPECT_TRUE(Jpeg2000ReadHeader(&Stream, Jp2, Header) && Jpeg2000ReadCoding(&Stream, Header));
+  return Header;
+}
+
+// One tile of 1024 x 1024 in code-blocks of 4 x 4, whose eight bands would each look at every
+// code-block again: it is decoded whole, in the child from Jpeg2000ConfinedSamples on.
+TJ2kShape LargeWhole(Integer Components, Integer Bits) {
+  TJ2kShape S;
+  S.Width = S.Height = 1024;
+  S.Components = Components, S.Bits = Bits, S.Levels = 5, S.CodeBlockSide = 2;
+  return S;
+}
+
+// A load's listener: notes whether the picture was made at its first hearing, and stops the load
+// at the first hearing or at the first once the picture is made.
+struct THearing {
+  enum class TStop { Never, AtFirst, AtPicture };
+  TIEBitmap* Bitmap = nullptr;
+  TIEIOProgress* Progress = nullptr;
+  TStop Stop = TStop::Never;
+  Integer Heard = 0;
+  bool PictureAtFirst = false;
+  void Hear(TObject*, Integer) {
+    const bool Picture = !Bitmap->IsEmpty();
+    if (Heard++ == 0) PictureAtFirst = Picture;
+    if (Stop == TStop::AtFirst || (Stop == TStop::AtPicture && Picture)) *Progress->Aborting = true;
+  }
+};
+
+struct THeardLoad {
+  TIEBitmap Bitmap;
+  TIOParamsVals Params;
+  THearing Hearing;
+  bool Aborting = false;
+};
+
+std::unique_ptr<THeardLoad> LoadHeard(const std::vector<Byte>& File, THearing::TStop Stop) {
+  auto L = std::make_unique<THeardLoad>();
+  TMemoryStream Stream;
+  LoadBytes(Stream, File);
+  TTestProgress Progress;
+  L->Hearing = {&L->Bitmap, &Progress.Progress, Stop};
+  Progress.Progress.OnProgress = TIEProgressEvent(&L->Hearing, &THearing::Hear);
+  Jpeg2000ReadStream(&Stream, &L->Bitmap, L->Params, false, Progress.Progress);
+  L->Aborting = Progress.Aborting;
+  return L;
 }
 
 // A walk through positions costs the same whatever rows a band asks for: decoded band by band it
@@ -217,6 +284,104 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
     EXPECT_LT(FirstReportKB, PictureKB + (UnderAddressSanitizer ? 400 : 200) * 1024);
     EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 1200 : 800) * 1024);
   }
+}
+
+// OpenJPEG's whole decode is one call that says nothing: a large picture decoded so in process kept
+// the listener waiting until every sample was decoded, and a stop with it. In the child it gives
+// the same picture and parameters, 24-bit and 1-bit (whose rows are packed in the room of 24-bit
+// ones; 2,050 columns end in a part byte).
+TEST(Jpeg2000Decode, ALargeWholeDecodeInTheChildGivesThePicture) {
+  TJ2kShape OneBit = LargeWhole(1, 1);
+  OneBit.Width = 2050;
+  const struct TCase {
+    const char* Name;
+    TJ2kShape Shape;
+    Integer Bits, Samples;
+  } Cases[] = {{"RGB, 12 bits", LargeWhole(3, 12), 12, 3}, {"1 bit", OneBit, 1, 1}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<Byte> File = J2kCodeStream(C.Shape);
+    const TJpeg2000Header Claims = ClaimsOf(File, false);
+    ASSERT_GE(Claims.Samples, Jpeg2000ConfinedSamples);
+    EXPECT_FALSE(Jpeg2000BandsPayOff(Claims, 8));
+    const auto L = LoadHeard(File, THearing::TStop::Never);
+    ASSERT_FALSE(L->Aborting);
+    EXPECT_FALSE(L->Hearing.PictureAtFirst);
+    ASSERT_EQ(L->Bitmap.GetWidth(), static_cast<Integer>(C.Shape.Width));
+    ASSERT_EQ(L->Bitmap.GetHeight(), 1024);
+    EXPECT_EQ(L->Bitmap.GetPixelFormat(), C.Bits == 1 ? ie1g : ie24RGB);
+    EXPECT_TRUE(C.Bits == 1 ? AllSet(L->Bitmap) : AllGrey(L->Bitmap));
+    const TIOParamsVals& P = L->Params;
+    EXPECT_EQ(P.BitsPerSample, C.Bits);
+    EXPECT_EQ(P.SamplesPerPixel, C.Samples);
+    EXPECT_EQ(P.Width, static_cast<Integer>(C.Shape.Width));
+    EXPECT_EQ(P.FileWidth, static_cast<Integer>(C.Shape.Width));
+    EXPECT_EQ(P.Height, 1024);
+    EXPECT_EQ(P.FileHeight, 1024);
+    EXPECT_EQ(P.DpiX, DefaultDpiX);
+    EXPECT_EQ(P.ImageCount, 1);
+  }
+}
+
+// The listener hears of the child's decode before the picture is made (the decode in process was
+// first heard with the first row stored, once every sample was decoded), and a stop there ends
+// the load at once with no picture; so do a stop while the rows are copied into the picture, and
+// packets the decoder fails on (their bytes all 0xFF).
+TEST(Jpeg2000Decode, TheChildsDecodeIsHeardAndEndsWithNoPictureWhenStoppedOrFailed) {
+  TJ2kShape Shape = LargeWhole(3, 8);
+  Shape.DataBytes = 4096;
+  const std::vector<Byte> File = J2kCodeStream(Shape);
+  std::vector<Byte> Broken = File;
+  std::fill(Broken.end() - 2 - Shape.DataBytes, Broken.end() - 2, Byte{0xFF});
+  const struct TCase {
+    const char* Name;
+    const std::vector<Byte>& File;
+    THearing::TStop Stop;
+    bool Loads;
+  } Cases[] = {{"loaded", File, THearing::TStop::Never, true},
+               {"stopped at the first hearing", File, THearing::TStop::AtFirst, false},
+               {"stopped while the rows are copied", File, THearing::TStop::AtPicture, false},
+               {"packets the decoder fails on", Broken, THearing::TStop::Never, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto L = LoadHeard(C.File, C.Stop);
+    EXPECT_GE(L->Hearing.Heard, 1);
+    EXPECT_FALSE(L->Hearing.PictureAtFirst);
+    EXPECT_EQ(L->Aborting, !C.Loads);
+    EXPECT_EQ(L->Bitmap.IsEmpty(), !C.Loads);
+    if (C.Loads) EXPECT_TRUE(AllGrey(L->Bitmap, 7));
+  }
+}
+
+// A real encoder's file of varied samples, decoded whole in the child: every sample arrives in its
+// row, column and channel. opj_compress codes it losslessly in code-blocks of 4 x 4.
+TEST(Jpeg2000Decode, ARealEncodersFileDecodedInTheChildKeepsEverySample) {
+  if (!ToolPresent("opj_compress")) GTEST_SKIP() << "opj_compress is not installed";
+  constexpr Integer Width = 1024, Height = 768;
+  const auto Expected = [](Integer X, Integer Y) {
+    return TIERGBTriple{static_cast<Byte>((X + 3 * Y) >> 2), static_cast<Byte>(Y), static_cast<Byte>(X)};
+  };
+  std::string Ppm = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
+  for (Integer Y = 0; Y < Height; ++Y)
+    for (Integer X = 0; X < Width; ++X) {
+      const TIERGBTriple P = Expected(X, Y);
+      Ppm += {static_cast<char>(P.rgbtRed), static_cast<char>(P.rgbtGreen), static_cast<char>(P.rgbtBlue)};
+    }
+  const std::string Input = ProcessTempPath("varied.ppm"), Output = ProcessTempPath("varied.jp2");
+  std::ofstream(Input, std::ios::binary) << Ppm;
+  ASSERT_EQ(
+      std::system(("opj_compress -i '" + Input + "' -o '" + Output + "' -b 4,4 >/dev/null 2>&1").c_str()), 0);
+  const std::vector<Byte> File = ReadFileBytes(Output);
+  ASSERT_GE(ClaimsOf(File, true).Samples, Jpeg2000ConfinedSamples);
+  const auto L = LoadHeard(File, THearing::TStop::Never);
+  ASSERT_FALSE(L->Aborting);
+  EXPECT_FALSE(L->Hearing.PictureAtFirst);
+  ASSERT_EQ(L->Bitmap.GetWidth(), Width);
+  ASSERT_EQ(L->Bitmap.GetHeight(), Height);
+  Integer Wrong = 0;
+  for (Integer Y = 0; Y < Height; ++Y)
+    for (Integer X = 0; X < Width; ++X) Wrong += L->Bitmap.GetPixel24(X, Y) == Expected(X, Y) ? 0 : 1;
+  EXPECT_EQ(Wrong, 0);
 }
 
 // Writes small forms of the layouts above as inputs of the JPEG 2000 fuzz harness (run with

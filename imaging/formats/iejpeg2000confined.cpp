@@ -1,0 +1,124 @@
+#include "imaging/formats/iejpeg2000confined.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
+#include "imaging/formats/ieconfined.h"
+#include "imaging/io/ieioprogress.h"
+#include "imaging/io/iereadlimits.h"
+#include "imaging/io/zezudidioparams.h"
+#include "platform/system/Streams.h"
+
+namespace {
+
+// What the child made of the picture; its rows follow in the shared block from J2kRowsAt on,
+// 3 x width bytes apart, room a 1-bit picture's rows also fit in.
+struct TJ2kChildPicture {
+  Integer BitsPerSample;
+  Integer SamplesPerPixel;
+  bool OneBit;
+};
+static_assert(std::is_trivially_copyable_v<TJ2kChildPicture>);
+constexpr Int64 J2kRowsAt = 64;
+static_assert(sizeof(TJ2kChildPicture) <= J2kRowsAt);
+
+Int64 J2kRowBytes(Integer Width, bool OneBit) {
+  return OneBit ? (Int64{Width} + 7) / 8 : 3 * Int64{Width};
+}
+
+// The child may work at 250 k samples a second, ten times slower than the slowest decodes
+// measured, and 10 s more before it is ended as hung; the caller waits three times as long for one
+// kept from working. Its memory: the decoder's, its own picture, the decoder's copies of the
+// data, and 64 MB for the rest.
+TIEConfinedBounds J2kChildBounds(const TJ2kConfinedWork& Work, Int64 DataBytes) {
+  const Int64 Seconds =
+      std::min<Int64>(10 + Work.Samples / 250'000, std::numeric_limits<Cardinal>::max() / 3);
+  TIEConfinedBounds Bounds{static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
+  Bounds.MemoryBytes =
+      Work.DecoderBytes + J2kRowBytes(Work.Width, false) * Work.Height + DataBytes + (Int64{64} << 20);
+  return Bounds;
+}
+
+// The stream from Start to its end, the listener hearing of each piece; false where the stream
+// cannot tell its size, the data and Held bytes more are past the limits, or the listener stopped.
+bool ReadJ2kData(TStream* Stream, Int64 Start, Int64 Held, std::vector<Byte>& Data, TIEIOProgress& Progress) {
+  Stream->SetPosition(Start);
+  const Int64 Left = IEStreamBytesLeft(Stream);
+  return Left >= 0 && IEMemoryWithinLimits(Left + Held) && IEReadReporting(Stream, Data, Left, Progress, 0);
+}
+
+TJ2kDecoded J2kNotDone(TIEIOProgress& Progress) {
+  return IEIsAborting(Progress) ? TJ2kDecoded::Stopped : TJ2kDecoded::DecoderFailed;
+}
+
+}  // namespace
+
+TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
+                                   TIOParamsVals& IOParams, TIEIOProgress& Progress) {
+  // The child may not read files: it decodes the data from memory.
+  const Int64 Stride = J2kRowBytes(Work.Width, false);
+  const Int64 BlockBytes = J2kRowsAt + Stride * Work.Height;
+  std::vector<Byte> Data;
+  if (!ReadJ2kData(Stream, Work.Start, BlockBytes, Data, Progress)) return J2kNotDone(Progress);
+  TIESharedBlock Shared(static_cast<size_t>(BlockBytes));
+  // Reached as the child starts: the listener hears of the decode before the picture, however
+  // quickly the child is done.
+  TIEConfinedCounts Started(1);
+  if (!Shared.Data() || !Started.Valid()) return TJ2kDecoded::DecoderFailed;
+  auto* Told = new (Shared.Data()) TJ2kChildPicture{};
+  Byte* Rows = Shared.Data() + J2kRowsAt;
+  // The child's picture, parameters and data are made here: a bitmap reads the machine's memory
+  // size from a file as it is made (and would keep a large picture in a temporary file; in the
+  // child it stays in memory). Under the sanitizers a member call checks its object's type, reading
+  // the type's table through a pipe the first time it meets the type, which the child may not make:
+  // the child's objects meet theirs here first.
+  TIEBitmap Picture;
+  Picture.SetMinFileSize(std::numeric_limits<Int64>::max());
+  TIOParamsVals Params;
+  TReadOnlyMemoryStream Source(Data.data(), static_cast<Int64>(Data.size()));
+  IEStreamBytesLeft(&Source);
+  Picture.FreeImage(true);
+  Params.FreeColorMap();
+  const auto Body = [&] {
+    Started.Reach(0);
+    if (!Work.Decode(&Source, Picture, Params) || Picture.GetWidth() != Work.Width ||
+        Picture.GetHeight() != Work.Height)
+      return false;
+    *Told = {Params.BitsPerSample, Params.SamplesPerPixel, Picture.GetPixelFormat() == ie1g};
+    const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Told->OneBit));
+    for (Integer Y = 0; Y < Work.Height; ++Y) std::memcpy(Rows + Y * Stride, Picture.GetScanline(Y), Length);
+    return true;
+  };
+  TIEConfinedBounds Bounds = J2kChildBounds(Work, static_cast<Int64>(Data.size()));
+  // The gauge stays where it is while the child works.
+  Bounds.Watch = [&Progress](Int64) {
+    IEReportProgress(Progress, 0);
+    return !IEIsAborting(Progress);
+  };
+  Bounds.Counts = &Started;
+  if (!IERunConfined(Body, Bounds)) return J2kNotDone(Progress);
+  std::vector<Byte>().swap(Data);
+
+  const TJ2kChildPicture Picked = *Told;
+  if (!IEAllocateWithinLimits(Bitmap, Work.Width, Work.Height, Picked.OneBit ? ie1g : ie24RGB))
+    return TJ2kDecoded::Refused;
+  Jpeg2000SetParams(IOParams, Picked.BitsPerSample, Picked.SamplesPerPixel, Work.Width, Work.Height);
+  IEStartProgress(Progress, Work.Height);
+  const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Picked.OneBit));
+  for (Integer Y = 0; Y < Work.Height; ++Y) {
+    std::memcpy(Bitmap->GetScanline(Y), Rows + Y * Stride, Length);
+    IEReportProgress(Progress, Y + 1);
+    // A stopped copy hands back no half-written picture.
+    if (IEIsAborting(Progress)) {
+      IEDropPicture(Bitmap);
+      return TJ2kDecoded::Stopped;
+    }
+  }
+  return TJ2kDecoded::Done;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A whole decode of a large JPEG 2000 picture in a confined child process (ieconfined.h): OpenJPEG
+// decodes a picture in one call that says nothing and cannot be stopped, while a child can be heard
+// of as it works and ended at once. Internal to the JPEG 2000 filter.
+#include <functional>
+
+#include "platform/system/Types.h"
+
+class TIEBitmap;
+class TIOParamsVals;
+class TStream;
+struct TIEIOProgress;
+
+// Partial: the decoder failed after some tiles or bands were stored; the others are blank.
+enum class TJ2kDecoded { Done, Partial, Stopped, DecoderFailed, Refused };
+
+// OpenJPEG decodes some 3.5 M samples of noise a second on one core of a current machine, 16-bit
+// ones in 4 x 4 code-blocks 2.5 M: a whole decode of 2 M samples keeps the first report waiting
+// under a second. Larger pictures, which kept a stop waiting for seconds, are decoded in the child.
+constexpr Int64 Jpeg2000ConfinedSamples = 2'000'000;
+
+// The parameters of a read picture of Width x Height whose shown components have BitsPerSample
+// bits and number SamplesPerPixel: one image at the default resolution, without a colour map.
+void Jpeg2000SetParams(TIOParamsVals& IOParams, Integer BitsPerSample, Integer SamplesPerPixel, Integer Width,
+                       Integer Height);
+
+struct TJ2kConfinedWork {
+  Int64 Start = 0;  // where the decoder's data starts in the stream
+  Integer Width = 0;
+  Integer Height = 0;
+  Int64 Samples = 0;       // that the decoder decodes
+  Int64 DecoderBytes = 0;  // that the decoder may hold (Jpeg2000DecodeBytes)
+  // In the child: the data from Start to the stream's end decoded whole into Picture (ie1g or
+  // ie24RGB, Width x Height) and Params, as the caller's decoder would; true when done.
+  std::function<bool(TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params)> Decode = nullptr;
+};
+
+// Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams
+// filled. The listener hears of the data's read, of the child every IEConfinedWatchMs and of each
+// row copied; Stopped once it stopped the work (no picture), DecoderFailed where the data cannot
+// be held or the child failed, crashed or went past a bound.
+TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
+                                   TIOParamsVals& IOParams, TIEIOProgress& Progress);
