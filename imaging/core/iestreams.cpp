@@ -46,7 +46,10 @@ namespace {
 template <class Named>
 [[noreturn]] void RaiseFileProblem(TPathProblemKind Kind, std::u16string_view FileName) {
   TPathProblem Problem{Kind, ExpandFileName(Utf16ToUtf8(FileName)), GetLastError()};
-  throw EPathProblemAs<Named>(PathProblemText(Problem), std::move(Problem));
+  // Worded before the problem moves into the exception: a call's arguments are evaluated in no
+  // fixed order.
+  std::string Message = PathProblemText(Problem);
+  throw EPathProblemAs<Named>(std::move(Message), std::move(Problem));
 }
 
 THandle OpenWideFile(std::u16string_view FileName, Word Mode) {

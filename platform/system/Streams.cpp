@@ -34,8 +34,10 @@ template <class Named>
 [[noreturn]] void RaiseFileProblem(TPathProblemKind Kind, const std::string& Native, int Errno) {
   const std::string Reason = FileErrorText(Errno, Native);
   TPathProblem Problem{Kind, ExpandFileName(Native), GetLastError()};
-  throw EPathProblemAs<Named>(Format(PathProblemEnglish(Kind), {Problem.Path}) + " " + Reason,
-                              std::move(Problem));
+  // The message is made before the problem moves into the exception: a call's arguments are
+  // evaluated in no fixed order.
+  std::string Message = Format(PathProblemEnglish(Kind), {Problem.Path}) + " " + Reason;
+  throw EPathProblemAs<Named>(std::move(Message), std::move(Problem));
 }
 
 }  // namespace
