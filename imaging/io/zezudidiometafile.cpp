@@ -38,7 +38,7 @@ struct TMetafilePlayback {
   bool Stopped = false;               // the abort flag ended the drawing
   bool Ended = false;                 // a record the player cannot play, or the spent budget, ended it
   Integer FirstPercent = 0;           // where its share of the gauge starts
-  TPaintListener Listener;            // hears the work within a record
+  TPaintListener Listener{};          // hears the work within a record
 };
 
 Integer CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, Integer, LPARAM Data) {

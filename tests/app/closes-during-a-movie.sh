@@ -7,14 +7,14 @@
 # The buttons are reached by offsets into the main form, which opens in the middle of the screen
 # (of the desktop window that shows the whole screen, in the one-window mode).
 # Usage: closes-during-a-movie.sh <build folder> sdl|sdl-single
-# Exit code: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool, xprop or xwininfo, or the
-# program is not built).
+# Exit code: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool, xprop, xwininfo or
+# ImageMagick's import, or the program is not built).
 set -u
 build=$(cd "${1:?usage: closes-during-a-movie.sh <build folder> sdl|sdl-single}" && pwd)
 backend=${2:?usage: closes-during-a-movie.sh <build folder> sdl|sdl-single}
 case $backend in sdl | sdl-single) ;; *) echo "no desktop mode '$backend' (sdl, sdl-single)"; exit 1 ;; esac
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo; do
+for tool in Xvfb openbox xdotool xprop xwininfo import cksum; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
@@ -22,12 +22,18 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 # Patience for other processes on a loaded machine: a far bound on each wait, which a passing run
 # never comes near.
 limit=600  # tenths of a second
-# settle: a second for the click to arrive, then until the program is idle for half a second (a
-# page shown, a dialog open, a script read: it then waits for input, though a loaded machine or
-# the sanitizers can make that take many seconds).
-settle() {
-  sleep 1
+# screen_sum: a checksum of the screen's pixels.
+screen_sum() { DISPLAY=$display import -silent -window root rgb:- 2>/dev/null | cksum; }
+screen_changed() { [ "$(screen_sum)" != "$1" ]; }
+# after <command...>: the command (a click, a key), then a wait until the screen shows what it
+# caused (a page shown, a dialog open, a script read) and the program waits for input again,
+# though a loaded machine or the sanitizers can make that take many seconds.
+after() {
+  local before
   until_idle "$app" $limit
+  before=$(screen_sum)
+  "$@"
+  until_true "$app" $limit screen_changed "$before" && until_idle "$app" $limit
 }
 script="$build/Samples/Scripts/Twirling spiral.txt"
 failed=0
@@ -36,8 +42,9 @@ start_desktop $limit || exit 1
 
 # field <xwininfo line> <window>: a number xwininfo gives of the window.
 field() { DISPLAY=$display xwininfo -id "$2" | sed -n "s/^ *$1: *//p"; }
-# click <x> <y>: a left click at an offset into the main form.
-click() { DISPLAY=$display xdotool mousemove $((form_x + $1)) $((form_y + $2)) click 1; }
+# point <x> <y>: the mouse to an offset into the main form; click: a left click there.
+point() { DISPLAY=$display xdotool mousemove $((form_x + $1)) $((form_y + $2)); }
+click() { DISPLAY=$display xdotool click 1; }
 # The movie's size, 0 before it has its first frame.
 movie_size() { find "$dir/temp" -name 'movie~.avi' -printf '%s\n' 2>/dev/null | head -n 1; }
 movie_started() { [ "$(movie_size)" -gt 0 ] 2>/dev/null; }
@@ -85,22 +92,21 @@ for moment in "while the movie is made" "with the player shown"; do
     form_y=$((form_y + ($(field Height "$window") - 701) / 2))
   fi
   DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
-  settle
-  click 154 58  # the page "Video scripts"
-  settle
-  click 100 113  # Load script file
-  # The file dialog: a window of its own in the desktop mode; in the one-window mode the
-  # program waits for input in it.
+  point 154 58  # the page "Video scripts"
+  after click || { give_up "$backend $moment: no script page"; continue; }
+  point 100 113  # Load script file
+  after click || { give_up "$backend $moment: no script dialog"; continue; }
+  # The file dialog: a window of its own in the desktop mode.
   if [ $backend = sdl ]; then
     until_true "$app" $limit sh -c "DISPLAY=$display xdotool search --onlyvisible --name '^Open file$' | grep -q ." ||
       { give_up "$backend $moment: no script dialog"; continue; }
   fi
-  settle
   reached "script dialog"
   DISPLAY=$display xdotool type "$script"
-  DISPLAY=$display xdotool key Return
-  settle
-  click 182 492  # Create video
+  after env DISPLAY=$display xdotool key Return || { give_up "$backend $moment: the script was not read"; continue; }
+  point 182 492  # Create video
+  until_idle "$app" $limit
+  click
   if [ "$moment" = "while the movie is made" ]; then
     until_true "$app" $limit movie_started || { give_up "$backend: no movie is made"; continue; }
   else
@@ -112,6 +118,7 @@ for moment in "while the movie is made" "with the player shown"; do
   alt_f4_until_ended "$window" "$app" $limit
   if ! ends_within "$app" 0; then
     echo "FAILED: $backend: Alt+F4 $moment did not end the program"
+    tell_not_ended "$dir" "$app"
     failed=1
   elif [ "$status" != 0 ]; then
     echo "FAILED: $backend: Alt+F4 $moment ended the program with exit code $status"

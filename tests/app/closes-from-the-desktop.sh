@@ -40,6 +40,7 @@ for backend in sdl sdl-single; do
   alt_f4_until_ended "$window" "$app" $limit
   if ! ends_within "$app" 0; then
     echo "FAILED: $backend: Alt+F4 did not end the program"
+    tell_not_ended "$dir" "$app"
     failed=1
   elif [ "$status" != 0 ]; then
     echo "FAILED: $backend: the program ended with exit code $status"

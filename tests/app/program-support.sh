@@ -83,13 +83,18 @@ start_desktop() {
 
 # alt_f4_until_ended <window> <process id> <tenths of a second>: Alt+F4 to <window> on $display
 # each second until the process ends or the limit passes (a close the program is not ready for
-# yet is sent again).
+# yet is sent again); $keys_sent and $keys_failed count the tries xdotool carried out and not.
 alt_f4_until_ended() {
   local until=$(($(tenths_now) + $3)) next=0
+  keys_sent=0 keys_failed=0
   while kill -0 "$2" 2>/dev/null && [ "$(tenths_now)" -lt $until ]; do
     if [ "$(tenths_now)" -ge $next ]; then
       next=$(($(tenths_now) + 10))
-      DISPLAY=$display timeout 10 xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null
+      if DISPLAY=$display timeout 10 xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null; then
+        keys_sent=$((keys_sent + 1))
+      else
+        keys_failed=$((keys_failed + 1))
+      fi
     fi
     sleep 0.1
   done
@@ -134,4 +139,25 @@ until_idle() {
     [ "$(tenths_now)" -lt $until ] || return 1
   done
   return 1
+}
+
+# tell_not_ended <folder> <process id>: what a program that should have ended is doing, for the
+# failure's report: the keys sent, its log, the windows on $display with their state, and every
+# thread's stack.
+tell_not_ended() {
+  echo "--- Alt+F4 sent ${keys_sent:-0} times, failed to send ${keys_failed:-0} times"
+  echo "--- the program's log"
+  cat "$1/program.log"
+  echo "--- its state: $(awk '{ print $3 }' "/proc/$2/stat" 2>/dev/null), processor ticks $(cpu_ticks "$2")"
+  echo "--- windows on $display (active: $(DISPLAY=$display xdotool getactivewindow 2>/dev/null))"
+  for w in $(DISPLAY=$display xdotool search --name '' 2>/dev/null); do
+    printf '%s: ' "$w"
+    DISPLAY=$display xprop -id "$w" WM_NAME _NET_WM_STATE WM_TRANSIENT_FOR 2>/dev/null | tr '\n' ' '
+    DISPLAY=$display xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *Map State: */map: /p'
+  done
+  if command -v gdb >/dev/null 2>&1; then
+    echo "--- every thread's stack"
+    timeout 60 gdb -p "$2" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 30' 2>&1 |
+      grep -E '^(Thread|#)'
+  fi
 }

@@ -66,7 +66,9 @@ bool FaceDraws(const TCodePageLine& L, char16_t C) {
 TEST(MetafileCodePages, TheTestFontsHaveEveryCharacter) {
   for (const TCodePageLine& L : CodePageLines)
     for (char16_t C : L.Text)
-      if (C != u' ') EXPECT_TRUE(FaceDraws(L, C)) << L.Name << ": U+" << std::hex << Integer{C};
+      if (C != u' ') {
+        EXPECT_TRUE(FaceDraws(L, C)) << L.Name << ": U+" << std::hex << Integer{C};
+      }
 }
 
 TEST(MetafileCodePages, EightBitTextDrawsAsTheSameTextInUtf16) {

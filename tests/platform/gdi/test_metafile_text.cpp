@@ -279,7 +279,9 @@ TEST(MetafileText, SmallTextRecordsDrawAsTheirLongForm) {
       EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
       DeleteEnhMetaFile(M);
       Hashes[Small] = PixelHash(C);
-      if (Small) EXPECT_GT(DarkPixels(C), 20) << C.Picture();
+      if (Small) {
+        EXPECT_GT(DarkPixels(C), 20) << C.Picture();
+      }
     }
     EXPECT_EQ(Hashes[1], Hashes[0]);
   }

@@ -109,7 +109,9 @@ TEST(SymbolCharacters, EveryCodeOfTheSymbolFacesDrawsFromAFaceThatHoldsIt) {
       if (SymbolFontEquivalent(Face, C) == 0) Empty.push_back(C);
     }
     EXPECT_EQ(Boxed, Empty);
-    if (Face == u"Wingdings") EXPECT_LE(Boxed.size(), 10u);
+    if (Face == u"Wingdings") {
+      EXPECT_LE(Boxed.size(), 10u);
+    }
   }
 }
 

@@ -199,7 +199,9 @@ TEST(TextFallback, RealWritersSymbolCharactersDrawAsTheirSymbols) {
     const std::vector<std::string> Shown = InkOf(WithCharacters(Emf, Symbols), Case.Side, Case.Lines);
     EXPECT_GT(Shown.size(), 15u);
     EXPECT_TRUE(InkOf(Emf, Case.Side, Case.Lines) == Shown);
-    if (Case.Wmf) EXPECT_TRUE(InkOf(Fixture(Case.Wmf), Case.Side, Case.Lines) == Shown);
+    if (Case.Wmf) {
+      EXPECT_TRUE(InkOf(Fixture(Case.Wmf), Case.Side, Case.Lines) == Shown);
+    }
   }
 }
 

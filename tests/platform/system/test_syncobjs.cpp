@@ -446,7 +446,9 @@ TEST(NamedMutexAmongUsers, FilesOfAnotherUserNeitherStopNorHoldIt) {
                                             Shared / ("tilvarok-instance-" + Uid + "-Tilvarok.sock")};
     for (const std::string& Name : Names) ASSERT_TRUE(Plant(Name, C.Kind)) << Name;
     std::optional<TForeignLockHolder> Holder;
-    if (C.Held) ASSERT_TRUE(Holder.emplace(Names).Holding());
+    if (C.Held) {
+      ASSERT_TRUE(Holder.emplace(Names).Holding());
+    }
     const TChildPeak Victim = RunInChildMeasuringPeak(
         [&] {
           if (!BecomeUser(VictimUid)) return 9;
