@@ -128,8 +128,9 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
       EXPECT_EQ(MessageText(Message), File.ReadString(MessagesSection, MessageKey(Message), ""));
       // The zoom button's abbreviation reads the same in German and Dutch, and Dutch writes the
       // date as English does.
-      if (Message != msZoomMax && !(Message == msScreenDateForm && std::string(Name) == "Dutch"))
+      if (Message != msZoomMax && !(Message == msScreenDateForm && std::string(Name) == "Dutch")) {
         EXPECT_NE(MessageText(Message), MessageDefault(Message)) << MessageKey(Message);
+      }
     }
   }
   const std::string Older = ProcessTempPath("Older.lan");
@@ -142,8 +143,9 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
   EXPECT_EQ(MessageText(msNoCodec), "Kein Codec.");
   EXPECT_EQ(MessageText(msMorePixelsThan), "%d MP (100%%)");
   for (Integer M = 0; M < MessageTextCount; ++M)
-    if (M != msNoCodec && M != msMorePixelsThan)
+    if (M != msNoCodec && M != msMorePixelsThan) {
       EXPECT_EQ(MessageText(static_cast<TMessageText>(M)), MessageDefault(static_cast<TMessageText>(M)));
+    }
   EXPECT_EQ(VariableTexts[vtReady], "Fertig");
 }
 

@@ -165,7 +165,9 @@ TEST_F(SingleInstance, FilesOfAnotherUserNeitherEndTheCopyNorPassForAnother) {
     ASSERT_TRUE(Plant(Shared + ("/tilvarok-instance-" + Uid + "-" + Application->GetTitle() + ".sock"),
                       TPlanted::File0666));
     const std::string Own = Shared + "/Tilvarok-" + Uid;
-    if (TheirOwnFolder) ASSERT_TRUE(Plant(Own, TPlanted::Folder));
+    if (TheirOwnFolder) {
+      ASSERT_TRUE(Plant(Own, TPlanted::Folder));
+    }
     Second = new TGuardedForm(nullptr);
     EXPECT_EQ(Second->ExistsEvents, 0);
     EXPECT_FALSE(Second->Guard->GetOtherInstance());

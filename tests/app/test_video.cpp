@@ -599,7 +599,9 @@ TEST_F(TMovieTest, AMovieThatRunsOutOfMemorySaysSo) {
     });
     EXPECT_EQ(Result, 1) << "2: nothing said; 3: another message (printed)";
     // The movie the player could not open is whole.
-    if (C.NoRoomForStacks) EXPECT_NE(Probe().find("nb_read_frames=11"), std::string::npos) << Probe();
+    if (C.NoRoomForStacks) {
+      EXPECT_NE(Probe().find("nb_read_frames=11"), std::string::npos) << Probe();
+    }
   }
 }
 

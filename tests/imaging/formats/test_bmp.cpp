@@ -262,7 +262,9 @@ TEST(BmpRead, ThirtyTwoBitFieldsTakeEachChannelFromItsMask) {
     ASSERT_FALSE(R.P.Aborting);
     EXPECT_EQ(R.Bitmap.GetPixel24(1, 0), C.Colour);
     ASSERT_EQ(R.Alpha != nullptr, C.Alpha >= 0);
-    if (R.Alpha) EXPECT_EQ(R.Alpha->GetScanline(0)[1], C.Alpha);
+    if (R.Alpha) {
+      EXPECT_EQ(R.Alpha->GetScanline(0)[1], C.Alpha);
+    }
   }
 }
 

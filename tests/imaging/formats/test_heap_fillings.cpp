@@ -173,7 +173,9 @@ TEST(HeapFillings, EveryLoadGivesTheSamePictureWhateverTheHeapHeld) {
     ASSERT_NE(At, std::string::npos) << Name;
     const bool Psd = Name.ends_with(".psd");
     EXPECT_EQ(First.substr(At + Whole.size(), 2), Psd ? "10" : "01") << Name;
-    if (Psd) EXPECT_NE(First.find(Whole + "10 0x0 "), std::string::npos) << Name;
+    if (Psd) {
+      EXPECT_NE(First.find(Whole + "10 0x0 "), std::string::npos) << Name;
+    }
   }
 }
 

@@ -349,7 +349,9 @@ TEST(Jpeg2000Decode, TheChildsDecodeIsHeardAndEndsWithNoPictureWhenStoppedOrFail
     EXPECT_FALSE(L->Hearing.PictureAtFirst);
     EXPECT_EQ(L->Aborting, !C.Loads);
     EXPECT_EQ(L->Bitmap.IsEmpty(), !C.Loads);
-    if (C.Loads) EXPECT_TRUE(AllGrey(L->Bitmap, 7));
+    if (C.Loads) {
+      EXPECT_TRUE(AllGrey(L->Bitmap, 7));
+    }
   }
 }
 

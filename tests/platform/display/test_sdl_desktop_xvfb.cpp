@@ -140,7 +140,9 @@ class SdlDesktopXvfb : public ::testing::Test {
   void Settle() {
     for (Integer Round = 0; Round < 2; ++Round) {
       RunUntilIdle();
-      if (HaveWindowManager()) ASSERT_TRUE(FX.WindowManagerCaughtUp(OnScreenPatience.count()));
+      if (HaveWindowManager()) {
+        ASSERT_TRUE(FX.WindowManagerCaughtUp(OnScreenPatience.count()));
+      }
     }
     RunUntilIdle();
   }
