@@ -56,7 +56,8 @@ TForm1::~TForm1() {
   ResultJpeg.reset();
   SettingsFile.reset();
   // What is raised from now on goes to the platform's own box.
-  if (Application->OnException == TExceptionEvent(this, &TForm1::ShowError)) Application->OnException = nullptr;
+  if (Application->OnException == TExceptionEvent(this, &TForm1::ShowError))
+    Application->OnException = nullptr;
   // A movie made and not saved is of no use once the program has ended.
   if (!TempMovieName.empty()) DeleteFile(TempMovieName);
 }
@@ -205,8 +206,8 @@ void TForm1::PumpMessages() {
 
 void TForm1::ShowWarning(const std::string& Text) {
   // The box is titled in the program's language, not in the skin's.
-  std::unique_ptr<TbsMessageForm> Box(bsSkinMessage1->CreateSkinMessageForm(EndSentences(Text), mtWarning,
-                                                                            TMsgDlgButtons{mbOK}, -10001, -10001));
+  std::unique_ptr<TbsMessageForm> Box(bsSkinMessage1->CreateSkinMessageForm(
+      EndSentences(Text), mtWarning, TMsgDlgButtons{mbOK}, -10001, -10001));
   Box->SetCaption(MessageText(msWarning));
   Box->ShowModal();
 }

@@ -162,7 +162,8 @@ bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bo
     return true;
   }
   FRefusedPicture = FileName;
-  ShowWarning(RefusedPictureText(FileName, Reason) + (Advise ? "\r\n" + MessageText(msOtherPictureAdvice) : ""));
+  ShowWarning(RefusedPictureText(FileName, Reason) +
+              (Advise ? "\r\n" + MessageText(msOtherPictureAdvice) : ""));
   return false;
 }
 

@@ -259,7 +259,8 @@ std::string EndSentences(const std::string& Text) {
   std::size_t From = 0;
   while (true) {
     const std::size_t End = Text.find("\r\n", From);
-    const std::string_view Line = std::string_view(Text).substr(From, End == std::string::npos ? End : End - From);
+    const std::string_view Line =
+        std::string_view(Text).substr(From, End == std::string::npos ? End : End - From);
     Out += Line;
     if (!EndsSentence(Line)) Out += '.';
     if (End == std::string::npos) return Out;

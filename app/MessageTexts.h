@@ -113,9 +113,9 @@ enum TMessageText : int {
   msOverwriteFile,  // the save dialogs' question
   msLoadingFile,    // the status bar's text while a long load runs
   msSavingFile,
-  msFileNotSaved,    // the status bar's text after a save the user stopped
-  msFileNotFound,    // the open dialogs' box for a typed name that is not there
-  msScreenDateForm,  // the status bar's date, in FormatDateTime's letters
+  msFileNotSaved,       // the status bar's text after a save the user stopped
+  msFileNotFound,       // the open dialogs' box for a typed name that is not there
+  msScreenDateForm,     // the status bar's date, in FormatDateTime's letters
   msThousandSeparator,  // between groups of three digits
   MessageTextCount
 };

@@ -48,7 +48,8 @@ std::string ShownVersion(const std::string& Text) {
   // A text the parts do not hold whole (a part of two digits, a fifth part) would lose more than
   // its release: it is shown as it is.
   const std::optional<TVersionParts> Parts = SplitVersion(Text);
-  if (!Parts || Text != Parts->Major + "." + Parts->Minor + "." + Parts->Release + "." + Parts->Build) return Text;
+  if (!Parts || Text != Parts->Major + "." + Parts->Minor + "." + Parts->Release + "." + Parts->Build)
+    return Text;
   return Parts->Shown();
 }
 

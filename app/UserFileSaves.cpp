@@ -42,8 +42,8 @@ bool SavedInRows(const std::string& FileName) {
 
 // The cause, and where the user chose the folder, the way out: the same folder fails again.
 [[noreturn]] void RaiseFolderNotWritten(TSavedFile What, const std::string& Cause) {
-  throw EFolderNotWritten(What == TSavedFile::AutomaticResult ? Cause
-                                                              : Cause + "\r\n" + MessageText(msOtherFolderAdvice));
+  throw EFolderNotWritten(
+      What == TSavedFile::AutomaticResult ? Cause : Cause + "\r\n" + MessageText(msOtherFolderAdvice));
 }
 }  // namespace
 

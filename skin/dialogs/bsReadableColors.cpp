@@ -11,7 +11,8 @@ double Linear(Integer Channel) {
 }
 
 double RelativeLuminance(TColor Color) {
-  return 0.2126 * Linear(Color & 0xFF) + 0.7152 * Linear((Color >> 8) & 0xFF) + 0.0722 * Linear((Color >> 16) & 0xFF);
+  return 0.2126 * Linear(Color & 0xFF) + 0.7152 * Linear((Color >> 8) & 0xFF) +
+         0.0722 * Linear((Color >> 16) & 0xFF);
 }
 }  // namespace
 

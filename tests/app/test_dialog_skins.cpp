@@ -12,6 +12,8 @@
 #include "SettingsTestSupport.h"
 #include "app/VideoPlayer.h"
 #include "platform/classes/Menus.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/user/WindowPos.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsSkinData.h"
@@ -20,8 +22,6 @@
 #include "skin/dialogs/bsSkinShellCtrls.h"
 #include "skin/dialogs/bsSkinShellListView.h"
 #include "skin/form/SkinForm.h"
-#include "platform/display/HeadlessDisplay.h"
-#include "platform/user/WindowPos.h"
 
 class TDialogSkinTest : public TMosaicTest {
  protected:
@@ -152,9 +152,9 @@ TEST_F(TDialogSkinTest, ThePreviewsReasonReadsOnEverySkin) {
       std::map<DWORD, Integer> Counts;
       for (Integer Y = 0; Y < F->PreviewReason->GetHeight(); ++Y)
         for (Integer X = 0; X < F->PreviewReason->GetWidth(); ++X) ++Counts[Shot.Pixel(Left + X, Top + Y)];
-      const DWORD Back =
-          std::max_element(Counts.begin(), Counts.end(), [](const auto& A, const auto& B) { return A.second < B.second; })
-              ->first;
+      const DWORD Back = std::max_element(Counts.begin(), Counts.end(), [](const auto& A, const auto& B) {
+                           return A.second < B.second;
+                         })->first;
       // The text's colour is its strongest pixel: glyph edges may be mixed with the background.
       for (const auto& [Color, Count] : Counts) {
         if (Color == Back) continue;

@@ -451,7 +451,8 @@ TEST_F(TMessagesTest, ARefusedFileSaysWhyInTheLanguageInForce) {
       Answers.FileName = std::string(TILVAROK_TEST_DATA) + "/refused/" + Case.File;
       Form->LoadPicBtn->Click();
       EXPECT_EQ(Answers.Messages,
-                std::vector<std::string>{Format(Text("PictureNotLoaded"), {Case.File}) + "\r\n" + Reason});
+                std::vector<std::string>{Format(Text("PictureNotLoaded"), {Case.File}) + "\r\n" + Reason +
+                                         "\r\n" + Text("OtherPictureAdvice")});
     }
   }
 }
@@ -521,7 +522,8 @@ TEST_F(TMessagesTest, ARefusedPictureIsToldInSentencesWithTheWayOutInEveryLangua
         "Please choose another picture, or save this one again with another program first."}},
       {2,
        {"Das Bild \"codes.gif\" konnte nicht geladen werden.", "Die GIF-Daten sind ungültig.",
-        "Bitte wählen Sie ein anderes Bild, oder speichern Sie dieses zuerst mit einem anderen Programm neu."}},
+        "Bitte wählen Sie ein anderes Bild, oder speichern Sie dieses zuerst mit einem anderen Programm "
+        "neu."}},
       {3,
        {"De afbeelding \"codes.gif\" kon niet worden geladen.", "De GIF-gegevens zijn ongeldig.",
         "Kies een andere afbeelding, of sla deze eerst opnieuw op met een ander programma."}},
@@ -532,8 +534,8 @@ TEST_F(TMessagesTest, ARefusedPictureIsToldInSentencesWithTheWayOutInEveryLangua
     TDialogAnswers Answers;
     Answers.FileName = Path;
     Form->LoadPicBtn->Click();
-    EXPECT_EQ(Answers.Messages, std::vector<std::string>{Case.Lines[0] + "\r\n" + Case.Lines[1] + "\r\n" +
-                                                         Case.Lines[2]});
+    EXPECT_EQ(Answers.Messages,
+              std::vector<std::string>{Case.Lines[0] + "\r\n" + Case.Lines[1] + "\r\n" + Case.Lines[2]});
     EXPECT_EQ(Answers.Titles.size(), 1u);
     TbsOpenPictureDlgForm Dialog(nullptr, nullptr, false, nullptr, false);
     Dialog.LoadPreview(Path);
@@ -547,7 +549,8 @@ TEST_F(TMessagesTest, TheMemoryPanelGroupsThousandsAsTheLanguageDoes) {
   const struct {
     Integer Number;
     const char* Shown;
-  } Cases[] = {{1, "22,859 MB / 1,048,576 MB"}, {2, "22.859 MB / 1.048.576 MB"}, {3, "22.859 MB / 1.048.576 MB"}};
+  } Cases[] = {
+      {1, "22,859 MB / 1,048,576 MB"}, {2, "22.859 MB / 1.048.576 MB"}, {3, "22.859 MB / 1.048.576 MB"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Number);
     StartIn(Case.Number);

@@ -172,9 +172,10 @@ TEST_F(TSaveFailuresTest, AnUnwritableFolderIsToldWithItsWayOutAndItsDialogOpens
   } Languages[] = {{1, "Warning", "Please save it in another folder."},
                    {2, "Warnung", "Bitte speichern Sie in einem anderen Ordner."},
                    {3, "Waarschuwing", "Sla het op in een andere map."}};
-  const TSaveCommand Commands[] = {{"kept.jpg", &TSaveFailuresTest::SaveResult, &TSaveFailuresTest::Results},
-                                   {"kept.avi", &TSaveFailuresTest::SaveMovie, &TSaveFailuresTest::Results},
-                                   {"kept.prj", &TSaveFailuresTest::SaveProject, &TSaveFailuresTest::Projects}};
+  const TSaveCommand Commands[] = {
+      {"kept.jpg", &TSaveFailuresTest::SaveResult, &TSaveFailuresTest::Results},
+      {"kept.avi", &TSaveFailuresTest::SaveMovie, &TSaveFailuresTest::Results},
+      {"kept.prj", &TSaveFailuresTest::SaveProject, &TSaveFailuresTest::Projects}};
   const auto Restore = ScopeExit([] { WriteSettings(""); });
   for (const auto& Language : Languages) {
     SCOPED_TRACE(Language.Title);

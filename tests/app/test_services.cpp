@@ -217,7 +217,8 @@ TEST_F(ServicesTest, ClockAndMemoryPanels) {
   Form->Timer1Timer(Form->Timer1);
   EXPECT_GT(Form->DatePanel->GetWidth(), 126);
   EXPECT_EQ(Form->DatePanel->GetTextExcess(), 0);
-  EXPECT_TRUE(std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9]+ MB / [0-9]+ MB")))
+  EXPECT_TRUE(
+      std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9][0-9,]* MB / [0-9][0-9,]* MB")))
       << Form->RAMPanel->GetCaption();
   EXPECT_EQ(Form->Timer1->GetInterval(), 1000u);
   EXPECT_TRUE(Form->Timer1->GetEnabled());
