@@ -180,7 +180,17 @@ std::string MemoryStatusText() {
 
 std::string MemoryStatusText(Int64 WorkingSet, Int64 FreeMemory) {
   // "MB", the unit's symbol in every language, where "Mb" would read as megabits.
-  return IntToStr(WorkingSet / 1024 / 1024) + " MB / " + IntToStr(FreeMemory / 1024 / 1024) + " MB";
+  return GroupedThousands(WorkingSet / 1024 / 1024) + " MB / " + GroupedThousands(FreeMemory / 1024 / 1024) +
+         " MB";
+}
+
+std::string GroupedThousands(Int64 Value) {
+  std::string Digits = IntToStr(Value);
+  const Integer First = Value < 0 ? 1 : 0;
+  const std::string& Separator = MessageText(msThousandSeparator);
+  for (Integer At = static_cast<Integer>(Digits.size()) - 3; At > First; At -= 3)
+    Digits.insert(At, Separator);
+  return Digits;
 }
 
 void FillCell(TBitmap* Bitmap, Integer X, Integer Y) {

@@ -87,12 +87,18 @@ extern std::string VersionMajor, VersionMinor, VersionRelease, VersionBuild, Ver
 bool ParseFileVersion(const std::string& Text);
 // The parts of the program's own version.
 void ReadFileVersion();
+// A version text as the program shows it, the about box's major.minor.build ("1.5.29" for
+// "1.5.0.29"); a text of another shape as it is.
+std::string ShownVersion(const std::string& Text);
 
-// "<working set> Mb / <free physical memory> Mb". The free memory is the 64-bit figure: the
-// 32-bit memory record stops at 4095 Mb.
+// "<working set> MB / <free physical memory> MB", each figure's thousands grouped as the
+// language in force groups them. The free memory is the 64-bit figure: the 32-bit memory record
+// stops at 4095 MB.
 std::string MemoryStatusText();
 // The same text of two figures in bytes.
 std::string MemoryStatusText(Int64 WorkingSet, Int64 FreeMemory);
+// Value in digits, its thousands grouped by the language's separator ("22,859"; "22.859" in German).
+std::string GroupedThousands(Int64 Value);
 // The working set of the program in bytes; 0 when unknown.
 Int64 ProcessWorkingSetSize();
 

@@ -43,6 +43,7 @@ class TbsSkinPageControl;
 class TbsSkinTabSheet;
 class TbsSkinOpenPictureDialog;
 class TbsSkinSavePictureDialog;
+class TbsCustomFileDialog;
 class TbsSkinOpenDialog;
 class TbsSkinSaveDialog;
 class TbsSkinMessage;
@@ -389,8 +390,15 @@ class TForm1 : public TForm, public TPatternHost {
   void SetProgress(Integer Value);
   // Lets the message queue run once.
   void PumpMessages();
-  // A warning in the message box.
+  // A warning in the message box; each of its lines ends as a sentence does.
   void ShowWarning(const std::string& Text);
+  // What a handler raised, in the same box as the program's other warnings.
+  void ShowError(TObject* Sender, const Exception& E);
+  // Runs Dialog from Folder, or from the folder of its last file; a folder the last save could
+  // not write is not offered again.
+  bool ChooseSaveName(TbsCustomFileDialog* Dialog, const std::string& Folder);
+  // Runs Save, which writes FileName: a folder it cannot write is remembered for ChooseSaveName.
+  void SaveChosenFile(const std::string& FileName, const std::function<void()>& Save);
   // The size label shows the source in use ("Size: W x H"; 0 x 0 without one).
   void ShowSourceSize();
 
@@ -626,6 +634,8 @@ class TForm1 : public TForm, public TPatternHost {
   std::string FSourceChoice, FMaskChoice;
   // The last picture that could not be loaded: the picture dialog opens in its folder instead.
   std::string FRefusedPicture;
+  // The folder the last save could not write; no save dialog opens in it.
+  std::string FUnwritableFolder;
   // The script file last chosen; "Reload script" reads it again.
   std::string FScriptFileName;
   // 1 while the frame loop of a movie runs: only its builds are frames of the movie.

@@ -86,7 +86,7 @@ void TForm1::SaveAutomatically() {
   TFileWork Writing(this, TFileWorkKind::Save, Name);
   Writing.Follow(ResultJpeg.get());
   try {
-    SaveUserFile(TSavedFile::Result, Name, [&] {
+    SaveUserFile(TSavedFile::AutomaticResult, Name, [&] {
       ResultJpeg->SaveToFile(Name);
       return true;
     });

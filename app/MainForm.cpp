@@ -55,6 +55,9 @@ TForm1::~TForm1() {
     B->reset();
   ResultJpeg.reset();
   SettingsFile.reset();
+  // What is raised from now on goes to the platform's own box.
+  if (Application->OnException == TExceptionEvent(this, &TForm1::ShowError))
+    Application->OnException = nullptr;
   // A movie made and not saved is of no use once the program has ended.
   if (!TempMovieName.empty()) DeleteFile(TempMovieName);
 }
@@ -63,6 +66,8 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(TObject*) {
   Hide();
+  // A failure a handler raises is told in the program's own box, skinned and titled in its language.
+  if (Form1 == this) Application->OnException = TExceptionEvent(this, &TForm1::ShowError);
   Ready = 0;
   SourceLoaded = 0;
   MaskLoaded = 0;
@@ -110,7 +115,7 @@ void TForm1::FormCreate(TObject*) {
   OpenPictureDialog->SetInitialDir(SourcesDir);
   // The open dialog's preview names a file it cannot show and says why, as a refused load does.
   SetPreviewReasonText([](const Exception& E, const std::string& FileName) {
-    return RefusedPictureText(FileName, ReasonText(E));
+    return EndSentences(RefusedPictureText(FileName, ReasonText(E)));
   });
   // It reads as the load does: the same file gives the same picture or the same reason.
   SetPreviewLoader([](const std::string& FileName, TPicture* Picture) {
@@ -201,8 +206,12 @@ void TForm1::PumpMessages() {
 
 void TForm1::ShowWarning(const std::string& Text) {
   // The box is titled in the program's language, not in the skin's.
-  std::unique_ptr<TbsMessageForm> Box(
-      bsSkinMessage1->CreateSkinMessageForm(Text, mtWarning, TMsgDlgButtons{mbOK}, -10001, -10001));
+  std::unique_ptr<TbsMessageForm> Box(bsSkinMessage1->CreateSkinMessageForm(
+      EndSentences(Text), mtWarning, TMsgDlgButtons{mbOK}, -10001, -10001));
   Box->SetCaption(MessageText(msWarning));
   Box->ShowModal();
+}
+
+void TForm1::ShowError(TObject*, const Exception& E) {
+  ShowWarning(E.GetMessage());
 }

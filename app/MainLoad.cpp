@@ -312,9 +312,9 @@ void TForm1::SaveResult(TObject*) {
   if (!HasResult()) throw Exception(MessageText(msEmptyResult));
   SavePictureDialog->SetTitle(MessageText(msSaveFileTitle));
   SavePictureDialog->SetFilter(PlatformText("JPEG Image File") + " (*.jpg)|*.jpg");
-  SavePictureDialog->SetInitialDir(ResultsDir);
-  if (!SavePictureDialog->Execute()) return;
-  WriteResult(ResultSaveName(SavePictureDialog->GetFileName()));
+  if (!ChooseSaveName(SavePictureDialog, ResultsDir)) return;
+  const std::string Name = ResultSaveName(SavePictureDialog->GetFileName());
+  SaveChosenFile(Name, [&] { WriteResult(Name); });
 }
 
 void TForm1::WriteResult(const std::string& FileName) {

@@ -144,7 +144,8 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
     throw;
   } catch (const EGraphicTooComplex&) {
     Bitmap->SetWidth(0);
-    throw Exception(Format(MessageText(msPictureTooComplex), {ExtractFileName(FileName)}));
+    throw Exception(Format(MessageText(msPictureTooComplex), {ExtractFileName(FileName)}) + "\r\n" +
+                    MessageText(msSmallerPicture));
   }
   const bool Complete = !IO->GetAborting() && !IO->GetPartialLoad();
   // Why a picture is incomplete, where its reader said: the box that says so names it. Data

@@ -9,6 +9,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/Refusals.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
@@ -143,6 +144,9 @@ void TForm1::LoadGlassFX(TObject*) {
 
 bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete) {
   std::string Reason;
+  // A file the readers refuse, or give nothing of, is refused again whenever it is tried: the
+  // box says what to do. The program's own reasons carry their advice where they have one.
+  bool Advise = true;
   try {
     TFileWork Reading(this, TFileWorkKind::Load, FileName);
     Complete = LoadPictureFile(FileName, Picture, &Reading);
@@ -151,13 +155,15 @@ bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bo
     return false;
   } catch (const Exception& E) {
     Reason = ReasonText(E);
+    Advise = dynamic_cast<const TRefusalCarrier*>(&E) != nullptr;
   }
   if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
     if (FRefusedPicture == FileName) FRefusedPicture.clear();
     return true;
   }
   FRefusedPicture = FileName;
-  ShowWarning(RefusedPictureText(FileName, Reason));
+  ShowWarning(RefusedPictureText(FileName, Reason) +
+              (Advise ? "\r\n" + MessageText(msOtherPictureAdvice) : ""));
   return false;
 }
 

@@ -37,8 +37,7 @@ void TForm1::CreateProjectMenu() {
 }
 
 void TForm1::SaveProject(TObject*) {
-  SaveProjectDialog->SetInitialDir(ProjectsDir);
-  if (!SaveProjectDialog->Execute()) return;
+  if (!ChooseSaveName(SaveProjectDialog, ProjectsDir)) return;
   SaveProjectFile(SaveProjectDialog->GetFileName());
 }
 

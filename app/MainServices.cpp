@@ -150,7 +150,7 @@ void TForm1::ShowWebUpdate(TObject*) {
   SetUpdateCallback([](TForm1* Form) { Form->StartDownload(Form); }, this);
   SetUpdateStatus("", UpdateCaptions[18] + "...");
   // The installed version is known before any page is read, and stays shown if none can be.
-  SetUpdateInfo("", "", mxWebUpdate->GetProductInfo()->GetVersion(), "");
+  SetUpdateInfo("", "", ShownVersion(mxWebUpdate->GetProductInfo()->GetVersion()), "");
   PumpMessages();
   if (mxWebUpdate->GetBusy()) {
     // The component takes no second check while one runs or an offer waits. A running
@@ -185,9 +185,11 @@ void TForm1::AfterGetInfo(TObject*) {
   ShowOfferedInfo();
 }
 
+// Both versions in the form the about box shows: one program, one way of writing its version.
 void TForm1::ShowOfferedInfo() {
   SetUpdateInfo(mxWebUpdate->GetOfferedProduct(), mxWebUpdate->GetOfferedFileName(),
-                mxWebUpdate->GetProductInfo()->GetVersion(), mxWebUpdate->GetOfferedVersion());
+                ShownVersion(mxWebUpdate->GetProductInfo()->GetVersion()),
+                ShownVersion(mxWebUpdate->GetOfferedVersion()));
 }
 
 void TForm1::UpdateAvailable(TObject*, std::string, std::string, bool&) {

@@ -200,17 +200,18 @@ void TForm1::SaveVideoFile(TObject*) {
     ShowWarning(MessageText(msNoMovieYet));
     return;
   }
-  SaveVideoDialog->SetInitialDir(ResultsDir);
-  if (!SaveVideoDialog->Execute()) return;
+  if (!ChooseSaveName(SaveVideoDialog, ResultsDir)) return;
   const std::string Name = MovieSaveName(SaveVideoDialog->GetFileName());
   // The copy replaces an existing file only once it is complete; a stopped copy leaves it as it was.
   TFileWork Writing(this, TFileWorkKind::Save, Name);
-  SaveUserFile(TSavedFile::Movie, Name, [&] {
-    TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
-    TReplacingFileStream To(Name);
-    Writing.CopyReporting(&From, &To);
-    To.Commit();
-    return true;
+  SaveChosenFile(Name, [&] {
+    SaveUserFile(TSavedFile::Movie, Name, [&] {
+      TFileStream From(TempMovieName, fmOpenRead | fmShareDenyNone);
+      TReplacingFileStream To(Name);
+      Writing.CopyReporting(&From, &To);
+      To.Commit();
+      return true;
+    });
   });
 }
 

@@ -59,6 +59,7 @@ constexpr TMessageRow MessageRows[] = {
     {msProjectSaveMemory, "ProjectSaveMemory", "There is not enough memory to save the project as \"%s\"."},
     {msSmallerFormatAdvice, "SmallerFormatAdvice",
      "Saved as a JPEG or PNG file, the result needs less memory."},
+    {msOtherFolderAdvice, "OtherFolderAdvice", "Please save it in another folder."},
     {msResultNotSaved, "ResultNotSaved", "The result could not be saved as \"%s\"."},
     {msMovieNotSaved, "MovieNotSaved", "The movie could not be saved as \"%s\"."},
     {msProjectNotSaved, "ProjectNotSaved", "The project could not be saved as \"%s\"."},
@@ -69,6 +70,8 @@ constexpr TMessageRow MessageRows[] = {
     {msPictureTooLarge, "PictureTooLarge", "It is %d x %d pixels, more than %d megapixels."},
     {msPictureTooComplex, "PictureTooComplex", "The picture \"%s\" is too large or too complex to load."},
     {msSmallerPicture, "SmallerPicture", "Please choose a smaller picture."},
+    {msOtherPictureAdvice, "OtherPictureAdvice",
+     "Please choose another picture, or save this one again with another program first."},
     {msSourceTooLarge, "SourceTooLarge",
      "The picture \"%s\" would be %d x %d pixels with its rim and multiplier, %s."},
     {msSourceTooLargeNoRim, "SourceTooLargeNoRim",
@@ -137,6 +140,7 @@ constexpr TMessageRow MessageRows[] = {
     {msFileNotSaved, "FileNotSaved", "The file was not saved."},
     {msFileNotFound, "FileNotFound", "The file \"%s\" was not found."},
     {msScreenDateForm, "ScreenDateForm", "d mmmm yyyy"},
+    {msThousandSeparator, "ThousandSeparator", ","},
 };
 static_assert(std::size(MessageRows) == MessageTextCount, "one row per message");
 
@@ -241,4 +245,26 @@ std::string ReasonText(const Exception& E) {
   if (const auto* Problem = dynamic_cast<const TPathProblemCarrier*>(&E))
     return PathProblemMessage(Problem->PathProblem());
   return E.GetMessage();
+}
+
+namespace {
+bool EndsSentence(std::string_view Line) {
+  if (Line.empty() || Line.ends_with("\xE2\x80\xA6")) return true;
+  return std::strchr(".!?:", Line.back()) != nullptr;
+}
+}  // namespace
+
+std::string EndSentences(const std::string& Text) {
+  std::string Out;
+  std::size_t From = 0;
+  while (true) {
+    const std::size_t End = Text.find("\r\n", From);
+    const std::string_view Line =
+        std::string_view(Text).substr(From, End == std::string::npos ? End : End - From);
+    Out += Line;
+    if (!EndsSentence(Line)) Out += '.';
+    if (End == std::string::npos) return Out;
+    Out += "\r\n";
+    From = End + 2;
+  }
 }

@@ -43,6 +43,7 @@ enum TMessageText : int {
   msMovieSaveMemory,
   msProjectSaveMemory,
   msSmallerFormatAdvice,
+  msOtherFolderAdvice,
   msResultNotSaved,
   msMovieNotSaved,
   msProjectNotSaved,
@@ -53,6 +54,7 @@ enum TMessageText : int {
   msPictureTooLarge,
   msPictureTooComplex,
   msSmallerPicture,
+  msOtherPictureAdvice,
   msSourceTooLarge,
   msSourceTooLargeNoRim,  // the same without the white rim
   msMorePixelsThan,
@@ -111,9 +113,10 @@ enum TMessageText : int {
   msOverwriteFile,  // the save dialogs' question
   msLoadingFile,    // the status bar's text while a long load runs
   msSavingFile,
-  msFileNotSaved,    // the status bar's text after a save the user stopped
-  msFileNotFound,    // the open dialogs' box for a typed name that is not there
-  msScreenDateForm,  // the status bar's date, in FormatDateTime's letters
+  msFileNotSaved,       // the status bar's text after a save the user stopped
+  msFileNotFound,       // the open dialogs' box for a typed name that is not there
+  msScreenDateForm,     // the status bar's date, in FormatDateTime's letters
+  msThousandSeparator,  // between groups of three digits
   MessageTextCount
 };
 
@@ -129,6 +132,11 @@ const char* MessageDefault(TMessageText Message);
 // What failed with a folder or lock file of the user's own, in the language in force: the path in
 // the language file's wording of its kind, the system's reason (in the system's language) after it.
 std::string PathProblemMessage(const TPathProblem& Problem);
+
+// Text with each of its lines ending as a sentence does: a full stop after a line that ends
+// without one (or without "!", "?", ":" or an ellipsis). A reason a library words as a phrase
+// reads as a sentence in a box.
+std::string EndSentences(const std::string& Text);
 
 // Every message back to its English text.
 void SetDefaultMessageTexts();

@@ -147,10 +147,12 @@ void SaveProjectFile(const std::string& FileName) {
     }
   }
   try {
-    SaveUserFile(TSavedFile::Project, FileName, [&] {
-      Ini.Rename(FileName, false);
-      Ini.UpdateFile();
-      return true;
+    Form->SaveChosenFile(FileName, [&] {
+      SaveUserFile(TSavedFile::Project, FileName, [&] {
+        Ini.Rename(FileName, false);
+        Ini.UpdateFile();
+        return true;
+      });
     });
   } catch (const Exception& E) {
     Tell(E.GetMessage(), mtWarning);

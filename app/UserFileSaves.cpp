@@ -18,7 +18,8 @@ struct TSaveTexts {
 };
 constexpr TSaveTexts SaveTexts[] = {{msResultSaveMemory, msResultNotSaved},
                                     {msMovieSaveMemory, msMovieNotSaved},
-                                    {msProjectSaveMemory, msProjectNotSaved}};
+                                    {msProjectSaveMemory, msProjectNotSaved},
+                                    {msResultSaveMemory, msResultNotSaved}};
 
 const TSaveTexts& TextsOf(TSavedFile What) {
   return SaveTexts[static_cast<int>(What)];
@@ -34,8 +35,15 @@ bool SavedInRows(const std::string& FileName) {
 // Said as a load that runs out of memory is, with the way out a result has.
 [[noreturn]] void RaiseNoMemoryToSave(TSavedFile What, const std::string& FileName) {
   std::string Said = Format(MessageText(TextsOf(What).NoMemory), {FileName});
-  if (What == TSavedFile::Result && !SavedInRows(FileName)) Said += " " + MessageText(msSmallerFormatAdvice);
+  const bool Result = What == TSavedFile::Result || What == TSavedFile::AutomaticResult;
+  if (Result && !SavedInRows(FileName)) Said += " " + MessageText(msSmallerFormatAdvice);
   throw Exception(Said);
+}
+
+// The cause, and where the user chose the folder, the way out: the same folder fails again.
+[[noreturn]] void RaiseFolderNotWritten(TSavedFile What, const std::string& Cause) {
+  throw EFolderNotWritten(
+      What == TSavedFile::AutomaticResult ? Cause : Cause + "\r\n" + MessageText(msOtherFolderAdvice));
 }
 }  // namespace
 
@@ -50,11 +58,11 @@ void SaveUserFile(TSavedFile What, const std::string& FileName, const std::funct
     throw;
   } catch (const TPathProblemCarrier& Failed) {
     // The file could not be made or opened: what failed on which path, in the user's language.
-    throw Exception(PathProblemMessage(Failed.PathProblem()));
-  } catch (const EFCreateError&) {
-    throw;
-  } catch (const EFOpenError&) {
-    throw;
+    RaiseFolderNotWritten(What, PathProblemMessage(Failed.PathProblem()));
+  } catch (const EFCreateError& E) {
+    RaiseFolderNotWritten(What, E.GetMessage());
+  } catch (const EFOpenError& E) {
+    RaiseFolderNotWritten(What, E.GetMessage());
   } catch (const EStreamError&) {
     // "Stream write error" says no more than the message below.
   } catch (const EOutOfMemory&) {

@@ -20,6 +20,7 @@
 #include "skin/dialogs/bsDialogNames.h"
 #include "skin/dialogs/bsDialogTexts.h"
 #include "skin/dialogs/bsMessages.h"
+#include "skin/dialogs/bsReadableColors.h"
 #include "skin/dialogs/bsSkinShellComboBox.h"
 #include "skin/dialogs/bsSkinShellListView.h"
 #include "skin/dialogs/bsfilectrl.h"
@@ -851,6 +852,16 @@ void TbsSkinOpenPictureDialog::PrepareForm(TbsOpenDlgForm* Form) {
   F->PreviewVScrollBar->SetSkinData(GetCtrlSkinData());
   F->StretchButton->SetSkinData(GetCtrlSkinData());
   F->Splitter->SetSkinData(GetCtrlSkinData());
+  // Why a file shows no picture is read on the window colour of the skin, as the file list is,
+  // in the skin's window text where that reads on it: a skin's own label colour is made for its
+  // panels, which may be as dark as the text.
+  const TbsSkinData* Skin = GetCtrlSkinData();
+  const bool Skinned = Skin != nullptr && !Skin->Empty;
+  const TColor Back = static_cast<TColor>(ColorToRGB(Skinned ? Skin->SkinColors->CWindow : clWindow));
+  const TColor Text = static_cast<TColor>(ColorToRGB(Skinned ? Skin->SkinColors->CWindowText : clWindowText));
+  F->PreviewReason->SetTransparent(false);
+  F->PreviewReason->SetColor(Back);
+  F->PreviewReason->GetDefaultFont()->SetColor(ReadableTextColor(Text, Back));
   if (FStretchPicture || FStretchState) {
     F->StretchButton->SetDown(true);
     F->StretchClick(F->StretchButton);

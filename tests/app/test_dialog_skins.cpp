@@ -1,5 +1,10 @@
 // The program's dialogs and the player window follow the skin chosen in the menu: one opened
-// after a change of skin frames its form and draws its controls with the window's skin data.
+// after a change of skin frames its form and draws its controls with the window's skin data. What
+// the picture dialog's preview says of a file reads on every skin.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +12,8 @@
 #include "SettingsTestSupport.h"
 #include "app/VideoPlayer.h"
 #include "platform/classes/Menus.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/user/WindowPos.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/data/bsSkinData.h"
@@ -104,4 +111,62 @@ TEST_F(TDialogSkinTest, ThePlayerWindowFramesAndDrawsItsControlsWithTheWindowsSk
       Player->VidPosBar->GetSkinData(),   Player->Panel2->GetSkinData(),
       Player->Toolbutton1->GetSkinData(), Player->Toolbutton7->GetSkinData()};
   EXPECT_EQ(Controls, std::vector<TbsSkinData*>(Controls.size(), Skin));
+}
+
+namespace {
+// The contrast of two 0x00RRGGBB colours by the web's accessibility guidelines: 1 to 21.
+double Contrast(DWORD A, DWORD B) {
+  const auto Luminance = [](DWORD C) {
+    const auto Linear = [](DWORD V) {
+      const double X = static_cast<double>(V & 0xFF) / 255;
+      return X <= 0.04045 ? X / 12.92 : std::pow((X + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Linear(C >> 16) + 0.7152 * Linear(C >> 8) + 0.0722 * Linear(C);
+  };
+  const double La = Luminance(A), Lb = Luminance(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+}  // namespace
+
+// On each of the eight skins the preview's reason for a file it cannot show is drawn on one
+// background colour (its most common pixel) with text that stands out from it by at least 4.5:1.
+TEST_F(TDialogSkinTest, ThePreviewsReasonReadsOnEverySkin) {
+  const std::string Path = ResultsDir + "/empty.png";
+  std::ofstream(Path, std::ios::binary).flush();
+  for (TMenuItem* Item : Form->SkinItems) {
+    Item->Click();
+    const std::string Skin = Form->bsSkinData->SkinName;
+    SCOPED_TRACE(Skin);
+    Integer TextPixels = 0;
+    double TextContrast = 0;
+    SetModalHook([&] {
+      auto* F = dynamic_cast<TbsOpenPictureDlgForm*>(Screen->GetActiveForm());
+      // The preview is read once the dialog shows.
+      if (F == nullptr || !F->PreviewReason->GetVisible()) return;
+      F->Repaint();
+      const TScreenshot Shot = Screenshot(F->GetHandle());
+      RECT Window{};
+      GetWindowRect(F->GetHandle(), &Window);
+      const TPoint Origin = F->PreviewReason->ClientToScreen(TPoint{0, 0});
+      const Integer Left = Origin.X - Window.Left, Top = Origin.Y - Window.Top;
+      std::map<DWORD, Integer> Counts;
+      for (Integer Y = 0; Y < F->PreviewReason->GetHeight(); ++Y)
+        for (Integer X = 0; X < F->PreviewReason->GetWidth(); ++X) ++Counts[Shot.Pixel(Left + X, Top + Y)];
+      const DWORD Back = std::max_element(Counts.begin(), Counts.end(), [](const auto& A, const auto& B) {
+                           return A.second < B.second;
+                         })->first;
+      // The text's colour is its strongest pixel: glyph edges may be mixed with the background.
+      for (const auto& [Color, Count] : Counts) {
+        if (Color == Back) continue;
+        TextPixels += Count;
+        TextContrast = std::max(TextContrast, Contrast(Color, Back));
+      }
+      F->SetModalResult(mrCancel);
+    });
+    Form->OpenPictureDialog->SetFileName(Path);
+    EXPECT_FALSE(Form->OpenPictureDialog->Execute());
+    SetModalHook(nullptr);
+    EXPECT_GT(TextPixels, 50);
+    EXPECT_GE(TextContrast, 4.5);
+  }
 }

@@ -127,7 +127,8 @@ TEST_F(TDicomRefusalsInLanguagesTest, ARefusedDicomSaysWhyInTheLanguageInForce) 
       Answers.FileName = WriteSource(FileName, Case.Bytes);
       Form->LoadPicBtn->Click();
       EXPECT_EQ(Answers.Messages,
-                std::vector<std::string>{Format(Text("PictureNotLoaded"), {FileName}) + "\r\n" + Reason});
+                std::vector<std::string>{Format(Text("PictureNotLoaded"), {FileName}) + "\r\n" + Reason +
+                                         "\r\n" + Text("OtherPictureAdvice")});
     }
   }
 }

@@ -95,10 +95,12 @@ TEST(Functions, NextPatternColorDrawsAgainForBlackOrWhite) {
 // can hold; and the live text shows the free memory the 64-bit query gives, uncapped.
 TEST(Functions, MemoryStatusTextShowsWholeMegabytesBeyondFourGigabytes) {
   constexpr Int64 Mb = 1024 * 1024;
-  EXPECT_EQ(MemoryStatusText(83 * Mb + Mb - 1, 16 * 1024 * Mb), "83 MB / 16384 MB");
-  EXPECT_EQ(MemoryStatusText(0, 4096 * Mb + 1), "0 MB / 4096 MB");
-  EXPECT_EQ(MemoryStatusText(5000 * Mb, 0), "5000 MB / 0 MB");
-  const std::string Live = MemoryStatusText();
+  EXPECT_EQ(MemoryStatusText(83 * Mb + Mb - 1, 16 * 1024 * Mb), "83 MB / 16,384 MB");
+  EXPECT_EQ(MemoryStatusText(0, 4096 * Mb + 1), "0 MB / 4,096 MB");
+  EXPECT_EQ(MemoryStatusText(5000 * Mb, 0), "5,000 MB / 0 MB");
+  EXPECT_EQ(MemoryStatusText(999 * Mb, 1234567 * Mb), "999 MB / 1,234,567 MB");
+  std::string Live = MemoryStatusText();
+  std::erase(Live, ',');
   const Int64 Shown = std::stoll(Live.substr(Live.find(" / ") + 3));
   const Int64 Free = IEGetMemorySize(true) / Mb;
   // The free memory moves while the test runs: a tenth either way.

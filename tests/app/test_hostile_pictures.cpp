@@ -248,7 +248,8 @@ TEST_F(THostilePicturesTest, APageTheTiffReaderRefusesCouldNotBeLoaded) {
   const std::string Said = Load(WriteFile("ycbcr.tif", SubsampledYCbCrTiff()));
   EXPECT_EQ(Said,
             "The picture \"ycbcr.tif\" could not be loaded.\r\nThe TIFF page's YCbCr samples (3 of 8 "
-            "bits, sampled 3 x 1) cannot be read.");
+            "bits, sampled 3 x 1) cannot be read.\r\nPlease choose another picture, or save this one again "
+            "with another program first.");
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
 }
@@ -281,7 +282,8 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
     SCOPED_TRACE(C.Name);
     const std::string Said = Load(WriteFile("refused.dcm", C.Bytes));
     // Named above the reason, as a refused mask or glass picture is.
-    EXPECT_EQ(Said, "The picture \"refused.dcm\" could not be loaded.\r\n" + std::string(C.Reason));
+    EXPECT_EQ(Said, "The picture \"refused.dcm\" could not be loaded.\r\n" + std::string(C.Reason) + "\r\n" +
+                        MessageText(msOtherPictureAdvice));
     EXPECT_EQ(SourceFileName, Name);
     EXPECT_EQ(SourceBitmap->GetWidth(), Width);
   }
@@ -346,7 +348,7 @@ TEST_F(THostilePicturesTest, AMetafileTooComplexToLoadSaysSoAndNamesTheFile) {
   PlaybackWorkLimits = TPlaybackWorkLimits{};
   EXPECT_EQ(Said,
             "The picture \"holes.wmf\" could not be loaded.\r\nThe picture \"holes.wmf\" is too large or "
-            "too complex to load.");
+            "too complex to load.\r\nPlease choose a smaller picture.");
   EXPECT_EQ(SourceFileName, Name);
 }
 

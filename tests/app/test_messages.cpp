@@ -453,7 +453,8 @@ TEST_F(TMessagesTest, ARefusedFileSaysWhyInTheLanguageInForce) {
       Answers.FileName = std::string(TILVAROK_TEST_DATA) + "/refused/" + Case.File;
       Form->LoadPicBtn->Click();
       EXPECT_EQ(Answers.Messages,
-                std::vector<std::string>{Format(Text("PictureNotLoaded"), {Case.File}) + "\r\n" + Reason});
+                std::vector<std::string>{Format(Text("PictureNotLoaded"), {Case.File}) + "\r\n" + Reason +
+                                         "\r\n" + Text("OtherPictureAdvice")});
     }
   }
 }
@@ -500,4 +501,61 @@ TEST_F(TMessagesTest, ARefusedSourceIsNamedInTheBoxOfARefusedMaskInTheLanguageIn
   }
   EXPECT_EQ(SourceFileName, Source);
   EXPECT_EQ(SourceBitmap->GetWidth(), Width);
+}
+
+// A GIF whose picture data start with a code not yet defined is refused; the box says so in
+// sentences (the reader words its reason as a phrase) and says what to do, in every language.
+// The open dialog's preview gives the same sentences, without the advice: the user is choosing.
+TEST_F(TMessagesTest, ARefusedPictureIsToldInSentencesWithTheWayOutInEveryLanguage) {
+  const std::string Path = ResultsDir + "/codes.gif";
+  // 2 x 1 with two colours; the frame's codes are 3 bits wide, 4 clears, 5 ends and 6 is the
+  // next to be defined: after the first pixel's 0 comes 7.
+  WriteTextFile(Path, std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00"
+                                  "\x00\x00\x00\xFF\xFF\xFF"
+                                  "\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00"
+                                  "\x02\x01\x38\x00\x3B",
+                                  35));
+  const struct {
+    Integer Number;
+    std::vector<std::string> Lines;
+  } Cases[] = {
+      {1,
+       {"The picture \"codes.gif\" could not be loaded.", "Invalid GIF data.",
+        "Please choose another picture, or save this one again with another program first."}},
+      {2,
+       {"Das Bild \"codes.gif\" konnte nicht geladen werden.", "Die GIF-Daten sind ungültig.",
+        "Bitte wählen Sie ein anderes Bild, oder speichern Sie dieses zuerst mit einem anderen Programm "
+        "neu."}},
+      {3,
+       {"De afbeelding \"codes.gif\" kon niet worden geladen.", "De GIF-gegevens zijn ongeldig.",
+        "Kies een andere afbeelding, of sla deze eerst opnieuw op met een ander programma."}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Number);
+    StartIn(Case.Number);
+    TDialogAnswers Answers;
+    Answers.FileName = Path;
+    Form->LoadPicBtn->Click();
+    EXPECT_EQ(Answers.Messages,
+              std::vector<std::string>{Case.Lines[0] + "\r\n" + Case.Lines[1] + "\r\n" + Case.Lines[2]});
+    EXPECT_EQ(Answers.Titles.size(), 1u);
+    TbsOpenPictureDlgForm Dialog(nullptr, nullptr, false, nullptr, false);
+    Dialog.LoadPreview(Path);
+    EXPECT_EQ(Dialog.PreviewReason->GetCaption(), Case.Lines[0] + "\r\n" + Case.Lines[1]);
+  }
+}
+
+// The memory panel groups thousands as the language in force does.
+TEST_F(TMessagesTest, TheMemoryPanelGroupsThousandsAsTheLanguageDoes) {
+  constexpr Int64 Mb = 1024 * 1024;
+  const struct {
+    Integer Number;
+    const char* Shown;
+  } Cases[] = {
+      {1, "22,859 MB / 1,048,576 MB"}, {2, "22.859 MB / 1.048.576 MB"}, {3, "22.859 MB / 1.048.576 MB"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Number);
+    StartIn(Case.Number);
+    EXPECT_EQ(MemoryStatusText(22859 * Mb, 1048576 * Mb), Case.Shown);
+  }
 }

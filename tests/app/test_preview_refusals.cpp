@@ -45,6 +45,7 @@ TEST_F(TMosaicTest, ThePreviewAndTheLoadGiveTheSameReasonForEveryRefusedFile) {
     }
     const std::string Reason = AfterFirstLine(Dialog.PreviewReason->GetCaption());
     EXPECT_FALSE(Reason.empty()) << Dialog.PreviewReason->GetCaption();
-    EXPECT_EQ(Loaded, Dialog.PreviewReason->GetCaption());
+    // The box adds what to do; the dialog is where the user is choosing already.
+    EXPECT_EQ(Loaded, Dialog.PreviewReason->GetCaption() + "\r\n" + MessageText(msOtherPictureAdvice));
   }
 }

@@ -231,7 +231,8 @@ TEST_F(TProjectsTest, ASaveThatCannotBeWrittenWarns) {
   const std::string File = ProjectsDir + "\\no such folder\\p.prj";
   SaveProjectFile(File);
   EXPECT_EQ(Answers.Messages, std::vector<std::string>{"Cannot create file \"" + ExpandFileName(File) +
-                                                       "\". The system cannot find the path specified."});
+                                                       "\". The system cannot find the path specified.\r\n"
+                                                       "Please save it in another folder."});
   EXPECT_FALSE(FileExists(File));
 }
 

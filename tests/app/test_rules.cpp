@@ -211,7 +211,9 @@ TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {
   TDialogAnswers Answers;
   Answers.FileName = Odd;
   Form->LoadPicture(Form->LoadPicBtn);
-  EXPECT_EQ(Answers.Messages, std::vector<std::string>{"The picture \"picture.xyz\" could not be loaded."});
+  EXPECT_EQ(Answers.Messages,
+            std::vector<std::string>{"The picture \"picture.xyz\" could not be loaded.\r\nPlease choose "
+                                     "another picture, or save this one again with another program first."});
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), W);
 }

@@ -1,6 +1,7 @@
 // Saves that fail: a result, a movie and a project, each over a read-only file, in a read-only
 // folder and on a full disk, tell the user which file and why, and leave the old file as it
-// was with no stray file beside it.
+// was with no stray file beside it. A place that cannot be written is told with the way out, in
+// the program's own box, and the next save dialog does not open there again.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "SettingsTestSupport.h"
 #include "platform/system/Files.h"
+#include "platform/system/ScopeExit.h"
+#include "platform/system/Strings.h"
 #include "tests/support/DropFileOverride.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -49,6 +53,7 @@ class TSaveFailuresTest : public TMosaicTest {
   void SaveResult() { Form->SaveResult(Form->SaveBtn); }
   void SaveMovie() { Form->SaveVideoFile(Form->Savevideo1); }
   void SaveProject() { Form->SaveProject(nullptr); }
+  std::string Results, Projects;
 
  protected:
   // As a click runs it: what the save raises is shown as a message.
@@ -112,9 +117,10 @@ TEST_F(TSaveFailuresTest, AFailedSaveNamesTheFileAndTheCauseAndKeepsTheOldFile) 
       }
       ::chmod(Folder.c_str(), 0755);
       const std::string Expected =
-          P.Place == TPlace::FullDisk ? "The " + std::string(Kind.What) + " could not be saved as \"" + Path +
-                                            "\". The file size exceeds the limit allowed and cannot be saved."
-                                      : "Cannot create file \"" + Path + "\". Access is denied.";
+          P.Place == TPlace::FullDisk
+              ? "The " + std::string(Kind.What) + " could not be saved as \"" + Path +
+                    "\". The file size exceeds the limit allowed and cannot be saved."
+              : "Cannot create file \"" + Path + "\". Access is denied.\r\nPlease save it in another folder.";
       EXPECT_EQ(Answers.Messages, std::vector<std::string>{Expected});
       EXPECT_EQ(ContentsOf(Path), Old);
       EXPECT_EQ(NamesIn(Folder), std::vector<std::string>{Kind.File});
@@ -143,4 +149,89 @@ TEST_F(TSaveFailuresTest, AFailedAutomaticSaveNamesItsFileAndTheCause) {
                                                        "cannot be saved."});
   EXPECT_EQ(ContentsOf(Path), Old);
   EXPECT_EQ(Busy, 0);
+}
+
+namespace {
+struct TSaveCommand {
+  const char* File;
+  void (TSaveFailuresTest::*Save)();
+  // The folder its dialog starts in.
+  std::string TSaveFailuresTest::*Home;
+};
+}  // namespace
+
+// In each language: a save into a folder that cannot be written is told in the program's skinned
+// warning box (not the platform's plain one), the cause followed by the way out; the next save
+// dialog opens in the command's own folder, not in the one that failed, and once the folder
+// takes files again, a save there is offered it again.
+TEST_F(TSaveFailuresTest, AnUnwritableFolderIsToldWithItsWayOutAndItsDialogOpensElsewhere) {
+  const struct {
+    Integer Number;
+    const char* Title;
+    const char* Advice;
+  } Languages[] = {{1, "Warning", "Please save it in another folder."},
+                   {2, "Warnung", "Bitte speichern Sie in einem anderen Ordner."},
+                   {3, "Waarschuwing", "Sla het op in een andere map."}};
+  const TSaveCommand Commands[] = {
+      {"kept.jpg", &TSaveFailuresTest::SaveResult, &TSaveFailuresTest::Results},
+      {"kept.avi", &TSaveFailuresTest::SaveMovie, &TSaveFailuresTest::Results},
+      {"kept.prj", &TSaveFailuresTest::SaveProject, &TSaveFailuresTest::Projects}};
+  const auto Restore = ScopeExit([] { WriteSettings(""); });
+  for (const auto& Language : Languages) {
+    SCOPED_TRACE(Language.Title);
+    TearDown();
+    WriteSettings("[Languages]\nNumber of languages=3\nCurrent language=" + IntToStr(Language.Number) +
+                  "\n1=English\n2=German\n3=Dutch\n");
+    SetUp();
+    Results = ResultsDir;
+    Projects = ProjectsDir;
+    const std::string Folder = ResultsDir + "/locked";
+    ASSERT_TRUE(ForceDirectories(Folder));
+    for (const TSaveCommand& Command : Commands) {
+      SCOPED_TRACE(Command.File);
+      const std::string Path = Folder + "/" + Command.File;
+      ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
+      {
+        TDropFileOverride Drop;
+        if (!Drop.Applies()) {
+          ::chmod(Folder.c_str(), 0755);
+          GTEST_LOG_(INFO) << "not checked: root may write into a read-only folder here";
+          return;
+        }
+        TDialogAnswers Answers;
+        Answers.FileName = Path;
+        AsClicked(Command.Save);
+        ASSERT_EQ(Answers.Messages.size(), 1u);
+        const std::string& Told = Answers.Messages[0];
+        EXPECT_NE(Told.find("\"" + Path + "\""), std::string::npos) << Told;
+        const std::string WayOut = std::string("\r\n") + Language.Advice;
+        EXPECT_TRUE(Told.ends_with(WayOut)) << Told;
+        EXPECT_EQ(Answers.Titles, std::vector<std::string>{Language.Title});
+        EXPECT_EQ(Answers.PlainMessages, std::vector<std::string>{});
+      }
+      // The next dialog starts where the command's files go, the name offered without the folder.
+      std::vector<std::string> Opened;
+      const auto Look = [&Opened] {
+        auto* Files = dynamic_cast<TbsOpenDlgForm*>(Screen->GetActiveForm());
+        if (Files == nullptr) return;
+        Opened.push_back(Files->FolderText() + "|" + Files->FileNameEdit->GetText());
+        Files->SetModalResult(mrCancel);
+      };
+      SetModalHook(Look);
+      (this->*Command.Save)();
+      ::chmod(Folder.c_str(), 0755);
+      // Writable again, it is a folder like any other: a save there leaves it offered.
+      {
+        TDialogAnswers Answers;
+        Answers.FileName = Path;
+        AsClicked(Command.Save);
+        EXPECT_TRUE(FileExists(Path));
+      }
+      SetModalHook(Look);
+      (this->*Command.Save)();
+      SetModalHook(nullptr);
+      EXPECT_EQ(Opened, (std::vector<std::string>{this->*Command.Home + "/|" + Command.File,
+                                                  Folder + "/|" + Command.File}));
+    }
+  }
 }

@@ -59,6 +59,15 @@ TEST(ProgramVersion, PartsAndShownText) {
   EXPECT_EQ(VersionText, "1.5.29");
 }
 
+// Other versions (an offered one) are shown in the same form where the parts hold the whole text,
+// and as they are where the form would lose more than the release.
+TEST(ProgramVersion, ShownVersionKeepsWhatTheShortFormWouldLose) {
+  EXPECT_EQ(ShownVersion("1.5.0.30"), "1.5.30");
+  EXPECT_EQ(ShownVersion("2.0.1.123"), "2.0.123");
+  for (const char* Whole : {"1.6", "1.10.0.5", "1.5.0.1234", "1.5.0.29.1", "", "beta"})
+    EXPECT_EQ(ShownVersion(Whole), Whole);
+}
+
 // Records what the shell was asked to open.
 class ServicesTest : public TMosaicTest {
  protected:
@@ -208,7 +217,8 @@ TEST_F(ServicesTest, ClockAndMemoryPanels) {
   Form->Timer1Timer(Form->Timer1);
   EXPECT_GT(Form->DatePanel->GetWidth(), 126);
   EXPECT_EQ(Form->DatePanel->GetTextExcess(), 0);
-  EXPECT_TRUE(std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9]+ MB / [0-9]+ MB")))
+  EXPECT_TRUE(
+      std::regex_match(Form->RAMPanel->GetCaption(), std::regex(" [0-9][0-9,]* MB / [0-9][0-9,]* MB")))
       << Form->RAMPanel->GetCaption();
   EXPECT_EQ(Form->Timer1->GetInterval(), 1000u);
   EXPECT_TRUE(Form->Timer1->GetEnabled());
@@ -283,8 +293,9 @@ TEST_F(UpdateCommandTest, OfferIsShownDownloadedWhereChosenAndItsFolderOpened) {
   EXPECT_EQ(UpdateStatus2->GetCaption(), "U14");
   EXPECT_TRUE(UpdateDownloadButton->GetEnabled());
   EXPECT_EQ(UpdateInfoValues[0]->GetCaption(), "Tilvarok");
-  EXPECT_EQ(UpdateInfoValues[2]->GetCaption(), "1.5.0.29");
-  EXPECT_EQ(UpdateInfoValues[3]->GetCaption(), "1.5.0.30");
+  // Both versions as the about box writes the program's.
+  EXPECT_EQ(UpdateInfoValues[2]->GetCaption(), "1.5.29");
+  EXPECT_EQ(UpdateInfoValues[3]->GetCaption(), "1.5.30");
   EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "11-12-2026");
 
   TDialogAnswers Answers;
@@ -395,8 +406,8 @@ TEST_F(UpdateCommandTest, AnUnreachablePageEndsTheCheckAndRecordsNothing) {
   ASSERT_NE(UpdateWindow, nullptr);
   EXPECT_EQ(UpdateStatus1->GetCaption(), "The update page could not be reached.");
   EXPECT_EQ(UpdateStatus2->GetCaption(), "127.0.0.1");
-  // The version installed is shown though no page was read.
-  EXPECT_EQ(UpdateInfoValues[2]->GetCaption(), "1.5.0.29");
+  // The version installed is shown though no page was read, as the about box shows it.
+  EXPECT_EQ(UpdateInfoValues[2]->GetCaption(), "1.5.29");
   EXPECT_FALSE(UpdateDownloadButton->GetEnabled());
   EXPECT_FALSE(Form->mxWebUpdate->GetBusy());
   EXPECT_EQ(SettingsFile->ReadString("Settings", "Updated", ""), "01-01-2011");

@@ -164,7 +164,7 @@ TEST_F(TMosaicTest, ADamagedSkinFromTheMenuKeepsTheLookAndSaysSo) {
     RunUntilIdle();
     EXPECT_EQ(Answers.Messages,
               std::vector<std::string>{"The skin \"" + StripHotkey(Form->SkinItems[Target]->GetCaption()) +
-                                       "\" could not be loaded: " + C.Reason})
+                                       "\" could not be loaded: " + C.Reason + "."})
         << C.Name;
     EXPECT_EQ(Data->GetSkinIndex(), Current) << C.Name;
     EXPECT_EQ(Data->SkinName, Name) << C.Name;
