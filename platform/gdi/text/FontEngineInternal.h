@@ -208,8 +208,8 @@ const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string&
 class TTextShaper {
  public:
   static hb_font_t* FontOf(TFontFace& Face);
-  // The face that draws C, and C as that face holds it (a symbol face's code becomes the
-  // character it stands for).
+  // The face that draws C, and C as that face's character map holds it (a symbol face's code
+  // becomes the character it stands for, or the byte a face laid out by the codes holds it at).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);
 };
 
@@ -229,6 +229,9 @@ struct TFontFaceData {
   FT_Face Face = nullptr;
   FT_Int32 LoadFlags = FT_LOAD_DEFAULT;
   bool SymbolMap = false;  // a symbol font: 0x20..0xFF reach its 0xF020..0xF0FF range
+  // A face of a symbol family whose Unicode map holds the family's codes at their bytes:
+  // U+F020..U+F0FF reach its 0x20..0xFF.
+  bool SymbolBytes = false;
   bool SynthBold = false;
   bool SynthItalic = false;
   FT_Pos BoldStrength = 0;  // 26.6
@@ -236,10 +239,15 @@ struct TFontFaceData {
   bool Rotated = false;
   FT_Matrix Rotation{0x10000, 0, 0, 0x10000};
 
+  // C as the face's character map holds it.
+  char32_t MapChar(char32_t C) const {
+    if (SymbolMap && C >= 0x20 && C <= 0xFF) return C + 0xF000;
+    if (SymbolBytes && C >= 0xF020 && C <= 0xF0FF) return C & 0xFF;
+    return C;
+  }
   FT_UInt GlyphIndex(char32_t C) const {
     if (C & GlyphKeyBit) return C & ~GlyphKeyBit;
-    if (SymbolMap && C >= 0x20 && C <= 0xFF) C += 0xF000;
-    return FT_Get_Char_Index(Face, static_cast<FT_ULong>(C));
+    return FT_Get_Char_Index(Face, static_cast<FT_ULong>(MapChar(C)));
   }
   // Loads a glyph (hinted unless told) and applies the synthetic styles; false on failure.
   bool Load(FT_UInt Index, bool Hinted = true) const {

@@ -111,7 +111,7 @@ hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
 
 TFontFace* TTextShaper::FaceOf(TFontFace& Face, char32_t& C) {
   const TFontFace::TDrawnAs Drawn = Face.DrawnAsLocked(C);
-  C = Drawn.Char;
+  C = Drawn.Face->FData->MapChar(Drawn.Char);
   return Drawn.Face;
 }
 
