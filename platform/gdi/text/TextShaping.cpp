@@ -5,6 +5,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 #include "platform/gdi/base/PaintBudget.h"
@@ -25,42 +26,79 @@ constexpr Int64 PlacedGlyphCost = 16;
 
 }  // namespace
 
+namespace {
+
+// Scripts whose text draws character by character, left to right, one glyph a character: a line
+// of them keeps its advances and glyphs exactly. Every other script's letters join, reorder or
+// form clusters in some face, and are shaped.
+bool DrawsCharByChar(hb_script_t Script) {
+  switch (Script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_UNKNOWN:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_COPTIC:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_HANGUL:  // its syllables; the conjoining jamo are asked for apart
+    case HB_SCRIPT_YI:
+    case HB_SCRIPT_ETHIOPIC:
+    case HB_SCRIPT_CHEROKEE:
+    case HB_SCRIPT_CANADIAN_SYLLABICS:
+    case HB_SCRIPT_OGHAM:
+    case HB_SCRIPT_RUNIC:
+    case HB_SCRIPT_BRAILLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Unicode's properties that ask for shaping: a combining mark of any kind, a format character
+// (the joiners, the directional controls, tags and other default-ignorables; the variation
+// selectors are marks), a conjoining Hangul jamo (Hangul_Syllable_Type L, V or T), a regional
+// indicator (two make a flag), an emoji modifier, a right-to-left character, or a letter of a
+// script that is shaped.
+bool AsksForShaping(char32_t C) {
+  hb_unicode_funcs_t* Funcs = hb_unicode_funcs_get_default();
+  switch (hb_unicode_general_category(Funcs, C)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+      return true;
+    default:
+      break;
+  }
+  const bool Jamo =
+      (C >= 0x1100 && C <= 0x11FF) || (C >= 0xA960 && C <= 0xA97C) || (C >= 0xD7B0 && C <= 0xD7FB);
+  const bool RegionalIndicator = C >= 0x1F1E6 && C <= 0x1F1FF;
+  const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
+  if (Jamo || RegionalIndicator || EmojiModifier) return true;
+  const FriBidiCharType Type = fribidi_get_bidi_type(C);
+  if (FRIBIDI_IS_RTL(Type) || Type == FRIBIDI_TYPE_AN) return true;
+  return !DrawsCharByChar(hb_unicode_script(Funcs, C));
+}
+
+}  // namespace
+
+// The basic plane's answers are worked out once, at the first text past FirstComplexChar: a bit a
+// character, one look-up for each character of every line after.
 bool IsComplexChar(char32_t C) {
-  struct TRange {
-    char32_t First, Last;
-  };
-  // Right-to-left scripts, joining scripts, those whose clusters the face forms, and the marks,
-  // joiners, selectors and modifiers the face places on or joins to the character before.
-  static constexpr TRange Ranges[] = {
-      {0x0300, 0x036F},    // combining diacritical marks
-      {0x0483, 0x0489},    // Cyrillic combining marks
-      {0x0590, 0x08FF},    // Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan, Mandaic
-      {0x0900, 0x0DFF},    // the Indic scripts
-      {0x0E00, 0x0FFF},    // Thai, Lao, Tibetan
-      {0x1000, 0x109F},    // Myanmar
-      {0x1100, 0x11FF},    // conjoining Hangul jamo
-      {0x1700, 0x18AF},    // the Philippine scripts, Khmer, Mongolian
-      {0x1900, 0x1CFF},    // Limbu to Lepcha, Vedic extensions
-      {0x1DC0, 0x1DFF},    // combining diacritical marks supplement
-      {0x200C, 0x200F},    // the joiners and the directional marks
-      {0x202A, 0x202E},    // the directional embeddings and overrides
-      {0x2066, 0x2069},    // the directional isolates
-      {0x20D0, 0x20FF},    // combining marks for symbols
-      {0xA800, 0xABFF},    // Syloti Nagri to Meetei Mayek
-      {0xFB1D, 0xFDFF},    // Hebrew and Arabic presentation forms
-      {0xFE00, 0xFE0F},    // variation selectors
-      {0xFE20, 0xFE2F},    // combining half marks
-      {0xFE70, 0xFEFF},    // Arabic presentation forms B
-      {0x10800, 0x10FFF},  // right-to-left scripts
-      {0x11000, 0x11FFF},  // Brahmic scripts
-      {0x1E800, 0x1EFFF},  // right-to-left scripts
-      {0x1F3FB, 0x1F3FF},  // emoji skin tone modifiers
-      {0xE0020, 0xE007F},  // emoji tag sequences
-      {0xE0100, 0xE01EF},  // variation selectors supplement
-  };
-  for (const TRange& R : Ranges)
-    if (C >= R.First && C <= R.Last) return true;
-  return false;
+  if (C < FirstComplexChar) return false;
+  if (C > 0xFFFF) return AsksForShaping(C);
+  static const std::bitset<0x10000> Basic = [] {
+    std::bitset<0x10000> Bits;
+    for (char32_t Each = FirstComplexChar; Each <= 0xFFFF; ++Each) Bits[Each] = AsksForShaping(Each);
+    return Bits;
+  }();
+  return Basic[C];
 }
 
 namespace {

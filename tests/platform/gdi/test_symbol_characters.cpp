@@ -110,10 +110,11 @@ TEST(SymbolCharacters, EveryCodeOfTheSymbolFacesDrawsFromAFaceThatHoldsIt) {
       if (Picture == Box || Picture == Blank) Boxed.push_back(C);
       if (SymbolFontEquivalent(Face, C) == 0) Empty.push_back(C);
     }
-    if (Face == u"Symbol")
+    if (Face == u"Symbol") {
       EXPECT_TRUE(std::includes(Empty.begin(), Empty.end(), Boxed.begin(), Boxed.end()));
-    else
+    } else {
       EXPECT_EQ(Boxed, Empty);
+    }
     if (Face == u"Wingdings") EXPECT_LE(Boxed.size(), 10u);
   }
 }
