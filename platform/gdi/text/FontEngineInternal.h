@@ -92,8 +92,9 @@ struct TCachedGlyph {
 // language, with the characters each holds.
 struct TFallbackFonts {
   std::vector<TFaceMatch> Fonts;
-  std::vector<FcCharSet*> Coverage;           // owned, one a font
-  std::unordered_map<char32_t, int> ForChar;  // index into Fonts; -1: no font has it
+  std::vector<FcCharSet*> Coverage;                    // owned, one a font
+  std::unordered_map<char32_t, int> ForChar;           // index into Fonts; -1: no font has it
+  std::unordered_map<std::u32string, int> ForCluster;  // the same for several characters
   TFallbackFonts() = default;
   TFallbackFonts(const TFallbackFonts&) = delete;
   TFallbackFonts& operator=(const TFallbackFonts&) = delete;
@@ -201,6 +202,10 @@ TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool It
 // null when none has it. Cached; the lock is held, and the answer holds until the next call.
 const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
                                       bool Italic, BYTE CharSet);
+// The same for the characters of a cluster: the first font that holds them all, in the order for
+// the first one's language.
+const TFaceMatch* FallbackMatchLocked(TEngine& E, std::u32string_view Chars, const std::string& Family,
+                                      bool Bold, bool Italic, BYTE CharSet);
 
 }  // namespace FontInternals
 
@@ -211,6 +216,11 @@ class TTextShaper {
   // The face that draws C, and C as that face's character map holds it (a symbol face's code
   // becomes the character it stands for, or the byte a face laid out by the codes holds it at).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);
+  // The face that draws the cluster of Length characters at Chars (a base and what joins it)
+  // whole, and its base as that face holds it: the base's face, or when that lacks a character
+  // of the cluster, Face itself or a fallback face that holds them all. A syllable of conjoining
+  // jamo that its face does not join becomes the precomposed syllable, one character (Length 1).
+  static TFontFace* ClusterFace(TFontFace& Face, char32_t* Chars, std::size_t& Length);
 };
 
 class TFontFaceFactory {

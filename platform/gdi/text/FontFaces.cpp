@@ -386,23 +386,24 @@ TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
   }
   // A private-use character means something only in its own face: another face's glyph for it is
   // another symbol altogether, so a face that lacks it draws its own missing glyph.
-  if (FData->GlyphIndex(Wanted) == 0 && !IsPrivateUse(Wanted)) {
-    const TFaceMatch* M =
-        FallbackMatchLocked(Engine(), Wanted, FFamily, FData->Request.lfWeight >= FW_SEMIBOLD,
-                            FData->Request.lfItalic != 0, FData->Request.lfCharSet);
-    if (M && M->File != FFile) {
-      auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
-                               [&](const auto& F) { return F->FFile == M->File; });
-      if (Same == FFallbacks.end()) {
-        if (auto Face = TFontFaceFactory::Fallback(FData->Request, *M))
-          Same = FFallbacks.insert(FFallbacks.end(), std::move(Face));
-      }
-      if (Same != FFallbacks.end()) Found = {Same->get(), Wanted};
-    }
-  }
+  if (FData->GlyphIndex(Wanted) == 0 && !IsPrivateUse(Wanted))
+    if (TFontFace* Face = FallbackFaceLocked(std::u32string_view(&Wanted, 1))) Found = {Face, Wanted};
   if (FCache->DrawnAs.size() >= HighAdvanceCacheSize) FCache->DrawnAs.clear();
   FCache->DrawnAs.emplace(C, Found);
   return Found;
+}
+
+TFontFace* TFontFace::FallbackFaceLocked(std::u32string_view Chars) {
+  const TFaceMatch* M = FallbackMatchLocked(Engine(), Chars, FFamily, FData->Request.lfWeight >= FW_SEMIBOLD,
+                                            FData->Request.lfItalic != 0, FData->Request.lfCharSet);
+  if (!M || M->File == FFile) return nullptr;
+  auto Same =
+      std::find_if(FFallbacks.begin(), FFallbacks.end(), [&](const auto& F) { return F->FFile == M->File; });
+  if (Same == FFallbacks.end()) {
+    if (auto Face = TFontFaceFactory::Fallback(FData->Request, *M))
+      Same = FFallbacks.insert(FFallbacks.end(), std::move(Face));
+  }
+  return Same == FFallbacks.end() ? nullptr : Same->get();
 }
 
 Integer TFontFace::AdvanceLocked(char32_t C) {

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
+#include "platform/gdi/text/TextClusters.h"
 
 using namespace FontInternals;
 
@@ -155,12 +157,64 @@ TFontFace* TTextShaper::FaceOf(TFontFace& Face, char32_t& C) {
 
 namespace {
 
-// A character that belongs with the one before it: a mark, a joiner or a variation selector
-// takes the face of its base, so that the face shapes the two together.
-bool JoinsPrevious(char32_t C, FriBidiCharType Type) {
-  return Type == FRIBIDI_TYPE_NSM || C == 0x200C || C == 0x200D || (C >= 0xFE00 && C <= 0xFE0F) ||
-         (C >= 0xE0100 && C <= 0xE01EF);
+bool Holds(const TFontFaceData& Data, char32_t C) {
+  return Data.GlyphIndex(C) != 0;
 }
+
+// Whether the face joins conjoining jamo itself, as faces made for old Korean do.
+bool HasJamoFeatures(hb_font_t* Font) {
+  hb_face_t* Face = hb_font_get_face(Font);
+  constexpr unsigned Batch = 32;
+  hb_tag_t Tags[Batch];
+  unsigned Start = 0, Count = Batch;
+  for (; Count == Batch; Start += Count) {
+    Count = Batch;
+    hb_ot_layout_table_get_feature_tags(Face, HB_OT_TAG_GSUB, Start, &Count, Tags);
+    for (unsigned I = 0; I < Count; ++I)
+      if (Tags[I] == HB_TAG('l', 'j', 'm', 'o') || Tags[I] == HB_TAG('v', 'j', 'm', 'o') ||
+          Tags[I] == HB_TAG('t', 'j', 'm', 'o'))
+        return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TFontFace* TTextShaper::ClusterFace(TFontFace& Face, char32_t* Chars, std::size_t& Length) {
+  const TFontFace::TDrawnAs Base = Face.DrawnAsLocked(Chars[0]);
+  TFontFace* Chosen = Base.Face;
+  if (Length > 1) {
+    // A syllable of jamo that its face does not join is drawn as the syllable the jamo make.
+    if (const char32_t Syllable = ComposedSyllable(Chars, Length);
+        Syllable && !HasJamoFeatures(FontOf(*Base.Face))) {
+      const TFontFace::TDrawnAs Composed = Face.DrawnAsLocked(Syllable);
+      if (Holds(*Composed.Face->FData, Syllable)) {
+        Chars[0] = Syllable;
+        Length = 1;
+        return Composed.Face;
+      }
+    }
+    // A face that lacks a mark of its base's cluster gives the cluster to one that holds it whole:
+    // the line's own face, or the first fallback in fontconfig's order that does.
+    thread_local std::u32string Needed;
+    Needed.assign(1, Base.Char);
+    for (std::size_t I = 1; I < Length; ++I)
+      if (!IsIgnorableInCluster(Chars[I])) Needed += Chars[I];
+    auto HoldsAll = [&](const TFontFace& F) {
+      return std::all_of(Needed.begin(), Needed.end(), [&](char32_t C) { return Holds(*F.FData, C); });
+    };
+    if (!HoldsAll(*Chosen)) {
+      if (HoldsAll(Face))
+        Chosen = &Face;
+      else if (TFontFace* Whole = Face.FallbackFaceLocked(Needed))
+        Chosen = Whole;
+    }
+  }
+  Chars[0] = Chosen->FData->MapChar(Base.Char);
+  return Chosen;
+}
+
+namespace {
 
 // Neighbours in visual order of one face and one direction that follow each other in the text
 // as well shape as one run: nothing between them to reorder.
@@ -275,13 +329,22 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   thread_local std::u32string Drawn;
   Drawn.assign(Chars, Count);
   Runs.clear();
-  for (std::size_t I = 0; I < Count; ++I) {
-    const bool Joins = !Runs.empty() && JoinsPrevious(Chars[I], Types[I]);
-    TFontFace* F = Joins ? Runs.back().Face : TTextShaper::FaceOf(Face, Drawn[I]);
-    if (Runs.empty() || Runs.back().Level != Levels[I] || Runs.back().Face != F)
-      Runs.push_back({I, I + 1, Levels[I], F});
-    else
-      Runs.back().End = I + 1;
+  // Each cluster from one face; the characters of a cluster composed into one are left out of
+  // the shaping, their cells the cluster's.
+  thread_local std::vector<char> Composed;
+  Composed.assign(Count, 0);
+  for (std::size_t I = 0, End; I < Count; I = End) {
+    for (End = I + 1; End < Count && ContinuesCluster(Chars[End - 1], Chars[End]);) ++End;
+    std::size_t Length = End - I;
+    TFontFace* F = TTextShaper::ClusterFace(Face, &Drawn[I], Length);
+    std::fill(Composed.begin() + static_cast<std::ptrdiff_t>(I + Length),
+              Composed.begin() + static_cast<std::ptrdiff_t>(End), 1);
+    for (std::size_t K = I; K < End; ++K) {
+      if (Runs.empty() || Runs.back().Level != Levels[K] || Runs.back().Face != F)
+        Runs.push_back({K, K + 1, Levels[K], F});
+      else
+        Runs.back().End = K + 1;
+    }
   }
   ToVisualOrder(Runs);
   MergeRuns(Runs);
@@ -293,8 +356,15 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     ChargePaint(ShapedRunCost + ShapedCharCost * Length);
     if (PaintBudgetSpent()) break;  // the drawing ends here: the rest is not drawn
     hb_buffer_clear_contents(B);
-    hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Drawn.data()), static_cast<int>(Count),
-                        static_cast<unsigned>(R.Start), static_cast<int>(Length));
+    const auto First = Composed.begin() + static_cast<std::ptrdiff_t>(R.Start);
+    if (std::find(First, First + Length, 1) == First + Length) {
+      hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Drawn.data()), static_cast<int>(Count),
+                          static_cast<unsigned>(R.Start), static_cast<int>(Length));
+    } else {
+      hb_buffer_set_content_type(B, HB_BUFFER_CONTENT_TYPE_UNICODE);
+      for (std::size_t K = R.Start; K < R.End; ++K)
+        if (!Composed[K]) hb_buffer_add(B, Drawn[K], static_cast<unsigned>(K));
+    }
     hb_buffer_set_direction(B, (R.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(B);
     hb_shape(TTextShaper::FontOf(*R.Face), B, nullptr, 0);
