@@ -184,9 +184,17 @@ TFontFace* TTextShaper::ClusterFace(TFontFace& Face, char32_t* Chars, std::size_
   const TFontFace::TDrawnAs Base = Face.DrawnAsLocked(Chars[0]);
   TFontFace* Chosen = Base.Face;
   if (Length > 1) {
-    // A syllable of jamo that its face does not join is drawn as the syllable the jamo make.
+    thread_local std::u32string Needed;
+    Needed.assign(1, Base.Char);
+    for (std::size_t I = 1; I < Length; ++I)
+      if (!IsIgnorableInCluster(Chars[I])) Needed += Chars[I];
+    auto HoldsAll = [&](const TFontFace& F) {
+      return std::all_of(Needed.begin(), Needed.end(), [&](char32_t C) { return Holds(*F.FData, C); });
+    };
+    // Jamo the line's face does not join itself are drawn as the syllable they make, from the
+    // face that holds it (the line's own, as a rule).
     if (const char32_t Syllable = ComposedSyllable(Chars, Length);
-        Syllable && !HasJamoFeatures(FontOf(*Base.Face))) {
+        Syllable && !(HoldsAll(Face) && HasJamoFeatures(FontOf(Face)))) {
       const TFontFace::TDrawnAs Composed = Face.DrawnAsLocked(Syllable);
       if (Holds(*Composed.Face->FData, Syllable)) {
         Chars[0] = Syllable;
@@ -196,13 +204,6 @@ TFontFace* TTextShaper::ClusterFace(TFontFace& Face, char32_t* Chars, std::size_
     }
     // A face that lacks a mark of its base's cluster gives the cluster to one that holds it whole:
     // the line's own face, or the first fallback in fontconfig's order that does.
-    thread_local std::u32string Needed;
-    Needed.assign(1, Base.Char);
-    for (std::size_t I = 1; I < Length; ++I)
-      if (!IsIgnorableInCluster(Chars[I])) Needed += Chars[I];
-    auto HoldsAll = [&](const TFontFace& F) {
-      return std::all_of(Needed.begin(), Needed.end(), [&](char32_t C) { return Holds(*F.FData, C); });
-    };
     if (!HoldsAll(*Chosen)) {
       if (HoldsAll(Face))
         Chosen = &Face;

@@ -1,0 +1,56 @@
+// A cluster (a base with its marks, selectors and joined jamo) is drawn from one face that holds
+// it whole, and conjoining jamo a face does not join draw as the syllables they make: each line
+// draws as the same text does in the face that holds it whole, or as the precomposed syllables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TextLines.h"
+
+// A namespace of its own: the folder's tests are compiled as one unit.
+namespace text_clusters {
+namespace {
+
+using namespace text_lines;
+
+// The line's face holds the base but not its mark, and the mark's own face may not hold the base:
+// keycaps (the enclosing keycap only in Symbola), a Latin letter with a mark of the diacritics
+// supplement and Cyrillic letters with marks Liberation Sans lacks.
+TEST(TextClusters, AClusterWhoseBasesFaceLacksAMarkDrawsFromAFaceThatHoldsItWhole) {
+  const struct {
+    const char16_t* Face;
+    std::u16string Text;
+    const char16_t* Whole;  // the face that holds every character of the text
+  } Cases[] = {
+      {u"DejaVu Sans", u"1\uFE0F\u20E3", u"Symbola"},
+      {u"DejaVu Sans", u"#\uFE0F\u20E3", u"Symbola"},
+      {u"Arial", u"1\u20E3", u"Symbola"},
+      {u"Arial", u"e\u1DC4", u"DejaVu Sans"},
+      {u"Arial", u"\u0430\u0485", u"DejaVu Sans"},
+      {u"DejaVu Sans", u"\u0430\uA66F", u"Symbola"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(static_cast<int>(Case.Text.back()));
+    EXPECT_TRUE(Drawn(Case.Face, Case.Text) == Drawn(Case.Whole, Case.Text));
+  }
+}
+
+// "Hangul" as conjoining jamo, and as syllables without their last consonant followed by it, in a
+// face that holds the syllables but not every jamo and has no jamo features: the two syllables,
+// drawn alone and measured as the writer's advances of their jamo give.
+TEST(TextClusters, ConjoiningJamoDrawAsTheSyllablesTheFaceHolds) {
+  const std::u16string Face = u"WenQuanYi Zen Hei";
+  const std::u16string Syllables = u"\uD55C\uAE00";
+  const std::u16string Jamo = u"\u1112\u1161\u11AB\u1100\u1173\u11AF";
+  const std::u16string OpenAndTrailing = u"\uD558\u11AB\uADF8\u11AF";
+  const std::vector<Integer> Expected = Drawn(Face, Syllables);
+  EXPECT_TRUE(Drawn(Face, Jamo) == Expected);
+  EXPECT_TRUE(Drawn(Face, OpenAndTrailing) == Expected);
+  const std::vector<Integer> Written = Played(Utf16LineEmf(Face, Syllables, {30, 30}));
+  EXPECT_TRUE(Played(Utf16LineEmf(Face, Jamo, {10, 10, 10, 10, 10, 10})) == Written);
+  EXPECT_TRUE(Played(Utf16LineEmf(Face, OpenAndTrailing, {20, 10, 20, 10})) == Written);
+}
+
+}  // namespace
+}  // namespace text_clusters
