@@ -41,6 +41,10 @@ hb_unicode_general_category_t CategoryOf(char32_t C) {
 
 }  // namespace
 
+bool IsConjoiningJamo(char32_t C) {
+  return IsLeadingJamo(C) || IsVowelJamo(C) || IsTrailingJamo(C);
+}
+
 bool ContinuesCluster(char32_t Prev, char32_t C) {
   constexpr char32_t Zwnj = 0x200C, Zwj = 0x200D;
   if (IsMark(CategoryOf(C)) || C == Zwnj || C == Zwj || Prev == Zwj) return true;

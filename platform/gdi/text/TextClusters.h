@@ -4,6 +4,10 @@
 // that the face places its marks on its base and joins its jamo.
 #include <cstddef>
 
+// Whether C is a conjoining Hangul jamo (Hangul_Syllable_Type L, V or T), which faces join into
+// syllables.
+bool IsConjoiningJamo(char32_t C);
+
 // Whether C, after Prev, belongs to Prev's cluster.
 bool ContinuesCluster(char32_t Prev, char32_t C);
 

@@ -64,9 +64,8 @@ bool DrawsCharByChar(hb_script_t Script) {
 
 // Unicode's properties that ask for shaping: a combining mark of any kind, a format character
 // (the joiners, the directional controls, tags and other default-ignorables; the variation
-// selectors are marks), a conjoining Hangul jamo (Hangul_Syllable_Type L, V or T), a regional
-// indicator (two make a flag), an emoji modifier, a right-to-left character, or a letter of a
-// script that is shaped.
+// selectors are marks), a conjoining Hangul jamo, a regional indicator (two make a flag), an
+// emoji modifier, a right-to-left character, or a letter of a script that is shaped.
 bool AsksForShaping(char32_t C) {
   hb_unicode_funcs_t* Funcs = hb_unicode_funcs_get_default();
   switch (hb_unicode_general_category(Funcs, C)) {
@@ -78,11 +77,9 @@ bool AsksForShaping(char32_t C) {
     default:
       break;
   }
-  const bool Jamo =
-      (C >= 0x1100 && C <= 0x11FF) || (C >= 0xA960 && C <= 0xA97C) || (C >= 0xD7B0 && C <= 0xD7FB);
   const bool RegionalIndicator = C >= 0x1F1E6 && C <= 0x1F1FF;
   const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
-  if (Jamo || RegionalIndicator || EmojiModifier) return true;
+  if (IsConjoiningJamo(C) || RegionalIndicator || EmojiModifier) return true;
   const FriBidiCharType Type = fribidi_get_bidi_type(C);
   if (FRIBIDI_IS_RTL(Type) || Type == FRIBIDI_TYPE_AN) return true;
   return !DrawsCharByChar(hb_unicode_script(Funcs, C));
@@ -338,6 +335,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     for (End = I + 1; End < Count && ContinuesCluster(Chars[End - 1], Chars[End]);) ++End;
     std::size_t Length = End - I;
     TFontFace* F = TTextShaper::ClusterFace(Face, &Drawn[I], Length);
+    if (PaintBudgetSpent()) return;  // the faces sought for the clusters spent it: nothing is drawn
     std::fill(Composed.begin() + static_cast<std::ptrdiff_t>(I + Length),
               Composed.begin() + static_cast<std::ptrdiff_t>(End), 1);
     for (std::size_t K = I; K < End; ++K) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TextLines.h"
+#include "platform/gdi/base/PaintBudget.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_clusters {
@@ -34,6 +35,28 @@ TEST(TextClusters, AClusterWhoseBasesFaceLacksAMarkDrawsFromAFaceThatHoldsItWhol
     SCOPED_TRACE(static_cast<int>(Case.Text.back()));
     EXPECT_TRUE(Drawn(Case.Face, Case.Text) == Drawn(Case.Whole, Case.Text));
   }
+}
+
+// Finding the face of a cluster is font work, charged as the rest is: a line of clusters that each
+// need their face sought (each base with the keycap mark only Symbola holds) costs at least a
+// font asked for each, beyond a line of as many of one cluster, sought once.
+TEST(TextClusters, SeekingAClustersFaceIsCharged) {
+  const TFaceCanvas C(u"DejaVu Sans");
+  auto Measured = [&](const std::u16string& Text) {
+    TPaintBudgetScope Scope(Int64{1} << 60);
+    SIZE S{0, 0};
+    GetTextExtentPoint32W(C.DC(), Text.c_str(), static_cast<Integer>(Text.size()), &S);
+    return Scope.Used();
+  };
+  constexpr Integer Clusters = 200;
+  std::u16string Distinct, Same;
+  for (Integer I = 0; I < Clusters; ++I) {
+    Distinct += {static_cast<char16_t>(0x100 + I), u'\u20E3'};
+    Same += {u'\u0100', u'\u20E3'};
+  }
+  Measured(Same);  // the fallback lists sorted, the one cluster sought
+  constexpr Int64 FontAskedCost = 64;
+  EXPECT_GT(Measured(Distinct), Measured(Same) + Clusters * FontAskedCost);
 }
 
 // "Hangul" as conjoining jamo, and as syllables without their last consonant followed by it, in a
