@@ -75,5 +75,15 @@ TEST(TextClusters, ConjoiningJamoDrawAsTheSyllablesTheFaceHolds) {
   EXPECT_TRUE(Played(Utf16LineEmf(Face, OpenAndTrailing, {20, 10, 20, 10})) == Written);
 }
 
+// Writes lines of clusters drawn from another face and of jamo as inputs of the metafile fuzz
+// harness (run with --gtest_also_run_disabled_tests).
+TEST(TextClusters, DISABLED_WriteFuzzSeeds) {
+  WriteMetafileSeed("text_keycaps.emf", Utf16LineEmf(u"Arial", u"1\uFE0F\u20E3 #\uFE0F\u20E3 e\u1DC4"));
+  WriteMetafileSeed(
+      "text_jamo.emf",
+      Utf16LineEmf(u"WenQuanYi Zen Hei", u"\u1112\u1161\u11AB\uADF8\u11AF\u1100", {10, 10, 10, 20, 10, 10}));
+  WriteMetafileSeed("text_kana_marks.emf", Utf16LineEmf(u"IPAGothic", u"\u304B\u3099\u30CF\u309A\u3099"));
+}
+
 }  // namespace
 }  // namespace text_clusters
