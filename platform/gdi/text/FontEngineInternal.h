@@ -216,11 +216,12 @@ class TTextShaper {
   // The face that draws C, and C as that face's character map holds it (a symbol face's code
   // becomes the character it stands for, or the byte a face laid out by the codes holds it at).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);
-  // The face that draws the cluster of Length characters at Chars (a base and what joins it)
-  // whole, and its base as that face holds it: the base's face, or when that lacks a character
-  // of the cluster, Face itself or a fallback face that holds them all. A syllable of conjoining
-  // jamo that its face does not join becomes the precomposed syllable, one character (Length 1).
-  static TFontFace* ClusterFace(TFontFace& Face, char32_t* Chars, std::size_t& Length);
+  // The faces that draw the cluster of Length characters at Chars (a base and what joins it), one
+  // a character, and its base as its face holds it: the base's face, or when that lacks a
+  // character of the cluster, Face itself or a fallback face that holds them all; when none does,
+  // the characters the base's face lacks take their own. A syllable of conjoining jamo that Face
+  // does not join becomes the precomposed syllable, one character (Length 1).
+  static void ClusterFaces(TFontFace& Face, char32_t* Chars, std::size_t& Length, TFontFace** Faces);
 };
 
 class TFontFaceFactory {

@@ -177,9 +177,10 @@ bool HasJamoFeatures(hb_font_t* Font) {
 
 }  // namespace
 
-TFontFace* TTextShaper::ClusterFace(TFontFace& Face, char32_t* Chars, std::size_t& Length) {
+void TTextShaper::ClusterFaces(TFontFace& Face, char32_t* Chars, std::size_t& Length, TFontFace** Faces) {
   const TFontFace::TDrawnAs Base = Face.DrawnAsLocked(Chars[0]);
   TFontFace* Chosen = Base.Face;
+  bool Whole = true;
   if (Length > 1) {
     thread_local std::u32string Needed;
     Needed.assign(1, Base.Char);
@@ -196,7 +197,8 @@ TFontFace* TTextShaper::ClusterFace(TFontFace& Face, char32_t* Chars, std::size_
       if (Holds(*Composed.Face->FData, Syllable)) {
         Chars[0] = Syllable;
         Length = 1;
-        return Composed.Face;
+        Faces[0] = Composed.Face;
+        return;
       }
     }
     // A face that lacks a mark of its base's cluster gives the cluster to one that holds it whole:
@@ -204,12 +206,20 @@ TFontFace* TTextShaper::ClusterFace(TFontFace& Face, char32_t* Chars, std::size_
     if (!HoldsAll(*Chosen)) {
       if (HoldsAll(Face))
         Chosen = &Face;
-      else if (TFontFace* Whole = Face.FallbackFaceLocked(Needed))
-        Chosen = Whole;
+      else if (TFontFace* Other = Face.FallbackFaceLocked(Needed))
+        Chosen = Other;
+      else
+        Whole = false;
     }
   }
   Chars[0] = Chosen->FData->MapChar(Base.Char);
-  return Chosen;
+  Faces[0] = Chosen;
+  // No face holds it whole: what the base's face lacks comes from the faces that hold it, rather
+  // than draw as the base face's missing glyph.
+  for (std::size_t I = 1; I < Length; ++I)
+    Faces[I] = Whole || IsIgnorableInCluster(Chars[I]) || Holds(*Chosen->FData, Chars[I])
+                   ? Chosen
+                   : FaceOf(Face, Chars[I]);
 }
 
 namespace {
@@ -330,17 +340,21 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   // Each cluster from one face; the characters of a cluster composed into one are left out of
   // the shaping, their cells the cluster's.
   thread_local std::vector<char> Composed;
+  thread_local std::vector<TFontFace*> Faces;
   Composed.assign(Count, 0);
+  Faces.resize(Count);
   for (std::size_t I = 0, End; I < Count; I = End) {
     for (End = I + 1; End < Count && ContinuesCluster(Chars[End - 1], Chars[End]);) ++End;
     std::size_t Length = End - I;
-    TFontFace* F = TTextShaper::ClusterFace(Face, &Drawn[I], Length);
+    TTextShaper::ClusterFaces(Face, &Drawn[I], Length, &Faces[I]);
     if (PaintBudgetSpent()) return;  // the faces sought for the clusters spent it: nothing is drawn
-    std::fill(Composed.begin() + static_cast<std::ptrdiff_t>(I + Length),
-              Composed.begin() + static_cast<std::ptrdiff_t>(End), 1);
+    for (std::size_t K = I + Length; K < End; ++K) {
+      Composed[K] = 1;
+      Faces[K] = Faces[I];
+    }
     for (std::size_t K = I; K < End; ++K) {
-      if (Runs.empty() || Runs.back().Level != Levels[K] || Runs.back().Face != F)
-        Runs.push_back({K, K + 1, Levels[K], F});
+      if (Runs.empty() || Runs.back().Level != Levels[K] || Runs.back().Face != Faces[K])
+        Runs.push_back({K, K + 1, Levels[K], Faces[K]});
       else
         Runs.back().End = K + 1;
     }

@@ -3,6 +3,7 @@
 // draws as the same text does in the face that holds it whole, or as the precomposed syllables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ TEST(TextClusters, AClusterWhoseBasesFaceLacksAMarkDrawsFromAFaceThatHoldsItWhol
     SCOPED_TRACE(static_cast<int>(Case.Text.back()));
     EXPECT_TRUE(Drawn(Case.Face, Case.Text) == Drawn(Case.Whole, Case.Text));
   }
+}
+
+// No face holds kana with a Cyrillic mark (only Symbola holds the mark, and no kana): the letter
+// draws from its face and the mark from Symbola after it, not as the kana face's missing glyph.
+TEST(TextClusters, AMarkNoFaceHoldsWithItsBaseDrawsFromAFaceThatHoldsIt) {
+  const std::vector<Integer> Line = Drawn(u"IPAGothic", u"\u304B\uA66F");
+  const std::vector<Integer> Letter = DrawnOneByOne(u"IPAGothic", {{u'\u304B', 4}});
+  const std::vector<Integer> Mark =
+      DrawnOneByOne(u"Symbola", {{u'\uA66F', 4 + AdvanceOf(u"IPAGothic", u'\u304B')}});
+  std::vector<Integer> Both(Letter.size());
+  for (std::size_t I = 0; I < Both.size(); ++I) Both[I] = std::min(Letter[I], Mark[I]);  // grey ink on white
+  EXPECT_TRUE(Line == Both);
+  EXPECT_FALSE(Line == Letter);
 }
 
 // Finding the face of a cluster is font work, charged as the rest is: a line of clusters that each
