@@ -14,6 +14,13 @@ set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 execute_process(COMMAND dpkg-query -L ${TILVAROK_TEST_FONT_PACKAGES}
                 OUTPUT_VARIABLE listed ERROR_QUIET RESULT_VARIABLE listed_result)
 string(REGEX MATCHALL "[^\n]+\\.(ttf|otf|ttc)" font_files "${listed}")
+# Of ghostscript's fonts (scripts/setup installs it) the one that stands for Symbol, as the
+# machine's rules have it: a symbol face whose Unicode map holds Symbol's codes at their bytes.
+execute_process(COMMAND dpkg-query -L fonts-urw-base35 OUTPUT_VARIABLE listed_urw ERROR_QUIET)
+string(REGEX MATCH "[^\n]+/StandardSymbolsPS\\.otf" symbol_file "${listed_urw}")
+if(symbol_file)
+  list(APPEND font_files ${symbol_file})
+endif()
 if(NOT font_files)
   message(WARNING "The test fonts (${TILVAROK_TEST_FONT_PACKAGES}) are not installed: text tests will fail. "
                   "scripts/setup installs them.")
@@ -39,6 +46,7 @@ file(WRITE ${TILVAROK_TEST_FONTS_CONFIG} [=[<?xml version="1.0"?>
   <alias binding="same"><family>Times</family><accept><family>Liberation Serif</family></accept></alias>
   <alias binding="same"><family>Courier New</family><accept><family>Liberation Mono</family></accept></alias>
   <alias binding="same"><family>Courier</family><accept><family>Liberation Mono</family></accept></alias>
+  <alias binding="same"><family>Symbol</family><accept><family>Standard Symbols PS</family></accept></alias>
   <match target="pattern">
     <test qual="all" name="family" compare="not_eq"><string>sans-serif</string></test>
     <test qual="all" name="family" compare="not_eq"><string>serif</string></test>

@@ -329,6 +329,9 @@ class TFontFace {
     char32_t Char;
   };
   TDrawnAs DrawnAsLocked(char32_t C);
+  // The fallback face (same size and style, another file) that holds every one of Chars, first in
+  // fontconfig's order for the first one's language; null when no other file holds them.
+  TFontFace* FallbackFaceLocked(std::u32string_view Chars);
   DWORD GlyphOutlineLocked(UINT Char, UINT Format, GLYPHMETRICS* Metrics, DWORD Size, void* Buffer,
                            const MAT2* Matrix);
   // The fallback faces this one uses, one a file; shared with the faces of its size and style.

@@ -92,8 +92,9 @@ struct TCachedGlyph {
 // language, with the characters each holds.
 struct TFallbackFonts {
   std::vector<TFaceMatch> Fonts;
-  std::vector<FcCharSet*> Coverage;           // owned, one a font
-  std::unordered_map<char32_t, int> ForChar;  // index into Fonts; -1: no font has it
+  std::vector<FcCharSet*> Coverage;                    // owned, one a font
+  std::unordered_map<char32_t, int> ForChar;           // index into Fonts; -1: no font has it
+  std::unordered_map<std::u32string, int> ForCluster;  // the same for several characters
   TFallbackFonts() = default;
   TFallbackFonts(const TFallbackFonts&) = delete;
   TFallbackFonts& operator=(const TFallbackFonts&) = delete;
@@ -201,6 +202,10 @@ TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool It
 // null when none has it. Cached; the lock is held, and the answer holds until the next call.
 const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
                                       bool Italic, BYTE CharSet);
+// The same for the characters of a cluster: the first font that holds them all, in the order for
+// the first one's language.
+const TFaceMatch* FallbackMatchLocked(TEngine& E, std::u32string_view Chars, const std::string& Family,
+                                      bool Bold, bool Italic, BYTE CharSet);
 
 }  // namespace FontInternals
 
@@ -208,9 +213,15 @@ const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string&
 class TTextShaper {
  public:
   static hb_font_t* FontOf(TFontFace& Face);
-  // The face that draws C, and C as that face holds it (a symbol face's code becomes the
-  // character it stands for).
+  // The face that draws C, and C as that face's character map holds it (a symbol face's code
+  // becomes the character it stands for, or the byte a face laid out by the codes holds it at).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);
+  // The faces that draw the cluster of Length characters at Chars (a base and what joins it), one
+  // a character, and its base as its face holds it: the base's face, or when that lacks a
+  // character of the cluster, Face itself or a fallback face that holds them all; when none does,
+  // the characters the base's face lacks take their own. A syllable of conjoining jamo that Face
+  // does not join becomes the precomposed syllable, one character (Length 1).
+  static void ClusterFaces(TFontFace& Face, char32_t* Chars, std::size_t& Length, TFontFace** Faces);
 };
 
 class TFontFaceFactory {
@@ -229,6 +240,9 @@ struct TFontFaceData {
   FT_Face Face = nullptr;
   FT_Int32 LoadFlags = FT_LOAD_DEFAULT;
   bool SymbolMap = false;  // a symbol font: 0x20..0xFF reach its 0xF020..0xF0FF range
+  // A face of a symbol family whose Unicode map holds the family's codes at their bytes:
+  // U+F020..U+F0FF reach its 0x20..0xFF.
+  bool SymbolBytes = false;
   bool SynthBold = false;
   bool SynthItalic = false;
   FT_Pos BoldStrength = 0;  // 26.6
@@ -236,10 +250,15 @@ struct TFontFaceData {
   bool Rotated = false;
   FT_Matrix Rotation{0x10000, 0, 0, 0x10000};
 
+  // C as the face's character map holds it.
+  char32_t MapChar(char32_t C) const {
+    if (SymbolMap && C >= 0x20 && C <= 0xFF) return C + 0xF000;
+    if (SymbolBytes && C >= 0xF020 && C <= 0xF0FF) return C & 0xFF;
+    return C;
+  }
   FT_UInt GlyphIndex(char32_t C) const {
     if (C & GlyphKeyBit) return C & ~GlyphKeyBit;
-    if (SymbolMap && C >= 0x20 && C <= 0xFF) C += 0xF000;
-    return FT_Get_Char_Index(Face, static_cast<FT_ULong>(C));
+    return FT_Get_Char_Index(Face, static_cast<FT_ULong>(MapChar(C)));
   }
   // Loads a glyph (hinted unless told) and applies the synthetic styles; false on failure.
   bool Load(FT_UInt Index, bool Hinted = true) const {

@@ -101,6 +101,18 @@ BYTE FamilyBits(FT_Face F, const TT_OS2* Os2) {
   }
 }
 
+// Whether the face's character map holds characters, none past U+00FF. A face matched for a symbol
+// family that does is laid out by the family's codes under Unicode's name (a symbol face converted
+// from a Type 1 font): its 0xB4 is the multiplication sign, its U+00D7 a dot operator.
+bool HoldsBytesOnly(FT_Face F) {
+  FT_UInt Index = 0;
+  FT_ULong C = FT_Get_First_Char(F, &Index);
+  if (Index == 0) return false;
+  for (; Index != 0; C = FT_Get_Next_Char(F, C, &Index))
+    if (C > 0xFF) return false;
+  return true;
+}
+
 std::string FaceKey(const LOGFONTW& F) {
   const bool Mono = F.lfQuality == NONANTIALIASED_QUALITY;
   std::string K = AsciiLower(Utf16ToUtf8(F.lfFaceName));
@@ -154,6 +166,8 @@ std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF, const TF
   FT_Face F = D->Face;
   if (FT_Select_Charmap(F, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(F, FT_ENCODING_MS_SYMBOL) == 0)
     D->SymbolMap = true;
+  else if (IsSymbolFace(LF.lfFaceName) && HoldsBytesOnly(F))
+    D->SymbolBytes = true;
 
   const auto* Os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
   const auto* Hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(F, FT_SFNT_HHEA));
@@ -354,8 +368,8 @@ TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
   // face's codes, as bytes or as private-use characters, as the symbols they stand for: its own
   // letters and private-use glyphs are other characters.
   const std::u16string& Named = FData->Request.lfFaceName;
-  const bool StandIn =
-      IsSymbolCode(C) && !FData->SymbolMap && IsSymbolFace(Named) && !SameText(FFamily, Utf16ToUtf8(Named));
+  const bool StandIn = IsSymbolCode(C) && !FData->SymbolMap && !FData->SymbolBytes && IsSymbolFace(Named) &&
+                       !SameText(FFamily, Utf16ToUtf8(Named));
   if (!StandIn && ((C & GlyphKeyBit) || C < 0x20 || (C >= 0x7F && C < 0xA0) || FData->GlyphIndex(C) != 0))
     return {this, C};
   if (const auto It = FCache->DrawnAs.find(C); It != FCache->DrawnAs.end()) return It->second;
@@ -372,23 +386,24 @@ TFontFace::TDrawnAs TFontFace::DrawnAsLocked(char32_t C) {
   }
   // A private-use character means something only in its own face: another face's glyph for it is
   // another symbol altogether, so a face that lacks it draws its own missing glyph.
-  if (FData->GlyphIndex(Wanted) == 0 && !IsPrivateUse(Wanted)) {
-    const TFaceMatch* M =
-        FallbackMatchLocked(Engine(), Wanted, FFamily, FData->Request.lfWeight >= FW_SEMIBOLD,
-                            FData->Request.lfItalic != 0, FData->Request.lfCharSet);
-    if (M && M->File != FFile) {
-      auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
-                               [&](const auto& F) { return F->FFile == M->File; });
-      if (Same == FFallbacks.end()) {
-        if (auto Face = TFontFaceFactory::Fallback(FData->Request, *M))
-          Same = FFallbacks.insert(FFallbacks.end(), std::move(Face));
-      }
-      if (Same != FFallbacks.end()) Found = {Same->get(), Wanted};
-    }
-  }
+  if (FData->GlyphIndex(Wanted) == 0 && !IsPrivateUse(Wanted))
+    if (TFontFace* Face = FallbackFaceLocked(std::u32string_view(&Wanted, 1))) Found = {Face, Wanted};
   if (FCache->DrawnAs.size() >= HighAdvanceCacheSize) FCache->DrawnAs.clear();
   FCache->DrawnAs.emplace(C, Found);
   return Found;
+}
+
+TFontFace* TFontFace::FallbackFaceLocked(std::u32string_view Chars) {
+  const TFaceMatch* M = FallbackMatchLocked(Engine(), Chars, FFamily, FData->Request.lfWeight >= FW_SEMIBOLD,
+                                            FData->Request.lfItalic != 0, FData->Request.lfCharSet);
+  if (!M || M->File == FFile) return nullptr;
+  auto Same =
+      std::find_if(FFallbacks.begin(), FFallbacks.end(), [&](const auto& F) { return F->FFile == M->File; });
+  if (Same == FFallbacks.end()) {
+    if (auto Face = TFontFaceFactory::Fallback(FData->Request, *M))
+      Same = FFallbacks.insert(FFallbacks.end(), std::move(Face));
+  }
+  return Same == FFallbacks.end() ? nullptr : Same->get();
 }
 
 Integer TFontFace::AdvanceLocked(char32_t C) {

@@ -272,39 +272,59 @@ TFaceMatch MatchLocked(TEngine& E, std::string_view FaceName, bool Bold, bool It
   return M;
 }
 
-const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
-                                      bool Italic, BYTE CharSet) {
-  if (!E.FcReady) return nullptr;
-  const char* Lang = FallbackLanguage(C, CharSet);
+namespace {
+
+// The fallback list of a family and style for text of Lang, sorted once and cached.
+TFallbackFonts& FallbackListLocked(TEngine& E, const std::string& Family, bool Bold, bool Italic,
+                                   const char* Lang) {
   const std::string Key =
       AsciiLower(Family) + (Bold ? "|b" : "|r") + (Italic ? "i|" : "n|") + (Lang ? Lang : "");
-  TFallbackFonts* List = nullptr;
-  if (auto* Known = E.Fallbacks.Find(Key)) {
-    List = Known->get();
-  } else {
-    std::vector<std::unique_ptr<TFallbackFonts>> Gone;
-    List = E.Fallbacks.Add(Key, SortFallbacks(Family, Bold, Italic, Lang), FallbackListCacheSize, Gone).get();
+  if (auto* Known = E.Fallbacks.Find(Key)) return **Known;
+  std::vector<std::unique_ptr<TFallbackFonts>> Gone;
+  return *E.Fallbacks.Add(Key, SortFallbacks(Family, Bold, Italic, Lang), FallbackListCacheSize, Gone);
+}
+
+// The index in List of the first font that holds every one of Chars, -1 when none does; each
+// font asked for a character is charged.
+int FirstHoldingLocked(const TFallbackFonts& List, std::u32string_view Chars) {
+  std::size_t Asked = 0;
+  int Found = -1;
+  for (std::size_t I = 0; I < List.Coverage.size() && Found < 0; ++I) {
+    bool All = true;
+    for (std::size_t C = 0; C < Chars.size() && All; ++C, ++Asked)
+      All = FcCharSetHasChar(List.Coverage[I], Chars[C]);
+    if (All) Found = static_cast<int>(I);
   }
-  auto [At, New] = List->ForChar.try_emplace(C, -1);
-  if (New) {
-    std::size_t Asked = 0;
-    for (std::size_t I = 0; I < List->Coverage.size(); ++I) {
-      ++Asked;
-      if (FcCharSetHasChar(List->Coverage[I], C)) {
-        At->second = static_cast<int>(I);
-        break;
-      }
-    }
-    ChargePaint(FallbackLookupCost * static_cast<Int64>(Asked + 1));
-    // The characters asked for are bounded by the text drawn; the list forgets them past a
-    // few thousand rather than grow with a hostile text.
-    if (List->ForChar.size() > HighAdvanceCacheSize) {
-      const int Found = At->second;
-      List->ForChar.clear();
-      At = List->ForChar.emplace(C, Found).first;
-    }
-  }
-  return At->second < 0 ? nullptr : &List->Fonts[static_cast<std::size_t>(At->second)];
+  ChargePaint(FallbackLookupCost * static_cast<Int64>(Asked + 1));
+  return Found;
+}
+
+// The characters asked for are bounded by the text drawn; a list forgets them past a few
+// thousand rather than grow with a hostile text.
+template <class TKey>
+int& Remembered(std::unordered_map<TKey, int>& Known, const TKey& Key, bool& New) {
+  if (Known.size() >= HighAdvanceCacheSize && !Known.contains(Key)) Known.clear();
+  auto [At, Added] = Known.try_emplace(Key, -1);
+  New = Added;
+  return At->second;
+}
+
+}  // namespace
+
+const TFaceMatch* FallbackMatchLocked(TEngine& E, char32_t C, const std::string& Family, bool Bold,
+                                      bool Italic, BYTE CharSet) {
+  return FallbackMatchLocked(E, std::u32string_view(&C, 1), Family, Bold, Italic, CharSet);
+}
+
+const TFaceMatch* FallbackMatchLocked(TEngine& E, std::u32string_view Chars, const std::string& Family,
+                                      bool Bold, bool Italic, BYTE CharSet) {
+  if (!E.FcReady || Chars.empty()) return nullptr;
+  TFallbackFonts& List = FallbackListLocked(E, Family, Bold, Italic, FallbackLanguage(Chars[0], CharSet));
+  bool New = false;
+  int& Found = Chars.size() == 1 ? Remembered(List.ForChar, Chars[0], New)
+                                 : Remembered(List.ForCluster, std::u32string(Chars), New);
+  if (New) Found = FirstHoldingLocked(List, Chars);
+  return Found < 0 ? nullptr : &List.Fonts[static_cast<std::size_t>(Found)];
 }
 
 }  // namespace FontInternals

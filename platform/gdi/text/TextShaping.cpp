@@ -2,13 +2,16 @@
 
 #include <fribidi.h>
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
+#include "platform/gdi/text/TextClusters.h"
 
 using namespace FontInternals;
 
@@ -25,42 +28,76 @@ constexpr Int64 PlacedGlyphCost = 16;
 
 }  // namespace
 
+namespace {
+
+// Scripts whose text draws character by character, left to right, one glyph a character: a line
+// of them keeps its advances and glyphs exactly. Every other script's letters join, reorder or
+// form clusters in some face, and are shaped.
+bool DrawsCharByChar(hb_script_t Script) {
+  switch (Script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_UNKNOWN:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_COPTIC:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_HANGUL:  // its syllables; the conjoining jamo are asked for apart
+    case HB_SCRIPT_YI:
+    case HB_SCRIPT_ETHIOPIC:
+    case HB_SCRIPT_CHEROKEE:
+    case HB_SCRIPT_CANADIAN_SYLLABICS:
+    case HB_SCRIPT_OGHAM:
+    case HB_SCRIPT_RUNIC:
+    case HB_SCRIPT_BRAILLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Unicode's properties that ask for shaping: a combining mark of any kind, a format character
+// (the joiners, the directional controls, tags and other default-ignorables; the variation
+// selectors are marks), a conjoining Hangul jamo, a regional indicator (two make a flag), an
+// emoji modifier, a right-to-left character, or a letter of a script that is shaped.
+bool AsksForShaping(char32_t C) {
+  hb_unicode_funcs_t* Funcs = hb_unicode_funcs_get_default();
+  switch (hb_unicode_general_category(Funcs, C)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+      return true;
+    default:
+      break;
+  }
+  const bool RegionalIndicator = C >= 0x1F1E6 && C <= 0x1F1FF;
+  const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
+  if (IsConjoiningJamo(C) || RegionalIndicator || EmojiModifier) return true;
+  const FriBidiCharType Type = fribidi_get_bidi_type(C);
+  if (FRIBIDI_IS_RTL(Type) || Type == FRIBIDI_TYPE_AN) return true;
+  return !DrawsCharByChar(hb_unicode_script(Funcs, C));
+}
+
+}  // namespace
+
+// The basic plane's answers are worked out once, at the first text past FirstComplexChar: a bit a
+// character, one look-up for each character of every line after.
 bool IsComplexChar(char32_t C) {
-  struct TRange {
-    char32_t First, Last;
-  };
-  // Right-to-left scripts, joining scripts, those whose clusters the face forms, and the marks,
-  // joiners, selectors and modifiers the face places on or joins to the character before.
-  static constexpr TRange Ranges[] = {
-      {0x0300, 0x036F},    // combining diacritical marks
-      {0x0483, 0x0489},    // Cyrillic combining marks
-      {0x0590, 0x08FF},    // Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan, Mandaic
-      {0x0900, 0x0DFF},    // the Indic scripts
-      {0x0E00, 0x0FFF},    // Thai, Lao, Tibetan
-      {0x1000, 0x109F},    // Myanmar
-      {0x1100, 0x11FF},    // conjoining Hangul jamo
-      {0x1700, 0x18AF},    // the Philippine scripts, Khmer, Mongolian
-      {0x1900, 0x1CFF},    // Limbu to Lepcha, Vedic extensions
-      {0x1DC0, 0x1DFF},    // combining diacritical marks supplement
-      {0x200C, 0x200F},    // the joiners and the directional marks
-      {0x202A, 0x202E},    // the directional embeddings and overrides
-      {0x2066, 0x2069},    // the directional isolates
-      {0x20D0, 0x20FF},    // combining marks for symbols
-      {0xA800, 0xABFF},    // Syloti Nagri to Meetei Mayek
-      {0xFB1D, 0xFDFF},    // Hebrew and Arabic presentation forms
-      {0xFE00, 0xFE0F},    // variation selectors
-      {0xFE20, 0xFE2F},    // combining half marks
-      {0xFE70, 0xFEFF},    // Arabic presentation forms B
-      {0x10800, 0x10FFF},  // right-to-left scripts
-      {0x11000, 0x11FFF},  // Brahmic scripts
-      {0x1E800, 0x1EFFF},  // right-to-left scripts
-      {0x1F3FB, 0x1F3FF},  // emoji skin tone modifiers
-      {0xE0020, 0xE007F},  // emoji tag sequences
-      {0xE0100, 0xE01EF},  // variation selectors supplement
-  };
-  for (const TRange& R : Ranges)
-    if (C >= R.First && C <= R.Last) return true;
-  return false;
+  if (C < FirstComplexChar) return false;
+  if (C > 0xFFFF) return AsksForShaping(C);
+  static const std::bitset<0x10000> Basic = [] {
+    std::bitset<0x10000> Bits;
+    for (char32_t Each = FirstComplexChar; Each <= 0xFFFF; ++Each) Bits[Each] = AsksForShaping(Each);
+    return Bits;
+  }();
+  return Basic[C];
 }
 
 namespace {
@@ -111,18 +148,81 @@ hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
 
 TFontFace* TTextShaper::FaceOf(TFontFace& Face, char32_t& C) {
   const TFontFace::TDrawnAs Drawn = Face.DrawnAsLocked(C);
-  C = Drawn.Char;
+  C = Drawn.Face->FData->MapChar(Drawn.Char);
   return Drawn.Face;
 }
 
 namespace {
 
-// A character that belongs with the one before it: a mark, a joiner or a variation selector
-// takes the face of its base, so that the face shapes the two together.
-bool JoinsPrevious(char32_t C, FriBidiCharType Type) {
-  return Type == FRIBIDI_TYPE_NSM || C == 0x200C || C == 0x200D || (C >= 0xFE00 && C <= 0xFE0F) ||
-         (C >= 0xE0100 && C <= 0xE01EF);
+bool Holds(const TFontFaceData& Data, char32_t C) {
+  return Data.GlyphIndex(C) != 0;
 }
+
+// Whether the face joins conjoining jamo itself, as faces made for old Korean do.
+bool HasJamoFeatures(hb_font_t* Font) {
+  hb_face_t* Face = hb_font_get_face(Font);
+  constexpr unsigned Batch = 32;
+  hb_tag_t Tags[Batch];
+  unsigned Start = 0, Count = Batch;
+  for (; Count == Batch; Start += Count) {
+    Count = Batch;
+    hb_ot_layout_table_get_feature_tags(Face, HB_OT_TAG_GSUB, Start, &Count, Tags);
+    for (unsigned I = 0; I < Count; ++I)
+      if (Tags[I] == HB_TAG('l', 'j', 'm', 'o') || Tags[I] == HB_TAG('v', 'j', 'm', 'o') ||
+          Tags[I] == HB_TAG('t', 'j', 'm', 'o'))
+        return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TTextShaper::ClusterFaces(TFontFace& Face, char32_t* Chars, std::size_t& Length, TFontFace** Faces) {
+  const TFontFace::TDrawnAs Base = Face.DrawnAsLocked(Chars[0]);
+  TFontFace* Chosen = Base.Face;
+  bool Whole = true;
+  if (Length > 1) {
+    thread_local std::u32string Needed;
+    Needed.assign(1, Base.Char);
+    for (std::size_t I = 1; I < Length; ++I)
+      if (!IsIgnorableInCluster(Chars[I])) Needed += Chars[I];
+    auto HoldsAll = [&](const TFontFace& F) {
+      return std::all_of(Needed.begin(), Needed.end(), [&](char32_t C) { return Holds(*F.FData, C); });
+    };
+    // Jamo the line's face does not join itself are drawn as the syllable they make, from the
+    // face that holds it (the line's own, as a rule).
+    if (const char32_t Syllable = ComposedSyllable(Chars, Length);
+        Syllable && !(HoldsAll(Face) && HasJamoFeatures(FontOf(Face)))) {
+      const TFontFace::TDrawnAs Composed = Face.DrawnAsLocked(Syllable);
+      if (Holds(*Composed.Face->FData, Syllable)) {
+        Chars[0] = Syllable;
+        Length = 1;
+        Faces[0] = Composed.Face;
+        return;
+      }
+    }
+    // A face that lacks a mark of its base's cluster gives the cluster to one that holds it whole:
+    // the line's own face, or the first fallback in fontconfig's order that does.
+    if (!HoldsAll(*Chosen)) {
+      if (HoldsAll(Face))
+        Chosen = &Face;
+      else if (TFontFace* Other = Face.FallbackFaceLocked(Needed))
+        Chosen = Other;
+      else
+        Whole = false;
+    }
+  }
+  Chars[0] = Chosen->FData->MapChar(Base.Char);
+  Faces[0] = Chosen;
+  // No face holds it whole: what the base's face lacks comes from the faces that hold it, rather
+  // than draw as the base face's missing glyph.
+  for (std::size_t I = 1; I < Length; ++I)
+    Faces[I] = Whole || IsIgnorableInCluster(Chars[I]) || Holds(*Chosen->FData, Chars[I])
+                   ? Chosen
+                   : FaceOf(Face, Chars[I]);
+}
+
+namespace {
 
 // Neighbours in visual order of one face and one direction that follow each other in the text
 // as well shape as one run: nothing between them to reorder.
@@ -237,13 +337,27 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   thread_local std::u32string Drawn;
   Drawn.assign(Chars, Count);
   Runs.clear();
-  for (std::size_t I = 0; I < Count; ++I) {
-    const bool Joins = !Runs.empty() && JoinsPrevious(Chars[I], Types[I]);
-    TFontFace* F = Joins ? Runs.back().Face : TTextShaper::FaceOf(Face, Drawn[I]);
-    if (Runs.empty() || Runs.back().Level != Levels[I] || Runs.back().Face != F)
-      Runs.push_back({I, I + 1, Levels[I], F});
-    else
-      Runs.back().End = I + 1;
+  // Each cluster from one face; the characters of a cluster composed into one are left out of
+  // the shaping, their cells the cluster's.
+  thread_local std::vector<char> Composed;
+  thread_local std::vector<TFontFace*> Faces;
+  Composed.assign(Count, 0);
+  Faces.resize(Count);
+  for (std::size_t I = 0, End; I < Count; I = End) {
+    for (End = I + 1; End < Count && ContinuesCluster(Chars[End - 1], Chars[End]);) ++End;
+    std::size_t Length = End - I;
+    TTextShaper::ClusterFaces(Face, &Drawn[I], Length, &Faces[I]);
+    if (PaintBudgetSpent()) return;  // the faces sought for the clusters spent it: nothing is drawn
+    for (std::size_t K = I + Length; K < End; ++K) {
+      Composed[K] = 1;
+      Faces[K] = Faces[I];
+    }
+    for (std::size_t K = I; K < End; ++K) {
+      if (Runs.empty() || Runs.back().Level != Levels[K] || Runs.back().Face != Faces[K])
+        Runs.push_back({K, K + 1, Levels[K], Faces[K]});
+      else
+        Runs.back().End = K + 1;
+    }
   }
   ToVisualOrder(Runs);
   MergeRuns(Runs);
@@ -255,8 +369,15 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     ChargePaint(ShapedRunCost + ShapedCharCost * Length);
     if (PaintBudgetSpent()) break;  // the drawing ends here: the rest is not drawn
     hb_buffer_clear_contents(B);
-    hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Drawn.data()), static_cast<int>(Count),
-                        static_cast<unsigned>(R.Start), static_cast<int>(Length));
+    const auto First = Composed.begin() + static_cast<std::ptrdiff_t>(R.Start);
+    if (std::find(First, First + Length, 1) == First + Length) {
+      hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Drawn.data()), static_cast<int>(Count),
+                          static_cast<unsigned>(R.Start), static_cast<int>(Length));
+    } else {
+      hb_buffer_set_content_type(B, HB_BUFFER_CONTENT_TYPE_UNICODE);
+      for (std::size_t K = R.Start; K < R.End; ++K)
+        if (!Composed[K]) hb_buffer_add(B, Drawn[K], static_cast<unsigned>(K));
+    }
     hb_buffer_set_direction(B, (R.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(B);
     hb_shape(TTextShaper::FontOf(*R.Face), B, nullptr, 0);

@@ -23,9 +23,11 @@ struct TShapedLine {
   std::size_t Size() const { return Glyphs.size(); }
 };
 
-// True for a character that is drawn as the face shapes it: one of a right-to-left script, of a
-// script whose letters join or whose clusters the face forms, a combining mark, a joiner or a
-// variation selector. None lies below FirstComplexChar.
+// True for a character that is drawn as the face shapes it, as Unicode's properties say: a
+// combining mark, a joiner, a variation selector or another format character, a conjoining jamo,
+// a regional indicator, an emoji modifier, a right-to-left character, or a letter of a script
+// whose letters join or whose clusters the face forms. None lies below FirstComplexChar (the
+// soft hyphen, a format character, is drawn as the face has it).
 constexpr char32_t FirstComplexChar = 0x0300;
 bool IsComplexChar(char32_t C);
 

@@ -3,6 +3,7 @@
 // characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,10 @@ std::vector<Integer> DrawnChar(const std::u16string& Face, char32_t C) {
   return Drawn(Face, Text);
 }
 
-// With the tests' fonts, which hold no symbol face, every code of each face that stands for a
-// character draws it from a face that holds it: the codes that draw as the missing glyph (or draw
-// nothing) are those the face leaves empty, at most 10 of Wingdings' 223.
+// Every code of each face that stands for a character draws it from a face that holds it: the
+// codes that draw as the missing glyph (or draw nothing) are those the face leaves empty, at most
+// 10 of Wingdings' 223. Symbol has a face of its own among the tests' fonts, which may draw a
+// code the table leaves empty; the others have stand-ins only.
 TEST(SymbolCharacters, EveryCodeOfTheSymbolFacesDrawsFromAFaceThatHoldsIt) {
   for (const std::u16string& Face : SymbolFaces) {
     SCOPED_TRACE(Utf16ToUtf8(Face));
@@ -108,7 +110,11 @@ TEST(SymbolCharacters, EveryCodeOfTheSymbolFacesDrawsFromAFaceThatHoldsIt) {
       if (Picture == Box || Picture == Blank) Boxed.push_back(C);
       if (SymbolFontEquivalent(Face, C) == 0) Empty.push_back(C);
     }
-    EXPECT_EQ(Boxed, Empty);
+    if (Face == u"Symbol") {
+      EXPECT_TRUE(std::includes(Empty.begin(), Empty.end(), Boxed.begin(), Boxed.end()));
+    } else {
+      EXPECT_EQ(Boxed, Empty);
+    }
     if (Face == u"Wingdings") {
       EXPECT_LE(Boxed.size(), 10u);
     }
@@ -143,6 +149,24 @@ TEST(SymbolCharacters, BytesUnderASymbolFaceDrawAsItsPrivateUseCharacters) {
     EXPECT_TRUE(Played(Utf16LineEmf(Case.Face, Wide)) == Symbols);
     EXPECT_TRUE(Played(EightBitLineWmf(Utf16ToUtf8(Case.Face), SYMBOL_CHARSET, Case.Bytes)) == Symbols);
     EXPECT_FALSE(Played(Utf16LineEmf(u"DejaVu Sans", Wide)) == Symbols);
+  }
+}
+
+// Symbol's face among the tests' fonts holds Symbol's codes at their bytes under Unicode's name,
+// where U+00D7 is its dot operator and U+00AE its right arrow: the codes that stand for Latin-1
+// characters (the multiplication and division signs, the serif and sans registered and copyright
+// signs, the not sign) draw the face's own glyphs of those codes, as bytes and as private-use
+// characters, in a shaped line too, not the face's glyphs of the characters they stand for.
+TEST(SymbolCharacters, SymbolsCodesForLatin1CharactersDrawThoseCharacters) {
+  const std::u16string Own = u"Standard Symbols PS";
+  for (const char16_t Code : {0xB4, 0xB8, 0xD2, 0xD3, 0xD8, 0xE2, 0xE3}) {
+    SCOPED_TRACE(static_cast<int>(Code));
+    const std::vector<Integer> Expected = Drawn(Own, {Code});
+    const char16_t PrivateUse = 0xF000 | Code;
+    EXPECT_FALSE(Expected == Drawn(Own, {static_cast<char16_t>(SymbolFontEquivalent(u"Symbol", Code))}));
+    EXPECT_TRUE(Drawn(u"Symbol", {Code}) == Expected);
+    EXPECT_TRUE(Drawn(u"Symbol", {PrivateUse}) == Expected);
+    EXPECT_TRUE(Drawn(u"Symbol", {PrivateUse, u' ', u'\u05D0'}) == Drawn(Own, {Code, u' ', u'\u05D0'}));
   }
 }
 

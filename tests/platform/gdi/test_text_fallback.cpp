@@ -116,20 +116,22 @@ TEST(TextFallback, ASymbolFacesPrivateUseCharactersDrawTheirSymbols) {
   struct TCase {
     const char* Name;
     std::vector<Byte> File;
-    std::u16string Text;  // the symbols as Unicode characters
+    std::u16string Text;                   // the symbols as Unicode characters
+    std::u16string Face = u"DejaVu Sans";  // a face that holds them
   };
   const TCase Cases[] = {
       {"Wingdings, UTF-16", Utf16LineEmf(u"Wingdings", u"\uF0FC\uF0FB"), u"\u2714\u2718"},
       {"Wingdings, Big5 user-defined bytes", EightBitLineWmf("Wingdings", CHINESEBIG5_CHARSET, "\x84\xCF"),
        u"\u2714"},
-      {"Symbol, UTF-16", Utf16LineEmf(u"Symbol", u"\uF061\uF062\uF044"), u"\u03B1\u03B2\u0394"},
+      // Symbol has a face among the tests' fonts, which holds its codes at their bytes.
+      {"Symbol, UTF-16", Utf16LineEmf(u"Symbol", u"\uF061\uF062\uF044"), u"abD", u"Standard Symbols PS"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Integer Ink = 0;
     const std::vector<Integer> Line = Played(Case.File, &Ink);
     EXPECT_GT(Ink, 20);
-    EXPECT_TRUE(Line == Drawn(u"DejaVu Sans", Case.Text));
+    EXPECT_TRUE(Line == Drawn(Case.Face, Case.Text));
   }
 }
 
@@ -178,10 +180,10 @@ TEST(TextFallback, RealWritersCjkTextDrawsInAFaceThatHasIt) {
 // stand for: the ink of the file with those symbols written in its place.
 TEST(TextFallback, RealWritersSymbolCharactersDrawAsTheirSymbols) {
   const std::vector<std::pair<char16_t, char16_t>> Symbols{
-      {u'\uF0FC', u'\u2714'}, {u'\uF0FB', u'\u2718'}, {u'\uF04A', u'\u263A'},  // Wingdings
-      {u'\uF0D8', u'\u27A2'},                                                  // Wingdings bullet
-      {u'\uF061', u'\u03B1'}, {u'\uF062', u'\u03B2'}, {u'\uF0A5', u'\u221E'},  // Symbol
-      {u'\uF0B7', u'\u2022'},                                                  // Symbol bullet
+      // Wingdings, and its bullet; Symbol, and its bullet (Symbol's face among the tests' fonts
+      // holds its codes at their bytes).
+      {u'\uF0FC', u'\u2714'}, {u'\uF0FB', u'\u2718'}, {u'\uF04A', u'\u263A'}, {u'\uF0D8', u'\u27A2'},
+      {u'\uF061', u'a'},      {u'\uF062', u'b'},      {u'\uF0A5', u'\u00A5'}, {u'\uF0B7', u'\u00B7'},
   };
   struct TCase {
     const char* Emf;

@@ -15,6 +15,7 @@
 #include "TextLines.h"
 #include "WriterFiles.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/text/TextShaping.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_shaping {
@@ -308,16 +309,46 @@ TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
   EXPECT_EQ(P.X, 10 + Extent(Word));
 }
 
-// Combining marks after Latin, Greek and Cyrillic letters are shaped: where the face has the
-// composed letter, the letter and its marks draw as it does (Vietnamese e with circumflex and
-// acute, Greek alpha with tonos, Cyrillic short i), not as marks struck over the letter.
+// Combining marks after any letter are shaped: where the face has the composed letter, the letter
+// and its marks draw as it does (Vietnamese e with circumflex and acute, Greek alpha with tonos,
+// Cyrillic short i, kana with the voiced and semi-voiced marks as file names and documents
+// written decomposed hold them), not as marks struck over the letter or drawn after it.
 TEST(TextShaping, DecomposedLettersDrawAsTheFaceComposesThem) {
-  const std::pair<std::u16string, std::u16string> Cases[] = {
-      {u"e\u0302\u0301", u"\u1EBF"}, {u"\u03B1\u0301", u"\u03AC"}, {u"\u0438\u0306", u"\u0439"}};
-  for (const auto& [Decomposed, Composed] : Cases) {
-    SCOPED_TRACE(static_cast<int>(Composed[0]));
-    EXPECT_TRUE(Drawn(u"DejaVu Sans", Decomposed) == Drawn(u"DejaVu Sans", Composed));
+  const struct {
+    const char16_t* Face;
+    std::u16string Decomposed, Composed;
+  } Cases[] = {
+      {u"DejaVu Sans", u"e\u0302\u0301", u"\u1EBF"},
+      {u"DejaVu Sans", u"\u03B1\u0301", u"\u03AC"},
+      {u"DejaVu Sans", u"\u0438\u0306", u"\u0439"},
+      {u"IPAGothic", u"\u304B\u3099\u304D\u3099", u"\u304C\u304E"},    // ka, ki with the voiced mark
+      {u"IPAGothic", u"\u30CF\u309A \u30D5\u3099", u"\u30D1 \u30D6"},  // ha semi-voiced, hu voiced
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(static_cast<int>(Case.Composed[0]));
+    EXPECT_TRUE(Drawn(Case.Face, Case.Decomposed) == Drawn(Case.Face, Case.Composed));
   }
+}
+
+// Whether a line is shaped follows Unicode's properties, not blocks: every kind of mark (those
+// of symbols, of Cyrillic's and Ethiopic's extensions, CJK tone marks, kana voicing marks), the
+// joiners, selectors and tags, conjoining jamo, regional indicators and emoji modifiers,
+// right-to-left letters and digits, and the letters of scripts that join or form clusters. The
+// scripts drawn one glyph a character are not, nor symbols, nor anything below U+0300.
+TEST(TextShaping, ACharactersPropertiesDecideWhetherItsLineIsShaped) {
+  const char32_t Shaped[] = {
+      0x0300, 0x0483,  0x0488,  0x135D,  0x1AB0, 0x20E3,  0x2DE0,  0x302A, 0x3099,  0xA66F,  0xA8E0,  0xFE20,
+      0x200C, 0x200D,  0x200E,  0x2066,  0xFE0F, 0xE0061, 0xE0100, 0x1100, 0x1161,  0x11A8,  0xA960,  0xD7B0,
+      0xD7CB, 0x1F1E6, 0x1F1FF, 0x1F3FB, 0x05D0, 0x0627,  0x0660,  0x0710, 0x07C0,  0x0915,  0x0B95,  0x0E01,
+      0x0E33, 0x0F40,  0x1000,  0x1780,  0x1820, 0xA840,  0xFB1D,  0xFEFB, 0x10900, 0x11013, 0x1E900, 0x11103,
+  };
+  const char32_t Unshaped[] = {
+      U'A',   0x00AD, 0x00E9, 0x02C6, 0x0391, 0x03B1, 0x0416,  0x0531,  0x10D0, 0x1200,
+      0x13A0, 0x1401, 0x16A0, 0x2014, 0x20AC, 0x2192, 0x3001,  0x304B,  0x30AB, 0x3131,
+      0x4E00, 0xAC00, 0xD7A3, 0xF061, 0xFF21, 0xFFFD, 0x1F600, 0x20000, 0x2800,
+  };
+  for (const char32_t C : Shaped) EXPECT_TRUE(IsComplexChar(C)) << std::hex << static_cast<uint32_t>(C);
+  for (const char32_t C : Unshaped) EXPECT_FALSE(IsComplexChar(C)) << std::hex << static_cast<uint32_t>(C);
 }
 
 // The work a file's playback charges within a budget of Work units, and whether it drew whole.

@@ -1,0 +1,85 @@
+#include "platform/gdi/text/TextClusters.h"
+
+#include <hb.h>
+
+namespace {
+
+// Hangul_Syllable_Type of Unicode: the conjoining jamo, leading (L), vowel (V), trailing (T).
+bool IsLeadingJamo(char32_t C) {
+  return (C >= 0x1100 && C <= 0x115F) || (C >= 0xA960 && C <= 0xA97C);
+}
+bool IsVowelJamo(char32_t C) {
+  return (C >= 0x1160 && C <= 0x11A7) || (C >= 0xD7B0 && C <= 0xD7C6);
+}
+bool IsTrailingJamo(char32_t C) {
+  return (C >= 0x11A8 && C <= 0x11FF) || (C >= 0xD7CB && C <= 0xD7FB);
+}
+
+// The arithmetic of Hangul's precomposed syllables: 19 leading consonants, 21 vowels and 27
+// trailing consonants (or none) of the modern jamo.
+constexpr char32_t SyllableBase = 0xAC00, LeadingBase = 0x1100, VowelBase = 0x1161, TrailingBase = 0x11A7;
+constexpr char32_t LeadingCount = 19, VowelCount = 21, TrailingCount = 28;
+constexpr char32_t SyllableCount = LeadingCount * VowelCount * TrailingCount;
+
+bool IsSyllable(char32_t C) {
+  return C >= SyllableBase && C < SyllableBase + SyllableCount;
+}
+// A syllable of a leading consonant and a vowel alone.
+bool IsOpenSyllable(char32_t C) {
+  return IsSyllable(C) && (C - SyllableBase) % TrailingCount == 0;
+}
+
+bool IsMark(hb_unicode_general_category_t Category) {
+  return Category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         Category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+         Category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+hb_unicode_general_category_t CategoryOf(char32_t C) {
+  return hb_unicode_general_category(hb_unicode_funcs_get_default(), C);
+}
+
+}  // namespace
+
+bool IsConjoiningJamo(char32_t C) {
+  return IsLeadingJamo(C) || IsVowelJamo(C) || IsTrailingJamo(C);
+}
+
+bool ContinuesCluster(char32_t Prev, char32_t C) {
+  constexpr char32_t Zwnj = 0x200C, Zwj = 0x200D;
+  if (IsMark(CategoryOf(C)) || C == Zwnj || C == Zwj || Prev == Zwj) return true;
+  const bool Tag = C >= 0xE0020 && C <= 0xE007F;
+  const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
+  if (Tag || EmojiModifier) return true;
+  if (IsVowelJamo(C)) return IsLeadingJamo(Prev) || IsVowelJamo(Prev) || IsOpenSyllable(Prev);
+  if (IsTrailingJamo(C)) return IsVowelJamo(Prev) || IsTrailingJamo(Prev) || IsSyllable(Prev);
+  if (IsLeadingJamo(C)) return IsLeadingJamo(Prev);
+  return false;
+}
+
+bool IsIgnorableInCluster(char32_t C) {
+  const bool VariationSelector = (C >= 0x180B && C <= 0x180D) || C == 0x180F ||
+                                 (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0100 && C <= 0xE01EF);
+  constexpr char32_t GraphemeJoiner = 0x034F;
+  return VariationSelector || C == GraphemeJoiner || CategoryOf(C) == HB_UNICODE_GENERAL_CATEGORY_FORMAT;
+}
+
+char32_t ComposedSyllable(const char32_t* Chars, std::size_t Count) {
+  if (Count < 2 || Count > 3) return 0;
+  char32_t Open = 0;
+  std::size_t Next = 1;
+  if (IsOpenSyllable(Chars[0])) {
+    Open = Chars[0];
+  } else if (Chars[0] >= LeadingBase && Chars[0] < LeadingBase + LeadingCount && Chars[1] >= VowelBase &&
+             Chars[1] < VowelBase + VowelCount) {
+    Open = SyllableBase + ((Chars[0] - LeadingBase) * VowelCount + (Chars[1] - VowelBase)) * TrailingCount;
+    Next = 2;
+  } else {
+    return 0;
+  }
+  if (Next == Count) return Open;
+  if (Next + 1 != Count) return 0;
+  const char32_t Trailing = Chars[Next];
+  if (Trailing <= TrailingBase || Trailing >= TrailingBase + TrailingCount) return 0;
+  return Open + (Trailing - TrailingBase);
+}
