@@ -286,6 +286,39 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
   }
 }
 
+// The same picture of 10,000 x 10,000 in a dozen and in a hundred layers, 166 bytes: each was
+// decoded whole in the confined child (its bands look at every code-block again for each layer),
+// which held 1.7 GB beside the 640 MB of the load. A decode may hold no more than 400 MB beside
+// its picture wherever it runs: the dozen layers are decoded in bands, within 800 MB all told,
+// and the hundred, whose bands would take half a minute, are refused before the decoder is made.
+TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
+  for (const Integer Layers : {12, 100}) {
+    SCOPED_TRACE(Layers);
+    TJ2kShape Shape;
+    Shape.Width = Shape.Height = 10000, Shape.Components = 3, Shape.Levels = 5, Shape.Layers = Layers;
+    const std::vector<Byte> File = J2kCodeStream(Shape);
+    ASSERT_LT(File.size(), 200u);
+    TMemoryStream Stream;
+    LoadBytes(Stream, File);
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
+      TIEBitmap Bitmap;
+      TIOParamsVals Params;
+      TTestProgress Progress;
+      Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
+      const bool Right =
+          Layers == 12 ? !Progress.Aborting && AllGrey(Bitmap, 89) : Progress.Aborting && Bitmap.IsEmpty();
+      // What a confined child held beyond what it started with, in MB, in the result's upper part.
+      const int64_t ChildMB = std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10;
+      return static_cast<int>(ChildMB) * 2 + (Right ? 1 : 0);
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result % 2, 1) << (Layers == 12 ? "not loaded" : "not refused");
+    const int64_t ChildKB = int64_t{Peak.Result / 2} << 10;
+    EXPECT_LT(Peak.PeakGrowthKB + ChildKB, (UnderAddressSanitizer ? 1200 : 800) * 1024);
+  }
+}
+
 // OpenJPEG's whole decode is one call that says nothing: a large picture decoded so in process kept
 // the listener waiting until every sample was decoded, and a stop with it. In the child it gives
 // the same picture and parameters, 24-bit and 1-bit (whose rows are packed in the room of 24-bit
