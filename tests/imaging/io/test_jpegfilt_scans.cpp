@@ -84,10 +84,10 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
 // bound), kept 800 MB of coefficients beside the picture's 300 MB and took 1.1 GB: refused before
 // its scans, naming the bound. A 4:2:0 colour frame of that size keeps 300 MB of them and loads.
 TEST(JpegFilterScans, CoefficientsPastWhatALoadMayHoldAreRefusedBeforeTheScans) {
-  const std::string Cmyk = manyscan::FullFrameStream(10000, 10000, 4, 5);
-  ASSERT_LT(Cmyk.size(), 12300u);
+  const std::string Cmyk = manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300);
+  ASSERT_LE(Cmyk.size(), 12300u);
   ExpectRefusedByTheBoundInAChild(Cmyk);
-  const std::string Colour = manyscan::Stream(10000, 10000, 4, true);
+  const std::string Colour = manyscan::Padded(manyscan::Stream(10000, 10000, 4, true), 12300);
   const TChildPeak Loaded = RunInChildMeasuringPeak(
       [&] {
         TIOParamsVals Params;
