@@ -429,6 +429,8 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   TJ2kShape Wide;
   Wide.Width = 3200, Wide.Height = 256, Wide.Components = 3, Wide.Levels = 3;
   WriteFuzzSeed("jpeg2000/wide-one-tile-bands.j2k", J2kCodeStream(Wide));
+  Wide.Width = Wide.Height = 10000, Wide.Levels = 5, Wide.Layers = 100;
+  WriteFuzzSeed("jpeg2000/one-tile-100-layers-held-past-bound.j2k", J2kCodeStream(Wide));
 }
 
 }  // namespace
