@@ -324,7 +324,7 @@ TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
   WriteFuzzSeed("jpeg/arithmetic-refinements.jpg", manyscan::ArithmeticStream(64, 64, 4, 6));
   WriteFuzzSeed("jpeg/arithmetic-dc-scans.jpg", manyscan::ArithmeticDcStream(64, 64, 4, 21));
-  WriteFuzzSeed("jpeg/cmyk-coefficients-past-bound.jpg",
+  WriteFuzzSeed("jpegfilt/cmyk-coefficients-past-bound.jpg",
                 manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300));
 }
 
