@@ -122,34 +122,39 @@ bool ClaimsMoreThanDataHolds(const jpeg_decompress_struct& Info, Int64 DataBytes
   return static_cast<Int64>(Info.image_width) * Info.image_height > DataBytes * MaxPixelsPerCodedByte;
 }
 
-// The bytes of the coefficients the codec keeps for a file of several scans until its last one:
-// 64 of two bytes a block of every component, over whole units of its sampling.
+// A file of several scans keeps every coefficient until its last scan.
+bool KeepsCoefficients(const jpeg_decompress_struct& Info) {
+  return Info.progressive_mode || Info.comps_in_scan < Info.num_components;
+}
+
+// The bytes of those coefficients: 64 of two bytes a block of every component, over whole units
+// of its sampling.
 Int64 CoefficientBytes(const jpeg_decompress_struct& Info) {
+  const auto Whole = [](Int64 Count, Int64 Unit) {
+    Unit = std::max<Int64>(Unit, 1);
+    return (Count + Unit - 1) / Unit * Unit;
+  };
   Int64 Blocks = 0;
   for (Integer C = 0; C < Info.num_components; ++C) {
     const jpeg_component_info& Component = Info.comp_info[C];
-    const auto Whole = [](Int64 Count, Int64 Unit) {
-      Unit = std::max<Int64>(Unit, 1);
-      return (Count + Unit - 1) / Unit * Unit;
-    };
     Blocks += Whole(Component.width_in_blocks, Component.h_samp_factor) *
               Whole(Component.height_in_blocks, Component.v_samp_factor);
   }
   return Blocks * DCTSIZE2 * 2;
 }
 
-// The scaled picture within the resource limits.
+// The scaled picture within the resource limits, and the coefficients the codec keeps.
 bool WithinLimits(const jpeg_decompress_struct& Info) {
   const Int64 Denominator = std::max<unsigned int>(Info.scale_denom, 1);
   return IEPictureWithinLimits((Info.image_width + Denominator - 1) / Denominator,
-                               (Info.image_height + Denominator - 1) / Denominator, 0);
+                               (Info.image_height + Denominator - 1) / Denominator, 0) &&
+         (!KeepsCoefficients(Info) || IEMemoryWithinLimits(CoefficientBytes(Info)));
 }
 
-// A file of several scans keeps every coefficient until its last scan, beside the picture: a few
-// kilobytes of CMYK scans over 10,000 x 10,000 held 800 MB of them.
+// The coefficients are held beside the picture: a few kilobytes of CMYK scans over 10,000 x
+// 10,000 held 800 MB of them.
 bool CoefficientsWithinBound(const jpeg_decompress_struct& Info) {
-  const bool Buffered = Info.progressive_mode || Info.comps_in_scan < Info.num_components;
-  return !Buffered || CoefficientBytes(Info) <= IEHeldBesidePictureBytes;
+  return !KeepsCoefficients(Info) || CoefficientBytes(Info) <= IEHeldBesidePictureBytes;
 }
 
 Int64 BytesFrom(TStream* Stream, Int64 Start) {
