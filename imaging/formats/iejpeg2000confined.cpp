@@ -59,6 +59,10 @@ TJ2kDecoded J2kNotDone(TIEIOProgress& Progress) {
 
 }  // namespace
 
+Int64 Jpeg2000ConfinedCopiesBytes(Integer Width, Integer Height, Int64 DataBytes) {
+  return J2kRowsAt + 2 * J2kRowBytes(Width, false) * Height + std::max<Int64>(DataBytes, 0);
+}
+
 TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
                                    TIOParamsVals& IOParams, TIEIOProgress& Progress) {
   // The child may not read files: it decodes the data from memory.

@@ -35,6 +35,10 @@ struct TJ2kConfinedWork {
   std::function<bool(TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params)> Decode = nullptr;
 };
 
+// What a decode in the child holds beside the caller's picture and the decoder, Width x Height
+// from DataBytes of data: the rows the child hands back, its own picture and its copy of the data.
+Int64 Jpeg2000ConfinedCopiesBytes(Integer Width, Integer Height, Int64 DataBytes);
+
 // Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams
 // filled. The listener hears of the data's read, of the child every IEConfinedWatchMs and of each
 // row copied; Stopped once it stopped the work (no picture), DecoderFailed where the data cannot

@@ -54,6 +54,9 @@ constexpr Int64 BandRepeatShare = 8;
 constexpr Int64 WidestBandedRow = 3072;
 constexpr Int64 WideBandSampleNs = 1;
 constexpr Int64 WideBandRepeatShare = 2;
+// Bands that repeat more are still taken where the whole decode cannot be held, up to two
+// seconds more.
+constexpr Int64 FixedBandRepeatNs = Int64{2'000'000'000};
 
 // V / 2^Shift rounded up; V may be negative (a high-pass band's start left of its offset).
 Int64 CeilShift(Int64 V, Integer Shift) {
@@ -216,12 +219,32 @@ bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H) {
   return WalkSteps(H) <= TJpeg2000Wide{H.Width} * H.Height * WalkStepsPerPixel + FixedWalkSteps;
 }
 
-bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
-  const bool Wide = std::min(H.Width, H.TileWidth) > WidestBandedRow;
+bool Jpeg2000HeldWithinBound(Int64 Bytes) {
+  return Bytes >= 0 && Bytes <= IEHeldBesidePictureBytes;
+}
+
+namespace {
+
+bool WideBands(const TJpeg2000Header& H) {
+  return std::min(H.Width, H.TileWidth) > WidestBandedRow;
+}
+
+// The nanoseconds of work that decoding in Bands bands repeats.
+TJpeg2000Wide BandsRepeatNs(const TJpeg2000Header& H, Integer Bands) {
   const TJpeg2000Wide Looks = LargestTile(H, 0).CodeBlocks * H.Coding.Layers;
-  const TJpeg2000Wide Repeated =
-      (TJpeg2000Wide{Bands} - 1) * (WalkSteps(H) * WalkStepNs + Looks * CodeBlockLookNs +
-                                    (Wide ? TJpeg2000Wide{H.Samples} * WideBandSampleNs : 0));
-  return Wide ? Repeated <= TJpeg2000Wide{H.Samples} * SampleNs * WideBandRepeatShare
-              : Repeated * BandRepeatShare <= TJpeg2000Wide{H.Samples} * SampleNs;
+  return (TJpeg2000Wide{Bands} - 1) * (WalkSteps(H) * WalkStepNs + Looks * CodeBlockLookNs +
+                                       (WideBands(H) ? TJpeg2000Wide{H.Samples} * WideBandSampleNs : 0));
+}
+
+}  // namespace
+
+bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
+  const TJpeg2000Wide Repeated = BandsRepeatNs(H, Bands);
+  return WideBands(H) ? Repeated <= TJpeg2000Wide{H.Samples} * SampleNs * WideBandRepeatShare
+                      : Repeated * BandRepeatShare <= TJpeg2000Wide{H.Samples} * SampleNs;
+}
+
+bool Jpeg2000BandsWithinTime(const TJpeg2000Header& H, Integer Bands) {
+  return BandsRepeatNs(H, Bands) <=
+         TJpeg2000Wide{H.Samples} * SampleNs * WideBandRepeatShare + FixedBandRepeatNs;
 }

@@ -23,6 +23,11 @@ Int64 Jpeg2000DecodeBytes(const TJpeg2000Header& H, Integer Decoded);
 // a load for the picture the header makes (16 times its bytes and a fixed budget).
 bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes);
 
+// True when a decode may hold Bytes at once beside the picture it makes: the decoder's samples and
+// structures and the copies a decode in a confined child makes. A whole decode of a one-tile
+// picture of 10,000 x 10,000 held 1.2 GB of samples; its bands hold a twelfth of them.
+bool Jpeg2000HeldWithinBound(Int64 Bytes);
+
 // True when the code stream can hold the packets the decoder steps through (one for each layer
 // of each precinct of each resolution of each component of each tile): every packet takes a
 // byte at least. A fixed number is allowed besides, for streams cut short.
@@ -40,3 +45,9 @@ bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H);
 // pay many times over. Rows wider than the decoder's windows serve well pass over the whole tile
 // again in each band; bands of them may cost more, as the whole decode they spare cannot stop.
 bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands);
+
+// True when the work the bands repeat stays within a bound on time where the whole decode cannot
+// be held: twice what the samples' own work takes at least, and a fixed two seconds. Past it the
+// picture is refused: a few bytes of a hundred layers over 10,000 x 10,000 samples look at every
+// code-block a hundred times in each band.
+bool Jpeg2000BandsWithinTime(const TJpeg2000Header& H, Integer Bands);

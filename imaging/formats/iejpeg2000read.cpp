@@ -628,32 +628,40 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   const bool BoxesLeftOut = !Jp2 || (!Claims.ChannelBoxes && *BoxNamed != OPJ_CLRSPC_UNKNOWN);
   // Where every component would cost the decoder more than the picture may, it is asked for the
   // shown ones alone, decoded whole. Otherwise a picture of several tiles is decoded tile by
-  // tile, and one of one tile in bands of rows where the bands repeat little of the work.
+  // tile, and one of one tile in bands of rows where the bands repeat little of the work, or where
+  // the whole decode would hold more beside the picture than a decode may and the bands stay
+  // within their bound on time; else whole, where it may hold that, or refused.
   const bool Some = !Asked.empty();
   TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D.Image);
   const Integer Band = BandRows(Out.Height());
+  const Integer Bands = (Out.Height() + Band - 1) / Band;
+  // A large picture is decoded whole in a confined child, which the listener hears of and a stop
+  // ends at once: the decode here says nothing until it is done. Data of a size the stream
+  // cannot tell cannot be charged before it is read: it is decoded here. So is a picture where
+  // the environment asks OpenJPEG for threads, which it starts as the decoder is made and the
+  // child may not. The child's copies of the picture and the data are charged with the decoder.
+  const Int64 Samples = DecodedSamples(Claims, Asked);
+  const Int64 DataBytes = IEStreamBytesLeft(Stream);
+  const bool InChild =
+      Samples >= Jpeg2000ConfinedSamples && DataBytes >= 0 && std::getenv("OPJ_NUM_THREADS") == nullptr;
+  const Integer Components = Some ? static_cast<Integer>(Asked.size()) : Claims.Components;
+  const Int64 DecoderBytes = Jpeg2000DecodeBytes(Claims, Components);
+  const bool WholeHeld = Jpeg2000HeldWithinBound(
+      DecoderBytes + (InChild ? Jpeg2000ConfinedCopiesBytes(Out.Width(), Out.Height(), DataBytes) : 0));
+  const bool Banded = !Some && Band < Out.Height() && BandsReachEveryComponent(Claims, Band);
   TJ2kDecoded Decoded;
-  bool InChild = false;
   if (!Some && Claims.Tiles > 1 && BoxesLeftOut) {
     Out.NameSpace(BoxNamed);
     Decoded = DecodeJ2kTiles(D, Out, Claims);
-  } else if (!Some && Band < Out.Height() && BandsReachEveryComponent(Claims, Band) &&
-             Jpeg2000BandsPayOff(Claims, (Out.Height() + Band - 1) / Band)) {
+  } else if (Banded &&
+             (Jpeg2000BandsPayOff(Claims, Bands) || (!WholeHeld && Jpeg2000BandsWithinTime(Claims, Bands)))) {
     Decoded = DecodeJ2kBands(D, Out, Band);
+  } else if (!WholeHeld) {
+    Decoded = TJ2kDecoded::Refused;
   } else {
     const std::optional<OPJ_COLOR_SPACE> Named = Some ? BoxNamed : std::nullopt;
-    // A large picture is decoded in a confined child, which the listener hears of and a stop
-    // ends at once: the decode here says nothing until it is done. Data of a size the stream
-    // cannot tell cannot be charged before it is read: it is decoded here. So is a picture where
-    // the environment asks OpenJPEG for threads, which it starts as the decoder is made and the
-    // child may not.
-    const Int64 Samples = DecodedSamples(Claims, Asked);
-    InChild = Samples >= Jpeg2000ConfinedSamples && IEStreamBytesLeft(Stream) >= 0 &&
-              std::getenv("OPJ_NUM_THREADS") == nullptr;
     if (InChild) {
-      const Integer Components = Some ? static_cast<Integer>(Asked.size()) : Claims.Components;
-      TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples,
-                            Jpeg2000DecodeBytes(Claims, Components)};
+      TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples, DecoderBytes};
       Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params) {
         return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params);
       };

@@ -21,6 +21,10 @@ bool IEClaimExceedsData(Int64 Items, Int64 UnitsPerItem, Int64 DataBytes, Int64 
 constexpr Int64 IEWorkPerPictureByte = 16;
 constexpr Int64 IEWorkBudgetBytes = Int64{64} << 20;
 
+// What a load may hold at once beside its picture (a codec's coefficients or samples, a child
+// process's copies): the work bound above lets a large picture's decode take gigabytes.
+constexpr Int64 IEHeldBesidePictureBytes = Int64{400} << 20;
+
 // True when Items x BitsPerItem bits of work (every factor 0 or more) stay within that bound for
 // a picture of PictureBytes bytes.
 bool IEWorkWithinBudget(Int64 Items, Int64 BitsPerItem, Int64 PictureBytes);

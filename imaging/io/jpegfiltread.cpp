@@ -122,15 +122,39 @@ bool ClaimsMoreThanDataHolds(const jpeg_decompress_struct& Info, Int64 DataBytes
   return static_cast<Int64>(Info.image_width) * Info.image_height > DataBytes * MaxPixelsPerCodedByte;
 }
 
-// The scaled picture within the resource limits, and the codec's memory: a file of several
-// scans keeps every coefficient (two bytes a sample) until its last scan.
+// A file of several scans keeps every coefficient until its last scan.
+bool KeepsCoefficients(const jpeg_decompress_struct& Info) {
+  return Info.progressive_mode || Info.comps_in_scan < Info.num_components;
+}
+
+// The bytes of those coefficients: 64 of two bytes a block of every component, over whole units
+// of its sampling.
+Int64 CoefficientBytes(const jpeg_decompress_struct& Info) {
+  const auto Whole = [](Int64 Count, Int64 Unit) {
+    Unit = std::max<Int64>(Unit, 1);
+    return (Count + Unit - 1) / Unit * Unit;
+  };
+  Int64 Blocks = 0;
+  for (Integer C = 0; C < Info.num_components; ++C) {
+    const jpeg_component_info& Component = Info.comp_info[C];
+    Blocks += Whole(Component.width_in_blocks, Component.h_samp_factor) *
+              Whole(Component.height_in_blocks, Component.v_samp_factor);
+  }
+  return Blocks * DCTSIZE2 * 2;
+}
+
+// The scaled picture within the resource limits, and the coefficients the codec keeps.
 bool WithinLimits(const jpeg_decompress_struct& Info) {
   const Int64 Denominator = std::max<unsigned int>(Info.scale_denom, 1);
-  const Int64 Samples = static_cast<Int64>(Info.image_width) * Info.image_height * Info.num_components;
-  const bool Buffered = Info.progressive_mode || Info.comps_in_scan < Info.num_components;
   return IEPictureWithinLimits((Info.image_width + Denominator - 1) / Denominator,
                                (Info.image_height + Denominator - 1) / Denominator, 0) &&
-         (!Buffered || IEMemoryWithinLimits(Samples * 2));
+         (!KeepsCoefficients(Info) || IEMemoryWithinLimits(CoefficientBytes(Info)));
+}
+
+// The coefficients are held beside the picture: a few kilobytes of CMYK scans over 10,000 x
+// 10,000 held 800 MB of them.
+bool CoefficientsWithinBound(const jpeg_decompress_struct& Info) {
+  return !KeepsCoefficients(Info) || CoefficientBytes(Info) <= IEHeldBesidePictureBytes;
 }
 
 Int64 BytesFrom(TStream* Stream, Int64 Start) {
@@ -312,6 +336,12 @@ Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, I
     return 0;
   }
   if (ClaimsMoreThanDataHolds(Info, BytesFrom(Job.Stream, Start)) || !WithinLimits(Info)) {
+    IESetAborting(Job.Progress);
+    return 0;
+  }
+  // Refused before any scan is decoded, named as the scans' bound is.
+  if (!CoefficientsWithinBound(Info)) {
+    IOParams.JpegWarningCode = JpegScanBoundCode;
     IESetAborting(Job.Progress);
     return 0;
   }

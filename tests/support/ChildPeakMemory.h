@@ -39,6 +39,13 @@ inline int64_t StatusKB(const char* Field) {
 
 }  // namespace ChildPeakDetail
 
+// The peak resident size of the largest child process this process waited for, so far (a child
+// inherits its parent's resident pages, which count in it).
+inline int64_t WaitedChildrenPeakKB() {
+  rusage Usage{};
+  return getrusage(RUSAGE_CHILDREN, &Usage) == 0 ? Usage.ru_maxrss : -1;
+}
+
 // A child's wall time by default: a far bound only a hang reaches (the picture and program tests'
 // children take up to some 16 s on one core shared with three busy processes, several times that
 // under the sanitizers).

@@ -286,6 +286,36 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
   }
 }
 
+// The same picture of 10,000 x 10,000 in a dozen and in a hundred layers, 166 bytes: each was
+// decoded whole in the confined child (its bands look at every code-block again for each layer),
+// which held 1.7 GB beside the 640 MB of the load. A decode may hold no more than 400 MB beside
+// its picture wherever it runs: the dozen layers are decoded in bands (the picture is there at
+// the first report, which stops the load), and the hundred, whose bands would take half a minute,
+// are refused before the decoder is made, holding nothing.
+TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
+  for (const Integer Layers : {12, 100}) {
+    SCOPED_TRACE(Layers);
+    TJ2kShape Shape;
+    Shape.Width = Shape.Height = 10000, Shape.Components = 3, Shape.Levels = 5, Shape.Layers = Layers;
+    const std::vector<Byte> File = J2kCodeStream(Shape);
+    ASSERT_LT(File.size(), 200u);
+    const bool Banded = Layers == 12;
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
+      const auto L = LoadHeard(File, THearing::TStop::AtFirst);
+      const bool Right = L->Aborting && (Banded ? L->Hearing.PictureAtFirst : L->Hearing.Heard == 0);
+      // What a confined child held beyond what it started with, in MB, in the result's upper part.
+      const int64_t ChildMB = std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10;
+      return static_cast<int>(ChildMB) * 2 + (Right ? 1 : 0);
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result % 2, 1) << (Banded ? "not decoded in bands" : "not refused before the decoder");
+    const int64_t HeldKB = Peak.PeakGrowthKB + (int64_t{Peak.Result / 2} << 10);
+    // The picture's 300 MB and a band; nothing.
+    EXPECT_LT(HeldKB, (Banded ? (UnderAddressSanitizer ? 1200 : 800) : 64) * 1024);
+  }
+}
+
 // OpenJPEG's whole decode is one call that says nothing: a large picture decoded so in process kept
 // the listener waiting until every sample was decoded, and a stop with it. In the child it gives
 // the same picture and parameters, 24-bit and 1-bit (whose rows are packed in the room of 24-bit
@@ -401,6 +431,8 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   TJ2kShape Wide;
   Wide.Width = 3200, Wide.Height = 256, Wide.Components = 3, Wide.Levels = 3;
   WriteFuzzSeed("jpeg2000/wide-one-tile-bands.j2k", J2kCodeStream(Wide));
+  Wide.Width = Wide.Height = 10000, Wide.Levels = 5, Wide.Layers = 100;
+  WriteFuzzSeed("jpeg2000/one-tile-100-layers-held-past-bound.j2k", J2kCodeStream(Wide));
 }
 
 }  // namespace

@@ -80,6 +80,25 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
   }
 }
 
+// A few kilobytes of CMYK scans over 10000 x 10000, five passes over its blocks (within the scans'
+// bound), kept 800 MB of coefficients beside the picture's 300 MB and took 1.1 GB: refused before
+// its scans, naming the bound. A 4:2:0 colour frame of that size keeps 300 MB of them and loads.
+TEST(JpegFilterScans, CoefficientsPastWhatALoadMayHoldAreRefusedBeforeTheScans) {
+  const std::string Cmyk = manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300);
+  ASSERT_LE(Cmyk.size(), 12300u);
+  ExpectRefusedByTheBoundInAChild(Cmyk);
+  const std::string Colour = manyscan::Padded(manyscan::Stream(10000, 10000, 4, true), 12300);
+  const TChildPeak Loaded = RunInChildMeasuringPeak(
+      [&] {
+        TIOParamsVals Params;
+        const TDecoded Result = Decode(Colour, Params);
+        return !Result.Aborting && Result.Bitmap->GetWidth() == 10000 ? 1 : 0;
+      },
+      FarBackstopSeconds);
+  ASSERT_TRUE(Loaded.Finished);
+  EXPECT_EQ(Loaded.Result, 1);
+}
+
 // 12 KB CMYK files of 10000 x 10000 whose 21 arithmetic-coded scans decide every coefficient of
 // every block (40 s and 1.1 GB, complete, when each pass counted as one), or the DC difference of
 // every block (over differences of +-1024, 17 s, complete, when a DC scan counted as one pass):
@@ -305,6 +324,8 @@ TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
   WriteFuzzSeed("jpeg/arithmetic-refinements.jpg", manyscan::ArithmeticStream(64, 64, 4, 6));
   WriteFuzzSeed("jpeg/arithmetic-dc-scans.jpg", manyscan::ArithmeticDcStream(64, 64, 4, 21));
+  WriteFuzzSeed("jpegfilt/cmyk-coefficients-past-bound.jpg",
+                manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300));
 }
 
 }  // namespace
