@@ -475,8 +475,11 @@ bool TilesReachEveryComponent(const TJpeg2000Header& H) {
   const auto Steps = [&](size_t Axis) {
     std::array<bool, 256> Seen{};
     std::vector<Int64> Distinct;
-    for (const auto& S : H.Sampling)
-      if (S[Axis] > 1 && !Seen[S[Axis]]) Seen[S[Axis]] = true, Distinct.push_back(S[Axis]);
+    for (const auto& S : H.Sampling) {
+      if (S[Axis] <= 1 || Seen[S[Axis]]) continue;
+      Seen[S[Axis]] = true;
+      Distinct.push_back(S[Axis]);
+    }
     return Distinct;
   };
   const auto Reached = [](const std::vector<Int64>& Steps, Int64 Origin, Int64 Size, Int64 Cells, Int64 Start,
