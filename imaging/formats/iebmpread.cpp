@@ -38,7 +38,7 @@ struct TBmpLayout {
   Cardinal Compression = 0;
   Cardinal ImageSize = 0;
   bool Os2 = false;  // the 64-byte OS/2 header, whose compressions 3 and 4 mean other codes
-  std::array<Cardinal, 3> Masks{0x7C00, 0x03E0, 0x001F};
+  std::array<Cardinal, 3> Masks = BmpMasks555;
   Cardinal AlphaMask = 0xFF000000;  // 32 bits: the fourth byte unless a later header says otherwise
 };
 
@@ -171,13 +171,11 @@ struct TRowDecoder {
     }
   }
 
-  // Each channel where its mask says, in pixels of Bytes bytes; alpha only of 32-bit fields.
-  template <Integer Bytes>
-  void DecodeFields(const Byte* Src, TIERGBTriple* Rgb, Byte* A) {
+  // Each channel of 32-bit pixels where its mask says, and their alpha.
+  void DecodeFields32(const Byte* Src, TIERGBTriple* Rgb, Byte* A) {
     for (Integer X = 0; X < L.Width; ++X) {
-      const Cardinal P = Bytes == 2 ? LE16(Src + 2 * X) : IELoadLE32(Src + 4 * X);
+      const Cardinal P = IELoadLE32(Src + 4 * X);
       Rgb[X] = {MaskedSample(P, L.Masks[2]), MaskedSample(P, L.Masks[1]), MaskedSample(P, L.Masks[0])};
-      if constexpr (Bytes == 2) continue;
       const Byte Opacity = AlphaBits != 0 ? MaskedSample(P, AlphaBits) : 255;
       AlphaAllZero &= Opacity == 0;
       AlphaAllFull &= Opacity == 255;
@@ -206,12 +204,12 @@ struct TRowDecoder {
           for (Integer X = 0; X < W; ++X) Rgb[X] = Palette[Src[X]];
         break;
       case 16:
-        DecodeFields<2>(Src, Rgb, nullptr);
+        BmpDecode16BitRow(Src, Rgb, W, L.Masks);
         break;
       case 32: {
         Byte* A = Alpha ? Alpha->GetScanline(BitmapRow) : nullptr;
         if (Fields32) {
-          DecodeFields<4>(Src, Rgb, A);
+          DecodeFields32(Src, Rgb, A);
           break;
         }
         for (Integer X = 0; X < W; ++X) {
@@ -379,6 +377,14 @@ void InvertWhenWhiteFirst(TIEBitmap* Bitmap, const std::vector<TIERGBTriple>& Ma
 }
 
 }  // namespace
+
+void BmpDecode16BitRow(const Byte* Src, TIERGBTriple* Rgb, Integer Width,
+                       const std::array<Cardinal, 3>& Masks) {
+  for (Integer X = 0; X < Width; ++X) {
+    const Cardinal P = LE16(Src + 2 * X);
+    Rgb[X] = {MaskedSample(P, Masks[2]), MaskedSample(P, Masks[1]), MaskedSample(P, Masks[0])};
+  }
+}
 
 void BmpReadStream(TStream* Stream, TIEBitmap* Bitmap, Int64 StreamSize, TIOParamsVals& IOParams,
                    TIEIOProgress& Progress, bool Preview, bool NoFileHeader,

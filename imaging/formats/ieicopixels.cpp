@@ -8,6 +8,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
 #include "imaging/core/ieresourcelimits.h"
+#include "imaging/formats/iebmp.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "platform/system/Streams.h"
@@ -87,6 +88,8 @@ struct TDecoder {
           else
             Rgb[X] = M && BitSet(M, X) ? Image.Background : Image.Palette[I];
         }
+      } else if (Image.BitCount == 16) {
+        BmpDecode16BitRow(Src, static_cast<TIERGBTriple*>(Dst), W, BmpMasks555);
       } else if (Image.BitCount == 24) {
         std::memcpy(Dst, Src, static_cast<size_t>(W) * 3);
       } else {  // 32
@@ -128,9 +131,14 @@ Integer IcoReadUpTo(TStream* Stream, void* Buffer, Int64 Count) {
   }
 }
 
+bool IcoDepthDecodable(Integer BitCount) {
+  return BitCount == 1 || BitCount == 4 || BitCount == 8 || BitCount == 16 || BitCount == 24 ||
+         BitCount == 32;
+}
+
 bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
                     std::unique_ptr<TIEMask>& AlphaMask, bool MaskWanted, TIEIOProgress& Progress) {
-  if (Image.Width <= 0 || Image.Height <= 0) return false;
+  if (Image.Width <= 0 || Image.Height <= 0 || !IcoDepthDecodable(Image.BitCount)) return false;
   const Int64 ColourRowLen = ColourRowLength(Image.Width, std::max(Image.BitCount, 1));
   if (IEClaimExceedsData(Image.Height, ColourRowLen, IEStreamBytesLeft(Stream), MaxClaimPerDataByte))
     return false;
@@ -150,24 +158,23 @@ bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
     }
   }
   const Integer Bits = Image.BitCount;
-  if (Bits == 1 || Bits == 4 || Bits == 8 || Bits == 24 || Bits == 32) {
-    TDecoder D{Image, Bitmap, Alpha, ColourRowLength(Image.Width, Bits), MaskRowLength(Image.Width)};
-    bool Short = false;
-    const std::vector<Byte> Colours = ReadBottomUp(Stream, Image.Height, D.ColourRowLen, Short);
-    bool AllAlphaZero = true;
-    if (Bits <= 8) {
-      const std::vector<Byte> Mask = ReadBottomUp(Stream, Image.Height, D.MaskRowLen, Short);
-      D.Colours(Colours, &Mask, AllAlphaZero);
-      D.AlphaFromMask(Mask);
-    } else {
-      D.Colours(Colours, nullptr, AllAlphaZero);
-      // 24-bit images have only the mask for transparency; 32-bit ones when their alpha is blank.
-      if ((Bits == 24 || AllAlphaZero) && MaskFits(Stream, Image.Height, D.MaskRowLen))
-        D.AlphaFromMask(ReadBottomUp(Stream, Image.Height, D.MaskRowLen, Short));
-    }
-    // The rows the file holds stay, the rest are zero: a picture, but an incomplete one.
-    if (Short) IESetPartial(Progress);
+  TDecoder D{Image, Bitmap, Alpha, ColourRowLength(Image.Width, Bits), MaskRowLength(Image.Width)};
+  bool Short = false;
+  const std::vector<Byte> Colours = ReadBottomUp(Stream, Image.Height, D.ColourRowLen, Short);
+  bool AllAlphaZero = true;
+  if (Bits <= 8) {
+    const std::vector<Byte> Mask = ReadBottomUp(Stream, Image.Height, D.MaskRowLen, Short);
+    D.Colours(Colours, &Mask, AllAlphaZero);
+    D.AlphaFromMask(Mask);
+  } else {
+    D.Colours(Colours, nullptr, AllAlphaZero);
+    // 16 and 24-bit images have only the mask for transparency; 32-bit ones when their alpha
+    // is blank.
+    if ((Bits != 32 || AllAlphaZero) && MaskFits(Stream, Image.Height, D.MaskRowLen))
+      D.AlphaFromMask(ReadBottomUp(Stream, Image.Height, D.MaskRowLen, Short));
   }
+  // The rows the file holds stay, the rest are zero: a picture, but an incomplete one.
+  if (Short) IESetPartial(Progress);
   if (MaskWanted && AlphaMask) {
     AlphaMask->SyncFull();
     if (AlphaMask->GetFull()) AlphaMask.reset();

@@ -24,9 +24,13 @@ struct TIcoImage {
   TIERGBTriple Background{255, 255, 255};   // what transparent palette pixels turn into
 };
 
+// The depths of a colour part decoded here: 1, 4 and 8 bits of palette indices, 16 (5-5-5), 24
+// and 32 bits.
+bool IcoDepthDecodable(Integer BitCount);
+
 // Allocates Bitmap and decodes the colour part and the AND part. AlphaMask as for IcoReadStream
-// (nil MaskWanted: no mask built or touched). False when the size cannot be held or the data
-// could never hold it; the bitmap is then unchanged or empty. Parts that end early leave zero
-// rows and mark Progress partial.
+// (nil MaskWanted: no mask built or touched). False when the size cannot be held, the data could
+// never hold it or its depth is not decoded here; the bitmap is then unchanged or empty. Parts
+// that end early leave zero rows and mark Progress partial.
 bool IcoDecodeImage(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image,
                     std::unique_ptr<TIEMask>& AlphaMask, bool MaskWanted, TIEIOProgress& Progress);

@@ -1,11 +1,13 @@
 // Icon and cursor reading: the directory, the chosen entry's header and palette; the pixels are
 // decoded by IcoDecodeImage.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iemask.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/core/ieutilsbits.h"
 #include "imaging/formats/iebmp.h"
@@ -16,6 +18,7 @@
 #include "imaging/io/pngfilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -131,6 +134,12 @@ void SetCommonParams(TIOParamsVals& IOParams, const TIcoHeader& H, Integer Width
 
 void Decode(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image, TIEIOProgress& Progress,
             std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha) {
+  // A depth with no decoding would hand back pixels never written: no picture, and the reason.
+  if (!IcoDepthDecodable(Image.BitCount)) {
+    IESetAborting(Progress);
+    IEDropPicture(Bitmap);
+    throw ERefused({TRefusalKind::IconBitCount, {std::to_string(Image.BitCount)}});
+  }
   if (!IcoDecodeImage(Stream, Bitmap, Image, AlphaMask, !IgnoreAlpha, Progress)) IESetAborting(Progress);
 }
 
@@ -223,8 +232,7 @@ void IcoReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
 
   const bool Paletted = Image.BitCount == 4 || Image.BitCount == 8;
   if (IOParams.NativePixelFormat) {
-    if (!Paletted && Image.BitCount != 1 && Image.BitCount != 24 && Image.BitCount != 32)
-      throw Exception("Unsupported pixel format");
+    if (!IcoDepthDecodable(Image.BitCount)) throw Exception("Unsupported pixel format");
     Image.Format = Image.BitCount == 1 ? ie1g : Paletted ? ie8p : ie24RGB;
   } else {
     Image.Format = Image.BitCount == 1 ? ie1g : ie24RGB;

@@ -468,9 +468,38 @@ bool BandsReachEveryComponent(const TJpeg2000Header& H, Integer Band) {
   return true;
 }
 
+// True when every tile holds a sample of every component: a tile whose part of the grid falls
+// between the rows or columns of a sub-sampled component has none of it to copy.
+bool TilesReachEveryComponent(const TJpeg2000Header& H) {
+  // Each step once: a file may give thousands of components the same sub-sampling.
+  const auto Steps = [&](size_t Axis) {
+    std::array<bool, 256> Seen{};
+    std::vector<Int64> Distinct;
+    for (const auto& S : H.Sampling) {
+      if (S[Axis] <= 1 || Seen[S[Axis]]) continue;
+      Seen[S[Axis]] = true;
+      Distinct.push_back(S[Axis]);
+    }
+    return Distinct;
+  };
+  const auto Reached = [](const std::vector<Int64>& Steps, Int64 Origin, Int64 Size, Int64 Cells, Int64 Start,
+                          Int64 Count) {
+    for (const Int64 Step : Steps)
+      for (Int64 Cell = 0; Cell < Cells; ++Cell) {
+        const Int64 From = std::max(Origin + Cell * Size, Start);
+        const Int64 To = std::min(Origin + (Cell + 1) * Size, Start + Count);
+        if ((To + Step - 1) / Step == (From + Step - 1) / Step) return false;
+      }
+    return true;
+  };
+  return Reached(Steps(0), H.TileX0, H.TileWidth, H.TileColumns, H.X0, H.Width) &&
+         Reached(Steps(1), H.TileY0, H.TileHeight, H.TileRows, H.Y0, H.Height);
+}
+
 // Where each component lies in a tile's data from Data on (none: the bytes alone), as the
 // decoder packs it: component after component, each over the tile's part of its grid, in 1, 2 or
-// 4 bytes a sample by precision. The data's bytes; -1 for a component the picture cannot use.
+// 4 bytes a sample by precision. The data's bytes; -1 for a component the picture cannot use or
+// one with no sample in the tile (whose copy would read past the data).
 Int64 J2kTileAreas(const opj_image_t& Image, const std::array<OPJ_INT32, 4>& Tile, const Byte* Data,
                    std::vector<TJ2kComponentArea>& Areas) {
   Areas.resize(Image.numcomps);
@@ -483,6 +512,7 @@ Int64 J2kTileAreas(const opj_image_t& Image, const std::array<OPJ_INT32, 4>& Til
     A.Bytes = C.prec <= 8 ? 1 : C.prec <= 16 ? 2 : 4;
     A.X0 = Up(Tile[0], C.dx), A.Y0 = Up(Tile[1], C.dy);
     A.Width = Up(Tile[2], C.dx) - A.X0, A.Height = Up(Tile[3], C.dy) - A.Y0;
+    if (A.Width == 0 || A.Height == 0) return -1;
     A.Dx = C.dx, A.Dy = C.dy, A.Prec = C.prec;
     A.Data = Data ? Data + Offset : nullptr;
     Offset += Int64{A.Width} * A.Height * A.Bytes;
@@ -650,7 +680,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
       DecoderBytes + (InChild ? Jpeg2000ConfinedCopiesBytes(Out.Width(), Out.Height(), DataBytes) : 0));
   const bool Banded = !Some && Band < Out.Height() && BandsReachEveryComponent(Claims, Band);
   TJ2kDecoded Decoded;
-  if (!Some && Claims.Tiles > 1 && BoxesLeftOut) {
+  if (!Some && Claims.Tiles > 1 && BoxesLeftOut && TilesReachEveryComponent(Claims)) {
     Out.NameSpace(BoxNamed);
     Decoded = DecodeJ2kTiles(D, Out, Claims);
   } else if (Banded &&

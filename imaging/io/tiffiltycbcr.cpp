@@ -27,12 +27,14 @@ Single Clamp(Single Value, Single Low, Single High) {
   return !(Value >= Low) ? Low : Value > High ? High : Value;
 }
 
-// A code between reference black and white onto 0..Range, in single precision.
+// A code between reference black and white onto 0..Range, in single precision. Black's whole part
+// is taken in floating point: the same value as an integer's wherever one holds it, and defined
+// for a black past the integers. The value is clamped before it becomes an integer, a value of no
+// number (infinite black and white) to the low end.
 Integer CodeToValue(Integer Code, Single Black, Single White, Integer Range) {
   const Single Span = White - Black != 0 ? White - Black : 1;
-  const Single Value =
-      static_cast<Single>(Code - static_cast<Integer>(Black)) * static_cast<Single>(Range) / Span;
-  return static_cast<Integer>(std::clamp(Value, -128.0F * 32, 128.0F * 32));
+  const Single Value = (static_cast<Single>(Code) - std::trunc(Black)) * static_cast<Single>(Range) / Span;
+  return static_cast<Integer>(Clamp(Value, -128.0F * 32, 128.0F * 32));
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::BmpInvalid, "RefusalBmpInvalid", "Bitmap image is not valid"},
     {TRefusalKind::IconInvalid, "RefusalIconInvalid", "Icon image is not valid"},
     {TRefusalKind::IconPng, "RefusalIconPng", "Icons with PNG images are not supported"},
+    {TRefusalKind::IconBitCount, "RefusalIconBitCount",
+     "The icon picture has %s bits a pixel, which cannot be read."},
     {TRefusalKind::MetafileInvalid, "RefusalMetafileInvalid", "Metafile is not valid"},
     {TRefusalKind::PictureExtension, "RefusalPictureExtension", "Unknown picture file extension (.%s)"},
     {TRefusalKind::JpegError, "RefusalJpegError", "JPEG error: %s"},

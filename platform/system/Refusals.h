@@ -70,6 +70,7 @@ enum class TRefusalKind : int {
   BmpInvalid,            // -
   IconInvalid,           // -
   IconPng,               // -
+  IconBitCount,          // bits a pixel
   MetafileInvalid,       // -
   PictureExtension,      // the file name's extension
   JpegError,             // the JPEG codec's own message

@@ -790,9 +790,11 @@ bool TPlayer::Record(DWORD Type, TRecordReader& R) {
       auto Rgn = ReadRegion(R, Size, Plain ? nullptr : &X);
       if (!Rgn) return false;
       TRegionObject Obj(std::move(*Rgn));
-      HBRUSH Brush = static_cast<HBRUSH>(Object(Ih));
-      if ((Type == EMR_FILLRGN || Type == EMR_FRAMERGN) && (!Brush || Brush->ObjType != OBJ_BRUSH))
-        return true;
+      // The object the record names is taken as a brush only once its kind is known: a pen or a
+      // font named there skips the record.
+      const HGDIOBJ Named = Object(Ih);
+      const HBRUSH Brush = Named && Named->ObjType == OBJ_BRUSH ? static_cast<HBRUSH>(Named) : nullptr;
+      if ((Type == EMR_FILLRGN || Type == EMR_FRAMERGN) && !Brush) return true;
       if (!Plain) {
         ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
         Dirty = true;

@@ -9,7 +9,8 @@
 #include "tests/support/BigEndianBytes.h"
 
 struct TJ2kShape {
-  Cardinal Width = 1, Height = 1;
+  Cardinal Width = 1, Height = 1;          // of the grid: the picture is Width - X0 by Height - Y0
+  Cardinal X0 = 0, Y0 = 0;                 // the picture's origin; the tiles' is 0, 0
   Cardinal TileWidth = 0, TileHeight = 0;  // 0: one tile
   Integer Components = 1;
   Integer Bits = 8;  // of every component
@@ -46,7 +47,7 @@ inline std::vector<Byte> J2kCodeStream(const TJ2kShape& S) {
   const Cardinal TileWidth = S.TileWidth ? S.TileWidth : S.Width,
                  TileHeight = S.TileHeight ? S.TileHeight : S.Height;
   TBigEndianBytes Siz;
-  Siz.U16(0).U32(S.Width).U32(S.Height).U32(0).U32(0).U32(TileWidth).U32(TileHeight).U32(0).U32(0);
+  Siz.U16(0).U32(S.Width).U32(S.Height).U32(S.X0).U32(S.Y0).U32(TileWidth).U32(TileHeight).U32(0).U32(0);
   Siz.U16(static_cast<Cardinal>(S.Components));
   for (Integer C = 0; C < S.Components; ++C) {
     const Cardinal Sampling = C == 0 ? 1 : static_cast<Cardinal>(S.Sampling);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -13,8 +14,10 @@
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/formats/IcoTestSupport.h"
+#include "tests/support/FuzzSeeds.h"
 
 namespace {
 
@@ -224,14 +227,59 @@ TEST(IcoRead, PreviewResolutionAndBitCountFallbacks) {
   EXPECT_EQ(Load(EncodeIco({I}))->Bitmap.GetPixelFormat(), ie1g);
 }
 
-TEST(IcoRead, UnknownDepthRaisesOnlyForNativeLoads) {
+TEST(IcoRead, SixteenBitColoursAreFiveBitsEach) {
   TIcoFixtureImage I;
   I.BitCount = 16;
-  I.Body.assign(32, 0);
-  EXPECT_THROW(Load(EncodeIco({I}), [](TIOParamsVals& P) { P.NativePixelFormat = true; }), Exception);
-  auto Plain = Load(EncodeIco({I}));
-  EXPECT_FALSE(Plain->Aborted);
-  EXPECT_EQ(Plain->Bitmap.GetPixelFormat(), ie24RGB);
+  // Top row red and green, bottom row blue and mid grey, 5-5-5 little-endian; bottom right
+  // transparent.
+  I.Body = Body({}, {{0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0x10, 0x42}}, {{0x00}, {0x40}});
+  for (const bool Cursor : {false, true})
+    for (const bool Native : {false, true}) {
+      SCOPED_TRACE(std::string(Cursor ? "cursor" : "icon") + (Native ? ", native" : ""));
+      auto L = Load(
+          EncodeIco({I}, Cursor ? 2 : 1), [&](TIOParamsVals& P) { P.NativePixelFormat = Native; },
+          Cursor ? CurReadStream : IcoReadStream);
+      ASSERT_FALSE(L->Aborted);
+      ASSERT_EQ(L->Bitmap.GetPixelFormat(), ie24RGB);
+      EXPECT_EQ(Rgb(L->Bitmap, 0, 0), (TIERGBTriple{0, 0, 248}));
+      EXPECT_EQ(Rgb(L->Bitmap, 1, 0), (TIERGBTriple{0, 248, 0}));
+      EXPECT_EQ(Rgb(L->Bitmap, 0, 1), (TIERGBTriple{248, 0, 0}));
+      EXPECT_EQ(Rgb(L->Bitmap, 1, 1), (TIERGBTriple{128, 128, 128}));
+      ASSERT_TRUE(L->Alpha);
+      EXPECT_EQ(AlphaAt(*L->Alpha, 1, 1), 0);
+      EXPECT_EQ(AlphaAt(*L->Alpha, 0, 1), 255);
+    }
+}
+
+// Depths with no decoding: a native icon load raises its fixed text, any other load names the
+// depth; no picture is left, not even the one the bitmap held before.
+TEST(IcoRead, DepthsWithoutDecodingAreRefusedWithTheirDepth) {
+  for (const Integer Bits : {2, 15, 48, 96}) {
+    SCOPED_TRACE(Bits);
+    TIcoFixtureImage I;
+    I.BitCount = Bits;
+    I.Body.assign(static_cast<size_t>(Bits) + 8, 0);
+    for (const bool Cursor : {false, true}) {
+      TIEBitmap Bitmap;
+      Bitmap.Allocate(4, 4, ie24RGB);
+      TIOParamsVals Params;
+      std::unique_ptr<TIEMask> Alpha;
+      TMemoryStream Stream;
+      LoadBytes(Stream, EncodeIco({I}, Cursor ? 2 : 1));
+      TTestProgress Progress;
+      try {
+        (Cursor ? CurReadStream : IcoReadStream)(&Stream, &Bitmap, Params, false, Progress.Progress, Alpha,
+                                                 false, false);
+        ADD_FAILURE() << "loaded";
+      } catch (const ERefused& E) {
+        EXPECT_EQ(E.Refusal().Kind, TRefusalKind::IconBitCount);
+        EXPECT_EQ(E.Refusal().Values, std::vector<std::string>{std::to_string(Bits)});
+      }
+      EXPECT_TRUE(Progress.Aborting);
+      EXPECT_TRUE(Bitmap.IsEmpty());
+    }
+    EXPECT_THROW(Load(EncodeIco({I}), [](TIOParamsVals& P) { P.NativePixelFormat = true; }), Exception);
+  }
 }
 
 TEST(IcoRead, BmpFileUnderAnIconNameLoadsAsBmp) {
@@ -379,4 +427,20 @@ TEST(IcoRead, PngImagesAreHandedToThePngReader) {
   ASSERT_FALSE(L->Aborted);
   ASSERT_EQ(L->Bitmap.GetWidth(), 3);
   EXPECT_EQ(Rgb(L->Bitmap, 2, 1), (TIERGBTriple{0xFA, 0x5A, 0x0A}));
+}
+
+// Writes a 16 x 16 icon of 16 bits and one whose entry claims 96 bits as inputs of the icon fuzz
+// harness, which the heap fillings test loads too (run with --gtest_also_run_disabled_tests).
+TEST(IcoRead, DISABLED_WriteFuzzSeeds) {
+  TIcoFixtureImage I;
+  I.EntryWidth = I.EntryHeight = 16;
+  I.Width = I.Height = 16;
+  for (const Integer Bits : {16, 96}) {
+    I.BitCount = Bits;
+    I.Body.clear();
+    for (Integer Y = 0; Y < 16; ++Y)
+      for (Integer X = 0; X < 16 * Bits / 8; ++X) I.Body.push_back(static_cast<Byte>(X * 7 + Y * 13));
+    for (Integer Y = 0; Y < 16; ++Y) I.Body.insert(I.Body.end(), {static_cast<Byte>(Y * 17), 0x0F, 0, 0});
+    WriteFuzzSeed(Bits == 16 ? "ico/sixteen-bits.ico" : "ico/ninety-six-bits.ico", EncodeIco({I}));
+  }
 }

@@ -236,6 +236,36 @@ TEST(Jpeg2000Decode, ManyTilesAreHeldOneAtATimeAndATileMissingLeavesItBlank) {
   }
 }
 
+// Pictures whose first tile falls between the rows, or the columns, of their sub-sampled
+// components: the decoder gives that tile no sample of them. The tile copy read them past the
+// tile's data (the 114-byte file a fuzzer found); the picture is decoded whole instead.
+TJ2kShape BetweenSamples(bool Rows) {
+  TJ2kShape S;
+  S.Components = 3, S.Sampling = 4;
+  if (Rows)
+    S.Width = 16, S.Height = 9, S.Y0 = 1, S.TileWidth = 16, S.TileHeight = 2;
+  else
+    S.Width = 9, S.Height = 16, S.X0 = 1, S.TileWidth = 2, S.TileHeight = 16;
+  return S;
+}
+
+TEST(Jpeg2000Decode, ATileHoldingNoSampleOfAComponentIsNotCopiedFromPastItsData) {
+  for (const bool Rows : {true, false}) {
+    SCOPED_TRACE(Rows ? "between rows" : "between columns");
+    TMemoryStream Stream;
+    LoadBytes(Stream, J2kCodeStream(BetweenSamples(Rows)));
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    TTestProgress Progress;
+    Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
+    ASSERT_FALSE(Progress.Aborting);
+    EXPECT_FALSE(Progress.Partial);
+    EXPECT_EQ(Bitmap.GetWidth(), Rows ? 16 : 8);
+    EXPECT_EQ(Bitmap.GetHeight(), Rows ? 8 : 16);
+    EXPECT_TRUE(AllGrey(Bitmap));
+  }
+}
+
 // Listens to a load's reports: at the first it notes the peak memory so far, and may stop the load.
 struct TFirstReport {
   TIEIOProgress* Progress = nullptr;
@@ -433,6 +463,8 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg2000/wide-one-tile-bands.j2k", J2kCodeStream(Wide));
   Wide.Width = Wide.Height = 10000, Wide.Levels = 5, Wide.Layers = 100;
   WriteFuzzSeed("jpeg2000/one-tile-100-layers-held-past-bound.j2k", J2kCodeStream(Wide));
+  WriteFuzzSeed("jpeg2000/tile-between-subsampled-rows.j2k", J2kCodeStream(BetweenSamples(true)));
+  WriteFuzzSeed("jpeg2000/tile-between-subsampled-columns.j2k", J2kCodeStream(BetweenSamples(false)));
 }
 
 }  // namespace

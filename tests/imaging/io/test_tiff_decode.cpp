@@ -25,6 +25,7 @@
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
+#include "tests/support/FuzzSeeds.h"
 
 namespace {
 
@@ -775,6 +776,43 @@ TEST(TiffDecode, SubsampledYCbCrRowsKeepTheirOwnLength) {
   const Integer Expected[2][4] = {{10, 20, 30, 40}, {50, 60, 70, 80}};
   for (Integer Y = 0; Y < 2; ++Y)
     for (Integer X = 0; X < 4; ++X) EXPECT_NEAR(R.Bitmap->GetPixel24(X, Y).rgbtGreen, Expected[Y][X], 1);
+}
+
+// A page of two YCbCr pixels, each its own block, with Reference (rational pairs) if given.
+TTiffTestPage YCbCrPixels(const std::vector<Byte>& Pixels, const std::vector<uint64_t>& Reference = {}) {
+  TTiffTestPage P = Page(2, 1, 3, 8, 6, 1, {Pixels});
+  P.Short(530, {1, 1});
+  if (!Reference.empty()) P.Tags.push_back(TTiffTestTag{532, 5, Reference});
+  return P;
+}
+
+// ReferenceBlackWhite whose black of channel Channel is the largest rational, past the integers.
+std::vector<uint64_t> BlackPastTheIntegers(size_t Channel) {
+  std::vector<uint64_t> Reference{0, 1, 255, 1, 128, 1, 255, 1, 128, 1, 255, 1};
+  Reference[4 * Channel] = 0xFFFFFFFF;
+  return Reference;
+}
+
+// A black that far from the codes maps every code onto the top of its range, as the highest code
+// does under the usual reference; the conversion of that black to an integer overflowed.
+TEST(TiffDecode, AReferenceBlackPastTheIntegersMapsEveryCodeToTheTop) {
+  const auto Pixels = [](const TTiffTestPage& P) {
+    TDecoded R;
+    R.Read({P});
+    EXPECT_FALSE(R.Aborting);
+    return std::vector<TIERGBTriple>{R.Bitmap->GetPixel24(0, 0), R.Bitmap->GetPixel24(1, 0)};
+  };
+  const std::vector<Byte> Codes{0, 128, 128, 200, 128, 128};
+  EXPECT_EQ(Pixels(YCbCrPixels(Codes, BlackPastTheIntegers(0))),
+            Pixels(YCbCrPixels({255, 128, 128, 255, 128, 128})));
+  EXPECT_EQ(Pixels(YCbCrPixels(Codes, BlackPastTheIntegers(1))),
+            Pixels(YCbCrPixels({0, 255, 128, 200, 255, 128})));
+}
+
+TEST(TiffDecode, DISABLED_WriteFuzzSeeds) {
+  WriteFuzzSeed(
+      "tiff/reference-black-past-the-integers.tif",
+      TTiffTestFile(false).Build({YCbCrPixels({0, 128, 128, 200, 128, 128}, BlackPastTheIntegers(0))}));
 }
 
 TEST(TiffDecode, PlanarPlanesAreJoinedPerPixel) {

@@ -98,6 +98,21 @@ std::vector<THostileCase> HostileCases() {
        TEmf().Add(EMR_FRAMERGN, Join({0, 0, 0, 0, 48, ENHMETA_STOCK_OBJECT | 4, D(INT_MAX), D(INT_MAX)},
                                      RegionData({4, 4, 20, 20}))),
        {5, 5}, {30, 30});
+  // The index where the brush belongs names a pen, or a font: the record is skipped.
+  Case("region filled with a pen named as its brush",
+       TEmf()
+           .Add(EMR_CREATEPEN, {1, 0, 1, 0, 0})
+           .Add(EMR_FILLRGN, Join({0, 0, 0, 0, 48, 1}, RegionData({4, 4, 20, 20}))),
+       {-1, -1}, {10, 10});
+  {
+    std::vector<DWORD> Font{1, D(-12), 0, 0, 0, 400, 0, 0};
+    Font.resize(1 + 23, 0);
+    Case("region framed with a font named as its brush",
+         TEmf()
+             .Add(EMR_EXTCREATEFONTINDIRECTW, Font)
+             .Add(EMR_FRAMERGN, Join({0, 0, 0, 0, 48, 1, 2, 2}, RegionData({4, 4, 20, 20}))),
+         {-1, -1}, {5, 5});
+  }
   Case("brush origin at the smallest integer",
        TEmf()
            .Add(EMR_SETBRUSHORGEX, {D(INT_MIN), D(INT_MIN)})

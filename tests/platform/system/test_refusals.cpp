@@ -75,6 +75,7 @@ constexpr TKindValues KindValues[] = {
     {BmpInvalid, 0},
     {IconInvalid, 0},
     {IconPng, 0},
+    {IconBitCount, 1},
     {MetafileInvalid, 0},
     {PictureExtension, 1},
     {JpegError, 1},
