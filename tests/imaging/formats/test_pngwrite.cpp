@@ -19,6 +19,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/StringList.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
     std::string Rows;
     for (const auto& Row : F.Rows) Rows.append(Row.begin(), Row.end());
     EXPECT_TRUE(SameBytes(Expected, Rows));
-    if (ToolPresent("pngcheck")) {
+    if (ToolsPresentOrCiFails({"pngcheck"})) {
       EXPECT_TRUE(PngcheckAccepts(File));
     }
     if (Magick) {
@@ -316,7 +317,7 @@ TEST(PngWrite, AlphaMaskMakesRgbaOrATransparentPaletteEntry) {
   const png_color& Opaque = FP.Palette[FP.Rows[0][0]];
   EXPECT_EQ(Opaque.red, Source.GetPixel24(0, 0).rgbtRed);
   EXPECT_EQ(Opaque.green, Source.GetPixel24(0, 0).rgbtGreen);
-  if (ToolPresent("pngcheck")) {
+  if (ToolsPresentOrCiFails({"pngcheck"})) {
     EXPECT_TRUE(PngcheckAccepts(File));
   }
 

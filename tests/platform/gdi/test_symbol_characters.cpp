@@ -9,6 +9,7 @@
 #include "TextLines.h"
 #include "platform/gdi/text/SymbolCharacters.h"
 #include "platform/system/Strings.h"
+#include "tests/support/MissingFonts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace symbol_characters {
@@ -98,6 +99,7 @@ std::vector<Integer> DrawnChar(const std::u16string& Face, char32_t C) {
 // character draws it from a face that holds it: the codes that draw as the missing glyph (or draw
 // nothing) are those the face leaves empty, at most 10 of Wingdings' 223.
 TEST(SymbolCharacters, EveryCodeOfTheSymbolFacesDrawsFromAFaceThatHoldsIt) {
+  REQUIRE_FONTS("Symbola");
   for (const std::u16string& Face : SymbolFaces) {
     SCOPED_TRACE(Utf16ToUtf8(Face));
     const std::vector<Integer> Blank = Drawn(Face, u"");

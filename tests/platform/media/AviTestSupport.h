@@ -114,10 +114,11 @@ inline std::string CodecSizeFrames(const std::string& Codec, Integer Width, Inte
 }
 
 inline bool HaveProbe() {
-  return std::system("command -v ffprobe > /dev/null 2>&1") == 0;
+  return ToolsPresentOrCiFails({"ffprobe"});
 }
 
 #include "platform/media/VideoCompressors.h"
+#include "tests/support/MissingParts.h"
 
 inline bool AviHasCompressor(FOURCC Handler) {
   HIC Compressor = ICOpen(ICTYPE_VIDEO, Handler, ICMODE_QUERY);
