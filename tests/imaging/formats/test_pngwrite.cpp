@@ -135,7 +135,7 @@ std::vector<Byte> FilterBytes(const std::vector<Byte>& File, size_t RowBytes, si
 }  // namespace
 
 TEST(PngWrite, ColourTypesFromSamplesBitsAndPicture) {
-  const bool Check = ToolPresent("pngcheck");
+  const bool Check = ToolsPresentOrCiFails({"pngcheck"});
   struct TCase {
     const char* Name;
     Integer Samples, Bits;
@@ -235,7 +235,7 @@ TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
   Mask.AllocateBits(W, H, 8);
   for (Integer Y = 0; Y < H; ++Y)
     for (Integer X = 0; X < W; ++X) Mask.GetScanline(Y)[X] = static_cast<Byte>(X * 31 + Y);
-  const bool Magick = ToolPresent("convert") && ToolPresent("identify");
+  const bool Magick = ToolsPresentOrCiFails({"convert", "identify"});
   for (const bool WithAlpha : {false, true}) {
     SCOPED_TRACE(WithAlpha ? "with alpha" : "without alpha");
     TIOParamsVals Params;

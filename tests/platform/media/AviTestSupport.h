@@ -10,6 +10,7 @@
 
 #include "platform/media/AviFile.h"
 #include "platform/system/Strings.h"
+#include "tests/support/MissingParts.h"
 
 // A file name in the temporary folder, removed with the object.
 class TAviTempFile {
@@ -118,7 +119,6 @@ inline bool HaveProbe() {
 }
 
 #include "platform/media/VideoCompressors.h"
-#include "tests/support/MissingParts.h"
 
 inline bool AviHasCompressor(FOURCC Handler) {
   HIC Compressor = ICOpen(ICTYPE_VIDEO, Handler, ICMODE_QUERY);
