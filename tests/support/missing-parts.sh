@@ -3,19 +3,18 @@
 # machine whose setup failed must not pass for one that ran every test; elsewhere it skips (exit
 # code 77, CTest's SKIP_RETURN_CODE) and says so.
 
-# package_of <tool>: the Debian package scripts/setup installs the tool from.
-package_of() {
+# name_tool <tool>: the tool and the Debian package scripts/setup installs it from.
+name_tool() {
   case $1 in
-    Xvfb) echo xvfb ;;
-    xvfb-run) echo xvfb ;;
-    xprop | xwininfo) echo x11-utils ;;
-    convert | import) echo imagemagick ;;
-    tesseract) echo tesseract-ocr ;;
-    ffmpeg | ffprobe) echo ffmpeg ;;
-    locale | localedef) echo locales ;;
-    desktop-file-validate) echo desktop-file-utils ;;
-    python3) echo python3 ;;
-    *) echo "$1" ;;  # xdotool, xauth, openbox, xclip: packages of the tool's own name
+    Xvfb | xvfb-run) echo "$1 (Debian package xvfb)" ;;
+    xprop | xwininfo) echo "$1 (Debian package x11-utils)" ;;
+    convert | import) echo "$1 (Debian package imagemagick)" ;;
+    tesseract) echo "$1 (Debian package tesseract-ocr)" ;;
+    ffmpeg | ffprobe) echo "$1 (Debian package ffmpeg)" ;;
+    locale | localedef) echo "$1 (Debian package locales)" ;;
+    desktop-file-validate) echo "$1 (Debian package desktop-file-utils)" ;;
+    xdotool | xauth | openbox | xclip | python3) echo "$1 (Debian package $1)" ;;
+    *) echo "$1" ;;
   esac
 }
 
@@ -34,7 +33,7 @@ missing_part() {
 # need_tools <tool>...: ends the test as missing_part does at the first tool not on the PATH.
 need_tools() {
   for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || missing_part "$tool (Debian package $(package_of "$tool"))"
+    command -v "$tool" >/dev/null 2>&1 || missing_part "$(name_tool "$tool")"
   done
 }
 
@@ -43,7 +42,7 @@ need_tools() {
 tool_for_check() {
   command -v "$1" >/dev/null 2>&1 && return 0
   case ${CI:-} in
-    true | 1) missing_part "$1 (Debian package $(package_of "$1"))" ;;
+    true | 1) missing_part "$(name_tool "$1")" ;;
   esac
   return 1
 }

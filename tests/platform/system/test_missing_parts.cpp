@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "TempFolder.h"
 #include "tests/support/MissingParts.h"
@@ -121,6 +124,32 @@ TEST_F(MissingParts, AChecksMissingToolFailsTheTestUnderCiAlone) {
     } else {
       EXPECT_EQ(Outcome.Results.size(), 0);
     }
+  }
+}
+
+// The script tests' helper does the same with exit codes: 1 under CI, CTest's skip code 77
+// elsewhere, after naming the first missing tool and its package.
+TEST_F(MissingParts, ScriptTestsFailUnderCiAndSkipElsewhere) {
+  const std::string Script = std::string(TILVAROK_TEST_DATA) + "/../support/missing-parts.sh";
+  for (const auto& [Ci, Code, Word] :
+       {std::tuple{"true", 1, "FAILED"}, {"1", 1, "FAILED"}, {"", 77, "skipped"}}) {
+    SCOPED_TRACE(std::string("CI=") + Ci);
+    const TScopedVariable Variable("CI", Ci);
+    std::FILE* Pipe =
+        ::popen((". '" + Script + "'; need_tools opj_compress xprop xwininfo; echo ran on").c_str(), "r");
+    ASSERT_NE(Pipe, nullptr);
+    std::string Output;
+    char Buffer[256];
+    while (std::fgets(Buffer, sizeof Buffer, Pipe)) Output += Buffer;
+    const int Status = ::pclose(Pipe);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), Code);
+    EXPECT_EQ(Output.rfind(std::string(Word) +
+                               ": missing: xprop (Debian package x11-utils), which scripts/setup installs",
+                           0),
+              0u)
+        << Output;
+    EXPECT_EQ(Output.find("ran on"), std::string::npos) << Output;
   }
 }
 
