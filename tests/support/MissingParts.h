@@ -80,14 +80,13 @@ inline std::string_view PackageOfTool(std::string_view Tool) {
   return {};
 }
 
-// "convert (Debian package imagemagick)".
+// "convert (Debian package imagemagick)"; the part alone where its package is not known.
 inline std::string PartAndPackage(std::string_view Part, std::string_view Package) {
-  return std::string(Part) + " (Debian package " + std::string(Package) + ")";
+  return std::string(Part) + (Package.empty() ? "" : " (Debian package " + std::string(Package) + ")");
 }
 
 inline std::string NameTool(std::string_view Tool) {
-  const std::string_view Package = PackageOfTool(Tool);
-  return Package.empty() ? std::string(Tool) : PartAndPackage(Tool, Package);
+  return PartAndPackage(Tool, PackageOfTool(Tool));
 }
 
 inline bool ToolOnPath(std::string_view Tool) {
