@@ -9,21 +9,40 @@ set(TILVAROK_TEST_FONT_PACKAGES
 set(fonts_dir ${CMAKE_BINARY_DIR}/test-fonts)
 set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 
+# Each package missing is named: the text tests that draw with its faces fail under CI and skip
+# elsewhere, naming the font.
+execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Abbrev} \${Package}\\n" ${TILVAROK_TEST_FONT_PACKAGES}
+                OUTPUT_VARIABLE statuses ERROR_QUIET)
+set(installed_font_packages)
+set(missing_font_packages)
+foreach(package IN LISTS TILVAROK_TEST_FONT_PACKAGES)
+  if(statuses MATCHES "(^|\n)ii +${package}(\n|$)")
+    list(APPEND installed_font_packages ${package})
+  else()
+    list(APPEND missing_font_packages ${package})
+  endif()
+endforeach()
+if(missing_font_packages)
+  list(JOIN missing_font_packages " " missing)
+  message(WARNING "Test font packages not installed: ${missing}. The text tests that draw with their faces "
+                  "fail under CI and skip elsewhere; scripts/setup installs them.")
+endif()
 # The packages' own list of their files; links to them make one folder that holds these only
 # (a family's folder may hold another package's files too).
-execute_process(COMMAND dpkg-query -L ${TILVAROK_TEST_FONT_PACKAGES}
-                OUTPUT_VARIABLE listed ERROR_QUIET RESULT_VARIABLE listed_result)
-string(REGEX MATCHALL "[^\n]+\\.(ttf|otf|ttc)" font_files "${listed}")
+set(font_files)
+if(installed_font_packages)
+  execute_process(COMMAND dpkg-query -L ${installed_font_packages} OUTPUT_VARIABLE listed ERROR_QUIET)
+  string(REGEX MATCHALL "[^\n]+\\.(ttf|otf|ttc)" font_files "${listed}")
+endif()
 # Of ghostscript's fonts (scripts/setup installs it) the one that stands for Symbol, as the
 # machine's rules have it: a symbol face whose Unicode map holds Symbol's codes at their bytes.
 execute_process(COMMAND dpkg-query -L fonts-urw-base35 OUTPUT_VARIABLE listed_urw ERROR_QUIET)
 string(REGEX MATCH "[^\n]+/StandardSymbolsPS\\.otf" symbol_file "${listed_urw}")
 if(symbol_file)
   list(APPEND font_files ${symbol_file})
-endif()
-if(NOT font_files)
-  message(WARNING "The test fonts (${TILVAROK_TEST_FONT_PACKAGES}) are not installed: text tests will fail. "
-                  "scripts/setup installs them.")
+else()
+  message(WARNING "fonts-urw-base35 (with ghostscript) is not installed: the Symbol face's tests fail under CI "
+                  "and skip elsewhere; scripts/setup installs it.")
 endif()
 file(REMOVE_RECURSE ${fonts_dir}/files)
 file(MAKE_DIRECTORY ${fonts_dir}/files)

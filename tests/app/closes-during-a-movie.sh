@@ -14,9 +14,8 @@ build=$(cd "${1:?usage: closes-during-a-movie.sh <build folder> sdl|sdl-single}"
 backend=${2:?usage: closes-during-a-movie.sh <build folder> sdl|sdl-single}
 case $backend in sdl | sdl-single) ;; *) echo "no desktop mode '$backend' (sdl, sdl-single)"; exit 1 ;; esac
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo import cksum; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../support/missing-parts.sh"
+need_tools Xvfb openbox xdotool xprop xwininfo import cksum
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
 . "$(dirname "$0")/program-support.sh"
 # Patience for other processes on a loaded machine: a far bound on each wait, which a passing run

@@ -8,6 +8,7 @@
 set -u
 build=${1:?usage: install-and-start.sh <build folder>}
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
+. "$(dirname "$0")/../support/missing-parts.sh"
 . "$(dirname "$0")/program-support.sh"
 failed=0
 check() { if [ "$2" = yes ]; then echo "ok:     $1"; else echo "FAILED: $1"; failed=1; fi; }
@@ -28,7 +29,7 @@ check "the menu entry starts the installed program" \
   "$(yes_if grep -qxF "Exec=\"$prefix/bin/tilvarok\"" "$entry")"
 check "the menu entry's icon is in the icon theme" \
   "$(yes_if test -f "$prefix/share/icons/hicolor/48x48/apps/tilvarok.png" -a -n "$(grep -x 'Icon=tilvarok' "$entry")")"
-if command -v desktop-file-validate >/dev/null 2>&1; then
+if tool_for_check desktop-file-validate; then
   check "the menu entry is valid" "$(yes_if desktop-file-validate "$entry")"
 fi
 

@@ -20,18 +20,16 @@ set -u
 build=$(cd "${1:?usage: speaks-the-systems-language.sh <build folder>}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo locale import convert tesseract python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$here/../support/missing-parts.sh"
+need_tools Xvfb openbox xdotool xprop xwininfo locale import convert tesseract python3
 for ocr in deu nld eng; do
-  tesseract --list-langs 2>/dev/null | grep -qx $ocr || { echo "skipped: tesseract cannot read $ocr"; exit 77; }
+  tesseract --list-langs 2>/dev/null | grep -qx $ocr || missing_part "tesseract's $ocr data (Debian package tesseract-ocr-$ocr)"
 done
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../platform/display/lsan-desktop.supp:print_suppressions=0"
 export LOCPATH="$build/test-locales:/usr/lib/locale"
 for locale in de_DE.UTF-8 nl_NL.UTF-8 en_US.UTF-8; do
   if [ -n "$(LC_ALL=$locale locale 2>&1 >/dev/null)" ]; then
-    echo "skipped: the $locale locale is neither installed nor made by the build (scripts/setup installs the locales package)"
-    exit 77
+    missing_part "the $locale locale, made by the build with localedef (Debian package locales)"
   fi
 done
 . "$here/program-support.sh"

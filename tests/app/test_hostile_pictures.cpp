@@ -20,6 +20,7 @@
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GradientMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/MissingParts.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
@@ -270,8 +271,8 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
   std::vector<Integer> Words;
   for (Integer I = 0; I < Rgb16.Columns * Rgb16.Rows * 3; ++I) Words.push_back(I * 211 % 4096);
   Rgb16.SetWords(Words);
-  const bool Dcmtk = DicomToolsPresent();
-  if (Dcmtk) {
+  const std::string MissingDcmtk = MissingDicomTools();
+  if (MissingDcmtk.empty()) {
     const std::string Native = MakeDicom(Folder, "rgb16.dcm", Rgb16);
     const std::string Deflated = ConvertDicom("dcmconv", "+td", Native, Folder / "deflated.dcm");
     std::ifstream In(Deflated, std::ios::binary);
@@ -287,7 +288,7 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
     EXPECT_EQ(SourceFileName, Name);
     EXPECT_EQ(SourceBitmap->GetWidth(), Width);
   }
-  if (!Dcmtk) GTEST_SKIP() << "dcmtk (Debian package dcmtk) is not installed";
+  if (!MissingDcmtk.empty()) MISSING_PART(MissingDcmtk);
   const std::string Rle = ConvertDicom("dcmcrle", "", Folder / "rgb16.dcm", Folder / "rgb16_rle.dcm");
   EXPECT_EQ(Load(Rle), "");
   EXPECT_EQ(SourceFileName, Rle);

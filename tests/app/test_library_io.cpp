@@ -20,6 +20,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/CameraRawEntryTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 std::string ReadStart(const std::string& Path, std::size_t Count) {
@@ -163,7 +164,7 @@ TEST_F(TLibraryIOTest, TheResultIsSavedInTheFormatItsExtensionNamesOrAsJpeg) {
       {"result.xyz", "result.xyz.jpg", "\xFF\xD8\xFF", "JPEG", false},
       {"result", "result.jpg", "\xFF\xD8\xFF", "JPEG", false},
   };
-  const bool HaveIdentify = std::system("command -v identify >/dev/null 2>&1") == 0;
+  const bool HaveIdentify = ToolsPresentOrCiFails({"identify"});
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Typed);
     SaveAs(C.Typed);
@@ -184,7 +185,7 @@ TEST_F(TLibraryIOTest, TheResultIsSavedInTheFormatItsExtensionNamesOrAsJpeg) {
         EXPECT_EQ(PixelAt(&Back, X, Y), PixelAt(ResultBitmap.get(), X, Y)) << X << "," << Y;
     }
   }
-  if (std::system("command -v pngcheck >/dev/null 2>&1") != 0) GTEST_SKIP() << "pngcheck is not installed";
+  REQUIRE_TOOLS("pngcheck");
   const std::string Check = "pngcheck -q '" + ToNativePath(ResultsDir + "/result.png") + "' >/dev/null";
   EXPECT_EQ(std::system(Check.c_str()), 0);
 }
@@ -244,8 +245,7 @@ bool Near(TColor A, TColor B) {
 // pictures come out upright, in every one of the eight orientations, from JPEG's EXIF block and
 // from TIFF's own tag. The files are made by ImageMagick and exiftool.
 TEST_F(TLibraryIOTest, PhotosStoredSidewaysLoadUpright) {
-  if (std::system("command -v convert >/dev/null 2>&1 && command -v exiftool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ImageMagick or exiftool is not installed";
+  REQUIRE_TOOLS("convert", "exiftool");
   const std::string Stored = ToNativePath(SourcesDir + "/stored.png");
   ForceDirectories(SourcesDir);
   const std::string Make =
@@ -337,7 +337,7 @@ TEST_F(TLibraryIOTest, EveryFormatTheLibraryReadsOpensFromThePictureDialogBuilds
       const std::string Ext = LowerCase(FileFormatExtension(Info->FileType, E));
       SCOPED_TRACE(Ext);
       const std::string Path = ToNativePath(ResultsDir + "/source-" + Ext + "." + Ext);
-      if (IsDicomName(Path) && std::system("command -v img2dcm >/dev/null 2>&1") != 0) continue;
+      if (IsDicomName(Path) && !ToolsPresentOrCiFails({"img2dcm"})) continue;
       // Every format the program offers to open is one the library also writes today.
       ASSERT_TRUE(WritePicture(&Picture, Path));
       const Integer BuildsBefore = Builds.Count;

@@ -15,6 +15,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Strings.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ TToolRun RunTool(const std::string& Command) {
 std::string FileBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), {}};
-}
-
-bool ToolInstalled(const std::string& Tool) {
-  return std::system(("command -v " + Tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string HelpSaveParagraph() {
@@ -151,7 +148,7 @@ TEST(SaveNames, TheTableIsTheHelpsList) {
 }
 
 TEST_F(TSaveNamesTest, EveryNameTheHelpListsIsReadAsThatFormatByOtherPrograms) {
-  const bool HaveIdentify = ToolInstalled("identify");
+  const bool HaveIdentify = ToolsPresentOrCiFails({"identify"});
   std::string Skipped;
   for (const TSaveCase& C : SaveCases) {
     SCOPED_TRACE(C.Typed);
@@ -174,7 +171,7 @@ TEST_F(TSaveNamesTest, EveryNameTheHelpListsIsReadAsThatFormatByOtherPrograms) {
       }
     }
     if (!*C.Tool) continue;
-    if (!ToolInstalled(C.Tool)) {
+    if (!ToolsPresentOrCiFails({C.Tool})) {
       Skipped += std::string(" ") + C.Tool + ":" + C.Typed;
       continue;
     }

@@ -9,9 +9,8 @@
 set -u
 build=${1:?usage: warns-within-the-screen.sh <build folder>}
 [ -x "$build/tilvarok" ] || { echo "skipped: the program is not built"; exit 77; }
-for tool in Xvfb openbox xdotool xprop; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../support/missing-parts.sh"
+need_tools Xvfb openbox xdotool xprop
 # Sanitizer builds: the desktop libraries' own leaks (the IME's D-Bus connection) are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
 . "$(dirname "$0")/program-support.sh"

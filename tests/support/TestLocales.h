@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/platform/system/LocaleTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 class TTestLocale : public TScopedLocale {
  public:
@@ -24,8 +25,9 @@ class TTestLocale : public TScopedLocale {
   bool FAvailable = false;
 };
 
-// Skips the test where the machine has not got the locale and the build could not make it.
-#define SKIP_WITHOUT_LOCALE(Locale)                                                            \
-  if (!(Locale).Available())                                                                   \
-  GTEST_SKIP() << "the " << (Locale).Name() << " locale is neither installed nor made by the " \
-               << "build (localedef and the locales package, which scripts/setup installs)"
+// Ends the test as MISSING_PART does where the machine has not got the locale and the build could
+// not make it.
+#define SKIP_WITHOUT_LOCALE(Locale) \
+  if (!(Locale).Available())        \
+  MISSING_PART(                     \
+      PartAndPackage("the " + (Locale).Name() + " locale, made by the build with localedef", "locales"))

@@ -14,6 +14,7 @@
 #include "imaging/core/ieicc.h"
 #include "platform/system/Streams.h"
 #include "tests/imaging/core/IccTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -296,10 +297,6 @@ TEST(ICCProfile, ConvertBitmapToLabMeetsTheReference) {
   }
 }
 
-bool ToolPresent(const char* Name) {
-  return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // The ICC_PROFILE chunks of a JPEG's APP2 markers, joined by sequence number.
 std::vector<Byte> EmbeddedProfile(const std::vector<Byte>& Jpeg) {
   std::map<int, std::vector<Byte>> Chunks;
@@ -320,7 +317,7 @@ std::vector<Byte> EmbeddedProfile(const std::vector<Byte>& Jpeg) {
 }
 
 TEST(ICCProfile, ProfileEmbeddedInAJpegIsRead) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "needs ImageMagick's convert";
+  REQUIRE_TOOLS("convert");
   std::string Folder = (std::filesystem::temp_directory_path() / "tv-icc-XXXXXX").string();
   ASSERT_NE(mkdtemp(Folder.data()), nullptr);
   const std::string Icc = Folder + "/screen.icc", Jpeg = Folder + "/red.jpg";

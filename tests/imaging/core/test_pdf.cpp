@@ -11,6 +11,7 @@
 #include "imaging/core/ieencoders.h"
 #include "imaging/core/iepdf.h"
 #include "platform/system/Streams.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ std::string InfoField(const std::string& Info, const std::string& Key) {
   if (At == std::string::npos) return {};
   const size_t Start = Info.find_first_not_of(' ', At + Key.size() + 2);
   return Info.substr(Start, Info.find('\n', Start) - Start);
-}
-
-bool ToolPresent(const char* Name) {
-  return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The content as the PostScript and PDF writers encode image data: PackBits, then ASCII85.
@@ -173,7 +170,7 @@ TEST(PDFDocument, NumbersObjectsAndWritesTheCrossReferenceTable) {
 class PDFDocumentInReaders : public testing::TestWithParam<bool> {};
 
 TEST_P(PDFDocumentInReaders, OpensAndRenders) {
-  if (!ToolPresent("pdfinfo") || !ToolPresent("gs")) GTEST_SKIP() << "needs poppler-utils and ghostscript";
+  REQUIRE_TOOLS("pdfinfo", "gs");
   const std::filesystem::path Folder =
       std::filesystem::temp_directory_path() / ("tv-pdf-" + std::to_string(getpid()));
   std::filesystem::create_directories(Folder);

@@ -16,15 +16,15 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
-inline bool DicomToolsPresent() {
-  for (const char* Tool : {"dump2dcm", "img2dcm", "dcm2pnm", "dcmconv", "dcmcrle", "dcmcjpeg"})
-    if (!ToolPresent(Tool)) return false;
-  return true;
+// The dcmtk tools the tests make their files with, each missing one named with its package.
+inline std::string MissingDicomTools() {
+  return MissingTools({"dump2dcm", "img2dcm", "dcm2pnm", "dcmconv", "dcmcrle", "dcmcjpeg"});
 }
 
 #define SKIP_WITHOUT_DCMTK() \
-  if (!DicomToolsPresent()) GTEST_SKIP() << "dcmtk (Debian package dcmtk) is not installed"
+  if (const std::string Missing = MissingDicomTools(); !Missing.empty()) MISSING_PART(Missing)
 
 // A picture described for dump2dcm: its attributes and its pixel data, little-endian.
 struct TDicomSource {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
-inline bool NetpbmPresent() {
-  return ToolPresent("pnmtoplainpnm") && ToolPresent("pnmtopnm");
-}
+// The netpbm tools of the pipes below, for REQUIRE_TOOLS.
+#define NETPBM_TOOLS "pnmtoplainpnm", "pnmtopnm"
 
 // Input fed to Commands (a shell pipeline); what the last program writes.
 inline std::string NetpbmPipe(const std::vector<Byte>& Input, const std::string& Commands) {

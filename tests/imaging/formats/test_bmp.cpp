@@ -15,6 +15,7 @@
 #include "tests/imaging/formats/BmpTestSupport.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/io/ReadLimitsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST(BmpRead, ThirtyTwoBitFieldsTakeEachChannelFromItsMask) {
 // decodes them. ImageMagick repeats a field's top bits in the low bits it widens to; this reader
 // leaves those bits 0, so each channel's own bits are compared.
 TEST(BmpRead, SixteenBitFieldsTakeEachChannelFromItsMask) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick (Debian package imagemagick) is not installed";
+  REQUIRE_TOOLS("convert");
   struct TCase {
     const char* File;
     std::array<Integer, 3> Bits;  // of red, green and blue
@@ -596,7 +597,7 @@ TEST(BmpWrite, AnEmptyPictureWritesNothingAndFails) {
 // ImageMagick takes three-byte palette entries after a 64-byte header, so that header is checked
 // here at 24 bits only.
 TEST(BmpOracle, ImageMagickReadsWhatIsWritten) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick missing";
+  REQUIRE_TOOLS("convert");
   struct TCase {
     Byte Version;
     Integer Bits, Samples;
@@ -627,7 +628,7 @@ TEST(BmpOracle, ImageMagickReadsWhatIsWritten) {
 }
 
 TEST(BmpOracle, ReadsWhatImageMagickWrites) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick missing";
+  REQUIRE_TOOLS("convert");
   // The palette files hold three colours, so that they stay at 8 bits; ImageMagick pads its
   // run-length rows with runs past the right edge.
   const char* Options[] = {"BMP3:", "BMP2:", "-compress RLE -type Palette BMP3:", "-type Palette BMP3:",

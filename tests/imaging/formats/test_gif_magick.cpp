@@ -16,6 +16,7 @@
 #include "platform/system/StringList.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/GifTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr Integer Width = 7, Height = 5;
 class TGifOracleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ToolPresent("convert") || !ToolPresent("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    REQUIRE_TOOLS("convert", "identify");
     IEFormatsInstall();
     InitFileFormats();
     Saved = {IEGifLzwDecompressProc, IEGifLzwCompressProc};

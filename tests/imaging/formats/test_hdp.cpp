@@ -20,6 +20,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Clock.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -493,7 +494,7 @@ std::vector<Byte> RgbBytes(TIEBitmap& Bitmap) {
 }
 
 TEST_F(HdpFilter, DecoderToolReadsOurLosslessFiles) {
-  if (!ToolPresent("JxrDecApp") || !ToolPresent("convert")) GTEST_SKIP() << "JxrDecApp or convert missing";
+  REQUIRE_TOOLS("JxrDecApp", "convert");
   TIOParamsVals Params;
   MakeLossless(Params);
   TIEBitmap Colour;
@@ -513,7 +514,7 @@ void EncodeWithTool(const std::string& Tiff, std::vector<Byte>& Bytes) {
 }
 
 TEST_F(HdpFilter, WeReadWhatTheEncoderToolWrites) {
-  if (!ToolPresent("JxrEncApp") || !ToolPresent("convert")) GTEST_SKIP() << "JxrEncApp or convert missing";
+  REQUIRE_TOOLS("JxrEncApp", "convert");
   TTempFile Tiff("colour.tif");
   ASSERT_EQ(std::system(("convert -size 19x7 gradient:red-blue -depth 8 -type TrueColor -compress none '" +
                          Tiff.Path() + "' 2>/dev/null")
@@ -531,8 +532,7 @@ TEST_F(HdpFilter, WeReadWhatTheEncoderToolWrites) {
 // The container's transformation (tag 0xBC02) is left to the viewer: each of the eight, the
 // quarter turns too, reads as stored, as the decoder tool reads it.
 TEST_F(HdpFilter, EveryTransformationReadsAsTheDecoderToolReadsIt) {
-  if (!ToolPresent("JxrEncApp") || !ToolPresent("JxrDecApp") || !ToolPresent("convert"))
-    GTEST_SKIP() << "libjxr-tools or convert missing";
+  REQUIRE_TOOLS("JxrEncApp", "JxrDecApp", "convert");
   // Not the same mirrored or turned: red grows to the right, green downwards.
   TTempFile Tiff("turned.tif");
   ASSERT_EQ(std::system(("convert -size 37x21 xc:black -channel R -fx 'i/w' -channel G -fx 'j/h' -channel B "
@@ -589,8 +589,7 @@ struct TPercentsHeard {
 // by band is what the decoder tool makes of the file at once. The platform's clock stands still:
 // what is heard is the bands and rows alone, the same on any machine.
 TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
-  if (!ToolPresent("JxrEncApp") || !ToolPresent("JxrDecApp") || !ToolPresent("convert"))
-    GTEST_SKIP() << "libjxr-tools or convert missing";
+  REQUIRE_TOOLS("JxrEncApp", "JxrDecApp", "convert");
   TFakeClock StillClock;
   SetClockSource(&StillClock);
   TIEBitmap Source;

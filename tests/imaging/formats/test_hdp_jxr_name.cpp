@@ -14,6 +14,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace hdp_jxr_name {
@@ -71,7 +72,7 @@ TEST_F(THdpJxrNameTest, JxrFilesLoadByTheirName) {
     for (Integer Y = 0; Y < 5; ++Y)
       for (Integer X = 0; X < 13; ++X) EXPECT_EQ(Read.GetPixel24(X, Y), Picture.GetPixel24(X, Y));
   }
-  if (!Tool) GTEST_SKIP() << "JxrEncApp (Debian package libjxr-tools) is not installed";
+  if (!Tool) MISSING_PART(NameTool("JxrEncApp"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/formats/IcoTestSupport.h"
 #include "tests/support/FuzzSeeds.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -388,7 +389,7 @@ TEST(CurRead, EntrySizeHotSpotAndPalette) {
 }
 
 TEST(IcoRead, ReadsWhatImageMagickWrites) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick missing";
+  REQUIRE_TOOLS("convert");
   TTempFile Ico("made.ico");
   ASSERT_EQ(
       std::system(("convert -size 5x3 xc:'#C81E28' -fill '#0A5AFA' -draw 'point 1,2' -alpha set -channel A "
@@ -414,7 +415,7 @@ TEST(IcoRead, ReadsWhatImageMagickWrites) {
 }
 
 TEST(IcoRead, PngImagesAreHandedToThePngReader) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick missing";
+  REQUIRE_TOOLS("convert");
   TTempFile Png("entry.png");
   ASSERT_EQ(
       std::system(("convert -size 3x2 xc:'#0A5AFA' -define png:color-type=2 '" + Png.Path() + "' 2>/dev/null")

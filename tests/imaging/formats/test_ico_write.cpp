@@ -14,6 +14,7 @@
 #include "imaging/formats/ieico.h"
 #include "imaging/io/zezudidioparams.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ std::string Identify(const std::string& Path) {
 }
 
 TEST(IcoOracle, ImageMagickReadsEverySizeWeWrite) {
-  if (!ToolPresent("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("identify");
   auto Picture = Quarters(16, 16, true);
   auto W = Write(*Picture, {{16, 16}, {32, 32}, {24, 24}, {48, 48}, {256, 256}}, {4, 8, 24, 32, 32});
   ASSERT_FALSE(W->Aborted);
@@ -303,7 +304,7 @@ TEST(IcoOracle, ImageMagickReadsEverySizeWeWrite) {
 }
 
 TEST(IcoOracle, WeReadImageMagickIconsWithMasksAndPngEntries) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   TTempFile File("made.ico");
   // Half transparent at the right; ImageMagick stores the 256-pixel image as PNG. It comes last:
   // an entry of width byte 0 is reached only as the last one.

@@ -8,6 +8,7 @@
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/ieprocbase.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -203,9 +204,9 @@ TEST(Jpeg2000Read, ReadsFromTheStreamPositionAndReportsProgress) {
 
 // ImageMagick's own files, colour and grey, read as ImageMagick itself reads them.
 TEST(Jpeg2000Read, ReadsWhatImageMagickWrites) {
-  if (!ToolPresent("convert") ||
-      ShellOutput("convert -list format 2>/dev/null").find("JP2") == std::string::npos)
-    GTEST_SKIP() << "ImageMagick with JPEG 2000 is not installed";
+  REQUIRE_TOOLS("convert");
+  if (ShellOutput("convert -list format 2>/dev/null").find("JP2") == std::string::npos)
+    MISSING_PART(PartAndPackage("ImageMagick's JPEG 2000 coder", "imagemagick"));
   for (const char* Case :
        {"gradient:red-blue p.jp2", "plasma:fractal -seed 7 p.j2k", "gradient: -colorspace gray p.jp2"}) {
     const std::string Text = Case;
@@ -231,8 +232,7 @@ TEST(Jpeg2000Read, ReadsWhatImageMagickWrites) {
 // Tilings and origins OpenJPEG's own encoder writes, read as its decoder reads them: the size
 // marker, read before the decoder sees the file, refuses none of them.
 TEST(Jpeg2000Read, ReadsTheTilingsOpenJpegWrites) {
-  if (!ToolPresent("convert") || !ToolPresent("opj_compress") || !ToolPresent("opj_decompress"))
-    GTEST_SKIP() << "ImageMagick or OpenJPEG's tools are not installed";
+  REQUIRE_TOOLS("convert", "opj_compress", "opj_decompress");
   TTempFile Source("p.ppm");
   ASSERT_EQ(
       std::system(("convert -seed 3 -size 45x29 plasma:fractal -depth 8 '" + Source.Path() + "'").c_str()),

@@ -18,6 +18,7 @@
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
+#include "tests/support/MissingParts.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/UnderSanitizer.h"
 #include "tests/support/WatchedStream.h"
@@ -418,7 +419,7 @@ TEST(Jpeg2000Decode, TheChildsDecodeIsHeardAndEndsWithNoPictureWhenStoppedOrFail
 // A real encoder's file of varied samples, decoded whole in the child: every sample arrives in its
 // row, column and channel. opj_compress codes it losslessly in code-blocks of 4 x 4.
 TEST(Jpeg2000Decode, ARealEncodersFileDecodedInTheChildKeepsEverySample) {
-  if (!ToolPresent("opj_compress")) GTEST_SKIP() << "opj_compress is not installed";
+  REQUIRE_TOOLS("opj_compress");
   constexpr Integer Width = 1024, Height = 768;
   const auto Expected = [](Integer X, Integer Y) {
     return TIERGBTriple{static_cast<Byte>((X + 3 * Y) >> 2), static_cast<Byte>(Y), static_cast<Byte>(X)};

@@ -19,6 +19,7 @@
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/imaging/formats/OracleTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/MissingParts.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/UnderSanitizer.h"
 
@@ -26,9 +27,8 @@ namespace {
 
 constexpr bool Sanitized = UnderAddressSanitizer;
 
-bool OpenJpegToolsPresent() {
-  return ToolPresent("opj_compress") && ToolPresent("opj_decompress") && ToolPresent("convert");
-}
+// The tools that make and decode the files, for REQUIRE_TOOLS.
+#define OPENJPEG_TOOLS "opj_compress", "opj_decompress", "convert"
 
 // A picture made by ImageMagick from Recipe into Name (its extension names the form), in the
 // process's temporary folder; made once.
@@ -82,7 +82,7 @@ TIERGBTriple OraclePixel(const TNetpbmPicture& Oracle, Integer X, Integer Y) {
 // to 4 components of 8, 12 and 16 bits, in code streams and JP2 files; and pictures of one tile
 // tall enough to be decoded a band of rows at a time, narrow and wider than 3,072 samples.
 TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
-  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
+  REQUIRE_TOOLS(OPENJPEG_TOOLS);
   const std::string Plasma = "-seed 7 -size 67x45 plasma:red-blue";
   const std::string Rgb8 = Source("rgb8.ppm", Plasma + " -depth 8");
   const std::string Rgb16 = Source("rgb16.ppm", Plasma + " -depth 16");
@@ -164,7 +164,7 @@ TEST(Jpeg2000Layouts, FilesOfEveryLayoutLoadAsOpenJpegDecodesThem) {
 // opj_decompress refuses whole, it loads partial with every tile it holds whole as in the complete
 // file and the rest black. Neither is decoded whole after the tile that fails.
 TEST(Jpeg2000Layouts, TilesMissingFromARealFileAreBlankAndThePicturePartial) {
-  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
+  REQUIRE_TOOLS(OPENJPEG_TOOLS);
   const std::string Input = Source("tiles.ppm", "-seed 7 -size 640x640 plasma:red-blue -depth 8");
   const std::vector<Byte> Complete = Compressed(Input, "-t 16,16 -n 2", "tiles.j2k");
   ASSERT_FALSE(Complete.empty());
@@ -225,7 +225,7 @@ TEST(Jpeg2000Layouts, TilesMissingFromARealFileAreBlankAndThePicturePartial) {
 // A JP2 picture whose channel definition the decoder must apply is decoded whole, which leaves a
 // tile the stream lacks at zero without a word: the load says it is partial all the same.
 TEST(Jpeg2000Layouts, AWholeDecodeOfATiledFileMissingATileIsPartial) {
-  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress, opj_decompress or convert missing";
+  REQUIRE_TOOLS(OPENJPEG_TOOLS);
   const std::string Input =
       Source("tiles-alpha.png",
              "-seed 7 -size 64x64 plasma:red-blue -alpha set -channel A -fx 'i/w' +channel -depth 8");
@@ -261,7 +261,7 @@ TEST(Jpeg2000Layouts, AWholeDecodeOfATiledFileMissingATileIsPartial) {
 // what OpenJPEG 2.5 was measured to hold decoding them (opj_decompress's decoder, the peak of
 // three runs). The reckoning may be over by a quarter, never under by more than a little.
 TEST(Jpeg2000Layouts, ReckonedMemoryIsCloseToWhatTheDecoderHolds) {
-  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress or convert missing";
+  REQUIRE_TOOLS(OPENJPEG_TOOLS);
   const struct TCase {
     const char* Picture;
     const char* Form;
@@ -297,7 +297,7 @@ TEST(Jpeg2000Layouts, ReckonedMemoryIsCloseToWhatTheDecoderHolds) {
 // are empty, and the decoder holds its samples (144 MB) and little else, within the bound for
 // the picture.
 TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
-  if (!OpenJpegToolsPresent()) GTEST_SKIP() << "opj_compress or convert missing";
+  REQUIRE_TOOLS(OPENJPEG_TOOLS);
   const std::string Input = Source("one-colour.ppm", "-size 4000x3000 'xc:rgb(10,200,30)' -depth 8");
   const std::vector<Byte> File = Compressed(Input, "-n 10", "one-colour.j2k");
   ASSERT_FALSE(File.empty());
@@ -328,8 +328,7 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
 // bits (some 140 MB for A4), far more than the bilevel picture keeps, and the pages load whole,
 // as opj_decompress decodes them, within the bound for their pictures.
 TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
-  if (!OpenJpegToolsPresent() || !ToolPresent("pbmmake") || !ToolPresent("pnmtopng"))
-    GTEST_SKIP() << "opj_compress, opj_decompress or netpbm missing";
+  REQUIRE_TOOLS(OPENJPEG_TOOLS, "pbmmake", "pnmtopng");
   const struct TCase {
     const char* Page;
     Integer Width, Height;

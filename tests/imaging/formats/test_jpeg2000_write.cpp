@@ -9,6 +9,7 @@
 #include "imaging/core/iecolorspace.h"
 #include "imaging/core/ieprocbase.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -290,9 +291,9 @@ TEST(Jpeg2000Write, ALargePictureIsCodedTileByTileAndReportsAsItCodes) {
 }
 
 TEST(Jpeg2000Write, ImageMagickReadsWhatIsWritten) {
-  if (!ToolPresent("convert") ||
-      ShellOutput("convert -list format 2>/dev/null").find("JP2") == std::string::npos)
-    GTEST_SKIP() << "ImageMagick with JPEG 2000 is not installed";
+  REQUIRE_TOOLS("convert");
+  if (ShellOutput("convert -list format 2>/dev/null").find("JP2") == std::string::npos)
+    MISSING_PART(PartAndPackage("ImageMagick's JPEG 2000 coder", "imagemagick"));
   TIEBitmap B;
   FillNoisy(B, 23, 17);
   for (const auto& [Format, Name] : {std::pair{0, "p.jp2"}, std::pair{1, "p.j2k"}}) {

@@ -19,6 +19,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/StringList.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ std::vector<Byte> FilterBytes(const std::vector<Byte>& File, size_t RowBytes, si
 }  // namespace
 
 TEST(PngWrite, ColourTypesFromSamplesBitsAndPicture) {
-  const bool Check = ToolPresent("pngcheck");
+  const bool Check = ToolsPresentOrCiFails({"pngcheck"});
   struct TCase {
     const char* Name;
     Integer Samples, Bits;
@@ -234,7 +235,7 @@ TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
   Mask.AllocateBits(W, H, 8);
   for (Integer Y = 0; Y < H; ++Y)
     for (Integer X = 0; X < W; ++X) Mask.GetScanline(Y)[X] = static_cast<Byte>(X * 31 + Y);
-  const bool Magick = ToolPresent("convert") && ToolPresent("identify");
+  const bool Magick = ToolsPresentOrCiFails({"convert", "identify"});
   for (const bool WithAlpha : {false, true}) {
     SCOPED_TRACE(WithAlpha ? "with alpha" : "without alpha");
     TIOParamsVals Params;
@@ -253,7 +254,7 @@ TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
     std::string Rows;
     for (const auto& Row : F.Rows) Rows.append(Row.begin(), Row.end());
     EXPECT_TRUE(SameBytes(Expected, Rows));
-    if (ToolPresent("pngcheck")) {
+    if (ToolsPresentOrCiFails({"pngcheck"})) {
       EXPECT_TRUE(PngcheckAccepts(File));
     }
     if (Magick) {
@@ -316,7 +317,7 @@ TEST(PngWrite, AlphaMaskMakesRgbaOrATransparentPaletteEntry) {
   const png_color& Opaque = FP.Palette[FP.Rows[0][0]];
   EXPECT_EQ(Opaque.red, Source.GetPixel24(0, 0).rgbtRed);
   EXPECT_EQ(Opaque.green, Source.GetPixel24(0, 0).rgbtGreen);
-  if (ToolPresent("pngcheck")) {
+  if (ToolsPresentOrCiFails({"pngcheck"})) {
     EXPECT_TRUE(PngcheckAccepts(File));
   }
 

@@ -11,6 +11,7 @@
 #include "platform/system/StringList.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/formats/NetpbmTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ TEST(PnmWrite, AnEmptyPictureWritesNothingAndFails) {
 }
 
 TEST(PnmOracle, ImageMagickReadsWhatWeWrite) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   TIEBitmap Rgb(3, 2, ie24RGB);
   for (Integer Y = 0; Y < 2; ++Y)
     for (Integer X = 0; X < 3; ++X)
@@ -387,7 +388,7 @@ TEST(PnmOracle, ImageMagickReadsWhatWeWrite) {
 }
 
 TEST(PnmOracle, WeReadWhatImageMagickWrites) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   for (const char* Options : {"-compress none", ""}) {
     TTempFile File("pic.ppm");
     ShellOutput("convert -size 3x2 xc:'rgb(10,20,30)' -depth 8 " + std::string(Options) + " " + File.Path());
@@ -402,7 +403,7 @@ TEST(PnmOracle, WeReadWhatImageMagickWrites) {
 // Each raw form both ways: what we write, netpbm turns into the plain form we expect, and the
 // raw file netpbm makes of that plain form reads back as the picture.
 TEST(PnmOracle, NetpbmAgreesOnEveryRawForm) {
-  if (!NetpbmPresent()) GTEST_SKIP() << "netpbm is not installed";
+  REQUIRE_TOOLS(NETPBM_TOOLS);
   TIEBitmap Rgb(5, 3, ie24RGB), Grey(5, 3, ie24RGB), Bits(11, 3, ie1g);
   TPlainPnm Colour{"P3", 5, 3, 255, {}}, Deep{"P3", 5, 3, 65535, {}}, Grey8{"P2", 5, 3, 255, {}},
       Bitmap{"P1", 11, 3, 1, {}};

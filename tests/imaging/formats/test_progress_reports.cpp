@@ -31,6 +31,7 @@
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/CameraRawEntryTestSupport.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 #include "tests/support/ReportWork.h"
 #include "tests/support/ThreadSeconds.h"
 
@@ -344,7 +345,7 @@ TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   if (!Loads(Row)) return;
 
   if (const std::string Missing = MakeFileToLoad(Row, Picture, Folder, File); !Missing.empty())
-    GTEST_SKIP() << Missing << " is not installed";
+    MISSING_PART(NameTool(Missing));
   ASSERT_TRUE(std::filesystem::exists(File));
 
   TIEBitmap Read;
@@ -406,7 +407,7 @@ TEST_P(ProgressReports, AStopAtAnyReportEndsTheWorkCleanly) {
   }
   if (!Loads(Row)) return;
   if (const std::string Missing = MakeFileToLoad(Row, Picture, Folder, File); !Missing.empty())
-    GTEST_SKIP() << Missing << " is not installed";
+    MISSING_PART(NameTool(Missing));
   TIEBitmap Read;
   IO.SetAttachedIEBitmap(&Read);
   const auto Load = [&] { IO.LoadFromFile(Utf8ToUtf16(File)); };

@@ -12,6 +12,7 @@
 #include "imaging/core/ieiptc.h"
 #include "imaging/formats/iepsdcursor.h"
 #include "tests/imaging/formats/PsdTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ std::vector<Byte> OurRgba(TIEBitmap& B) {
 }
 
 TEST(PsdWrite, ImageMagickReadsTheMergedPictureAndEachLayer) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   TIEBitmap Picture(6, 4, ie24RGB);
   FillPattern(Picture);
   TIEPsdLayerList Layers = MaskedLayers();
@@ -318,7 +319,7 @@ TEST(PsdWrite, ImageMagickReadsTheMergedPictureAndEachLayer) {
 }
 
 TEST(PsdRead, ReadsWhatImageMagickWritesAsItReadsIt) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   const std::string Picture = "-size 7x5 gradient:'#204080-#E0C010' -fill '#10F030' -draw 'point 2,3'";
   const std::string Alpha = " -alpha set -channel A -evaluate set ";
   // ImageMagick 6 misreads the merged picture of its own files with alpha; its one layer, which
@@ -349,7 +350,7 @@ TEST(PsdRead, ReadsWhatImageMagickWritesAsItReadsIt) {
 // on a side, wide and tall): the thumbnail is the JPEG as ImageMagick decodes it, and the
 // picture loads beside it.
 TEST(PsdRead, ThumbnailsExiftoolWritesLoadAsImageMagickDecodesThem) {
-  if (!ToolPresent("convert") || !ToolPresent("exiftool")) GTEST_SKIP() << "ImageMagick or exiftool missing";
+  REQUIRE_TOOLS("convert", "exiftool");
   for (const char* Size : {"160x120", "100x160", "32x24"}) {
     SCOPED_TRACE(Size);
     TTempFile File("thumbnail.psd"), Jpeg("thumbnail.jpg");
@@ -384,7 +385,7 @@ TEST(PsdRead, ThumbnailsExiftoolWritesLoadAsImageMagickDecodesThem) {
 // alpha, whose merged picture ImageMagick 6 misreads). A layer denser than any packed one once
 // failed the whole load.
 TEST(PsdRead, DeflatedLayersAreLeftOutAndTheMergedPictureLoads) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   const std::string Picture = "-size 9x6 gradient:'#20A040-#E03010' -fill '#1030F0' -draw 'point 4,2'";
   const std::string Alpha = " -alpha set -channel A -evaluate set 60% +channel";
   const struct {

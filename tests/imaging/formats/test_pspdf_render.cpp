@@ -13,6 +13,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/formats/PsPdfTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ std::string CaseName(const TCase& Case) {
 }
 
 TEST(PsPdfRender, PostScriptRendersBackToThePicture) {
-  if (!ToolPresent("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  REQUIRE_TOOLS("gs");
   const TCase Cases[] = {{false, 0, 0}, {false, 1, 0}, {false, 3, 12}, {true, 0, 0},
                          {true, 1, 0},  {true, 2, 0},  {true, 3, 0}};
   for (const TCase& Case : Cases) {
@@ -142,8 +143,7 @@ TEST(PsPdfRender, PostScriptRendersBackToThePicture) {
 }
 
 TEST(PsPdfRender, PdfRendersBackToThePictureAndReadsCleanly) {
-  if (!ToolPresent("pdfinfo") || !ToolPresent("gs"))
-    GTEST_SKIP() << "poppler-utils (pdfinfo) or Ghostscript (gs) is not installed";
+  REQUIRE_TOOLS("pdfinfo", "gs");
   const TCase Cases[] = {{false, 0, 0}, {false, 2, 0}, {false, 4, 12}, {false, 5, 0}, {true, 0, 0},
                          {true, 1, 0},  {true, 2, 0},  {true, 3, 0},   {true, 4, 0},  {true, 5, 0}};
   for (const TCase& Case : Cases) {

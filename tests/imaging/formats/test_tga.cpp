@@ -12,6 +12,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/DateTime.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST(TgaRead, PreviewFillsParametersOnly) {
 }
 
 TEST(TgaRead, ReadsWhatImageMagickWrites) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   TTempFile File("m.tga");
   const std::string Cmd = "convert -size 5x3 xc:'#102030' -fill '#C08040' -draw 'point 1,1' -compress RLE '" +
                           File.Path() + "' 2>/dev/null";

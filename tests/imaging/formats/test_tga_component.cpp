@@ -13,6 +13,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(TTgaComponentTest, WinAndPixNamesAreWrittenAsTgaThatImageMagickReads) {
     IO.SaveToFile(Utf8ToUtf16(File.Path()));
     ASSERT_FALSE(IO.GetAborting());
     EXPECT_EQ(IO.GetParams()->FileType, ioTGA);
-    if (!ToolPresent("convert")) continue;
+    if (!ToolsPresentOrCiFails({"convert"})) continue;
     const std::string Out =
         ShellOutput("convert 'tga:" + File.Path() + "' -format '%m %w %h %[pixel:p{3,1}]' info: 2>/dev/null");
     EXPECT_EQ(Out.rfind("TGA 4 3 ", 0), 0u) << Out;

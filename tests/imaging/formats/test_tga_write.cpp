@@ -13,6 +13,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/DateTime.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST(TgaWrite, AnEmptyPictureWritesNothingAndFails) {
 }
 
 TEST(TgaWrite, ImageMagickReadsWhatWeWrite) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   TIEBitmap B;
   Fill(B, 5, 3);
   TIOParamsVals P;

@@ -22,6 +22,7 @@
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ std::vector<Byte> GreyTiff(Integer Width, Integer Height, const std::vector<Byte
 }  // namespace
 
 TEST(TiffLzw, ImageMagickDecodesWhatWeCode) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   const Integer Width = 200, Height = 150;
   std::vector<Byte> Pixels = RandomBytes(static_cast<size_t>(Width) * Height, 256, 6);
   std::fill(Pixels.begin(), Pixels.begin() + 4000, 17);  // long strings too
@@ -339,7 +340,7 @@ TEST(TiffLzw, ATableFilledToItsLastEntryBeforeTheClearIsNoDamage) {
 
 // The same strip in a TIFF file decodes as libtiff decodes it.
 TEST(TiffLzw, AStripClearedOneCodeLateLoadsAsLibtiffLoadsIt) {
-  if (!ToolPresent("tiffcp")) GTEST_SKIP() << "libtiff-tools is not installed";
+  REQUIRE_TOOLS("tiffcp");
   IEFormatsInstall();
   IOLibraryInitialize();
   const Integer Width = 200, Height = 100;
@@ -414,7 +415,7 @@ TEST(TiffLzw, RowsAShortStripDoesNotGiveAreClearedAndTheLoadIsPartial) {
     Pictures.push_back(Grey);
   }
   EXPECT_EQ(Pictures[0], Pictures[1]);
-  if (ToolPresent("tiffinfo")) {
+  if (ToolsPresentOrCiFails({"tiffinfo"})) {
     TTempFile In("short.tif");
     In.Write(File);
     const std::string Said = ShellOutput("tiffinfo -D '" + In.Path() + "' 2>&1");

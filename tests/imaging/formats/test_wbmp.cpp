@@ -9,6 +9,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/imaging/formats/NetpbmTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST(WbmpRead, PreviewFillsOnlyParameters) {
 }
 
 TEST(WbmpOracle, ImageMagickReadsWhatWeWrite) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   TIEBitmap Bits(9, 2, ie1g);
   for (Integer Y = 0; Y < 2; ++Y) {
     static_cast<Byte*>(Bits.GetScanline(Y))[0] = 0;
@@ -164,8 +165,7 @@ TEST(WbmpOracle, ImageMagickReadsWhatWeWrite) {
 
 // Both ways through netpbm's PBM: our WBMP as netpbm reads it, and netpbm's WBMP as we do.
 TEST(WbmpOracle, NetpbmAgreesBothWays) {
-  if (!NetpbmPresent() || !ToolPresent("wbmptopbm") || !ToolPresent("pbmtowbmp"))
-    GTEST_SKIP() << "netpbm is not installed";
+  REQUIRE_TOOLS(NETPBM_TOOLS, "wbmptopbm", "pbmtowbmp");
   TIEBitmap Bits(13, 4, ie1g);
   TPlainPnm Plain{"P1", 13, 4, 1, {}};
   for (Integer Y = 0; Y < 4; ++Y) {

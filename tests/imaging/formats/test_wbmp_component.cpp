@@ -13,6 +13,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class TWbmpComponentTest : public ::testing::Test {
 };
 
 TEST_F(TWbmpComponentTest, ParamsFromFileReadsTheHeaderOfAFileNamedWbmp) {
-  if (!ToolPresent("pbmtowbmp")) GTEST_SKIP() << "netpbm is not installed";
+  REQUIRE_TOOLS("pbmtowbmp");
   // 300 x 7, wide enough for a width of two bytes.
   TTempFile Pbm("picture.pbm");
   std::vector<Byte> Bytes{'P', '4', '\n', '3', '0', '0', ' ', '7', '\n'};

@@ -18,6 +18,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/OracleTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -429,9 +430,9 @@ class TWriterOracleTest : public ::testing::TestWithParam<TWriterRow> {
 
 TEST_P(TWriterOracleTest, AnotherProgramReadsWhatWasWritten) {
   const TWriterRow& Row = GetParam();
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick, which makes the photograph, is not installed";
+  REQUIRE_TOOLS("convert");
   for (const std::string& Tool : SplitWords(Row.Tool))
-    if (!ToolPresent(Tool)) GTEST_SKIP() << Tool << " is not installed";
+    if (!ToolPresent(Tool)) MISSING_PART(NameTool(Tool));
   ASSERT_TRUE(Photo().Made);
 
   TTempFile File(std::string("picture") + Row.Extension);

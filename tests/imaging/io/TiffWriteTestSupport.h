@@ -17,6 +17,7 @@
 #include "imaging/io/tiffilt.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
+#include "tests/support/MissingParts.h"
 
 struct TWrittenTag {
   Word Type = 0;
@@ -144,8 +145,9 @@ inline ::testing::AssertionResult SamePixels(TIEBitmap& Expected, TIEBitmap& Act
   return ::testing::AssertionSuccess();
 }
 
+// Whether tiffinfo is there for the checks below; under CI its absence fails the test.
 inline bool TiffinfoAvailable() {
-  return std::system("command -v tiffinfo >/dev/null 2>&1") == 0;
+  return ToolsPresentOrCiFails({"tiffinfo"});
 }
 
 // tiffinfo over every page with every strip decoded: its exit code and what it said.
@@ -184,7 +186,7 @@ inline TTiffinfoVerdict RunTiffinfo(const std::vector<Byte>& File) {
 // The first page as ImageMagick decodes it: red, green, blue and alpha bytes of every pixel, row
 // by row; empty when ImageMagick is not installed or fails.
 inline std::vector<Byte> MagickRgba(const std::vector<Byte>& File) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) return {};
+  if (!ToolsPresentOrCiFails({"convert"})) return {};
   const TTiffinfoVerdict V = RunOnTiffFile(File, "convert", "-depth 8 rgba:- 2>/dev/null");
   if (V.ExitCode != 0) return {};
   return {V.Output.begin(), V.Output.end()};

@@ -9,6 +9,7 @@
 
 #include "tests/imaging/io/FaxTestSupport.h"
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 using namespace faxtest;
 
@@ -78,10 +79,6 @@ std::string TiffOfStrips(const std::vector<TPage>& Pages) {
   return Out;
 }
 
-bool HaveTiffInfo() {
-  return jpegtest::Shell("command -v tiffinfo").find("tiffinfo") != std::string::npos;
-}
-
 // The decoded data of each strip that "tiffinfo -d" lists: lines of hex bytes after "Strip n:".
 std::vector<std::string> ListedStrips(const std::string& Listing) {
   std::vector<std::string> Strips;
@@ -135,7 +132,7 @@ TEST_F(FaxReference, StripsOfAnotherEncoderDecodeToTheirPictures) {
 // above, and libtiff reads ours below. All strips go as pages of one file; the listing holds
 // each page's rows as bytes, 1 for black, and libtiff's complaints go to the error output.
 TEST_F(FaxReference, LibtiffReadsOurStrips) {
-  if (!HaveTiffInfo()) GTEST_SKIP() << "tiffinfo (libtiff-tools) is not installed";
+  REQUIRE_TOOLS("tiffinfo");
   const TFaxPicture Shapes = FromPbm(ReadFixture("shapes.pbm"));
   const TFaxPicture Wide = FromPbm(ReadFixture("wide.pbm"));
   std::vector<TPage> Pages;

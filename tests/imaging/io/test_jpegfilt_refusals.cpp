@@ -11,6 +11,7 @@
 #include "platform/system/Refusals.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace jpeg_refusals {
@@ -39,8 +40,9 @@ std::string CjpegGreyScans(bool Refined) {
 // whole. Its 65, the DC coefficient refined, were refused with no reason a program could give:
 // they are refused naming the bound.
 TEST(JpegFilterRefusals, CjpegsGreyScriptsLoadUpToTheScanBoundAndAreRefusedByNamePastIt) {
+  REQUIRE_TOOLS("cjpeg");
   const std::string Within = CjpegGreyScans(false), Past = CjpegGreyScans(true);
-  if (Within.empty() || Past.empty()) GTEST_SKIP() << "cjpeg (Debian package libjpeg-turbo-progs) is missing";
+  ASSERT_FALSE(Within.empty() || Past.empty()) << "cjpeg made nothing";
   ASSERT_EQ(Scans(Within).size(), 64u);
   ASSERT_EQ(Scans(Past).size(), 65u);
 
@@ -105,8 +107,9 @@ class JpegComponentRefusals : public testing::Test {
 // The component's JPEG loads raise the filter's refusals, as its TIFF and DICOM loads raise
 // theirs, and keep no picture: the program says why the file gave none, where it said nothing.
 TEST_F(JpegComponentRefusals, TheLoadsRaiseTheRefusalAndKeepNoPicture) {
+  REQUIRE_TOOLS("cjpeg");
   const std::string Past = CjpegGreyScans(true);
-  if (Past.empty()) GTEST_SKIP() << "cjpeg (Debian package libjpeg-turbo-progs) is missing";
+  ASSERT_FALSE(Past.empty()) << "cjpeg made nothing";
   ExpectLoadsRefused(Past, TRefusalKind::JpegScans);
   const std::string Marker = Segment(0xE1, "abcd");
   std::string Markers;

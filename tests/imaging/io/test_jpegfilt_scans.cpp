@@ -14,6 +14,7 @@
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/ManyScanJpeg.h"
+#include "tests/support/MissingParts.h"
 #include "tests/support/ProgressiveJpegFixtures.h"
 
 using namespace jpegtest;
@@ -131,7 +132,7 @@ TEST(JpegFilterScans, ALargeArithmeticProgressionOfCjpegDecodesAsDjpegDoes) {
   for (Integer Y = 0; Y < Height; ++Y) Ppm += Rows[Y % Rows.size()];
   const TTempFile Source(Ppm);
   const std::string Jpeg = Shell("cjpeg -arithmetic -progressive " + Source.Name() + " 2>/dev/null");
-  if (Jpeg.empty()) GTEST_SKIP() << "cjpeg is missing";
+  ASSERT_FALSE(Jpeg.empty()) << "cjpeg made nothing";
   TIOParamsVals Params;
   const TDecoded Ours = Decode(Jpeg, Params);
   ASSERT_FALSE(Ours.Aborting) << JpegMessageText(Params.JpegWarningCode);
@@ -239,8 +240,7 @@ std::string SixtyScanScript() {
 }
 
 TEST(JpegFilterScans, ProgressiveFilesOfTheDebianToolsDecodeAsDjpegDoes) {
-  if (!Shell("for T in cjpeg jpegtran convert djpeg; do command -v $T >/dev/null || echo $T; done").empty())
-    GTEST_SKIP() << "the Debian JPEG tools are missing";
+  REQUIRE_TOOLS("cjpeg", "jpegtran", "convert", "djpeg");
   auto Source = Gradient(157, 93);
   const std::string Baseline = Encode(*Source);
   TTempFile Plain(Baseline);
@@ -286,12 +286,13 @@ TEST(JpegFilterScans, ProgressiveFilesOfTheDebianToolsDecodeAsDjpegDoes) {
 // interlace, CMYK, a script in the style of the smallest-file encoders and scripts of 64 scans up
 // to 64 passes over the picture: each decodes whole, to djpeg's pixels but for CMYK.
 TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
+  REQUIRE_TOOLS("djpeg");
   for (const auto& F : progressivejpeg::Fixtures) {
     SCOPED_TRACE(F.Name);
     const std::string Path = progressivejpeg::Path(F.Name);
     int Channels = 0;
     const std::string Theirs = progressivejpeg::DjpegSamples(Path, Channels);
-    if (Theirs.empty()) GTEST_SKIP() << "djpeg is missing";
+    ASSERT_FALSE(Theirs.empty()) << "djpeg decoded nothing";
     const std::string Jpeg = progressivejpeg::ReadFile(Path);
     EXPECT_EQ(Scans(Jpeg).size(), static_cast<size_t>(F.Scans));
     TIOParamsVals Params;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/imaging/io/PcxTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST(PcxWrite, DepthsWithoutALayoutFailTheWrite) {
 }
 
 TEST(PcxWrite, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites) {
-  if (!ToolPresent("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   for (Integer Samples : {3, 1}) {
     SCOPED_TRACE(Samples);
     TIEBitmap Picture;

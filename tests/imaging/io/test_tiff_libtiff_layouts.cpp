@@ -16,6 +16,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -112,10 +113,7 @@ class TiffLibtiffLayouts : public ::testing::Test {
     CCITTFinalize();
     IOLibraryFinalize();
   }
-  void SetUp() override {
-    if (!ToolPresent("tiffcp") || !ToolPresent("convert"))
-      GTEST_SKIP() << "libtiff-tools or ImageMagick is not installed";
-  }
+  void SetUp() override { REQUIRE_TOOLS("tiffcp", "convert"); }
 };
 
 // Sizes off the MCU in both directions, last strips and edge tiles cut by the page, YCbCr

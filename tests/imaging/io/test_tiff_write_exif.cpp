@@ -15,6 +15,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
 #include "tests/imaging/io/TiffWriteTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(TiffWriteExif, ATwoPageFileKeepsEachPagesExif) {
   }
   // The EXIF and GPS tags keep the forms the library has always written (an ASCII ExifVersion,
   // references without their zero), which tiffinfo warns about but reads.
-  if (!TiffinfoAvailable()) GTEST_SKIP() << "tiffinfo is not installed";
+  REQUIRE_TOOLS("tiffinfo");
   const TTiffinfoVerdict Verdict = RunTiffinfo(File);
   EXPECT_EQ(Verdict.ExitCode, 0) << Verdict.Output;
   EXPECT_EQ(Verdict.Output.find("rror"), std::string::npos) << Verdict.Output;

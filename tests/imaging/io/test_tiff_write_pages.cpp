@@ -19,6 +19,7 @@
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
 #include "tests/imaging/io/TiffWriteTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_P(TTiffWriteRoundTrip, ReadsBackEqualAndPassesTiffinfo) {
     EXPECT_EQ(A, B) << "palette entry " << I;
   }
 
-  if (!TiffinfoAvailable()) GTEST_SKIP() << "tiffinfo is not installed";
+  REQUIRE_TOOLS("tiffinfo");
   EXPECT_TRUE(TiffinfoAccepts(File));
 }
 

@@ -15,6 +15,7 @@
 #include "imaging/io/zezudidio.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/OracleTestSupport.h"
+#include "tests/support/MissingParts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace tool_jpegs_whole {
@@ -67,13 +68,14 @@ class ToolJpegsWhole : public testing::TestWithParam<TToolFile> {
 
 // The same libjpeg decodes in both, and our colour steps follow libtiff's: no difference at all.
 TEST_P(ToolJpegsWhole, LoadsWholeAndAsTheToolsDecoderReadsIt) {
+  REQUIRE_TOOLS("djpeg", "tiff2rgba", "tifftopnm");
   const TToolFile& File = GetParam();
   const std::string Path = TestDataPath("tool-jpegs/" + std::string(File.Name));
   TTempFile Scratch("decoded.tif");
   const std::string Command = StringReplace(StringReplace(File.Decoder, "{in}", Path, rfReplaceAll), "{tmp}",
                                             Scratch.Path(), rfReplaceAll);
   const TNetpbmPicture Theirs = ParseNetpbm(ShellOutput(Command));
-  if (!Theirs.Valid()) GTEST_SKIP() << "the tool's decoder is missing: " << Command;
+  ASSERT_TRUE(Theirs.Valid()) << "the tool's decoder read nothing: " << Command;
 
   TIEBitmap Ours;
   TZezudIdIO IO(nullptr);

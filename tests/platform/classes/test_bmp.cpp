@@ -7,6 +7,7 @@
 
 #include "ClassesTestUtil.h"
 #include "platform/classes/BmpFile.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(Bmp, ReadsV4AndV5Headers) {
 
 TEST(Bmp, SixteenBitFilesOfImageMagickShowItsColours) {
   // Every 5- and 6-bit level, widened to the full 0-255 range exactly as ImageMagick widens it.
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  REQUIRE_TOOLS("convert");
   const std::string Path = ::testing::TempDir() + "bmp16_" + std::to_string(getpid()) + ".bmp";
   for (const char* Subtype : {"RGB565", "RGB555"}) {
     SCOPED_TRACE(Subtype);

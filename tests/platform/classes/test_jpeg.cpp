@@ -14,6 +14,7 @@
 #include "tests/support/ProgressiveJpegFixtures.h"
 
 #include <jpeglib.h>  // after the platform headers (it defines TRUE and FALSE)
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -447,12 +448,13 @@ TEST(Jpeg, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
 // Progressive files as the Debian tools write them decode as djpeg decodes them, up to a grey
 // script of 64 scans (64 passes over the picture).
 TEST(Jpeg, ProgressiveFilesOfTheToolsDecodeAsDjpegDoes) {
+  REQUIRE_TOOLS("djpeg");
   for (const auto& F : progressivejpeg::Fixtures) {
     SCOPED_TRACE(F.Name);
     const std::string Path = progressivejpeg::Path(F.Name);
     int Channels = 0;
     const std::string Theirs = progressivejpeg::DjpegSamples(Path, Channels);
-    if (Theirs.empty()) GTEST_SKIP() << "djpeg is missing";
+    ASSERT_FALSE(Theirs.empty()) << "djpeg decoded nothing";
     const std::string Bytes = progressivejpeg::ReadFile(Path);
     TJPEGImage J;
     LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));

@@ -2,17 +2,14 @@
 # Runs the on-screen SDL display tests of the given test program inside a private X server with
 # a small window manager (the desktop moves, minimises, closes and focuses windows through it).
 # Usage: run-under-xvfb.sh <display test program> [more gtest arguments]
-# Exit code 77 (skipped) when Xvfb or xdotool is missing. Without the window manager the tests
-# run all the same; those that need one skip.
+# Exit code 77 (skipped) when xvfb-run, xdotool or xauth is missing, or 1 (failed) under CI
+# (tests/support/missing-parts.sh). Without the window manager the tests run all the same; those
+# that need one skip, or fail under CI.
 set -eu
 program=$1
 shift
-for tool in xvfb-run xdotool xauth; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: on-screen tests skipped"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../../support/missing-parts.sh"
+need_tools xvfb-run xdotool xauth
 export TILVAROK_DISPLAY=sdl TILVAROK_XVFB_TEST=1
 # Sanitizer builds: leaks of the desktop libraries are theirs, not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-desktop.supp:print_suppressions=0"

@@ -24,6 +24,7 @@
 #include "platform/user/WindowInternals.h"
 #include "tests/platform/display/XDesktopProbe.h"
 #include "tests/platform/display/XvfbTestUtil.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class SdlDesktopXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as SdlUnderXvfb)";
-    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(RecordingClass());
     InitCommonControls();
     GMessages.clear();
@@ -242,7 +243,7 @@ TEST_F(SdlDesktopXvfb, MovesGoBothWaysAndADialogMovesOnItsOwn) {
 }
 
 TEST_F(SdlDesktopXvfb, AWindowGivenAnOwnerStaysInFrontWhenTheOwnerIsClicked) {
-  if (!HaveWindowManager()) GTEST_SKIP() << "no window manager";
+  if (!HaveWindowManager()) MISSING_PART("a window manager: " + NameTool("openbox"));
   HWND Main = Form("Main", {100, 80, 700, 580});
   HWND Dialog = Form("Dialog", {250, 200, 550, 400}, WS_CAPTION | WS_SYSMENU | WS_POPUP, WS_EX_DLGMODALFRAME);
   RunUntilIdle();
@@ -373,7 +374,7 @@ TEST_F(SdlDesktopXvfb, ASliderDragThatLeavesTheWindowKeepsTracking) {
 }
 
 TEST_F(SdlDesktopXvfb, MinimiseRestoreAndCloseFromTheDesktopAreSystemCommands) {
-  if (!HaveWindowManager()) GTEST_SKIP() << "no window manager";
+  if (!HaveWindowManager()) MISSING_PART("a window manager: " + NameTool("openbox"));
   HWND W = Form("Commands", {100, 80, 400, 280});
   RunUntilIdle();
   ASSERT_TRUE(PumpUntil([&] { return DesktopPosition(W) == TPoint{100, 80}; }));
@@ -389,7 +390,7 @@ TEST_F(SdlDesktopXvfb, MinimiseRestoreAndCloseFromTheDesktopAreSystemCommands) {
 }
 
 TEST_F(SdlDesktopXvfb, AnotherProgramsWindowDeactivatesOursAndAClickActivatesAgain) {
-  if (!HaveWindowManager()) GTEST_SKIP() << "no window manager";
+  if (!HaveWindowManager()) MISSING_PART("a window manager: " + NameTool("openbox"));
   HWND W = Form("Activation", {100, 80, 400, 280});
   RunUntilIdle();
   Shell("xdotool windowactivate --sync " + XId(W));

@@ -23,6 +23,7 @@
 #include "platform/user/User.h"
 #include "platform/user/WindowInternals.h"
 #include "tests/platform/display/XvfbTestUtil.h"
+#include "tests/support/MissingParts.h"
 #include "tests/support/ProcessTempFolder.h"
 
 namespace {
@@ -51,7 +52,7 @@ class SdlXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as SdlUnderXvfb)";
-    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    REQUIRE_TOOLS("xdotool");
     static int Count = 0;
     FTitle = "TilvarokSdlTest" + std::to_string(getpid()) + "x" + std::to_string(++Count);
     SetSdlWindowTitle(FTitle);
@@ -285,8 +286,7 @@ TEST_F(SdlXvfb, ClipboardTextRoundTrips) {
 // A 32-bit picture placed on the clipboard reaches another X program as image/png, and a PNG
 // another program puts there comes back as a DIB. netpbm reads and writes the PNG files.
 TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
-  if (Shell("command -v xclip").empty() || Shell("command -v pngtopam").empty())
-    GTEST_SKIP() << "xclip or netpbm is not installed";
+  REQUIRE_TOOLS("xclip", "pngtopam");
   const TBackendScope Scope(FDisplay.get());
   const std::vector<DWORD> Sent = {0xFF102030, 0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0xC0123456};
   TDesktopImage Out{3, 2, Sent};
@@ -351,8 +351,7 @@ TEST_F(SdlXvfb, PicturesCrossTheXClipboard) {
 // A picture whose PNG is larger than the X server takes in one request goes in pieces; the
 // other program receives every pixel.
 TEST_F(SdlXvfb, APictureLargerThanOneRequestCrossesInPieces) {
-  if (Shell("command -v xclip").empty() || Shell("command -v pngtopam").empty())
-    GTEST_SKIP() << "xclip or netpbm is not installed";
+  REQUIRE_TOOLS("xclip", "pngtopam");
   const TBackendScope Scope(FDisplay.get());
   // Noise hardly compresses: 2800 x 1900 pixels make a PNG of about 18 MB, over Xvfb's 16 MB.
   const int Width = 2800, Height = 1900;

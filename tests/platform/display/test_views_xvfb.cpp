@@ -28,6 +28,7 @@
 #include "platform/user/WindowInternals.h"
 #include "platform/user/WndProc.h"
 #include "tests/platform/display/XvfbTestUtil.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class SdlViewsXvfb : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as ViewsUnderXvfb)";
-    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    REQUIRE_TOOLS("xdotool");
     static int Count = 0;
     FTitle = "TilvarokViewsTest" + std::to_string(getpid()) + "x" + std::to_string(++Count);
     SetSdlWindowTitle(FTitle);

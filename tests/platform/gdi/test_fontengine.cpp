@@ -10,6 +10,7 @@
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/text/Text.h"
+#include "tests/support/MissingFonts.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ Integer CountAtTheEnd(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, I
 // What a playback makes (faces, face names, fallback lists and the faces standing in for them)
 // goes when it ends, however full the caches were before it; a face made outside it stays.
 TEST(FontEngine, APlaybacksFacesGoWhenItEnds) {
+  REQUIRE_FONTS("IPAGothic");
   const auto Outside = RealizeFont(Font("DejaVu Serif", -17));
   Outside->Advance(U'\u4E2D');  // a fallback list and face of its own
   const TFontCacheCounts Before = FontCacheCounts();
@@ -205,6 +207,7 @@ TEST(FontEngine, EscapementRotatesGlyphsAndDirection) {
 }
 
 TEST(FontEngine, StrokeThinnerThanAPixelOnItsSideHasAnImageOfNoWidth) {
+  REQUIRE_FONTS("IPAGothic");
   // Hinted at this size, this face's low line is thinner than a pixel (synthetic bold widens it
   // along the line only): turned a quarter, its image has rows and no pixels.
   LOGFONTA L = Font("IPAGothic", -17, FW_BOLD);

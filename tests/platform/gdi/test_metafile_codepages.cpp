@@ -13,6 +13,7 @@
 #include "platform/gdi/text/CharSetText.h"
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/text/Text.h"
+#include "tests/support/MissingFonts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_codepages {
@@ -64,6 +65,7 @@ bool FaceDraws(const TCodePageLine& L, char16_t C) {
 }
 
 TEST(MetafileCodePages, TheTestFontsHaveEveryCharacter) {
+  REQUIRE_FONTS("Liberation Sans", "IPAGothic");
   for (const TCodePageLine& L : CodePageLines)
     for (char16_t C : L.Text)
       if (C != u' ') {

@@ -17,6 +17,7 @@
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/MissingFonts.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -166,6 +167,7 @@ void ExpectWithinBounds(const TCostlyCase& Case) {
 }
 
 TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
+  REQUIRE_FONTS("IPAGothic", "WenQuanYi Zen Hei", "UnDotum");
   const TCostlyCase Cases[] = {
       // Culled off the picture, the text costs next to nothing and draws whole.
       {"WMF of 94 characters of the largest font", HugeTextWmf, 224, 100, Whole},

@@ -10,6 +10,7 @@
 #include "TextLines.h"
 #include "platform/gdi/text/SymbolCharacters.h"
 #include "platform/system/Strings.h"
+#include "tests/support/MissingFonts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace symbol_characters {
@@ -100,6 +101,7 @@ std::vector<Integer> DrawnChar(const std::u16string& Face, char32_t C) {
 // 10 of Wingdings' 223. Symbol has a face of its own among the tests' fonts, which may draw a
 // code the table leaves empty; the others have stand-ins only.
 TEST(SymbolCharacters, EveryCodeOfTheSymbolFacesDrawsFromAFaceThatHoldsIt) {
+  REQUIRE_FONTS("Symbola");
   for (const std::u16string& Face : SymbolFaces) {
     SCOPED_TRACE(Utf16ToUtf8(Face));
     const std::vector<Integer> Blank = Drawn(Face, u"");

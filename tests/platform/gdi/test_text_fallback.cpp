@@ -10,6 +10,7 @@
 
 #include "TextLines.h"
 #include "WriterFiles.h"
+#include "tests/support/MissingFonts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_fallback {
@@ -28,6 +29,7 @@ struct TFallbackCase {
 };
 
 TEST(TextFallback, CharactersANamedFaceLacksComeFromAFaceOfTheTextsScript) {
+  REQUIRE_FONTS("IPAGothic", "WenQuanYi Zen Hei", "UnDotum");
   const TFallbackCase Cases[] = {
       {"Shift-JIS under Arial",
        EightBitLineWmf("Arial", SHIFTJIS_CHARSET, "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC"),
@@ -60,6 +62,7 @@ TEST(TextFallback, CharactersANamedFaceLacksComeFromAFaceOfTheTextsScript) {
 // under another (UTF-16 text under an ANSI font) the user's language where it is one, else
 // Japanese's: the first face in that language's order that has them.
 TEST(TextFallback, HanCharactersTakeTheCharacterSetsLanguageThenTheUsers) {
+  REQUIRE_FONTS("IPAGothic", "WenQuanYi Zen Hei");
   const std::vector<std::u16string> Chinese{u"WenQuanYi Zen Hei"}, Japanese{u"IPAGothic"};
   struct TCase {
     const char* Locale;
@@ -150,6 +153,7 @@ TEST(TextFallback, APrivateUseCharacterNeverComesFromAnotherFace) {
 // shows with that face named instead, placed alike (the named face's own metrics set the text's
 // height, so the two are compared by their ink).
 TEST(TextFallback, RealWritersCjkTextDrawsInAFaceThatHasIt) {
+  REQUIRE_FONTS("IPAGothic", "WenQuanYi Zen Hei");
   struct TCase {
     const char* Name;
     const char16_t* Face;  // the face the file names for its CJK text

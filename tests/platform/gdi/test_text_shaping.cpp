@@ -16,6 +16,7 @@
 #include "WriterFiles.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/TextShaping.h"
+#include "tests/support/MissingFonts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace text_shaping {
@@ -241,6 +242,7 @@ std::vector<Byte> WithoutAdvances(std::vector<Byte> Bytes) {
 // titles hold glyphs wider than their advances: each file, as LibreOffice wrote it (with its
 // advances), draws as LibreOffice's own picture of the document shows it.
 TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
+  REQUIRE_FONTS("Lohit Devanagari", "Lohit Tamil", "Lohit Bengali", "Loma", "Khmer OS", "DejaVu Sans");
   using namespace writer_files;
   constexpr Integer Side = 718, Lines = 1047;  // the page at 96 dpi, as the pictures are
   struct TCase {

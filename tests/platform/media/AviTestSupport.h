@@ -10,6 +10,7 @@
 
 #include "platform/media/AviFile.h"
 #include "platform/system/Strings.h"
+#include "tests/support/MissingParts.h"
 
 // A file name in the temporary folder, removed with the object.
 class TAviTempFile {
@@ -114,7 +115,7 @@ inline std::string CodecSizeFrames(const std::string& Codec, Integer Width, Inte
 }
 
 inline bool HaveProbe() {
-  return std::system("command -v ffprobe > /dev/null 2>&1") == 0;
+  return ToolsPresentOrCiFails({"ffprobe"});
 }
 
 #include "platform/media/VideoCompressors.h"

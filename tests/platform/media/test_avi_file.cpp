@@ -14,6 +14,7 @@
 #include "platform/system/FileErrors.h"
 #include "platform/system/LastError.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -289,7 +290,8 @@ TEST(AviFile, AFailedWriteLeavesItsCauseWhenTheFileIsFinished) {
 
 TEST(AviFile, ACompressorThatCannotTakeTheFrameSizeIsUnsupported) {
   // Microsoft Video 1 works on 4 x 4 blocks.
-  if (!AviHasCompressor(mmioFOURCC('M', 'S', 'V', 'C'))) GTEST_SKIP() << "no Microsoft Video 1 encoder";
+  if (!AviHasCompressor(mmioFOURCC('M', 'S', 'V', 'C')))
+    MISSING_PART(PartAndPackage("FFmpeg's Microsoft Video 1 encoder", "libavcodec-dev"));
   TAviTempFile Movie("cram.avi");
   PAVIFILE File = nullptr;
   ASSERT_EQ(AVIFileOpenW(&File, Movie.Wide(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
@@ -310,7 +312,8 @@ TEST(AviFile, ACompressorThatCannotTakeTheFrameSizeIsUnsupported) {
 TEST(AviFile, FramesOfASizeABlockCoderCannotTakeAreCodedAtTheNextStep) {
   // The program creates its stream before it knows the frame size; Microsoft Video 1 codes
   // 4 x 4 blocks, so 30 x 30 frames become 32 x 32 instead of a movie without frames.
-  if (!AviHasCompressor(mmioFOURCC('M', 'S', 'V', 'C'))) GTEST_SKIP() << "no Microsoft Video 1 encoder";
+  if (!AviHasCompressor(mmioFOURCC('M', 'S', 'V', 'C')))
+    MISSING_PART(PartAndPackage("FFmpeg's Microsoft Video 1 encoder", "libavcodec-dev"));
   TAviTempFile Movie("cram-odd.avi");
   constexpr Integer W = 30, H = 30, Count = 3;
   {

@@ -24,6 +24,7 @@
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
+#include "tests/support/MissingParts.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ class SdlDesktopXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as TrayUnderXvfb)";
-    for (const char* Tool : {"xdotool", "trayer", "xwininfo"})
-      if (Shell(std::string("command -v ") + Tool).empty()) GTEST_SKIP() << Tool << " is not installed";
+    REQUIRE_TOOLS("xdotool", "trayer", "xwininfo");
     FX = XOpenDisplay(nullptr);
     ASSERT_NE(FX, nullptr);
     FDisplay = CreateSdlDesktop();
