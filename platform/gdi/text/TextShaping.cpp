@@ -1,7 +1,6 @@
 #include "platform/gdi/text/TextShaping.h"
 
 #include <fribidi.h>
-#include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -17,10 +16,14 @@ namespace {
 // The work of shaping, in units of about a pixel painted, charged before it is done. Ordering a
 // line costs a share a character (its type, level and face looked up); each run shaped costs a
 // fixed share (a buffer set up, the face's tables looked at, the plan found) and a share a
-// character; each glyph is then placed.
+// character; each glyph is then placed. A run costs what the slowest shaper here takes, whatever
+// face it is in: on a busy machine a run of one character took up to 1.3 microseconds (Indic
+// OpenType shaping and Graphite alike), a character of a long run up to a microsecond (Graphite;
+// Indic OpenType shaping half that, Hebrew a tenth). The glyphs FreeType loads
+// for the shaper, and a face's first shaping, are charged where they are made (ShapingFont.cpp).
 constexpr Int64 OrderedCharCost = 64;
-constexpr Int64 ShapedRunCost = 1024;
-constexpr Int64 ShapedCharCost = 128;
+constexpr Int64 ShapedRunCost = 4096;
+constexpr Int64 ShapedCharCost = 2048;
 constexpr Int64 PlacedGlyphCost = 16;
 
 }  // namespace
@@ -99,14 +102,6 @@ void TShapedLine::Clear() {
   X.clear();
   Y.clear();
   Cells.clear();
-}
-
-hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
-  if (!Face.FHbFont) {
-    Face.FHbFont = hb_ft_font_create_referenced(Face.FData->Face);
-    hb_ft_font_set_load_flags(Face.FHbFont, Face.FData->LoadFlags);
-  }
-  return Face.FHbFont;
 }
 
 TFontFace* TTextShaper::FaceOf(TFontFace& Face, char32_t& C) {
@@ -252,7 +247,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   double Pen = 0;
   for (const TRun& R : Runs) {
     const auto Length = static_cast<Int64>(R.End - R.Start);
-    ChargePaint(ShapedRunCost + ShapedCharCost * Length);
+    ChargePaint(TTextShaper::FirstShapingCost(*R.Face) + ShapedRunCost + ShapedCharCost * Length);
     if (PaintBudgetSpent()) break;  // the drawing ends here: the rest is not drawn
     hb_buffer_clear_contents(B);
     hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Drawn.data()), static_cast<int>(Count),
