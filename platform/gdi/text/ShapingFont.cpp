@@ -12,9 +12,10 @@ using namespace FontInternals;
 namespace {
 
 // A face's first shaping sets the shaper up for it: OpenType's tables looked at took 0.1 to
-// 0.2 ms on a busy machine, Graphite's rules read and checked 3 to 12 ms.
+// 0.2 ms on a busy machine, Graphite's rules read and checked 3 to 4 ms (12 ms for the process's
+// first face).
 constexpr Int64 OpenTypeSetUpCost = 256 * 1024;
-constexpr Int64 GraphiteSetUpCost = Int64{16} << 20;
+constexpr Int64 GraphiteSetUpCost = Int64{8} << 20;
 
 // The widths the shaper asked of one face, by glyph.
 struct TShapingWidths {
@@ -88,6 +89,7 @@ Int64 TTextShaper::FirstShapingCost(TFontFace& Face) {
   // A face with Graphite's rules is shaped by Graphite.
   FT_ULong Length = 0;
   const bool Graphite =
-      FT_Load_Sfnt_Table(Face.FData->Face, FT_MAKE_TAG('S', 'i', 'l', 'f'), 0, nullptr, &Length) == 0 && Length > 0;
+      FT_Load_Sfnt_Table(Face.FData->Face, FT_MAKE_TAG('S', 'i', 'l', 'f'), 0, nullptr, &Length) == 0 &&
+      Length > 0;
   return Graphite ? GraphiteSetUpCost : OpenTypeSetUpCost;
 }

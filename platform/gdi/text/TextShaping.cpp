@@ -247,8 +247,9 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   double Pen = 0;
   for (const TRun& R : Runs) {
     const auto Length = static_cast<Int64>(R.End - R.Start);
-    ChargePaint(TTextShaper::FirstShapingCost(*R.Face) + ShapedRunCost + ShapedCharCost * Length);
-    if (PaintBudgetSpent()) break;  // the drawing ends here: the rest is not drawn
+    // The drawing ends where the budget cannot pay for a run: the rest is not drawn.
+    if (!ChargePaintAhead(TTextShaper::FirstShapingCost(*R.Face) + ShapedRunCost + ShapedCharCost * Length))
+      break;
     hb_buffer_clear_contents(B);
     hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Drawn.data()), static_cast<int>(Count),
                         static_cast<unsigned>(R.Start), static_cast<int>(Length));

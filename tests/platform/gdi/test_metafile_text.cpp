@@ -201,6 +201,28 @@ TEST(MetafileText, CostlyFacesStayWithinTheirMemoryAndWork) {
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
 
+// The glyphs FreeType loads are charged wherever they are asked for (more distinct glyphs than a
+// face keeps the widths of, the widths the shaper asks for), and so is the shaper's work: a face's
+// first shaping (Graphite's set-up) and every run at the slowest shaper's cost. Each file draws
+// whole within the default allowance, and ends at a small one by its work alone.
+TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      {"EMF of glyph numbers 1 to 5,000 in 5 records", [] { return GlyphNumbersEmf(256, 5000, 5); }, 50700,
+       256, Whole},
+      {"EMF of glyph numbers 1 to 5,000 in 5 records, a small allowance",
+       [] { return GlyphNumbersEmf(256, 5000, 5); }, 50700, 256, CutShort, Int64{1} << 26, true},
+      {"EMF of 200 Padauk faces", [] { return GraphiteFacesEmf(200); }, 44200, 256, Whole},
+      {"EMF of 200 Padauk faces, a small allowance", [] { return GraphiteFacesEmf(200); }, 44200, 256,
+       CutShort, Int64{1} << 30, true},
+      {"EMF of 200 strings of Hebrew and Webdings codes",
+       [] { return ScriptChangingPolyEmf(256, 200, 2000, TScriptMix::SymbolCodes); }, 12500, 256, Whole},
+      {"EMF of 200 strings of Hebrew and Webdings codes, a small allowance",
+       [] { return ScriptChangingPolyEmf(256, 200, 2000, TScriptMix::SymbolCodes); }, 12500, 256, CutShort,
+       Int64{1} << 30, true},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
 TEST(MetafileText, CostlyClipsStayWithinTheirMemoryAndWork) {
   const TCostlyCase Cases[] = {
       // A clip changing before each drawing record converts to a file of its size.

@@ -367,6 +367,34 @@ TEST(TextShaping, EachShapedRunIsChargedAndAShapedRecordEndsAtItsBudget) {
   }
 }
 
+// A face's first shaping is charged as its shaper's set-up costs: Graphite's (Padauk) many times
+// OpenType's, charged once a face.
+TEST(TextShaping, AFacesFirstShapingIsChargedAsItsShaperSetsItUp) {
+  // The work of measuring Text in a new face of Family, the first time and the second.
+  auto FirstAndAgain = [](const std::u16string& Family, const std::u16string& Text) {
+    TTestCanvas C(Width, Height);
+    LOGFONTW F;
+    F.lfHeight = -27;  // a size no other test shapes
+    F.lfFaceName = Family;
+    const HFONT Font = CreateFontIndirectW(&F);
+    const HGDIOBJ Old = SelectObject(C.DC, Font);
+    Int64 Used[2];
+    for (Int64& U : Used) {
+      TPaintBudgetScope Scope(Int64{1} << 60);
+      SIZE S{0, 0};
+      GetTextExtentPoint32W(C.DC, Text.c_str(), static_cast<Integer>(Text.size()), &S);
+      U = Scope.Used();
+    }
+    SelectObject(C.DC, Old);
+    DeleteObject(Font);
+    return Used[0] - Used[1];
+  };
+  const Int64 OpenType = FirstAndAgain(u"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD");
+  const Int64 Graphite = FirstAndAgain(u"Padauk", u"\u1019\u103C\u1014\u103A\u1019\u102C");
+  EXPECT_GT(OpenType, 0);
+  EXPECT_GT(Graphite, 8 * OpenType);
+}
+
 // Writes the right-to-left and joined lines as inputs of the metafile fuzz harness (run with
 // --gtest_also_run_disabled_tests).
 TEST(TextShaping, DISABLED_WriteFuzzSeeds) {
