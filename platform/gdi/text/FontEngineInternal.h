@@ -197,6 +197,9 @@ struct TEngine {
   bool FcReady = false;
   TRecentCache<TFaceMatch> Matches;
   TRecentCache<std::unique_ptr<TFallbackFonts>> Fallbacks;
+  // The Graphite faces that hold a font of the shaper, most recently shaped first
+  // (ShapingFont.cpp). Declared before the faces: a face leaving takes itself out of it.
+  std::vector<TFontFace*> GraphiteFaces;
   // Glyph images of every face, most recently placed first; those used since are given a
   // second turn before they go, so that a use costs no move. Declared before the faces: a face
   // leaving takes its images out of it.
@@ -243,6 +246,8 @@ class TTextShaper {
   static hb_font_t* FontOf(TFontFace& Face);
   // What setting the shaper up for the face costs, before its first shaping; 0 after.
   static Int64 FirstShapingCost(TFontFace& Face);
+  // The face's font of the shaper let go, as the face goes.
+  static void Forget(TFontFace& Face);
   // The face that draws C, and C as that face holds it (a symbol face's code becomes the
   // character it stands for).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);

@@ -127,7 +127,7 @@ TFontFace::~TFontFace() {
     E.GlyphBytes -= It->Bytes;
     E.Glyphs.erase(It);
   });
-  if (FHbFont) hb_font_destroy(FHbFont);
+  TTextShaper::Forget(*this);
   if (FData && FData->Face) FT_Done_Face(FData->Face);
 }
 

@@ -4,6 +4,9 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
 
@@ -16,6 +19,12 @@ namespace {
 // first face).
 constexpr Int64 OpenTypeSetUpCost = 256 * 1024;
 constexpr Int64 GraphiteSetUpCost = Int64{8} << 20;
+
+// Graphite faces that keep their font of the shaper: Graphite's tables for a face take most of a
+// megabyte, and a file of thousands of faces would hold them all while the faces stay cached. A
+// face shaped again after its font went is set up again, and charged again. OpenType's fonts are
+// small and go with their faces.
+constexpr std::size_t GraphiteFontLimit = 8;
 
 // The widths the shaper asked of one face, by glyph.
 struct TShapingWidths {
@@ -70,26 +79,49 @@ hb_font_funcs_t* ChargedFuncs() {
   return Funcs;
 }
 
+// A face with Graphite's rules is shaped by Graphite.
+bool ShapedByGraphite(FT_Face Face) {
+  FT_ULong Length = 0;
+  return FT_Load_Sfnt_Table(Face, FT_MAKE_TAG('S', 'i', 'l', 'f'), 0, nullptr, &Length) == 0 && Length > 0;
+}
+
 }  // namespace
 
 hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
-  if (!Face.FHbFont) {
-    hb_font_t* FreeTypes = hb_ft_font_create_referenced(Face.FData->Face);
-    hb_ft_font_set_load_flags(FreeTypes, Face.FData->LoadFlags);
-    Face.FHbFont = hb_font_create_sub_font(FreeTypes);
-    hb_font_destroy(FreeTypes);  // the font over it holds it
-    hb_font_set_funcs(Face.FHbFont, ChargedFuncs(), new TShapingWidths,
-                      [](void* Data) { delete static_cast<TShapingWidths*>(Data); });
+  std::vector<TFontFace*>& Graphite = Engine().GraphiteFaces;
+  if (Face.FHbFont) {
+    const auto It = std::find(Graphite.begin(), Graphite.end(), &Face);
+    if (It != Graphite.end()) std::rotate(Graphite.begin(), It, It + 1);
+    return Face.FHbFont;
+  }
+  hb_font_t* FreeTypes = hb_ft_font_create_referenced(Face.FData->Face);
+  hb_ft_font_set_load_flags(FreeTypes, Face.FData->LoadFlags);
+  Face.FHbFont = hb_font_create_sub_font(FreeTypes);
+  hb_font_destroy(FreeTypes);  // the font over it holds it
+  hb_font_set_funcs(Face.FHbFont, ChargedFuncs(), new TShapingWidths,
+                    [](void* Data) { delete static_cast<TShapingWidths*>(Data); });
+  if (ShapedByGraphite(Face.FData->Face)) {
+    Graphite.insert(Graphite.begin(), &Face);
+    if (Graphite.size() > GraphiteFontLimit) {
+      TFontFace* Oldest = Graphite.back();
+      Graphite.pop_back();
+      hb_font_destroy(Oldest->FHbFont);
+      Oldest->FHbFont = nullptr;
+    }
   }
   return Face.FHbFont;
 }
 
+void TTextShaper::Forget(TFontFace& Face) {
+  if (!Face.FHbFont) return;
+  std::vector<TFontFace*>& Graphite = Engine().GraphiteFaces;
+  if (const auto It = std::find(Graphite.begin(), Graphite.end(), &Face); It != Graphite.end())
+    Graphite.erase(It);
+  hb_font_destroy(Face.FHbFont);
+  Face.FHbFont = nullptr;
+}
+
 Int64 TTextShaper::FirstShapingCost(TFontFace& Face) {
   if (Face.FHbFont) return 0;
-  // A face with Graphite's rules is shaped by Graphite.
-  FT_ULong Length = 0;
-  const bool Graphite =
-      FT_Load_Sfnt_Table(Face.FData->Face, FT_MAKE_TAG('S', 'i', 'l', 'f'), 0, nullptr, &Length) == 0 &&
-      Length > 0;
-  return Graphite ? GraphiteSetUpCost : OpenTypeSetUpCost;
+  return ShapedByGraphite(Face.FData->Face) ? GraphiteSetUpCost : OpenTypeSetUpCost;
 }

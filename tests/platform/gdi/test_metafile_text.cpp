@@ -223,6 +223,20 @@ TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
 
+// What a file of 4,000 Padauk faces made (the faces, Graphite's tables for each) is given back
+// when its playback ends: the process holds little more than before it.
+TEST(MetafileText, AFileOfManyGraphiteFacesGivesItsMemoryBack) {
+  const std::vector<Byte> Bytes = GraphiteFacesEmf(4000);
+  ASSERT_EQ(ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0), Whole);  // the engine's start
+  const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
+    const Int64 BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
+    ReadAndPlay(Bytes, 256, 0);
+    return static_cast<int>(ChildPeakDetail::StatusKB("VmRSS") - BeforeKB);
+  });
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_LE(Child.Result, 20 << 10) << "KB held after the playback";
+}
+
 TEST(MetafileText, CostlyClipsStayWithinTheirMemoryAndWork) {
   const TCostlyCase Cases[] = {
       // A clip changing before each drawing record converts to a file of its size.
