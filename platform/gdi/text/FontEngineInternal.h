@@ -248,6 +248,8 @@ class TTextShaper {
   static Int64 FirstShapingCost(TFontFace& Face);
   // The face's font of the shaper let go, as the face goes.
   static void Forget(TFontFace& Face);
+  // How many faces have gone: a line shaped before a face went may hold its address.
+  static Int64 FacesGone();
   // The face that draws C, and C as that face holds it (a symbol face's code becomes the
   // character it stands for).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);

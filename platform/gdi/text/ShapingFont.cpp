@@ -5,6 +5,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/gdi/base/PaintBudget.h"
@@ -112,7 +113,16 @@ hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
   return Face.FHbFont;
 }
 
+namespace {
+std::atomic<Int64> GFacesGone{0};
+}  // namespace
+
+Int64 TTextShaper::FacesGone() {
+  return GFacesGone.load(std::memory_order_relaxed);
+}
+
 void TTextShaper::Forget(TFontFace& Face) {
+  GFacesGone.fetch_add(1, std::memory_order_relaxed);
   if (!Face.FHbFont) return;
   std::vector<TFontFace*>& Graphite = Engine().GraphiteFaces;
   if (const auto It = std::find(Graphite.begin(), Graphite.end(), &Face); It != Graphite.end())

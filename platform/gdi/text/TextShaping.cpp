@@ -4,7 +4,11 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
@@ -198,10 +202,41 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, Integer* Advances, bool AdvancesG
   return Pen;
 }
 
+// The last lines shaped on this thread and what each was shaped from: a line is measured, drawn
+// and its prefix underline placed by as many calls (with the prefix's own character measured
+// between them), and shaped once. Lines up to LastLineLimit characters are kept.
+struct TLastLine {
+  Int64 Used = 0;  // when it was last found or made, counted in shapings asked for
+  const TFontFace* Face = nullptr;
+  Int64 FacesGone = -1;
+  bool RtlReading = false, AdvancesGiven = false;
+  std::u32string Chars;
+  std::vector<Integer> Advances;
+  TShapedLine Line;
+
+  bool Holds(const TFontFace& F, const char32_t* C, std::size_t Count, bool Rtl, const Integer* Adv,
+             bool Given) const {
+    return Face == &F && FacesGone == TTextShaper::FacesGone() && RtlReading == Rtl &&
+           AdvancesGiven == Given && std::u32string_view(Chars) == std::u32string_view(C, Count) &&
+           (!Given || std::equal(Advances.begin(), Advances.end(), Adv));
+  }
+};
+constexpr std::size_t LastLineLimit = 4096;
+thread_local std::array<TLastLine, 4> GLastLines;
+thread_local Int64 GShapingsAsked = 0;
+
 }  // namespace
 
 void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool RtlReading, Integer* Advances,
                bool AdvancesGiven, TShapedLine& Out) {
+  const Int64 Asked = ++GShapingsAsked;
+  for (TLastLine& Kept : GLastLines)
+    if (Kept.Holds(Face, Chars, Count, RtlReading, Advances, AdvancesGiven)) {
+      Kept.Used = Asked;
+      Out = Kept.Line;
+      if (!AdvancesGiven) std::copy(Kept.Advances.begin(), Kept.Advances.end(), Advances);
+      return;
+    }
   Out.Clear();
   if (Count == 0) return;
   Out.Cells.assign(Count, 0);
@@ -260,4 +295,16 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     Pen = PlaceRun(R, B, Advances, AdvancesGiven, Pen, Out);
   }
   hb_buffer_destroy(B);
+  // A line cut short by the budget is no line to keep.
+  if (Count > LastLineLimit || PaintBudgetSpent()) return;
+  TLastLine& Last = *std::min_element(GLastLines.begin(), GLastLines.end(),
+                                      [](const TLastLine& A, const TLastLine& B) { return A.Used < B.Used; });
+  Last.Used = Asked;
+  Last.Face = &Face;
+  Last.FacesGone = TTextShaper::FacesGone();
+  Last.RtlReading = RtlReading;
+  Last.AdvancesGiven = AdvancesGiven;
+  Last.Chars.assign(Chars, Count);
+  Last.Advances.assign(Advances, Advances + Count);
+  Last.Line = Out;
 }

@@ -214,10 +214,11 @@ TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
       {"EMF of 200 Padauk faces", [] { return GraphiteFacesEmf(200); }, 44200, 256, Whole},
       {"EMF of 200 Padauk faces, a small allowance", [] { return GraphiteFacesEmf(200); }, 44200, 256,
        CutShort, Int64{1} << 30, true},
-      {"EMF of 200 strings of Hebrew and Webdings codes",
-       [] { return ScriptChangingPolyEmf(256, 200, 2000, TScriptMix::SymbolCodes); }, 12500, 256, Whole},
-      {"EMF of 200 strings of Hebrew and Webdings codes, a small allowance",
-       [] { return ScriptChangingPolyEmf(256, 200, 2000, TScriptMix::SymbolCodes); }, 12500, 256, CutShort,
+      // Lines longer than the last line shaped that is kept: each string is shaped anew.
+      {"EMF of 100 strings of 5,000 units of Hebrew and Webdings codes",
+       [] { return ScriptChangingPolyEmf(256, 100, 5000, TScriptMix::SymbolCodes); }, 14300, 256, Whole},
+      {"EMF of 100 strings of 5,000 units of Hebrew and Webdings codes, a small allowance",
+       [] { return ScriptChangingPolyEmf(256, 100, 5000, TScriptMix::SymbolCodes); }, 14300, 256, CutShort,
        Int64{1} << 30, true},
   };
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
