@@ -27,6 +27,9 @@ constexpr Int64 GraphiteSetUpCost = Int64{8} << 20;
 // small and go with their faces.
 constexpr std::size_t GraphiteFontLimit = 8;
 
+// Faces gone, counted for the lines kept once shaped (TextShaping.cpp).
+std::atomic<Int64> GFacesGone{0};
+
 // The widths the shaper asked of one face, by glyph.
 struct TShapingWidths {
   TRecentMap<hb_codepoint_t, hb_position_t> Known;
@@ -112,10 +115,6 @@ hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
   }
   return Face.FHbFont;
 }
-
-namespace {
-std::atomic<Int64> GFacesGone{0};
-}  // namespace
 
 Int64 TTextShaper::FacesGone() {
   return GFacesGone.load(std::memory_order_relaxed);

@@ -348,6 +348,9 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
   WriteMetafileSeed("costly_widepen.emf", WidePenDiagonal(100));
   WriteMetafileSeed("costly_newfaces.emf", NewFaceNamesEmf(64, 10));
+  WriteMetafileSeed("costly_glyphnumbers.emf", GlyphNumbersEmf(256, 5000, 2));
+  WriteMetafileSeed("costly_graphitefaces.emf", GraphiteFacesEmf(64));
+  WriteMetafileSeed("costly_symbolcodes.emf", ScriptChangingPolyEmf(256, 4, 5000, TScriptMix::SymbolCodes));
   WriteMetafileSeed("text_small_bytes.emf", LineEmf(true, ETO_SMALL_CHARS | ETO_NO_RECT, u"Mosaic \u00E9"));
   WriteMetafileSeed("text_small_utf16.emf", LineEmf(true, ETO_CLIPPED, u"Tiles \u0150"));
 }

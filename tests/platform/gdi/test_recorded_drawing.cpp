@@ -272,7 +272,9 @@ TEST(RecordedDrawing, AFocusFrameInsideAPathBracketDoesNothing) {
     BeginPath(C.DC);
     Rectangle(C.DC, 4, 4, 20, 20);
     RECT R{1, 1, 36, 36};
-    if (Focus) EXPECT_TRUE(DrawFocusRect(C.DC, &R));
+    if (Focus) {
+      EXPECT_TRUE(DrawFocusRect(C.DC, &R));
+    }
     EndPath(C.DC);
     Points[Focus] = GetPath(C.DC, nullptr, nullptr, 0);
     TTestCanvas Blank(Side, Side);
