@@ -119,6 +119,8 @@ constexpr TIEBuiltInRow BuiltInRows[] = {
     {ioIEV, "Vectorial objects", "IEV", 0, true, true, ObjectsFilter},
     {ioLYR, "Layers", "LYR", 0, true, true, LayersReader},
     {ioALL, "Layers and objects", "ALL", 0, true, true, ObjectsFilter},
+    // JXR besides: the files JxrEncApp writes carry .jxr, the same format under its standard's
+    // name, and a user who opens one expects it read.
     {ioHDP, "Microsoft HD Photo", "WDP;HDP;JXR", 0, true, true, HdpFilter},
 };
 

@@ -141,6 +141,20 @@ inline bool PaintBudgetSpent() {
   return B->Left < 0 || B->Stop;
 }
 
+// Work that is done whole or not at all (a run shaped, a face set up for its shaper), charged
+// before it is done: false, with the budget spent just past its end, where the budget cannot pay
+// for all of it, so that the playback ends without the work and without going past its budget by
+// the work's size.
+inline bool ChargePaintAhead(Int64 Units) {
+  TPaintBudget* B = GPaintBudget;
+  if (B && B->Left < Units) {
+    if (B->Left >= 0) B->Left = -1;
+    return false;
+  }
+  ChargePaint(Units);
+  return !PaintBudgetSpent();
+}
+
 // The sanitizers' checks make the same work take several times the processor time: the time
 // backstop there is as far above ordinary files as in the program.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

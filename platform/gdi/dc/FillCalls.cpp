@@ -44,6 +44,11 @@ BOOL InvertRect(HDC DC, const RECT* Rect) {
   return DC->TopDevice().InvertRect(DC, *Rect);
 }
 
+BOOL DrawFocusRect(HDC DC, const RECT* Rect) {
+  if (!IsDeviceContext(DC) || !Rect) return FALSE;
+  return DC->TopDevice().DrawFocusRect(DC, *Rect);
+}
+
 BOOL PatBlt(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, DWORD Rop) {
   if (!IsDeviceContext(DC) || Rop3UsesSource(Rop3Index(Rop))) return FALSE;
   return DC->TopDevice().PatBlt(DC, ExtentRect(X, Y, Width, Height), Rop);

@@ -91,6 +91,10 @@ BOOL TGdiDevice::InvertRect(HDC DC, const RECT& Rect) {
   return Below(DC).InvertRect(DC, Rect);
 }
 
+BOOL TGdiDevice::DrawFocusRect(HDC DC, const RECT& Rect) {
+  return Below(DC).DrawFocusRect(DC, Rect);
+}
+
 BOOL TGdiDevice::PatBlt(HDC DC, const RECT& Rect, DWORD Rop) {
   return Below(DC).PatBlt(DC, Rect, Rop);
 }

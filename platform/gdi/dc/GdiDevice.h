@@ -109,6 +109,8 @@ class TGdiDevice {
   virtual BOOL FillRect(HDC DC, const RECT& Rect, HBRUSH Brush);
   virtual BOOL FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush);
   virtual BOOL InvertRect(HDC DC, const RECT& Rect);
+  // The dotted frame of the focus, every other pixel inverted.
+  virtual BOOL DrawFocusRect(HDC DC, const RECT& Rect);
   virtual BOOL PatBlt(HDC DC, const RECT& Rect, DWORD Rop);
   virtual BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush);
   virtual BOOL InvertRgn(HDC DC, HRGN Rgn);

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/dc/Blit.h"
 #include "platform/gdi/dc/DcInternals.h"
 #include "platform/gdi/metafile/EnhMetaFileRecord.h"
+#include "platform/gdi/objects/Dib.h"
+#include "platform/gdi/objects/GdiObjects.h"
 #include "platform/gdi/raster/RasterSpans.h"
 
 namespace {
@@ -158,6 +162,31 @@ BOOL TRecordingDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   return Below(DC).PolyBezierTo(DC, Points, Count);
 }
 
+namespace {
+
+// A pattern of white where x + y is even, black elsewhere: inverted through it, every other pixel
+// changes, as the focus frame's dots do. Made once, outside any playback's budget, and kept with
+// its bitmap for the process.
+HBRUSH FocusFrameBrush() {
+  static const HBRUSH Brush = [] {
+    const TPaintBudgetPause Outside;
+    BITMAPINFO Info{};
+    Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    Info.bmiHeader.biWidth = 2;
+    Info.bmiHeader.biHeight = -2;
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    void* Bits = nullptr;
+    HBITMAP Section = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    const DWORD Checker[4] = {0xFFFFFF, 0, 0, 0xFFFFFF};
+    std::copy(std::begin(Checker), std::end(Checker), static_cast<DWORD*>(Bits));
+    return CreateDibPatternBrush(Section);
+  }();
+  return Brush;
+}
+
+}  // namespace
+
 // Fills go on down the stack after their records.
 BOOL TRecordingDevice::FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
   EmfRecordPatBlt(DC, Rect, PATCOPY, Brush);
@@ -172,6 +201,13 @@ BOOL TRecordingDevice::FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
 BOOL TRecordingDevice::InvertRect(HDC DC, const RECT& Rect) {
   EmfRecordPatBlt(DC, Rect, DSTINVERT, nullptr);
   return Below(DC).InvertRect(DC, Rect);
+}
+
+BOOL TRecordingDevice::DrawFocusRect(HDC DC, const RECT& Rect) {
+  // The sides are inverted through a checkerboard of white and black, which a player draws as the
+  // dotted frame whatever the colours of its DC.
+  ForEachFrameRect(Rect, [&](const TRect& R) { EmfRecordPatBlt(DC, R, PATINVERT, FocusFrameBrush()); });
+  return Below(DC).DrawFocusRect(DC, Rect);
 }
 
 BOOL TRecordingDevice::PatBlt(HDC DC, const RECT& Rect, DWORD Rop) {

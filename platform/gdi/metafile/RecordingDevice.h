@@ -33,6 +33,7 @@ class TRecordingDevice final : public TGdiDevice {
   BOOL FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) override;
   BOOL FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) override;
   BOOL InvertRect(HDC DC, const RECT& Rect) override;
+  BOOL DrawFocusRect(HDC DC, const RECT& Rect) override;
   BOOL PatBlt(HDC DC, const RECT& Rect, DWORD Rop) override;
   BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) override;
   BOOL InvertRgn(HDC DC, HRGN Rgn) override;

@@ -58,6 +58,10 @@ BOOL TPathDevice::PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) {
   return PathAddPoints(DC, Points, Count, true, TPathFigure::FromCurrent);
 }
 
+BOOL TPathDevice::DrawFocusRect(HDC, const RECT&) {
+  return TRUE;
+}
+
 // The glyphs' outlines become figures; nothing is painted.
 void TPathDevice::Text(HDC DC, const TTextOutput& Run) {
   ForEachGlyph(Run, [&](TFontFace& Face, char32_t C, double X, double Y) {

@@ -16,6 +16,8 @@ class TPathDevice final : public TGdiDevice {
   BOOL PolyBezierTo(HDC DC, const POINT* Points, DWORD Count) override;
 
   void Text(HDC DC, const TTextOutput& Run) override;
+  // The focus frame is no figure: it neither joins the path nor paints.
+  BOOL DrawFocusRect(HDC DC, const RECT& Rect) override;
 
   BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;
   BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) override;

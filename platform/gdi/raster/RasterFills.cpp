@@ -70,12 +70,11 @@ BOOL TRasterDevice::InvertRect(HDC DC, const RECT& Rect) {
   return TRUE;
 }
 
-BOOL DrawFocusRect(HDC DC, const RECT* Rect) {
-  if (!IsDeviceContext(DC) || !Rect) return FALSE;
+BOOL TRasterDevice::DrawFocusRect(HDC DC, const RECT& Rect) {
   const TPixelOp Op = InvertOp(DC->Surface());
   const TPoint Org = DC->DcOrigin();
   // Every other pixel, on a checkerboard fixed to the device origin.
-  ForEachFrameRect(RectToSurface(DC, *Rect), [&](const TRect& F) {
+  ForEachFrameRect(RectToSurface(DC, Rect), [&](const TRect& F) {
     ForEachClipRect(DC, F, [&](const TRect& C) {
       for (Integer Y = C.Top; Y < C.Bottom; ++Y)
         for (Integer X = C.Left + ((C.Left + Y - Org.X - Org.Y) & 1); X < C.Right; X += 2) Op.Pixel(X, Y);

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngine.h"
 
 namespace FontInternals {
@@ -33,8 +34,9 @@ constexpr Integer MaxEmHeight = 4096;
 constexpr std::size_t FaceCacheSize = 64;
 constexpr std::size_t MatchCacheSize = 256;
 constexpr std::size_t FallbackListCacheSize = 64;
-// Advances kept per face for characters past the first 256, before they are forgotten; as many
-// characters are kept a fallback list, with the font that has each.
+// Advances kept per face for characters past the first 256, and for the glyphs shaping asks of
+// it, the least recently used forgotten first; as many characters are kept a fallback list, with
+// the font that has each.
 constexpr std::size_t HighAdvanceCacheSize = 4096;
 
 // What the engine's calls into fontconfig and FreeType cost, in units of drawing work (about a
@@ -47,6 +49,10 @@ constexpr Int64 FaceOpenCost = 256 * 1024;
 constexpr Int64 FallbackSortCost = 512 * 1024;
 constexpr Int64 FallbackFontCost = 4096;  // a font of the sorted list, kept with its characters
 constexpr Int64 FallbackLookupCost = 64;  // a font of the list asked for one character
+// A glyph loaded by FreeType: its outline read, scaled and hinted. Whoever asks (a width, an
+// image, an outline, the shaper's widths and boxes), the load is charged before it is made: the
+// test fonts took 1.3 to 4.5 microseconds a load on a busy machine, whatever the size.
+constexpr Int64 GlyphOutlineLoadCost = 8192;
 
 inline std::string AsciiLower(std::string_view S) {
   std::string R(S);
@@ -105,6 +111,32 @@ struct TFallbackFonts {
 
 // The load running on this thread (TFontLoadScope), 0 outside one.
 Int64 CurrentFontLoad();
+
+// Values by key, most recently used first, the least recently used going past a limit.
+template <class TKey, class TValue>
+class TRecentMap {
+ public:
+  // The value of Key, now the most recently used; null when there is none.
+  const TValue* Find(TKey Key) {
+    const auto It = FIndex.find(Key);
+    if (It == FIndex.end()) return nullptr;
+    FList.splice(FList.begin(), FList, It->second);
+    return &It->second->second;
+  }
+  // Adds the value of a key it does not hold.
+  void Add(TKey Key, TValue Value, std::size_t Limit) {
+    FList.emplace_front(Key, Value);
+    FIndex[Key] = FList.begin();
+    if (FList.size() <= Limit) return;
+    FIndex.erase(FList.back().first);
+    FList.pop_back();
+  }
+  std::size_t Size() const { return FList.size(); }
+
+ private:
+  std::list<std::pair<TKey, TValue>> FList;
+  std::unordered_map<TKey, typename std::list<std::pair<TKey, TValue>>::iterator> FIndex;
+};
 
 // Entries by key, most recently used first, each marked with the load that made it.
 template <class TValue>
@@ -166,6 +198,9 @@ struct TEngine {
   bool FcReady = false;
   TRecentCache<TFaceMatch> Matches;
   TRecentCache<std::unique_ptr<TFallbackFonts>> Fallbacks;
+  // The Graphite faces that hold a font of the shaper, most recently shaped first
+  // (ShapingFont.cpp). Declared before the faces: a face leaving takes itself out of it.
+  std::vector<TFontFace*> GraphiteFaces;
   // Glyph images of every face, most recently placed first; those used since are given a
   // second turn before they go, so that a use costs no move. Declared before the faces: a face
   // leaving takes its images out of it.
@@ -212,7 +247,14 @@ const TFaceMatch* FallbackMatchLocked(TEngine& E, std::u32string_view Chars, con
 // What the shaping of text needs of a face, under the engine lock.
 class TTextShaper {
  public:
+  // The face as the shaper sees it, made the first time it is shaped (ShapingFont.cpp).
   static hb_font_t* FontOf(TFontFace& Face);
+  // What setting the shaper up for the face costs, before its first shaping; 0 after.
+  static Int64 FirstShapingCost(TFontFace& Face);
+  // The face's font of the shaper let go, as the face goes.
+  static void Forget(TFontFace& Face);
+  // How many faces have gone: a line shaped before a face went may hold its address.
+  static Int64 FacesGone();
   // The face that draws C, and C as that face's character map holds it (a symbol face's code
   // becomes the character it stands for, or the byte a face laid out by the codes holds it at).
   static TFontFace* FaceOf(TFontFace& Face, char32_t& C);
@@ -260,8 +302,11 @@ struct TFontFaceData {
     if (C & GlyphKeyBit) return C & ~GlyphKeyBit;
     return FT_Get_Char_Index(Face, static_cast<FT_ULong>(MapChar(C)));
   }
-  // Loads a glyph (hinted unless told) and applies the synthetic styles; false on failure.
+  // Loads a glyph (hinted unless told) and applies the synthetic styles; false on failure, and
+  // without a load once the running playback's budget is spent.
   bool Load(FT_UInt Index, bool Hinted = true) const {
+    if (PaintBudgetSpent()) return false;
+    ChargePaint(FontInternals::GlyphOutlineLoadCost);
     FT_Int32 Flags = LoadFlags;
     if (!Hinted) Flags |= FT_LOAD_NO_HINTING;
     if (FT_Load_Glyph(Face, Index, Flags) != 0) return false;

@@ -21,7 +21,7 @@ using namespace FontInternals;
 struct TFontFace::TCache {
   // Written under the engine lock, read without it: an advance, once known, never changes.
   std::array<std::atomic<Integer>, 256> LowAdvance;
-  std::unordered_map<char32_t, Integer> HighAdvance;
+  TRecentMap<char32_t, Integer> HighAdvance;
   // This face's images in the engine's glyph cache: the first 256 characters by index, for the
   // text of every run, the others by a look-up.
   using TSlot = std::list<TCachedGlyph>::iterator;
@@ -64,7 +64,7 @@ struct TFontFace::TCache {
 
 namespace {
 
-// Loading a glyph's outline costs about what painting this many pixels does.
+// A search of the fallback fonts' characters costs about what painting this many pixels does.
 constexpr Int64 GlyphLoadCost = 256;
 
 // The OS/2 version 1 weighting of lowercase letters and the space: the average width the
@@ -139,7 +139,7 @@ TFontFace::~TFontFace() {
     E.GlyphBytes -= It->Bytes;
     E.Glyphs.erase(It);
   });
-  if (FHbFont) hb_font_destroy(FHbFont);
+  TTextShaper::Forget(*this);
   if (FData && FData->Face) FT_Done_Face(FData->Face);
 }
 
@@ -408,22 +408,21 @@ TFontFace* TFontFace::FallbackFaceLocked(std::u32string_view Chars) {
 
 Integer TFontFace::AdvanceLocked(char32_t C) {
   if (const Integer Known = FCache->KnownLowAdvance(C); Known >= 0) return Known;
-  if (C >= 256) {
-    auto It = FCache->HighAdvance.find(C);
-    if (It != FCache->HighAdvance.end()) return It->second;
-  }
+  if (C >= 256)
+    if (const Integer* Known = FCache->HighAdvance.Find(C)) return *Known;
   Integer A = 0;
   const TDrawnAs D = DrawnAsLocked(C);
   if (D.Face != this)
     A = D.Face->AdvanceLocked(D.Char);
   else if (FData->Load(FData->GlyphIndex(D.Char)))
     A = FData->LoadedAdvance();
-  if (C < 256) {
+  // A load refused by a spent budget tells nothing of the glyph: the drawing ends, and the width
+  // is not kept for later text.
+  if (PaintBudgetSpent()) return A;
+  if (C < 256)
     FCache->LowAdvance[C].store(A, std::memory_order_relaxed);
-  } else {
-    if (FCache->HighAdvance.size() >= HighAdvanceCacheSize) FCache->HighAdvance.clear();
-    FCache->HighAdvance.emplace(C, A);
-  }
+  else
+    FCache->HighAdvance.Add(C, A, HighAdvanceCacheSize);
   return A;
 }
 
@@ -488,7 +487,6 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
   if (D.Face != this) return D.Face->RenderLocked(D.Char, Visible, Use);
   if (Visible && Misses(*Visible, -FInkReach, -FInkReach, FInkReach, FInkReach)) return nullptr;
   if (PaintBudgetSpent()) return nullptr;
-  ChargePaint(GlyphLoadCost);
   auto Block = std::make_shared<TGlyphBlock>();
   TGlyphImage& G = Block->Image;
   G.Mono = FMono;

@@ -304,7 +304,8 @@ void DecodeText(std::u16string_view Text, TCodeText& Out) {
   Out.Starts.push_back(static_cast<Integer>(N));
 }
 
-Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t Count, Integer* Out) {
+Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t Count, Integer* Out,
+                   bool RtlReading) {
   thread_local std::vector<Integer> Scratch;
   if (!Out) {
     Scratch.resize(Count);
@@ -312,9 +313,9 @@ Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t C
   }
   // Text that is shaped to be drawn is measured as it is drawn.
   Integer Sum = 0;
-  if (NeedsShaping(Chars, Count, false)) {
+  if (NeedsShaping(Chars, Count, RtlReading)) {
     thread_local TShapedLine Shaped;
-    ShapeLine(Face, Chars, Count, false, Out, false, Shaped);
+    ShapeLine(Face, Chars, Count, RtlReading, Out, false, Shaped);
     for (std::size_t I = 0; I < Count; ++I) Sum += Out[I];
   } else {
     Sum = Face.Advances(Chars, Count, Out);

@@ -25,8 +25,10 @@ void DecodeText(const char16_t* Text, Integer Count, TCodeText& Out);
 void DecodeText(std::u16string_view Text, TCodeText& Out);
 
 // Advances of the characters as the DC spaces them: the face's, plus the character extra, plus
-// the justification extra on break characters. Out may be null; returns the sum.
-Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t Count, Integer* Out);
+// the justification extra on break characters. Out may be null; returns the sum. Text read right to
+// left (RtlReading) is measured as it is shaped to be drawn so.
+Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t Count, Integer* Out,
+                   bool RtlReading = false);
 
 // The DC's font with its face realised; false (and nothing drawn or measured) when there is no
 // DC or no usable font.

@@ -53,13 +53,13 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   bool ShapedOnce = false;
   if (O.Dx) {
     for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
-  } else if (Shape && !Rtl && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
+  } else if (Shape && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
     // Measured as it is shaped to be drawn: one shaping serves both.
-    ShapeLine(*Face, Chars, Count, false, Adv.data(), false, Shaped);
+    ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), false, Shaped);
     ShapedOnce = true;
     for (std::size_t I = 0; I < Count; ++I) Total += Adv[I];
   } else {
-    Total = DcAdvances(DC, *Face, Chars, Count, Adv.data());  // shaped where the text is
+    Total = DcAdvances(DC, *Face, Chars, Count, Adv.data(), Rtl);  // shaped where the text is
   }
   // The writer's advances, or the measured ones, are each cluster's.
   if (Shape && !ShapedOnce) ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), true, Shaped);
@@ -238,19 +238,27 @@ Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, 
   const TTextLayoutMetrics LM{M.tmHeight, M.tmExternalLeading, M.tmAveCharWidth,
                               M.tmAscent + Face->UnderlineOffset()};
   TCodeText Scratch;
+  // A line read right to left is measured, ordered and shaped as it is drawn: the line shaped to
+  // measure it is the one drawn and the one its prefix underline is placed by (ShapeLine keeps
+  // the last line it shaped).
+  const bool Rtl = (Format & DT_RTLREADING) != 0;
   const TTextMeasure Measure = [&](std::u16string_view S) {
     DecodeText(S, Scratch);
-    return DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), nullptr);
+    return DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), nullptr, Rtl);
   };
-  // A line read right to left is ordered and shaped as it is drawn; its prefix underline goes
-  // under the cell its character is drawn in.
+  // The prefix underline of a line read right to left goes under the cell its character is drawn
+  // in.
   const TTextPlace RtlPlace = [&](std::u16string_view S, std::size_t Index) {
     DecodeText(S, Scratch);
     thread_local std::vector<Integer> Adv;
     thread_local TShapedLine Shaped;
     Adv.resize(Scratch.Size());
-    DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), Adv.data());
-    ShapeLine(*Face, Scratch.Chars.data(), Scratch.Size(), true, Adv.data(), true, Shaped);
+    if (DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
+      ShapeLine(*Face, Scratch.Chars.data(), Scratch.Size(), true, Adv.data(), false, Shaped);
+    } else {
+      DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), Adv.data(), true);
+      ShapeLine(*Face, Scratch.Chars.data(), Scratch.Size(), true, Adv.data(), true, Shaped);
+    }
     const auto Char =
         std::upper_bound(Scratch.Starts.begin(), Scratch.Starts.end(), static_cast<Integer>(Index)) -
         Scratch.Starts.begin() - 1;

@@ -1,13 +1,16 @@
 #include "platform/gdi/text/TextShaping.h"
 
 #include <fribidi.h>
-#include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
@@ -20,10 +23,14 @@ namespace {
 // The work of shaping, in units of about a pixel painted, charged before it is done. Ordering a
 // line costs a share a character (its type, level and face looked up); each run shaped costs a
 // fixed share (a buffer set up, the face's tables looked at, the plan found) and a share a
-// character; each glyph is then placed.
+// character; each glyph is then placed. A run costs what the slowest shaper here takes, whatever
+// face it is in: on a busy machine a run of one character took up to 1.3 microseconds (Indic
+// OpenType shaping and Graphite alike), a character of a long run up to a microsecond (Graphite;
+// Indic OpenType shaping half that, Hebrew a tenth). The glyphs FreeType loads
+// for the shaper, and a face's first shaping, are charged where they are made (ShapingFont.cpp).
 constexpr Int64 OrderedCharCost = 64;
-constexpr Int64 ShapedRunCost = 1024;
-constexpr Int64 ShapedCharCost = 128;
+constexpr Int64 ShapedRunCost = 4096;
+constexpr Int64 ShapedCharCost = 2048;
 constexpr Int64 PlacedGlyphCost = 16;
 
 }  // namespace
@@ -136,14 +143,6 @@ void TShapedLine::Clear() {
   X.clear();
   Y.clear();
   Cells.clear();
-}
-
-hb_font_t* TTextShaper::FontOf(TFontFace& Face) {
-  if (!Face.FHbFont) {
-    Face.FHbFont = hb_ft_font_create_referenced(Face.FData->Face);
-    hb_ft_font_set_load_flags(Face.FHbFont, Face.FData->LoadFlags);
-  }
-  return Face.FHbFont;
 }
 
 TFontFace* TTextShaper::FaceOf(TFontFace& Face, char32_t& C) {
@@ -303,10 +302,41 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, Integer* Advances, bool AdvancesG
   return Pen;
 }
 
+// The last lines shaped on this thread and what each was shaped from: a line is measured, drawn
+// and its prefix underline placed by as many calls (with the prefix's own character measured
+// between them), and shaped once. Lines up to LastLineLimit characters are kept.
+struct TLastLine {
+  Int64 Used = 0;  // when it was last found or made, counted in shapings asked for
+  const TFontFace* Face = nullptr;
+  Int64 FacesGone = -1;
+  bool RtlReading = false, AdvancesGiven = false;
+  std::u32string Chars;
+  std::vector<Integer> Advances;
+  TShapedLine Line;
+
+  bool Holds(const TFontFace& F, const char32_t* C, std::size_t Count, bool Rtl, const Integer* Adv,
+             bool Given) const {
+    return Face == &F && FacesGone == TTextShaper::FacesGone() && RtlReading == Rtl &&
+           AdvancesGiven == Given && std::u32string_view(Chars) == std::u32string_view(C, Count) &&
+           (!Given || std::equal(Advances.begin(), Advances.end(), Adv));
+  }
+};
+constexpr std::size_t LastLineLimit = 4096;
+thread_local std::array<TLastLine, 4> GLastLines;
+thread_local Int64 GShapingsAsked = 0;
+
 }  // namespace
 
 void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool RtlReading, Integer* Advances,
                bool AdvancesGiven, TShapedLine& Out) {
+  const Int64 Asked = ++GShapingsAsked;
+  for (TLastLine& Kept : GLastLines)
+    if (Kept.Holds(Face, Chars, Count, RtlReading, Advances, AdvancesGiven)) {
+      Kept.Used = Asked;
+      Out = Kept.Line;
+      if (!AdvancesGiven) std::copy(Kept.Advances.begin(), Kept.Advances.end(), Advances);
+      return;
+    }
   Out.Clear();
   if (Count == 0) return;
   Out.Cells.assign(Count, 0);
@@ -366,8 +396,9 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   double Pen = 0;
   for (const TRun& R : Runs) {
     const auto Length = static_cast<Int64>(R.End - R.Start);
-    ChargePaint(ShapedRunCost + ShapedCharCost * Length);
-    if (PaintBudgetSpent()) break;  // the drawing ends here: the rest is not drawn
+    // The drawing ends where the budget cannot pay for a run: the rest is not drawn.
+    if (!ChargePaintAhead(TTextShaper::FirstShapingCost(*R.Face) + ShapedRunCost + ShapedCharCost * Length))
+      break;
     hb_buffer_clear_contents(B);
     const auto First = Composed.begin() + static_cast<std::ptrdiff_t>(R.Start);
     if (std::find(First, First + Length, 1) == First + Length) {
@@ -385,4 +416,16 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     Pen = PlaceRun(R, B, Advances, AdvancesGiven, Pen, Out);
   }
   hb_buffer_destroy(B);
+  // A line cut short by the budget is no line to keep.
+  if (Count > LastLineLimit || PaintBudgetSpent()) return;
+  TLastLine& Last = *std::min_element(GLastLines.begin(), GLastLines.end(),
+                                      [](const TLastLine& A, const TLastLine& B) { return A.Used < B.Used; });
+  Last.Used = Asked;
+  Last.Face = &Face;
+  Last.FacesGone = TTextShaper::FacesGone();
+  Last.RtlReading = RtlReading;
+  Last.AdvancesGiven = AdvancesGiven;
+  Last.Chars.assign(Chars, Count);
+  Last.Advances.assign(Advances, Advances + Count);
+  Last.Line = Out;
 }

@@ -293,8 +293,9 @@ TEST_F(TMetafileComponentTest, AStopBetweenRecordsEndsTheDrawing) {
 // the listener hears of it, and a stop asked there ends the drawing within the record, not after
 // the whole of it.
 TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
+  // Strings longer than the lines the text layer keeps once shaped: each one is shaped anew.
   const std::vector<Byte> File =
-      text_metafiles::ScriptChangingPolyEmf(64, 200, 2000, text_metafiles::TScriptMix::Hebrew);
+      text_metafiles::ScriptChangingPolyEmf(64, 20, 5000, text_metafiles::TScriptMix::Hebrew);
   PlaybackWorkLimits.TimeNs = PaintUnlimited;  // the drawing's end decided by the work alone
   struct TListener {
     TZezudIdIO* IO;

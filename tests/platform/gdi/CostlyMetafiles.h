@@ -364,6 +364,25 @@ inline std::vector<Byte> NewFaceNamesEmf(Integer Lines, Integer Chars, Integer H
   return E.Bytes();
 }
 
+// Lines of Padauk (Myanmar, shaped through Graphite), each of a size, weight, slant and character
+// set of its own, so that every line's face is made and shaped anew (220 bytes a line).
+inline std::vector<Byte> GraphiteFacesEmf(Integer Lines) {
+  static constexpr BYTE CharSets[] = {0,   1,   2,   77,  128, 129, 130, 134,
+                                      136, 161, 162, 163, 177, 178, 186, 204};
+  TEmf E;
+  E.Picture(256);
+  for (Integer I = 0; I < Lines; ++I) {
+    TFaceLine Line{u"Padauk",
+                   -8 - I % 64,
+                   I / 64 % 2 ? 700 : 400,
+                   I / 128 % 2 == 1,
+                   CharSets[I / 256 % 16],
+                   u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C"};
+    AddFaceLine(E, Line, 4 + I % 240);
+  }
+  return E.Bytes();
+}
+
 // Lines of every family here (and the names that stand for them), style and character set, a
 // size larger each round of them, each with eight characters of the 30 scripts (220 bytes a line).
 inline std::vector<Byte> EveryFamilyStyleAndCharSetEmf(Integer Lines) {

@@ -231,6 +231,13 @@ inline const TRecordKind Kinds[] = {
        return text_metafiles::ScriptChangingPolyEmf(Side, 200, 4000,
                                                     text_metafiles::TScriptMix::EmbeddedDevanagari);
      }},
+    {"glyph numbers past a face's kept widths",
+     [] { return text_metafiles::GlyphNumbersEmf(Side, 5000, 8); }},
+    {"lines each of a new Graphite face", [] { return GraphiteFacesEmf(4000); }},
+    {"strings naming one text of Hebrew and symbol codes",
+     [] {
+       return text_metafiles::ScriptChangingPolyEmf(Side, 200, 5000, text_metafiles::TScriptMix::SymbolCodes);
+     }},
     {"lines each naming a new face", [] { return NewFaceNamesEmf(4000, 10); }},
     {"lines of every family, style and character set", [] { return EveryFamilyStyleAndCharSetEmf(4000); }},
 };

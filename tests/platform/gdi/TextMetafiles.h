@@ -224,8 +224,9 @@ inline std::vector<Byte> SharedTextPolyEmf(Integer Side, Integer Strings, Intege
 
 // Texts whose script changes at every character, so that every character is a run of its own
 // to shape: Latin with Hebrew, Latin with Devanagari inside 124 left-to-right embeddings, Arabic,
-// Thai or Han with Latin, and a mix of seven scripts.
-enum class TScriptMix { Hebrew, EmbeddedDevanagari, Arabic, Thai, Han, Mixed };
+// Thai or Han with Latin, a mix of seven scripts, and Hebrew with a symbol face's codes (each a
+// symbol of another face).
+enum class TScriptMix { Hebrew, EmbeddedDevanagari, Arabic, Thai, Han, Mixed, SymbolCodes };
 
 inline std::u16string ScriptChangingText(TScriptMix Mix, Integer Length) {
   std::u16string Text;
@@ -235,6 +236,8 @@ inline std::u16string ScriptChangingText(TScriptMix Mix, Integer Length) {
   for (Integer I = 0; Text.size() < static_cast<std::size_t>(Length); ++I) {
     if (Mix == TScriptMix::Mixed) {
       Text += static_cast<char16_t>(Mixed[I % 7] + I / 7 % 20);
+    } else if (Mix == TScriptMix::SymbolCodes) {
+      Text += I % 2 ? static_cast<char16_t>(0x21 + I / 2 % 222) : static_cast<char16_t>(0x05D0 + I / 2 % 27);
     } else {
       const char16_t First = Firsts[std::min<Integer>(static_cast<Integer>(Mix), 4)];
       Text += I % 2 ? static_cast<char16_t>(First + I / 2 % 20) : static_cast<char16_t>(u'a' + I / 2 % 26);
@@ -243,14 +246,17 @@ inline std::u16string ScriptChangingText(TScriptMix Mix, Integer Length) {
   return Text;
 }
 
-// One EMR_POLYTEXTOUTW of Strings strings in DejaVu Sans on a Side x Side picture that all name
-// one text of Length units whose script changes at every character, without advances, each a row
-// lower than the one before.
+// One EMR_POLYTEXTOUTW of Strings strings in DejaVu Sans (Webdings for the symbol codes) on a
+// Side x Side picture that all name one text of Length units whose script changes at every
+// character, without advances, each a row lower than the one before.
 inline std::vector<Byte> ScriptChangingPolyEmf(Integer Side, Integer Strings, Integer Length,
                                                TScriptMix Mix) {
   TEmf E;
   E.Picture(Side);
-  EmfFont(E, -12, u"DejaVu Sans");
+  if (Mix == TScriptMix::SymbolCodes)
+    EmfFont(E, -12, u"Webdings", 2);
+  else
+    EmfFont(E, -12, u"DejaVu Sans");
   std::vector<DWORD> Fields{0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), Field(Strings)};
   const DWORD OffString =
       static_cast<DWORD>(8 + 4 * (Fields.size() + 10 * static_cast<std::size_t>(Strings)));
@@ -259,6 +265,40 @@ inline std::vector<Byte> ScriptChangingPolyEmf(Integer Side, Integer Strings, In
                   {0, Field(I % Side), Field(Length), OffString, 0, 0, 0, Field(-1), Field(-1), 0});
   PackUnits(Fields, ScriptChangingText(Mix, Length), false);
   E.Add(EMR_POLYTEXTOUTW, Fields);
+  return E.Bytes();
+}
+
+// Records of glyph numbers 1 to Count of DejaVu Sans (ETO_GLYPH_INDEX), each a line of them from
+// the picture's left edge: more distinct glyphs than a face keeps the widths of, measured again in
+// every record (10 KB a record of 5,000).
+inline std::vector<Byte> GlyphNumbersEmf(Integer Side, Integer Count, Integer Records) {
+  TEmf E;
+  E.Picture(Side);
+  EmfFont(E, -12, u"DejaVu Sans");
+  for (Integer R = 0; R < Records; ++R) {
+    // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
+    // advances offset; the glyph numbers.
+    std::vector<DWORD> Text{0,
+                            0,
+                            Field(Side),
+                            Field(Side),
+                            1,
+                            FloatField(1),
+                            FloatField(1),
+                            0,
+                            Field(R % Side),
+                            Field(Count),
+                            76,
+                            0x0010,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0};
+    for (Integer I = 0; I < Count; I += 2)
+      Text.push_back(DWORD(1 + I) | (DWORD(I + 2 <= Count ? 2 + I : 0) << 16));
+    E.Add(EMR_EXTTEXTOUTW, Text);
+  }
   return E.Bytes();
 }
 

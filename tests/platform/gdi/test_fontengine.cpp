@@ -7,6 +7,7 @@
 
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/text/Text.h"
@@ -137,6 +138,27 @@ TEST(FontEngine, APlaybacksFacesGoWhenItEnds) {
   EXPECT_LE(After.Matches, Before.Matches);
   EXPECT_LE(After.FallbackLists, Before.FallbackLists);
   EXPECT_EQ(RealizeFont(Font("DejaVu Serif", -17)), Outside);
+}
+
+// Every width FreeType loads is charged, however many distinct glyphs are asked for; the widths a
+// face keeps go least recently used first, so that the ones in use stay past the cache's bound.
+TEST(FontEngine, EveryWidthLoadedIsChargedAndTheLeastRecentlyUsedGoFirst) {
+  const auto Face = RealizeFont(Font("DejaVu Sans", -19));  // a size no other test measures
+  auto Charged = [&](Integer First, Integer Last) {
+    TPaintBudgetScope Scope(Int64{1} << 60);
+    for (Integer G = First; G <= Last; ++G) Face->Advance(GlyphKey(static_cast<unsigned>(G)));
+    return Scope.Used();
+  };
+  const Int64 OneLoad = Charged(5000, 5000);
+  EXPECT_GT(OneLoad, 0);
+  EXPECT_EQ(Charged(5000, 5000), 0);  // kept
+  // 4,200 glyphs, more than a face keeps: each is loaded and charged once.
+  EXPECT_EQ(Charged(1, 4200), 4200 * OneLoad);
+  // The last 4,000 are still kept, and so is the one asked for again among them; the first gone.
+  Charged(3000, 3000);
+  EXPECT_EQ(Charged(201, 4200), 0);
+  EXPECT_EQ(Charged(1, 1), OneLoad);
+  EXPECT_EQ(Charged(3000, 3000), 0);
 }
 
 TEST(FontEngine, AdvancesAreIntegersThatAdd) {

@@ -203,6 +203,43 @@ TEST(MetafileText, CostlyFacesStayWithinTheirMemoryAndWork) {
   for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
 }
 
+// The glyphs FreeType loads are charged wherever they are asked for (more distinct glyphs than a
+// face keeps the widths of, the widths the shaper asks for), and so is the shaper's work: a face's
+// first shaping (Graphite's set-up) and every run at the slowest shaper's cost. Each file draws
+// whole within the default allowance, and ends at a small one by its work alone.
+TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
+  const TCostlyCase Cases[] = {
+      {"EMF of glyph numbers 1 to 5,000 in 5 records", [] { return GlyphNumbersEmf(256, 5000, 5); }, 50700,
+       256, Whole},
+      {"EMF of glyph numbers 1 to 5,000 in 5 records, a small allowance",
+       [] { return GlyphNumbersEmf(256, 5000, 5); }, 50700, 256, CutShort, Int64{1} << 26, true},
+      {"EMF of 200 Padauk faces", [] { return GraphiteFacesEmf(200); }, 44200, 256, Whole},
+      {"EMF of 200 Padauk faces, a small allowance", [] { return GraphiteFacesEmf(200); }, 44200, 256,
+       CutShort, Int64{1} << 30, true},
+      // Lines longer than the last line shaped that is kept: each string is shaped anew.
+      {"EMF of 100 strings of 5,000 units of Hebrew and Webdings codes",
+       [] { return ScriptChangingPolyEmf(256, 100, 5000, TScriptMix::SymbolCodes); }, 14300, 256, Whole},
+      {"EMF of 100 strings of 5,000 units of Hebrew and Webdings codes, a small allowance",
+       [] { return ScriptChangingPolyEmf(256, 100, 5000, TScriptMix::SymbolCodes); }, 14300, 256, CutShort,
+       Int64{1} << 30, true},
+  };
+  for (const TCostlyCase& Case : Cases) ExpectWithinBounds(Case);
+}
+
+// What a file of 4,000 Padauk faces made (the faces, Graphite's tables for each) is given back
+// when its playback ends: the process holds little more than before it.
+TEST(MetafileText, AFileOfManyGraphiteFacesGivesItsMemoryBack) {
+  const std::vector<Byte> Bytes = GraphiteFacesEmf(4000);
+  ASSERT_EQ(ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0), Whole);  // the engine's start
+  const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
+    const Int64 BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
+    ReadAndPlay(Bytes, 256, 0);
+    return static_cast<int>(ChildPeakDetail::StatusKB("VmRSS") - BeforeKB);
+  });
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_LE(Child.Result, 20 << 10) << "KB held after the playback";
+}
+
 TEST(MetafileText, CostlyClipsStayWithinTheirMemoryAndWork) {
   const TCostlyCase Cases[] = {
       // A clip changing before each drawing record converts to a file of its size.
@@ -315,6 +352,9 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_restoredclip.wmf", RestoredClipWmf(500));
   WriteMetafileSeed("costly_widepen.emf", WidePenDiagonal(100));
   WriteMetafileSeed("costly_newfaces.emf", NewFaceNamesEmf(64, 10));
+  WriteMetafileSeed("costly_glyphnumbers.emf", GlyphNumbersEmf(256, 5000, 2));
+  WriteMetafileSeed("costly_graphitefaces.emf", GraphiteFacesEmf(64));
+  WriteMetafileSeed("costly_symbolcodes.emf", ScriptChangingPolyEmf(256, 4, 5000, TScriptMix::SymbolCodes));
   WriteMetafileSeed("text_small_bytes.emf", LineEmf(true, ETO_SMALL_CHARS | ETO_NO_RECT, u"Mosaic \u00E9"));
   WriteMetafileSeed("text_small_utf16.emf", LineEmf(true, ETO_CLIPPED, u"Tiles \u0150"));
 }

@@ -123,6 +123,21 @@ const TDrawing Drawings[] = {
        RECT R{2, 2, Side, Side};
        DrawTextA(DC, "&File", -1, &R, DT_LEFT | DT_TOP | DT_SINGLELINE);
      }},
+    {"a focus frame over a fill",
+     [](HDC DC) {
+       FillWithBrush(DC, RGB(0, 128, 0));
+       RECT R{3, 5, 33, 28};
+       DrawFocusRect(DC, &R);
+     }},
+    {"a focus frame under a moved origin, drawn twice over the first",
+     [](HDC DC) {
+       FillWithBrush(DC, RGB(200, 200, 0));
+       SetViewportOrgEx(DC, 3, 2, nullptr);
+       RECT R{0, 0, 21, 17};
+       DrawFocusRect(DC, &R);
+       RECT Inner{2, 2, 30, 30};
+       DrawFocusRect(DC, &Inner);
+     }},
     {"a widened path filled",
      [](HDC DC) {
        HPEN Pen = CreatePen(PS_SOLID, 5, 0);
@@ -247,6 +262,25 @@ TEST(RecordedDrawing, ClipsAreRecordedAsTheCallsPass) {
         EXPECT_LT(At, Mode) << Clip;
     }
   }
+}
+
+// The focus frame is no figure of a path: inside a bracket it neither paints nor joins the path.
+TEST(RecordedDrawing, AFocusFrameInsideAPathBracketDoesNothing) {
+  Integer Points[2];
+  for (const bool Focus : {false, true}) {
+    TTestCanvas C(Side, Side);
+    BeginPath(C.DC);
+    Rectangle(C.DC, 4, 4, 20, 20);
+    RECT R{1, 1, 36, 36};
+    if (Focus) {
+      EXPECT_TRUE(DrawFocusRect(C.DC, &R));
+    }
+    EndPath(C.DC);
+    Points[Focus] = GetPath(C.DC, nullptr, nullptr, 0);
+    TTestCanvas Blank(Side, Side);
+    EXPECT_EQ(Differing(C, Blank), 0) << C.Picture();
+  }
+  EXPECT_EQ(Points[1], Points[0]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -369,7 +370,7 @@ std::pair<Int64, bool> Charged(const std::vector<Byte>& Bytes, Int64 Work = Pain
 }
 
 // Shaping is charged by what it does: each run shaped costs its setup besides its characters, so
-// a text whose direction changes at every character costs several times what one run of as many
+// a text whose direction changes at every character costs over twice what one run of as many
 // characters does. A record of many such strings ends at a small budget within a string's
 // ordering past it.
 TEST(TextShaping, EachShapedRunIsChargedAndAShapedRecordEndsAtItsBudget) {
@@ -382,10 +383,14 @@ TEST(TextShaping, EachShapedRunIsChargedAndAShapedRecordEndsAtItsBudget) {
       GetTextExtentPoint32W(C.DC(), Text.c_str(), static_cast<Integer>(Text.size()), &S);
       return Scope.Used();
     };
-    const std::u16string Alternating = ScriptChangingText(TScriptMix::Hebrew, 1000);
+    // Longer than the lines kept once shaped: each measure shapes its text.
+    const std::u16string Alternating = ScriptChangingText(TScriptMix::Hebrew, 5000);
     std::u16string OneRun;
     for (std::size_t I = 0; I < Alternating.size(); ++I) OneRun += static_cast<char16_t>(0x05D0 + I % 20);
-    EXPECT_GT(Measured(Alternating), 3 * Measured(OneRun));
+    // The face's first shaping and its glyphs' loads are charged to the first text measured.
+    Measured(Alternating);
+    const Int64 Runs = Measured(Alternating);
+    EXPECT_GT(Runs, 2 * Measured(OneRun));
   }
 
   constexpr Int64 Budget = Int64{1} << 24, Length = 100000;
@@ -395,6 +400,67 @@ TEST(TextShaping, EachShapedRunIsChargedAndAShapedRecordEndsAtItsBudget) {
     // Ordering a string is charged at once, a few dozen units a character.
     EXPECT_LE(Used, Budget + 128 * Length);
   }
+}
+
+// A line read right to left, without the writer's advances, is shaped once: the line shaped to
+// measure it is the line drawn and the one its prefix underline is placed by. DrawText then
+// costs what drawing the shaped line does, and not two shapings more.
+TEST(TextShaping, ALineReadRightToLeftIsShapedOnceToMeasureDrawAndUnderline) {
+  const TFaceCanvas C(u"DejaVu Sans");
+  std::u16string Plain;
+  for (Integer I = 0; I < 200; ++I) Plain += static_cast<char16_t>(0x05D0 + I % 27);
+  const std::u16string Prefixed = u"&" + Plain;
+  // The work of a call, with other lines shaped before it, so that it finds no line kept.
+  auto Work = [&](const std::function<void()>& Call) {
+    for (char16_t K = 0; K < 16; ++K) {
+      const char16_t Other[2] = {u'\u05D0', static_cast<char16_t>(0x05D0 + K)};
+      SIZE S{0, 0};
+      GetTextExtentPoint32W(C.DC(), Other, 2, &S);
+    }
+    TPaintBudgetScope Scope(Int64{1} << 60);
+    Call();
+    return Scope.Used();
+  };
+  RECT R{0, 0, Width, Height};
+  auto Draw = [&] { DrawTextW(C.DC(), Prefixed.c_str(), -1, &R, DT_RTLREADING | DT_SINGLELINE); };
+  Draw();  // the glyphs' images made
+  const Int64 OneShaping = Work([&] {
+    SIZE S{0, 0};
+    GetTextExtentPoint32W(C.DC(), Plain.c_str(), static_cast<Integer>(Plain.size()), &S);
+  });
+  const Int64 Drawn = Work([&] {
+    ExtTextOutW(C.DC(), 0, 0, ETO_RTLREADING, nullptr, Plain.c_str(), static_cast<UINT>(Plain.size()),
+                nullptr);
+  });
+  EXPECT_LT(Work(Draw), Drawn + OneShaping / 2);
+}
+
+// A face's first shaping is charged as its shaper's set-up costs: Graphite's (Padauk) many times
+// OpenType's, charged once a face.
+TEST(TextShaping, AFacesFirstShapingIsChargedAsItsShaperSetsItUp) {
+  // The work of measuring Text in a new face of Family, the first time and the second.
+  auto FirstAndAgain = [](const std::u16string& Family, const std::u16string& Text) {
+    TTestCanvas C(Width, Height);
+    LOGFONTW F;
+    F.lfHeight = -27;  // a size no other test shapes
+    F.lfFaceName = Family;
+    const HFONT Font = CreateFontIndirectW(&F);
+    const HGDIOBJ Old = SelectObject(C.DC, Font);
+    Int64 Used[2];
+    for (Int64& U : Used) {
+      TPaintBudgetScope Scope(Int64{1} << 60);
+      SIZE S{0, 0};
+      GetTextExtentPoint32W(C.DC, Text.c_str(), static_cast<Integer>(Text.size()), &S);
+      U = Scope.Used();
+    }
+    SelectObject(C.DC, Old);
+    DeleteObject(Font);
+    return Used[0] - Used[1];
+  };
+  const Int64 OpenType = FirstAndAgain(u"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD");
+  const Int64 Graphite = FirstAndAgain(u"Padauk", u"\u1019\u103C\u1014\u103A\u1019\u102C");
+  EXPECT_GT(OpenType, 0);
+  EXPECT_GT(Graphite, 8 * OpenType);
 }
 
 // Writes the right-to-left and joined lines as inputs of the metafile fuzz harness (run with
