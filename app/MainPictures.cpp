@@ -142,23 +142,35 @@ void TForm1::LoadGlassFX(TObject*) {
 }
 
 bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete) {
-  std::string Reason;
+  std::string Refusal;
   try {
     TFileWork Reading(this, TFileWorkKind::Load, FileName);
-    Complete = LoadPictureFile(FileName, Picture, &Reading);
+    Refusal = ReadPictureOrRefusal(FileName, Picture, Complete, Reading);
   } catch (const EAbort&) {
     // Stopped by the user: the picture in use stays, and the file may be chosen again.
     return false;
+  }
+  if (Refusal.empty()) return true;
+  ShowWarning(Refusal);
+  return false;
+}
+
+std::string TForm1::ReadPictureOrRefusal(const std::string& FileName, TBitmap* Picture, bool& Complete,
+                                         TFileWork& Work) {
+  std::string Reason;
+  try {
+    Complete = LoadPictureFile(FileName, Picture, &Work);
+  } catch (const EAbort&) {
+    throw;
   } catch (const Exception& E) {
     Reason = ReasonText(E);
   }
   if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
     if (FRefusedPicture == FileName) FRefusedPicture.clear();
-    return true;
+    return {};
   }
   FRefusedPicture = FileName;
-  ShowWarning(RefusedPictureText(FileName, Reason));
-  return false;
+  return RefusedPictureText(FileName, Reason);
 }
 
 // One dialog serves three uses: each starts from its own last file, so that Enter does not take
