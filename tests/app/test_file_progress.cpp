@@ -270,7 +270,7 @@ TEST_F(TFileProgressTest, TheReaderGoesOnWhileTheWindowDoesNotLook) {
   const TIEProgressEvent Report = IO->GetOnProgress();
   Reading.RunAside([&] {
     Window.Begun = true;
-    AwaitWindow([&] { return Window.Held; });
+    AwaitWindow([&] { return Window.Held.load(); });
     IO->LoadFromFile(Utf8ToUtf16(Name));
     // The reports of a row each, and more past them.
     for (; Reports < 100; ++Reports) Report(IO, Reports);
