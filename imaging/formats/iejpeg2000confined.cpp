@@ -100,7 +100,8 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   TIEConfinedBounds Bounds = J2kChildBounds(Work, static_cast<Int64>(Data.size()));
   // The gauge follows the steps the child counts (without any, it stays where it is), and the
   // listener hears of the child between them too.
-  IEStartProgress(Progress, Work.Units);
+  // The copy of the rows counts as one step more.
+  IEStartProgress(Progress, Work.Units > 0 ? Work.Units + 1 : 0);
   Bounds.Watch = [&Progress](Int64 Done) {
     IEReportProgress(Progress, static_cast<Integer>(Done));
     return !IEIsAborting(Progress);
@@ -113,11 +114,11 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   if (!IEAllocateWithinLimits(Bitmap, Work.Width, Work.Height, Picked.OneBit ? ie1g : ie24RGB))
     return TJ2kDecoded::Refused;
   Jpeg2000SetParams(IOParams, Picked.BitsPerSample, Picked.SamplesPerPixel, Work.Width, Work.Height);
-  IEStartProgress(Progress, Work.Height);
+  if (Work.Units <= 0) IEStartProgress(Progress, Work.Height);
   const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Picked.OneBit));
   for (Integer Y = 0; Y < Work.Height; ++Y) {
     std::memcpy(Bitmap->GetScanline(Y), Rows + Y * Stride, Length);
-    IEReportProgress(Progress, Y + 1);
+    IEReportProgress(Progress, Work.Units > 0 ? Work.Units : Y + 1);
     // A stopped copy hands back no half-written picture.
     if (IEIsAborting(Progress)) {
       IEDropPicture(Bitmap);
