@@ -111,7 +111,8 @@ bool PutOnRim(TBitmap* Target, TBitmap* Picture, Integer Rim, TFileWork& Work) {
   const Integer Left = Rim / 2, Top = Rim / 2;
   const auto RowBytes = 3 * static_cast<std::size_t>(To.Width);
   for (Integer Y = 0; Y < To.Height; ++Y) {
-    if (Y % SourceBandRows == 0 && Work.Reported(static_cast<Integer>(Int64{Y} * 100 / To.Height))) return false;
+    if (Y % SourceBandRows == 0 && Work.Reported(static_cast<Integer>(Int64{Y} * 100 / To.Height)))
+      return false;
     Byte* Row = To[Y];
     const Integer PictureRow = Y - Top;
     if (PictureRow < 0 || PictureRow >= From.Height) {

@@ -89,7 +89,8 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   const auto Body = [&] {
     Started.Reach(0);
     bool Partial = false;
-    if (!Work.Decode(&Source, Picture, Params, [&Started](Int64 Done) { Started.Reach(Done); }, Partial) ||
+    if (!Work.Decode(
+            &Source, Picture, Params, [&Started](Int64 Done) { Started.Reach(Done); }, Partial) ||
         Picture.GetWidth() != Work.Width || Picture.GetHeight() != Work.Height)
       return false;
     *Told = {Params.BitsPerSample, Params.SamplesPerPixel, Picture.GetPixelFormat() == ie1g, Partial};

@@ -44,7 +44,7 @@ struct TJ2kConfinedWork {
 
 // Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams
 // filled. The listener hears of the data's read, of the child's steps and every IEConfinedWatchMs
-// while it works, and of each row copied; Stopped once it stopped the work (no picture), DecoderFailed where the data cannot
-// be held or the child failed, crashed or went past a bound.
+// while it works, and of each row copied; Stopped once it stopped the work (no picture), DecoderFailed where
+// the data cannot be held or the child failed, crashed or went past a bound.
 TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
                                    TIOParamsVals& IOParams, TIEIOProgress& Progress);

@@ -444,8 +444,8 @@ bool DecodeJ2kWholeAlone(TStream* Data, bool Jp2, const std::vector<OPJ_UINT32>&
 }
 
 // A picture of one tile a band of Band rows at a time, each band's rows stored and reported
-// (and the band counted to Reach) before the next is decoded. A band the decoder fails on ends the decode: the rows from it on
-// are blank and the picture partial (none stored: failed).
+// (and the band counted to Reach) before the next is decoded. A band the decoder fails on ends the decode:
+// the rows from it on are blank and the picture partial (none stored: failed).
 TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band,
                            const std::function<void(Int64 Done)>& Reach = nullptr) {
   for (Integer Top = 0; Top < Out.Height(); Top += Band) {
@@ -689,9 +689,8 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
       TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples,
                             Jpeg2000DecodeBytes(Claims, Components)};
       Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
-                        const std::function<void(Int64)>&, bool&) {
-        return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params);
-      };
+                        const std::function<void(Int64)>&,
+                        bool&) { return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params); };
       Decoded = Jpeg2000DecodeConfined(Stream, Work, Bitmap, IOParams, Progress);
     } else {
       Out.NameSpace(Named);
