@@ -387,10 +387,11 @@ static void BM_LoadJpeg64MPBare(benchmark::State& State) {
     benchmark::DoNotOptimize(Picture.GetWidth());
   }
 }
-BENCHMARK(BM_LoadJpeg64MPBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpeg64MPBare)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The same read as the window runs it: file work on a thread of its own, the window looking at it
-// and answering its queue meanwhile.
+// and answering its queue meanwhile. The processor time of both is the whole process's: the
+// reader's thread counts too.
 static void BM_LoadJpeg64MPAside(benchmark::State& State) {
   TForm1* F = Window();
   const std::string& Path = LargePhotoJpegFile();
@@ -401,4 +402,4 @@ static void BM_LoadJpeg64MPAside(benchmark::State& State) {
     benchmark::DoNotOptimize(Picture.GetWidth());
   }
 }
-BENCHMARK(BM_LoadJpeg64MPAside)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpeg64MPAside)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

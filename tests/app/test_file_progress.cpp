@@ -160,8 +160,7 @@ struct TShownThenStopped {
     Timer->SetEnabled(true);
   }
   void Look(TObject*) {
-    if (ShownAt < 0 && Form->UpdateBtn->GetCaption() == "Cancel" &&
-        Form->StatusPanel->GetCaption() == Status)
+    if (ShownAt < 0 && Form->UpdateBtn->GetCaption() == "Cancel" && Form->StatusPanel->GetCaption() == Status)
       ShownAt = static_cast<Int64>(GetTickCount64());
     if (ShownAt < 0) return;
     const Integer Value = Form->ProgressBar1->GetValue();
