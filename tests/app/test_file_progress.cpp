@@ -535,7 +535,9 @@ TEST_F(TFileProgressTest, OnTheRealClockAnAutomaticSaveEndsWholeAndTheWindowKeep
   EXPECT_LT(Watch.LongestGap, AnswersWithinRealMs);
   EXPECT_TRUE(
       std::all_of(Watch.Gauge.begin(), Watch.Gauge.end(), [](Integer V) { return V >= 0 && V <= 100; }));
-  if (Watch.Acted) EXPECT_GE(Watch.AnsweredAt, 0);
+  if (Watch.Acted) {
+    EXPECT_GE(Watch.AnsweredAt, 0);
+  }
   TBitmap Read;
   EXPECT_TRUE(LoadPictureFile(Save.Name, &Read));
   EXPECT_EQ(Read.GetWidth(), 2400);
