@@ -37,6 +37,11 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
       FStart(GetTickCount64()) {
   Busy = 1;
   AbortRequested = 0;
+  // Escape stops the work from its first moment, before the work shows itself.
+  FKeyDown = FForm->OnKeyDown;
+  FKeyPreview = FForm->GetKeyPreview();
+  FForm->SetKeyPreview(true);
+  FForm->OnKeyDown = TKeyEvent(this, &TFileWork::KeyDown);
   // The dialog that asked for the file (and its overwrite question) has closed: its place is
   // painted and shown before the work keeps the queue waiting.
   FForm->PumpMessages();
@@ -46,11 +51,11 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
 
 TFileWork::~TFileWork() {
   Unfollow();
+  FForm->OnKeyDown = FKeyDown;
+  FForm->SetKeyPreview(FKeyPreview);
   if (FShown) {
     FForm->UpdateBtn->SetCaption(FButtonCaption);
     FForm->UpdateBtn->OnClick = FButtonClick;
-    FForm->OnKeyDown = FKeyDown;
-    FForm->SetKeyPreview(FKeyPreview);
     FForm->SetProgressMax(FProgressMax);
     FForm->SetProgress(0);
     FForm->SetStatusText(FStatus);
@@ -65,6 +70,7 @@ TFileWork::~TFileWork() {
 void TFileWork::Follow(TZezudIdIO* IO) {
   if (FIO != nullptr) FIO->SetOnProgress(TIEProgressEvent());
   FIO = IO;
+  FAsideIO = IO;
   if (IO != nullptr) IO->SetOnProgress(TIEProgressEvent(this, &TFileWork::Progress));
 }
 
@@ -117,25 +123,14 @@ void TFileWork::CopyReporting(TStream* From, TStream* To) {
 }
 
 bool TFileWork::AsideReport(Integer Percent) {
-  std::unique_lock<std::mutex> Hold(FAsideLock);
-  if (!FStopAsked) {
-    FAsidePercent = Percent;
-    const UInt64 Mine = ++FReports;
-    FAsideWake.notify_all();
-    // The window looks at once unless its queue is busy; only a hang waits the far bound out.
-    FAsideWake.wait_for(Hold, std::chrono::seconds(10), [&] { return FLooked >= Mine || FStopAsked; });
-  }
-  return FStopAsked;
+  FAsidePercent.store(Percent, std::memory_order_relaxed);
+  return FStopAsked.load(std::memory_order_relaxed);
 }
 
 void TFileWork::RunAside(const std::function<void()>& Work) {
   std::exception_ptr Failure;
-  {
-    const std::lock_guard<std::mutex> Hold(FAsideLock);
-    FAsidePercent = -1;
-    FReports = FLooked = 0;
-    FAsideDone = false;
-  }
+  FAsidePercent = -1;
+  FAsideDone = false;
   FStopAsked = FStopped;
   FAside = true;
   std::thread Worker;
@@ -156,21 +151,13 @@ void TFileWork::RunAside(const std::function<void()>& Work) {
     Work();
     return;
   }
-  // The wait ends with the work, which a stop ends at its next report.
-  for (bool Done = false; !Done;) {
-    UInt64 Seen = 0;
-    {
-      const std::lock_guard<std::mutex> Hold(FAsideLock);
-      Seen = FReports;
-    }
-    // Each report is looked at by a look that began after it.
+  // The window looks as often as it runs its queue; the wait ends with the work, which a stop
+  // ends between two pieces of it.
+  for (;;) {
     LookAside();
     std::unique_lock<std::mutex> Hold(FAsideLock);
-    FLooked = Seen;
-    FAsideWake.notify_all();
-    FAsideWake.wait_for(Hold, std::chrono::milliseconds(PumpIntervalMs),
-                        [&] { return FAsideDone || FReports != Seen; });
-    Done = FAsideDone;
+    if (FAsideWake.wait_for(Hold, std::chrono::milliseconds(PumpIntervalMs), [&] { return FAsideDone; }))
+      break;
   }
   Worker.join();
   FAside = false;
@@ -179,18 +166,13 @@ void TFileWork::RunAside(const std::function<void()>& Work) {
 }
 
 void TFileWork::LookAside() {
-  Integer Percent = -1;
-  {
-    const std::lock_guard<std::mutex> Hold(FAsideLock);
-    Percent = FAsidePercent;
-  }
+  const Integer Percent = FAsidePercent.load(std::memory_order_relaxed);
   if (Percent >= 0) FPercent = Percent;
   // The window's own look at the clock, whatever the work reports.
-  if (Reported(FPercent) && !FStopAsked) {
-    FStopAsked = true;
-    const std::lock_guard<std::mutex> Hold(FAsideLock);
-    FAsideWake.notify_all();
-  }
+  if (!Reported(FPercent)) return;
+  FStopAsked = true;
+  // Asked again at every look: opening the file clears the component's flag.
+  if (TZezudIdIO* IO = FAsideIO.load()) IO->SetAborting(true);
 }
 
 void TFileWork::PumpWhenDue(UInt64 Now) {
@@ -209,13 +191,9 @@ void TFileWork::Show() {
   if (!FStatus.empty() && FStatus[0] == ' ') FStatus.erase(0, 1);
   FButtonCaption = FForm->UpdateBtn->GetCaption();
   FButtonClick = FForm->UpdateBtn->OnClick;
-  FKeyDown = FForm->OnKeyDown;
-  FKeyPreview = FForm->GetKeyPreview();
   FProgressMax = FForm->ProgressBar1->GetMaxValue();
   FForm->UpdateBtn->SetCaption(VariableTexts[vtCancel]);
   FForm->UpdateBtn->OnClick = TNotifyEvent(this, &TFileWork::StopClicked);
-  FForm->SetKeyPreview(true);
-  FForm->OnKeyDown = TKeyEvent(this, &TFileWork::KeyDown);
   FForm->SetProgressMax(100);
   FForm->SetStatusText(FText);
 }

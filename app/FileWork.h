@@ -3,13 +3,15 @@
 // While it lives the window is busy (a second load, save or build is refused), and the message
 // queue runs between the progress reports, so that the window keeps answering. Once the work has
 // run for LongFileWorkMs it shows what it does in the status bar, its progress in the gauge and
-// the build's cancel button. The cancel button, Escape and closing the window stop it: the
-// component's Aborting is set at its next report, and GetStopped() is true afterwards; a stopped
-// save says in the status bar that the file was not saved. The window is painted before the work
-// starts, so that a dialog closed for it does not stay on screen.
+// the build's cancel button. The cancel button, Escape (heard from the work's first moment) and
+// closing the window stop it: the component's Aborting is set, and GetStopped() is true
+// afterwards; a stopped save says in the status bar that the file was not saved. The window is
+// painted before the work starts, so that a dialog closed for it does not stay on screen.
 // A load runs aside, on a thread of its own, while the window's thread looks at it: then the
 // window shows the work once it is long whether or not the reader reports (a decoder that works
-// for seconds between two reports), and a stop asked reaches the reader at its next report.
+// for seconds between two reports), and a stop asked reaches the reader's component at once,
+// which looks at it between the pieces of its work. The reader never waits for the window: it
+// leaves its percent, and the window shows what it finds when it looks.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -69,10 +71,8 @@ class TFileWork {
   // The window's side of work run aside: shows it when due, moves the gauge to the last report,
   // answers the queue and asks the work to stop when the user did.
   void LookAside();
-  // On the work's thread: leaves Percent for the window and, when it is new, waits until the
-  // window has looked at it, so that the window sees every step of the work (and the platform's
-  // clock, which a test may drive from the window's reads, moves with the work); true when the
-  // user stopped the work.
+  // On the work's thread: leaves Percent for the window's next look; true when the user stopped
+  // the work.
   bool AsideReport(Integer Percent);
 
   TForm1* FForm;
@@ -87,21 +87,20 @@ class TFileWork {
   bool FShown = false;
   bool FStopped = false;
   Integer FPercent = 0;
-  // Work run aside: the last percent it left (-1: none yet), its reports, the window's looks at
-  // them and the end, all under FAsideLock.
+  // Work run aside: the last percent it left (-1: none yet), the component it reads with (set on
+  // its thread), the window's stop, and its end (under FAsideLock).
   std::atomic<bool> FAside{false};
   std::atomic<bool> FStopAsked{false};
+  std::atomic<Integer> FAsidePercent{-1};
+  std::atomic<TZezudIdIO*> FAsideIO{nullptr};
   std::mutex FAsideLock;
   std::condition_variable FAsideWake;
-  Integer FAsidePercent = -1;
-  UInt64 FReports = 0;
-  UInt64 FLooked = 0;  // the reports the window has looked at
   bool FAsideDone = false;
-  // What the window had before the work showed itself.
-  std::string FButtonCaption;
-  TNotifyEvent FButtonClick;
+  // What the window had before the work: its keys, and once the work showed itself the rest.
   TKeyEvent FKeyDown;
   bool FKeyPreview = false;
+  std::string FButtonCaption;
+  TNotifyEvent FButtonClick;
   Integer FProgressMax = 0;
   std::string FStatus;
 };

@@ -593,9 +593,9 @@ class TForm1 : public TForm, public TPatternHost {
   // The settings file read at start: glass picture, codec, update interval, skin, languages. On the
   // first start the language listed that the system speaks is chosen (and written) instead.
   void ReadSettings(bool FirstStart = false);
-  // The source, rimmed and stretched to Width x Height, from a loaded picture; the cell
-  // counts, the size label and the source view follow it.
-  void SetSourcePicture(TBitmap* Picture, Integer Width, Integer Height);
+  // The source becomes Made (its pixels move); the cell counts, the size label and the source
+  // view follow it.
+  void SetSourcePicture(TBitmap* Made);
   // A refused load puts the control that asked for it back to the source in use.
   void PutBackSourceControls(TObject* Sender);
   // GlassFXBitmap and its preview become Picture.
@@ -618,6 +618,10 @@ class TForm1 : public TForm, public TPatternHost {
   // warning and false, and is not offered by the picture dialog again. Complete is false for a
   // picture that loaded incomplete: the caller says so once it shows the picture.
   bool LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete);
+  // The same read through Work, which goes on after it: the warning's text, empty when the picture
+  // loaded. A stop raises EAbort.
+  std::string ReadPictureOrRefusal(const std::string& FileName, TBitmap* Picture, bool& Complete,
+                                   TFileWork& Work);
 
   Integer FProgressShown = -1;  // the gauge's filled width last shown
   Integer FSourceMult = 1;      // the multiplier the source was made with

@@ -1,6 +1,8 @@
 // Loading the source picture, the grid size and saving the result.
+#include <cstring>
 #include <initializer_list>
 #include <new>
+#include <optional>
 
 #include "app/BusyScope.h"
 #include "app/ControlsQuietly.h"
@@ -95,6 +97,52 @@ void TForm1::PutBackSourceControls(TObject* Sender) {
   if (Sender == MultSpin) SetValueQuietly(MultSpin, FSourceMult);
 }
 
+namespace {
+// Rows a step of the source's making takes between two looks at a stop.
+constexpr Integer SourceBandRows = 64;
+
+// Picture (24-bit) in the middle of Target, which grows by Rim each way, on white: a band of rows
+// at a time, the window answering and the gauge moving between bands. False once the user stopped
+// the work.
+bool PutOnRim(TBitmap* Target, TBitmap* Picture, Integer Rim, TFileWork& Work) {
+  Target->SetPixelFormat(pf24bit);
+  Target->SetSize(Picture->GetWidth() + Rim, Picture->GetHeight() + Rim);
+  const TBitmapRows From(Picture), To(Target);
+  const Integer Left = Rim / 2, Top = Rim / 2;
+  const auto RowBytes = 3 * static_cast<std::size_t>(To.Width);
+  for (Integer Y = 0; Y < To.Height; ++Y) {
+    if (Y % SourceBandRows == 0 && Work.Reported(static_cast<Integer>(Int64{Y} * 100 / To.Height)))
+      return false;
+    Byte* Row = To[Y];
+    const Integer PictureRow = Y - Top;
+    if (PictureRow < 0 || PictureRow >= From.Height) {
+      std::memset(Row, 255, RowBytes);
+      continue;
+    }
+    const auto Before = 3 * static_cast<std::size_t>(Left), Inside = 3 * static_cast<std::size_t>(From.Width);
+    std::memset(Row, 255, Before);
+    std::memcpy(Row + Before, From[PictureRow], Inside);
+    std::memset(Row + Before + Inside, 255, RowBytes - Before - Inside);
+  }
+  return true;
+}
+
+// The source of Width x Height from Picture: rimmed, and stretched by the multiplier. False once
+// the user stopped the work.
+bool MakeSource(TBitmap* Picture, Integer Rim, TBitmap* Source, Integer Width, Integer Height,
+                TFileWork& Work) {
+  // Without a multiplier the rimmed picture is the source itself: no full-size copy between.
+  if (Width == Picture->GetWidth() + Rim && Height == Picture->GetHeight() + Rim)
+    return PutOnRim(Source, Picture, Rim, Work);
+  TBitmap Rimmed;
+  if (!PutOnRim(&Rimmed, Picture, Rim, Work) || Work.Checkpoint()) return false;
+  Source->SetPixelFormat(pf24bit);
+  Source->SetSize(Width, Height);
+  Source->GetCanvas()->StretchDraw(TRect{0, 0, Width, Height}, &Rimmed);
+  return true;
+}
+}  // namespace
+
 bool TForm1::LoadSource(TObject* Sender) {
   // Long work reads the source or replaces it: a load waits until it has ended, and the
   // control that asked shows again what is in use.
@@ -137,51 +185,75 @@ bool TForm1::LoadSource(TObject* Sender) {
       // The picture read and the source it replaced are gone.
       ReleaseFreedMemory();
     });
-    ShowStatus(ExtractFileName(Name) + "...");
+    // Shown as the file work starts, whose keys hear a stop from the first look at the queue.
+    SetStatusText(ExtractFileName(Name) + "...");
 
     // Memory that runs out in the source made from the picture is the load's too.
     try {
-      // The picture is checked before anything changes: a load that fails keeps the previous source.
-      TBitmap Picture;
-      if (VideoMode == 1 || TextMode == 1) {
-        // The program's own pictures: what refuses them is the work's failure. A stopped read
-        // keeps the source in use.
-        TFileWork Reading(this, TFileWorkKind::Load, Name);
-        Complete = LoadPictureFile(Name, &Picture, &Reading);
-        if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
-          throw Exception(RefusedPictureText(Name, std::string()));
-      } else if (const std::string TooLarge = HeaderSourceTooLargeText(Name, Mult, NoRim->GetChecked());
-                 !TooLarge.empty()) {
-        ShowWarning(TooLarge);
-        if (Sender == MultSpin) PutBackSourceControls(Sender);
-        return false;
-      } else if (!LoadPictureOrWarn(Name, &Picture, Complete)) {
-        // Said as a refused mask or glass picture is; the controls show the source kept.
+      // The program's own pictures (text and video mode): what refuses them is the work's
+      // failure, and a stop raises EAbort.
+      const bool Own = VideoMode == 1 || TextMode == 1;
+      if (!Own) {
+        if (const std::string TooLarge = HeaderSourceTooLargeText(Name, Mult, NoRim->GetChecked());
+            !TooLarge.empty()) {
+          ShowWarning(TooLarge);
+          if (Sender == MultSpin) PutBackSourceControls(Sender);
+          return false;
+        }
+      }
+      // The read and the source made from it are one piece of file work: the status, the gauge
+      // and Cancel stay until the new source is in place, and a stop anywhere before keeps the
+      // source in use. The picture is checked before anything changes: a load that fails keeps
+      // the previous source.
+      std::optional<TFileWork> Reading(std::in_place, this, TFileWorkKind::Load, Name);
+      const auto Stopped = [&] {
+        if (Own) Abort();
         PutBackSourceControls(Sender);
         return false;
+      };
+      TBitmap Picture;
+      try {
+        if (Own) {
+          Complete = LoadPictureFile(Name, &Picture, &*Reading);
+          if (Picture.GetWidth() <= 0 || Picture.GetHeight() <= 0)
+            throw Exception(RefusedPictureText(Name, std::string()));
+        } else if (const std::string Refusal = ReadPictureOrRefusal(Name, &Picture, Complete, *Reading);
+                   !Refusal.empty()) {
+          // Said as a refused mask or glass picture is; the controls show the source kept.
+          Reading.reset();
+          ShowWarning(Refusal);
+          PutBackSourceControls(Sender);
+          return false;
+        }
+      } catch (const EAbort&) {
+        Reading.reset();
+        return Stopped();
       }
       const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
       const TSourceSize NewSize =
           SourceSize(Picture.GetWidth(), Picture.GetHeight(), Mult, NoRim->GetChecked());
-      const Int64 NewWidth = NewSize.Width, NewHeight = NewSize.Height;
       if (const std::string TooLarge =
               SourceTooLargeText(Name, Picture.GetWidth(), Picture.GetHeight(), Mult, NoRim->GetChecked());
           !TooLarge.empty()) {
+        Reading.reset();
         ShowWarning(TooLarge);
         // The multiplier goes back to the one the kept source was made with, without a reload.
         if (Sender == MultSpin) PutBackSourceControls(Sender);
         return false;
       }
+      // The source is made beside the one in use, which stays until the last moment a stop
+      // can keep it.
+      TBitmap Made;
+      if (!MakeSource(&Picture, NewRim, &Made, static_cast<Integer>(NewSize.Width),
+                      static_cast<Integer>(NewSize.Height), *Reading) ||
+          Reading->Checkpoint())
+        return Stopped();
 
       SourceFileName = Name;
       FSourceMult = Mult;
       SourceLoaded = 1;
       Rim = NewRim;
-      // Each step from a large picture to the source takes its moment: the window answers between
-      // them, as during the read.
-      PumpMessages();
-      SetSourcePicture(&Picture, static_cast<Integer>(NewWidth), static_cast<Integer>(NewHeight));
-      PumpMessages();
+      SetSourcePicture(&Made);
 
       FrameOnly->SetChecked(false);
       FrameOnly->SetEnabled(true);
@@ -200,7 +272,6 @@ bool TForm1::LoadSource(TObject* Sender) {
       }
       // The movie's source frame follows the new source; a movie's own frame is made already.
       if (VideoMode == 0) MakeVideoSourceFrame(&Picture);
-      PumpMessages();
     } catch (const std::bad_alloc&) {
       RaiseNoMemoryToLoad(Name);
     }
@@ -216,32 +287,10 @@ bool TForm1::LoadSource(TObject* Sender) {
   return true;
 }
 
-namespace {
-// Picture in the middle of Target, on white.
-void PutOnRim(TBitmap* Target, TBitmap* Picture, Integer Rim) {
-  TCanvas* C = Target->GetCanvas();
-  C->GetBrush()->SetColor(clWhite);
-  C->FillRect(TRect{0, 0, Target->GetWidth(), Target->GetHeight()});
-  C->Draw(Rim / 2, Rim / 2, Picture);
-}
-}  // namespace
-
-void TForm1::SetSourcePicture(TBitmap* Picture, Integer Width, Integer Height) {
-  const Integer RimmedWidth = Picture->GetWidth() + Rim, RimmedHeight = Picture->GetHeight() + Rim;
-  SourceBitmap->SetPixelFormat(pf24bit);
-  SourceBitmap->SetSize(Width, Height);
-  if (Width == RimmedWidth && Height == RimmedHeight) {
-    // Without a multiplier the rimmed picture is the source itself: no full-size copy between.
-    PutOnRim(SourceBitmap.get(), Picture, Rim);
-  } else {
-    TBitmap Rimmed;
-    Rimmed.SetPixelFormat(pf24bit);
-    Rimmed.SetSize(RimmedWidth, RimmedHeight);
-    PutOnRim(&Rimmed, Picture, Rim);
-    SourceBitmap->GetCanvas()->StretchDraw(TRect{0, 0, Width, Height}, &Rimmed);
-  }
-  CellsX = CellsFor(Width);
-  CellsY = CellsFor(Height);
+void TForm1::SetSourcePicture(TBitmap* Made) {
+  SourceBitmap->TakeOver(Made);
+  CellsX = CellsFor(SourceBitmap->GetWidth());
+  CellsY = CellsFor(SourceBitmap->GetHeight());
   ShowSourceSize();
   ShowFitted(Image2, SourceBitmap.get());
 }

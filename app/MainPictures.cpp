@@ -143,28 +143,39 @@ void TForm1::LoadGlassFX(TObject*) {
 }
 
 bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete) {
+  std::string Refusal;
+  try {
+    TFileWork Reading(this, TFileWorkKind::Load, FileName);
+    Refusal = ReadPictureOrRefusal(FileName, Picture, Complete, Reading);
+  } catch (const EAbort&) {
+    // Stopped by the user: the picture in use stays, and the file may be chosen again.
+    return false;
+  }
+  if (Refusal.empty()) return true;
+  ShowWarning(Refusal);
+  return false;
+}
+
+std::string TForm1::ReadPictureOrRefusal(const std::string& FileName, TBitmap* Picture, bool& Complete,
+                                         TFileWork& Work) {
   std::string Reason;
   // A file the readers refuse, or give nothing of, is refused again whenever it is tried: the
   // box says what to do. The program's own reasons carry their advice where they have one.
   bool Advise = true;
   try {
-    TFileWork Reading(this, TFileWorkKind::Load, FileName);
-    Complete = LoadPictureFile(FileName, Picture, &Reading);
+    Complete = LoadPictureFile(FileName, Picture, &Work);
   } catch (const EAbort&) {
-    // Stopped by the user: the picture in use stays, and the file may be chosen again.
-    return false;
+    throw;
   } catch (const Exception& E) {
     Reason = ReasonText(E);
     Advise = dynamic_cast<const TRefusalCarrier*>(&E) != nullptr;
   }
   if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
     if (FRefusedPicture == FileName) FRefusedPicture.clear();
-    return true;
+    return {};
   }
   FRefusedPicture = FileName;
-  ShowWarning(RefusedPictureText(FileName, Reason) +
-              (Advise ? "\r\n" + MessageText(msOtherPictureAdvice) : ""));
-  return false;
+  return RefusedPictureText(FileName, Reason) + (Advise ? "\r\n" + MessageText(msOtherPictureAdvice) : "");
 }
 
 // One dialog serves three uses: each starts from its own last file, so that Enter does not take

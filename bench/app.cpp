@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileWork.h"
 #include "app/Functions.h"
 #include "app/Main.h"
 #include "app/PatternHost.h"
@@ -358,3 +359,47 @@ static void BM_DecodeJpeg12MPPlainCodec(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_DecodeJpeg12MPPlainCodec)->Unit(benchmark::kMillisecond);
+
+namespace {
+// A large photograph as a JPEG file in the run's folder, written once.
+const std::string& LargePhotoJpegFile() {
+  static const std::string Name = [] {
+    Window();
+    const std::string Path = ResultsDir + "/large-photo.jpg";
+    TBitmap Photo;
+    FillPhoto(Photo, 8000, 8000);
+    TZezudIdIO IO(nullptr);
+    IO.SetAttachedBitmap(&Photo);
+    IO.SaveToFile(Utf8ToUtf16(Path));
+    return Path;
+  }();
+  return Name;
+}
+}  // namespace
+
+// The yardstick of the load aside: the program's read of a large JPEG on the caller's thread, with
+// no window to answer.
+static void BM_LoadJpeg64MPBare(benchmark::State& State) {
+  const std::string& Path = LargePhotoJpegFile();
+  for (auto _ : State) {
+    TBitmap Picture;
+    LoadPictureFile(Path, &Picture);
+    benchmark::DoNotOptimize(Picture.GetWidth());
+  }
+}
+BENCHMARK(BM_LoadJpeg64MPBare)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The same read as the window runs it: file work on a thread of its own, the window looking at it
+// and answering its queue meanwhile. The processor time of both is the whole process's: the
+// reader's thread counts too.
+static void BM_LoadJpeg64MPAside(benchmark::State& State) {
+  TForm1* F = Window();
+  const std::string& Path = LargePhotoJpegFile();
+  for (auto _ : State) {
+    TBitmap Picture;
+    TFileWork Reading(F, TFileWorkKind::Load, Path);
+    LoadPictureFile(Path, &Picture, &Reading);
+    benchmark::DoNotOptimize(Picture.GetWidth());
+  }
+}
+BENCHMARK(BM_LoadJpeg64MPAside)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

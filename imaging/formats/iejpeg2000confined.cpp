@@ -23,6 +23,7 @@ struct TJ2kChildPicture {
   Integer BitsPerSample;
   Integer SamplesPerPixel;
   bool OneBit;
+  bool Partial;
 };
 static_assert(std::is_trivially_copyable_v<TJ2kChildPicture>);
 constexpr Int64 J2kRowsAt = 64;
@@ -73,7 +74,7 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   TIESharedBlock Shared(static_cast<size_t>(BlockBytes));
   // Reached as the child starts: the listener hears of the decode before the picture, however
   // quickly the child is done.
-  TIEConfinedCounts Started(1);
+  TIEConfinedCounts Started(1 + static_cast<size_t>(std::max(Work.Units, 0)));
   if (!Shared.Data() || !Started.Valid()) return TJ2kDecoded::DecoderFailed;
   auto* Told = new (Shared.Data()) TJ2kChildPicture{};
   Byte* Rows = Shared.Data() + J2kRowsAt;
@@ -91,18 +92,23 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   Params.FreeColorMap();
   const auto Body = [&] {
     Started.Reach(0);
-    if (!Work.Decode(&Source, Picture, Params) || Picture.GetWidth() != Work.Width ||
-        Picture.GetHeight() != Work.Height)
+    bool Partial = false;
+    if (!Work.Decode(
+            &Source, Picture, Params, [&Started](Int64 Done) { Started.Reach(Done); }, Partial) ||
+        Picture.GetWidth() != Work.Width || Picture.GetHeight() != Work.Height)
       return false;
-    *Told = {Params.BitsPerSample, Params.SamplesPerPixel, Picture.GetPixelFormat() == ie1g};
+    *Told = {Params.BitsPerSample, Params.SamplesPerPixel, Picture.GetPixelFormat() == ie1g, Partial};
     const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Told->OneBit));
     for (Integer Y = 0; Y < Work.Height; ++Y) std::memcpy(Rows + Y * Stride, Picture.GetScanline(Y), Length);
     return true;
   };
   TIEConfinedBounds Bounds = J2kChildBounds(Work, static_cast<Int64>(Data.size()));
-  // The gauge stays where it is while the child works.
-  Bounds.Watch = [&Progress](Int64) {
-    IEReportProgress(Progress, 0);
+  // The gauge follows the steps the child counts (without any, it stays where it is), and the
+  // listener hears of the child between them too.
+  // The copy of the rows counts as one step more.
+  IEStartProgress(Progress, Work.Units > 0 ? Work.Units + 1 : 0);
+  Bounds.Watch = [&Progress](Int64 Done) {
+    IEReportProgress(Progress, static_cast<Integer>(Done));
     return !IEIsAborting(Progress);
   };
   Bounds.Counts = &Started;
@@ -113,16 +119,16 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   if (!IEAllocateWithinLimits(Bitmap, Work.Width, Work.Height, Picked.OneBit ? ie1g : ie24RGB))
     return TJ2kDecoded::Refused;
   Jpeg2000SetParams(IOParams, Picked.BitsPerSample, Picked.SamplesPerPixel, Work.Width, Work.Height);
-  IEStartProgress(Progress, Work.Height);
+  if (Work.Units <= 0) IEStartProgress(Progress, Work.Height);
   const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Picked.OneBit));
   for (Integer Y = 0; Y < Work.Height; ++Y) {
     std::memcpy(Bitmap->GetScanline(Y), Rows + Y * Stride, Length);
-    IEReportProgress(Progress, Y + 1);
+    IEReportProgress(Progress, Work.Units > 0 ? Work.Units : Y + 1);
     // A stopped copy hands back no half-written picture.
     if (IEIsAborting(Progress)) {
       IEDropPicture(Bitmap);
       return TJ2kDecoded::Stopped;
     }
   }
-  return TJ2kDecoded::Done;
+  return Picked.Partial ? TJ2kDecoded::Partial : TJ2kDecoded::Done;
 }

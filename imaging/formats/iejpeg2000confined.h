@@ -30,9 +30,16 @@ struct TJ2kConfinedWork {
   Integer Height = 0;
   Int64 Samples = 0;       // that the decoder decodes
   Int64 DecoderBytes = 0;  // that the decoder may hold (Jpeg2000DecodeBytes)
-  // In the child: the data from Start to the stream's end decoded whole into Picture (ie1g or
-  // ie24RGB, Width x Height) and Params, as the caller's decoder would; true when done.
-  std::function<bool(TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params)> Decode = nullptr;
+  // The steps the child counts as it decodes (bands of rows), which the listener hears as the
+  // decode's progress; 0 where it counts none.
+  Integer Units = 0;
+  // In the child: the data from Start to the stream's end decoded into Picture (ie1g or ie24RGB,
+  // Width x Height) and Params, as the caller's decoder would, Reach told of each step done;
+  // Partial set where the decoder failed on a later part of the picture, left blank. True when
+  // done.
+  std::function<bool(TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
+                     const std::function<void(Int64 Done)>& Reach, bool& Partial)>
+      Decode = nullptr;
 };
 
 // What a decode in the child holds beside the caller's picture and the decoder, Width x Height
@@ -40,8 +47,8 @@ struct TJ2kConfinedWork {
 Int64 Jpeg2000ConfinedCopiesBytes(Integer Width, Integer Height, Int64 DataBytes);
 
 // Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams
-// filled. The listener hears of the data's read, of the child every IEConfinedWatchMs and of each
-// row copied; Stopped once it stopped the work (no picture), DecoderFailed where the data cannot
-// be held or the child failed, crashed or went past a bound.
+// filled. The listener hears of the data's read, of the child's steps and every IEConfinedWatchMs
+// while it works, and of each row copied; Stopped once it stopped the work (no picture), DecoderFailed where
+// the data cannot be held or the child failed, crashed or went past a bound.
 TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
                                    TIOParamsVals& IOParams, TIEIOProgress& Progress);

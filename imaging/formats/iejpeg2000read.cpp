@@ -420,6 +420,15 @@ Int64 DecodedSamples(const TJpeg2000Header& H, const std::vector<OPJ_UINT32>& As
   return Samples;
 }
 
+// A large picture is decoded in a confined child, which the listener hears of and a stop ends at
+// once: a decode here says nothing until it is done. Data of a size the stream cannot tell cannot
+// be charged before it is read: it is decoded here. So is a picture where the environment asks
+// OpenJPEG for threads, which it starts as the decoder is made and the child may not.
+bool DecodesInChild(TStream* Stream, Int64 Samples) {
+  return Samples >= Jpeg2000ConfinedSamples && IEStreamBytesLeft(Stream) >= 0 &&
+         std::getenv("OPJ_NUM_THREADS") == nullptr;
+}
+
 // In the child: the code stream in Data decoded whole as the caller's decoder would decode it,
 // into a picture of the child's own, and ended, which checks the data after the picture. Its
 // progress record reports to no one: the caller's listener reaches the window.
@@ -435,9 +444,10 @@ bool DecodeJ2kWholeAlone(TStream* Data, bool Jp2, const std::vector<OPJ_UINT32>&
 }
 
 // A picture of one tile a band of Band rows at a time, each band's rows stored and reported
-// before the next is decoded. A band the decoder fails on ends the decode: the rows from it on
-// are blank and the picture partial (none stored: failed).
-TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band) {
+// (and the band counted to Reach) before the next is decoded. A band the decoder fails on ends the decode:
+// the rows from it on are blank and the picture partial (none stored: failed).
+TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band,
+                           const std::function<void(Int64 Done)>& Reach = nullptr) {
   for (Integer Top = 0; Top < Out.Height(); Top += Band) {
     const Integer Bottom = std::min(Out.Height(), Top + Band);
     TJ2kDecoded Rows = TJ2kDecoded::DecoderFailed;
@@ -451,8 +461,24 @@ TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band) {
       return TJ2kDecoded::Partial;
     }
     if (Rows != TJ2kDecoded::Done) return Rows;
+    if (Reach) Reach(Top / Band + 1);
   }
   return TJ2kDecoded::Done;
+}
+
+// In the child: a picture of one tile decoded in bands of Band rows as the caller's decoder would,
+// each band counted to Reach, into a picture of the child's own, and ended. Partial where a later
+// band failed (its rows and those after it blank).
+bool DecodeJ2kBandsAlone(TStream* Data, bool Jp2, Integer Band, TIEBitmap& Picture, TIOParamsVals& Params,
+                         const std::function<void(Int64 Done)>& Reach, bool& Partial) {
+  TJ2kDecoder D(Data, Jp2);
+  if (!D.Open({})) return false;
+  TIELocalProgress Silent;
+  TJ2kPictureOut Out(&Picture, Params, Silent.Progress, *D.Image);
+  const TJ2kDecoded Decoded = DecodeJ2kBands(D, Out, Band, Reach);
+  Partial = Decoded == TJ2kDecoded::Partial;
+  return Partial || (Decoded == TJ2kDecoded::Done && opj_end_decompress(D.Codec.Get(), D.Source.Get()) &&
+                     !D.Codec.GetFailed());
 }
 
 // True when every band of Band rows holds a row of every component: the decoder refuses an area
@@ -665,36 +691,47 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D.Image);
   const Integer Band = BandRows(Out.Height());
   const Integer Bands = (Out.Height() + Band - 1) / Band;
-  // A large picture is decoded whole in a confined child, which the listener hears of and a stop
-  // ends at once: the decode here says nothing until it is done. Data of a size the stream
-  // cannot tell cannot be charged before it is read: it is decoded here. So is a picture where
-  // the environment asks OpenJPEG for threads, which it starts as the decoder is made and the
-  // child may not. The child's copies of the picture and the data are charged with the decoder.
+  // A large picture decoded whole or in bands is decoded in the confined child: the child's
+  // copies of the picture and the data are charged with the decoder.
   const Int64 Samples = DecodedSamples(Claims, Asked);
-  const Int64 DataBytes = IEStreamBytesLeft(Stream);
-  const bool InChild =
-      Samples >= Jpeg2000ConfinedSamples && DataBytes >= 0 && std::getenv("OPJ_NUM_THREADS") == nullptr;
+  const bool ForChild = DecodesInChild(Stream, Samples);
   const Integer Components = Some ? static_cast<Integer>(Asked.size()) : Claims.Components;
   const Int64 DecoderBytes = Jpeg2000DecodeBytes(Claims, Components);
   const bool WholeHeld = Jpeg2000HeldWithinBound(
-      DecoderBytes + (InChild ? Jpeg2000ConfinedCopiesBytes(Out.Width(), Out.Height(), DataBytes) : 0));
+      DecoderBytes +
+      (ForChild ? Jpeg2000ConfinedCopiesBytes(Out.Width(), Out.Height(), IEStreamBytesLeft(Stream)) : 0));
   const bool Banded = !Some && Band < Out.Height() && BandsReachEveryComponent(Claims, Band);
+  bool InChild = false;  // the child ended its own decoder
   TJ2kDecoded Decoded;
   if (!Some && Claims.Tiles > 1 && BoxesLeftOut && TilesReachEveryComponent(Claims)) {
     Out.NameSpace(BoxNamed);
     Decoded = DecodeJ2kTiles(D, Out, Claims);
   } else if (Banded &&
              (Jpeg2000BandsPayOff(Claims, Bands) || (!WholeHeld && Jpeg2000BandsWithinTime(Claims, Bands)))) {
-    Decoded = DecodeJ2kBands(D, Out, Band);
+    // A band's decode says nothing until it is done, which takes seconds in a large picture: that
+    // one is decoded in the child, the bands counted as they are done.
+    InChild = ForChild;
+    if (InChild) {
+      TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples, DecoderBytes};
+      Work.Units = Bands;
+      Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
+                        const std::function<void(Int64)>& Reach, bool& Partial) {
+        return DecodeJ2kBandsAlone(Data, Jp2, Band, Picture, Params, Reach, Partial);
+      };
+      Decoded = Jpeg2000DecodeConfined(Stream, Work, Bitmap, IOParams, Progress);
+    } else {
+      Decoded = DecodeJ2kBands(D, Out, Band);
+    }
   } else if (!WholeHeld) {
     Decoded = TJ2kDecoded::Refused;
   } else {
     const std::optional<OPJ_COLOR_SPACE> Named = Some ? BoxNamed : std::nullopt;
+    InChild = ForChild;
     if (InChild) {
       TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples, DecoderBytes};
-      Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params) {
-        return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params);
-      };
+      Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
+                        const std::function<void(Int64)>&,
+                        bool&) { return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params); };
       Decoded = Jpeg2000DecodeConfined(Stream, Work, Bitmap, IOParams, Progress);
     } else {
       Out.NameSpace(Named);

@@ -352,6 +352,7 @@ Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, I
     if (Job.Progress.OnProgress) Job.Progress.OnProgress(Job.Progress.Sender, Percent);
     return !IEIsAborting(Job.Progress);
   };
+  Absorbing.Stopped = [&Job] { return IEIsAborting(Job.Progress); };
   if (!JpegStepStartDecompress(&Info, &Absorbing) || IEIsAborting(Job.Progress)) return 0;
   IOParams.Width = static_cast<Integer>(Info.output_width);
   IOParams.Height = static_cast<Integer>(Info.output_height);

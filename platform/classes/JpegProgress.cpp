@@ -22,6 +22,7 @@ static_assert(JpegStoppedCode == JpegScanBoundCode + 1);
 
 void MonitorProgress(j_common_ptr Common) {
   auto* Progress = reinterpret_cast<TJpegProgress*>(Common->progress);
+  if (Progress->Stopped && Progress->Stopped()) Stop(Common);
   const Integer Percent = std::max(JpegPercentDone(Progress->Pub, Progress->FromPass), Progress->LastPercent);
   const UInt64 Now = GetTickCount64();
   if (Percent == Progress->LastPercent && Now - Progress->LastReportMs < JpegProgressIntervalMs) return;

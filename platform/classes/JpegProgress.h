@@ -31,6 +31,9 @@ extern const char* const JpegStoppedText;
 struct TJpegProgress {
   jpeg_progress_mgr Pub{};
   TJpegProgressListener Listener;
+  // Asked at every step the codec counts, between the listener's reports (which wait for the
+  // share to move or for time to pass): true stops the work there.
+  std::function<bool()> Stopped;
   // The passes before this one went by before the monitor was installed: the share counts the rest.
   Integer FromPass = 0;
   Integer LastPercent = -1;

@@ -1,9 +1,11 @@
 // Long loads and saves: once they run for a while the status bar and the gauge show them, the
 // window keeps answering, and the cancel button or Escape stops them, keeping the picture or the
-// file there was before. The work drives the platform's clock (each read moves it on a step), so
-// when the gauge shows, how it moves, when the queue runs and where a stop lands are the same on a
-// machine of any speed; one save runs on the real clock, as the user's program does, and is held
-// only to what holds on any machine.
+// file there was before. The window's thread drives the platform's clock (each of its reads moves
+// it on a step), so when the gauge shows, when the queue runs and where a stop lands are counted
+// in the window's looks, the same on a machine of any speed. A load reads aside and never waits
+// for the window: where a verdict needs the reader at a given look, the test's own reader waits
+// for it. One save runs on the real clock, as the user's program does, and is held only to what
+// holds on any machine.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -51,7 +53,7 @@ void ClickAt(TPoint P) {
 
 // Looks at the window from a timer, which runs only when the message queue does: the longest
 // time of the platform's clock the queue went without running, the gauge's values and the status
-// texts seen. At the first look where the gauge is past ActAbove, Act runs once.
+// texts seen. At the first look during file work where the gauge is past ActAbove, Act runs once.
 struct TWindowWatch {
   explicit TWindowWatch(TForm1* AForm) : Form(AForm), Timer(std::make_unique<TTimer>(nullptr)) {
     Timer->SetInterval(10);
@@ -66,7 +68,7 @@ struct TWindowWatch {
     const Integer Value = Form->ProgressBar1->GetValue();
     Gauge.insert(Value);
     Statuses.insert(Form->StatusPanel->GetCaption());
-    if (Value > ActAbove && Act && !Acted) {
+    if (Value > ActAbove && Busy == 1 && Act && !Acted) {
       Acted = true;
       ActedAt = Now;
       Act();
@@ -147,68 +149,138 @@ struct TSlowMetafile {
 class TFileProgressTest : public TMosaicTest {};
 
 namespace {
-// Presses Escape at the first look where the window shows file work with Status and its cancel
-// button, and releases the work once the stop is asked.
+// Looks at the window from a timer: the first look where the window shows file work with Status
+// and its cancel button, the gauge's values in the order seen, and Escape pressed at the first
+// look where the gauge shows StopAt.
 struct TShownThenStopped {
-  TShownThenStopped(TForm1* AForm, std::string AStatus)
-      : Form(AForm), Status(std::move(AStatus)), Timer(std::make_unique<TTimer>(nullptr)) {
+  TShownThenStopped(TForm1* AForm, std::string AStatus, Integer AStopAt)
+      : Form(AForm), Status(std::move(AStatus)), StopAt(AStopAt), Timer(std::make_unique<TTimer>(nullptr)) {
     Timer->SetInterval(5);
     Timer->SetOnTimer(TNotifyEvent(this, &TShownThenStopped::Look));
     Timer->SetEnabled(true);
   }
   void Look(TObject*) {
-    if (ShownAt < 0 && Form->UpdateBtn->GetCaption() == "Cancel" &&
-        Form->StatusPanel->GetCaption() == Status) {
+    if (ShownAt < 0 && Form->UpdateBtn->GetCaption() == "Cancel" && Form->StatusPanel->GetCaption() == Status)
       ShownAt = static_cast<Int64>(GetTickCount64());
+    if (ShownAt < 0) return;
+    const Integer Value = Form->ProgressBar1->GetValue();
+    if (Seen.empty() || Seen.back() != Value) Seen.push_back(Value);
+    LastSeen = Value;
+    if (Value == StopAt && !Pressed) {
+      Pressed = true;
       Headless().KeyPress(VK_ESCAPE);
-    } else if (ShownAt >= 0 && AbortRequested == 1) {
-      Release = true;
     }
   }
   TForm1* Form;
   std::string Status;
+  Integer StopAt;
   std::unique_ptr<TTimer> Timer;
-  Int64 ShownAt = -1;
-  std::atomic<bool> Release{false};
+  std::atomic<Int64> ShownAt{-1};
+  std::atomic<Integer> LastSeen{-1};
+  std::vector<Integer> Seen;
+  bool Pressed = false;
 };
+
+// On the work's thread: true once Done holds; only a window that stopped looking keeps it waiting
+// as long as this far bound.
+bool AwaitWindow(const std::function<bool()>& Done) {
+  for (const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       std::chrono::steady_clock::now() < Until;) {
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 }  // namespace
 
 // A load whose reader says nothing for long (a decoder at work on one large tile) is shown by the
-// window's own looks, half a second of the clock after it began, and a stop asked meanwhile
-// reaches the reader at its first report. The reader is held until the window has shown it and
-// Escape has been pressed, so the clock moves with the window's looks alone.
-TEST_F(TFileProgressTest, ALoadThatSaysNothingIsShownByTheWindowAndHearsTheStopAtItsFirstReport) {
+// window's own looks, half a second of the clock after it began; then the gauge shows what the
+// reader left at the window's next look, and a stop reaches the reader at once. This reader waits
+// for the window at each step, so that each step falls at a look.
+TEST_F(TFileProgressTest, ALoadThatSaysNothingIsShownByTheWindowWhichShowsWhatTheReaderLeftAndStopsIt) {
   const TSteppingClock Clock(ClockStepMicroseconds);
-  const std::string Small = ResultsDir + "/Quiet.bmp";
-  {
-    TBitmap Picture;
-    Picture.SetPixelFormat(pf24bit);
-    Picture.SetSize(64, 64);
-    Picture.SaveToFile(Small);
-  }
-  const auto RemoveSmall = ScopeExit([&] { DeleteFile(Small); });
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();
-  TShownThenStopped Watch(Form.get(), " Loading Quiet.bmp...");
-  TFileWork Reading(Form.get(), TFileWorkKind::Load, Small);
+  TShownThenStopped Watch(Form.get(), " Loading Quiet.bmp...", 50);
+  TFileWork Reading(Form.get(), TFileWorkKind::Load, ResultsDir + "/Quiet.bmp");
   const auto Start = static_cast<Int64>(GetTickCount64());
   Reading.Follow(IO);
+  bool StopHeard = false;
   Reading.RunAside([&] {
-    // A far bound: only a window that never shows the work leaves the reader waiting this long.
-    for (const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-         !Watch.Release && std::chrono::steady_clock::now() < Until;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    IO->LoadFromFile(Utf8ToUtf16(Small));
+    if (!AwaitWindow([&] { return Watch.ShownAt >= 0; })) return;
+    for (Integer Percent = 10; Percent <= 50; Percent += 10) {
+      IO->GetOnProgress()(IO, Percent);
+      AwaitWindow([&] { return Watch.LastSeen == Percent; });
+    }
+    // Escape was pressed at the look that showed 50: the component hears it without another report.
+    StopHeard = AwaitWindow([&] { return IO->GetAborting(); });
   });
   Watch.Timer->SetEnabled(false);
   ASSERT_GE(Watch.ShownAt, 0);
   // Shown at the first look past half a second: a look reads the clock a few times.
   EXPECT_GE(Watch.ShownAt - Start, static_cast<Int64>(LongFileWorkMs));
   EXPECT_LT(Watch.ShownAt - Start, static_cast<Int64>(LongFileWorkMs) + AnswersWithinMs);
+  EXPECT_EQ(Watch.Seen, (std::vector<Integer>{0, 10, 20, 30, 40, 50}));
+  EXPECT_TRUE(StopHeard);
   EXPECT_TRUE(Reading.GetStopped());
   EXPECT_TRUE(IO->GetAborting());
   Reading.Unfollow();
   AbortRequested = 0;
+}
+
+namespace {
+// Holds the window's thread in a handler of its queue once the reader has begun, until the reader
+// has ended (or a far bound a hang alone reaches has passed).
+struct THeldWindow {
+  THeldWindow() : Timer(std::make_unique<TTimer>(nullptr)) {
+    Timer->SetInterval(5);
+    Timer->SetOnTimer(TNotifyEvent(this, &THeldWindow::Look));
+    Timer->SetEnabled(true);
+  }
+  void Look(TObject*) {
+    if (Held || !Begun) return;
+    Held = true;
+    EndedWhileHeld = AwaitWindow([this] { return Ended.load(); });
+  }
+  std::unique_ptr<TTimer> Timer;
+  std::atomic<bool> Begun{false}, Ended{false}, Held{false};
+  bool EndedWhileHeld = false;
+};
+}  // namespace
+
+// The reader leaves its reports and goes on: it reads a whole picture while the window's thread
+// looks at nothing.
+TEST_F(TFileProgressTest, TheReaderGoesOnWhileTheWindowDoesNotLook) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const std::string Name = ResultsDir + "/Rows.bmp";
+  {
+    TBitmap Picture;
+    Picture.SetPixelFormat(pf24bit);
+    Picture.SetSize(16, 40);
+    Picture.SaveToFile(Name);
+  }
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  TZezudIdView Loader(nullptr);
+  TZezudIdIO* IO = Loader.GetIO();
+  THeldWindow Window;
+  TFileWork Reading(Form.get(), TFileWorkKind::Load, Name);
+  Reading.Follow(IO);
+  Integer Reports = 0;
+  const TIEProgressEvent Report = IO->GetOnProgress();
+  Reading.RunAside([&] {
+    Window.Begun = true;
+    AwaitWindow([&] { return Window.Held.load(); });
+    IO->LoadFromFile(Utf8ToUtf16(Name));
+    // The reports of a row each, and more past them.
+    for (; Reports < 100; ++Reports) Report(IO, Reports);
+    Window.Ended = true;
+  });
+  EXPECT_TRUE(Window.Held);
+  EXPECT_TRUE(Window.EndedWhileHeld);
+  EXPECT_FALSE(IO->GetAborting());
+  EXPECT_EQ(Loader.GetIEBitmap()->GetHeight(), 40);
+  EXPECT_FALSE(Reading.GetStopped());
+  Reading.Unfollow();
 }
 
 // A save of the result through the library, which reports once a row.
@@ -270,7 +342,7 @@ TEST_F(TFileProgressTest, ALongSaveShowsItsProgressAnswersClicksAndCanBeStopped)
   DeleteFile(Name);
 }
 
-TEST_F(TFileProgressTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePreviousPicture) {
+TEST_F(TFileProgressTest, EscapeAtTheStartOfALongMetafileLoadKeepsThePreviousPicture) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   LoadUniform(200, 150, Rgb(10, 20, 30));
   const std::string PreviousName = SourceFileName;
@@ -280,16 +352,15 @@ TEST_F(TFileProgressTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePrev
   const TSlowMetafile Slow;
   const std::string& Name = Slow.Name;
   {
+    // Pressed at the window's first look at the load: heard before the load shows itself.
     TWindowWatch Watch(Form.get());
     Watch.Act = [] { Headless().KeyPress(VK_ESCAPE); };
-    Watch.ActAbove = 30;
+    Watch.ActAbove = -1;
     TDialogAnswers Answers;
     Answers.FileName = Name;
     Form->LoadPicture(Form->LoadPicBtn);
     Watch.Look(nullptr);
     EXPECT_TRUE(Watch.Acted);
-    EXPECT_GE(Watch.Moves(), 3u);
-    EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
     EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
     EXPECT_TRUE(Answers.Messages.empty());
   }
@@ -301,6 +372,72 @@ TEST_F(TFileProgressTest, ALongMetafileLoadShowsItsProgressAndEscapeKeepsThePrev
   EXPECT_EQ(Busy, 0);
   EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
   EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
+}
+
+namespace {
+// Presses Escape at the At-th look of the window while it is busy with file work.
+struct TEscapeAtLook {
+  explicit TEscapeAtLook(Integer AAt) : At(AAt), Timer(std::make_unique<TTimer>(nullptr)) {
+    Timer->SetInterval(5);
+    Timer->SetOnTimer(TNotifyEvent(this, &TEscapeAtLook::Look));
+    Timer->SetEnabled(true);
+  }
+  void Look(TObject*) {
+    if (Busy != 1 || ++Looks != At) return;
+    Pressed = true;
+    Headless().KeyPress(VK_ESCAPE);
+  }
+  Integer At;
+  Integer Looks = 0;
+  bool Pressed = false;
+  std::unique_ptr<TTimer> Timer;
+};
+}  // namespace
+
+// A stop pressed at any look of a load, while the picture is read or while the source is made
+// from it, keeps the source in use and the window's caption: each look is tried in turn, until
+// the load ends before the look comes.
+TEST_F(TFileProgressTest, EscapeAtAnyLookOfALoadKeepsThePreviousPicture) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  LoadUniform(200, 150, Rgb(10, 20, 30));
+  const std::string PreviousName = SourceFileName;
+  const Integer PreviousWidth = SourceBitmap->GetWidth();
+  const TColor PreviousPixel = PixelAt(SourceBitmap.get(), 50, 50);
+  const std::string Caption = Form->GetCaption();
+  const std::string Name = ResultsDir + "/Wide.bmp";
+  {
+    TBitmap Picture;
+    Picture.SetPixelFormat(pf24bit);
+    Picture.SetSize(3000, 2000);
+    Picture.SaveToFile(Name);
+  }
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  Integer Stopped = 0;
+  for (Integer At = 1;; ++At) {
+    SCOPED_TRACE(At);
+    // A far bound: the load has a few looks.
+    ASSERT_LT(At, 10000);
+    TEscapeAtLook Escape(At);
+    TDialogAnswers Answers;
+    Answers.FileName = Name;
+    // From the menu: no build after it.
+    Form->LoadPicture(Form->Sourcebitmap1);
+    EXPECT_EQ(Busy, 0);
+    EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+    EXPECT_EQ(Form->UpdateBtn->GetCaption(), "Update mosaic");
+    if (!Escape.Pressed) break;
+    ++Stopped;
+    EXPECT_EQ(SourceFileName, PreviousName);
+    EXPECT_EQ(SourceBitmap->GetWidth(), PreviousWidth);
+    EXPECT_EQ(PixelAt(SourceBitmap.get(), 50, 50), PreviousPixel);
+    EXPECT_EQ(Form->GetCaption(), Caption);
+    EXPECT_TRUE(Answers.Messages.empty());
+    AbortRequested = 0;
+  }
+  // The reading and the making of the source each had a look.
+  EXPECT_GE(Stopped, 2);
+  // Left alone, the same load replaces the source.
+  EXPECT_EQ(SourceFileName, Name);
 }
 
 namespace {
@@ -409,7 +546,7 @@ TEST_F(TFileProgressTest, OnTheRealClockAnAutomaticSaveEndsWholeAndTheWindowKeep
   EXPECT_EQ(Busy, 0);
 }
 
-TEST_F(TFileProgressTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopped) {
+TEST_F(TFileProgressTest, ReadingTheSourceAgainForAMovieSizeCanBeStopped) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   const TSlowMetafile Slow;
   {
@@ -425,13 +562,11 @@ TEST_F(TFileProgressTest, ReadingTheSourceAgainForAMovieSizeIsShownAndCanBeStopp
   // Another movie size makes the source's frame again from its file.
   TWindowWatch Watch(Form.get());
   Watch.Act = [] { Headless().KeyPress(VK_ESCAPE); };
-  Watch.ActAbove = 30;
+  Watch.ActAbove = -1;
   Form->VideoSizeBox->SetItemIndex(1);
   Form->ChangeVideoSize(Form->VideoSizeBox);
   Watch.Look(nullptr);
   EXPECT_TRUE(Watch.Acted);
-  EXPECT_GE(Watch.Moves(), 3u);
-  EXPECT_TRUE(Watch.Statuses.count(" Loading Slow.emf...")) << Watch.Statuses.size();
   EXPECT_LT(Watch.LongestGap, AnswersWithinMs);
   // Stopped: the frame is the one there was.
   EXPECT_EQ(FileBytes(Frame), FrameBefore);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "platform/system/Clock.h"
@@ -105,6 +106,28 @@ TDecoded Read(const std::string& Bytes, TListener& Heard) {
   return Result;
 }
 
+// The file's bytes, the abort flag set once the reader has taken StopAt of them: a stop that comes
+// between two reports, as a stop from the window's thread does. Stopped holds the reports heard by
+// then.
+class TStoppingStream : public TStringStream {
+ public:
+  TStoppingStream(std::string Bytes, Int64 StopAt, TListener& Heard)
+      : TStringStream(std::move(Bytes)), FStopAt(StopAt), FHeard(Heard) {}
+  Integer Read(void* Buffer, Integer Count) override {
+    const Integer Got = TStringStream::Read(Buffer, Count);
+    if (GetPosition() >= FStopAt && !Stopped) {
+      Stopped = FHeard.Percents.size();
+      *FHeard.Aborting = true;
+    }
+    return Got;
+  }
+  std::optional<size_t> Stopped;
+
+ private:
+  Int64 FStopAt;
+  TListener& FHeard;
+};
+
 class JpegFilterProgress : public ::testing::Test {
  protected:
   void SetUp() override { SetClockSource(&StillClock); }
@@ -155,6 +178,33 @@ TEST_F(JpegFilterProgress, AReadIsToldThroughoutAndStopsWhereItWasStopped) {
     // A stop while the scans are taken in ends the read there, before any row; one in the rows
     // after the row it came at (the rows not read are cleared).
     EXPECT_EQ(Stopped.Rows, Case.Scans ? 0 : Height / 10);
+  }
+}
+
+// A stop that comes between two reports, while a progressive file's scans are taken in, ends the
+// read at the codec's next step: no report is heard after it.
+TEST_F(JpegFilterProgress, AStopBetweenReportsEndsTheScansWithoutAnotherReport) {
+  const auto Picture = Noise();
+  TIOParamsVals Progressive;
+  Progressive.JpegQuality = 100;
+  Progressive.JpegProgressive = true;
+  const std::string Bytes = Encode(*Picture, &Progressive);
+  for (const size_t Share : {5, 3, 2}) {
+    SCOPED_TRACE(Share);
+    TListener Heard;
+    TProgress Progress;
+    Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+    Heard.Aborting = &Progress.Aborting;
+    TStoppingStream Stream(Bytes, static_cast<Int64>(Bytes.size() / Share), Heard);
+    Heard.Stream = &Stream;
+    TIOParamsVals Params;
+    TDecoded Result;
+    Result.Rows = JpegReadStream(&Stream, nullptr, Result.Bitmap.get(), Params, Progress.Record, false, false,
+                                 true, false, false, true, -1, false);
+    ASSERT_TRUE(Stream.Stopped);
+    EXPECT_TRUE(Progress.Aborting);
+    EXPECT_EQ(Result.Rows, 0);
+    EXPECT_EQ(Heard.Percents.size(), *Stream.Stopped);
   }
 }
 
