@@ -137,8 +137,6 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegBeyondData, "RefusalJpegBeyondData",
      "JPEG error: a picture of %s x %s pixels is more than its data can hold"},
     {TRefusalKind::JpegNoData, "RefusalJpegNoData", "JPEG error: the file holds no JPEG data"},
-    {TRefusalKind::JpegMarkers, "RefusalJpegMarkers",
-     "JPEG error: the file's markers take more memory than a load allows"},
     {TRefusalKind::PngSignature, "RefusalPngSignature",
      "The file being read is not a valid \"Portable Network Graphics\" image because it contains an invalid "
      "header. This file may be corrupted, try obtaining it again."},

@@ -79,7 +79,6 @@ enum class TRefusalKind : int {
   JpegTooLarge,          // width, height
   JpegBeyondData,        // width, height
   JpegNoData,            // -
-  JpegMarkers,           // -
   // The PNG picture class's.
   PngSignature,             // -
   PngUnexpectedEnd,         // -

@@ -84,7 +84,6 @@ constexpr TKindValues KindValues[] = {
     {JpegTooLarge, 2},
     {JpegBeyondData, 2},
     {JpegNoData, 0},
-    {JpegMarkers, 0},
     {PngSignature, 0},
     {PngUnexpectedEnd, 0},
     {PngIhdrNotFirst, 0},
