@@ -13,6 +13,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -55,6 +56,18 @@ bool ReadJ2kData(TStream* Stream, Int64 Start, Int64 Held, std::vector<Byte>& Da
 
 TJ2kDecoded J2kNotDone(TIEIOProgress& Progress) {
   return IEIsAborting(Progress) ? TJ2kDecoded::Stopped : TJ2kDecoded::DecoderFailed;
+}
+
+// Why a child that did not give the picture gave none, in the words the user reads.
+TRefusalKind RefusalOf(TIEConfinedEnd End) {
+  switch (End) {
+    case TIEConfinedEnd::OutOfTime:
+      return TRefusalKind::Jpeg2000DecoderTime;
+    case TIEConfinedEnd::NotStarted:
+      return TRefusalKind::Jpeg2000DecoderStart;
+    default:
+      return TRefusalKind::Jpeg2000Decoder;
+  }
 }
 
 }  // namespace
@@ -102,7 +115,11 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
     return !IEIsAborting(Progress);
   };
   Bounds.Counts = &Started;
-  if (!IERunConfined(Body, Bounds)) return J2kNotDone(Progress);
+  const TIEConfinedEnd End = IERunConfinedTo(Body, Bounds);
+  if (End != TIEConfinedEnd::Done) {
+    if (End != TIEConfinedEnd::Stopped && !IEIsAborting(Progress)) IOParams.ReadRefusal = TRefusal{RefusalOf(End), {}};
+    return J2kNotDone(Progress);
+  }
   std::vector<Byte>().swap(Data);
 
   const TJ2kChildPicture Picked = *Told;

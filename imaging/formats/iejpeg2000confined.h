@@ -38,6 +38,7 @@ struct TJ2kConfinedWork {
 // Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams
 // filled. The listener hears of the data's read, of the child every IEConfinedWatchMs and of each
 // row copied; Stopped once it stopped the work (no picture), DecoderFailed where the data cannot
-// be held or the child failed, crashed or went past a bound.
+// be held or the child failed, crashed or went past a bound, the child's failure told in
+// IOParams.ReadRefusal.
 TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
                                    TIOParamsVals& IOParams, TIEIOProgress& Progress);

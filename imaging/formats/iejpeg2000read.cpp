@@ -595,6 +595,7 @@ bool Jpeg2000IsCodeStream(TStream* Stream) {
 
 void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, bool Preview,
                         TIEIOProgress& Progress) {
+  IOParams.ReadRefusal.reset();
   const bool Jp2 = Jpeg2000IsJp2File(Stream);
   if (!Jp2 && !Jpeg2000IsCodeStream(Stream)) {
     IESetAborting(Progress);

@@ -311,7 +311,7 @@ constexpr int ExaminedBytes = 12;
 // A marker past the allowance is passed over, and said as a warning; the picture is still read.
 // Its first bytes are looked at as a kept marker's are, so that the colours stay right.
 boolean DropMarker(j_decompress_ptr Info, int Marker, int Length) {
-  JOCTET Head[ExaminedBytes];
+  JOCTET Head[ExaminedBytes] = {};
   const int Examined = std::min(Length, ExaminedBytes);
   for (int I = 0; I < Examined; ++I) {
     const int Value = NextMarkerByte(Info);
