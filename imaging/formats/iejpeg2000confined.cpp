@@ -33,16 +33,17 @@ Int64 J2kRowBytes(Integer Width, bool OneBit) {
   return OneBit ? (Int64{Width} + 7) / 8 : 3 * Int64{Width};
 }
 
-// The child may work at 250 k samples a second, ten times slower than the slowest decodes
-// measured, and 10 s more before it is ended as hung; the caller waits three times as long for one
-// kept from working. Its memory: the decoder's, its own picture, the decoder's copies of the
-// data, and 64 MB for the rest.
+// The child may work at 250 k samples a second and 40 ns a step of its walk through positions,
+// ten times slower than the slowest decodes measured, and 10 s more before it is ended as hung;
+// the caller waits three times as long for one kept from working. Its memory: what the decoder may
+// hold and the packet marks it reserves, its own picture, the decoder's copies of the data, and
+// 64 MB for the rest.
 TIEConfinedBounds J2kChildBounds(const TJ2kConfinedWork& Work, Int64 DataBytes) {
-  const Int64 Seconds =
-      std::min<Int64>(10 + Work.Samples / 250'000, std::numeric_limits<Cardinal>::max() / 3);
+  const Int64 Seconds = std::min<Int64>(10 + Work.Samples / 250'000 + Work.WalkSteps / 25'000'000,
+                                        std::numeric_limits<Cardinal>::max() / 3);
   TIEConfinedBounds Bounds{static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
-  Bounds.MemoryBytes =
-      Work.DecoderBytes + J2kRowBytes(Work.Width, false) * Work.Height + DataBytes + (Int64{64} << 20);
+  Bounds.MemoryBytes = Work.DecoderBytes + Work.ReservedBytes + J2kRowBytes(Work.Width, false) * Work.Height +
+                       DataBytes + (Int64{64} << 20);
   return Bounds;
 }
 

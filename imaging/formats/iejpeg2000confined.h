@@ -29,7 +29,12 @@ struct TJ2kConfinedWork {
   Integer Width = 0;
   Integer Height = 0;
   Int64 Samples = 0;       // that the decoder decodes
-  Int64 DecoderBytes = 0;  // that the decoder may hold (Jpeg2000DecodeBytes)
+  Int64 WalkSteps = 0;     // of the decoder's walk through positions (Jpeg2000WalkSteps)
+  Int64 DecoderBytes = 0;  // that the decoder may hold: as much as a decode here may
+                           // (Jpeg2000DecoderAllowance)
+  // That the decoder reserves and leaves mostly untouched (Jpeg2000PacketMarksReserved): the
+  // child's bound is on its address space, which counts them whole.
+  Int64 ReservedBytes = 0;
   // In the child: the data from Start to the stream's end decoded whole into Picture (ie1g or
   // ie24RGB, Width x Height) and Params, as the caller's decoder would; true when done.
   std::function<bool(TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params)> Decode = nullptr;
