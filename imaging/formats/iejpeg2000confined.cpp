@@ -118,7 +118,8 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   Bounds.Counts = &Started;
   const TIEConfinedEnd End = IERunConfinedTo(Body, Bounds);
   if (End != TIEConfinedEnd::Done) {
-    if (End != TIEConfinedEnd::Stopped && !IEIsAborting(Progress)) IOParams.ReadRefusal = TRefusal{RefusalOf(End), {}};
+    if (End != TIEConfinedEnd::Stopped && !IEIsAborting(Progress))
+      IOParams.ReadRefusal = TRefusal{RefusalOf(End), {}};
     return J2kNotDone(Progress);
   }
   std::vector<Byte>().swap(Data);

@@ -210,7 +210,8 @@ bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes) {
 }
 
 Int64 Jpeg2000DecoderAllowance(const TJpeg2000Header& H) {
-  const Int64 Work = Jpeg2000Saturated(TJpeg2000Wide{PictureBytes(H)} * IEWorkPerPictureByte + IEWorkBudgetBytes);
+  const Int64 Work =
+      Jpeg2000Saturated(TJpeg2000Wide{PictureBytes(H)} * IEWorkPerPictureByte + IEWorkBudgetBytes);
   return std::min(Work, IEGetResourceLimits().MaxBytes);
 }
 

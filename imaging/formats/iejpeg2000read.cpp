@@ -653,13 +653,14 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
               std::getenv("OPJ_NUM_THREADS") == nullptr;
     if (InChild) {
       const Integer Components = Some ? static_cast<Integer>(Asked.size()) : Claims.Components;
-      TJ2kConfinedWork Work{Start,
-                            Out.Width(),
-                            Out.Height(),
-                            Samples,
-                            Jpeg2000WalkSteps(Claims),
-                            std::max(Jpeg2000DecodeBytes(Claims, Components), Jpeg2000DecoderAllowance(Claims)),
-                            Jpeg2000PacketMarksReserved(Claims)};
+      TJ2kConfinedWork Work{
+          Start,
+          Out.Width(),
+          Out.Height(),
+          Samples,
+          Jpeg2000WalkSteps(Claims),
+          std::max(Jpeg2000DecodeBytes(Claims, Components), Jpeg2000DecoderAllowance(Claims)),
+          Jpeg2000PacketMarksReserved(Claims)};
       Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params) {
         return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params);
       };

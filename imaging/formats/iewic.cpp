@@ -365,7 +365,8 @@ bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Re
   PKImageDecode* Decode = OpenFrame(Data, Index);
   // The codec decodes the alpha, planar or interleaved, only when asked to.
   constexpr U8 ImageAndAlpha = 2;
-  if (Decode && SameFormat(Requested, GUID_PKPixelFormat32bppBGRA)) Decode->WMP.wmiSCP.uAlphaMode = ImageAndAlpha;
+  if (Decode && SameFormat(Requested, GUID_PKPixelFormat32bppBGRA))
+    Decode->WMP.wmiSCP.uAlphaMode = ImageAndAlpha;
   if (Decode && Thumbnail) {
     for (CWMImageInfo* Info : {&Decode->WMP.wmiI, &Decode->WMP.wmiI_Alpha}) {
       Info->cThumbnailWidth = static_cast<size_t>(Whole.Width);
@@ -459,8 +460,7 @@ struct TIEWICReader::TDecoder {
     const I32 Height = Thumbnail ? ThumbnailSide(Facts.Height) : Facts.Height;
     // The codec decodes in the file's format and converts in place, in whole macroblocks.
     const Int64 Rows = (Int64{Height} + 15) / 16 * 16, Side = Int64{Width} + 15;
-    const Int64 Stride =
-        (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, RequestedBits)) + 15) / 16 * 16;
+    const Int64 Stride = (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, RequestedBits)) + 15) / 16 * 16;
     // The codec takes a 32-bit stride.
     if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
     if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))

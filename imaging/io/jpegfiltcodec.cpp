@@ -339,7 +339,8 @@ boolean SaveMarkerAtTail(j_decompress_ptr Info) {
   if (Length < 0) return TRUE;  // a length below its own two bytes: nothing to keep
   JpegErrorManager* Errors = ErrorsOf(Common(Info));
   // One that does not fit in what the allowance has left is dropped; a later one that fits is kept.
-  if (MarkerHolding(Length) > Errors->MarkerAllowance - Errors->MarkerBytes) return DropMarker(Info, Marker, Length);
+  if (MarkerHolding(Length) > Errors->MarkerAllowance - Errors->MarkerBytes)
+    return DropMarker(Info, Marker, Length);
   Errors->MarkerBytes += MarkerHolding(Length);
   auto* Saved = static_cast<jpeg_saved_marker_ptr>(
       Info->mem->alloc_large(Common(Info), JPOOL_IMAGE, sizeof(jpeg_marker_struct) + Length));

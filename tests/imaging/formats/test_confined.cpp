@@ -67,19 +67,22 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
       {"opening a file", [] { return open("/dev/null", O_RDONLY) || true; }, TIEConfinedEnd::Crashed},
       {"a socket", [] { return socket(AF_UNIX, SOCK_STREAM, 0) || true; }, TIEConfinedEnd::Crashed},
       {"a new process", [] { return fork() || true; }, TIEConfinedEnd::Crashed},
-      {"running a program", [] { return execl("/bin/true", "true", nullptr) || true; }, TIEConfinedEnd::Crashed},
+      {"running a program", [] { return execl("/bin/true", "true", nullptr) || true; },
+       TIEConfinedEnd::Crashed},
       {"executable memory",
        [] { return mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) || true; },
        TIEConfinedEnd::Crashed},
       {"mapping an inherited file",
-       [&] { return mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0) || true; }, TIEConfinedEnd::Crashed},
+       [&] { return mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0) || true; },
+       TIEConfinedEnd::Crashed},
       {"reading an inherited file",
        [&] {
          Byte Buffer[4];
          return read(Descriptor, Buffer, 4) || true;
        },
        TIEConfinedEnd::Crashed},
-      {"writing an inherited file", [&] { return pwrite(Descriptor, "hostile", 7, 0) || true; }, TIEConfinedEnd::Crashed},
+      {"writing an inherited file", [&] { return pwrite(Descriptor, "hostile", 7, 0) || true; },
+       TIEConfinedEnd::Crashed},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

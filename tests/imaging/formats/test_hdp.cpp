@@ -509,7 +509,8 @@ TEST_F(HdpFilter, DecoderToolReadsOurLosslessFiles) {
 // TIFF as they are.
 std::vector<Byte> DecodedWithAlphaByTool(const std::string& File) {
   TTempFile Tiff("alpha.tif");
-  if (std::system(("JxrDecApp -i '" + File + "' -o '" + Tiff.Path() + "' >/dev/null 2>&1").c_str()) != 0) return {};
+  if (std::system(("JxrDecApp -i '" + File + "' -o '" + Tiff.Path() + "' >/dev/null 2>&1").c_str()) != 0)
+    return {};
   return ToolPixels(Tiff.Path(), "rgba");
 }
 

@@ -91,8 +91,9 @@ TEST_F(THdpComponentTest, AlphaFilesLoadUnderTheFormatsNamesAndOthersAreRefusedW
     ADD_FAILURE() << "loaded without a word";
   } catch (const ERefused& E) {
     EXPECT_EQ(E.Refusal().Kind, TRefusalKind::HdpPixelFormat);
-    EXPECT_STREQ(E.what(),
-                 "HD Photo error: pixels of 32 bits in 4 channels have no conversion to a picture that can be shown");
+    EXPECT_STREQ(
+        E.what(),
+        "HD Photo error: pixels of 32 bits in 4 channels have no conversion to a picture that can be shown");
   }
   EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
 }

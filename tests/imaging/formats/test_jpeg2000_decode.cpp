@@ -377,7 +377,8 @@ TEST(Jpeg2000Decode, TheChildsDecodeIsHeardAndEndsWithNoPictureWhenStoppedOrFail
     ASSERT_EQ(L->Params.ReadRefusal.has_value(), Failed);
     if (Failed) {
       EXPECT_EQ(L->Params.ReadRefusal->Kind, TRefusalKind::Jpeg2000Decoder);
-      EXPECT_EQ(RefusalText(*L->Params.ReadRefusal), "JPEG 2000 error: the decoder failed on the picture's data");
+      EXPECT_EQ(RefusalText(*L->Params.ReadRefusal),
+                "JPEG 2000 error: the decoder failed on the picture's data");
     }
   }
 }

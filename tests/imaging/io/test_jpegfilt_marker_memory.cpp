@@ -111,7 +111,8 @@ TEST(JpegFilterMarkerMemory, LargeMarkersAreKeptWithinTheLimitsAndDroppedPastThe
   ExpectKeptWithin(Lower.MaxBytes, Payload.size(), 100, List.Count());
   EXPECT_EQ(KeptPayload(List, List.Count() - 1), Payload);
   EXPECT_EQ(Params.JpegWarningCode, JpegMarkersCode);
-  EXPECT_STREQ(JpegMessageText(Params.JpegWarningCode), "JPEG markers past what a load may hold were dropped");
+  EXPECT_STREQ(JpegMessageText(Params.JpegWarningCode),
+               "JPEG markers past what a load may hold were dropped");
 }
 
 // 600 APP2 markers of 65,533 bytes (39 MB) before a small picture, and 500,000 empty comments
@@ -129,7 +130,8 @@ TEST(JpegFilterMarkerMemory, MarkersPastTheAllowanceAreDroppedAndThePictureRead)
     SCOPED_TRACE(Case.Count);
     std::string Segments;
     Segments.reserve((Case.Payload + 4) * static_cast<size_t>(Case.Count) + 64);
-    for (Integer I = 0; I < Case.Count; ++I) Segments += Segment(Case.Marker, NumberedPayload(I, Case.Payload));
+    for (Integer I = 0; I < Case.Count; ++I)
+      Segments += Segment(Case.Marker, NumberedPayload(I, Case.Payload));
     Segments += Segment(0xFE, "the last comment");
     const std::string Jpeg = WithSegments(SmallJpeg(), Segments);
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
