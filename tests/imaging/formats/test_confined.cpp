@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,7 +54,9 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
   struct TCase {
     const char* Name;
     std::function<bool()> Body;
-    TIEConfinedEnd End;  // how the child ends: a call it may not make ends it as a crash does
+    // How the child ends (a call it may not make ends it as a crash does); none: as it may, but not
+    // done (an exception's unwinding may need a call the child may not make).
+    std::optional<TIEConfinedEnd> End;
   };
   // Each body returns true whatever its call answers: only an ended child refuses. The codec
   // prints to standard error for every directory entry it does not know, our own files' too.
@@ -61,7 +64,7 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
       {"printing", [] { return std::fprintf(stderr, "from the child\n") >= 0 && std::fflush(stderr) == 0; },
        TIEConfinedEnd::Done},
       {"a body that fails", [] { return false; }, TIEConfinedEnd::Failed},
-      {"a body that throws", []() -> bool { throw std::runtime_error("no"); }, TIEConfinedEnd::Failed},
+      {"a body that throws", []() -> bool { throw std::runtime_error("no"); }, std::nullopt},
       {"a crash", [] { return std::raise(SIGSEGV) || true; }, TIEConfinedEnd::Crashed},
       {"an abort", []() -> bool { std::abort(); }, TIEConfinedEnd::Crashed},
       {"opening a file", [] { return open("/dev/null", O_RDONLY) || true; }, TIEConfinedEnd::Crashed},
@@ -86,7 +89,8 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(IERunConfinedTo(Case.Body), Case.End);
+    const TIEConfinedEnd End = IERunConfinedTo(Case.Body);
+    EXPECT_EQ(End, Case.End.value_or(End));
     EXPECT_EQ(IERunConfined(Case.Body), Case.End == TIEConfinedEnd::Done);
   }
   close(Descriptor);

@@ -418,6 +418,7 @@ TEST(Jpeg2000Decode, ARealEncodersFileDecodedInTheChildKeepsEverySample) {
 // --gtest_also_run_disabled_tests).
 TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg2000/walk-40-components-subsampled.j2k", J2kCodeStream(Walk(256, 40, 255)));
+  WriteFuzzSeed("jpeg2000/walk-2000-components-2048.j2k", J2kCodeStream(Walk(2048, 2000, 255)));
   TJ2kShape Tiles;
   Tiles.Width = Tiles.Height = 640, Tiles.TileWidth = Tiles.TileHeight = 32;
   Tiles.Components = 3, Tiles.Levels = 2;
