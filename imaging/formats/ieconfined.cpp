@@ -177,10 +177,13 @@ bool TellCounts(const TIEConfinedBounds& Bounds, size_t& Heard) {
   return true;
 }
 
+// What a wait for a child came to.
+enum class TWaited { Ended, Stopped, TimedOut, Lost };
+
 // Waits for Child to end, at most Bounds.WaitSeconds of the platform's clock; a child still there
-// then, or stopped by Watch, is killed. True when it ended by itself, with Status, and every count
+// then, or stopped by Watch, is killed. Ended when it ended by itself, with Status, and every count
 // it reached was heard without a stop.
-bool WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
+TWaited WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
   const UInt64 Start = GetTickCount64();
   const UInt64 Allowed = static_cast<UInt64>(std::clamp(Bounds.WaitSeconds, 0.0, 1e7) * 1000);
   // Readable once the child has ended; without it (kernels before 5.3) the wait looks again
@@ -189,7 +192,7 @@ bool WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
   const int Wake = Bounds.Counts ? Bounds.Counts->WakeHandle() : -1;
   size_t Heard = 0;
   UInt64 Watched = Start;
-  bool Ended = false, Lost = false;
+  bool Ended = false, Lost = false, Stopped = false;
   for (;;) {
     const pid_t Got = waitpid(Child, &Status, WNOHANG);
     Ended = Got == Child;
@@ -207,21 +210,44 @@ bool WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
       const timespec Pause{0, Wait * 1000000L};
       nanosleep(&Pause, nullptr);
     }
-    if (!TellCounts(Bounds, Heard)) break;
+    Stopped = !TellCounts(Bounds, Heard);
+    if (Stopped) break;
     if (Bounds.Watch && GetTickCount64() - Watched >= static_cast<UInt64>(IEConfinedWatchMs)) {
       Watched = GetTickCount64();
-      if (!Bounds.Watch(Heard > 0 ? Bounds.Counts->At(Heard - 1) : 0)) break;
+      Stopped = !Bounds.Watch(Heard > 0 ? Bounds.Counts->At(Heard - 1) : 0);
+      if (Stopped) break;
     }
   }
   if (Handle >= 0) close(Handle);
   // The counts of a child that ended between two looks are heard all the same: where a stop falls
   // in them does not depend on how fast the child ran.
-  if (Ended) return TellCounts(Bounds, Heard);
-  if (Lost) return false;
+  if (Ended) return TellCounts(Bounds, Heard) ? TWaited::Ended : TWaited::Stopped;
+  if (Lost) return TWaited::Lost;
   kill(Child, SIGKILL);
   while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
   }
-  return false;
+  return Stopped ? TWaited::Stopped : TWaited::TimedOut;
+}
+
+// Exit codes of the child: Body's answer, or that it could not be confined.
+constexpr int ChildDone = 0, ChildFailed = 1, ChildNotConfined = 2;
+
+// How a child that ended by itself with Status ended. The kernel ends one past its processor
+// time with SIGXCPU, and with SIGKILL a second later where that is ignored.
+TIEConfinedEnd EndOf(int Status) {
+  if (WIFEXITED(Status)) {
+    switch (WEXITSTATUS(Status)) {
+      case ChildDone:
+        return TIEConfinedEnd::Done;
+      case ChildNotConfined:
+        return TIEConfinedEnd::NotStarted;
+      default:
+        return TIEConfinedEnd::Failed;
+    }
+  }
+  if (WIFSIGNALED(Status) && (WTERMSIG(Status) == SIGXCPU || WTERMSIG(Status) == SIGKILL))
+    return TIEConfinedEnd::OutOfTime;
+  return TIEConfinedEnd::Crashed;
 }
 
 }  // namespace
@@ -278,25 +304,39 @@ Int64 TIEConfinedCounts::At(size_t Index) const {
   return Counts()[Index].load(std::memory_order_relaxed);
 }
 
-bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
-  if (Bounds.Counts && !Bounds.Counts->Valid()) return false;
+TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
+  if (Bounds.Counts && !Bounds.Counts->Valid()) return TIEConfinedEnd::NotStarted;
   const std::vector<sock_filter> Program = FilterProgram(Bounds.Counts ? Bounds.Counts->WakeHandle() : -1);
   const Int64 Held = Bounds.MemoryBytes > 0 ? AddressSpaceBytes() : 0;
   const pid_t Child = fork();
-  if (Child < 0) return false;
+  if (Child < 0) return TIEConfinedEnd::NotStarted;
   if (Child == 0) {
     DefaultSignals();
     Silence();
     if (!LimitProcessorTime(Bounds.CpuSeconds) || !LimitAddressSpace(Held, Bounds.MemoryBytes) ||
         !Confine(Program))
-      _exit(2);
+      _exit(ChildNotConfined);
     bool Done = false;
     try {
       Done = Body();
     } catch (...) {
     }
-    _exit(Done ? 0 : 1);
+    _exit(Done ? ChildDone : ChildFailed);
   }
   int Status = 0;
-  return WaitAtMost(Child, Bounds, Status) && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  switch (WaitAtMost(Child, Bounds, Status)) {
+    case TWaited::Ended:
+      return EndOf(Status);
+    case TWaited::Stopped:
+      return TIEConfinedEnd::Stopped;
+    case TWaited::TimedOut:
+      return TIEConfinedEnd::OutOfTime;
+    case TWaited::Lost:
+      break;
+  }
+  return TIEConfinedEnd::Failed;
+}
+
+bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
+  return IERunConfinedTo(Body, Bounds) == TIEConfinedEnd::Done;
 }

@@ -74,8 +74,14 @@ struct TIEConfinedBounds {
 };
 constexpr int IEConfinedWatchMs = 50;
 
-// Runs Body in a confined child and waits for it. True only when Body returned true there;
-// false when it returned false, threw, crashed, made a system call it may not, went past a
-// bound, or the child could not be started or confined. The child's standard output and error
-// go nowhere.
+// How a confined child ended: Body returned true (Done) or false or threw (Failed); it crashed or
+// made a system call it may not (Crashed); it worked past its processor time or was waited for
+// past the caller's time (OutOfTime); Watch stopped it (Stopped); or it could not be started or
+// confined (NotStarted).
+enum class TIEConfinedEnd { Done, Failed, Crashed, OutOfTime, Stopped, NotStarted };
+
+// Runs Body in a confined child and waits for it; how it ended. The child's standard output and
+// error go nowhere.
+TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds = {});
+// True only when Body returned true there.
 bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds = {});

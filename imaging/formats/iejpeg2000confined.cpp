@@ -13,6 +13,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -33,16 +34,17 @@ Int64 J2kRowBytes(Integer Width, bool OneBit) {
   return OneBit ? (Int64{Width} + 7) / 8 : 3 * Int64{Width};
 }
 
-// The child may work at 250 k samples a second, ten times slower than the slowest decodes
-// measured, and 10 s more before it is ended as hung; the caller waits three times as long for one
-// kept from working. Its memory: the decoder's, its own picture, the decoder's copies of the
-// data, and 64 MB for the rest.
+// The child may work at 250 k samples a second and 40 ns a step of its walk through positions,
+// ten times slower than the slowest decodes measured, and 10 s more before it is ended as hung;
+// the caller waits three times as long for one kept from working. Its memory: what the decoder may
+// hold and the packet marks it reserves, its own picture, the decoder's copies of the data, and
+// 64 MB for the rest.
 TIEConfinedBounds J2kChildBounds(const TJ2kConfinedWork& Work, Int64 DataBytes) {
-  const Int64 Seconds =
-      std::min<Int64>(10 + Work.Samples / 250'000, std::numeric_limits<Cardinal>::max() / 3);
+  const Int64 Seconds = std::min<Int64>(10 + Work.Samples / 250'000 + Work.WalkSteps / 25'000'000,
+                                        std::numeric_limits<Cardinal>::max() / 3);
   TIEConfinedBounds Bounds{static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
-  Bounds.MemoryBytes =
-      Work.DecoderBytes + J2kRowBytes(Work.Width, false) * Work.Height + DataBytes + (Int64{64} << 20);
+  Bounds.MemoryBytes = Work.DecoderBytes + Work.ReservedBytes + J2kRowBytes(Work.Width, false) * Work.Height +
+                       DataBytes + (Int64{64} << 20);
   return Bounds;
 }
 
@@ -56,6 +58,18 @@ bool ReadJ2kData(TStream* Stream, Int64 Start, Int64 Held, std::vector<Byte>& Da
 
 TJ2kDecoded J2kNotDone(TIEIOProgress& Progress) {
   return IEIsAborting(Progress) ? TJ2kDecoded::Stopped : TJ2kDecoded::DecoderFailed;
+}
+
+// Why a child that did not give the picture gave none, in the words the user reads.
+TRefusalKind RefusalOf(TIEConfinedEnd End) {
+  switch (End) {
+    case TIEConfinedEnd::OutOfTime:
+      return TRefusalKind::Jpeg2000DecoderTime;
+    case TIEConfinedEnd::NotStarted:
+      return TRefusalKind::Jpeg2000DecoderStart;
+    default:
+      return TRefusalKind::Jpeg2000Decoder;
+  }
 }
 
 }  // namespace
@@ -112,7 +126,12 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
     return !IEIsAborting(Progress);
   };
   Bounds.Counts = &Started;
-  if (!IERunConfined(Body, Bounds)) return J2kNotDone(Progress);
+  const TIEConfinedEnd End = IERunConfinedTo(Body, Bounds);
+  if (End != TIEConfinedEnd::Done) {
+    if (End != TIEConfinedEnd::Stopped && !IEIsAborting(Progress))
+      IOParams.ReadRefusal = TRefusal{RefusalOf(End), {}};
+    return J2kNotDone(Progress);
+  }
   std::vector<Byte>().swap(Data);
 
   const TJ2kChildPicture Picked = *Told;

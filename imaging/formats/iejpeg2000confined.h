@@ -29,7 +29,12 @@ struct TJ2kConfinedWork {
   Integer Width = 0;
   Integer Height = 0;
   Int64 Samples = 0;       // that the decoder decodes
-  Int64 DecoderBytes = 0;  // that the decoder may hold (Jpeg2000DecodeBytes)
+  Int64 WalkSteps = 0;     // of the decoder's walk through positions (Jpeg2000WalkSteps)
+  Int64 DecoderBytes = 0;  // that the decoder may hold: as much as a decode here may
+                           // (Jpeg2000DecoderAllowance)
+  // That the decoder reserves and leaves mostly untouched (Jpeg2000PacketMarksReserved): the
+  // child's bound is on its address space, which counts them whole.
+  Int64 ReservedBytes = 0;
   // The steps the child counts as it decodes (bands of rows), which the listener hears as the
   // decode's progress; 0 where it counts none.
   Integer Units = 0;
@@ -48,7 +53,8 @@ Int64 Jpeg2000ConfinedCopiesBytes(Integer Width, Integer Height, Int64 DataBytes
 
 // Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams
 // filled. The listener hears of the data's read, of the child's steps and every IEConfinedWatchMs
-// while it works, and of each row copied; Stopped once it stopped the work (no picture), DecoderFailed where
-// the data cannot be held or the child failed, crashed or went past a bound.
+// while it works, and of each row copied; Stopped once it stopped the work (no picture),
+// DecoderFailed where the data cannot be held or the child failed, crashed or went past a bound,
+// the child's failure told in IOParams.ReadRefusal.
 TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
                                    TIOParamsVals& IOParams, TIEIOProgress& Progress);

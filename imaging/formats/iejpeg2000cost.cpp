@@ -85,6 +85,7 @@ struct TTileFigures {
   TJpeg2000Wide Packets = 0;
   TJpeg2000Wide CodeBlocks = 0;
   TJpeg2000Wide Samples = 0;
+  TJpeg2000Wide MostPrecincts = 0;  // of any resolution of any component
 };
 
 // One tile-component, X by Y on the component's grid, coded with the costliest of the coding
@@ -96,6 +97,7 @@ void AddTileComponent(const TJpeg2000Coding& C, TSpan X, TSpan Y, bool Decoded, 
     const TJpeg2000Wide Precincts = TJpeg2000Wide{Cells(Reduced(X, Down, false), C.PrecinctWidth[R])} *
                                     Cells(Reduced(Y, Down, false), C.PrecinctHeight[R]);
     F.Packets += Precincts * C.Layers;
+    F.MostPrecincts = std::max(F.MostPrecincts, Precincts);
     // The lowest resolution is one low-pass band; each above it three bands of the level
     // below, whose code-blocks are no larger than half a precinct.
     const Integer BandDown = R == 0 ? Down : Down + 1;
@@ -148,6 +150,7 @@ TTileFigures LargestTile(const TJpeg2000Header& H, Integer Decoded) {
       Largest.Packets = std::max(Largest.Packets, F.Packets);
       Largest.CodeBlocks = std::max(Largest.CodeBlocks, F.CodeBlocks);
       Largest.Samples = std::max(Largest.Samples, F.Samples);
+      Largest.MostPrecincts = std::max(Largest.MostPrecincts, F.MostPrecincts);
     }
   return Largest;
 }
@@ -209,6 +212,12 @@ bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes) {
   return IEMemoryWithinLimits(Bytes) && IEWorkWithinBudget(Bytes, 8, PictureBytes(H));
 }
 
+Int64 Jpeg2000DecoderAllowance(const TJpeg2000Header& H) {
+  const Int64 Work =
+      Jpeg2000Saturated(TJpeg2000Wide{PictureBytes(H)} * IEWorkPerPictureByte + IEWorkBudgetBytes);
+  return std::min(Work, IEGetResourceLimits().MaxBytes);
+}
+
 bool Jpeg2000PacketsBacked(const TJpeg2000Header& H) {
   const TJpeg2000Wide Packets = LargestTile(H, 0).Packets * H.Tiles;
   return H.CodeStreamBytes < 0 ||
@@ -217,6 +226,15 @@ bool Jpeg2000PacketsBacked(const TJpeg2000Header& H) {
 
 bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H) {
   return WalkSteps(H) <= TJpeg2000Wide{H.Width} * H.Height * WalkStepsPerPixel + FixedWalkSteps;
+}
+
+Int64 Jpeg2000PacketMarksReserved(const TJpeg2000Header& H) {
+  return Jpeg2000Saturated((TJpeg2000Wide{H.Coding.Layers} + 1) * (H.Coding.Levels + 1) * H.Components *
+                           LargestTile(H, 0).MostPrecincts * PacketMarkBytes);
+}
+
+Int64 Jpeg2000WalkSteps(const TJpeg2000Header& H) {
+  return Jpeg2000Saturated(WalkSteps(H));
 }
 
 bool Jpeg2000HeldWithinBound(Int64 Bytes) {

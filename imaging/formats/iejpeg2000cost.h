@@ -22,6 +22,16 @@ Int64 Jpeg2000DecodeBytes(const TJpeg2000Header& H, Integer Decoded);
 // True when Bytes are within the resource limits and within the library's bound on the work of
 // a load for the picture the header makes (16 times its bytes and a fixed budget).
 bool Jpeg2000DecoderMayHold(const TJpeg2000Header& H, Int64 Bytes);
+// The most a decode of the picture may hold by that bound: a decoder held apart (a confined child)
+// may take as much as the decode here is let take.
+Int64 Jpeg2000DecoderAllowance(const TJpeg2000Header& H);
+
+// The address space of the packet marks the decoder reserves, zeroed and mostly left untouched:
+// 16 bits for every layer (and one more) of every resolution of every component, at the largest
+// number of precincts any resolution of any component of the largest tile has. One full-size
+// component with 8 x 8 precincts beside 2,000 small ones reserves 3 GB, of which it writes a few
+// megabytes (the packets' marks, which Jpeg2000DecodeBytes counts).
+Int64 Jpeg2000PacketMarksReserved(const TJpeg2000Header& H);
 
 // True when a decode may hold Bytes at once beside the picture it makes: the decoder's samples and
 // structures and the copies a decode in a confined child makes. A whole decode of a one-tile
@@ -38,6 +48,8 @@ bool Jpeg2000PacketsBacked(const TJpeg2000Header& H);
 // is looked at, once for the tile's progression and again for each progression change. A few
 // bytes of changes over thousands of components made a minute of it for a picture of no data.
 bool Jpeg2000WalkWithinBudget(const TJpeg2000Header& H);
+// The steps of that walk (0 where no progression steps through positions), some 4 ns each.
+Int64 Jpeg2000WalkSteps(const TJpeg2000Header& H);
 
 // True when decoding a picture of one tile in Bands bands of rows costs about what decoding it
 // whole costs: each band walks through every position and looks at every code-block again,

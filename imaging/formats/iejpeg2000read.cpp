@@ -429,6 +429,21 @@ bool DecodesInChild(TStream* Stream, Int64 Samples) {
          std::getenv("OPJ_NUM_THREADS") == nullptr;
 }
 
+// The child's work on Out's picture: it may hold as much as a decode here may, and its bound on
+// address space counts what the decoder reserves and leaves untouched; its time counts the walk.
+TJ2kConfinedWork ConfinedWork(Int64 Start, TJ2kPictureOut& Out, Int64 Samples, Int64 DecoderBytes,
+                              const TJpeg2000Header& Claims) {
+  TJ2kConfinedWork Work;
+  Work.Start = Start;
+  Work.Width = Out.Width();
+  Work.Height = Out.Height();
+  Work.Samples = Samples;
+  Work.WalkSteps = Jpeg2000WalkSteps(Claims);
+  Work.DecoderBytes = std::max(DecoderBytes, Jpeg2000DecoderAllowance(Claims));
+  Work.ReservedBytes = Jpeg2000PacketMarksReserved(Claims);
+  return Work;
+}
+
 // In the child: the code stream in Data decoded whole as the caller's decoder would decode it,
 // into a picture of the child's own, and ended, which checks the data after the picture. Its
 // progress record reports to no one: the caller's listener reaches the window.
@@ -651,6 +666,7 @@ bool Jpeg2000IsCodeStream(TStream* Stream) {
 
 void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, bool Preview,
                         TIEIOProgress& Progress) {
+  IOParams.ReadRefusal.reset();
   const bool Jp2 = Jpeg2000IsJp2File(Stream);
   if (!Jp2 && !Jpeg2000IsCodeStream(Stream)) {
     IESetAborting(Progress);
@@ -712,7 +728,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     // one is decoded in the child, the bands counted as they are done.
     InChild = ForChild;
     if (InChild) {
-      TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples, DecoderBytes};
+      TJ2kConfinedWork Work = ConfinedWork(Start, Out, Samples, DecoderBytes, Claims);
       Work.Units = Bands;
       Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
                         const std::function<void(Int64)>& Reach, bool& Partial) {
@@ -728,7 +744,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     const std::optional<OPJ_COLOR_SPACE> Named = Some ? BoxNamed : std::nullopt;
     InChild = ForChild;
     if (InChild) {
-      TJ2kConfinedWork Work{Start, Out.Width(), Out.Height(), Samples, DecoderBytes};
+      TJ2kConfinedWork Work = ConfinedWork(Start, Out, Samples, DecoderBytes, Claims);
       Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
                         const std::function<void(Int64)>&,
                         bool&) { return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params); };

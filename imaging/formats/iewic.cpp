@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -22,6 +23,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 #include <JXRGlue.h>
@@ -184,6 +186,16 @@ void InvertBytes(Byte* Row, Int64 Count) {
   for (Int64 I = 0; I < Count; ++I) Row[I] = static_cast<Byte>(255 - Row[I]);
 }
 
+// A row of Width BGRA pixels into the colour row (BGR) and the alpha row.
+void SplitAlpha(const Byte* Source, Byte* Colour, Byte* Alpha, Int64 Width) {
+  for (Int64 X = 0; X < Width; ++X, Source += 4, Colour += 3) {
+    Colour[0] = Source[0];
+    Colour[1] = Source[1];
+    Colour[2] = Source[2];
+    Alpha[X] = Source[3];
+  }
+}
+
 // ---- Pixel formats -------------------------------------------------------------------------
 
 // A codec format the library has a pixel format for. The codec's CMYK counts ink up from 0,
@@ -211,12 +223,19 @@ const TPixelPair* PairOfLibraryFormat(TIEPixelFormat Format) {
   return nullptr;
 }
 
-// Bits per pixel of a codec format; 0 when the codec does not know it.
-Integer CodecBitsPerPixel(const PKPixelFormatGUID& Format) {
+// What the codec knows of a format: all zero when it does not know it.
+PKPixelInfo CodecPixelInfo(const PKPixelFormatGUID& Format) {
   PKPixelInfo Info{};
   Info.pGUIDPixFmt = &Format;
-  if (Failed(PixelFormatLookup(&Info, LOOKUP_FORWARD))) return 0;
-  return static_cast<Integer>(Info.cbitUnit);
+  if (Failed(PixelFormatLookup(&Info, LOOKUP_FORWARD))) return PKPixelInfo{};
+  return Info;
+}
+
+// The format a frame of Format is read in: that of its pair, 32-bit BGRA for one with alpha, which
+// keeps it, and 24-bit BGR for any other, as the codec converts them.
+const PKPixelFormatGUID& RequestedFormat(const PKPixelFormatGUID& Format, bool Alpha) {
+  if (const TPixelPair* Pair = PairOfCodecFormat(Format)) return *Pair->Codec;
+  return Alpha ? GUID_PKPixelFormat32bppBGRA : GUID_PKPixelFormat24bppBGR;
 }
 
 void SetFlag(bool* Flag) {
@@ -261,8 +280,11 @@ struct TFrameFacts {
   I32 Width;
   I32 Height;
   PKPixelFormatGUID Format;
-  Integer Bits;     // per pixel of Format; 0 when the codec does not know it
-  bool Resolution;  // ResX and ResY came back
+  Integer Bits;      // per pixel of Format; 0 when the codec does not know it
+  Integer Channels;  // of Format, its alpha counted
+  bool Alpha;        // Format has an alpha channel
+  bool Convertible;  // the codec converts Format to the one the frame is read in
+  bool Resolution;   // ResX and ResY came back
   Float ResX;
   Float ResY;
 };
@@ -281,8 +303,16 @@ PKImageDecode* OpenDecoder(std::vector<Byte>& Data) {
     return Offset >= 0 && Count > 0 && Offset <= Size && Count <= Size - Offset;
   };
   const WmpDEMisc& Coded = Decode->WMP.wmiDEMisc;
+  // The format's own encoder tool writes the end of a planar alpha plane where its byte count
+  // belongs: a count that names the data's end exactly is that end.
+  const auto AlphaBytes = [&] {
+    const Int64 Count = Coded.uAlphaByteCount;
+    return Count == static_cast<Int64>(Data.size()) && Count > Coded.uAlphaOffset
+               ? Count - static_cast<Int64>(Coded.uAlphaOffset)
+               : Count;
+  };
   if (!Inside(Coded.uImageOffset, Coded.uImageByteCount) ||
-      (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, Coded.uAlphaByteCount)))
+      (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, AlphaBytes())))
     return nullptr;
   return Decode;
 }
@@ -310,7 +340,16 @@ bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
   Facts.Resolution = !Failed(Decode->GetResolution(Decode, &Facts.ResX, &Facts.ResY));
   Facts.Known = !Failed(Decode->GetSize(Decode, &Facts.Width, &Facts.Height)) &&
                 !Failed(Decode->GetPixelFormat(Decode, &Facts.Format));
-  if (Facts.Known) Facts.Bits = CodecBitsPerPixel(Facts.Format);
+  if (!Facts.Known) return true;
+  const PKPixelInfo Info = CodecPixelInfo(Facts.Format);
+  Facts.Bits = static_cast<Integer>(Info.cbitUnit);
+  Facts.Channels = static_cast<Integer>(Info.cChannel);
+  Facts.Alpha = (Info.grBit & PK_pixfmtHasAlpha) != 0;
+  PKFormatConverter* Converter = nullptr;
+  static char NoExtension[] = "";
+  Facts.Convertible = !Failed(PKCodecFactory_CreateFormatConverter(&Converter)) && Converter &&
+                      !Failed(Converter->Initialize(Converter, Decode, NoExtension,
+                                                    RequestedFormat(Facts.Format, Facts.Alpha)));
   return true;
 }
 
@@ -324,6 +363,10 @@ constexpr I32 DecodeBandRows = 128;
 bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const PKPixelFormatGUID& Requested, const PKRect& Whole,
                  bool Thumbnail, Byte* Target, U32 Stride, TIEConfinedCounts& RowsDone) {
   PKImageDecode* Decode = OpenFrame(Data, Index);
+  // The codec decodes the alpha, planar or interleaved, only when asked to.
+  constexpr U8 ImageAndAlpha = 2;
+  if (Decode && SameFormat(Requested, GUID_PKPixelFormat32bppBGRA))
+    Decode->WMP.wmiSCP.uAlphaMode = ImageAndAlpha;
   if (Decode && Thumbnail) {
     for (CWMImageInfo* Info : {&Decode->WMP.wmiI, &Decode->WMP.wmiI_Alpha}) {
       Info->cThumbnailWidth = static_cast<size_t>(Whole.Width);
@@ -404,18 +447,20 @@ struct TIEWICReader::TDecoder {
     return true;
   }
 
-  // Frame Index (or its thumbnail) into Bitmap in the format of Pair (24-bit without one),
-  // decoded by the codec in the confined child; false when it cannot.
+  // Frame Index (or its thumbnail) into Bitmap in the format of Pair (24-bit without one, with
+  // an alpha channel where the frame has alpha), decoded by the codec in the confined child; false
+  // when it cannot.
   bool Decode(U32 Index, const TFrameFacts& Facts, const TPixelPair* Pair, bool Thumbnail, TIEBitmap& Bitmap,
               const TWatch& Watch) {
-    const PKPixelFormatGUID& Requested = Pair ? *Pair->Codec : GUID_PKPixelFormat24bppBGR;
+    const bool Alpha = !Pair && Facts.Alpha;
+    const PKPixelFormatGUID& Requested = RequestedFormat(Facts.Format, Facts.Alpha);
     const TIEPixelFormat Target = Pair ? Pair->Library : ie24RGB;
+    const Integer RequestedBits = Alpha ? 32 : IEBitsPerPixel[Target];
     const I32 Width = Thumbnail ? ThumbnailSide(Facts.Width) : Facts.Width;
     const I32 Height = Thumbnail ? ThumbnailSide(Facts.Height) : Facts.Height;
     // The codec decodes in the file's format and converts in place, in whole macroblocks.
     const Int64 Rows = (Int64{Height} + 15) / 16 * 16, Side = Int64{Width} + 15;
-    const Int64 Stride =
-        (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, IEBitsPerPixel[Target])) + 15) / 16 * 16;
+    const Int64 Stride = (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, RequestedBits)) + 15) / 16 * 16;
     // The codec takes a 32-bit stride.
     if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
     if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
@@ -435,6 +480,7 @@ struct TIEWICReader::TDecoder {
     if (!IERunConfined(Body, Bounds)) return false;
     try {
       if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
+      if (Alpha && !Bitmap.GetAlphaChannel()) return false;
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -448,7 +494,12 @@ struct TIEWICReader::TDecoder {
         return false;
       }
       auto* Dest = static_cast<Byte*>(Bitmap.GetScanline(Row));
-      std::memcpy(Dest, Pixels.Data() + Row * Stride, static_cast<size_t>(Length));
+      const Byte* Source = Pixels.Data() + Row * Stride;
+      if (Alpha) {
+        SplitAlpha(Source, Dest, static_cast<Byte*>(Bitmap.GetAlphaChannel()->GetScanline(Row)), Width);
+        continue;
+      }
+      std::memcpy(Dest, Source, static_cast<size_t>(Length));
       if (Pair && Pair->Inverted) InvertBytes(Dest, Length);
     }
     return true;
@@ -506,6 +557,13 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   }
   const I32 Width = Facts.Width, Height = Facts.Height;
   if (!Facts.Known || Width <= 0 || Height <= 0 || Facts.Bits <= 0) return SetFlag(AbortFlag);
+  // A frame the codec cannot convert says so, with what its pixels are.
+  if (!Facts.Convertible) {
+    if (Params)
+      Params->ReadRefusal = TRefusal{TRefusalKind::HdpPixelFormat,
+                                     {std::to_string(Facts.Bits), std::to_string(Facts.Channels)}};
+    return SetFlag(AbortFlag);
+  }
   // Every macroblock of 16 x 16 pixels takes at least one bit of the data.
   const Int64 Blocks = (Int64{Width} + 15) / 16 * ((Int64{Height} + 15) / 16);
   if (IEClaimExceedsData(Blocks, 1, static_cast<Int64>(FDecoder->Data.size()), 8)) return SetFlag(AbortFlag);

@@ -15,8 +15,9 @@
 //
 // Pixel formats read: black and white as ie1g; 8- and 16-bit grey, 48-bit RGB and 32-bit CMYK
 // as ie8g, ie16g, ieRGB48 and ieCMYK with the parameters' NativePixelFormat, else as ie24RGB;
-// everything else as ie24RGB where the codec converts it. Written: ie1g, ie8g, ie16g, ie24RGB,
-// ieCMYK and ieRGB48 as they are, other formats as a 24-bit copy; no alpha channel.
+// everything else as ie24RGB where the codec converts it, with an alpha channel where the frame
+// has alpha; a frame the codec cannot convert is refused with its reason. Written: ie1g, ie8g, ie16g,
+// ie24RGB, ieCMYK and ieRGB48 as they are, other formats as a 24-bit copy; no alpha channel.
 #include <memory>
 #include <string>
 #include <variant>
@@ -134,7 +135,8 @@ class TIEWICWriter {
 
 // The filter procedures of the HD Photo row. Reading decodes frame IOParams.ImageIndex (Preview
 // changes nothing); writing copies the parameters' descriptive, EXIF and GPS tags into the
-// written file. Without the codec library, or on any failure, the abort flag is set.
+// written file. Without the codec library, or on any failure, the abort flag is set; a frame of
+// pixels the codec cannot convert also sets the parameters' ReadRefusal.
 void HdpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                    bool Preview);
 void HdpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress);

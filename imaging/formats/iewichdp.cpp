@@ -1,5 +1,6 @@
 // The HD Photo filter procedures over the imaging component's reader and writer.
 #include "imaging/core/iebitmap.h"
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/formats/iewic.h"
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/ieioprogress.h"
@@ -21,12 +22,15 @@ void ReportPercent(TIEIOProgress& Progress, Integer Percent) {
 void HdpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                    bool /*Preview: the frame is decoded either way*/) {
   ReportPercent(Progress, 0);
+  IOParams.ReadRefusal.reset();
   {
     TIEWICReader Reader;
     Reader.SetProgress(&Progress);
     Reader.OpenStream(Stream, ioHDP);
     Reader.ReadFrame(IOParams.ImageIndex, Bitmap, &IOParams, Progress.Aborting);
   }
+  // A refused frame hands back no picture, so that the load says why.
+  if (IOParams.ReadRefusal) IEDropPicture(Bitmap);
   if (!IEIsAborting(Progress)) ReportPercent(Progress, 100);
 }
 

@@ -304,16 +304,32 @@ constexpr Int64 MarkerHolding(Int64 Length) {
   return MarkerEntryBytes + Length + (Length > 0 ? (Length + 15) / 16 * 16 + 16 : 0);
 }
 
-[[noreturn]] void RefuseMarkers(j_decompress_ptr Info) {
+// What of a dropped marker the codec still reads: the JFIF density and the Adobe transform lie in
+// its first bytes.
+constexpr int ExaminedBytes = 12;
+
+// A marker past the allowance is passed over, and said as a warning; the picture is still read.
+// Its first bytes are looked at as a kept marker's are, so that the colours stay right.
+boolean DropMarker(j_decompress_ptr Info, int Marker, int Length) {
+  JOCTET Head[ExaminedBytes] = {};
+  const int Examined = std::min(Length, ExaminedBytes);
+  for (int I = 0; I < Examined; ++I) {
+    const int Value = NextMarkerByte(Info);
+    if (Value < 0) return FALSE;
+    Head[I] = static_cast<JOCTET>(Value);
+  }
+  ExamineMarker(Info, Marker, Head, static_cast<unsigned>(Examined));
+  if (Length > Examined) Info->src->skip_input_data(Info, Length - Examined);
   Info->err->msg_code = JpegMarkersCode;
-  (*Info->err->error_exit)(Common(Info));
-  std::abort();  // the error exit does not come back
+  (*Info->err->emit_message)(Common(Info), -1);
+  return TRUE;
 }
 
 // Saves a COM or APPn marker whole into the codec's list, as its own saving does, and appends it
 // after the last one kept: the codec walks the whole list to append, and 50,000 empty comments
 // took 15 s. Each is charged before it is held: 240,000 markers of four bytes took 1 GB when each
-// kept payload had a memory stream's block of its own.
+// kept payload had a memory stream's block of its own. Markers the allowance cannot hold are
+// dropped, not the picture: a file of 600 ICC-sized markers before a small picture is still read.
 boolean SaveMarkerAtTail(j_decompress_ptr Info) {
   const int High = NextMarkerByte(Info), Low = NextMarkerByte(Info);
   if (High < 0 || Low < 0) return FALSE;
@@ -322,8 +338,10 @@ boolean SaveMarkerAtTail(j_decompress_ptr Info) {
   Info->unread_marker = 0;
   if (Length < 0) return TRUE;  // a length below its own two bytes: nothing to keep
   JpegErrorManager* Errors = ErrorsOf(Common(Info));
+  // One that does not fit in what the allowance has left is dropped; a later one that fits is kept.
+  if (MarkerHolding(Length) > Errors->MarkerAllowance - Errors->MarkerBytes)
+    return DropMarker(Info, Marker, Length);
   Errors->MarkerBytes += MarkerHolding(Length);
-  if (Errors->MarkerBytes > Errors->MarkerAllowance) RefuseMarkers(Info);
   auto* Saved = static_cast<jpeg_saved_marker_ptr>(
       Info->mem->alloc_large(Common(Info), JPOOL_IMAGE, sizeof(jpeg_marker_struct) + Length));
   Saved->next = nullptr;

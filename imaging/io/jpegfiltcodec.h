@@ -36,7 +36,7 @@ struct JpegErrorManager {
   TJpegScanBound ScanBound;          // installed when a decompression starts
   jpeg_saved_marker_ptr MarkerTail;  // the last saved marker, where the next is appended
   Int64 MarkerBytes;                 // what the saved markers hold, with the copies kept of them
-  Int64 MarkerAllowance;             // what they may hold: past it the read fails with JpegMarkersCode
+  Int64 MarkerAllowance;             // what they may hold: a marker past it is dropped
 };
 
 // A fresh error manager from the template, with its abort pointer.
@@ -78,8 +78,8 @@ void JpegFreeStreamDestination(j_compress_ptr Info);
 bool JpegStepCreateDecompress(j_decompress_ptr Info);
 // Saves COM and APP0..APP15 markers first when SaveMarkers; *Result (when given) receives the
 // codec's answer. Each marker saved, here and later in the decompression, is charged what it holds
-// in the codec and once kept; markers past the load's allowance for them fail the step that meets
-// them with JpegMarkersCode, before they are held.
+// in the codec and once kept; a marker past what the load's allowance has left is dropped unheld,
+// with a warning of JpegMarkersCode, and the read goes on.
 bool JpegStepReadHeader(j_decompress_ptr Info, bool RequireImage, bool SaveMarkers,
                         Integer* Result = nullptr);
 // Under the scan bound (JpegScanBound.h): a file past it fails with JpegScanBoundCode, before any

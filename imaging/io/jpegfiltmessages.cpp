@@ -282,13 +282,12 @@ Integer JpegClassicCode(Integer CodecCode) {
 const char* JpegMessageText(Integer Code) {
   if (Code == JpegScanBoundCode) return JpegScanBoundText;
   if (Code == JpegStoppedCode) return JpegStoppedText;
-  if (Code == JpegMarkersCode) return "JPEG markers take more memory than a load allows";
+  if (Code == JpegMarkersCode) return "JPEG markers past what a load may hold were dropped";
   if (Code < 0 || Code >= static_cast<Integer>(ClassicTexts.size())) return "Corrupted";
   return ClassicTexts[Code];
 }
 
 std::optional<TRefusal> JpegReadRefusal(Integer WarningCode) {
   if (WarningCode == JpegScanBoundCode) return TRefusal{TRefusalKind::JpegScans, {}};
-  if (WarningCode == JpegMarkersCode) return TRefusal{TRefusalKind::JpegMarkers, {}};
   return std::nullopt;
 }

@@ -442,7 +442,7 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
     Decoder.DetachAbortFlag();
     JpegStepFinishDecompress(&Info);  // an error here leaves a complete picture
   }
-  // A refusal by a bound (the scans', the markers') is named as the read's last message.
+  // A refusal by the scans' bound is named as the read's last message.
   const Integer ErrorCode = Decoder.Errors().ErrorCode;
   const bool Refused = JpegReadRefusal(ErrorCode).has_value();
   const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (Refused ? 1 : 0);

@@ -7,6 +7,7 @@
 
 void TZezudIdIO::ReadHDPStream(TStream* Stream) {
   ReadFilterStream(Stream, IEFormatProcs.HdpReadStream, ioHDP);
+  ThrowIfRefused();
 }
 
 void TZezudIdIO::WriteHDPStream(TStream* Stream) {

@@ -18,6 +18,7 @@ void TZezudIdIO::ReadJpeg2000Stream(TStream* Stream, TIEFileType FileType) {
   TIEIOProgress Progress = MakeProgress();
   IEFormatProcs.Jpeg2000ReadStream(Stream, FIEBitmap, *FParams, /*Preview=*/false, Progress);
   EndLoad({}, FileType);
+  ThrowIfRefused();
 }
 
 void TZezudIdIO::WriteJpeg2000Stream(TStream* Stream, bool CodeStream) {

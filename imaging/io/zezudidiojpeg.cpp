@@ -23,7 +23,7 @@ void ReadJpeg(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOPr
                  /*MaxRows=*/-1, Params.NativePixelFormat);
 }
 
-// Why the read was refused by a bound of the filter (its scans', its markers'), with the picture
+// Why the read was refused by a bound of the filter (its scans'), with the picture
 // dropped: such a file gives none, and says why once the load has ended.
 std::optional<TRefusal> RefusedRead(TIEBitmap* Bitmap, const TIOParamsVals& Params,
                                     const TIEIOProgress& Progress) {

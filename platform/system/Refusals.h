@@ -80,7 +80,10 @@ enum class TRefusalKind : int {
   JpegTooLarge,          // width, height
   JpegBeyondData,        // width, height
   JpegNoData,            // -
-  JpegMarkers,           // -
+  HdpPixelFormat,        // bits a pixel, channels
+  Jpeg2000Decoder,       // -
+  Jpeg2000DecoderTime,   // -
+  Jpeg2000DecoderStart,  // -
   // The PNG picture class's.
   PngSignature,             // -
   PngUnexpectedEnd,         // -

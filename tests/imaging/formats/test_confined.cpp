@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,44 +54,51 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
   struct TCase {
     const char* Name;
     std::function<bool()> Body;
-    bool Answer;
+    // How the child ends (a call it may not make ends it as a crash does); none: as it may, but not
+    // done (an exception's unwinding may need a call the child may not make).
+    std::optional<TIEConfinedEnd> End;
   };
   // Each body returns true whatever its call answers: only an ended child refuses. The codec
   // prints to standard error for every directory entry it does not know, our own files' too.
   const TCase Cases[] = {
       {"printing", [] { return std::fprintf(stderr, "from the child\n") >= 0 && std::fflush(stderr) == 0; },
-       true},
-      {"a body that fails", [] { return false; }, false},
-      {"a body that throws", []() -> bool { throw std::runtime_error("no"); }, false},
-      {"a crash", [] { return std::raise(SIGSEGV) || true; }, false},
-      {"an abort", []() -> bool { std::abort(); }, false},
-      {"opening a file", [] { return open("/dev/null", O_RDONLY) || true; }, false},
-      {"a socket", [] { return socket(AF_UNIX, SOCK_STREAM, 0) || true; }, false},
-      {"a new process", [] { return fork() || true; }, false},
-      {"running a program", [] { return execl("/bin/true", "true", nullptr) || true; }, false},
+       TIEConfinedEnd::Done},
+      {"a body that fails", [] { return false; }, TIEConfinedEnd::Failed},
+      {"a body that throws", []() -> bool { throw std::runtime_error("no"); }, std::nullopt},
+      {"a crash", [] { return std::raise(SIGSEGV) || true; }, TIEConfinedEnd::Crashed},
+      {"an abort", []() -> bool { std::abort(); }, TIEConfinedEnd::Crashed},
+      {"opening a file", [] { return open("/dev/null", O_RDONLY) || true; }, TIEConfinedEnd::Crashed},
+      {"a socket", [] { return socket(AF_UNIX, SOCK_STREAM, 0) || true; }, TIEConfinedEnd::Crashed},
+      {"a new process", [] { return fork() || true; }, TIEConfinedEnd::Crashed},
+      {"running a program", [] { return execl("/bin/true", "true", nullptr) || true; },
+       TIEConfinedEnd::Crashed},
       {"executable memory",
        [] { return mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) || true; },
-       false},
+       TIEConfinedEnd::Crashed},
       {"mapping an inherited file",
-       [&] { return mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0) || true; }, false},
+       [&] { return mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0) || true; },
+       TIEConfinedEnd::Crashed},
       {"reading an inherited file",
        [&] {
          Byte Buffer[4];
          return read(Descriptor, Buffer, 4) || true;
        },
-       false},
-      {"writing an inherited file", [&] { return pwrite(Descriptor, "hostile", 7, 0) || true; }, false},
+       TIEConfinedEnd::Crashed},
+      {"writing an inherited file", [&] { return pwrite(Descriptor, "hostile", 7, 0) || true; },
+       TIEConfinedEnd::Crashed},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(IERunConfined(Case.Body), Case.Answer);
+    const TIEConfinedEnd End = IERunConfinedTo(Case.Body);
+    EXPECT_EQ(End, Case.End.value_or(End));
+    EXPECT_EQ(IERunConfined(Case.Body), Case.End == TIEConfinedEnd::Done);
   }
   close(Descriptor);
   EXPECT_EQ(Inherited.Read(), (std::vector<Byte>{1, 2, 3, 4}));
 }
 
-// A body that never ends is refused once it has worked its processor time or once the caller
-// has waited its time, whichever comes first; the other bound is far off.
+// A body that never ends is refused as out of time once it has worked its processor time or once
+// the caller has waited its time, whichever comes first; the other bound is far off.
 TEST(ConfinedChild, WorkPastABoundIsARefusal) {
   struct TCase {
     const char* Name;
@@ -99,14 +107,15 @@ TEST(ConfinedChild, WorkPastABoundIsARefusal) {
   for (const TCase& Case : {TCase{"processor time", {1, 600}}, TCase{"waiting", {600, 0.2}}}) {
     SCOPED_TRACE(Case.Name);
     const auto Start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(IERunConfined(
-        [] {
-          volatile bool Forever = true;
-          while (Forever) {
-          }
-          return true;
-        },
-        Case.Bounds));
+    EXPECT_EQ(IERunConfinedTo(
+                  [] {
+                    volatile bool Forever = true;
+                    while (Forever) {
+                    }
+                    return true;
+                  },
+                  Case.Bounds),
+              TIEConfinedEnd::OutOfTime);
     EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(60));
   }
   // Work within the bounds is done.

@@ -11,6 +11,7 @@
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 
@@ -68,6 +69,33 @@ TEST_F(THdpComponentTest, FilesOfBothNamesRoundTripAndAreFoundByContent) {
     EXPECT_EQ(Reader.GetParams()->FileName, Path);
     ExpectPicture(Reader);
   }
+}
+
+// A file with alpha loads under the format's names; one of pixels the codec cannot convert is
+// refused with its reason, and no picture.
+TEST_F(THdpComponentTest, AlphaFilesLoadUnderTheFormatsNamesAndOthersAreRefusedWithTheirReason) {
+  for (const char* Name : {"alpha.jxr", "alpha.hdp"}) {
+    SCOPED_TRACE(Name);
+    TTempFile File(Name);
+    File.Write(ReadFileBytes(TestDataPath("hdp/alpha-planar.jxr")));
+    TZezudIdIO Reader(nullptr);
+    Reader.LoadFromFile(Utf8ToUtf16(File.Path()));
+    ASSERT_FALSE(Reader.GetAborting());
+    EXPECT_EQ(Reader.GetIEBitmap()->GetWidth(), 16);
+    EXPECT_TRUE(Reader.GetIEBitmap()->HasAlphaChannel());
+  }
+  TTempFile File("premultiplied.jxr");
+  File.Write(ReadFileBytes(TestDataPath("hdp/alpha-premultiplied.jxr")));
+  try {
+    IO.LoadFromFile(Utf8ToUtf16(File.Path()));
+    ADD_FAILURE() << "loaded without a word";
+  } catch (const ERefused& E) {
+    EXPECT_EQ(E.Refusal().Kind, TRefusalKind::HdpPixelFormat);
+    EXPECT_STREQ(
+        E.what(),
+        "HD Photo error: pixels of 32 bits in 4 channels have no conversion to a picture that can be shown");
+  }
+  EXPECT_TRUE(IO.GetIEBitmap()->IsEmpty());
 }
 
 TEST_F(THdpComponentTest, StreamsRoundTripByCodeAndByContent) {

@@ -14,6 +14,7 @@
 #include "imaging/formats/iejpeg2000confined.h"
 #include "imaging/formats/iejpeg2000cost.h"
 #include "imaging/formats/iejpeg2000header.h"
+#include "platform/system/Refusals.h"
 #include "tests/imaging/formats/Jpeg2000CodeStreams.h"
 #include "tests/imaging/formats/Jpeg2000TestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
@@ -384,10 +385,30 @@ TEST(Jpeg2000Decode, ALargeWholeDecodeInTheChildGivesThePicture) {
   }
 }
 
+// A long walk through positions, decoded in the child: one full-size component with 8 x 8 precincts
+// beside 2,000 small ones (6 KB) walks as far as the reader allows. The decoder reserves 3 GB of
+// packet marks it hardly writes, which counted against the child's bound on its address space: the
+// child failed at once and the file was refused without a word, where the decode here gave the
+// picture. The child gives it.
+TEST(Jpeg2000Decode, ALongWalkDecodedInTheChildGivesThePicture) {
+  const std::vector<Byte> File = J2kCodeStream(Walk(2048, 2000, 255));
+  const TJpeg2000Header Claims = ClaimsOf(File, false);
+  ASSERT_GE(Claims.Samples, Jpeg2000ConfinedSamples);
+  ASSERT_TRUE(Jpeg2000WalkWithinBudget(Claims));
+  EXPECT_GT(Jpeg2000PacketMarksReserved(Claims), Int64{3'000'000'000});
+  const auto L = LoadHeard(File, THearing::TStop::Never);
+  ASSERT_FALSE(L->Aborting);
+  EXPECT_FALSE(L->Hearing.PictureAtFirst);
+  ASSERT_EQ(L->Bitmap.GetWidth(), 2048);
+  ASSERT_EQ(L->Bitmap.GetHeight(), 2048);
+  EXPECT_TRUE(AllGrey(L->Bitmap, 7));
+  EXPECT_FALSE(L->Params.ReadRefusal);
+}
+
 // The listener hears of the child's decode before the picture is made (the decode in process was
 // first heard with the first row stored, once every sample was decoded), and a stop there ends
 // the load at once with no picture; so do a stop while the rows are copied into the picture, and
-// packets the decoder fails on (their bytes all 0xFF).
+// packets the decoder fails on (their bytes all 0xFF), which say why; a stop says nothing.
 TEST(Jpeg2000Decode, TheChildsDecodeIsHeardAndEndsWithNoPictureWhenStoppedOrFailed) {
   TJ2kShape Shape = LargeWhole(3, 8);
   Shape.DataBytes = 4096;
@@ -412,6 +433,13 @@ TEST(Jpeg2000Decode, TheChildsDecodeIsHeardAndEndsWithNoPictureWhenStoppedOrFail
     EXPECT_EQ(L->Bitmap.IsEmpty(), !C.Loads);
     if (C.Loads) {
       EXPECT_TRUE(AllGrey(L->Bitmap, 7));
+    }
+    const bool Failed = C.File == Broken;
+    ASSERT_EQ(L->Params.ReadRefusal.has_value(), Failed);
+    if (Failed) {
+      EXPECT_EQ(L->Params.ReadRefusal->Kind, TRefusalKind::Jpeg2000Decoder);
+      EXPECT_EQ(RefusalText(*L->Params.ReadRefusal),
+                "JPEG 2000 error: the decoder failed on the picture's data");
     }
   }
 }
@@ -451,6 +479,7 @@ TEST(Jpeg2000Decode, ARealEncodersFileDecodedInTheChildKeepsEverySample) {
 // --gtest_also_run_disabled_tests).
 TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg2000/walk-40-components-subsampled.j2k", J2kCodeStream(Walk(256, 40, 255)));
+  WriteFuzzSeed("jpeg2000/walk-2000-components-2048.j2k", J2kCodeStream(Walk(2048, 2000, 255)));
   TJ2kShape Tiles;
   Tiles.Width = Tiles.Height = 640, Tiles.TileWidth = Tiles.TileHeight = 32;
   Tiles.Components = 3, Tiles.Levels = 2;

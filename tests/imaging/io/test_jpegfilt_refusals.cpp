@@ -71,7 +71,8 @@ TEST(JpegFilterRefusals, DamagedDataIsNoRefusalByName) {
     EXPECT_TRUE(Result.Aborting || Result.Partial);
     EXPECT_FALSE(JpegReadRefusal(Params.JpegWarningCode)) << Params.JpegWarningCode;
   }
-  EXPECT_EQ(JpegReadRefusal(JpegMarkersCode)->Kind, TRefusalKind::JpegMarkers);
+  // Markers past their allowance are dropped, the picture read: no refusal.
+  EXPECT_FALSE(JpegReadRefusal(JpegMarkersCode));
 }
 
 // Raises the refusal of IO's load of Jpeg from a file and from a stream, and checks what each
@@ -111,16 +112,20 @@ TEST_F(JpegComponentRefusals, TheLoadsRaiseTheRefusalAndKeepNoPicture) {
   const std::string Past = CjpegGreyScans(true);
   ASSERT_FALSE(Past.empty()) << "cjpeg made nothing";
   ExpectLoadsRefused(Past, TRefusalKind::JpegScans);
-  const std::string Marker = Segment(0xE1, "abcd");
-  std::string Markers;
-  for (Integer I = 0; I < 500000; ++I) Markers += Marker;
-  ExpectLoadsRefused(WithSegments(Encode(*Gradient(24, 16)), Markers), TRefusalKind::JpegMarkers);
 
   TZezudIdIO IO(nullptr);
   const TTempFile Within(CjpegGreyScans(false));
   IO.LoadFromFile(Utf8ToUtf16(Within.Name()));
   EXPECT_FALSE(IO.GetAborting());
   EXPECT_EQ(IO.GetIEBitmap()->GetHeight(), 64);
+  // More markers than a load may hold: those past it are dropped, the picture loaded.
+  const std::string Marker = Segment(0xE1, "abcd");
+  std::string Markers;
+  for (Integer I = 0; I < 500000; ++I) Markers += Marker;
+  const TTempFile Crowded(WithSegments(Encode(*Gradient(24, 16)), Markers));
+  IO.LoadFromFile(Utf8ToUtf16(Crowded.Name()));
+  EXPECT_FALSE(IO.GetAborting());
+  EXPECT_EQ(IO.GetIEBitmap()->GetHeight(), 16);
 }
 
 }  // namespace
