@@ -286,18 +286,21 @@ static void BM_ProcessMessagesIdle(benchmark::State& State) {
 BENCHMARK(BM_ProcessMessagesIdle)->Unit(benchmark::kNanosecond);
 
 namespace {
+// A photograph of Width x Height as a JPEG file named Name in the run's folder.
+std::string WritePhotoJpeg(const std::string& Name, Integer Width, Integer Height) {
+  Window();
+  const std::string Path = ResultsDir + "/" + Name;
+  TBitmap Photo;
+  FillPhoto(Photo, Width, Height);
+  TZezudIdIO IO(nullptr);
+  IO.SetAttachedBitmap(&Photo);
+  IO.SaveToFile(Utf8ToUtf16(Path));
+  return Path;
+}
+
 // The photograph as a JPEG file in the run's folder, written once.
 const std::string& PhotoJpegFile() {
-  static const std::string Name = [] {
-    Window();
-    const std::string Path = ResultsDir + "/photo.jpg";
-    TBitmap Photo;
-    FillPhoto(Photo, 4000, 3000);
-    TZezudIdIO IO(nullptr);
-    IO.SetAttachedBitmap(&Photo);
-    IO.SaveToFile(Utf8ToUtf16(Path));
-    return Path;
-  }();
+  static const std::string Name = WritePhotoJpeg("photo.jpg", 4000, 3000);
   return Name;
 }
 
@@ -363,16 +366,7 @@ BENCHMARK(BM_DecodeJpeg12MPPlainCodec)->Unit(benchmark::kMillisecond);
 namespace {
 // A large photograph as a JPEG file in the run's folder, written once.
 const std::string& LargePhotoJpegFile() {
-  static const std::string Name = [] {
-    Window();
-    const std::string Path = ResultsDir + "/large-photo.jpg";
-    TBitmap Photo;
-    FillPhoto(Photo, 8000, 8000);
-    TZezudIdIO IO(nullptr);
-    IO.SetAttachedBitmap(&Photo);
-    IO.SaveToFile(Utf8ToUtf16(Path));
-    return Path;
-  }();
+  static const std::string Name = WritePhotoJpeg("large-photo.jpg", 8000, 8000);
   return Name;
 }
 }  // namespace
