@@ -74,16 +74,19 @@ TJ2kShape LargeWhole(Integer Components, Integer Bits) {
 // A load's listener: notes whether the picture was made at its first hearing, and stops the load
 // at the first hearing or at the first once the picture is made.
 struct THearing {
-  enum class TStop { Never, AtFirst, AtPicture };
+  enum class TStop { Never, AtFirst, AtPicture, AtStep };
   TIEBitmap* Bitmap = nullptr;
   TIEIOProgress* Progress = nullptr;
   TStop Stop = TStop::Never;
   Integer Heard = 0;
   bool PictureAtFirst = false;
-  void Hear(TObject*, Integer) {
+  bool Stepped = false;  // the gauge moved: a step of the decode was done
+  void Hear(TObject*, Integer Percent) {
     const bool Picture = !Bitmap->IsEmpty();
     if (Heard++ == 0) PictureAtFirst = Picture;
-    if (Stop == TStop::AtFirst || (Stop == TStop::AtPicture && Picture)) *Progress->Aborting = true;
+    Stepped = Stepped || Percent > 0;
+    if (Stop == TStop::AtFirst || (Stop == TStop::AtPicture && Picture) || (Stop == TStop::AtStep && Stepped))
+      *Progress->Aborting = true;
   }
 };
 
@@ -321,9 +324,9 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
 // The same picture of 10,000 x 10,000 in a dozen and in a hundred layers, 166 bytes: each was
 // decoded whole in the confined child (its bands look at every code-block again for each layer),
 // which held 1.7 GB beside the 640 MB of the load. A decode may hold no more than 400 MB beside
-// its picture wherever it runs: the dozen layers are decoded in bands (the picture is there at
-// the first report, which stops the load), and the hundred, whose bands would take half a minute,
-// are refused before the decoder is made, holding nothing.
+// its picture wherever it runs: the dozen layers are decoded in bands in the child (the gauge
+// moves with the first band, which stops the load), and the hundred, whose bands would take half
+// a minute, are refused before the decoder is made, holding nothing.
 TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
   for (const Integer Layers : {12, 100}) {
     SCOPED_TRACE(Layers);
@@ -334,8 +337,8 @@ TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
     const bool Banded = Layers == 12;
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
-      const auto L = LoadHeard(File, THearing::TStop::AtFirst);
-      const bool Right = L->Aborting && (Banded ? L->Hearing.PictureAtFirst : L->Hearing.Heard == 0);
+      const auto L = LoadHeard(File, THearing::TStop::AtStep);
+      const bool Right = L->Aborting && (Banded ? L->Hearing.Stepped : L->Hearing.Heard == 0);
       // What a confined child held beyond what it started with, in MB, in the result's upper part.
       const int64_t ChildMB = std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10;
       return static_cast<int>(ChildMB) * 2 + (Right ? 1 : 0);
