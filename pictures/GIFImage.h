@@ -72,6 +72,9 @@ extern bool RenderFramesOnLoad;
 extern bool CompactOnStream;
 
 constexpr Integer LargeFramePixels = 500000;
+// The colour indexes a loaded picture's frames may hold in all: far beyond any ordinary animation,
+// so that a small file of thousands of frames is refused before their pixels take the memory.
+constexpr Int64 MaxLoadedFrameBytes = Int64{400} << 20;
 // Milliseconds per delay unit and the delay limits, in delay units.
 constexpr Integer DelayToMs = 12;
 constexpr Integer DefaultFrameDelay = 10;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pictures/GIFImage.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
@@ -541,6 +542,7 @@ void TGIFImageList::ReadItems(TStream* Stream, TPersistent* Parent) {
   Byte B;
   if (!SkipZeros(B)) return;
   const Int64 Size = std::max<Int64>(Stream->GetSize(), 1);
+  Int64 Held = 0;
   while (B != ';') {
     StepBack(Stream);
     if (B != '!' && B != ',') {
@@ -550,6 +552,8 @@ void TGIFImageList::ReadItems(TStream* Stream, TPersistent* Parent) {
     const Int64 Before = Stream->GetPosition();
     std::unique_ptr<TGIFSubImage> Frame = std::make_unique<TGIFSubImage>(Image);
     Frame->LoadFromStream(Stream);
+    Held += Frame->PixelCount();
+    if (Held > MaxLoadedFrameBytes) throw EGraphicTooComplex("GIF image is too large to load");
     Add(Frame.release());
     Image->Progress(Image, psRunning,
                     static_cast<Byte>(std::clamp<Int64>(Stream->GetPosition() * 100 / Size, 0, 100)),

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/Exceptions.h"
 #include "tests/pictures/GifTestSupport.h"
 #include "tests/pictures/RefusalExpect.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 
@@ -66,4 +68,28 @@ TEST(GIFRefusals, DamagedFilesAreRefusedWithTheKindAndValues) {
       ExpectRefusal(E, C.Kind, C.Values);
     }
   }
+}
+
+// A small file of thousands of frames: each frame's colour indexes are held once loaded, 57,600
+// bytes for a 240 x 240 frame. 8,000 of them would hold some 460 MB; the load is refused as too
+// large once the frames would pass 400 MB, within that and the frame over it.
+TEST(GIFRefusals, AFileOfThousandsOfFramesIsRefusedAsTooLargeWithinItsMemory) {
+  const std::vector<Byte> One = RunCapture("convert -size 240x240 xc:white gif:-");
+  ASSERT_GT(One.size(), 14u);
+  const std::size_t Frames = 13 + ((One[10] & 0x80) ? 3u * (2u << (One[10] & 7)) : 0u);
+  std::vector<Byte> File(One.begin(), One.begin() + static_cast<std::ptrdiff_t>(Frames));
+  for (Integer I = 0; I < 8000; ++I)
+    File.insert(File.end(), One.begin() + static_cast<std::ptrdiff_t>(Frames), One.end() - 1);
+  File.push_back(';');
+  const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+    try {
+      LoadGifBytes(File);
+    } catch (const EGraphicTooComplex&) {
+      return 1;
+    }
+    return 2;
+  });
+  ASSERT_TRUE(Peak.Finished);
+  EXPECT_EQ(Peak.Result, 1) << "2: loaded whole";
+  EXPECT_LT(Peak.PeakGrowthKB, 420 << 10);
 }

@@ -22,6 +22,9 @@
 constexpr Int64 PaintRowCost = 8;
 constexpr Int64 PaintCrossingCost = 16;
 constexpr Int64 RegionRectCost = 8;
+// A band of a region crossed on a walk: found by a galloping search, its spans searched in turn,
+// and the band written out checked against the one above.
+constexpr Int64 RegionBandCost = 32;
 // A row of an ellipse or rounded rectangle works out a square root; an outline pixel ordered
 // around its centre works out an angle and a distance, then is sorted (a comparison a level).
 constexpr Int64 RowShapeCost = 16;

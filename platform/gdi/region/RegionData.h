@@ -144,17 +144,23 @@ bool TRegionData::WalkIn(const TRect& R, F&& Fn) const {
   const TRect* End = FRects.data() + FRects.size();
   const TRect* P = FRects.data();
   if (R.Top > FBox.Top) P = std::partition_point(P, End, [&](const TRect& X) { return X.Bottom <= R.Top; });
+  // Each band crossed is found and searched whatever it yields: a clip of thousands of thin
+  // bands, cut again for every drawing, costs its bands.
+  Int64 Bands = 0;
+  bool Whole = true;
   while (P != End && P->Top < R.Bottom) {
+    ++Bands;
     const TRect* Band = BandEnd(P, End);
     const Integer Top = std::max(P->Top, R.Top);
     const Integer Bottom = std::min(P->Bottom, R.Bottom);
     const TRect* Q = P;
     if (P->Right <= R.Left)
       Q = std::partition_point(P, Band, [&](const TRect& X) { return X.Right <= R.Left; });
-    for (; Q != Band && Q->Left < R.Right; ++Q) {
-      if (!Fn(TRect{std::max(Q->Left, R.Left), Top, std::min(Q->Right, R.Right), Bottom})) return false;
-    }
+    for (; Whole && Q != Band && Q->Left < R.Right; ++Q)
+      Whole = Fn(TRect{std::max(Q->Left, R.Left), Top, std::min(Q->Right, R.Right), Bottom});
+    if (!Whole) break;
     P = Band;
   }
-  return true;
+  ChargePaint(RegionBandCost * Bands);
+  return Whole;
 }

@@ -236,6 +236,27 @@ inline std::vector<Byte> ClipHolesMovedWmf(Integer Holes = 1500, Integer Moves =
   return W.Bytes();
 }
 
+// An old-style file whose clip is Holes bands of one row, a hole cut in each, on a picture of
+// Holes + 200 units a side; the clip then moved back and forth by a unit with a small rectangle
+// drawn after each move, Moves times (about 14 bytes a hole and 24 a move).
+inline std::vector<Byte> ThinBandsClipMovedWmf(Integer Holes, Integer Moves) {
+  const Integer Side = Holes + 200;
+  TWmf W;
+  W.Record(0x020C, {Side, Side});  // window extent
+  for (Integer I = 0; I < Holes; ++I) {
+    const Integer X = 2 * (I % 50) + 100, Y = I + 100;
+    W.Record(0x0415, {Y + 1, X + 1, Y, X});  // exclude clip rectangle
+  }
+  W.Record(0x02FC, {0, 0, 0, 0});  // black brush
+  W.Record(0x012D, {0});
+  for (Integer I = 0; I < Moves; ++I) {
+    const Integer At = I % Side;
+    W.Record(0x0220, {0, I % 2 ? -1 : 1});       // offset clip
+    W.Record(0x041B, {At + 4, At + 4, At, At});  // rectangle
+  }
+  return W.Bytes();
+}
+
 // Count pies of a box 65,000 units wide on a picture of Side units (22 bytes each).
 inline std::vector<Byte> HugePiesWmf(Integer Count = 1, Integer Side = 256) {
   TWmf W;

@@ -436,6 +436,33 @@ TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
   }
 }
 
+// A clip of thousands of one-row bands, moved record after record, is cut to the picture again
+// for every rectangle drawn after a move; each band crossed is charged, so the work budget (a
+// quarter of the default here, a quarter of which cutting the holes takes) ends the file, with
+// the same pixels and flag with the time backstop out of the way, in place, and a third of it.
+// The child's 10 s of processor time and 60 s of wall time are far bounds that only a hang
+// crosses (the file takes about a second of processor time).
+TEST_F(TPinnedLimits, AClipOfManyBandsMovedAndDrawnEndsAtTheWorkBudget) {
+  if (Sanitized) GTEST_SKIP() << "the sanitizers make each band several times slower";
+  constexpr Integer Holes = 4000;
+  const std::vector<Byte> File = ThinBandsClipMovedWmf(Holes, 5000);
+  const Integer Side = Holes + 200;
+  Pin(TPlaybackWorkLimits{}.Work / 4);
+  const TChildPeak Peak = RunInChildMeasuringPeak(
+      [&] {
+        if (!LowerLimit(RLIMIT_CPU, 10, 10)) return 0;
+        PlaybackWorkLimits.TimeNs = PaintUnlimited;
+        return PlayedState(File, Side);
+      },
+      60);
+  ASSERT_TRUE(Peak.Finished) << "past 10 s of processor time (a far bound)";
+  EXPECT_NE(Peak.Result, 0);
+  EXPECT_EQ(Peak.Result & 1, 0) << "ends at the budget";
+  EXPECT_EQ(PlayedState(File, Side), Peak.Result);
+  PlaybackWorkLimits.TimeNs /= 3;
+  EXPECT_EQ(PlayedState(File, Side), Peak.Result);
+}
+
 // The processor-time backstop ends a loop that charges work, one that only asks whether the
 // budget is spent, and a player that looks between records, once the playback has used its time
 // and not before: 50 ms here. Both are the thread's own processor time, which other processes
