@@ -9,6 +9,7 @@
 #include "tests/pictures/GifTestSupport.h"
 #include "tests/pictures/RefusalExpect.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
 
@@ -91,5 +92,6 @@ TEST(GIFRefusals, AFileOfThousandsOfFramesIsRefusedAsTooLargeWithinItsMemory) {
   });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1) << "2: loaded whole";
-  EXPECT_LT(Peak.PeakGrowthKB, 420 << 10);
+  // The sanitizer's allocator adds its red zones and quarantine to every frame's block.
+  EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 840 : 420) << 10);
 }

@@ -229,6 +229,7 @@ TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
 // What a file of 4,000 Padauk faces made (the faces, Graphite's tables for each) is given back
 // when its playback ends: the process holds little more than before it.
 TEST(MetafileText, AFileOfManyGraphiteFacesGivesItsMemoryBack) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Bytes = GraphiteFacesEmf(4000);
   ASSERT_EQ(ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0), Whole);  // the engine's start
   const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
