@@ -15,6 +15,7 @@
 
 #include "AppTestSupport.h"
 #include "app/FileWork.h"
+#include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/view/zezudidview.h"
 #include "platform/classes/Metafile.h"
