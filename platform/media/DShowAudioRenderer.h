@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/system/Environment.h"
 #include "platform/system/Types.h"
 #include "platform/system/WinTypes.h"
 

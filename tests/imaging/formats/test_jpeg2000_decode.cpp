@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/core/hyieutils.h"
 #include "imaging/core/ieprocbase.h"
 #include "imaging/formats/iejpeg2000confined.h"
 #include "imaging/formats/iejpeg2000cost.h"

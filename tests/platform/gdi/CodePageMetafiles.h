@@ -7,6 +7,7 @@
 
 #include "MetafileBuilders.h"
 #include "TextMetafiles.h"
+#include "platform/gdi/text/FontEngine.h"
 
 namespace codepage_metafiles {
 

@@ -15,6 +15,7 @@
 #include "GradientMetafiles.h"
 #include "TextMetafiles.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/dc/Painting.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"

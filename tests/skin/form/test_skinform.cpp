@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/Bitmap.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/bsSkinMenus.h"
