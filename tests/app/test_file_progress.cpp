@@ -150,16 +150,27 @@ struct TSlowMetafile {
 class TFileProgressTest : public TMosaicTest {};
 
 namespace {
+// A timer of the window's queue that calls Look every few milliseconds: the tests' look at the
+// work as the window sees it.
+std::unique_ptr<TTimer> LookingTimer(TNotifyEvent Look) {
+  auto Timer = std::make_unique<TTimer>(nullptr);
+  Timer->SetInterval(5);
+  Timer->SetOnTimer(Look);
+  Timer->SetEnabled(true);
+  return Timer;
+}
+}  // namespace
+
+namespace {
 // Looks at the window from a timer: the first look where the window shows file work with Status
 // and its cancel button, the gauge's values in the order seen, and Escape pressed at the first
 // look where the gauge shows StopAt.
 struct TShownThenStopped {
   TShownThenStopped(TForm1* AForm, std::string AStatus, Integer AStopAt)
-      : Form(AForm), Status(std::move(AStatus)), StopAt(AStopAt), Timer(std::make_unique<TTimer>(nullptr)) {
-    Timer->SetInterval(5);
-    Timer->SetOnTimer(TNotifyEvent(this, &TShownThenStopped::Look));
-    Timer->SetEnabled(true);
-  }
+      : Form(AForm),
+        Status(std::move(AStatus)),
+        StopAt(AStopAt),
+        Timer(LookingTimer(TNotifyEvent(this, &TShownThenStopped::Look))) {}
   void Look(TObject*) {
     if (ShownAt < 0 && Form->UpdateBtn->GetCaption() == "Cancel" && Form->StatusPanel->GetCaption() == Status)
       ShownAt = static_cast<Int64>(GetTickCount64());
@@ -233,11 +244,7 @@ namespace {
 // Holds the window's thread in a handler of its queue once the reader has begun, until the reader
 // has ended (or a far bound a hang alone reaches has passed).
 struct THeldWindow {
-  THeldWindow() : Timer(std::make_unique<TTimer>(nullptr)) {
-    Timer->SetInterval(5);
-    Timer->SetOnTimer(TNotifyEvent(this, &THeldWindow::Look));
-    Timer->SetEnabled(true);
-  }
+  THeldWindow() : Timer(LookingTimer(TNotifyEvent(this, &THeldWindow::Look))) {}
   void Look(TObject*) {
     if (Held || !Begun) return;
     Held = true;
@@ -378,11 +385,8 @@ TEST_F(TFileProgressTest, EscapeAtTheStartOfALongMetafileLoadKeepsThePreviousPic
 namespace {
 // Presses Escape at the At-th look of the window while it is busy with file work.
 struct TEscapeAtLook {
-  explicit TEscapeAtLook(Integer AAt) : At(AAt), Timer(std::make_unique<TTimer>(nullptr)) {
-    Timer->SetInterval(5);
-    Timer->SetOnTimer(TNotifyEvent(this, &TEscapeAtLook::Look));
-    Timer->SetEnabled(true);
-  }
+  explicit TEscapeAtLook(Integer AAt)
+      : At(AAt), Timer(LookingTimer(TNotifyEvent(this, &TEscapeAtLook::Look))) {}
   void Look(TObject*) {
     if (Busy != 1 || ++Looks != At) return;
     Pressed = true;
@@ -578,11 +582,7 @@ namespace {
 // Closes the window (which stops file work) at its first look while file work runs: the dialog
 // before the work, run by the same queue, is left alone.
 struct TStopDuringFileWork {
-  TStopDuringFileWork() : Timer(std::make_unique<TTimer>(nullptr)) {
-    Timer->SetInterval(5);
-    Timer->SetOnTimer(TNotifyEvent(this, &TStopDuringFileWork::Look));
-    Timer->SetEnabled(true);
-  }
+  TStopDuringFileWork() : Timer(LookingTimer(TNotifyEvent(this, &TStopDuringFileWork::Look))) {}
   ~TStopDuringFileWork() { Application->ResetTerminated(); }
   void Look(TObject*) {
     if (Busy != 1 || Stopped) return;
