@@ -117,7 +117,7 @@ TEST_F(TVideoSoundTest, PlaysTheSoundTrackWithThePictures) {
   // the first of them once the device has played that far, and not before.
   Int64 PlayedBefore = 0;
   Int64 Played = PlayTwoChunks();
-  while (!GrabberHoldsBlue() && Played < 2 * SoundRate) {
+  while (!GrabberHoldsBlue() && Played < 2 * SoundRate && !HasFailure()) {
     PlayedBefore = Played;
     Played = PlayTwoChunks();
   }
