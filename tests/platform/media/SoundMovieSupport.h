@@ -3,8 +3,15 @@
 // driver wrote while it played. The movie is 2 s at 25 frames per second: red frames and a
 // 440 Hz tone for the first second, blue frames and 880 Hz for the second. The tone is
 // 48 kHz stereo, so the driver's file holds 4 bytes a sample frame.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +19,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/Types.h"
@@ -78,6 +86,89 @@ class TDiskAudio {
 
  private:
   std::string FPath;
+};
+
+// SDL's "disk" audio driver writing into a pipe the test reads: the device takes a chunk only
+// when the pipe has room for what it wrote before, so the test paces it by the sound it reads.
+// The pipe holds one chunk (the least a pipe holds), so that the device runs ahead of the
+// reads by a few chunks at most. Release lets it play on at its own pace (closing a device
+// waits for its last write, so every movie is released before the pipe is).
+class TPipedAudio {
+ public:
+  explicit TPipedAudio(const std::string& Name) : FPath(TemporaryPath(Name)) {
+    if (mkfifo(FPath.c_str(), 0600) != 0) throw std::runtime_error("cannot make the pipe " + FPath);
+    // Opened without waiting for the device, which opens the other end when it starts.
+    FPipe = open(FPath.c_str(), O_RDONLY | O_NONBLOCK);
+    if (FPipe < 0 || fcntl(FPipe, F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("cannot open " + FPath);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", FPath.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+  ~TPipedAudio() {
+    Finish();
+    close(FPipe);
+    std::filesystem::remove(FPath);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+  }
+  TPipedAudio(const TPipedAudio&) = delete;
+  TPipedAudio& operator=(const TPipedAudio&) = delete;
+
+  // Reads Bytes of sound, waiting for the device to write them; false when it wrote none for
+  // the far bound only a hang reaches.
+  bool Read(size_t Bytes) {
+    const size_t Wanted = FBytes.size() + Bytes;
+    const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (FBytes.size() < Wanted) {
+      if (!ReadSome(Wanted - FBytes.size(), 10) && std::chrono::steady_clock::now() >= Limit) return false;
+    }
+    return true;
+  }
+  // The device plays on: everything it writes from now on is read as it comes.
+  void Release() {
+    if (!FDrain.joinable() && !FStop)
+      FDrain = std::thread([this] {
+        while (ReadSome(1 << 16, 10) || !FStop) {
+        }
+      });
+  }
+  // Once the device has closed: reads the rest of what it wrote.
+  void Finish() {
+    Release();
+    FStop = true;
+    if (FDrain.joinable()) FDrain.join();
+  }
+  // The left channel of the sound read (after Finish: of all the device wrote).
+  std::vector<int16_t> Samples() const {
+    std::vector<int16_t> Left(FBytes.size() / SoundFrameBytes);
+    for (size_t I = 0; I < Left.size(); ++I)
+      Left[I] = static_cast<int16_t>(static_cast<Byte>(FBytes[I * SoundFrameBytes]) |
+                                     (static_cast<Byte>(FBytes[I * SoundFrameBytes + 1]) << 8));
+    return Left;
+  }
+
+ private:
+  // Up to Most bytes, waiting at most TimeoutMs for them; true when any came.
+  bool ReadSome(size_t Most, int TimeoutMs) {
+    pollfd Poll{FPipe, POLLIN, 0};
+    if (poll(&Poll, 1, TimeoutMs) <= 0) return false;
+    char Buffer[1 << 16];
+    const ssize_t Got = read(FPipe, Buffer, std::min(Most, sizeof(Buffer)));
+    // No writer at the other end: the device has not opened it yet, or has closed.
+    if (Got <= 0) {
+      if (Got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(TimeoutMs));
+      return false;
+    }
+    FBytes.insert(FBytes.end(), Buffer, Buffer + Got);
+    return true;
+  }
+
+  std::string FPath;
+  int FPipe = -1;
+  std::vector<char> FBytes;
+  std::thread FDrain;
+  std::atomic<bool> FStop{false};
 };
 
 // A stretch of sound between silences, in sample frames of the driver's file.
