@@ -122,7 +122,8 @@ FONTCONFIG_FILE=$test_fonts word libreoffice-cantillation 'DejaVu Sans' 'בְּ�
 page libreoffice-jamo "$(font P1 'DejaVu Sans' 'WenQuanYi Zen Hei' 'DejaVu Sans')" \
   "$(line 1 P1 '&#x1112;&#x1161;&#x11AB;&#x1100;&#x1173;&#x11AF;')" emf
 # Symbol's codes of Latin-1 characters: times, divide, registered, copyright, not, and the
-# sans-serif registered and copyright.
+# sans-serif registered and copyright (LibreOffice draws Symbol's codes from its own OpenSymbol,
+# and nothing without it).
 page libreoffice-symbol-latin1 "$(font P1 Arial Arial Arial)$symbols" \
   "$(line 1 P1 '<text:span text:style-name="T2">&#xF0B4;&#xF0B8;&#xF0D2;&#xF0D3;&#xF0D8;&#xF0E2;&#xF0E3;</text:span>')" emf
 # Tamil pa and ya, whose bottom bars are thin, at 14, 16 and 18 pixels.
