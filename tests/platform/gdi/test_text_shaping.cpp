@@ -286,8 +286,9 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
 // all: kana written decomposed (IPAGothic), keycaps (DejaVu Sans; only Symbola holds the keycap),
 // Hebrew with cantillation marks (DejaVu Sans lacks them, Ezra SIL holds the marked clusters
 // whole), Hangul as conjoining jamo (WenQuanYi Zen Hei holds the syllables only); and Symbol's
-// codes of Latin-1 characters, which LibreOffice draws from its own symbol face, whose times,
-// divide and sans-serif registered and copyright are drawn otherwise than the tests' Symbol's.
+// codes of Latin-1 characters. LibreOffice draws Symbol's codes from its own OpenSymbol, which the
+// tests' fonts lack: its sans-serif registered and copyright are bolder, and its times and divide
+// sit otherwise in their cells, than the glyphs of Standard Symbols PS the tests' Symbol draws.
 TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
   REQUIRE_FONTS("IPAGothic", "DejaVu Sans", "Symbola", "Ezra SIL", "WenQuanYi Zen Hei");
   const TWritersPage Pages[] = {
