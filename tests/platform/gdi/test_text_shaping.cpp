@@ -336,6 +336,33 @@ TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
   EXPECT_EQ(P.X, 10 + Extent(Word));
 }
 
+// A line of letters the face draws unshaped keeps the face's advances when it is read right to
+// left: it is ordered, not measured anew, and draws where a left-to-right one does, at every size.
+TEST(TextShaping, ALatinLineReadRightToLeftKeepsTheFacesAdvances) {
+  for (const char16_t* Face : {u"Liberation Sans", u"DejaVu Sans", u"Liberation Serif"})
+    for (Integer Height = -9; Height >= -30; --Height) {
+      SCOPED_TRACE(Height);
+      LOGFONTW F;
+      F.lfHeight = Height;
+      F.lfFaceName = Face;
+      const HFONT Font = CreateFontIndirectW(&F);
+      auto Drawn = [&](UINT Align) {
+        TTestCanvas C(Width * 2, Height * -2);
+        const HGDIOBJ Old = SelectObject(C.DC, Font);
+        SetTextAlign(C.DC, Align | TA_UPDATECP);
+        MoveToEx(C.DC, 4, 0, nullptr);
+        const std::u16string Text = u"Tile 42 Wave, gray";
+        TextOutW(C.DC, 0, 0, Text.c_str(), static_cast<Integer>(Text.size()));
+        POINT P{0, 0};
+        GetCurrentPositionEx(C.DC, &P);
+        SelectObject(C.DC, Old);
+        return std::make_pair(P.X, Pixels(C));
+      };
+      EXPECT_TRUE(Drawn(TA_TOP | TA_RTLREADING) == Drawn(TA_TOP));
+      DeleteObject(Font);
+    }
+}
+
 // Combining marks after any letter are shaped: where the face has the composed letter, the letter
 // and its marks draw as it does (Vietnamese e with circumflex and acute, Greek alpha with tonos,
 // Cyrillic short i, kana with the voiced and semi-voiced marks as file names and documents
