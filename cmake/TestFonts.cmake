@@ -5,7 +5,7 @@
 set(TILVAROK_TEST_FONT_PACKAGES
     fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic fonts-wqy-zenhei fonts-unfonts-core
     fonts-tlwg-loma-ttf fonts-tlwg-garuda-ttf fonts-tlwg-kinnari-ttf fonts-lohit-deva fonts-lohit-taml
-    fonts-lohit-beng-bengali fonts-khmeros fonts-sil-padauk fonts-symbola)
+    fonts-lohit-beng-bengali fonts-khmeros fonts-sil-padauk fonts-sil-ezra fonts-symbola)
 set(fonts_dir ${CMAKE_BINARY_DIR}/test-fonts)
 set(TILVAROK_TEST_FONTS_CONFIG ${fonts_dir}/fonts.conf)
 

@@ -33,6 +33,7 @@ inline std::string_view PackageOfFont(std::string_view Family) {
       {"Lohit Tamil", "fonts-lohit-taml"},
       {"Lohit Bengali", "fonts-lohit-beng-bengali"},
       {"Khmer OS", "fonts-khmeros"},
+      {"Ezra SIL", "fonts-sil-ezra"},
       {"Symbola", "fonts-symbola"},
   };
   for (const auto& [Name, Package] : Packages)

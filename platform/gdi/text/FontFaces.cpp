@@ -214,6 +214,9 @@ std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF, const TF
   const double XScale = XEm / Upem;
 
   const bool Mono = LF.lfQuality == NONANTIALIASED_QUALITY;
+  // Hinted by the face's own instructions where it has them. Some round a thin stroke away at
+  // text sizes (Lohit Tamil's bottom bars of pa and ya at 14 to 18 pixels); light hinting would
+  // keep them, but moves every face's Latin text.
   D->LoadFlags = FT_LOAD_NO_BITMAP | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   D->SynthBold = WantBold && !M.Bold;
   D->SynthItalic = WantItalic && !M.Italic;

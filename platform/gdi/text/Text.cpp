@@ -311,9 +311,10 @@ Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t C
     Scratch.resize(Count);
     Out = Scratch.data();
   }
-  // Text that is shaped to be drawn is measured as it is drawn.
+  // Text whose characters are shaped to be drawn is measured as it is drawn; text ordered only
+  // for its reading direction keeps the face's own advances.
   Integer Sum = 0;
-  if (NeedsShaping(Chars, Count, RtlReading)) {
+  if (NeedsShaping(Chars, Count, false)) {
     thread_local TShapedLine Shaped;
     ShapeLine(Face, Chars, Count, RtlReading, Out, false, Shaped);
     for (std::size_t I = 0; I < Count; ++I) Sum += Out[I];

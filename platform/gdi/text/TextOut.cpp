@@ -47,14 +47,16 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   // The reading order is right to left by the call's option or by the DC's text alignment (as
   // LibreOffice's metafiles set it).
   const bool Rtl = (O.Options & ETO_RTLREADING) != 0 || (O.Align & TA_RTLREADING) != 0;
-  const bool Shape = !O.Visual && NeedsShaping(Chars, Count, Rtl);
+  const bool Complex = NeedsShaping(Chars, Count, false);
+  const bool Shape = !O.Visual && (Complex || NeedsShaping(Chars, Count, Rtl));
   // A record's advances, scaled by a large transform, can add up past the coordinate range.
   Int64 Total = 0;
   bool ShapedOnce = false;
   if (O.Dx) {
     for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
-  } else if (Shape && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
-    // Measured as it is shaped to be drawn: one shaping serves both.
+  } else if (Shape && Complex && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
+    // Measured as it is shaped to be drawn: one shaping serves both. A line shaped only for its
+    // reading order keeps the face's advances, as DcAdvances measures it.
     ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), false, Shaped);
     ShapedOnce = true;
     for (std::size_t I = 0; I < Count; ++I) Total += Adv[I];
@@ -253,7 +255,8 @@ Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, 
     thread_local std::vector<Integer> Adv;
     thread_local TShapedLine Shaped;
     Adv.resize(Scratch.Size());
-    if (DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
+    if (NeedsShaping(Scratch.Chars.data(), Scratch.Size(), false) && DC->State.TextCharExtra == 0 &&
+        DC->State.BreakCount == 0) {
       ShapeLine(*Face, Scratch.Chars.data(), Scratch.Size(), true, Adv.data(), false, Shaped);
     } else {
       DcAdvances(DC, *Face, Scratch.Chars.data(), Scratch.Size(), Adv.data(), true);

@@ -10,18 +10,25 @@
 # - a chart whose title is Japanese (EMF);
 # - Draw pages of one word of a script whose clusters the face forms, in the face LibreOffice
 #   names for it (EMF, for Thai a WMF in code page 874 too), and charts whose titles are Hebrew
-#   and Arabic (EMF): each with LibreOffice's own picture of the document (PNG).
+#   and Arabic (EMF): each with LibreOffice's own picture of the document (PNG);
+# - Draw pages of marks a face holds only composed with their letters or not at all, of Symbol's
+#   codes of Latin-1 characters, and of Tamil letters of thin strokes at text sizes (EMF and PNG).
 # Frames are drawn without border or fill, so that a page's EMF and WMF show the same ink.
-#   tests/data/metafile-text/make-libreoffice.sh
+#   tests/data/metafile-text/make-libreoffice.sh [<the tests' fonts.conf>]
 set -euo pipefail
 cd "$(dirname "$0")"
+# The tests' fonts: the configuration a build tree's cmake writes (the first argument, else
+# build/'s).
+test_fonts=$(realpath "${1:-../../../build/test-fonts/fonts.conf}")
+[ -f "$test_fonts" ] || { echo "no fonts configuration at $test_fonts: configure a build tree first" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 namespaces='xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"'
 plain='<style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:stroke="none" draw:fill="none"/></style:style>'
-font() { # font <style name> <family> <asian family> <complex family>
-  echo "<style:style style:name=\"$1\" style:family=\"paragraph\"><style:text-properties fo:font-family=\"$2\" fo:font-size=\"24pt\" style:font-family-asian=\"$3\" style:font-size-asian=\"24pt\" style:font-family-complex=\"$4\" style:font-size-complex=\"24pt\"/></style:style>"
+font() { # font <style name> <family> <asian family> <complex family> [<size>]
+  local size=${5:-24pt}
+  echo "<style:style style:name=\"$1\" style:family=\"paragraph\"><style:text-properties fo:font-family=\"$2\" fo:font-size=\"$size\" style:font-family-asian=\"$3\" style:font-size-asian=\"$size\" style:font-family-complex=\"$4\" style:font-size-complex=\"$size\"/></style:style>"
 }
 symbols='<style:style style:name="T1" style:family="text"><style:text-properties fo:font-family="Wingdings" style:font-charset="x-symbol"/></style:style><style:style style:name="T2" style:family="text"><style:text-properties fo:font-family="Symbol" style:font-charset="x-symbol"/></style:style>'
 bullets() { # bullets <list style> <character> <family>
@@ -77,13 +84,21 @@ export_as chart graphics "" \
   '<draw:frame svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><draw:object><office:document office:mimetype="application/vnd.oasis.opendocument.chart" office:version="1.2"><office:automatic-styles><style:style style:name="ch1" style:family="chart"><style:text-properties fo:font-family="DejaVu Sans" style:font-family-asian="DejaVu Sans" fo:font-size="14pt" style:font-size-asian="14pt"/></style:style></office:automatic-styles><office:body><office:chart><chart:chart chart:class="chart:bar" svg:width="12cm" svg:height="8cm"><chart:title chart:style-name="ch1"><text:p>売上の推移</text:p></chart:title><chart:plot-area table:cell-range-address="local-table.A1:B3" chart:data-source-has-labels="both"><chart:axis chart:dimension="x" chart:name="primary-x"><chart:categories table:cell-range-address="local-table.A2:A3"/></chart:axis><chart:axis chart:dimension="y" chart:name="primary-y"/><chart:series chart:values-cell-range-address="local-table.B2:B3" chart:label-cell-address="local-table.B1" chart:class="chart:bar"/></chart:plot-area><table:table table:name="local-table"><table:table-header-columns><table:table-column/></table:table-header-columns><table:table-columns><table:table-column/></table:table-columns><table:table-header-rows><table:table-row><table:table-cell/><table:table-cell office:value-type="string"><text:p>数量</text:p></table:table-cell></table:table-row></table:table-header-rows><table:table-rows><table:table-row><table:table-cell office:value-type="string"><text:p>一月</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row><table:table-row><table:table-cell office:value-type="string"><text:p>二月</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="5"/></table:table-row></table:table-rows></table:table></chart:chart></office:chart></office:body></office:document></draw:object></draw:frame>' \
   libreoffice-chart emf
 
-# word <output> <complex family> <text> <format>...: one word at 24 points, and the page as
-# LibreOffice shows it.
+# page <output> <styles> <page xml> <format>...: a Draw page of frames without border or fill,
+# and the page as LibreOffice shows it.
+page() {
+  local out=$1 styles=$2 body=$3
+  shift 3
+  export_as word graphics "$plain$styles" "$body" "$out" "$@" png
+}
+line() { # line <top in cm> <paragraph style> <text>
+  frame "$1" "<text:p text:style-name=\"$2\">$3</text:p>"
+}
+# word <output> <complex family> <text> <format>...: one word at 24 points.
 word() {
   local out=$1 family=$2 text=$3
   shift 3
-  export_as word graphics "$plain$(font P1 'DejaVu Sans' 'DejaVu Sans' "$family")" \
-    "$(frame 1 "<text:p text:style-name=\"P1\">$text</text:p>")" "$out" "$@" png
+  page "$out" "$(font P1 'DejaVu Sans' 'DejaVu Sans' "$family")" "$(line 1 P1 "$text")" "$@"
 }
 word libreoffice-hindi 'Lohit Devanagari' 'हिन्दी' emf
 word libreoffice-tamil 'Lohit Tamil' 'கொண்டு' emf
@@ -92,6 +107,30 @@ word libreoffice-thai Loma 'ทำ น้ำ ประจำ' emf wmf
 word libreoffice-khmer 'Khmer OS' 'ខ្មែរ' emf
 word libreoffice-arabic 'DejaVu Sans' 'بِسْمِ' emf
 word libreoffice-hebrew 'DejaVu Sans' 'שָׁלוֹם' emf
+
+# Marks a face holds only composed or not at all: kana with the voiced and semi-voiced marks as
+# file names written decomposed hold them; keycaps, whose mark only Symbola holds; Hebrew with
+# cantillation marks DejaVu Sans lacks; Hangul as conjoining jamo, which WenQuanYi Zen Hei holds
+# only as syllables.
+page libreoffice-kana "$(font P1 'DejaVu Sans' IPAGothic 'DejaVu Sans')" \
+  "$(line 1 P1 '&#x304B;&#x3099;&#x304D;&#x3099;&#x3050; &#x30CF;&#x309A;&#x30D2;&#x309A;')" emf
+word libreoffice-keycaps 'DejaVu Sans' '1&#xFE0F;&#x20E3; #&#xFE0F;&#x20E3;' emf
+# LibreOffice takes the clusters of cantillation marks from a face it finds: the Hebrew page is
+# written among the tests' own fonts, as cmake/TestFonts.cmake configures them in the build tree
+# (LibreOffice's picture of its fallback to the machine's Liberation Sans drops the yod).
+FONTCONFIG_FILE=$test_fonts word libreoffice-cantillation 'DejaVu Sans' 'בְּרֵאשִׁ&#x0596;ית בָּרָ&#x05A3;א' emf
+page libreoffice-jamo "$(font P1 'DejaVu Sans' 'WenQuanYi Zen Hei' 'DejaVu Sans')" \
+  "$(line 1 P1 '&#x1112;&#x1161;&#x11AB;&#x1100;&#x1173;&#x11AF;')" emf
+# Symbol's codes of Latin-1 characters: times, divide, registered, copyright, not, and the
+# sans-serif registered and copyright (LibreOffice draws Symbol's codes from its own OpenSymbol,
+# and nothing without it).
+page libreoffice-symbol-latin1 "$(font P1 Arial Arial Arial)$symbols" \
+  "$(line 1 P1 '<text:span text:style-name="T2">&#xF0B4;&#xF0B8;&#xF0D2;&#xF0D3;&#xF0D8;&#xF0E2;&#xF0E3;</text:span>')" emf
+# Tamil pa and ya, whose bottom bars are thin, at 14, 16 and 18 pixels (Lohit Tamil's hinting
+# rounds the bars away at these sizes: see FontFaces.cpp).
+page libreoffice-tamil-sizes \
+  "$(font P1 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 10.5pt)$(font P2 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 12pt)$(font P3 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 13.5pt)" \
+  "$(line 1 P1 'ப ய')$(line 4 P2 'ப ய')$(line 7 P3 'ப ய')" emf
 
 # title <output> <text>: a chart of two bars whose title is the text.
 title() {

@@ -238,20 +238,35 @@ std::vector<Byte> WithoutAdvances(std::vector<Byte> Bytes) {
   return Bytes;
 }
 
-// LibreOffice's pages of one word in scripts whose clusters hold several glyphs (pre-base and
-// split vowels, conjuncts, stacked marks, vowel points), and its charts whose right-to-left
-// titles hold glyphs wider than their advances: each file, as LibreOffice wrote it (with its
-// advances), draws as LibreOffice's own picture of the document shows it.
-TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
-  REQUIRE_FONTS("Lohit Devanagari", "Lohit Tamil", "Lohit Bengali", "Loma", "Khmer OS", "DejaVu Sans");
+// A LibreOffice page (EMF or WMF), as LibreOffice wrote it (with its advances unless told), drawn
+// as LibreOffice's own picture of the document (PNG) shows it: at least Cover of its ink covered,
+// and no more than 1 % of the pixels off away from the edges.
+struct TWritersPage {
+  const char* File;
+  const char* Picture;
+  bool OwnAdvances = false;  // the file's text records without their advances
+  double Cover = 0.9;
+};
+void ExpectAsTheWriterShows(const TWritersPage& Page) {
   using namespace writer_files;
   constexpr Integer Side = 718, Lines = 1047;  // the page at 96 dpi, as the pictures are
-  struct TCase {
-    const char* File;
-    const char* Picture;
-    bool OwnAdvances = false;  // the file's text records without their advances
-  };
-  const TCase Cases[] = {
+  SCOPED_TRACE(std::string(Page.File) + (Page.OwnAdvances ? ", without its advances" : ""));
+  std::vector<Byte> File = Fixture(Page.File);
+  ASSERT_FALSE(File.empty());
+  if (Page.OwnAdvances) File = WithoutAdvances(File);
+  const TInk Theirs = PngInk(Page.Picture);
+  ASSERT_GT(Theirs.size(), 15u);
+  const TMatch M = Compare(InkMap(File, Side, Lines), Theirs);
+  EXPECT_GE(M.Covered, Page.Cover) << "off " << M.Off;
+  EXPECT_LE(M.Off, 0.01) << "covered " << M.Covered;
+}
+
+// LibreOffice's pages of one word in scripts whose clusters hold several glyphs (pre-base and
+// split vowels, conjuncts, stacked marks, vowel points), and its charts whose right-to-left
+// titles hold glyphs wider than their advances.
+TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
+  REQUIRE_FONTS("Lohit Devanagari", "Lohit Tamil", "Lohit Bengali", "Loma", "Khmer OS", "DejaVu Sans");
+  const TWritersPage Pages[] = {
       {"libreoffice-hindi.emf", "libreoffice-hindi.png"},
       {"libreoffice-hindi.emf", "libreoffice-hindi.png", true},
       {"libreoffice-tamil.emf", "libreoffice-tamil.png"},
@@ -264,17 +279,26 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
       {"libreoffice-title-hebrew.emf", "libreoffice-title-hebrew.png"},
       {"libreoffice-title-arabic.emf", "libreoffice-title-arabic.png"},
   };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(std::string(Case.File) + (Case.OwnAdvances ? ", without its advances" : ""));
-    std::vector<Byte> File = Fixture(Case.File);
-    ASSERT_FALSE(File.empty());
-    if (Case.OwnAdvances) File = WithoutAdvances(File);
-    const TInk Theirs = PngInk(Case.Picture);
-    ASSERT_GT(Theirs.size(), 15u);
-    const TMatch M = Compare(InkMap(File, Side, Lines), Theirs);
-    EXPECT_GE(M.Covered, 0.9) << "off " << M.Off;
-    EXPECT_LE(M.Off, 0.01) << "covered " << M.Covered;
-  }
+  for (const TWritersPage& Page : Pages) ExpectAsTheWriterShows(Page);
+}
+
+// LibreOffice's pages of marks the named face holds only composed with their letters, or not at
+// all: kana written decomposed (IPAGothic), keycaps (DejaVu Sans; only Symbola holds the keycap),
+// Hebrew with cantillation marks (DejaVu Sans lacks them, Ezra SIL holds the marked clusters
+// whole), Hangul as conjoining jamo (WenQuanYi Zen Hei holds the syllables only); and Symbol's
+// codes of Latin-1 characters. LibreOffice draws Symbol's codes from its own OpenSymbol, which the
+// tests' fonts lack: its sans-serif registered and copyright are bolder, and its times and divide
+// sit otherwise in their cells, than the glyphs of Standard Symbols PS the tests' Symbol draws.
+TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
+  REQUIRE_FONTS("IPAGothic", "DejaVu Sans", "Symbola", "Ezra SIL", "WenQuanYi Zen Hei");
+  const TWritersPage Pages[] = {
+      {"libreoffice-kana.emf", "libreoffice-kana.png", false, 0.99},
+      {"libreoffice-keycaps.emf", "libreoffice-keycaps.png"},
+      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png"},
+      {"libreoffice-jamo.emf", "libreoffice-jamo.png"},
+      {"libreoffice-symbol-latin1.emf", "libreoffice-symbol-latin1.png", false, 0.85},
+  };
+  for (const TWritersPage& Page : Pages) ExpectAsTheWriterShows(Page);
 }
 
 // Without the writer's advances a shaped line takes its glyphs' advances, and it is measured as
@@ -310,6 +334,33 @@ TEST(TextShaping, AShapedLineIsMeasuredAsItIsDrawn) {
   POINT P{0, 0};
   GetCurrentPositionEx(C.DC(), &P);
   EXPECT_EQ(P.X, 10 + Extent(Word));
+}
+
+// A line of letters the face draws unshaped keeps the face's advances when it is read right to
+// left: it is ordered, not measured anew, and draws where a left-to-right one does, at every size.
+TEST(TextShaping, ALatinLineReadRightToLeftKeepsTheFacesAdvances) {
+  for (const char16_t* Face : {u"Liberation Sans", u"DejaVu Sans", u"Liberation Serif"})
+    for (Integer Height = -9; Height >= -30; --Height) {
+      SCOPED_TRACE(Height);
+      LOGFONTW F;
+      F.lfHeight = Height;
+      F.lfFaceName = Face;
+      const HFONT Font = CreateFontIndirectW(&F);
+      auto Drawn = [&](UINT Align) {
+        TTestCanvas C(Width * 2, Height * -2);
+        const HGDIOBJ Old = SelectObject(C.DC, Font);
+        SetTextAlign(C.DC, Align | TA_UPDATECP);
+        MoveToEx(C.DC, 4, 0, nullptr);
+        const std::u16string Text = u"Tile 42 Wave, gray";
+        TextOutW(C.DC, 0, 0, Text.c_str(), static_cast<Integer>(Text.size()));
+        POINT P{0, 0};
+        GetCurrentPositionEx(C.DC, &P);
+        SelectObject(C.DC, Old);
+        return std::make_pair(P.X, Pixels(C));
+      };
+      EXPECT_TRUE(Drawn(TA_TOP | TA_RTLREADING) == Drawn(TA_TOP));
+      DeleteObject(Font);
+    }
 }
 
 // Combining marks after any letter are shaped: where the face has the composed letter, the letter
