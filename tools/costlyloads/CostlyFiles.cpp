@@ -70,6 +70,7 @@ bool WriteCostlyFiles(const std::string& Folder) {
       {"clip-bands-4000-x60.wmf", [] { return ThinBandsClipRepeatedWmf(4000, 60); }},
       {"clip-bands-4000-x60.emf", [] { return ThinBandsClipRepeatedEmf(4000, 60); }},
       {"one-tile-10000-100-layers.j2k", [] { return J2kCodeStream(OneTile(100)); }},
+      {"one-tile-10000-12-layers.j2k", [] { return J2kCodeStream(OneTile(12)); }},
       {"one-tile-10000.j2k", [] { return J2kCodeStream(OneTile(1)); }},
       {"cmyk-21-scans-10000.jpg",
        [] {

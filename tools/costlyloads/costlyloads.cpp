@@ -91,24 +91,29 @@ int Load(const std::string& File, const std::string& Mode) {
   const double Cpu = ProcessorSeconds(RUSAGE_SELF);
   std::string Outcome;
   int64_t PictureKB = 0;
+  double Seconds = 0;
   {
     TBitmap B;
     try {
       const bool Complete = LoadPictureFile(File, &B);
+      Seconds = ProcessorSeconds(RUSAGE_SELF) - Cpu;
       PictureKB = int64_t{B.GetWidth()} * B.GetHeight() * 3 / 1024;
       char Line[96];
       std::snprintf(Line, sizeof(Line), "%dx%d %s %016llx", B.GetWidth(), B.GetHeight(),
                     Complete ? "complete" : "incomplete", static_cast<unsigned long long>(Digest(B)));
       Outcome = Line;
+      if (!Complete) Outcome += " " + IncompletePictureText(File);
     } catch (const Exception& E) {
+      Seconds = ProcessorSeconds(RUSAGE_SELF) - Cpu;
       Outcome = "refused: " + E.GetMessage();
-      for (char& C : Outcome)
-        if (C == '\r' || C == '\n') C = ' ';
     }
   }
-  const double Seconds = ProcessorSeconds(RUSAGE_SELF) - Cpu;
+  // One field, whatever the messages hold.
+  for (char& C : Outcome)
+    if (C == '\r' || C == '\n' || C == '\t') C = ' ';
   const int64_t BeyondMB = (StatusKB("VmHWM") - BeforeKB - PictureKB) >> 10;
-  const int64_t ChildMB = ChildrenPeakKB() >> 10;
+  // A confined child starts with the pages of the process it was made from.
+  const int64_t ChildMB = ChildrenPeakKB() > 0 ? (ChildrenPeakKB() - BeforeKB) >> 10 : 0;
   // What the heap keeps once the program's load is done and the picture gone.
   ReleaseFreedMemory();
   const int64_t AfterMB = (StatusKB("VmRSS") - BeforeKB) >> 10;
