@@ -64,6 +64,8 @@ bool WriteCostlyFiles(const std::string& Folder) {
       {"padauk-faces-4000.emf", [] { return GraphiteFacesEmf(4000); }},
       {"padauk-faces-9500.emf", [] { return GraphiteFacesEmf(9500); }},
       {"myanmar-100000.emf", [] { return MyanmarTextEmf(256, 100000, 2000); }},
+      {"myanmar-100000-one-line.emf", [] { return MyanmarTextEmf(256, 100000, 100000); }},
+      {"myanmar-100000-short-lines.emf", [] { return MyanmarTextEmf(256, 100000, 40); }},
       {"webdings-in-hebrew.emf",
        [] { return ScriptChangingPolyEmf(256, 250, 100000, TScriptMix::SymbolCodes); }},
       {"clip-bands-4000-moved.wmf", [] { return ThinBandsClipMovedWmf(4000, 76700); }},

@@ -4,6 +4,7 @@
 // beyond what the process held before (the picture's own bytes named apart).
 //   tv_costly_loads write FOLDER
 //   tv_costly_loads load FILE as|none|third   (the playback's time backstop kept, lifted, a third)
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <unistd.h>
@@ -37,6 +38,12 @@ int64_t StatusKB(const char* Field) {
     if (Line.compare(0, N, Field) == 0 && Line.size() > N && Line[N] == ':')
       return std::atoll(Line.c_str() + N + 1);
   return -1;
+}
+
+// The heap's blocks in use: what the process holds, whatever free memory the heap keeps.
+int64_t HeapInUseKB() {
+  const struct mallinfo2 M = mallinfo2();
+  return static_cast<int64_t>((M.uordblks + M.hblkhd) >> 10);
 }
 
 double ProcessorSeconds(int Who) {
@@ -87,7 +94,7 @@ int Load(const std::string& File, const std::string& Mode) {
     return 2;
   }
   StartFontEngine();
-  const int64_t BeforeKB = StatusKB("VmRSS");
+  const int64_t BeforeKB = StatusKB("VmRSS"), HeapBeforeKB = HeapInUseKB();
   const double Cpu = ProcessorSeconds(RUSAGE_SELF);
   std::string Outcome;
   int64_t PictureKB = 0;
@@ -114,13 +121,13 @@ int Load(const std::string& File, const std::string& Mode) {
   const int64_t BeyondMB = (StatusKB("VmHWM") - BeforeKB - PictureKB) >> 10;
   // A confined child starts with the pages of the process it was made from.
   const int64_t ChildMB = ChildrenPeakKB() > 0 ? (ChildrenPeakKB() - BeforeKB) >> 10 : 0;
-  // What the heap keeps once the program's load is done and the picture gone.
-  ReleaseFreedMemory();
-  const int64_t AfterMB = (StatusKB("VmRSS") - BeforeKB) >> 10;
-  std::printf("%s\t%.2f s\t%.2f s child\t%lld MB beyond\t%lld MB child\t%lld MB picture\t%lld MB after\n",
-              Outcome.c_str(), Seconds, ProcessorSeconds(RUSAGE_CHILDREN), static_cast<long long>(BeyondMB),
-              static_cast<long long>(ChildMB), static_cast<long long>(PictureKB >> 10),
-              static_cast<long long>(AfterMB));
+  // What the process still holds once the load is done and the picture gone.
+  const int64_t AfterMB = (HeapInUseKB() - HeapBeforeKB) >> 10;
+  std::printf(
+      "%s\t%.2f s\t%.2f s child\t%lld MB beyond\t%lld MB child\t%lld MB picture\t%lld MB held after\n",
+      Outcome.c_str(), Seconds, ProcessorSeconds(RUSAGE_CHILDREN), static_cast<long long>(BeyondMB),
+      static_cast<long long>(ChildMB), static_cast<long long>(PictureKB >> 10),
+      static_cast<long long>(AfterMB));
   return 0;
 }
 
