@@ -121,13 +121,17 @@ int Load(const std::string& File, const std::string& Mode) {
   const int64_t BeyondMB = (StatusKB("VmHWM") - BeforeKB - PictureKB) >> 10;
   // A confined child starts with the pages of the process it was made from.
   const int64_t ChildMB = ChildrenPeakKB() > 0 ? (ChildrenPeakKB() - BeforeKB) >> 10 : 0;
-  // What the process still holds once the load is done and the picture gone.
+  // What the process still holds once the load is done and the picture gone, and its pages once
+  // the heap has given back what the program gives back after a load.
   const int64_t AfterMB = (HeapInUseKB() - HeapBeforeKB) >> 10;
+  ReleaseFreedMemory();
+  const int64_t PagesAfterMB = (StatusKB("VmRSS") - BeforeKB) >> 10;
   std::printf(
-      "%s\t%.2f s\t%.2f s child\t%lld MB beyond\t%lld MB child\t%lld MB picture\t%lld MB held after\n",
+      "%s\t%.2f s\t%.2f s child\t%lld MB beyond\t%lld MB child\t%lld MB picture\t%lld MB held after\t%lld MB "
+      "resident after\n",
       Outcome.c_str(), Seconds, ProcessorSeconds(RUSAGE_CHILDREN), static_cast<long long>(BeyondMB),
       static_cast<long long>(ChildMB), static_cast<long long>(PictureKB >> 10),
-      static_cast<long long>(AfterMB));
+      static_cast<long long>(AfterMB), static_cast<long long>(PagesAfterMB));
   return 0;
 }
 
