@@ -22,6 +22,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -784,6 +785,8 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   if (Decoded != TJ2kDecoded::Done ||
       (!InChild && (!opj_end_decompress(D.Codec.Get(), D.Source.Get()) || D.Codec.GetFailed()))) {
     // Refused: the tiles or rows no decode reached were never written, so no picture is left.
+    // Refused by what a decode may hold or take, the reason is told.
+    if (Decoded == TJ2kDecoded::Refused) IOParams.ReadRefusal = TRefusal{TRefusalKind::Jpeg2000TooCostly, {}};
     IESetAborting(Progress);
     IEDropPicture(Bitmap);
     return;

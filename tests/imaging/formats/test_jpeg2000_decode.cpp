@@ -340,7 +340,7 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
 // which held 1.7 GB beside the 640 MB of the load. A decode may hold no more than 400 MB beside
 // its picture wherever it runs: the dozen layers are decoded in bands in the child (the gauge
 // moves with the first band, which stops the load), and the hundred, whose bands would take half
-// a minute, are refused before the decoder is made, holding nothing.
+// a minute, are refused before the decoder is made, holding nothing, and saying why.
 TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
   for (const Integer Layers : {12, 100}) {
     SCOPED_TRACE(Layers);
@@ -352,7 +352,11 @@ TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       const auto L = LoadHeard(File, THearing::TStop::AtStep);
-      const bool Right = L->Aborting && (Banded ? L->Hearing.Stepped : L->Hearing.Heard == 0);
+      // The refusal says why, for the box the user reads.
+      const bool Right =
+          L->Aborting && (Banded ? L->Hearing.Stepped
+                                 : L->Hearing.Heard == 0 && L->Params.ReadRefusal &&
+                                       L->Params.ReadRefusal->Kind == TRefusalKind::Jpeg2000TooCostly);
       // What a confined child held beyond what it started with, in MB, in the result's upper part.
       const int64_t ChildMB = std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10;
       return static_cast<int>(ChildMB) * 2 + (Right ? 1 : 0);
