@@ -74,6 +74,9 @@ bool WriteCostlyFiles(const std::string& Folder) {
       {"one-tile-10000-100-layers.j2k", [] { return J2kCodeStream(OneTile(100)); }},
       {"one-tile-10000-12-layers.j2k", [] { return J2kCodeStream(OneTile(12)); }},
       {"one-tile-10000.j2k", [] { return J2kCodeStream(OneTile(1)); }},
+      // In JP2 files whose colour box names sRGB.
+      {"one-tile-10000-100-layers.jp2", [] { return J2kInJp2(OneTile(100), 16); }},
+      {"one-tile-10000.jp2", [] { return J2kInJp2(OneTile(1), 16); }},
       {"cmyk-21-scans-10000.jpg",
        [] {
          const std::string J = manyscan::Padded(manyscan::ArithmeticDcStream(10000, 10000, 4, 21), 12300);
