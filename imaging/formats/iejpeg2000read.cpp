@@ -214,12 +214,12 @@ class TComponentSampler {
 // Rows of a band: about a twelfth of the picture, in whole code-blocks of the usual 64 rows, and
 // no more than the decoder may hold beside the picture. It holds a band's samples four times, 32
 // bits each (the window of the tile, the code-blocks' coefficients, the transform's rows and the
-// picture's copy): 16 bytes for each of the SamplesPerRow of a row. A fifth of the bound is left to
+// picture's copy): 16 bytes for each of the SamplesPerRow of a row. 15% of the bound is left to
 // its structures of the tile.
 Integer BandRows(Int64 SamplesPerRow, Integer Height) {
   constexpr Integer Block = 64;
   const Int64 Held =
-      std::max<Int64>(IEHeldBesidePictureBytes * 9 / 10 / (16 * std::max<Int64>(SamplesPerRow, 1)), 1);
+      std::max<Int64>(IEHeldBesidePictureBytes * 17 / 20 / (16 * std::max<Int64>(SamplesPerRow, 1)), 1);
   const Int64 Rows = std::min<Int64>((Height / 12 + Block - 1) / Block * Block, Held / Block * Block);
   return static_cast<Integer>(std::max<Int64>(Block, Rows));
 }
