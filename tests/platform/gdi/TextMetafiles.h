@@ -322,8 +322,9 @@ inline std::vector<Byte> MyanmarTextEmf(Integer Side, Integer Count, Integer Len
     }
     // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
     // advances offset; the text.
-    std::vector<DWORD> Fields{0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), 0,
-                              Field(R % Side), Field(N), 76, 0, 0, 0, 0, 0, 0};
+    std::vector<DWORD> Fields{
+        0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), 0, Field(R % Side), Field(N), 76, 0,
+        0, 0, 0,           0,           0};
     PackUnits(Fields, Text, false);
     E.Add(EMR_EXTTEXTOUTW, Fields);
   }
