@@ -324,9 +324,11 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
     if (!Stop) {
       // The child: the rows and at most the bound beside them. The load: its picture, and of the
       // rows no more than a step of their release.
-      EXPECT_LT(int64_t{Peak.Result / 2 / 4096} << 10,
-                PictureKB + (UnderAddressSanitizer ? 800 : 400) * 1024);
-      EXPECT_LT(Peak.PeakGrowthKB, PictureKB + (UnderAddressSanitizer ? 400 : 64) * 1024);
+      const auto BoundKB = [&](int64_t BesideMB) {
+        return SanitizedPeakBound((PictureKB + (BesideMB << 10)) << 10) >> 10;
+      };
+      EXPECT_LT(int64_t{Peak.Result / 2 / 4096} << 10, BoundKB(400));
+      EXPECT_LT(Peak.PeakGrowthKB, BoundKB(64));
     }
     // By the first report the picture and one band: a twelfth of the decoder's 1.2 GB of samples,
     // and its structures for the tile.
