@@ -516,6 +516,7 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg2000/wide-one-tile-bands.j2k", J2kCodeStream(Wide));
   Wide.Width = Wide.Height = 10000, Wide.Levels = 5, Wide.Layers = 100;
   WriteFuzzSeed("jpeg2000/one-tile-100-layers-held-past-bound.j2k", J2kCodeStream(Wide));
+  WriteFuzzSeed("jpeg2000/one-tile-100-layers-in-jp2.jp2", J2kInJp2(Wide, 16));
   WriteFuzzSeed("jpeg2000/tile-between-subsampled-rows.j2k", J2kCodeStream(BetweenSamples(true)));
   WriteFuzzSeed("jpeg2000/tile-between-subsampled-columns.j2k", J2kCodeStream(BetweenSamples(false)));
 }
