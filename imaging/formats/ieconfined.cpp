@@ -264,6 +264,16 @@ TIESharedBlock::~TIESharedBlock() {
   if (FData) munmap(FData, FSize);
 }
 
+void TIESharedBlock::ReleaseBefore(size_t End) {
+  static const auto Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // In steps of 16 MB at least: each step costs the system a walk of its own.
+  constexpr size_t Step = size_t{16} << 20;
+  End = std::min(End, FSize) / Page * Page;
+  if (!FData || End < FReleased + Step) return;
+  madvise(FData + FReleased, End - FReleased, MADV_REMOVE);
+  FReleased = End;
+}
+
 TIEConfinedCounts::TIEConfinedCounts(size_t Most)
     : FBlock(sizeof(std::atomic<Int64>) * (1 + std::max<size_t>(Most, 1))), FMost(std::max<size_t>(Most, 1)) {
   static_assert(std::atomic<Int64>::is_always_lock_free);

@@ -21,10 +21,14 @@ class TIESharedBlock {
   // Null when the block could not be made.
   Byte* Data() const { return FData; }
   size_t Size() const { return FSize; }
+  // Gives the whole pages before End back to the system, 16 MB or more at a time (they read as
+  // zeros after): what was read from them is no longer held twice.
+  void ReleaseBefore(size_t End);
 
  private:
   Byte* FData = nullptr;
   size_t FSize = 0;
+  size_t FReleased = 0;
 };
 
 // Counts a confined child reaches as it works (rows coded, say), kept in memory the caller sees,

@@ -37,14 +37,13 @@ Int64 J2kRowBytes(Integer Width, bool OneBit) {
 // The child may work at 250 k samples a second and 40 ns a step of its walk through positions,
 // ten times slower than the slowest decodes measured, and 10 s more before it is ended as hung;
 // the caller waits three times as long for one kept from working. Its memory: what the decoder may
-// hold and the packet marks it reserves, its own picture, the decoder's copies of the data, and
-// 64 MB for the rest.
+// hold and the packet marks it reserves, the decoder's copies of the data, and 64 MB for the rest
+// (the rows it writes were mapped before it started).
 TIEConfinedBounds J2kChildBounds(const TJ2kConfinedWork& Work, Int64 DataBytes) {
   const Int64 Seconds = std::min<Int64>(10 + Work.Samples / 250'000 + Work.WalkSteps / 25'000'000,
                                         std::numeric_limits<Cardinal>::max() / 3);
   TIEConfinedBounds Bounds{static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
-  Bounds.MemoryBytes = Work.DecoderBytes + Work.ReservedBytes + J2kRowBytes(Work.Width, false) * Work.Height +
-                       DataBytes + (Int64{64} << 20);
+  Bounds.MemoryBytes = Work.DecoderBytes + Work.ReservedBytes + DataBytes + (Int64{64} << 20);
   return Bounds;
 }
 
@@ -75,7 +74,7 @@ TRefusalKind RefusalOf(TIEConfinedEnd End) {
 }  // namespace
 
 Int64 Jpeg2000ConfinedCopiesBytes(Integer Width, Integer Height, Int64 DataBytes) {
-  return J2kRowsAt + 2 * J2kRowBytes(Width, false) * Height + std::max<Int64>(DataBytes, 0);
+  return J2kRowsAt + J2kRowBytes(Width, false) * Height + std::max<Int64>(DataBytes, 0);
 }
 
 TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work, TIEBitmap* Bitmap,
@@ -91,29 +90,24 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   TIEConfinedCounts Started(1 + static_cast<size_t>(std::max(Work.Units, 0)));
   if (!Shared.Data() || !Started.Valid()) return TJ2kDecoded::DecoderFailed;
   auto* Told = new (Shared.Data()) TJ2kChildPicture{};
-  Byte* Rows = Shared.Data() + J2kRowsAt;
-  // The child's picture, parameters and data are made here: a bitmap reads the machine's memory
-  // size from a file as it is made (and would keep a large picture in a temporary file; in the
-  // child it stays in memory). Under the sanitizers a member call checks its object's type, reading
-  // the type's table through a pipe the first time it meets the type, which the child may not make:
-  // the child's objects meet theirs here first.
-  TIEBitmap Picture;
-  Picture.SetMinFileSize(std::numeric_limits<Int64>::max());
+  const TJ2kRows Rows{Shared.Data() + J2kRowsAt, Stride};
+  // The child's parameters and data are made here. Under the sanitizers a member call checks its
+  // object's type, reading the type's table through a pipe the first time it meets the type, which
+  // the child may not make: the child's objects meet theirs here first.
   TIOParamsVals Params;
   TReadOnlyMemoryStream Source(Data.data(), static_cast<Int64>(Data.size()));
   IEStreamBytesLeft(&Source);
-  Picture.FreeImage(true);
   Params.FreeColorMap();
+  // The child writes its picture's rows where they are read here: it holds no copy of its own.
   const auto Body = [&] {
     Started.Reach(0);
     bool Partial = false;
     if (!Work.Decode(
-            &Source, Picture, Params, [&Started](Int64 Done) { Started.Reach(Done); }, Partial) ||
-        Picture.GetWidth() != Work.Width || Picture.GetHeight() != Work.Height)
+            &Source, Rows, Params, [&Started](Int64 Done) { Started.Reach(Done); }, Partial) ||
+        Params.Width != Work.Width || Params.Height != Work.Height)
       return false;
-    *Told = {Params.BitsPerSample, Params.SamplesPerPixel, Picture.GetPixelFormat() == ie1g, Partial};
-    const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Told->OneBit));
-    for (Integer Y = 0; Y < Work.Height; ++Y) std::memcpy(Rows + Y * Stride, Picture.GetScanline(Y), Length);
+    *Told = {Params.BitsPerSample, Params.SamplesPerPixel,
+             Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1, Partial};
     return true;
   };
   TIEConfinedBounds Bounds = J2kChildBounds(Work, static_cast<Int64>(Data.size()));
@@ -141,7 +135,9 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   if (Work.Units <= 0) IEStartProgress(Progress, Work.Height);
   const auto Length = static_cast<size_t>(J2kRowBytes(Work.Width, Picked.OneBit));
   for (Integer Y = 0; Y < Work.Height; ++Y) {
-    std::memcpy(Bitmap->GetScanline(Y), Rows + Y * Stride, Length);
+    std::memcpy(Bitmap->GetScanline(Y), Rows.Row(Y), Length);
+    // The rows copied are given back as the picture grows: the two are not held whole at once.
+    Shared.ReleaseBefore(static_cast<size_t>(J2kRowsAt + (Y + 1) * Stride));
     IEReportProgress(Progress, Work.Units > 0 ? Work.Units : Y + 1);
     // A stopped copy hands back no half-written picture.
     if (IEIsAborting(Progress)) {

@@ -24,6 +24,14 @@ constexpr Int64 Jpeg2000ConfinedSamples = 2'000'000;
 void Jpeg2000SetParams(TIOParamsVals& IOParams, Integer BitsPerSample, Integer SamplesPerPixel, Integer Width,
                        Integer Height);
 
+// The rows of a picture the child writes into the memory its caller reads them from, Stride
+// bytes apart: 3 x width, room a 1-bit picture's packed rows also fit in.
+struct TJ2kRows {
+  Byte* First = nullptr;
+  Int64 Stride = 0;
+  Byte* Row(Integer Y) const { return First + Y * Stride; }
+};
+
 struct TJ2kConfinedWork {
   Int64 Start = 0;  // where the decoder's data starts in the stream
   Integer Width = 0;
@@ -38,17 +46,17 @@ struct TJ2kConfinedWork {
   // The steps the child counts as it decodes (bands of rows), which the listener hears as the
   // decode's progress; 0 where it counts none.
   Integer Units = 0;
-  // In the child: the data from Start to the stream's end decoded into Picture (ie1g or ie24RGB,
-  // Width x Height) and Params, as the caller's decoder would, Reach told of each step done;
-  // Partial set where the decoder failed on a later part of the picture, left blank. True when
-  // done.
-  std::function<bool(TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
+  // In the child: the data from Start to the stream's end decoded into Rows (1-bit where Params
+  // say one sample of one bit, else 24-bit; Width x Height) and Params, as the caller's decoder
+  // would, Reach told of each step done; Partial set where the decoder failed on a later part of
+  // the picture, left blank. True when done. The child holds no picture of its own.
+  std::function<bool(TStream* Data, const TJ2kRows& Rows, TIOParamsVals& Params,
                      const std::function<void(Int64 Done)>& Reach, bool& Partial)>
       Decode = nullptr;
 };
 
 // What a decode in the child holds beside the caller's picture and the decoder, Width x Height
-// from DataBytes of data: the rows the child hands back, its own picture and its copy of the data.
+// from DataBytes of data: the rows the child hands back and its copy of the data.
 Int64 Jpeg2000ConfinedCopiesBytes(Integer Width, Integer Height, Int64 DataBytes);
 
 // Work's picture decoded in a confined child, then copied into Bitmap row by row with IOParams

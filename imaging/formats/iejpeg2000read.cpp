@@ -22,6 +22,7 @@
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
 namespace {
@@ -210,10 +211,17 @@ class TComponentSampler {
   OPJ_UINT32 FRowIndex = std::numeric_limits<OPJ_UINT32>::max();
 };
 
-// Rows of a band: about a twelfth of the picture, in whole code-blocks of the usual 64 rows.
-Integer BandRows(Integer Height) {
+// Rows of a band: about a twelfth of the picture, in whole code-blocks of the usual 64 rows, and
+// no more than the decoder may hold beside the picture. It holds a band's samples four times, 32
+// bits each (the window of the tile, the code-blocks' coefficients, the transform's rows and the
+// picture's copy): 16 bytes for each of the SamplesPerRow of a row. 15% of the bound is left to
+// its structures of the tile.
+Integer BandRows(Int64 SamplesPerRow, Integer Height) {
   constexpr Integer Block = 64;
-  return std::max(Block, (Height / 12 + Block - 1) / Block * Block);
+  const Int64 Held =
+      std::max<Int64>(IEHeldBesidePictureBytes * 17 / 20 / (16 * std::max<Int64>(SamplesPerRow, 1)), 1);
+  const Int64 Rows = std::min<Int64>((Height / 12 + Block - 1) / Block * Block, Held / Block * Block);
+  return static_cast<Integer>(std::max<Int64>(Block, Rows));
 }
 
 // Pixels First .. First + Width - 1 of the row, from samplers whose column 0 is First.
@@ -306,20 +314,18 @@ struct TJ2kDecoder {
   }
 };
 
-// The picture the decoded areas go into, allocated with the first of them, and the listener's
-// reports, which never go back.
+// The picture the decoded areas go into, allocated with the first of them (or rows given, in the
+// child), and the listener's reports, which never go back.
 class TJ2kPictureOut {
  public:
   TJ2kPictureOut(TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                  const opj_image_t& Header)
-      : FBitmap(Bitmap),
-        FIOParams(IOParams),
-        FProgress(Progress),
-        FX0(Header.x0),
-        FY0(Header.y0),
-        FWidth(static_cast<Integer>(Header.x1 - Header.x0)),
-        FHeight(static_cast<Integer>(Header.y1 - Header.y0)) {}
+      : TJ2kPictureOut(Bitmap, {}, IOParams, Progress, Header) {}
+  TJ2kPictureOut(const TJ2kRows& Rows, TIOParamsVals& IOParams, TIEIOProgress& Progress,
+                 const opj_image_t& Header)
+      : TJ2kPictureOut(nullptr, Rows, IOParams, Progress, Header) {}
   OPJ_UINT32 X0() const { return FX0; }
+
   OPJ_UINT32 Y0() const { return FY0; }
   Integer Width() const { return FWidth; }
   Integer Height() const { return FHeight; }
@@ -337,7 +343,7 @@ class TJ2kPictureOut {
     FSpace = SpaceOf(Named);
     FOneBit = FIOParams.BitsPerSample == 1 && FUsed.size() == 1;
     if (FStarted) return true;
-    if (!IEAllocateWithinLimits(FBitmap, FWidth, FHeight, FOneBit ? ie1g : ie24RGB)) return false;
+    if (FBitmap && !IEAllocateWithinLimits(FBitmap, FWidth, FHeight, FOneBit ? ie1g : ie24RGB)) return false;
     IEStartProgress(FProgress, Units);
     FStarted = true;
     return true;
@@ -352,7 +358,7 @@ class TJ2kPictureOut {
     for (const OPJ_UINT32 I : FUsed) Samplers.emplace_back(Areas[I], Right - Left, Int64{FX0} + Left, FY0);
     for (Integer Y = Top; Y < Bottom; ++Y) {
       for (TComponentSampler& S : Samplers) S.SelectRow(Y);
-      FillRow(static_cast<Byte*>(FBitmap->GetScanline(Y)), Left, Right - Left, FSpace, FOneBit, Samplers);
+      FillRow(Row(Y), Left, Right - Left, FSpace, FOneBit, Samplers);
       if (Rows && !Report(Y + 1)) return false;
     }
     return true;
@@ -361,11 +367,11 @@ class TJ2kPictureOut {
   // Columns Left .. Right - 1 of rows Top .. Bottom - 1 cleared: a part the decoder never gave.
   void Blank(Integer Left, Integer Top, Integer Right, Integer Bottom) {
     for (Integer Y = Top; Y < Bottom; ++Y) {
-      auto* Row = static_cast<Byte*>(FBitmap->GetScanline(Y));
+      Byte* Pixels = Row(Y);
       if (FOneBit)
-        for (Integer X = Left; X < Right; ++X) IESetBit(Row, X, false);
+        for (Integer X = Left; X < Right; ++X) IESetBit(Pixels, X, false);
       else
-        std::memset(Row + 3 * Left, 0, static_cast<size_t>(Right - Left) * 3);
+        std::memset(Pixels + 3 * Left, 0, static_cast<size_t>(Right - Left) * 3);
     }
   }
 
@@ -379,7 +385,20 @@ class TJ2kPictureOut {
   }
 
  private:
+  TJ2kPictureOut(TIEBitmap* Bitmap, const TJ2kRows& Rows, TIOParamsVals& IOParams, TIEIOProgress& Progress,
+                 const opj_image_t& Header)
+      : FBitmap(Bitmap),
+        FRows(Rows),
+        FIOParams(IOParams),
+        FProgress(Progress),
+        FX0(Header.x0),
+        FY0(Header.y0),
+        FWidth(static_cast<Integer>(Header.x1 - Header.x0)),
+        FHeight(static_cast<Integer>(Header.y1 - Header.y0)) {}
+  Byte* Row(Integer Y) const { return FBitmap ? static_cast<Byte*>(FBitmap->GetScanline(Y)) : FRows.Row(Y); }
+
   TIEBitmap* FBitmap;
+  TJ2kRows FRows;
   TIOParamsVals& FIOParams;
   TIEIOProgress& FProgress;
   OPJ_UINT32 FX0, FY0;
@@ -445,14 +464,14 @@ TJ2kConfinedWork ConfinedWork(Int64 Start, TJ2kPictureOut& Out, Int64 Samples, I
 }
 
 // In the child: the code stream in Data decoded whole as the caller's decoder would decode it,
-// into a picture of the child's own, and ended, which checks the data after the picture. Its
-// progress record reports to no one: the caller's listener reaches the window.
+// into the caller's rows, and ended, which checks the data after the picture. Its progress record
+// reports to no one: the caller's listener reaches the window.
 bool DecodeJ2kWholeAlone(TStream* Data, bool Jp2, const std::vector<OPJ_UINT32>& Asked,
-                         std::optional<OPJ_COLOR_SPACE> Named, TIEBitmap& Picture, TIOParamsVals& Params) {
+                         std::optional<OPJ_COLOR_SPACE> Named, const TJ2kRows& Rows, TIOParamsVals& Params) {
   TJ2kDecoder D(Data, Jp2);
   if (!D.Open(Asked)) return false;
   TIELocalProgress Silent;
-  TJ2kPictureOut Out(&Picture, Params, Silent.Progress, *D.Image);
+  TJ2kPictureOut Out(Rows, Params, Silent.Progress, *D.Image);
   Out.NameSpace(Named);
   return DecodeJ2kWhole(D, Out) == TJ2kDecoded::Done && opj_end_decompress(D.Codec.Get(), D.Source.Get()) &&
          !D.Codec.GetFailed();
@@ -482,14 +501,14 @@ TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band,
 }
 
 // In the child: a picture of one tile decoded in bands of Band rows as the caller's decoder would,
-// each band counted to Reach, into a picture of the child's own, and ended. Partial where a later
-// band failed (its rows and those after it blank).
-bool DecodeJ2kBandsAlone(TStream* Data, bool Jp2, Integer Band, TIEBitmap& Picture, TIOParamsVals& Params,
+// each band counted to Reach, into the caller's rows, and ended. Partial where a later band failed
+// (its rows and those after it blank).
+bool DecodeJ2kBandsAlone(TStream* Data, bool Jp2, Integer Band, const TJ2kRows& Rows, TIOParamsVals& Params,
                          const std::function<void(Int64 Done)>& Reach, bool& Partial) {
   TJ2kDecoder D(Data, Jp2);
   if (!D.Open({})) return false;
   TIELocalProgress Silent;
-  TJ2kPictureOut Out(&Picture, Params, Silent.Progress, *D.Image);
+  TJ2kPictureOut Out(Rows, Params, Silent.Progress, *D.Image);
   const TJ2kDecoded Decoded = DecodeJ2kBands(D, Out, Band, Reach);
   Partial = Decoded == TJ2kDecoded::Partial;
   return Partial || (Decoded == TJ2kDecoded::Done && opj_end_decompress(D.Codec.Get(), D.Source.Get()) &&
@@ -705,7 +724,7 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   // within their bound on time; else whole, where it may hold that, or refused.
   const bool Some = !Asked.empty();
   TJ2kPictureOut Out(Bitmap, IOParams, Progress, *D.Image);
-  const Integer Band = BandRows(Out.Height());
+  const Integer Band = BandRows(Int64{Out.Width()} * Claims.Components, Out.Height());
   const Integer Bands = (Out.Height() + Band - 1) / Band;
   // A large picture decoded whole or in bands is decoded in the confined child: the child's
   // copies of the picture and the data are charged with the decoder.
@@ -730,9 +749,9 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     if (InChild) {
       TJ2kConfinedWork Work = ConfinedWork(Start, Out, Samples, DecoderBytes, Claims);
       Work.Units = Bands;
-      Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
+      Work.Decode = [&](TStream* Data, const TJ2kRows& Rows, TIOParamsVals& Params,
                         const std::function<void(Int64)>& Reach, bool& Partial) {
-        return DecodeJ2kBandsAlone(Data, Jp2, Band, Picture, Params, Reach, Partial);
+        return DecodeJ2kBandsAlone(Data, Jp2, Band, Rows, Params, Reach, Partial);
       };
       Decoded = Jpeg2000DecodeConfined(Stream, Work, Bitmap, IOParams, Progress);
     } else {
@@ -745,9 +764,9 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
     InChild = ForChild;
     if (InChild) {
       TJ2kConfinedWork Work = ConfinedWork(Start, Out, Samples, DecoderBytes, Claims);
-      Work.Decode = [&](TStream* Data, TIEBitmap& Picture, TIOParamsVals& Params,
+      Work.Decode = [&](TStream* Data, const TJ2kRows& Rows, TIOParamsVals& Params,
                         const std::function<void(Int64)>&,
-                        bool&) { return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Picture, Params); };
+                        bool&) { return DecodeJ2kWholeAlone(Data, Jp2, Asked, Named, Rows, Params); };
       Decoded = Jpeg2000DecodeConfined(Stream, Work, Bitmap, IOParams, Progress);
     } else {
       Out.NameSpace(Named);
@@ -766,6 +785,8 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   if (Decoded != TJ2kDecoded::Done ||
       (!InChild && (!opj_end_decompress(D.Codec.Get(), D.Source.Get()) || D.Codec.GetFailed()))) {
     // Refused: the tiles or rows no decode reached were never written, so no picture is left.
+    // Refused by what a decode may hold or take, the reason is told.
+    if (Decoded == TJ2kDecoded::Refused) IOParams.ReadRefusal = TRefusal{TRefusalKind::Jpeg2000TooCostly, {}};
     IESetAborting(Progress);
     IEDropPicture(Bitmap);
     return;

@@ -147,6 +147,8 @@ constexpr TRefusalRow RefusalRows[] = {
      "JPEG 2000 error: decoding the picture took longer than a load may take"},
     {TRefusalKind::Jpeg2000DecoderStart, "RefusalJpeg2000DecoderStart",
      "JPEG 2000 error: the picture's decoder could not be started"},
+    {TRefusalKind::Jpeg2000TooCostly, "RefusalJpeg2000TooCostly",
+     "JPEG 2000 error: decoding the picture would hold more memory or take more work than a load may"},
     {TRefusalKind::PngSignature, "RefusalPngSignature",
      "The file being read is not a valid \"Portable Network Graphics\" image because it contains an invalid "
      "header. This file may be corrupted, try obtaining it again."},

@@ -84,6 +84,7 @@ enum class TRefusalKind : int {
   Jpeg2000Decoder,       // -
   Jpeg2000DecoderTime,   // -
   Jpeg2000DecoderStart,  // -
+  Jpeg2000TooCostly,     // -
   // The PNG picture class's.
   PngSignature,             // -
   PngUnexpectedEnd,         // -

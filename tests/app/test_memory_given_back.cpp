@@ -58,9 +58,9 @@ std::vector<Byte> Jpeg2000OfNoData(Cardinal Width, Cardinal Height) {
 }
 
 // A code stream of under a hundred bytes claiming 8000 x 8000 x 3: the load grows the process by
-// some 390 MB (the picture of 192 MB, and what the load holds beside it: its decoder's samples a
-// band of rows at a time). After it and a small load, in a process that keeps its heap as the program does,
-// the process holds little more than before.
+// its picture of 183 MB (its decoder's samples, a band of rows at a time, are held in the confined
+// child that decodes it). After it and a small load, in a process that keeps its heap as the
+// program does, the process holds little more than before.
 TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Claiming = Jpeg2000OfNoData(8000, 8000);
@@ -87,7 +87,7 @@ TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
   });
   ASSERT_TRUE(Child.Finished);
   // The load did reach its peak; what stays is the reserve and the small picture.
-  EXPECT_GT(Child.PeakGrowthKB, int64_t{300} << 10);
+  EXPECT_GT(Child.PeakGrowthKB, int64_t{150} << 10);
   EXPECT_GE(Child.Result, 0);
   EXPECT_LT(Child.Result, 300);
   RecordProperty("KeptMB", Child.Result);
@@ -142,7 +142,7 @@ TEST(MemoryGivenBack, LoadsAfterALargeOneFaultInNoMorePagesThanBefore) {
     return static_cast<int>(std::clamp(After - Warm, -100000L, 100000L));
   });
   ASSERT_TRUE(Child.Finished);
-  EXPECT_GT(Child.PeakGrowthKB, int64_t{300} << 10);
+  EXPECT_GT(Child.PeakGrowthKB, int64_t{150} << 10);
   // A few pages of slack for the heap's own bookkeeping; giving everything back faulted 43 to 47.
   EXPECT_LE(Child.Result, 12) << "pages faulted in by a load after the large one, beyond those before";
 }

@@ -287,7 +287,11 @@ struct TFirstReport {
 // A picture of one tile wider than the decoder's windows serve well, 10,000 x 10,000 in 166 bytes:
 // decoded whole, the decoder held its samples in 32 bits (1.2 GB beside the 300 MB picture), said
 // nothing until it had them all and could not be stopped before. In bands it reports from the first
-// band on, holding little beside the picture, and a stop there ends the load.
+// band on, holding little beside the picture, and a stop there ends the load. The bands are decoded
+// in the confined child, which held a picture of its own beside the rows it hands back and bands of
+// 896 rows (1,014 MB in all), while the load held the rows beside its picture: the child writes the
+// rows it hands back, in bands the bound on what a decode holds beside its picture sets, and the
+// rows are given back as they are copied.
 TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
   TJ2kShape Wide;
   Wide.Width = Wide.Height = 10000, Wide.Components = 3, Wide.Levels = 5;
@@ -306,15 +310,26 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
       TFirstReport First{&Progress.Progress, Stop};
       Progress.Progress.OnProgress = TIEProgressEvent(&First, &TFirstReport::Heard);
       Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
-      // The growth at the first report, in MB, comes back in the result's upper part.
+      // The growth at the first report and the child's, in MB, come back in the result's upper
+      // parts.
       const auto FirstMB = static_cast<int>(std::max<int64_t>(First.PeakKB - BeforeKB, 0) >> 10);
+      const auto ChildMB = static_cast<int>(std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10);
       const bool Right = Stop ? Progress.Aborting : !Progress.Aborting && AllGrey(Bitmap, 89);
-      return FirstMB * 2 + (Right ? 1 : 0);
+      return ((ChildMB << 12) + FirstMB) * 2 + (Right ? 1 : 0);
     });
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result % 2, 1);
-    FirstReportKB = int64_t{Peak.Result / 2} << 10;
+    FirstReportKB = int64_t{Peak.Result / 2 % 4096} << 10;
     constexpr int64_t PictureKB = 10000LL * 10000 * 3 / 1024;
+    if (!Stop) {
+      // The child: the rows and at most the bound beside them. The load: its picture, and of the
+      // rows no more than a step of their release.
+      const auto BoundKB = [&](int64_t BesideMB) {
+        return SanitizedPeakBound((PictureKB + (BesideMB << 10)) << 10) >> 10;
+      };
+      EXPECT_LT(int64_t{Peak.Result / 2 / 4096} << 10, BoundKB(400));
+      EXPECT_LT(Peak.PeakGrowthKB, BoundKB(64));
+    }
     // By the first report the picture and one band: a twelfth of the decoder's 1.2 GB of samples,
     // and its structures for the tile.
     EXPECT_LT(FirstReportKB, PictureKB + (UnderAddressSanitizer ? 400 : 200) * 1024);
@@ -327,7 +342,7 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
 // which held 1.7 GB beside the 640 MB of the load. A decode may hold no more than 400 MB beside
 // its picture wherever it runs: the dozen layers are decoded in bands in the child (the gauge
 // moves with the first band, which stops the load), and the hundred, whose bands would take half
-// a minute, are refused before the decoder is made, holding nothing.
+// a minute, are refused before the decoder is made, holding nothing, and saying why.
 TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
   for (const Integer Layers : {12, 100}) {
     SCOPED_TRACE(Layers);
@@ -339,7 +354,11 @@ TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       const auto L = LoadHeard(File, THearing::TStop::AtStep);
-      const bool Right = L->Aborting && (Banded ? L->Hearing.Stepped : L->Hearing.Heard == 0);
+      // The refusal says why, for the box the user reads.
+      const bool Right =
+          L->Aborting && (Banded ? L->Hearing.Stepped
+                                 : L->Hearing.Heard == 0 && L->Params.ReadRefusal &&
+                                       L->Params.ReadRefusal->Kind == TRefusalKind::Jpeg2000TooCostly);
       // What a confined child held beyond what it started with, in MB, in the result's upper part.
       const int64_t ChildMB = std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10;
       return static_cast<int>(ChildMB) * 2 + (Right ? 1 : 0);
@@ -497,6 +516,7 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg2000/wide-one-tile-bands.j2k", J2kCodeStream(Wide));
   Wide.Width = Wide.Height = 10000, Wide.Levels = 5, Wide.Layers = 100;
   WriteFuzzSeed("jpeg2000/one-tile-100-layers-held-past-bound.j2k", J2kCodeStream(Wide));
+  WriteFuzzSeed("jpeg2000/one-tile-100-layers-in-jp2.jp2", J2kInJp2(Wide, 16));
   WriteFuzzSeed("jpeg2000/tile-between-subsampled-rows.j2k", J2kCodeStream(BetweenSamples(true)));
   WriteFuzzSeed("jpeg2000/tile-between-subsampled-columns.j2k", J2kCodeStream(BetweenSamples(false)));
 }

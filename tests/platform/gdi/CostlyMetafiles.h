@@ -257,6 +257,46 @@ inline std::vector<Byte> ThinBandsClipMovedWmf(Integer Holes, Integer Moves) {
   return W.Bytes();
 }
 
+// An old-style file that cuts Holes one-row bands into its clip (as above) and draws a rectangle
+// over the picture, Repeats times, each inside a saved state: every cut meets the bands cut
+// before it (about 14 bytes a hole).
+inline std::vector<Byte> ThinBandsClipRepeatedWmf(Integer Holes, Integer Repeats) {
+  const Integer Side = Holes + 200;
+  TWmf W;
+  W.Record(0x020C, {Side, Side});  // window extent
+  W.Record(0x02FC, {0, 0, 0, 0});  // black brush
+  W.Record(0x012D, {0});
+  for (Integer R = 0; R < Repeats; ++R) {
+    W.Record(0x001E, {});  // save
+    for (Integer I = 0; I < Holes; ++I) {
+      const Integer X = 2 * ((I + R) % 50) + 100, Y = I + 100;
+      W.Record(0x0415, {Y + 1, X + 1, Y, X});  // exclude clip rectangle
+    }
+    W.Record(0x041B, {Side, Side, 0, 0});  // rectangle
+    W.Record(0x0127, {-1});                // restore
+  }
+  return W.Bytes();
+}
+
+// The same as an enhanced file (24 bytes a hole).
+inline std::vector<Byte> ThinBandsClipRepeatedEmf(Integer Holes, Integer Repeats) {
+  const Integer Side = Holes + 200;
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, 0, 0});
+  E.Add(EMR_SELECTOBJECT, {1});
+  for (Integer R = 0; R < Repeats; ++R) {
+    E.Add(EMR_SAVEDC, {});
+    for (Integer I = 0; I < Holes; ++I) {
+      const Integer X = 2 * ((I + R) % 50) + 100, Y = I + 100;
+      E.Add(EMR_EXCLUDECLIPRECT, {Field(X), Field(Y), Field(X + 1), Field(Y + 1)});
+    }
+    E.Add(EMR_RECTANGLE, {0, 0, Field(Side), Field(Side)});
+    E.Add(EMR_RESTOREDC, {Field(-1)});
+  }
+  return E.Bytes();
+}
+
 // Count pies of a box 65,000 units wide on a picture of Side units (22 bytes each).
 inline std::vector<Byte> HugePiesWmf(Integer Count = 1, Integer Side = 256) {
   TWmf W;

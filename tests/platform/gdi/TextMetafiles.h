@@ -1,6 +1,7 @@
 #pragma once
 // Metafiles with text and clipping, ordinary and costly, made record by record: the old-style
 // ones through TWmf, the enhanced ones through a recording DC or TEmf.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,20 +174,21 @@ inline void PackUnits(std::vector<DWORD>& Fields, const std::u16string& Text, bo
   }
 }
 
-// An enhanced metafile of a Side x Side picture: Count distinct characters (from U+0100 on) of
-// an Arial font of Height pixels in one text record. Without advances the text runs far off the
+// An enhanced metafile of a Side x Side picture: Count distinct characters (from First on) of
+// a font of Face and Height pixels in one text record. Without advances the text runs far off the
 // picture; with Stacked every advance is 0 and every glyph lands on it.
-inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Height, bool Stacked) {
+inline std::vector<Byte> ManyGlyphsEmf(Integer Side, Integer Count, Integer Height, bool Stacked,
+                                       const std::u16string& Face = u"Arial", Integer First = 0x100) {
   TEmf E;
   E.Picture(Side);
-  EmfFont(E, Height);
+  EmfFont(E, Height, Face);
   // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
   // advances offset; the string (and the advances).
   const DWORD OffString = 76, OffDx = Stacked ? OffString + ((2 * Count + 3) & ~3) : 0;
   std::vector<DWORD> Text{
       0,         0, Field(Side), Field(Side), 1,           FloatField(1), FloatField(1), 0, 0, Field(Count),
       OffString, 0, 0,           0,           Field(Side), Field(Side),   OffDx};
-  for (Integer I = 0; I < Count; I += 2) Text.push_back(DWORD(0x100 + I) | (DWORD(0x100 + I + 1) << 16));
+  for (Integer I = 0; I < Count; I += 2) Text.push_back(DWORD(First + I) | (DWORD(First + I + 1) << 16));
   if (Stacked) Text.insert(Text.end(), Count, 0);
   E.Add(EMR_EXTTEXTOUTW, Text);
   return E.Bytes();
@@ -298,6 +300,33 @@ inline std::vector<Byte> GlyphNumbersEmf(Integer Side, Integer Count, Integer Re
     for (Integer I = 0; I < Count; I += 2)
       Text.push_back(DWORD(1 + I) | (DWORD(I + 2 <= Count ? 2 + I : 0) << 16));
     E.Add(EMR_EXTTEXTOUTW, Text);
+  }
+  return E.Bytes();
+}
+
+// Records of Length characters of Myanmar syllables (stacked consonants, medials, vowels, tones)
+// in Padauk, shaped through Graphite, each a line from the picture's left edge: Count characters
+// in all (2 bytes each).
+inline std::vector<Byte> MyanmarTextEmf(Integer Side, Integer Count, Integer Length) {
+  constexpr char16_t Syllable[] = {0x1000, 0x1039, 0x1001, 0x103B, 0x102D, 0x102F, 0x1037, 0x1038};
+  TEmf E;
+  E.Picture(Side);
+  EmfFont(E, -12, u"Padauk");
+  for (Integer Done = 0, R = 0; Done < Count; Done += Length, ++R) {
+    const Integer N = std::min(Length, Count - Done);
+    std::u16string Text;
+    for (Integer I = 0; I < N; ++I) {
+      const char16_t C = Syllable[I % 8];
+      // The consonants change from syllable to syllable.
+      Text += I % 8 == 0 || I % 8 == 2 ? static_cast<char16_t>(C + (Done + I) / 8 % 32) : C;
+    }
+    // Bounds, graphics mode, scales; reference point, count, string offset, options, rectangle,
+    // advances offset; the text.
+    std::vector<DWORD> Fields{
+        0, 0, Field(Side), Field(Side), 1, FloatField(1), FloatField(1), 0, Field(R % Side), Field(N), 76, 0,
+        0, 0, 0,           0,           0};
+    PackUnits(Fields, Text, false);
+    E.Add(EMR_EXTTEXTOUTW, Fields);
   }
   return E.Bytes();
 }

@@ -89,6 +89,7 @@ constexpr TKindValues KindValues[] = {
     {Jpeg2000Decoder, 0},
     {Jpeg2000DecoderTime, 0},
     {Jpeg2000DecoderStart, 0},
+    {Jpeg2000TooCostly, 0},
     {PngSignature, 0},
     {PngUnexpectedEnd, 0},
     {PngIhdrNotFirst, 0},
