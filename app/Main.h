@@ -58,6 +58,7 @@ class TbsSkinListView;
 class TForm1;
 class TZezudIdIO;
 class TFileWork;
+class TPictureRead;
 
 // ---- Pattern types (PatternBox item index) ----------------------------------------------------
 constexpr Byte ptPinch = 0;
@@ -194,7 +195,7 @@ void LimitPictureReaders();
 // False when the picture is incomplete: the file ended early (or the library gave up part of
 // the way) and Bitmap holds what it had, the rest filled in. With Work, the load reports to it
 // and raises EAbort, Bitmap empty, when the user stopped it.
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work = nullptr);
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead* Work = nullptr);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
 // The size a picture file's header gives, without decoding it; false when it gives none.

@@ -86,7 +86,7 @@ TIncompleteReason& IncompleteReason() {
 }
 }  // namespace
 
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work) {
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead* Work) {
   // A throw-away view without owner or window reads the file through its own I/O component.
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();

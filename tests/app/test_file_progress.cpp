@@ -445,6 +445,34 @@ TEST_F(TFileProgressTest, EscapeAtAnyLookOfALoadKeepsThePreviousPicture) {
   EXPECT_EQ(SourceFileName, Name);
 }
 
+// The open dialog's preview of a picture is read aside, and the user's next key (an arrow held
+// down the list, Escape, Enter) or click stops it: the preview stays empty, with no reason, and
+// the input waits for the dialog.
+TEST_F(TFileProgressTest, TheUsersNextKeyOrClickStopsTheOpenDialogsPreview) {
+  const std::string Name = ResultsDir + "/Large.bmp";
+  MakeBitmap(1200, 900, [](Integer X, Integer Y) { return Rgb(X % 256, Y % 256, 90); })->SaveToFile(Name);
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  TbsOpenPictureDlgForm Dialog(nullptr, nullptr, false, nullptr, false);
+  Dialog.LoadPreview(Name);
+  ASSERT_EQ(Dialog.PreviewImage->GetPicture()->GetWidth(), 1200);
+  const TPoint OnTheWindow = Form->StatusPanel->ClientToScreen(TPoint{5, 5});
+  const std::function<void()> Presses[] = {[] { Headless().KeyPress(VK_DOWN); },
+                                           [] { Headless().KeyPress(VK_ESCAPE); },
+                                           [&] { ClickAt(OnTheWindow); }};
+  for (const auto& Press : Presses) {
+    Press();
+    Dialog.LoadPreview(Name);
+    EXPECT_EQ(Dialog.PreviewImage->GetPicture()->GetWidth(), 0);
+    EXPECT_FALSE(Dialog.PreviewReason->GetVisible());
+    MSG Msg;
+    EXPECT_TRUE(PeekMessage(&Msg, nullptr, 0, 0, PM_NOREMOVE) &&
+                (Msg.message == WM_KEYDOWN || Msg.message == WM_LBUTTONDOWN || Msg.message == WM_MOUSEMOVE));
+    while (PeekMessage(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+           PeekMessage(&Msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+  }
+}
+
 namespace {
 // A noisy result, which the JPEG coder takes longest over, handed to the JPEG image the automatic
 // save writes, at full quality.
