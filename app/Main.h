@@ -57,6 +57,7 @@ class TmxOneInstance;
 class TbsSkinListView;
 class TForm1;
 class TZezudIdIO;
+class TBitmap32;
 class TFileWork;
 class TPictureRead;
 
@@ -324,9 +325,20 @@ class TForm1 : public TForm, public TPatternHost {
   void CreateVideo();
   // VideoWidth and VideoHeight from the size box; without a source a blank source frame.
   void PrepareVideoFrameSize();
-  // The source picture (Picture, or the source file loaded afresh) cropped and stretched to the
-  // movie's size, saved as the movie's source frame and shown in Image5.
-  void MakeVideoSourceFrame(TBitmap* Picture = nullptr);
+  // The source file loaded afresh, cropped and stretched to the movie's size, saved as the movie's
+  // source frame and shown in Image5.
+  void MakeVideoSourceFrame();
+  // The movie's source frame of a picture, made beside the one in use: the movie's size it is
+  // made for, the picture cropped to that shape, and the frame.
+  struct TVideoSourceFrame {
+    Integer Width = 0, Height = 0;
+    std::unique_ptr<TBitmap> Crop, Frame;
+  };
+  // Made from Picture, with a look at Work between its steps; false once the user stopped it
+  // (or Picture is empty).
+  bool MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPictureRead* Work);
+  // The frame made becomes the one in use: saved, and shown in Image5.
+  void UseVideoSourceFrame(const TVideoSourceFrame& Made);
   // Target becomes the middle of Source in the movie's shape, unscaled.
   void CropToAspect(TBitmap* Source, TBitmap* Target);
   // In video mode, a finished build becomes the movie's next frame while the frame loop runs.
@@ -596,7 +608,7 @@ class TForm1 : public TForm, public TPatternHost {
   void ReadSettings(bool FirstStart = false);
   // The source becomes Made (its pixels move); the cell counts, the size label and the source
   // view follow it.
-  void SetSourcePicture(TBitmap* Made);
+  void SetSourcePicture(TBitmap* Made, TBitmap32* Preview);
   // A refused load puts the control that asked for it back to the source in use.
   void PutBackSourceControls(TObject* Sender);
   // GlassFXBitmap and its preview become Picture.

@@ -125,45 +125,26 @@ void TForm1::PrepareVideoFrameSize() {
   SaveVideoSourceFrame(&Blank);
 }
 
-void TForm1::MakeVideoSourceFrame(TBitmap* Picture) {
+void TForm1::MakeVideoSourceFrame() {
   if (SourceLoaded != 1) return;
   TBitmap Loaded;
-  if (Picture == nullptr) {
-    // The source read again, shown and stoppable as its first read was; a stopped read keeps the
-    // frame there was.
-    try {
-      TFileWork Reading(this, TFileWorkKind::Load, SourceFileName);
-      LoadPictureFile(SourceFileName, &Loaded, &Reading);
-    } catch (const EAbort&) {
-      return;
-    }
-    Picture = &Loaded;
+  TVideoSourceFrame Made;
+  // The source read again, shown and stoppable as its first read was; a stopped read keeps the
+  // frame there was.
+  try {
+    TFileWork Reading(this, TFileWorkKind::Load, SourceFileName);
+    LoadPictureFile(SourceFileName, &Loaded, &Reading);
+    if (!MakeVideoSourceFrame(&Loaded, Made, &Reading)) return;
+  } catch (const EAbort&) {
+    return;
   }
-  if (Picture->GetWidth() < 1 || Picture->GetHeight() < 1) return;
-  const Integer E = VideoSizeBox->GetItemIndex();
-  if (E >= 1) {
-    const TVideoSize Size = VideoSizeEntry(E - 1);
-    VideoWidth = Size.Width;
-    VideoHeight = Size.Height;
-  } else {
-    VideoWidth = Picture->GetWidth();
-    VideoHeight = Picture->GetHeight();
-  }
-  TBitmap Crop;
-  CropToAspect(Picture, &Crop);
-  Panel7->SetHeight(
-      Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel7->GetWidth()) * VideoHeight / VideoWidth)),
-          MaxPreviewHeight));
-  ShowFitted(Image5, &Crop);
-  TBitmap Frame;
-  Frame.SetPixelFormat(pf24bit);
-  Frame.SetSize(VideoWidth, VideoHeight);
-  Frame.GetCanvas()->StretchDraw(TRect{0, 0, VideoWidth, VideoHeight}, &Crop);
-  SaveVideoSourceFrame(&Frame);
+  UseVideoSourceFrame(Made);
 }
 
-void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
-  const TCropArea A = VideoCropArea(Source->GetWidth(), Source->GetHeight(), VideoWidth, VideoHeight);
+namespace {
+// Target becomes the middle of Source in the shape of Width x Height, unscaled.
+void CropToShape(TBitmap* Source, TBitmap* Target, Integer Width, Integer Height) {
+  const TCropArea A = VideoCropArea(Source->GetWidth(), Source->GetHeight(), Width, Height);
   Target->SetPixelFormat(pf24bit);
   Target->SetSize(A.Width, A.Height);
   if (A.Width < 1 || A.Height < 1) return;
@@ -173,6 +154,42 @@ void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
   const TBitmapRows From(Source->GetPixelFormat() == pf24bit ? Source : &Copy), To(Target);
   for (Integer Y = 0; Y < A.Height; ++Y)
     std::memcpy(To[Y], From[A.Top + Y] + 3 * A.Left, 3 * static_cast<std::size_t>(A.Width));
+}
+}  // namespace
+
+bool TForm1::MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPictureRead* Work) {
+  if (Picture->GetWidth() < 1 || Picture->GetHeight() < 1) return false;
+  const Integer E = VideoSizeBox->GetItemIndex();
+  if (E >= 1) {
+    const TVideoSize Size = VideoSizeEntry(E - 1);
+    Made.Width = Size.Width;
+    Made.Height = Size.Height;
+  } else {
+    Made.Width = Picture->GetWidth();
+    Made.Height = Picture->GetHeight();
+  }
+  Made.Crop = std::make_unique<TBitmap>();
+  CropToShape(Picture, Made.Crop.get(), Made.Width, Made.Height);
+  if (Work != nullptr && Work->Checkpoint()) return false;
+  Made.Frame = std::make_unique<TBitmap>();
+  Made.Frame->SetPixelFormat(pf24bit);
+  Made.Frame->SetSize(Made.Width, Made.Height);
+  Made.Frame->GetCanvas()->StretchDraw(TRect{0, 0, Made.Width, Made.Height}, Made.Crop.get());
+  return Work == nullptr || !Work->Checkpoint();
+}
+
+void TForm1::UseVideoSourceFrame(const TVideoSourceFrame& Made) {
+  VideoWidth = Made.Width;
+  VideoHeight = Made.Height;
+  Panel7->SetHeight(
+      Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel7->GetWidth()) * VideoHeight / VideoWidth)),
+          MaxPreviewHeight));
+  ShowFitted(Image5, Made.Crop.get());
+  SaveVideoSourceFrame(Made.Frame.get());
+}
+
+void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
+  CropToShape(Source, Target, VideoWidth, VideoHeight);
 }
 
 void TForm1::ChangeVideoSize(TObject* Sender) {

@@ -6,7 +6,10 @@
 #include "raster/RS32_Image.h"
 
 void ShowFitted(TImage32* Image, TBitmap* Picture) {
-  TBitmap32* Shown = Image->GetBitmap();
+  FitFor(Image, Picture, Image->GetBitmap());
+}
+
+void FitFor(TImage32* Image, TBitmap* Picture, TBitmap32* Shown) {
   const TRect R = Image->CalcBitmapRectFor(Picture->GetWidth(), Picture->GetHeight());
   if (R.Width() <= 0 || R.Height() <= 0 ||
       (R.Width() == Picture->GetWidth() && R.Height() == Picture->GetHeight()))
