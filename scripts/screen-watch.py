@@ -4,11 +4,14 @@ import takes half a second a shot on a loaded machine, too coarse to time a stop
 
 Usage: screen-watch.py digest <rectangle>...
          prints the digest of the rectangles (WxH+X+Y) as the screen shows them now;
-       screen-watch.py until <digest> <milliseconds> <rectangle>...
-         looks at the rectangles until they show <digest> again, at most <milliseconds>; prints the
-         clock (milliseconds since the epoch) at the end of the first look that showed it and
-         exits 0, or exits 1 at the limit.
+       screen-watch.py press <after> <key> <digest> <milliseconds> <rectangle>...
+         presses Enter, <after> milliseconds later <key> (xdotool's names), then looks at the
+         rectangles until they show <digest> again, at most <milliseconds>; prints the clock
+         (milliseconds since the epoch) after Enter, before the key and at the end of the first
+         look that showed the digest and exits 0, or prints the first two and exits 1 at the
+         limit. Its own start, long on a loaded machine, comes before Enter.
 """
+import subprocess
 import ctypes
 import hashlib
 import re
@@ -60,13 +63,21 @@ def main():
     if sys.argv[1] == "digest":
         print(digest(display, root, rectangles(sys.argv[2:])))
         return 0
-    wanted, limit, parts = sys.argv[2], int(sys.argv[3]), rectangles(sys.argv[4:])
+    after, key, wanted, limit, parts = (int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5]),
+                                        rectangles(sys.argv[6:]))
+    digest(display, root, parts)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    returned = int(time.time() * 1000)
+    time.sleep(max((returned + after) / 1000 - time.time(), 0))
+    pressed = int(time.time() * 1000)
+    subprocess.run(["xdotool", "key", key], check=True)
     end = time.time() + limit / 1000
     while time.time() < end:
         if digest(display, root, parts) == wanted:
-            print(int(time.time() * 1000))
+            print(returned, pressed, int(time.time() * 1000))
             return 0
         time.sleep(0.005)
+    print(returned, pressed)
     return 1
 
 

@@ -665,3 +665,4 @@ TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkTh
     EXPECT_EQ(Busy, 0);
   }
 }
+
