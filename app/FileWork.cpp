@@ -40,11 +40,7 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
       FStart(GetTickCount64()) {
   Busy = 1;
   AbortRequested = 0;
-  // Escape stops the work from its first moment, before the work shows itself.
-  FKeyDown = FForm->OnKeyDown;
-  FKeyPreview = FForm->GetKeyPreview();
-  FForm->SetKeyPreview(true);
-  FForm->OnKeyDown = TKeyEvent(this, &TFileWork::KeyDown);
+  FEscape.emplace(Form);
   // The dialog that asked for the file (and its overwrite question) has closed: its place is
   // painted and shown before the work keeps the queue waiting.
   FForm->PumpMessages();
@@ -54,8 +50,7 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
 
 TFileWork::~TFileWork() {
   Unfollow();
-  FForm->OnKeyDown = FKeyDown;
-  FForm->SetKeyPreview(FKeyPreview);
+  FEscape.reset();
   if (FShown) {
     FForm->UpdateBtn->SetCaption(FButtonCaption);
     FForm->UpdateBtn->OnClick = FButtonClick;
@@ -209,7 +204,18 @@ void TFileWork::StopClicked(TObject*) {
   AbortRequested = 1;
 }
 
-void TFileWork::KeyDown(TObject*, Word& Key, TShiftState) {
+TEscapeStops::TEscapeStops(TForm1* Form)
+    : FForm(Form), FKeyDown(Form->OnKeyDown), FKeyPreview(Form->GetKeyPreview()) {
+  FForm->SetKeyPreview(true);
+  FForm->OnKeyDown = TKeyEvent(this, &TEscapeStops::KeyDown);
+}
+
+TEscapeStops::~TEscapeStops() {
+  FForm->OnKeyDown = FKeyDown;
+  FForm->SetKeyPreview(FKeyPreview);
+}
+
+void TEscapeStops::KeyDown(TObject*, Word& Key, TShiftState) {
   if (Key != VK_ESCAPE) return;
   AbortRequested = 1;
   Key = 0;

@@ -14,6 +14,7 @@
 // leaves its percent, and the window shows what it finds when it looks.
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/classes/Controls.h"
@@ -33,6 +34,22 @@ enum class TFileWorkKind { Load, Save };
 // until Work ends; what Work raises is raised here. False, with Work run here and no look, when
 // no thread could be had.
 bool RunBeside(const std::function<void()>& Work, const std::function<void()>& Look);
+
+// While it lives, Escape on Form asks the work in hand to stop (AbortRequested), from the first
+// look at the queue; the form's keys do what they did before once it has gone.
+class TEscapeStops {
+ public:
+  explicit TEscapeStops(TForm1* Form);
+  ~TEscapeStops();
+  TEscapeStops(const TEscapeStops&) = delete;
+  TEscapeStops& operator=(const TEscapeStops&) = delete;
+
+ private:
+  void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  TForm1* FForm;
+  TKeyEvent FKeyDown;
+  bool FKeyPreview;
+};
 
 // A picture's read, as the load of a picture file drives it: the reading component followed, the
 // read run aside, and whether the user stopped it.
@@ -100,7 +117,6 @@ class TFileWork final : public TPictureRead {
                        const std::string& Msg);
   void Show();
   void StopClicked(TObject* Sender);
-  void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void PumpWhenDue(UInt64 Now);
   // The window's side of work run aside: shows it when due, moves the gauge to the last report,
   // answers the queue and asks the work to stop when the user did.
@@ -127,9 +143,9 @@ class TFileWork final : public TPictureRead {
   std::atomic<bool> FStopAsked{false};
   std::atomic<Integer> FAsidePercent{-1};
   std::atomic<TZezudIdIO*> FAsideIO{nullptr};
-  // What the window had before the work: its keys, and once the work showed itself the rest.
-  TKeyEvent FKeyDown;
-  bool FKeyPreview = false;
+  // Escape stops the work from its first moment, before the work shows itself.
+  std::optional<TEscapeStops> FEscape;
+  // What the window had before the work once the work showed itself.
   std::string FButtonCaption;
   TNotifyEvent FButtonClick;
   Integer FProgressMax = 0;

@@ -111,7 +111,8 @@ bool MakeSource(TBitmap* Picture, Integer Rim, Integer Mult, TBitmap* Source, TF
   const TBitmapRows From(Picture), To(Source);
   const Integer Left = Rim / 2 * Mult, Top = Rim / 2;
   const auto RowBytes = 3 * static_cast<std::size_t>(To.Width);
-  const auto Before = 3 * static_cast<std::size_t>(Left), Inside = 3 * static_cast<std::size_t>(From.Width) * Mult;
+  const auto Before = 3 * static_cast<std::size_t>(Left),
+             Inside = 3 * static_cast<std::size_t>(From.Width) * Mult;
   for (Integer Y = 0; Y < To.Height; ++Y) {
     if (Y % SourceBandRows == 0 && Work.Reported(static_cast<Integer>(Int64{Y} * 100 / To.Height)))
       return false;
@@ -169,8 +170,9 @@ bool TForm1::LoadSource(TObject* Sender) {
 
   {
     // A large picture takes a moment: the window says what it is reading and refuses other
-    // work meanwhile.
+    // work meanwhile. A stop said before it is no longer for anything.
     const TBusyScope Loading;
+    AbortRequested = 0;
     const TCursor OldCursor = Screen->GetCursor();
     Screen->SetCursor(crHourGlass);
     const auto Done = ScopeExit([this, OldCursor] {
@@ -236,8 +238,7 @@ bool TForm1::LoadSource(TObject* Sender) {
       // The source is made beside the one in use, which stays until the last moment a stop
       // can keep it.
       TBitmap Made;
-      if (!MakeSource(&Picture, NewRim, Mult, &Made, *Reading) || Reading->Checkpoint())
-        return Stopped();
+      if (!MakeSource(&Picture, NewRim, Mult, &Made, *Reading) || Reading->Checkpoint()) return Stopped();
       // So are what shows it and the movie's source frame: a stop before the last look keeps
       // every one of them.
       TBitmap32 Preview;
@@ -280,7 +281,14 @@ bool TForm1::LoadSource(TObject* Sender) {
   // Said once the incomplete picture is the source on show; reloads of it for the rim or the
   // multiplier say nothing again.
   if (!Complete && Sender != NoRim && Sender != MultSpin) ShowWarning(IncompletePictureText(Name));
-  if (Sender == MultSpin || Sender == LoadPicBtn) CreateMosaic(Sender);
+  // A stop pressed after the load's last look, too late to keep the previous picture, is the
+  // build's: it does not begin.
+  if (Sender == MultSpin || Sender == LoadPicBtn) {
+    if (AbortRequested == 1)
+      AbortRequested = 0;
+    else
+      CreateMosaic(Sender);
+  }
   return true;
 }
 

@@ -445,6 +445,53 @@ TEST_F(TFileProgressTest, EscapeAtAnyLookOfALoadKeepsThePreviousPicture) {
   EXPECT_EQ(SourceFileName, Name);
 }
 
+namespace {
+// Escape pressed at the window's first look during the build.
+struct TEscapeInTheBuild {
+  TEscapeInTheBuild() : Timer(LookingTimer(TNotifyEvent(this, &TEscapeInTheBuild::Look))) {}
+  void Look(TObject*) {
+    if (BuildRunning != 1 || Pressed) return;
+    Pressed = true;
+    Headless().KeyPress(VK_ESCAPE);
+  }
+  bool Pressed = false;
+  std::unique_ptr<TTimer> Timer;
+};
+
+bool SamePixels(TBitmap* A, TBitmap* B) {
+  if (A->GetWidth() != B->GetWidth() || A->GetHeight() != B->GetHeight()) return false;
+  for (Integer Y = 0; Y < A->GetHeight(); ++Y)
+    for (Integer X = 0; X < A->GetWidth(); ++X)
+      if (PixelAt(A, X, Y) != PixelAt(B, X, Y)) return false;
+  return true;
+}
+}  // namespace
+
+// The build a load starts hears Escape as it hears Cancel: it stops, and the result is not the
+// whole one.
+TEST_F(TFileProgressTest, EscapeStopsTheBuildALoadStarts) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const std::string Name = ResultsDir + "/Build.bmp";
+  MakeBitmap(800, 600, [](Integer X, Integer Y) {
+    return Rgb(X % 256, Y % 256, (X + Y) % 256);
+  })->SaveToFile(Name);
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  TDialogAnswers Answers;
+  Answers.FileName = Name;
+  Form->LoadPicBtn->Click();
+  ASSERT_EQ(SourceFileName, Name);
+  ASSERT_EQ(AbortRequested, 0);
+  TBitmap Whole;
+  Whole.Assign(ResultBitmap.get());
+  TEscapeInTheBuild Escape;
+  Form->LoadPicBtn->Click();
+  ASSERT_TRUE(Escape.Pressed);
+  EXPECT_EQ(AbortRequested, 1);
+  EXPECT_FALSE(SamePixels(&Whole, ResultBitmap.get()));
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  AbortRequested = 0;
+}
+
 // The open dialog's preview of a picture is read aside, and the user's next key (an arrow held
 // down the list, Escape, Enter) or click stops it: the preview stays empty, with no reason, and
 // the input waits for the dialog.
@@ -665,4 +712,3 @@ TEST_F(TFileProgressTest, TheMovieSaveAndTheTextAndVideoSourceLoadsAreFileWorkTh
     EXPECT_EQ(Busy, 0);
   }
 }
-
