@@ -58,6 +58,7 @@ class TbsSkinListView;
 class TForm1;
 class TZezudIdIO;
 class TBitmap32;
+class TReplacingFileStream;
 class TFileWork;
 class TPictureRead;
 
@@ -329,16 +330,18 @@ class TForm1 : public TForm, public TPatternHost {
   // source frame and shown in Image5.
   void MakeVideoSourceFrame();
   // The movie's source frame of a picture, made beside the one in use: the movie's size it is
-  // made for, the picture cropped to that shape, and the frame.
+  // made for, the preview of the picture cropped to that shape, and the frame written beside the
+  // one in use.
   struct TVideoSourceFrame {
     Integer Width = 0, Height = 0;
-    std::unique_ptr<TBitmap> Crop, Frame;
+    std::unique_ptr<TBitmap> Preview;
+    std::unique_ptr<TReplacingFileStream> Frame;
   };
   // Made from Picture, with a look at Work between its steps; false once the user stopped it
   // (or Picture is empty).
   bool MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPictureRead* Work);
   // The frame made becomes the one in use: saved, and shown in Image5.
-  void UseVideoSourceFrame(const TVideoSourceFrame& Made);
+  void UseVideoSourceFrame(TVideoSourceFrame& Made);
   // Target becomes the middle of Source in the movie's shape, unscaled.
   void CropToAspect(TBitmap* Source, TBitmap* Target);
   // In video mode, a finished build becomes the movie's next frame while the frame loop runs.

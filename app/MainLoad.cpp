@@ -26,6 +26,7 @@
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
+#include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 #include "raster/RS32_Image.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"

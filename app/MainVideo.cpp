@@ -33,8 +33,12 @@ std::vector<std::string> FourCCList;
 namespace {
 // The frame is made again with every source and movie size: a scratch file, put in place without
 // waiting for the disk.
+std::string VideoSourceFrameName() {
+  return ResultsDir + "/VideoSource.bmp";
+}
+
 void SaveVideoSourceFrame(TBitmap* Frame) {
-  TReplacingFileStream Stream(ResultsDir + "/VideoSource.bmp", false);
+  TReplacingFileStream Stream(VideoSourceFrameName(), false);
   Frame->SaveToStream(&Stream);
   Stream.Commit();
 }
@@ -43,6 +47,12 @@ void SaveVideoSourceFrame(TBitmap* Frame) {
 constexpr Int64 MaxScriptBytes = 1 << 20;
 // The preview of the source frame is at most this high.
 constexpr Integer MaxPreviewHeight = 68;
+
+// The height of the panel Panel when it shows the preview of a frame of Width x Height.
+Integer PreviewPanelHeight(const TControl* Panel, Integer Width, Integer Height) {
+  return Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel->GetWidth()) * Height / Width)),
+             MaxPreviewHeight);
+}
 
 std::string ReadScriptText(const std::string& FileName) {
   TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
@@ -168,24 +178,35 @@ bool TForm1::MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPi
     Made.Width = Picture->GetWidth();
     Made.Height = Picture->GetHeight();
   }
-  Made.Crop = std::make_unique<TBitmap>();
-  CropToShape(Picture, Made.Crop.get(), Made.Width, Made.Height);
+  TBitmap Crop;
+  CropToShape(Picture, &Crop, Made.Width, Made.Height);
   if (Work != nullptr && Work->Checkpoint()) return false;
-  Made.Frame = std::make_unique<TBitmap>();
-  Made.Frame->SetPixelFormat(pf24bit);
-  Made.Frame->SetSize(Made.Width, Made.Height);
-  Made.Frame->GetCanvas()->StretchDraw(TRect{0, 0, Made.Width, Made.Height}, Made.Crop.get());
+  {
+    TBitmap Frame;
+    Frame.SetPixelFormat(pf24bit);
+    Frame.SetSize(Made.Width, Made.Height);
+    Frame.GetCanvas()->StretchDraw(TRect{0, 0, Made.Width, Made.Height}, &Crop);
+    if (Work != nullptr && Work->Checkpoint()) return false;
+    Made.Frame = std::make_unique<TReplacingFileStream>(VideoSourceFrameName(), false);
+    Frame.SaveToStream(Made.Frame.get());
+  }
+  if (Work != nullptr && Work->Checkpoint()) return false;
+  // The preview as Image5 shows it with the panel at the height the frame's shape gives it; the
+  // panel takes that height once the frame is in use.
+  const Integer Height = Panel7->GetHeight();
+  Panel7->SetHeight(PreviewPanelHeight(Panel7, Made.Width, Made.Height));
+  Made.Preview = std::make_unique<TBitmap>();
+  FitFor(Image5, &Crop, Made.Preview.get());
+  Panel7->SetHeight(Height);
   return Work == nullptr || !Work->Checkpoint();
 }
 
-void TForm1::UseVideoSourceFrame(const TVideoSourceFrame& Made) {
+void TForm1::UseVideoSourceFrame(TVideoSourceFrame& Made) {
   VideoWidth = Made.Width;
   VideoHeight = Made.Height;
-  Panel7->SetHeight(
-      Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel7->GetWidth()) * VideoHeight / VideoWidth)),
-          MaxPreviewHeight));
-  ShowFitted(Image5, Made.Crop.get());
-  SaveVideoSourceFrame(Made.Frame.get());
+  Panel7->SetHeight(PreviewPanelHeight(Panel7, VideoWidth, VideoHeight));
+  Image5->GetPicture()->Assign(Made.Preview.get());
+  Made.Frame->Commit();
 }
 
 void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {

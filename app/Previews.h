@@ -15,3 +15,5 @@ void ShowFitted(TImage32* Image, TBitmap* Picture);
 // Image shows Picture stretched into its client area; a picture shown no smaller than it is
 // stays as it is.
 void ShowFitted(TImage* Image, TBitmap* Picture);
+// Fitted becomes Picture as ShowFitted would have Image hold it, made beside what Image shows.
+void FitFor(TImage* Image, TBitmap* Picture, TBitmap* Fitted);
