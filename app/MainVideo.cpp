@@ -152,18 +152,25 @@ void TForm1::MakeVideoSourceFrame() {
 }
 
 namespace {
-// Target becomes the middle of Source in the shape of Width x Height, unscaled.
-void CropToShape(TBitmap* Source, TBitmap* Target, Integer Width, Integer Height) {
+// Rows of a crop copied between two looks at a stop: a large picture's crop takes a second.
+constexpr Integer CropBandRows = 64;
+
+// Target becomes the middle of Source in the shape of Width x Height, unscaled, with a look at
+// Work between bands of rows; false once the user stopped it.
+bool CropToShape(TBitmap* Source, TBitmap* Target, Integer Width, Integer Height, TPictureRead* Work) {
   const TCropArea A = VideoCropArea(Source->GetWidth(), Source->GetHeight(), Width, Height);
   Target->SetPixelFormat(pf24bit);
   Target->SetSize(A.Width, A.Height);
-  if (A.Width < 1 || A.Height < 1) return;
+  if (A.Width < 1 || A.Height < 1) return true;
   // A 24-bit picture gives its rows as they are; another is made one first.
   TBitmap Copy;
   if (Source->GetPixelFormat() != pf24bit) CopyBitmap(Source, &Copy);
   const TBitmapRows From(Source->GetPixelFormat() == pf24bit ? Source : &Copy), To(Target);
-  for (Integer Y = 0; Y < A.Height; ++Y)
+  for (Integer Y = 0; Y < A.Height; ++Y) {
+    if (Work != nullptr && Y % CropBandRows == 0 && Work->Checkpoint()) return false;
     std::memcpy(To[Y], From[A.Top + Y] + 3 * A.Left, 3 * static_cast<std::size_t>(A.Width));
+  }
+  return true;
 }
 }  // namespace
 
@@ -179,8 +186,7 @@ bool TForm1::MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPi
     Made.Height = Picture->GetHeight();
   }
   TBitmap Crop;
-  CropToShape(Picture, &Crop, Made.Width, Made.Height);
-  if (Work != nullptr && Work->Checkpoint()) return false;
+  if (!CropToShape(Picture, &Crop, Made.Width, Made.Height, Work)) return false;
   {
     TBitmap Frame;
     Frame.SetPixelFormat(pf24bit);
@@ -210,7 +216,7 @@ void TForm1::UseVideoSourceFrame(TVideoSourceFrame& Made) {
 }
 
 void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
-  CropToShape(Source, Target, VideoWidth, VideoHeight);
+  CropToShape(Source, Target, VideoWidth, VideoHeight, nullptr);
 }
 
 void TForm1::ChangeVideoSize(TObject* Sender) {
