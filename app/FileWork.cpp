@@ -1,7 +1,9 @@
 #include "app/FileWork.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Math.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 #include "platform/user/WinUser.h"
 #include "platform/user/WindowMessages.h"
@@ -37,11 +40,7 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
       FStart(GetTickCount64()) {
   Busy = 1;
   AbortRequested = 0;
-  // Escape stops the work from its first moment, before the work shows itself.
-  FKeyDown = FForm->OnKeyDown;
-  FKeyPreview = FForm->GetKeyPreview();
-  FForm->SetKeyPreview(true);
-  FForm->OnKeyDown = TKeyEvent(this, &TFileWork::KeyDown);
+  FEscape.emplace(Form);
   // The dialog that asked for the file (and its overwrite question) has closed: its place is
   // painted and shown before the work keeps the queue waiting.
   FForm->PumpMessages();
@@ -51,8 +50,7 @@ TFileWork::TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileNa
 
 TFileWork::~TFileWork() {
   Unfollow();
-  FForm->OnKeyDown = FKeyDown;
-  FForm->SetKeyPreview(FKeyPreview);
+  FEscape.reset();
   if (FShown) {
     FForm->UpdateBtn->SetCaption(FButtonCaption);
     FForm->UpdateBtn->OnClick = FButtonClick;
@@ -127,12 +125,11 @@ bool TFileWork::AsideReport(Integer Percent) {
   return FStopAsked.load(std::memory_order_relaxed);
 }
 
-void TFileWork::RunAside(const std::function<void()>& Work) {
+bool RunBeside(const std::function<void()>& Work, const std::function<void()>& Look) {
   std::exception_ptr Failure;
-  FAsidePercent = -1;
-  FAsideDone = false;
-  FStopAsked = FStopped;
-  FAside = true;
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Done = false;
   std::thread Worker;
   try {
     Worker = std::thread([&] {
@@ -141,28 +138,33 @@ void TFileWork::RunAside(const std::function<void()>& Work) {
       } catch (...) {
         Failure = std::current_exception();
       }
-      const std::lock_guard<std::mutex> Hold(FAsideLock);
-      FAsideDone = true;
-      FAsideWake.notify_all();
+      const std::lock_guard<std::mutex> Hold(Lock);
+      Done = true;
+      Wake.notify_all();
     });
   } catch (const std::system_error&) {
-    // No thread to be had: the work runs here, shown by its reports.
-    FAside = false;
     Work();
-    return;
+    return false;
   }
-  // The window looks as often as it runs its queue; the wait ends with the work, which a stop
+  // The caller looks as often as it runs its queue; the wait ends with the work, which a stop
   // ends between two pieces of it.
   for (;;) {
-    LookAside();
-    std::unique_lock<std::mutex> Hold(FAsideLock);
-    if (FAsideWake.wait_for(Hold, std::chrono::milliseconds(PumpIntervalMs), [&] { return FAsideDone; }))
-      break;
+    Look();
+    std::unique_lock<std::mutex> Hold(Lock);
+    if (Wake.wait_for(Hold, std::chrono::milliseconds(PumpIntervalMs), [&] { return Done; })) break;
   }
   Worker.join();
-  FAside = false;
-  LookAside();
   if (Failure) std::rethrow_exception(Failure);
+  return true;
+}
+
+void TFileWork::RunAside(const std::function<void()>& Work) {
+  FAsidePercent = -1;
+  FStopAsked = FStopped;
+  FAside = true;
+  // No thread to be had: the work runs here, shown by its reports.
+  const auto Here = ScopeExit([this] { FAside = false; });
+  if (RunBeside(Work, [this] { LookAside(); })) LookAside();
 }
 
 void TFileWork::LookAside() {
@@ -202,8 +204,46 @@ void TFileWork::StopClicked(TObject*) {
   AbortRequested = 1;
 }
 
-void TFileWork::KeyDown(TObject*, Word& Key, TShiftState) {
+TEscapeStops::TEscapeStops(TForm1* Form)
+    : FForm(Form), FKeyDown(Form->OnKeyDown), FKeyPreview(Form->GetKeyPreview()) {
+  FForm->SetKeyPreview(true);
+  FForm->OnKeyDown = TKeyEvent(this, &TEscapeStops::KeyDown);
+}
+
+TEscapeStops::~TEscapeStops() {
+  FForm->OnKeyDown = FKeyDown;
+  FForm->SetKeyPreview(FKeyPreview);
+}
+
+void TEscapeStops::KeyDown(TObject*, Word& Key, TShiftState) {
   if (Key != VK_ESCAPE) return;
   AbortRequested = 1;
   Key = 0;
+}
+
+namespace {
+// A key or a button pressed, or the program closing: what the user does next, which a preview
+// must not keep waiting. The input stays queued for the dialog.
+bool UserActs() {
+  MSG Msg;
+  for (const UINT Down : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN,
+                          WM_MOUSEWHEEL, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_CLOSE})
+    if (PeekMessage(&Msg, nullptr, Down, Down, PM_NOREMOVE)) return true;
+  return Application->GetTerminated();
+}
+}  // namespace
+
+void TPreviewRead::RunAside(const std::function<void()>& Work) {
+  // A preview asked while the user is on the move already (the arrow held down the list) is not
+  // begun.
+  if (Checkpoint()) return;
+  RunBeside(Work, [this] { Checkpoint(); });
+}
+
+bool TPreviewRead::Checkpoint() {
+  if (!FStopped && UserActs()) FStopped = true;
+  // Asked again at every look: opening the file clears the component's flag.
+  if (FStopped)
+    if (TZezudIdIO* IO = FIO.load()) IO->SetAborting(true);
+  return FStopped;
 }

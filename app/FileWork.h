@@ -13,9 +13,8 @@
 // which looks at it between the pieces of its work. The reader never waits for the window: it
 // leaves its percent, and the window shows what it finds when it looks.
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/classes/Controls.h"
@@ -31,7 +30,59 @@ constexpr UInt64 LongFileWorkMs = 500;
 
 enum class TFileWorkKind { Load, Save };
 
-class TFileWork {
+// Runs Work on a thread of its own while the calling thread calls Look every few milliseconds,
+// until Work ends; what Work raises is raised here. False, with Work run here and no look, when
+// no thread could be had.
+bool RunBeside(const std::function<void()>& Work, const std::function<void()>& Look);
+
+// While it lives, Escape on Form asks the work in hand to stop (AbortRequested), from the first
+// look at the queue; the form's keys do what they did before once it has gone.
+class TEscapeStops {
+ public:
+  explicit TEscapeStops(TForm1* Form);
+  ~TEscapeStops();
+  TEscapeStops(const TEscapeStops&) = delete;
+  TEscapeStops& operator=(const TEscapeStops&) = delete;
+
+ private:
+  void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  TForm1* FForm;
+  TKeyEvent FKeyDown;
+  bool FKeyPreview;
+};
+
+// A picture's read, as the load of a picture file drives it: the reading component followed, the
+// read run aside, and whether the user stopped it.
+class TPictureRead {
+ public:
+  virtual void Follow(TZezudIdIO* IO) = 0;
+  virtual void Unfollow() = 0;
+  virtual void RunAside(const std::function<void()>& Work) = 0;
+  virtual bool GetStopped() const = 0;
+  // Between two steps of the work: true when the user stopped it.
+  virtual bool Checkpoint() = 0;
+
+ protected:
+  ~TPictureRead() = default;
+};
+
+// The open dialog's preview of a picture: read aside while the window's thread looks for the
+// user's next key, click or close, which stops the read, and is then done by the dialog. A
+// preview never keeps the user waiting for a picture the user has passed by.
+class TPreviewRead final : public TPictureRead {
+ public:
+  void Follow(TZezudIdIO* IO) override { FIO = IO; }
+  void Unfollow() override { FIO = nullptr; }
+  void RunAside(const std::function<void()>& Work) override;
+  bool GetStopped() const override { return FStopped; }
+  bool Checkpoint() override;
+
+ private:
+  std::atomic<TZezudIdIO*> FIO{nullptr};
+  std::atomic<bool> FStopped{false};
+};
+
+class TFileWork final : public TPictureRead {
  public:
   TFileWork(TForm1* Form, TFileWorkKind Kind, const std::string& FileName);
   ~TFileWork();
@@ -40,11 +91,11 @@ class TFileWork {
 
   // IO's progress reports come here until another IO is followed or Unfollow: an IO that goes
   // before this work must be let go first.
-  void Follow(TZezudIdIO* IO);
+  void Follow(TZezudIdIO* IO) override;
   // The same for a graphic that reports from inside its work (a JPEG picture's compression); it
   // is stopped by EAbort raised from its report.
   void Follow(TGraphic* Graphic);
-  void Unfollow();
+  void Unfollow() override;
   // For work that reports itself: shows the work once it is long and runs the queue; true when
   // the user stopped it.
   bool Reported(Integer Percent);
@@ -52,13 +103,13 @@ class TFileWork {
   // user stopped it.
   void CopyReporting(TStream* From, TStream* To);
   // Between two steps of the work: the window answers, and true when the user stopped it.
-  bool Checkpoint() { return Reported(FPercent); }
+  bool Checkpoint() override { return Reported(FPercent); }
   // Runs Work (a load through the followed IO) on a thread of its own and waits for it on the
   // window's thread, which shows it when due, answers the queue and passes a stop on to the
   // followed IO's next report. What Work raises is raised here. Work must not reach the window.
-  void RunAside(const std::function<void()>& Work);
+  void RunAside(const std::function<void()>& Work) override;
   // The user stopped the work (the component then ended with Aborting set).
-  bool GetStopped() const { return FStopped; }
+  bool GetStopped() const override { return FStopped; }
 
  private:
   void Progress(TObject* Sender, Integer Percent);
@@ -66,7 +117,6 @@ class TFileWork {
                        const std::string& Msg);
   void Show();
   void StopClicked(TObject* Sender);
-  void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void PumpWhenDue(UInt64 Now);
   // The window's side of work run aside: shows it when due, moves the gauge to the last report,
   // answers the queue and asks the work to stop when the user did.
@@ -88,17 +138,14 @@ class TFileWork {
   bool FStopped = false;
   Integer FPercent = 0;
   // Work run aside: the last percent it left (-1: none yet), the component it reads with (set on
-  // its thread), the window's stop, and its end (under FAsideLock).
+  // its thread) and the window's stop.
   std::atomic<bool> FAside{false};
   std::atomic<bool> FStopAsked{false};
   std::atomic<Integer> FAsidePercent{-1};
   std::atomic<TZezudIdIO*> FAsideIO{nullptr};
-  std::mutex FAsideLock;
-  std::condition_variable FAsideWake;
-  bool FAsideDone = false;
-  // What the window had before the work: its keys, and once the work showed itself the rest.
-  TKeyEvent FKeyDown;
-  bool FKeyPreview = false;
+  // Escape stops the work from its first moment, before the work shows itself.
+  std::optional<TEscapeStops> FEscape;
+  // What the window had before the work once the work showed itself.
   std::string FButtonCaption;
   TNotifyEvent FButtonClick;
   Integer FProgressMax = 0;

@@ -57,7 +57,10 @@ class TmxOneInstance;
 class TbsSkinListView;
 class TForm1;
 class TZezudIdIO;
+class TBitmap32;
+class TReplacingFileStream;
 class TFileWork;
+class TPictureRead;
 
 // ---- Pattern types (PatternBox item index) ----------------------------------------------------
 constexpr Byte ptPinch = 0;
@@ -194,7 +197,7 @@ void LimitPictureReaders();
 // False when the picture is incomplete: the file ended early (or the library gave up part of
 // the way) and Bitmap holds what it had, the rest filled in. With Work, the load reports to it
 // and raises EAbort, Bitmap empty, when the user stopped it.
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work = nullptr);
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead* Work = nullptr);
 // The warning for a picture that loaded incomplete.
 std::string IncompletePictureText(const std::string& FileName);
 // The size a picture file's header gives, without decoding it; false when it gives none.
@@ -323,9 +326,22 @@ class TForm1 : public TForm, public TPatternHost {
   void CreateVideo();
   // VideoWidth and VideoHeight from the size box; without a source a blank source frame.
   void PrepareVideoFrameSize();
-  // The source picture (Picture, or the source file loaded afresh) cropped and stretched to the
-  // movie's size, saved as the movie's source frame and shown in Image5.
-  void MakeVideoSourceFrame(TBitmap* Picture = nullptr);
+  // The source file loaded afresh, cropped and stretched to the movie's size, saved as the movie's
+  // source frame and shown in Image5.
+  void MakeVideoSourceFrame();
+  // The movie's source frame of a picture, made beside the one in use: the movie's size it is
+  // made for, the preview of the picture cropped to that shape, and the frame written beside the
+  // one in use.
+  struct TVideoSourceFrame {
+    Integer Width = 0, Height = 0;
+    std::unique_ptr<TBitmap> Preview;
+    std::unique_ptr<TReplacingFileStream> Frame;
+  };
+  // Made from Picture, with a look at Work between its steps; false once the user stopped it
+  // (or Picture is empty).
+  bool MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPictureRead* Work);
+  // The frame made becomes the one in use: saved, and shown in Image5.
+  void UseVideoSourceFrame(TVideoSourceFrame& Made);
   // Target becomes the middle of Source in the movie's shape, unscaled.
   void CropToAspect(TBitmap* Source, TBitmap* Target);
   // In video mode, a finished build becomes the movie's next frame while the frame loop runs.
@@ -595,7 +611,7 @@ class TForm1 : public TForm, public TPatternHost {
   void ReadSettings(bool FirstStart = false);
   // The source becomes Made (its pixels move); the cell counts, the size label and the source
   // view follow it.
-  void SetSourcePicture(TBitmap* Made);
+  void SetSourcePicture(TBitmap* Made, TBitmap32* Preview);
   // A refused load puts the control that asked for it back to the source in use.
   void PutBackSourceControls(TObject* Sender);
   // GlassFXBitmap and its preview become Picture.

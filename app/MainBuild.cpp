@@ -2,6 +2,8 @@
 // ResizeResult crops the square pattern to the picture's shape.
 #include <cstring>
 
+#include <optional>
+
 #include "app/CellFill.h"
 #include "app/FileWork.h"
 #include "app/Functions.h"
@@ -42,7 +44,11 @@ void TForm1::CreateMosaic(TObject* Sender) {
     BuildRunning = 0;
     Busy = 0;
   });
+  // Escape stops the build as Cancel does, a key pressed before it began too (a load that starts
+  // it leaves its keys queued).
+  std::optional<TEscapeStops> Escape;
   if (VideoMode == 0) {
+    Escape.emplace(this);
     UpdateBtn->SetCaption(VariableTexts[vtCancel]);
     UpdateBtn->OnClick = TNotifyEvent(this, &TForm1::AbortCreate);
     // The first stage's text comes with the button, before the queue runs: the window never

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "app/FileWork.h"
 #include "app/Functions.h"
 #include "app/Languages.h"
 #include "app/Main.h"
@@ -14,6 +15,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/JPEGImage.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Math.h"
@@ -117,10 +119,17 @@ void TForm1::FormCreate(TObject*) {
   SetPreviewReasonText([](const Exception& E, const std::string& FileName) {
     return EndSentences(RefusedPictureText(FileName, ReasonText(E)));
   });
-  // It reads as the load does: the same file gives the same picture or the same reason.
+  // It reads as the load does: the same file gives the same picture or the same reason. The
+  // user's next key or click stops it, and the preview stays empty.
   SetPreviewLoader([](const std::string& FileName, TPicture* Picture) {
     TBitmap Loaded;
-    LoadPictureFile(FileName, &Loaded);
+    TPreviewRead Reading;
+    try {
+      LoadPictureFile(FileName, &Loaded, &Reading);
+    } catch (const EAbort&) {
+      Picture->Assign(nullptr);
+      return;
+    }
     if (Loaded.GetWidth() <= 0 || Loaded.GetHeight() <= 0) throw Exception(std::string());
     Picture->Assign(&Loaded);
   });

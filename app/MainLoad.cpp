@@ -26,6 +26,7 @@
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
 #include "platform/system/ScopeExit.h"
+#include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 #include "raster/RS32_Image.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -101,44 +102,39 @@ namespace {
 // Rows a step of the source's making takes between two looks at a stop.
 constexpr Integer SourceBandRows = 64;
 
-// Picture (24-bit) in the middle of Target, which grows by Rim each way, on white: a band of rows
-// at a time, the window answering and the gauge moving between bands. False once the user stopped
-// the work.
-bool PutOnRim(TBitmap* Target, TBitmap* Picture, Integer Rim, TFileWork& Work) {
-  Target->SetPixelFormat(pf24bit);
-  Target->SetSize(Picture->GetWidth() + Rim, Picture->GetHeight() + Rim);
-  const TBitmapRows From(Picture), To(Target);
-  const Integer Left = Rim / 2, Top = Rim / 2;
+// The source from Picture (24-bit): Picture in the middle of a white rim of Rim pixels in all, the
+// whole enlarged Mult times (each pixel a square of Mult x Mult, as a stretch of a whole zoom
+// draws it). A band of rows at a time, the window answering and the gauge moving between bands.
+// False once the user stopped the work.
+bool MakeSource(TBitmap* Picture, Integer Rim, Integer Mult, TBitmap* Source, TFileWork& Work) {
+  Source->SetPixelFormat(pf24bit);
+  Source->SetSize((Picture->GetWidth() + Rim) * Mult, (Picture->GetHeight() + Rim) * Mult);
+  const TBitmapRows From(Picture), To(Source);
+  const Integer Left = Rim / 2 * Mult, Top = Rim / 2;
   const auto RowBytes = 3 * static_cast<std::size_t>(To.Width);
+  const auto Before = 3 * static_cast<std::size_t>(Left),
+             Inside = 3 * static_cast<std::size_t>(From.Width) * Mult;
   for (Integer Y = 0; Y < To.Height; ++Y) {
     if (Y % SourceBandRows == 0 && Work.Reported(static_cast<Integer>(Int64{Y} * 100 / To.Height)))
       return false;
     Byte* Row = To[Y];
-    const Integer PictureRow = Y - Top;
+    // The rows a picture row makes after its first are copies of it.
+    if (Y % Mult != 0) {
+      std::memcpy(Row, To[Y - 1], RowBytes);
+      continue;
+    }
+    const Integer PictureRow = Y / Mult - Top;
     if (PictureRow < 0 || PictureRow >= From.Height) {
       std::memset(Row, 255, RowBytes);
       continue;
     }
-    const auto Before = 3 * static_cast<std::size_t>(Left), Inside = 3 * static_cast<std::size_t>(From.Width);
     std::memset(Row, 255, Before);
-    std::memcpy(Row + Before, From[PictureRow], Inside);
+    const Byte* Pixel = From[PictureRow];
+    Byte* Out = Row + Before;
+    for (Integer X = 0; X < From.Width; ++X, Pixel += 3)
+      for (Integer Copy = 0; Copy < Mult; ++Copy, Out += 3) std::memcpy(Out, Pixel, 3);
     std::memset(Row + Before + Inside, 255, RowBytes - Before - Inside);
   }
-  return true;
-}
-
-// The source of Width x Height from Picture: rimmed, and stretched by the multiplier. False once
-// the user stopped the work.
-bool MakeSource(TBitmap* Picture, Integer Rim, TBitmap* Source, Integer Width, Integer Height,
-                TFileWork& Work) {
-  // Without a multiplier the rimmed picture is the source itself: no full-size copy between.
-  if (Width == Picture->GetWidth() + Rim && Height == Picture->GetHeight() + Rim)
-    return PutOnRim(Source, Picture, Rim, Work);
-  TBitmap Rimmed;
-  if (!PutOnRim(&Rimmed, Picture, Rim, Work) || Work.Checkpoint()) return false;
-  Source->SetPixelFormat(pf24bit);
-  Source->SetSize(Width, Height);
-  Source->GetCanvas()->StretchDraw(TRect{0, 0, Width, Height}, &Rimmed);
   return true;
 }
 }  // namespace
@@ -175,8 +171,9 @@ bool TForm1::LoadSource(TObject* Sender) {
 
   {
     // A large picture takes a moment: the window says what it is reading and refuses other
-    // work meanwhile.
+    // work meanwhile. A stop said before it is no longer for anything.
     const TBusyScope Loading;
+    AbortRequested = 0;
     const TCursor OldCursor = Screen->GetCursor();
     Screen->SetCursor(crHourGlass);
     const auto Done = ScopeExit([this, OldCursor] {
@@ -230,8 +227,6 @@ bool TForm1::LoadSource(TObject* Sender) {
         return Stopped();
       }
       const Integer NewRim = RimFor(Picture.GetWidth(), NoRim->GetChecked());
-      const TSourceSize NewSize =
-          SourceSize(Picture.GetWidth(), Picture.GetHeight(), Mult, NoRim->GetChecked());
       if (const std::string TooLarge =
               SourceTooLargeText(Name, Picture.GetWidth(), Picture.GetHeight(), Mult, NoRim->GetChecked());
           !TooLarge.empty()) {
@@ -244,16 +239,20 @@ bool TForm1::LoadSource(TObject* Sender) {
       // The source is made beside the one in use, which stays until the last moment a stop
       // can keep it.
       TBitmap Made;
-      if (!MakeSource(&Picture, NewRim, &Made, static_cast<Integer>(NewSize.Width),
-                      static_cast<Integer>(NewSize.Height), *Reading) ||
-          Reading->Checkpoint())
-        return Stopped();
+      if (!MakeSource(&Picture, NewRim, Mult, &Made, *Reading) || Reading->Checkpoint()) return Stopped();
+      // So are what shows it and the movie's source frame: a stop before the last look keeps
+      // every one of them.
+      TBitmap32 Preview;
+      FitFor(Image2, &Made, &Preview);
+      TVideoSourceFrame Frame;
+      if (VideoMode == 0 && !MakeVideoSourceFrame(&Picture, Frame, &*Reading)) return Stopped();
+      if (Reading->Checkpoint()) return Stopped();
 
       SourceFileName = Name;
       FSourceMult = Mult;
       SourceLoaded = 1;
       Rim = NewRim;
-      SetSourcePicture(&Made);
+      SetSourcePicture(&Made, &Preview);
 
       FrameOnly->SetChecked(false);
       FrameOnly->SetEnabled(true);
@@ -271,7 +270,7 @@ bool TForm1::LoadSource(TObject* Sender) {
         FitMaskToSource();
       }
       // The movie's source frame follows the new source; a movie's own frame is made already.
-      if (VideoMode == 0) MakeVideoSourceFrame(&Picture);
+      if (VideoMode == 0) UseVideoSourceFrame(Frame);
     } catch (const std::bad_alloc&) {
       RaiseNoMemoryToLoad(Name);
     }
@@ -283,16 +282,23 @@ bool TForm1::LoadSource(TObject* Sender) {
   // Said once the incomplete picture is the source on show; reloads of it for the rim or the
   // multiplier say nothing again.
   if (!Complete && Sender != NoRim && Sender != MultSpin) ShowWarning(IncompletePictureText(Name));
-  if (Sender == MultSpin || Sender == LoadPicBtn) CreateMosaic(Sender);
+  // A stop pressed after the load's last look, too late to keep the previous picture, is the
+  // build's: it does not begin.
+  if (Sender == MultSpin || Sender == LoadPicBtn) {
+    if (AbortRequested == 1)
+      AbortRequested = 0;
+    else
+      CreateMosaic(Sender);
+  }
   return true;
 }
 
-void TForm1::SetSourcePicture(TBitmap* Made) {
+void TForm1::SetSourcePicture(TBitmap* Made, TBitmap32* Preview) {
   SourceBitmap->TakeOver(Made);
   CellsX = CellsFor(SourceBitmap->GetWidth());
   CellsY = CellsFor(SourceBitmap->GetHeight());
   ShowSourceSize();
-  ShowFitted(Image2, SourceBitmap.get());
+  Image2->GetBitmap()->Assign(Preview);
 }
 
 void TForm1::ShowSourceSize() {

@@ -86,7 +86,7 @@ TIncompleteReason& IncompleteReason() {
 }
 }  // namespace
 
-bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Work) {
+bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead* Work) {
   // A throw-away view without owner or window reads the file through its own I/O component.
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();
@@ -161,8 +161,22 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TFileWork* Wo
   return Complete;
 }
 
+namespace {
+// What to do when memory runs out in the work Shortage names; none where the text says it.
+std::string MemoryAdvice(TMessageText Shortage) {
+  switch (Shortage) {
+    case msMosaicMemory:
+      return "\r\n" + MessageText(msMosaicMemoryAdvice);
+    case msMovieMemory:
+      return "\r\n" + MessageText(msMovieMemoryAdvice);
+    default:
+      return {};
+  }
+}
+}  // namespace
+
 void RaiseNoMemoryTo(TMessageText Shortage) {
-  throw Exception(MessageText(Shortage));
+  throw Exception(MessageText(Shortage) + MemoryAdvice(Shortage));
 }
 
 void RunNamingMemoryAs(TMessageText Shortage, const std::function<void()>& Work) {
@@ -176,7 +190,8 @@ void RunNamingMemoryAs(TMessageText Shortage, const std::function<void()>& Work)
 }
 
 void RaiseNoMemoryToLoad(const std::string& FileName) {
-  throw Exception(Format(MessageText(msLoadMemory), {ExtractFileName(FileName)}));
+  throw Exception(Format(MessageText(msLoadMemory), {ExtractFileName(FileName)}) + "\r\n" +
+                  MessageText(msLoadMemoryAdvice));
 }
 
 std::string IncompletePictureText(const std::string& FileName) {

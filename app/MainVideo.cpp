@@ -33,8 +33,12 @@ std::vector<std::string> FourCCList;
 namespace {
 // The frame is made again with every source and movie size: a scratch file, put in place without
 // waiting for the disk.
+std::string VideoSourceFrameName() {
+  return ResultsDir + "/VideoSource.bmp";
+}
+
 void SaveVideoSourceFrame(TBitmap* Frame) {
-  TReplacingFileStream Stream(ResultsDir + "/VideoSource.bmp", false);
+  TReplacingFileStream Stream(VideoSourceFrameName(), false);
   Frame->SaveToStream(&Stream);
   Stream.Commit();
 }
@@ -43,6 +47,12 @@ void SaveVideoSourceFrame(TBitmap* Frame) {
 constexpr Int64 MaxScriptBytes = 1 << 20;
 // The preview of the source frame is at most this high.
 constexpr Integer MaxPreviewHeight = 68;
+
+// The height of the panel Panel when it shows the preview of a frame of Width x Height.
+Integer PreviewPanelHeight(const TControl* Panel, Integer Width, Integer Height) {
+  return Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel->GetWidth()) * Height / Width)),
+             MaxPreviewHeight);
+}
 
 std::string ReadScriptText(const std::string& FileName) {
   TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
@@ -125,54 +135,88 @@ void TForm1::PrepareVideoFrameSize() {
   SaveVideoSourceFrame(&Blank);
 }
 
-void TForm1::MakeVideoSourceFrame(TBitmap* Picture) {
+void TForm1::MakeVideoSourceFrame() {
   if (SourceLoaded != 1) return;
   TBitmap Loaded;
-  if (Picture == nullptr) {
-    // The source read again, shown and stoppable as its first read was; a stopped read keeps the
-    // frame there was.
-    try {
-      TFileWork Reading(this, TFileWorkKind::Load, SourceFileName);
-      LoadPictureFile(SourceFileName, &Loaded, &Reading);
-    } catch (const EAbort&) {
-      return;
-    }
-    Picture = &Loaded;
+  TVideoSourceFrame Made;
+  // The source read again, shown and stoppable as its first read was; a stopped read keeps the
+  // frame there was.
+  try {
+    TFileWork Reading(this, TFileWorkKind::Load, SourceFileName);
+    LoadPictureFile(SourceFileName, &Loaded, &Reading);
+    if (!MakeVideoSourceFrame(&Loaded, Made, &Reading)) return;
+  } catch (const EAbort&) {
+    return;
   }
-  if (Picture->GetWidth() < 1 || Picture->GetHeight() < 1) return;
-  const Integer E = VideoSizeBox->GetItemIndex();
-  if (E >= 1) {
-    const TVideoSize Size = VideoSizeEntry(E - 1);
-    VideoWidth = Size.Width;
-    VideoHeight = Size.Height;
-  } else {
-    VideoWidth = Picture->GetWidth();
-    VideoHeight = Picture->GetHeight();
-  }
-  TBitmap Crop;
-  CropToAspect(Picture, &Crop);
-  Panel7->SetHeight(
-      Min(static_cast<Integer>(Trunc(static_cast<Extended>(Panel7->GetWidth()) * VideoHeight / VideoWidth)),
-          MaxPreviewHeight));
-  ShowFitted(Image5, &Crop);
-  TBitmap Frame;
-  Frame.SetPixelFormat(pf24bit);
-  Frame.SetSize(VideoWidth, VideoHeight);
-  Frame.GetCanvas()->StretchDraw(TRect{0, 0, VideoWidth, VideoHeight}, &Crop);
-  SaveVideoSourceFrame(&Frame);
+  UseVideoSourceFrame(Made);
 }
 
-void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
-  const TCropArea A = VideoCropArea(Source->GetWidth(), Source->GetHeight(), VideoWidth, VideoHeight);
+namespace {
+// Rows of a crop copied between two looks at a stop: a large picture's crop takes a second.
+constexpr Integer CropBandRows = 64;
+
+// Target becomes the middle of Source in the shape of Width x Height, unscaled, with a look at
+// Work between bands of rows; false once the user stopped it.
+bool CropToShape(TBitmap* Source, TBitmap* Target, Integer Width, Integer Height, TPictureRead* Work) {
+  const TCropArea A = VideoCropArea(Source->GetWidth(), Source->GetHeight(), Width, Height);
   Target->SetPixelFormat(pf24bit);
   Target->SetSize(A.Width, A.Height);
-  if (A.Width < 1 || A.Height < 1) return;
+  if (A.Width < 1 || A.Height < 1) return true;
   // A 24-bit picture gives its rows as they are; another is made one first.
   TBitmap Copy;
   if (Source->GetPixelFormat() != pf24bit) CopyBitmap(Source, &Copy);
   const TBitmapRows From(Source->GetPixelFormat() == pf24bit ? Source : &Copy), To(Target);
-  for (Integer Y = 0; Y < A.Height; ++Y)
+  for (Integer Y = 0; Y < A.Height; ++Y) {
+    if (Work != nullptr && Y % CropBandRows == 0 && Work->Checkpoint()) return false;
     std::memcpy(To[Y], From[A.Top + Y] + 3 * A.Left, 3 * static_cast<std::size_t>(A.Width));
+  }
+  return true;
+}
+}  // namespace
+
+bool TForm1::MakeVideoSourceFrame(TBitmap* Picture, TVideoSourceFrame& Made, TPictureRead* Work) {
+  if (Picture->GetWidth() < 1 || Picture->GetHeight() < 1) return false;
+  const Integer E = VideoSizeBox->GetItemIndex();
+  if (E >= 1) {
+    const TVideoSize Size = VideoSizeEntry(E - 1);
+    Made.Width = Size.Width;
+    Made.Height = Size.Height;
+  } else {
+    Made.Width = Picture->GetWidth();
+    Made.Height = Picture->GetHeight();
+  }
+  TBitmap Crop;
+  if (!CropToShape(Picture, &Crop, Made.Width, Made.Height, Work)) return false;
+  {
+    TBitmap Frame;
+    Frame.SetPixelFormat(pf24bit);
+    Frame.SetSize(Made.Width, Made.Height);
+    Frame.GetCanvas()->StretchDraw(TRect{0, 0, Made.Width, Made.Height}, &Crop);
+    if (Work != nullptr && Work->Checkpoint()) return false;
+    Made.Frame = std::make_unique<TReplacingFileStream>(VideoSourceFrameName(), false);
+    Frame.SaveToStream(Made.Frame.get());
+  }
+  if (Work != nullptr && Work->Checkpoint()) return false;
+  // The preview as Image5 shows it with the panel at the height the frame's shape gives it; the
+  // panel takes that height once the frame is in use.
+  const Integer Height = Panel7->GetHeight();
+  Panel7->SetHeight(PreviewPanelHeight(Panel7, Made.Width, Made.Height));
+  Made.Preview = std::make_unique<TBitmap>();
+  FitFor(Image5, &Crop, Made.Preview.get());
+  Panel7->SetHeight(Height);
+  return Work == nullptr || !Work->Checkpoint();
+}
+
+void TForm1::UseVideoSourceFrame(TVideoSourceFrame& Made) {
+  VideoWidth = Made.Width;
+  VideoHeight = Made.Height;
+  Panel7->SetHeight(PreviewPanelHeight(Panel7, VideoWidth, VideoHeight));
+  Image5->GetPicture()->Assign(Made.Preview.get());
+  Made.Frame->Commit();
+}
+
+void TForm1::CropToAspect(TBitmap* Source, TBitmap* Target) {
+  CropToShape(Source, Target, VideoWidth, VideoHeight, nullptr);
 }
 
 void TForm1::ChangeVideoSize(TObject* Sender) {

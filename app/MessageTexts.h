@@ -43,6 +43,10 @@ enum TMessageText : int {
   msMovieSaveMemory,
   msProjectSaveMemory,
   msSmallerFormatAdvice,
+  msLoadMemoryAdvice,    // what to do when memory runs out: in a load,
+  msMosaicMemoryAdvice,  // a build,
+  msMovieMemoryAdvice,   // a movie's making,
+  msSaveMemoryAdvice,    // a save
   msOtherFolderAdvice,
   msResultNotSaved,
   msMovieNotSaved,

@@ -6,7 +6,10 @@
 #include "raster/RS32_Image.h"
 
 void ShowFitted(TImage32* Image, TBitmap* Picture) {
-  TBitmap32* Shown = Image->GetBitmap();
+  FitFor(Image, Picture, Image->GetBitmap());
+}
+
+void FitFor(TImage32* Image, TBitmap* Picture, TBitmap32* Shown) {
   const TRect R = Image->CalcBitmapRectFor(Picture->GetWidth(), Picture->GetHeight());
   if (R.Width() <= 0 || R.Height() <= 0 ||
       (R.Width() == Picture->GetWidth() && R.Height() == Picture->GetHeight()))
@@ -17,17 +20,22 @@ void ShowFitted(TImage32* Image, TBitmap* Picture) {
 
 void ShowFitted(TImage* Image, TBitmap* Picture) {
   TPicture* Shown = Image->GetPicture();
+  TBitmap Fitted;
+  FitFor(Image, Picture, &Fitted);
+  Shown->Assign(&Fitted);
+  // Should the smaller picture's shape be placed otherwise, the whole one is shown after all.
+  if (Image->DestRect() != Image->DestRectFor(Picture->GetWidth(), Picture->GetHeight()))
+    Shown->Assign(Picture);
+}
+
+void FitFor(TImage* Image, TBitmap* Picture, TBitmap* Fitted) {
   const TRect R = Image->DestRectFor(Picture->GetWidth(), Picture->GetHeight());
   if (R.Width() <= 0 || R.Height() <= 0 ||
       (R.Width() >= Picture->GetWidth() && R.Height() >= Picture->GetHeight())) {
-    Shown->Assign(Picture);
+    Fitted->Assign(Picture);
     return;
   }
-  TBitmap Fitted;
-  Fitted.SetPixelFormat(Picture->GetPixelFormat());
-  Fitted.SetSize(R.Width(), R.Height());
-  Fitted.GetCanvas()->StretchDraw(TRect{0, 0, R.Width(), R.Height()}, Picture);
-  Shown->Assign(&Fitted);
-  // Should the smaller picture's shape be placed otherwise, the whole one is shown after all.
-  if (Image->DestRect() != R) Shown->Assign(Picture);
+  Fitted->SetPixelFormat(Picture->GetPixelFormat());
+  Fitted->SetSize(R.Width(), R.Height());
+  Fitted->GetCanvas()->StretchDraw(TRect{0, 0, R.Width(), R.Height()}, Picture);
 }

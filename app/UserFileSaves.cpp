@@ -37,7 +37,7 @@ bool SavedInRows(const std::string& FileName) {
   std::string Said = Format(MessageText(TextsOf(What).NoMemory), {FileName});
   const bool Result = What == TSavedFile::Result || What == TSavedFile::AutomaticResult;
   if (Result && !SavedInRows(FileName)) Said += " " + MessageText(msSmallerFormatAdvice);
-  throw Exception(Said);
+  throw Exception(Said + "\r\n" + MessageText(msSaveMemoryAdvice));
 }
 
 // The cause, and where the user chose the folder, the way out: the same folder fails again.

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "AppTestSupport.h"
+#include "app/ControlsQuietly.h"
 #include "app/FileWork.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
@@ -443,6 +444,152 @@ TEST_F(TFileProgressTest, EscapeAtAnyLookOfALoadKeepsThePreviousPicture) {
   EXPECT_GE(Stopped, 2);
   // Left alone, the same load replaces the source.
   EXPECT_EQ(SourceFileName, Name);
+}
+
+namespace {
+// What a stopped load must leave as it was: the source, its preview, the movie's source frame and
+// the caption.
+struct TSourceInUse {
+  explicit TSourceInUse(TForm1* AForm)
+      : Form(AForm),
+        Name(SourceFileName),
+        Width(SourceBitmap->GetWidth()),
+        Pixel(PixelAt(SourceBitmap.get(), 5, 5)),
+        PreviewWidth(Form->Image2->GetBitmap()->GetWidth()),
+        PreviewPixel(Form->Image2->GetBitmap()->Pixel(5, 5)),
+        Frame(FileBytes(ResultsDir + "/VideoSource.bmp")),
+        Caption(Form->GetCaption()) {}
+  void ExpectKept() const {
+    EXPECT_EQ(SourceFileName, Name);
+    EXPECT_EQ(SourceBitmap->GetWidth(), Width);
+    EXPECT_EQ(PixelAt(SourceBitmap.get(), 5, 5), Pixel);
+    EXPECT_EQ(Form->Image2->GetBitmap()->GetWidth(), PreviewWidth);
+    EXPECT_EQ(Form->Image2->GetBitmap()->Pixel(5, 5), PreviewPixel);
+    EXPECT_EQ(FileBytes(ResultsDir + "/VideoSource.bmp"), Frame);
+    EXPECT_EQ(Form->GetCaption(), Caption);
+  }
+  TForm1* Form;
+  std::string Name;
+  Integer Width;
+  TColor Pixel;
+  Integer PreviewWidth;
+  TColor32 PreviewPixel;
+  std::string Frame;
+  std::string Caption;
+};
+
+// Escape at each look of the load of Name in turn, until the load ends before the look comes:
+// every stop keeps what TSourceInUse holds. The number of loads stopped.
+Integer StopsThroughALoad(TForm1* Form, const std::string& Name) {
+  const TSourceInUse Before(Form);
+  Integer Stopped = 0;
+  for (Integer At = 1; At < 10000; ++At) {
+    SCOPED_TRACE(At);
+    TEscapeAtLook Escape(At);
+    TDialogAnswers Answers;
+    Answers.FileName = Name;
+    Form->LoadPicture(Form->Sourcebitmap1);
+    if (!Escape.Pressed) break;
+    ++Stopped;
+    Before.ExpectKept();
+    AbortRequested = 0;
+  }
+  return Stopped;
+}
+}  // namespace
+
+// The source is made with its multiplier a band of rows at a time, and its preview and the
+// movie's frame before it replaces the one in use: a stop is heard all through, and keeps them
+// all.
+TEST_F(TFileProgressTest, AStopIsHeardThroughTheMultipliersStretchAndKeepsThePreviewAndTheFrame) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  LoadUniform(200, 150, Rgb(10, 20, 30));
+  const std::string Name = ResultsDir + "/Stretched.bmp";
+  MakeBitmap(640, 480, [](Integer X, Integer Y) { return Rgb(X % 256, Y % 256, 7); })->SaveToFile(Name);
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  const Integer Once = StopsThroughALoad(Form.get(), Name);
+  LoadUniform(200, 150, Rgb(10, 20, 30));
+  SetValueQuietly(Form->MultSpin, 8);
+  const Integer EightTimes = StopsThroughALoad(Form.get(), Name);
+  // The stretch makes 7 x 523 rows more, in bands of 64 that each read the clock once (a step of
+  // 2 ms), and the queue runs every 20 ms of it: 5 looks more.
+  EXPECT_GE(EightTimes, Once + 4) << Once;
+  EXPECT_EQ(SourceBitmap->GetWidth(), 8 * (640 + 43));
+}
+
+namespace {
+// Escape pressed at the window's first look during the build.
+struct TEscapeInTheBuild {
+  TEscapeInTheBuild() : Timer(LookingTimer(TNotifyEvent(this, &TEscapeInTheBuild::Look))) {}
+  void Look(TObject*) {
+    if (BuildRunning != 1 || Pressed) return;
+    Pressed = true;
+    Headless().KeyPress(VK_ESCAPE);
+  }
+  bool Pressed = false;
+  std::unique_ptr<TTimer> Timer;
+};
+
+bool SamePixels(TBitmap* A, TBitmap* B) {
+  if (A->GetWidth() != B->GetWidth() || A->GetHeight() != B->GetHeight()) return false;
+  for (Integer Y = 0; Y < A->GetHeight(); ++Y)
+    for (Integer X = 0; X < A->GetWidth(); ++X)
+      if (PixelAt(A, X, Y) != PixelAt(B, X, Y)) return false;
+  return true;
+}
+}  // namespace
+
+// The build a load starts hears Escape as it hears Cancel: it stops, and the result is not the
+// whole one.
+TEST_F(TFileProgressTest, EscapeStopsTheBuildALoadStarts) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const std::string Name = ResultsDir + "/Build.bmp";
+  MakeBitmap(800, 600, [](Integer X, Integer Y) {
+    return Rgb(X % 256, Y % 256, (X + Y) % 256);
+  })->SaveToFile(Name);
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  TDialogAnswers Answers;
+  Answers.FileName = Name;
+  Form->LoadPicBtn->Click();
+  ASSERT_EQ(SourceFileName, Name);
+  ASSERT_EQ(AbortRequested, 0);
+  TBitmap Whole;
+  Whole.Assign(ResultBitmap.get());
+  TEscapeInTheBuild Escape;
+  Form->LoadPicBtn->Click();
+  ASSERT_TRUE(Escape.Pressed);
+  EXPECT_EQ(AbortRequested, 1);
+  EXPECT_FALSE(SamePixels(&Whole, ResultBitmap.get()));
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  AbortRequested = 0;
+}
+
+// The open dialog's preview of a picture is read aside, and the user's next key (an arrow held
+// down the list, Escape, Enter) or click stops it: the preview stays empty, with no reason, and
+// the input waits for the dialog.
+TEST_F(TFileProgressTest, TheUsersNextKeyOrClickStopsTheOpenDialogsPreview) {
+  const std::string Name = ResultsDir + "/Large.bmp";
+  MakeBitmap(1200, 900, [](Integer X, Integer Y) { return Rgb(X % 256, Y % 256, 90); })->SaveToFile(Name);
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  TbsOpenPictureDlgForm Dialog(nullptr, nullptr, false, nullptr, false);
+  Dialog.LoadPreview(Name);
+  ASSERT_EQ(Dialog.PreviewImage->GetPicture()->GetWidth(), 1200);
+  const TPoint OnTheWindow = Form->StatusPanel->ClientToScreen(TPoint{5, 5});
+  const std::function<void()> Presses[] = {[] { Headless().KeyPress(VK_DOWN); },
+                                           [] { Headless().KeyPress(VK_ESCAPE); },
+                                           [&] { ClickAt(OnTheWindow); }};
+  for (const auto& Press : Presses) {
+    Press();
+    Dialog.LoadPreview(Name);
+    EXPECT_EQ(Dialog.PreviewImage->GetPicture()->GetWidth(), 0);
+    EXPECT_FALSE(Dialog.PreviewReason->GetVisible());
+    MSG Msg;
+    EXPECT_TRUE(PeekMessage(&Msg, nullptr, 0, 0, PM_NOREMOVE) &&
+                (Msg.message == WM_KEYDOWN || Msg.message == WM_LBUTTONDOWN || Msg.message == WM_MOUSEMOVE));
+    while (PeekMessage(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+           PeekMessage(&Msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+  }
 }
 
 namespace {

@@ -331,7 +331,11 @@ TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
     try {
       LoadPictureFile(Path, &Picture);
     } catch (const Exception& E) {
-      return E.GetMessage() == "There is not enough memory to load the picture \"big.emf\"." ? 1 : 3;
+      return E.GetMessage() ==
+                     "There is not enough memory to load the picture \"big.emf\".\r\n"
+                     "Please close other programs, or choose a smaller picture."
+                 ? 1
+                 : 3;
     }
     return 2;
   });
@@ -388,7 +392,10 @@ TEST_F(THostilePicturesTest, ALoadThatRunsOutOfMemoryAnywhereNamesThePicture) {
           } catch (const Exception& E) {
             Said = E.GetMessage();
           }
-          if (Said == "There is not enough memory to load the picture \"TextOut.bmp\".") std::_Exit(1);
+          if (Said ==
+              "There is not enough memory to load the picture \"TextOut.bmp\".\r\n"
+              "Please close other programs, or choose a smaller picture.")
+            std::_Exit(1);
           std::fprintf(stderr, "%s: %s\n", C.Where, Said.c_str());
           std::_Exit(Said.empty() ? 2 : 3);
         },

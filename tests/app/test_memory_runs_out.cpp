@@ -40,8 +40,12 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
   for (const TCase C :
        {TCase{0, false}, TCase{0, true}, TCase{8, false}, TCase{12, false}, TCase{16, false}}) {
     SCOPED_TRACE(std::to_string(C.RoomMB) + " MB left" + (C.MovieFrame ? ", a movie's frame" : ""));
-    const std::string Expected = C.MovieFrame ? "There is not enough memory to make the movie."
-                                              : "There is not enough memory to build the mosaic.";
+    // Each with what to do.
+    const std::string Expected = C.MovieFrame
+                                     ? "There is not enough memory to make the movie.\r\n"
+                                       "Please close other programs, or choose a smaller movie size."
+                                     : "There is not enough memory to build the mosaic.\r\n"
+                                       "Please close other programs, or use a smaller picture or multiplier.";
     // Every megabyte the cap leaves is taken, in blocks of their own mapping, then RoomMB of them
     // given back: what the build has is the same whatever earlier tests left in the heap.
     const int Result = RunInChildWithAddressCap(1 << 10, [&] {
@@ -111,7 +115,8 @@ TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
     Taken.clear();
     const std::string Now = Contents();
     if (Said == "There is not enough memory to save the result as \"" + Path +
-                    "\". Saved as a JPEG or PNG file, the result needs less memory." &&
+                    "\". Saved as a JPEG or PNG file, the result needs less memory.\r\n"
+                    "Please close other programs and save again." &&
         Now == Old && FilesInFolder() == 1)
       return 1;
     if (Said.empty() && Now.compare(4, 8, "jP  \r\n\x87\n") == 0 && FilesInFolder() == 1) return 2;
@@ -148,7 +153,9 @@ TEST(UserFileSaveTest, ASaveThatRunsOutOfMemoryNamesItsFileAndSaysItWasMemory) {
       SaveUserFile(TSavedFile::Result, "/results/big.jpg", Save);
       ADD_FAILURE() << "the save raised nothing";
     } catch (const Exception& E) {
-      EXPECT_EQ(E.GetMessage(), "There is not enough memory to save the result as \"/results/big.jpg\".");
+      EXPECT_EQ(E.GetMessage(),
+                "There is not enough memory to save the result as \"/results/big.jpg\".\r\n"
+                "Please close other programs and save again.");
     }
   }
 }

@@ -169,15 +169,22 @@ TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
     const auto Text = [&File](const char* Key) { return File.ReadString(MessagesSection, Key, ""); };
     EXPECT_EQ(Said([&] { RunNamingMemoryAs(msPlayerMemory, [] { throw std::bad_alloc(); }); }),
               Text("PlayerMemory"));
+    // Each shortage says what to do, on a line of its own.
+    const auto Advice = [&](const char* Key) { return "\r\n" + Text(Key); };
     EXPECT_EQ(Said([&] { RunNamingMemoryAs(msMosaicMemory, [] { throw EOutOfMemory("out"); }); }),
-              Text("MosaicMemory"));
+              Text("MosaicMemory") + Advice("MosaicMemoryAdvice"));
+    EXPECT_EQ(Said([&] { RunNamingMemoryAs(msMovieMemory, [] { throw std::bad_alloc(); }); }),
+              Text("MovieMemory") + Advice("MovieMemoryAdvice"));
+    EXPECT_EQ(Said([] { RaiseNoMemoryToLoad("/p/big.jpg"); }),
+              Format(Text("LoadMemory"), {"big.jpg"}) + Advice("LoadMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Result, "/r/big.jp2", NoMemory); }),
-              Format(Text("ResultSaveMemory"), {"/r/big.jp2"}) + " " + Text("SmallerFormatAdvice"));
-    // A JPEG or PNG save has no smaller way out.
+              Format(Text("ResultSaveMemory"), {"/r/big.jp2"}) + " " + Text("SmallerFormatAdvice") +
+                  Advice("SaveMemoryAdvice"));
+    // A JPEG or PNG save has no smaller format to go to.
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Result, "/r/big.PNG", NoMemory); }),
-              Format(Text("ResultSaveMemory"), {"/r/big.PNG"}));
+              Format(Text("ResultSaveMemory"), {"/r/big.PNG"}) + Advice("SaveMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Movie, "/r/m.avi", NoMemory); }),
-              Format(Text("MovieSaveMemory"), {"/r/m.avi"}));
+              Format(Text("MovieSaveMemory"), {"/r/m.avi"}) + Advice("SaveMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Project, "/r/p.prj", Failed); }),
               Format(Text("ProjectNotSaved"), {"/r/p.prj"}));
   }

@@ -568,7 +568,9 @@ TEST_F(TMovieTest, AMovieThatRunsOutOfMemorySaysSo) {
     std::string Expected;
   };
   for (const TCase& C :
-       {TCase{"the pattern switch", false, "There is not enough memory to make the movie."},
+       {TCase{"the pattern switch", false,
+              "There is not enough memory to make the movie.\r\n"
+              "Please close other programs, or choose a smaller movie size."},
         TCase{"the player's start", true,
               "There is not enough memory to open the movie in the player. The movie was made and can be "
               "saved with \"Save video\" in the menu bar."}}) {
