@@ -19,8 +19,9 @@ need_tools Xvfb openbox xdotool xprop xwininfo import cksum
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
 . "$(dirname "$0")/program-support.sh"
 # Patience for other processes on a loaded machine: a far bound on each wait, which a passing run
-# never comes near.
-limit=600  # tenths of a second
+# never comes near. Under the sanitizers on one core beside three spinning processes, making the
+# movie alone took more than 60 s; ten times that ends only a hang.
+limit=6000  # tenths of a second
 # screen_sum: a checksum of the screen's pixels.
 screen_sum() { DISPLAY=$display import -silent -window root rgb:- 2>/dev/null | cksum; }
 screen_changed() { [ "$(screen_sum)" != "$1" ]; }
@@ -107,9 +108,17 @@ for moment in "while the movie is made" "with the player shown"; do
   until_idle "$app" $limit
   click
   if [ "$moment" = "while the movie is made" ]; then
-    until_true "$app" $limit movie_started || { give_up "$backend: no movie is made"; continue; }
+    if ! until_true "$app" $limit movie_started; then
+      tell_program "$dir" "$app"
+      give_up "$backend: no movie is made"
+      continue
+    fi
   else
-    until_true "$app" $limit player_shown || { give_up "$backend: the player did not show"; continue; }
+    if ! until_true "$app" $limit player_shown; then
+      tell_program "$dir" "$app"
+      give_up "$backend: the player did not show"
+      continue
+    fi
     sleep 1
   fi
   reached "Alt+F4"

@@ -142,10 +142,15 @@ until_idle() {
 }
 
 # tell_not_ended <folder> <process id>: what a program that should have ended is doing, for the
-# failure's report: the keys sent, its log, the windows on $display with their state, and every
-# thread's stack.
+# failure's report: the keys sent, then what tell_program says.
 tell_not_ended() {
   echo "--- Alt+F4 sent ${keys_sent:-0} times, failed to send ${keys_failed:-0} times"
+  tell_program "$@"
+}
+
+# tell_program <folder> <process id>: what a program that did not do what a test waited for is
+# doing: its log, its state, the windows on $display with their state, and every thread's stack.
+tell_program() {
   echo "--- the program's log"
   cat "$1/program.log"
   echo "--- its state: $(awk '{ print $3 }' "/proc/$2/stat" 2>/dev/null), processor ticks $(cpu_ticks "$2")"
