@@ -284,13 +284,14 @@ TEST_F(JpegFilterProgress, APictureIsTouchedOnlyByItsRowsAndAStopInThemEndsTheRe
   for (Integer Y = 0; Y < High; ++Y) std::memset(Grey.GetScanline(Y), 0x80, static_cast<size_t>(Wide) * 3);
   TIOParamsVals Baseline, Progressive;
   Progressive.JpegProgressive = true;
-  for (TIOParamsVals* Params : {&Baseline, &Progressive}) {
-    SCOPED_TRACE(Params->JpegProgressive ? "progressive" : "baseline");
-    const std::string Bytes = Encode(Grey, Params);
+  for (TIOParamsVals* Written : {&Baseline, &Progressive}) {
+    SCOPED_TRACE(Written->JpegProgressive ? "progressive" : "baseline");
+    const std::string Bytes = Encode(Grey, Written);
     TIEBitmap Picture;
     Picture.SetLocation(ieTBitmap);
     // At the first report with the picture allocated (the first row's), stopped.
     struct TFirstRow {
+      explicit TFirstRow(TIEBitmap* APicture) : Picture(APicture) {}
       TIEBitmap* Picture;
       bool* Aborting = nullptr;
       std::optional<size_t> Touched;
@@ -301,7 +302,7 @@ TEST_F(JpegFilterProgress, APictureIsTouchedOnlyByItsRowsAndAStopInThemEndsTheRe
         Pages = static_cast<size_t>(Picture->GetRowLen()) * High / static_cast<size_t>(sysconf(_SC_PAGESIZE));
         *Aborting = true;
       }
-    } FirstRow{&Picture};
+    } FirstRow(&Picture);
     TProgress Progress;
     Progress.Record.OnProgress = TIEProgressEvent(&FirstRow, &TFirstRow::Progress);
     FirstRow.Aborting = &Progress.Aborting;
