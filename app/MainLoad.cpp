@@ -108,7 +108,9 @@ constexpr Integer SourceBandRows = 64;
 // False once the user stopped the work.
 bool MakeSource(TBitmap* Picture, Integer Rim, Integer Mult, TBitmap* Source, TFileWork& Work) {
   Source->SetPixelFormat(pf24bit);
-  Source->SetSize((Picture->GetWidth() + Rim) * Mult, (Picture->GetHeight() + Rim) * Mult);
+  // Every row is written below, a band at a time between looks at a stop: painting them first
+  // would be a stretch as long, with none.
+  Source->SetSizeUnpainted((Picture->GetWidth() + Rim) * Mult, (Picture->GetHeight() + Rim) * Mult);
   const TBitmapRows From(Picture), To(Source);
   const Integer Left = Rim / 2 * Mult, Top = Rim / 2;
   const auto RowBytes = 3 * static_cast<std::size_t>(To.Width);

@@ -101,7 +101,8 @@ bool TIEBitmap::ShapePlatformBitmap() {
   FPlatformBitmap->SetPixelFormat(Format);
   if (FPixelFormat == ie16g) FPixelFormat = ie8g;
   if (!ApplyFormatTable()) return false;
-  FPlatformBitmap->SetSize(FWidth, FHeight);
+  // Whoever allocates writes the pixels: painting them first would only touch the memory twice.
+  FPlatformBitmap->SetSizeUnpainted(FWidth, FHeight);
   if (FPixelFormat == ie8g) SetGreyPalette(FPlatformBitmap);
   BuildRowTable();
   return true;

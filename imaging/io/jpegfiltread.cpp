@@ -272,13 +272,19 @@ Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job, Integer Ro
   IEStartProgress(Job.Progress, Height);
   Integer LastPercent = -1;
   Integer Rows = 0;
+  // Stopped by the caller, who wants no picture: the rows not reached are not written, which
+  // would touch the whole picture's memory after the stop.
+  const auto Stopped = [&] {
+    IEDropPicture(Job.Bitmap);
+    return Rows;
+  };
   while (static_cast<Integer>(Info.output_scanline) < Height && Rows < MaxRows) {
     auto* Row = static_cast<Byte*>(Job.Bitmap->GetScanline(Rows));
     JSAMPROW Target = ThroughBuffer ? Buffer.data() : Row;
     JDIMENSION Read = 0;
     if (!JpegStepReadRows(&Info, &Target, 1, &Read) || Read == 0) break;
     if (CMYKTo24) {
-      if (IEIsAborting(Job.Progress)) break;
+      if (IEIsAborting(Job.Progress)) return Stopped();
       JpegCMYKRowToBGR(Buffer.data(), Row, Width, Job.InvertCMYK, Job.IOParams);
     } else if (Managed) {
       JpegManagedRowToBGR(Buffer.data(), Row, Width, Job.IOParams);
@@ -290,7 +296,7 @@ Integer DecodeRows(jpeg_decompress_struct& Info, const TReadJob& Job, Integer Ro
       LastPercent = Percent;
       Job.Progress.OnProgress(Job.Progress.Sender, Percent);
     }
-    if (IEIsAborting(Job.Progress)) break;
+    if (IEIsAborting(Job.Progress)) return Stopped();
   }
   if (Rows < MaxRows) {
     IESetAborting(Job.Progress);

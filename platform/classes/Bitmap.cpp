@@ -303,6 +303,14 @@ void TBitmap::SetHeight(Integer Value) {
 }
 
 void TBitmap::SetSize(Integer NewWidth, Integer NewHeight) {
+  Resize(NewWidth, NewHeight, true);
+}
+
+void TBitmap::SetSizeUnpainted(Integer NewWidth, Integer NewHeight) {
+  Resize(NewWidth, NewHeight, false);
+}
+
+void TBitmap::Resize(Integer NewWidth, Integer NewHeight, bool Paint) {
   NewWidth = std::max(NewWidth, 0);
   NewHeight = std::max(NewHeight, 0);
   if (NewWidth == GetWidth() && NewHeight == GetHeight()) return;
@@ -310,9 +318,11 @@ void TBitmap::SetSize(Integer NewWidth, Integer NewHeight) {
   HBITMAP New = nullptr;
   if (NewWidth > 0 && NewHeight > 0) {
     // The new pixels are painted over at once: a solid brush or whiteness leaves none unwritten.
-    const bool Painted = !FCanvas || FCanvas->GetBrush()->GetStyle() == bsSolid;
-    New = MakeDib(Format, NewWidth, NewHeight, !Painted);
-    if (FCanvas) {
+    const bool Covered = Paint && (!FCanvas || FCanvas->GetBrush()->GetStyle() == bsSolid);
+    New = MakeDib(Format, NewWidth, NewHeight, !Covered);
+    if (!Paint) {
+      // Left cleared, as they were made.
+    } else if (FCanvas) {
       HDC DC = CreateCompatibleDC(nullptr);
       HGDIOBJ Old = SelectObject(DC, New);
       const RECT R{0, 0, NewWidth, NewHeight};

@@ -75,6 +75,9 @@ class TBitmap : public TGraphic {
 
   // Resizes keeping the pixels of the common part (top-left aligned).
   void SetSize(Integer NewWidth, Integer NewHeight);
+  // The same for a caller that writes every new pixel itself (a picture's reader): they start
+  // zero instead of painted, so a large picture's memory is first touched as its rows are written.
+  void SetSizeUnpainted(Integer NewWidth, Integer NewHeight);
   Integer GetWidth() override;
   void SetWidth(Integer Value) override;
   Integer GetHeight() override;
@@ -152,6 +155,7 @@ class TBitmap : public TGraphic {
   static HBITMAP NewDib(const TFormat& Format, Integer Width, Integer Height);
   // Replaces the handle (owned from now on), dropping the canvas DC, mask and palette.
   void ReplaceHandle(HBITMAP NewHandle);
+  void Resize(Integer NewWidth, Integer NewHeight, bool Paint);
   // Converts the pixels to Format (nearest colours) and fires OnChange.
   void ConvertTo(const TFormat& Format);
   void FreeContext();

@@ -179,8 +179,8 @@ TEST(JpegFilterFailures, ListenerStopsReaderAndWriterAfterTheCurrentRow) {
   Stopper.Aborting = &Progress.Aborting;
   Progress.Record.OnProgress = TIEProgressEvent(&Stopper, &TStopper::OnProgress);
   TIOParamsVals Params;
-  // The stopped picture comes back whole in size, the rows after the first cleared whatever
-  // the storage held before.
+  // The stopped read hands back no picture: whatever the storage held before cannot show, and
+  // the rows not reached are not written after the stop.
   for (const Byte Filling : {0x11, 0xEE}) {
     TStringStream In(Jpeg);
     TIEBitmap Bitmap(40, 100, ie24RGB);
@@ -192,12 +192,7 @@ TEST(JpegFilterFailures, ListenerStopsReaderAndWriterAfterTheCurrentRow) {
     EXPECT_EQ(Rows, 1);
     EXPECT_EQ(Stopper.Calls, 1);
     EXPECT_TRUE(Progress.Aborting);
-    ASSERT_EQ(Bitmap.GetHeight(), 100);
-    Integer Stale = 0;
-    for (Integer Y = 1; Y < 100; ++Y)
-      for (Integer X = 0; X < Bitmap.GetRowLen(); ++X)
-        Stale += static_cast<Byte*>(Bitmap.GetScanline(Y))[X] != 0;
-    EXPECT_EQ(Stale, 0) << static_cast<int>(Filling);
+    EXPECT_TRUE(Bitmap.IsEmpty()) << static_cast<int>(Filling);
   }
 
   Progress.Aborting = false;

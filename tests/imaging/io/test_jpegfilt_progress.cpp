@@ -4,9 +4,12 @@
 // (the stream's position), never in seconds. The platform's clock stands still meanwhile, so the
 // codec's reports for time gone by do not come and what is heard is the same on any machine.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -252,5 +255,66 @@ TEST_F(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
     TStringStream Part;
     EXPECT_NO_THROW(EXPECT_TRUE(Write(Stopping, Part)));
     ExpectEndedAtTheStop(Stopping);
+  }
+}
+
+namespace {
+// The pages of Bitmap's pixels that are in memory: those some work has touched.
+size_t TouchedPages(TIEBitmap& Bitmap) {
+  const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto First = reinterpret_cast<uintptr_t>(Bitmap.GetScanline(0));
+  const auto Last = reinterpret_cast<uintptr_t>(Bitmap.GetScanline(Bitmap.GetHeight() - 1));
+  const uintptr_t Start = std::min(First, Last) / Page * Page;
+  const uintptr_t End = std::max(First, Last) + static_cast<uintptr_t>(Bitmap.GetRowLen());
+  std::vector<unsigned char> InMemory((End - Start + Page - 1) / Page);
+  if (mincore(reinterpret_cast<void*>(Start), End - Start, InMemory.data()) != 0) return InMemory.size();
+  return static_cast<size_t>(
+      std::count_if(InMemory.begin(), InMemory.end(), [](unsigned char P) { return P & 1; }));
+}
+}  // namespace
+
+// A large picture's memory is written by its rows alone: the read looks at a stop between any two
+// of them, and nothing touches the picture as a whole first (painting it) or after a stop (clearing
+// the rows not reached), which would be a long stretch of work that no stop is heard in. The work
+// is counted in the pages of the picture in memory. The picture is the program's kind, a platform
+// bitmap's pixels, large enough for pages of its own.
+TEST_F(JpegFilterProgress, APictureIsTouchedOnlyByItsRowsAndAStopInThemEndsTheRead) {
+  constexpr Integer Wide = 6000, High = 3000;
+  TIEBitmap Grey(Wide, High, ie24RGB);
+  for (Integer Y = 0; Y < High; ++Y) std::memset(Grey.GetScanline(Y), 0x80, static_cast<size_t>(Wide) * 3);
+  TIOParamsVals Baseline, Progressive;
+  Progressive.JpegProgressive = true;
+  for (TIOParamsVals* Written : {&Baseline, &Progressive}) {
+    SCOPED_TRACE(Written->JpegProgressive ? "progressive" : "baseline");
+    const std::string Bytes = Encode(Grey, Written);
+    TIEBitmap Picture;
+    Picture.SetLocation(ieTBitmap);
+    // At the first report with the picture allocated (the first row's), stopped.
+    struct TFirstRow {
+      explicit TFirstRow(TIEBitmap* APicture) : Picture(APicture) {}
+      TIEBitmap* Picture;
+      bool* Aborting = nullptr;
+      std::optional<size_t> Touched;
+      size_t Pages = 0;
+      void Progress(TObject*, Integer) {
+        if (Touched || Picture->GetWidth() != Wide) return;
+        Touched = TouchedPages(*Picture);
+        Pages = static_cast<size_t>(Picture->GetRowLen()) * High / static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        *Aborting = true;
+      }
+    } FirstRow(&Picture);
+    TProgress Progress;
+    Progress.Record.OnProgress = TIEProgressEvent(&FirstRow, &TFirstRow::Progress);
+    FirstRow.Aborting = &Progress.Aborting;
+    TIOParamsVals Params;
+    TStringStream Stream(Bytes);
+    JpegReadStream(&Stream, nullptr, &Picture, Params, Progress.Record, false, false, true, false, false,
+                   true, -1, false);
+    ASSERT_TRUE(FirstRow.Touched);
+    // A row's pages and the codec's neighbours, not the picture's thousands.
+    EXPECT_LT(*FirstRow.Touched, FirstRow.Pages / 20) << "of " << FirstRow.Pages;
+    // The rows not reached are not cleared: the caller that stopped the read has no use for them.
+    EXPECT_TRUE(Progress.Aborting);
+    EXPECT_TRUE(Picture.IsEmpty());
   }
 }

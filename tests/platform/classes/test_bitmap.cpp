@@ -90,6 +90,27 @@ TEST(Bitmap, NewPixelsNeverShowWhatTheHeapHeldBefore) {
   }
 }
 
+// Sized for a writer of every pixel (a picture's reader), a bitmap leaves its new pixels cleared
+// whatever its canvas's brush, and keeps the common part as a resize does.
+TEST(Bitmap, SizedForItsWriterTheNewPixelsStayCleared) {
+  for (const bool Canvas : {false, true}) {
+    SCOPED_TRACE(Canvas);
+    TBitmap B;
+    B.SetPixelFormat(pf24bit);
+    B.SetSize(2, 1);
+    B.GetCanvas()->SetPixels(0, 0, clRed);
+    if (Canvas) B.GetCanvas()->GetBrush()->SetColor(clWhite);
+    B.SetSizeUnpainted(5, 3);
+    EXPECT_EQ(B.GetCanvas()->GetPixels(0, 0), clRed);
+    EXPECT_EQ(B.GetCanvas()->GetPixels(1, 0), clWhite);
+    for (Integer Y = 0; Y < 3; ++Y) {
+      const Byte* Row = static_cast<const Byte*>(B.GetScanLine(Y));
+      for (Integer X = Y == 0 ? 2 : 0; X < 5; ++X)
+        ASSERT_EQ(Row[3 * X] | Row[3 * X + 1] | Row[3 * X + 2], 0) << X << "," << Y;
+    }
+  }
+}
+
 TEST(Bitmap, PixelFormatsConvertThePixels) {
   TBitmap B;
   B.SetPixelFormat(pf24bit);
