@@ -18,8 +18,10 @@ need_tools Xvfb xdotool
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../platform/display" && pwd)/lsan-desktop.supp:print_suppressions=0"
 . "$(dirname "$0")/program-support.sh"
 # Patience for other processes on a loaded machine; a passing run never waits this long.
-window_limit=600   # tenths of a second for a program's window to show
-end_limit=300      # tenths of a second for a program to end once its server is gone
+# Far bounds: under the sanitizers on one core beside three spinning processes, several programs
+# starting at once took more than 60 s to show their windows.
+window_limit=6000  # tenths of a second for a program's window to show
+end_limit=3000     # tenths of a second for a program to end once its server is gone
 
 failed=0 survivors=0 total=0
 

@@ -47,9 +47,9 @@ inline int64_t WaitedChildrenPeakKB() {
 }
 
 // A child's wall time by default: a far bound only a hang reaches (the picture and program tests'
-// children take up to some 16 s on one core shared with three busy processes, several times that
-// under the sanitizers).
-constexpr unsigned ChildFarLimitSeconds = 300;
+// children take up to some 16 s on one core shared with three busy processes; under the
+// sanitizers there, the 10000 x 10000 JPEG 2000 decoded in bands took more than 300 s).
+constexpr unsigned ChildFarLimitSeconds = 3000;
 
 // Call runs in a fork of this process; the child is killed after LimitSeconds (a hang is a
 // failure, not a measurement). The peak is read from VmHWM, reset when the child starts.
