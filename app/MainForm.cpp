@@ -211,6 +211,8 @@ void TForm1::SetProgress(Integer Value) {
 
 void TForm1::PumpMessages() {
   Application->ProcessMessages();
+  // The window's close ends the program: the work in hand stops as at Cancel, not at its end.
+  if (Application->GetTerminated()) AbortRequested = 1;
 }
 
 void TForm1::ShowWarning(const std::string& Text) {

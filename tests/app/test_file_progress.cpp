@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "AppTestSupport.h"
 #include "app/ControlsQuietly.h"
@@ -518,14 +520,16 @@ TEST_F(TFileProgressTest, AStopIsHeardThroughTheMultipliersStretchAndKeepsThePre
 }
 
 namespace {
-// Escape pressed at the window's first look during the build.
-struct TEscapeInTheBuild {
-  TEscapeInTheBuild() : Timer(LookingTimer(TNotifyEvent(this, &TEscapeInTheBuild::Look))) {}
+// A stop (a key, the window's close) given at the window's first look during the build.
+struct TStopInTheBuild {
+  explicit TStopInTheBuild(std::function<void()> AStop)
+      : Stop(std::move(AStop)), Timer(LookingTimer(TNotifyEvent(this, &TStopInTheBuild::Look))) {}
   void Look(TObject*) {
     if (BuildRunning != 1 || Pressed) return;
     Pressed = true;
-    Headless().KeyPress(VK_ESCAPE);
+    Stop();
   }
+  std::function<void()> Stop;
   bool Pressed = false;
   std::unique_ptr<TTimer> Timer;
 };
@@ -539,9 +543,9 @@ bool SamePixels(TBitmap* A, TBitmap* B) {
 }
 }  // namespace
 
-// The build a load starts hears Escape as it hears Cancel: it stops, and the result is not the
-// whole one.
-TEST_F(TFileProgressTest, EscapeStopsTheBuildALoadStarts) {
+// The build a load starts hears Escape as it hears Cancel, and the window's close (Alt+F4, which
+// ends the program) too: it stops, and the result is not the whole one.
+TEST_F(TFileProgressTest, EscapeOrTheWindowsCloseStopsTheBuildALoadStarts) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   const std::string Name = ResultsDir + "/Build.bmp";
   MakeBitmap(800, 600, [](Integer X, Integer Y) {
@@ -555,13 +559,23 @@ TEST_F(TFileProgressTest, EscapeStopsTheBuildALoadStarts) {
   ASSERT_EQ(AbortRequested, 0);
   TBitmap Whole;
   Whole.Assign(ResultBitmap.get());
-  TEscapeInTheBuild Escape;
-  Form->LoadPicBtn->Click();
-  ASSERT_TRUE(Escape.Pressed);
-  EXPECT_EQ(AbortRequested, 1);
-  EXPECT_FALSE(SamePixels(&Whole, ResultBitmap.get()));
-  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
-  AbortRequested = 0;
+  const std::pair<const char*, std::function<void()>> Stops[] = {
+      {"Escape", [] { Headless().KeyPress(VK_ESCAPE); }},
+      // What the main window's close does (the test's form is not the program's main form).
+      {"the window's close", [] { Application->Terminate(); }}};
+  for (const auto& [How, Stop] : Stops) {
+    SCOPED_TRACE(How);
+    {
+      TStopInTheBuild InTheBuild(Stop);
+      Form->LoadPicBtn->Click();
+      ASSERT_TRUE(InTheBuild.Pressed);
+    }
+    EXPECT_EQ(AbortRequested, 1);
+    EXPECT_FALSE(SamePixels(&Whole, ResultBitmap.get()));
+    EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+    AbortRequested = 0;
+    Application->ResetTerminated();
+  }
 }
 
 // The open dialog's preview of a picture is read aside, and the user's next key (an arrow held
