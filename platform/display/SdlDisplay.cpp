@@ -215,7 +215,7 @@ std::unique_ptr<TDisplayBackend> CreateSdlDisplay(TSize Requested) {
     Size.cy = std::min(Size.cy, Usable.h);
   }
   SDL_Window* Window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        Size.cx, Size.cy, SDL_WINDOW_RESIZABLE);
+                                        Size.cx, Size.cy, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!Window) return Fail("SDL_CreateWindow");
   SDL_SetWindowMinimumSize(Window, MinimumWindowSize.cx, MinimumWindowSize.cy);
   SDL_Renderer* Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
@@ -224,6 +224,9 @@ std::unique_ptr<TDisplayBackend> CreateSdlDisplay(TSize Requested) {
     SDL_DestroyWindow(Window);
     return Fail("SDL_CreateRenderer");
   }
+  // Shown once it can be drawn: no window stands unpainted, and the graphics driver's set-up,
+  // which crashes when the display is lost under it, is over before anyone sees the window.
+  SDL_ShowWindow(Window);
   return std::make_unique<TSdlDisplay>(Window, Renderer);
 }
 
