@@ -68,6 +68,10 @@ std::size_t HoldFreedMemory(std::size_t Bytes) {
 }  // namespace
 
 void KeepPictureMemory() {
+  // One heap for every thread: a load read on a thread of its own takes its blocks from the memory
+  // kept here, where a heap of its own gave its pages back at each free and faulted them in anew
+  // at the next load.
+  mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   Keeping = true;

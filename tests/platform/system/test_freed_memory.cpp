@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "platform/system/FreedMemory.h"
@@ -78,4 +79,30 @@ TEST(FreedMemory, ASplitHeapKeepsItsReserveInTheFreedPiecesAndGivesBackOnce) {
   RecordProperty("KeptMB", static_cast<int>(KeptMB));
 }
 
+// A load read on a thread of its own: two blocks of 40 MB, more than one of a thread's own heaps
+// holds, freed when the load ends, and then the same load on the next thread (a preview, the next
+// one). The second load finds the pages the first one freed; a heap per thread gave the second
+// block's back at its free.
+TEST(FreedMemory, ALoadOnAThreadOfItsOwnFindsThePagesTheLastOneFreed) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  const TChildPeak Child = RunInChildMeasuringPeak([] {
+    KeepPictureMemory();
+    long Faults = 0;
+    for (int Load = 0; Load < 2; ++Load) {
+      std::thread Reader([&] {
+        const long Before = MinorFaults();
+        void* Picture = Touched(40 * MB);
+        void* Rows = Touched(40 * MB);
+        Faults = MinorFaults() - Before;
+        std::free(Rows);
+        std::free(Picture);
+      });
+      Reader.join();
+    }
+    return static_cast<int>(Faults);
+  });
+  ASSERT_TRUE(Child.Finished);
+  // 80 MB of fresh pages is 20,480 faults; a heap per thread faulted 10,240 in again.
+  EXPECT_LE(Child.Result, 1000) << "pages the second load faulted in";
+}
 }  // namespace
