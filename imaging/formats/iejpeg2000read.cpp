@@ -325,7 +325,6 @@ class TJ2kPictureOut {
                  const opj_image_t& Header)
       : TJ2kPictureOut(nullptr, Rows, IOParams, Progress, Header) {}
   OPJ_UINT32 X0() const { return FX0; }
-
   OPJ_UINT32 Y0() const { return FY0; }
   Integer Width() const { return FWidth; }
   Integer Height() const { return FHeight; }

@@ -48,7 +48,7 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   // LibreOffice's metafiles set it).
   const bool Rtl = (O.Options & ETO_RTLREADING) != 0 || (O.Align & TA_RTLREADING) != 0;
   const bool Complex = NeedsShaping(Chars, Count, false);
-  const bool Shape = !O.Visual && (Complex || NeedsShaping(Chars, Count, Rtl));
+  const bool Shape = !O.Visual && (Complex || (Rtl && NeedsShaping(Chars, Count, true)));
   // A record's advances, scaled by a large transform, can add up past the coordinate range.
   Int64 Total = 0;
   bool ShapedOnce = false;
