@@ -96,17 +96,50 @@ TProfileLine ParseLine(std::string_view Raw) {
   return L;
 }
 
+// A profile's lines as read, and each line's parse.
+struct TProfileText {
+  std::vector<std::string> Lines;
+  std::vector<TProfileLine> Parsed;
+};
+
+// The profiles read last, each with the bytes it was parsed from: a read of a file whose bytes
+// are the same takes the lines already parsed (a language file is read key by key, hundreds
+// of times, and parsing it anew for each key made reading one quadratic). Guarded by
+// ProfileLock; a few files, none larger than a profile is.
+struct TParsedProfile {
+  std::string Native, Bytes;
+  std::shared_ptr<TProfileText> Text;
+};
+std::vector<TParsedProfile> RecentProfiles;
+constexpr size_t RecentProfileCount = 4;
+constexpr size_t LargestRecentProfile = 1 << 20;
+
+void RememberProfile(const std::string& Native, std::string Bytes, std::shared_ptr<TProfileText> Text) {
+  std::erase_if(RecentProfiles, [&](const TParsedProfile& P) { return P.Native == Native; });
+  if (Bytes.size() > LargestRecentProfile) return;
+  if (RecentProfiles.size() == RecentProfileCount) RecentProfiles.erase(RecentProfiles.begin());
+  RecentProfiles.push_back({Native, std::move(Bytes), std::move(Text)});
+}
+
+std::shared_ptr<TProfileText> Parse(std::string_view Bytes) {
+  auto Text = std::make_shared<TProfileText>();
+  Text->Lines = SplitLines(Bytes);
+  Text->Parsed.reserve(Text->Lines.size());
+  for (const std::string& L : Text->Lines) Text->Parsed.push_back(ParseLine(L));
+  return Text;
+}
+
 class TProfile {
  public:
-  explicit TProfile(const std::string& FileName) : FName(FileName), FNative(ToNativePath(FileName)) {}
+  explicit TProfile(const std::string& FileName)
+      : FName(FileName), FNative(ToNativePath(FileName)), FText(std::make_shared<TProfileText>()) {}
 
   // False when the file exists but cannot be read; a missing file is an empty profile.
   bool Load() {
-    FLines.clear();
-    FParsed.clear();
+    FText = std::make_shared<TProfileText>();
     const int Fd = ::open(FNative.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    std::string Text;
+    std::string Bytes;
     char Buf[65536];
     bool Ok = true;
     for (;;) {
@@ -114,13 +147,18 @@ class TProfile {
       if (N < 0 && errno == EINTR) continue;
       if (N < 0) Ok = false;
       if (N <= 0) break;
-      Text.append(Buf, static_cast<size_t>(N));
+      Bytes.append(Buf, static_cast<size_t>(N));
     }
     ::close(Fd);
     if (!Ok) return false;
-    FLines = SplitLines(Text);
-    FParsed.reserve(FLines.size());
-    for (const std::string& L : FLines) FParsed.push_back(ParseLine(L));
+    // The file is read every time, so a change by anyone is seen; only its parse is kept.
+    for (const TParsedProfile& P : RecentProfiles)
+      if (P.Native == FNative && P.Bytes == Bytes) {
+        FText = P.Text;
+        return true;
+      }
+    FText = Parse(Bytes);
+    RememberProfile(FNative, std::move(Bytes), FText);
     return true;
   }
 
@@ -130,33 +168,34 @@ class TProfile {
   }
 
   void Save() {
-    std::string Text;
-    for (const std::string& L : FLines) {
-      Text += L;
-      Text += "\r\n";
+    std::string Bytes;
+    for (const std::string& L : FText->Lines) {
+      Bytes += L;
+      Bytes += "\r\n";
     }
     // Replaced whole: a write that fails part-way leaves the file as it was.
     try {
       TReplacingFileStream Stream(FName);
-      Stream.WriteBuffer(Text.data(), static_cast<Integer>(Text.size()));
+      Stream.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
       Stream.Commit();
     } catch (const Exception&) {
       WriteError();
     }
+    RememberProfile(FNative, std::move(Bytes), FText);
   }
 
   [[noreturn]] void WriteError() const { throw EIniFileException(Format("Unable to write to %s", {FName})); }
 
-  size_t Count() const { return FLines.size(); }
-  const TProfileLine& Line(size_t I) const { return FParsed[I]; }
+  size_t Count() const { return FText->Lines.size(); }
+  const TProfileLine& Line(size_t I) const { return FText->Parsed[I]; }
 
   // Calls Visit(index, line) for every key line inside a section named Section.
   template <class F>
   void ForEachKey(std::string_view Section, F&& Visit) const {
     const std::string Wanted = Trim(Section);
     bool Inside = false;
-    for (size_t I = 0; I < FParsed.size(); ++I) {
-      const TProfileLine& L = FParsed[I];
+    for (size_t I = 0; I < FText->Parsed.size(); ++I) {
+      const TProfileLine& L = FText->Parsed[I];
       if (L.Kind == lkSection)
         Inside = AnsiSameText(L.Name, Wanted);
       else if (Inside && L.Kind == lkKey && !Visit(I, L))
@@ -165,36 +204,44 @@ class TProfile {
   }
 
   void Replace(size_t I, std::string Line) {
-    FParsed[I] = ParseLine(Line);
-    FLines[I] = std::move(Line);
+    TProfileText& T = Changing();
+    T.Parsed[I] = ParseLine(Line);
+    T.Lines[I] = std::move(Line);
   }
   void InsertAt(size_t I, std::string Line) {
-    FParsed.insert(FParsed.begin() + static_cast<std::ptrdiff_t>(I), ParseLine(Line));
-    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(I), std::move(Line));
+    TProfileText& T = Changing();
+    T.Parsed.insert(T.Parsed.begin() + static_cast<std::ptrdiff_t>(I), ParseLine(Line));
+    T.Lines.insert(T.Lines.begin() + static_cast<std::ptrdiff_t>(I), std::move(Line));
   }
   void Erase(size_t From, size_t To) {
-    FParsed.erase(FParsed.begin() + static_cast<std::ptrdiff_t>(From),
-                  FParsed.begin() + static_cast<std::ptrdiff_t>(To));
-    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(From),
-                 FLines.begin() + static_cast<std::ptrdiff_t>(To));
+    TProfileText& T = Changing();
+    T.Parsed.erase(T.Parsed.begin() + static_cast<std::ptrdiff_t>(From),
+                   T.Parsed.begin() + static_cast<std::ptrdiff_t>(To));
+    T.Lines.erase(T.Lines.begin() + static_cast<std::ptrdiff_t>(From),
+                  T.Lines.begin() + static_cast<std::ptrdiff_t>(To));
   }
   // The first header of that section, or npos.
   size_t FindSection(std::string_view Section) const {
     const std::string Wanted = Trim(Section);
-    for (size_t I = 0; I < FParsed.size(); ++I)
-      if (FParsed[I].Kind == lkSection && AnsiSameText(FParsed[I].Name, Wanted)) return I;
+    for (size_t I = 0; I < FText->Parsed.size(); ++I)
+      if (FText->Parsed[I].Kind == lkSection && AnsiSameText(FText->Parsed[I].Name, Wanted)) return I;
     return std::string::npos;
   }
-  bool LastLineBlank() const { return FLines.empty() || Trim(FLines.back()).empty(); }
+  bool LastLineBlank() const { return FText->Lines.empty() || Trim(FText->Lines.back()).empty(); }
   bool IsBlankOrComment(size_t I) const {
-    const std::string S = Trim(FLines[I]);
+    const std::string S = Trim(FText->Lines[I]);
     return S.empty() || S[0] == ';';
   }
 
  private:
+  // The lines to change: a copy of their own while the recent profiles share them.
+  TProfileText& Changing() {
+    if (FText.use_count() > 1) FText = std::make_shared<TProfileText>(*FText);
+    return *FText;
+  }
+
   std::string FName, FNative;
-  std::vector<std::string> FLines;
-  std::vector<TProfileLine> FParsed;
+  std::shared_ptr<TProfileText> FText;
 };
 
 }  // namespace

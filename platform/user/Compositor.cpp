@@ -223,12 +223,36 @@ void TWindowSurface::Resize(Integer Width, Integer Height) {
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
   if (Width == Surface.Width && Height == Surface.Height && Surface.Row0 != nullptr) return;
-  std::vector<DWORD> New(static_cast<std::size_t>(Width) * static_cast<std::size_t>(std::max(Height, 1)), 0);
-  const Integer CW = std::min(Width, Surface.Width), CH = std::min(Height, Surface.Height);
-  for (Integer Y = 0; Y < CH; ++Y)
-    std::memcpy(&New[static_cast<std::size_t>(Y) * Width],
-                &Pixels[static_cast<std::size_t>(Y) * Surface.Width], static_cast<std::size_t>(CW) * 4);
-  Pixels.swap(New);
+  const std::size_t NewWidth = static_cast<std::size_t>(Width),
+                    OldWidth = static_cast<std::size_t>(Surface.Width);
+  const std::size_t Count = NewWidth * static_cast<std::size_t>(std::max(Height, 1));
+  const std::size_t CW = std::min(NewWidth, OldWidth);
+  const Integer CH = std::min(Height, Surface.Height);
+  // A window sized a little (a skin nudges every form's width and back) keeps its block: a new
+  // one would be faulted in and filled again at every step. A block more than twice the size
+  // is given back.
+  if (Surface.Row0 != nullptr && Count <= Pixels.capacity() && Count >= Pixels.capacity() / 2) {
+    DWORD* const P = Pixels.data();
+    if (NewWidth <= OldWidth) {
+      for (Integer Y = 1; Y < CH; ++Y) std::memmove(P + Y * NewWidth, P + Y * OldWidth, CW * 4);
+      Pixels.resize(Count);
+    } else {
+      Pixels.resize(std::max(Count, Pixels.size()));
+      for (Integer Y = CH - 1; Y >= 0; --Y) {
+        std::memmove(P + Y * NewWidth, P + Y * OldWidth, CW * 4);
+        std::fill(P + Y * NewWidth + CW, P + (Y + 1) * NewWidth, 0);
+      }
+      Pixels.resize(Count);
+    }
+    std::fill(Pixels.begin() + static_cast<std::ptrdiff_t>(std::max(CH, 0) * NewWidth), Pixels.end(), 0);
+  } else {
+    // Room for a few steps of growth, so that a window widened by a pixel stays in place.
+    std::vector<DWORD> New;
+    New.reserve(Count + Count / 16);
+    New.resize(Count, 0);
+    for (Integer Y = 0; Y < CH; ++Y) std::memcpy(&New[Y * NewWidth], &Pixels[Y * OldWidth], CW * 4);
+    Pixels.swap(New);
+  }
   Surface.Width = Width;
   Surface.Height = Height;
   Surface.Bpp = 32;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -192,6 +193,32 @@ TEST(IniFiles, WritesThatFailPartWayLeaveTheFileAsItWas) {
     EXPECT_ANY_THROW(Mem.UpdateFile());
   }
   EXPECT_EQ(ReadFile(Name), Old);
+  EXPECT_EQ(Ini.ReadString("S", "big", "none"), "none");
+}
+
+// Reads reuse the parse of a file whose bytes they have seen: any change is still read at
+// once, one of the same length within the same clock tick and one back to earlier bytes.
+TEST(IniFiles, EveryReadSeesTheFileAsItIsNow) {
+  TTempFolder Tmp;
+  const std::string Name = Tmp / "l.ini";
+  TIniFile Ini(Name);
+  for (const char* Value : {"1", "2", "1", "3"}) {
+    WriteFile(Name, std::string("[S]\nk=") + Value + "\n");
+    EXPECT_EQ(Ini.ReadString("S", "k", ""), Value);
+    EXPECT_EQ(Ini.ReadString("S", "k", ""), Value);
+  }
+  Ini.WriteString("S", "k", "4");
+  WriteFile(Name, "[S]\nk=5\n");
+  EXPECT_EQ(Ini.ReadString("S", "k", ""), "5");
+  std::remove(Name.c_str());
+  EXPECT_EQ(Ini.ReadString("S", "k", "gone"), "gone");
+  // Many files in turn: each read as it stands.
+  for (int Round = 0; Round < 2; ++Round)
+    for (int I = 0; I < 6; ++I) {
+      const std::string Each = Tmp / ("f" + std::to_string(I) + ".ini");
+      if (Round == 0) WriteFile(Each, "[S]\nk=" + std::to_string(I) + "\n");
+      EXPECT_EQ(TIniFile(Each).ReadInteger("S", "k", -1), I);
+    }
 }
 
 TEST(IniFiles, MemIniFileRoundTrip) {
