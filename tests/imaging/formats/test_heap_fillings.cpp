@@ -118,8 +118,11 @@ TEST(HeapFillings, DISABLED_WriteOutcomes) {
     std::vector<std::filesystem::path> Files;
     for (const auto& Entry : std::filesystem::recursive_directory_iterator(TestDataPath("fuzz/") + Corpus))
       // The seeds built to cost ("costly_...") draw until the work allowance ends them, seconds
-      // each, on a canvas cleared first: the cost tests are theirs.
-      if (Entry.is_regular_file() && !Entry.path().filename().string().starts_with("costly_"))
+      // each, on a canvas cleared first: the cost tests are theirs. The 2,000-component walk
+      // makes the decoder reserve 3 GB it barely touches, which a filled heap writes whole
+      // (half a minute a run): the confined child's tests are its own.
+      if (const std::string Name = Entry.path().filename().string();
+          Entry.is_regular_file() && !Name.starts_with("costly_") && Name != "walk-2000-components-2048.j2k")
         Files.push_back(Entry.path());
     std::sort(Files.begin(), Files.end());
     for (const auto& Path : Files) Inputs.emplace_back(Path.filename().string(), ReadAll(Path));
