@@ -56,19 +56,6 @@ set(TILVAROK_UNITY_ALONE
   skin/form/bsSkinFormObjects.cpp
   skin/form/bsSkinPopupWindow.cpp
   tests/app/test_types.cpp
-  tests/imaging/core/test_blend.cpp
-  tests/imaging/core/test_cmykprofile.cpp
-  tests/imaging/core/test_colorspace.cpp
-  tests/imaging/core/test_convertcolorrow.cpp
-  tests/imaging/core/test_encoders.cpp
-  tests/imaging/core/test_imagingannot.cpp
-  tests/imaging/core/test_makernote.cpp
-  tests/imaging/core/test_pdf.cpp
-  tests/imaging/core/test_quantizer.cpp
-  tests/imaging/core/test_render.cpp
-  tests/imaging/core/test_render_formats.cpp
-  tests/imaging/core/test_resample.cpp
-  tests/imaging/core/test_stretch.cpp
   tests/imaging/formats/test_hdp.cpp
   tests/imaging/formats/test_ico_write.cpp
   tests/imaging/formats/test_pngwrite.cpp
@@ -80,10 +67,6 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/io/test_pcx_write.cpp
   tests/imaging/io/test_tiff_exif.cpp
   tests/imaging/io/test_zlib.cpp
-  tests/imaging/proc/test_fillchannels.cpp
-  tests/imaging/proc/test_procfill.cpp
-  tests/imaging/proc/test_resamplefilters.cpp
-  tests/imaging/proc/test_rotate.cpp
   tests/imaging/view/test_layerlist.cpp
   tests/imaging/view/test_layerpsd.cpp
   tests/imaging/view/test_paint_backbuffer.cpp
@@ -118,9 +101,6 @@ set(TILVAROK_UNITY_ALONE
   tests/platform/system/test_component.cpp
   tests/platform/user/test_imagelists.cpp
   tests/platform/user/test_painting.cpp
-  tests/raster/test_bitmap.cpp
-  tests/raster/test_layers.cpp
-  tests/raster/test_transfer.cpp
   tests/skin/boxctrls/test_combo_painting.cpp
   tests/skin/boxctrls/test_listbox.cpp
   tests/skin/boxctrls/test_pagecontrol_skin.cpp

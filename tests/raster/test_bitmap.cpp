@@ -17,16 +17,16 @@
 
 namespace {
 // Records the events of a bitmap as short texts.
-class TEventLog : public TObject {
+class TBitmapEventLog : public TObject {
  public:
-  explicit TEventLog(TBitmap32* B) : FBitmap(B) {
-    B->OnChange = TNotifyEvent(this, &TEventLog::Change);
-    B->OnResize = TNotifyEvent(this, &TEventLog::Resize);
-    B->OnHandleChanged = TNotifyEvent(this, &TEventLog::Handle);
-    B->OnAreaChanged = TAreaChangedEvent(this, &TEventLog::Area);
+  explicit TBitmapEventLog(TBitmap32* B) : FBitmap(B) {
+    B->OnChange = TNotifyEvent(this, &TBitmapEventLog::Change);
+    B->OnResize = TNotifyEvent(this, &TBitmapEventLog::Resize);
+    B->OnHandleChanged = TNotifyEvent(this, &TBitmapEventLog::Handle);
+    B->OnAreaChanged = TAreaChangedEvent(this, &TBitmapEventLog::Area);
   }
   // The bitmap outlives the log: it fires events while it is destroyed.
-  ~TEventLog() override {
+  ~TBitmapEventLog() override {
     FBitmap->OnChange.Clear();
     FBitmap->OnResize.Clear();
     FBitmap->OnHandleChanged.Clear();
@@ -70,7 +70,7 @@ TEST(RasterBitmap, StartsEmptyWithDefaults) {
 
 TEST(RasterBitmap, SetSizeEventsAndStorage) {
   TBitmap32 B;
-  TEventLog Events(&B);
+  TBitmapEventLog Events(&B);
   EXPECT_TRUE(B.SetSize(3, 2));
   EXPECT_EQ(Events.Log, (TLog{"handle", "area 0,0,3,2", "change", "resize"}));
   EXPECT_EQ(B.GetSurfaceInfo().bmiHeader.biWidth, 3);
@@ -129,7 +129,7 @@ TEST(RasterBitmap, AssignNilAndBitmap32) {
   static_cast<TKernelResampler*>(A.GetResampler())->SetTableSize(7);
 
   TBitmap32 B;
-  TEventLog Events(&B);
+  TBitmapEventLog Events(&B);
   B.Assign(&A);
   EXPECT_EQ(B.GetWidth(), 2);
   EXPECT_EQ(*B.PixelAddress(1, 0), 0xFF00FF00u);
@@ -150,7 +150,7 @@ TEST(RasterBitmap, ClearRespectsClipAndReportsTwice) {
   TBitmap32 B;
   B.Clear(0xFFFFFFFF);  // empty: nothing at all
   B.SetSize(4, 3);
-  TEventLog Events(&B);
+  TBitmapEventLog Events(&B);
   B.SetClipRect(MakeRect(1, 1, 3, 9));
   EXPECT_TRUE(B.GetClipping());
   EXPECT_EQ(B.GetClipRect(), MakeRect(1, 1, 3, 3));
@@ -167,7 +167,7 @@ TEST(RasterBitmap, FillRectClippedReportsEvenWhenInvisible) {
   TBitmap32 B;
   B.SetSize(4, 4);
   B.SetClipRect(MakeRect(0, 0, 2, 2));
-  TEventLog Events(&B);
+  TBitmapEventLog Events(&B);
   B.FillRectClipped(3, 3, 9, 9, 0xFFFFFFFF);
   EXPECT_EQ(Events.Log, (TLog{"area 3,3,9,9", "change"}));
   EXPECT_EQ(B.Pixel(3, 3), 0u);
@@ -180,7 +180,7 @@ TEST(RasterBitmap, FillRectClippedReportsEvenWhenInvisible) {
 
 TEST(RasterBitmap, UpdateNestingAndUnpairedEndUpdate) {
   TBitmap32 B;
-  TEventLog Events(&B);
+  TBitmapEventLog Events(&B);
   B.BeginUpdate();
   B.SetSize(2, 2);
   B.SetDrawMode(dmBlend);
@@ -198,12 +198,12 @@ TEST(RasterBitmap, UpdateNestingAndUnpairedEndUpdate) {
 TEST(RasterBitmap, MeasuringChangesNoPixelButReportsAreas) {
   TBitmap32 B;
   B.SetSize(2, 2);
-  TEventLog Outer(&B);
-  TEventLog Measure(&B);  // rebinds every event; keep only the measuring callback
-  B.OnChange = TNotifyEvent(&Outer, &TEventLog::Change);
-  B.OnAreaChanged = TAreaChangedEvent(&Outer, &TEventLog::Area);
+  TBitmapEventLog Outer(&B);
+  TBitmapEventLog Measure(&B);  // rebinds every event; keep only the measuring callback
+  B.OnChange = TNotifyEvent(&Outer, &TBitmapEventLog::Change);
+  B.OnAreaChanged = TAreaChangedEvent(&Outer, &TBitmapEventLog::Area);
   B.BeginUpdate();
-  B.EnterMeasuringMode(TAreaChangedEvent(&Measure, &TEventLog::Area));
+  B.EnterMeasuringMode(TAreaChangedEvent(&Measure, &TBitmapEventLog::Area));
   Measure.Log.clear();
   B.Clear(0xFFFFFFFF);
   B.SetAlphaChannel(7);
@@ -229,7 +229,7 @@ TEST(RasterBitmap, SetAlphaChannelKeepsColours) {
 
 TEST(RasterBitmap, ResamplerByClassName) {
   TBitmap32 B;
-  TEventLog Events(&B);
+  TBitmapEventLog Events(&B);
   TCustomResampler* First = B.GetResampler();
   B.SetResamplerClassName("TNearestResampler");
   B.SetResamplerClassName("TNoSuchResampler");
@@ -292,7 +292,7 @@ TEST(RasterBitmap, DataBlockDoesNotTrustItsSize) {
     TBitmap32 B;
     B.SetSize(1, 1);
     *B.PixelAddress(0, 0) = 0xCAFEBABE;
-    TEventLog Events(&B);
+    TBitmapEventLog Events(&B);
     TMemoryStream S;
     S.WriteBuffer(H, 8);
     const TColor32 OnePixel = 0;

@@ -9,16 +9,16 @@
 
 namespace {
 // Records the collection's and its layers' events as short texts.
-class TEventLog : public TObject {
+class TLayerEventLog : public TObject {
  public:
-  explicit TEventLog(TLayerCollection* C) : FCollection(C) {
-    C->OnCollectionChanging = TNotifyEvent(this, &TEventLog::Changing);
-    C->OnCollectionChanged = TNotifyEvent(this, &TEventLog::Changed);
-    C->OnOverlayUpdate = TNotifyEvent(this, &TEventLog::Overlay);
-    C->OnListChange = TLayerListNotifyEvent(this, &TEventLog::ListChange);
-    C->OnLayerChange = TLayerUpdateEvent(this, &TEventLog::LayerChange);
+  explicit TLayerEventLog(TLayerCollection* C) : FCollection(C) {
+    C->OnCollectionChanging = TNotifyEvent(this, &TLayerEventLog::Changing);
+    C->OnCollectionChanged = TNotifyEvent(this, &TLayerEventLog::Changed);
+    C->OnOverlayUpdate = TNotifyEvent(this, &TLayerEventLog::Overlay);
+    C->OnListChange = TLayerListNotifyEvent(this, &TLayerEventLog::ListChange);
+    C->OnLayerChange = TLayerUpdateEvent(this, &TLayerEventLog::LayerChange);
   }
-  ~TEventLog() override {
+  ~TLayerEventLog() override {
     if (FCollection == nullptr) return;
     FCollection->OnCollectionChanging.Clear();
     FCollection->OnCollectionChanged.Clear();
@@ -29,9 +29,9 @@ class TEventLog : public TObject {
   // The collection is gone: nothing to unbind.
   void Forget() { FCollection = nullptr; }
   void Watch(TCustomLayer* L) {
-    L->OnPress = TLayerMouseEvent(this, &TEventLog::Press);
-    L->OnMove = TLayerMouseMoveEvent(this, &TEventLog::Move);
-    L->OnRelease = TLayerMouseEvent(this, &TEventLog::Release);
+    L->OnPress = TLayerMouseEvent(this, &TLayerEventLog::Press);
+    L->OnMove = TLayerMouseMoveEvent(this, &TLayerEventLog::Move);
+    L->OnRelease = TLayerMouseEvent(this, &TLayerEventLog::Release);
   }
   std::vector<std::string> Take() {
     std::vector<std::string> Out;
@@ -80,7 +80,7 @@ using TLog = std::vector<std::string>;
 
 TEST(RasterLayers, ListEventOrder) {
   TLayerCollection C(nullptr);
-  TEventLog Log(&C);
+  TLayerEventLog Log(&C);
   // Added twice: while the layer inserts itself, then with its final index.
   TCustomLayer* L0 = C.AddLayer(&CreateLayer<TCustomLayer>);
   EXPECT_EQ(Log.Take(), (TLog{"changing", "list 0 layer at 0", "changed", "list 0 layer at 0"}));
@@ -105,7 +105,7 @@ TEST(RasterLayers, DestroyingReportsListChangesOnly) {
   auto* C = new TLayerCollection(nullptr);
   C->AddLayer(&CreateLayer<TCustomLayer>);
   C->AddLayer(&CreateLayer<TCustomLayer>);
-  TEventLog Log(C);
+  TLayerEventLog Log(C);
   delete C;
   Log.Forget();
   EXPECT_EQ(Log.Take(), (TLog{"list 2 layer at 1", "list 2 layer at 0", "list 3 nil at 0"}));
@@ -116,7 +116,7 @@ TEST(RasterLayers, SetIndexClampsAndMovesWithoutListEvents) {
   TCustomLayer* A = C.AddLayer(&CreateLayer<TCustomLayer>);
   TCustomLayer* B = C.AddLayer(&CreateLayer<TCustomLayer>);
   TCustomLayer* D = C.AddLayer(&CreateLayer<TCustomLayer>);
-  TEventLog Log(&C);
+  TLayerEventLog Log(&C);
   A->SetIndex(100);
   EXPECT_EQ(A->GetIndex(), 2);
   EXPECT_EQ(Log.Take(), (TLog{"changing", "changed"}));
@@ -154,7 +154,7 @@ TEST(RasterLayers, LayerChangeTable) {
     TCustomLayer* L = C.AddLayer(&CreateLayer<TCustomLayer>);
     L->SetOptions(Case.Options);
     if (Case.InUpdate) C.BeginUpdate();
-    TEventLog Log(&C);
+    TLayerEventLog Log(&C);
     L->Changed();
     EXPECT_EQ(Log.Take(), Case.Want);
     // Inside the layer's own update nothing is reported.
@@ -169,7 +169,7 @@ TEST(RasterLayers, LayerChangeTable) {
 TEST(RasterLayers, SetOptionsBracketsTheChange) {
   TLayerCollection C(nullptr);
   TCustomLayer* L = C.AddLayer(&CreateLayer<TCustomLayer>);
-  TEventLog Log(&C);
+  TLayerEventLog Log(&C);
   L->SetOptions(LF_SHOWN | LF_TAKES_MOUSE);
   EXPECT_EQ(Log.Take(), (TLog{"changing", "layer 0", "changed", "changed"}));
 }
@@ -194,7 +194,7 @@ TEST(RasterLayers, MouseDispatch) {
   TLayerCollection C(nullptr);
   auto* L = static_cast<TRectLayer*>(C.AddLayer(&CreateLayer<TRectLayer>));
   L->SetOptions(LF_SHOWN | LF_TAKES_MOUSE);
-  TEventLog Log(&C);
+  TLayerEventLog Log(&C);
   Log.Watch(L);
 
   // Left then right pressed, left released: the hold stays until the right goes too.
@@ -229,7 +229,7 @@ TEST(RasterLayers, MouseDispatch) {
 
 TEST(RasterLayers, UpdateNestingAndErrors) {
   TLayerCollection C(nullptr);
-  TEventLog Log(&C);
+  TLayerEventLog Log(&C);
   C.BeginUpdate();
   C.BeginUpdate();
   C.EndUpdate();

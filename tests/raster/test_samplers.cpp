@@ -9,15 +9,9 @@
 #include "raster/RS32.h"
 #include "raster/RS32_Blend.h"
 #include "raster/RS32_Resamplers.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace {
-// Pixel (X, Y) = 0xFF000000 + Y * 256 + X.
-void FillPositions(TBitmap32& B, Integer W, Integer H) {
-  B.SetSize(W, H);
-  for (Integer Y = 0; Y < H; ++Y)
-    for (Integer X = 0; X < W; ++X) *B.PixelAddress(X, Y) = 0xFF000000u + Y * 256 + X;
-}
-
 class TIdentity : public TTransformation {
  public:
   void ReverseFloat(Single X, Single Y, Single& U, Single& V) override {

@@ -11,13 +11,6 @@
 #include "tests/raster/RasterTestSupport.h"
 
 namespace {
-// Pixel (X, Y) = 0xFF000000 + Y * 256 + X: every pixel tells where it came from.
-void FillPositions(TBitmap32& B, Integer W, Integer H) {
-  B.SetSize(W, H);
-  for (Integer Y = 0; Y < H; ++Y)
-    for (Integer X = 0; X < W; ++X) *B.PixelAddress(X, Y) = 0xFF000000u + Y * 256 + X;
-}
-
 std::vector<Integer> SourceColumns(const TBitmap32& B, Integer Y) {
   std::vector<Integer> Columns;
   for (Integer X = 0; X < B.GetWidth(); ++X) Columns.push_back(static_cast<Integer>(B.Pixel(X, Y) & 0xFF));

@@ -10,6 +10,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iefilebuffer.h"
 #include "imaging/core/iequantizer.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 
 class TConvertSettingsGuard {
  public:
@@ -84,10 +85,6 @@ inline std::vector<Byte> AllRows(TIEBitmap& B) {
     Bytes.insert(Bytes.end(), Row, Row + Used);
   }
   return Bytes;
-}
-
-inline TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  return {B, G, R};
 }
 
 // A 24-bit picture whose pixel (X, Y) is Color(X, Y).

@@ -5,15 +5,12 @@
 
 #include "imaging/core/hyieutils.h"
 #include "imaging/core/iebitmap.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 
 namespace RenderTest {
 
-inline TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  return {B, G, R};
-}
-inline TIERGBTriple Grey(Byte V) {
-  return {V, V, V};
-}
+// The colour of a destination's pixels that a drawing must leave alone.
+inline const TIERGBTriple Marker = Rgb(1, 2, 3);
 
 // New bitmaps go to temporary files while the guard lives.
 class TFileBacked {

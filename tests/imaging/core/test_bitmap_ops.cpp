@@ -7,12 +7,9 @@
 #include "BitmapTestSupport.h"
 #include "imaging/core/iebitmap.h"
 #include "platform/classes/Bitmap.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 
 namespace {
-
-TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  return TIERGBTriple{B, G, R};
-}
 
 // An 8-bit grey picture whose pixel (x, y) is 10 y + x.
 void NumberPixels(TIEBitmap& B) {

@@ -1,19 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "imaging/core/ieblend.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 
 namespace {
 
-TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  TIERGBTriple T;
-  T.rgbtRed = R;
-  T.rgbtGreen = G;
-  T.rgbtBlue = B;
-  return T;
-}
-TIERGBTriple Grey(Byte V) {
-  return Rgb(V, V, V);
-}
 TIERGBTriple Blend(TIERGBTriple Src, TIERGBTriple Dst, Byte Op, Integer Row = 0) {
   IEBlendPixel(&Src, &Dst, Op, Row);
   return Dst;

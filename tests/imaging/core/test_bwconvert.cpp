@@ -8,11 +8,11 @@
 
 namespace {
 
-// A progress record with its abort flag; Record keeps the percentages reported.
+// A progress record with its abort flag; RecordPercent keeps the percentages reported.
 using TProgressRecorder = TIELocalProgress;
 
 std::vector<Integer> Recorded;
-void Record(TObject*, Integer Percent) {
+void RecordPercent(TObject*, Integer Percent) {
   Recorded.push_back(Percent);
 }
 
@@ -22,7 +22,7 @@ TEST(BWConvert, ThresholdSetsBitsAtOrAboveTheGreyLevelAndReportsRows) {
   TIEBitmap Dest(3, 3, ie1g);
   TProgressRecorder R;
   Recorded.clear();
-  R.Progress.OnProgress = Record;
+  R.Progress.OnProgress = RecordPercent;
   IEConvertToBWByThreshold(Source.get(), &Dest, 100, R.Progress);
   for (Integer Y = 0; Y < 3; ++Y) {
     EXPECT_FALSE(GetBit(Dest, 0, Y));

@@ -6,14 +6,11 @@
 #include "imaging/core/iecmykprofile.h"
 #include "imaging/core/iecolorspace.h"
 #include "tests/imaging/core/IccTestSupport.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 
 namespace {
 
 using namespace icctest;
-
-TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  return {B, G, R};
-}
 
 // Profile conversion on for one test, as the input/output library's start-up sets it.
 class CMYKProfile : public testing::Test {

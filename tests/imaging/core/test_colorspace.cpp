@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "imaging/core/iecolorspace.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 
 namespace {
-
-TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  return {B, G, R};
-}
 
 // The table holds where each byte starts: a dense sweep past both ends, and the doubles around
 // every step (located between two sweep values by bisection), give the formula's byte.

@@ -26,7 +26,7 @@ TASCII85Result ASCII85(const std::vector<Byte>& Input) {
   return Result;
 }
 
-std::vector<Byte> Bytes(std::string_view Text) {
+std::vector<Byte> TextBytes(std::string_view Text) {
   return {Text.begin(), Text.end()};
 }
 
@@ -66,8 +66,8 @@ TEST(ASCII85, GroupsMatchReferenceVectors) {
     std::string Encoded;
   };
   const std::vector<TCase> Cases = {
-      {Bytes("Man is distinguished"), "9jqo^BlbD-BleB1DJ+*+F(f,q"},
-      {Bytes("abc"), "@:E^"},  // a final group of three bytes: four characters
+      {TextBytes("Man is distinguished"), "9jqo^BlbD-BleB1DJ+*+F(f,q"},
+      {TextBytes("abc"), "@:E^"},  // a final group of three bytes: four characters
       {{0, 0, 0, 0}, "z"},
       {{0, 0, 0}, "!!!!"},  // only a whole zero group becomes "z"
       {{0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 255}, "z!<N?+zrr"},

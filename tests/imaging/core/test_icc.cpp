@@ -14,15 +14,12 @@
 #include "imaging/core/ieicc.h"
 #include "platform/system/Streams.h"
 #include "tests/imaging/core/IccTestSupport.h"
+#include "tests/imaging/core/RgbTestSupport.h"
 #include "tests/support/MissingParts.h"
 
 namespace {
 
 using namespace icctest;
-
-TIERGBTriple Rgb(Byte R, Byte G, Byte B) {
-  return {B, G, R};
-}
 
 void PutBE32(std::vector<Byte>& Data, size_t At, Cardinal V) {
   Data[At] = static_cast<Byte>(V >> 24);

@@ -18,14 +18,14 @@ std::unique_ptr<TIEImagingObject> Mark(Integer Type) {
   return Object;
 }
 
-std::vector<Byte> Save(const TIEImagingAnnot& Annot) {
+std::vector<Byte> SaveAnnot(const TIEImagingAnnot& Annot) {
   std::unique_ptr<Byte[]> Buffer;
   Integer Length = -1;
   Annot.SaveToBuffer(Buffer, Length);
   return {Buffer.get(), Buffer.get() + Length};
 }
 
-void Load(TIEImagingAnnot& Annot, const std::vector<Byte>& Data) {
+void LoadAnnot(TIEImagingAnnot& Annot, const std::vector<Byte>& Data) {
   Annot.LoadFromBuffer(Data.data(), static_cast<Integer>(Data.size()));
 }
 
@@ -71,7 +71,7 @@ TEST(ImagingAnnot, EmptyListSavesNothing) {
 TEST(ImagingAnnot, SavedDataStartsWithHeaderAndFileBlocks) {
   TIEImagingAnnot Annot;
   Annot.AddObject(Mark(ieamStraightLine));
-  const std::vector<Byte> Data = Save(Annot);
+  const std::vector<Byte> Data = SaveAnnot(Annot);
   std::vector<Byte> Expected = Longs({0, 1, 2, 12});
   const std::string Group(
       "OiGroup\0\2\0\0\0"
@@ -100,7 +100,7 @@ TEST(ImagingAnnot, LineMarkRoundTripsWithPointsAndAttributes) {
   Annot.AddObject(Mark(ieamFreehandLine));
   TIEImagingAnnot Read;
   Read.SetUserChanged(true);
-  Load(Read, Save(Annot));
+  LoadAnnot(Read, SaveAnnot(Annot));
   EXPECT_FALSE(Read.GetUserChanged());
   ASSERT_EQ(Read.Count(), 2);
   EXPECT_EQ(Read.GetObject(0)->GetMarkType(), ieamStraightLine);
@@ -120,7 +120,7 @@ TEST(ImagingAnnot, TextMarkKeepsTextAndFontHeight) {
     Annot.AddObject(std::move(Text));
   }
   TIEImagingAnnot Read;
-  Load(Read, Save(Annot));
+  LoadAnnot(Read, SaveAnnot(Annot));
   ASSERT_EQ(Read.Count(), 3);
   for (Integer I = 0; I < 3; ++I) {
     EXPECT_EQ(Read.GetObject(I)->GetText(), Annot.GetObject(I)->GetText());
@@ -152,7 +152,7 @@ TEST(ImagingAnnot, FontHeightIsRescaledFromTheCreationScale) {
   };
   for (const TCase& Case : {TCase{7500, -20}, TCase{0, -20}, TCase{1000, -150}, TCase{15000, -10}}) {
     TIEImagingAnnot Read;
-    Load(Read, TextMarkData(Case.Scale));
+    LoadAnnot(Read, TextMarkData(Case.Scale));
     ASSERT_EQ(Read.Count(), 1);
     EXPECT_EQ(Read.GetObject(0)->GetText(), "note");
     EXPECT_EQ(Read.GetObject(0)->GetFontHeight(), Case.Height) << Case.Scale;
@@ -164,11 +164,11 @@ TEST(ImagingAnnot, UnknownRecordsDoNotStopReading) {
   auto Line = Mark(ieamStraightLine);
   Line->GetPoints() = {{7, 8}};
   Annot.AddObject(std::move(Line));
-  std::vector<Byte> Data = Save(Annot);
+  std::vector<Byte> Data = SaveAnnot(Annot);
   const std::vector<Byte> Unknown = Longs({9, 0});
   Data.insert(Data.begin() + 8, Unknown.begin(), Unknown.end());
   TIEImagingAnnot Read;
-  Load(Read, Data);
+  LoadAnnot(Read, Data);
   ASSERT_EQ(Read.Count(), 1);
   EXPECT_EQ(Read.GetObject(0)->GetPoints(), (std::vector<TPoint>{{7, 8}}));
 }
@@ -180,13 +180,13 @@ TEST(ImagingAnnot, TruncatedDataKeepsTheMarksBeforeTheCut) {
     Line->GetPoints() = {{I, I}, {I + 1, I + 1}};
     Annot.AddObject(std::move(Line));
   }
-  const std::vector<Byte> Data = Save(Annot);
+  const std::vector<Byte> Data = SaveAnnot(Annot);
   Integer Previous = 0;
   for (size_t Cut = 0; Cut <= Data.size(); ++Cut) {
     // Each prefix in a buffer of its own size, so that a read past it is an overflow.
     const std::vector<Byte> Prefix(Data.begin(), Data.begin() + Cut);
     TIEImagingAnnot Read;
-    Load(Read, Prefix);
+    LoadAnnot(Read, Prefix);
     ASSERT_GE(Read.Count(), Previous);
     ASSERT_LE(Read.Count(), 3);
     Previous = Read.Count();
@@ -205,12 +205,12 @@ TEST(ImagingAnnot, CountsAndSizesFromTheDataAreBounded) {
   const std::vector<Byte> Points = Longs({16, 1000000, 1000000, 3, 4});
   Data.insert(Data.end(), Points.begin(), Points.end());
   TIEImagingAnnot Read;
-  Load(Read, Data);
+  LoadAnnot(Read, Data);
   ASSERT_EQ(Read.Count(), 1);
   EXPECT_EQ(Read.GetObject(0)->GetPoints(), (std::vector<TPoint>{{3, 4}}));
   // A block size past the end stops the reading before the mark gets its points.
   IEStoreLE32(Data.data() + Data.size() - 20, 0xFFFFFFF0);
-  Load(Read, Data);
+  LoadAnnot(Read, Data);
   ASSERT_EQ(Read.Count(), 1);
   EXPECT_TRUE(Read.GetObject(0)->GetPoints().empty());
 }
@@ -226,7 +226,7 @@ TEST(ImagingAnnot, ImageMarksSurviveSaveAndLoad) {
     Image->SetImage(Picture(13, 5, Case.Format));
     Annot.AddObject(std::move(Image));
     TIEImagingAnnot Read;
-    Load(Read, Save(Annot));
+    LoadAnnot(Read, SaveAnnot(Annot));
     ASSERT_EQ(Read.Count(), 1);
     TIEBitmap* Got = Read.GetObject(0)->GetImage();
     ASSERT_NE(Got, nullptr);

@@ -114,7 +114,7 @@ TEST(IEList, RecordsKeepTheirSize) {
   EXPECT_EQ(Last->B, 99);
 }
 
-std::vector<Byte> Bytes(const TIEByteArray& Array) {
+std::vector<Byte> ArrayBytes(const TIEByteArray& Array) {
   return {Array.GetData(), Array.GetData() + Array.GetSize()};
 }
 
@@ -130,7 +130,7 @@ TEST(IEByteArray, GrowsAndShrinksInBlocks) {
   EXPECT_EQ(Array.GetCapacity(), 110);
   std::vector<Byte> First10(10);
   std::iota(First10.begin(), First10.end(), Byte(0));
-  EXPECT_EQ(Bytes(Array), First10);
+  EXPECT_EQ(ArrayBytes(Array), First10);
   Array.SetSize(110);
   EXPECT_EQ(Array.GetCapacity(), 110);
   Array.SetSize(111);

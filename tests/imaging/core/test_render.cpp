@@ -28,8 +28,6 @@ void Render(TIEBitmap* Source, TIEBitmap* Dest, Integer DX, Integer DY, Integer 
   EXPECT_TRUE(Rows.empty() && Columns.empty() && RowIndexes.empty()) << "tables the call built are freed";
 }
 
-const TIERGBTriple Marker = Rgb(1, 2, 3);
-
 }  // namespace
 
 TEST(Render, OneToOneCopiesRowsExactlyAndNothingElse) {

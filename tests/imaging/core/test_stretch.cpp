@@ -5,12 +5,6 @@
 
 using namespace RenderTest;
 
-namespace {
-
-const TIERGBTriple Marker = Rgb(1, 2, 3);
-
-}  // namespace
-
 TEST(StretchRect, OneToOneCopiesPixelsAndFillsTheAlphaRectangle) {
   auto Source = MakeCoordinates(6, 4);
   auto Dest = MakeFilled(8, 8, Marker);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/core/hyiedefs.h"
 #include "imaging/core/iebitmap.h"
 
 namespace GeometryTesting {
@@ -53,5 +54,12 @@ inline std::unique_ptr<TIEBitmap> Bits(const std::vector<std::string>& Rows) {
 }
 
 using TRows = std::vector<std::string>;
+
+// Records every percent reported.
+struct TPercents : TObject {
+  std::vector<Integer> Seen;
+  void Report(TObject*, Integer Percent) { Seen.push_back(Percent); }
+  TIEProgressEvent Event() { return TIEProgressEvent(this, &TPercents::Report); }
+};
 
 }  // namespace GeometryTesting

@@ -14,12 +14,6 @@ using namespace GeometryTesting;
 
 namespace {
 
-struct TPercents : TObject {
-  std::vector<Integer> Seen;
-  void Report(TObject*, Integer Percent) { Seen.push_back(Percent); }
-  TIEProgressEvent Event() { return TIEProgressEvent(this, &TPercents::Report); }
-};
-
 std::unique_ptr<TIEBitmap> Filled(Integer W, Integer H, TIERGBTriple Color) {
   auto B = std::make_unique<TIEBitmap>(W, H, ie24RGB);
   for (Integer Y = 0; Y < H; ++Y)

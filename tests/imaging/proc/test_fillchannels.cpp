@@ -9,7 +9,7 @@ using namespace PixelsTesting;
 
 namespace {
 
-struct TProgressLog {
+struct TFillProgressLog {
   std::vector<Integer> Percents;
   void Progress(TObject*, Integer Percent) { Percents.push_back(Percent); }
 };
@@ -52,8 +52,8 @@ TEST(TFillColorTest, OtherFormatsTakeTheColourAsAPlatformColourWithInclusiveBoun
 
 TEST(TFillColorTest, ReportsProgressAfterEveryRow) {
   auto B = Picture24(2, 5, [](Integer, Integer) { return TBGR{}; });
-  TProgressLog Log;
-  IEFillColor(B.get(), 0, 1, 2, 4, nullptr, TIEProgressEvent(&Log, &TProgressLog::Progress), 0);
+  TFillProgressLog Log;
+  IEFillColor(B.get(), 0, 1, 2, 4, nullptr, TIEProgressEvent(&Log, &TFillProgressLog::Progress), 0);
   EXPECT_EQ(Log.Percents, (std::vector<Integer>{28, 57, 85}));  // Trunc(r * 100 / 3.5)
 }
 
@@ -75,8 +75,8 @@ TEST(TRearrangeChannelsTest, WidePixelsKeepRedFirstAndProgressCountsRowsFromZero
     const Word Pixel[3] = {0x1111, 0x2222, 0x3333};  // red, green, blue
     std::memcpy(Row, Pixel, sizeof Pixel);
   });
-  TProgressLog Log;
-  IERearrangeChannels(B.get(), "RG0", nullptr, TIEProgressEvent(&Log, &TProgressLog::Progress));
+  TFillProgressLog Log;
+  IERearrangeChannels(B.get(), "RG0", nullptr, TIEProgressEvent(&Log, &TFillProgressLog::Progress));
   const Word* P = static_cast<Word*>(B->GetScanline(3));
   EXPECT_EQ(P[0], 0);       // red: zero
   EXPECT_EQ(P[1], 0x2222);  // green kept

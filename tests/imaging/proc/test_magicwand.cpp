@@ -10,7 +10,7 @@
 namespace {
 
 // A 24-bit picture drawn from rows of characters: '#' black, '.' white, 'g' grey 100.
-std::unique_ptr<TIEBitmap> Picture(const std::vector<std::string>& Rows) {
+std::unique_ptr<TIEBitmap> PictureFromRows(const std::vector<std::string>& Rows) {
   auto B = std::make_unique<TIEBitmap>(static_cast<Integer>(Rows[0].size()),
                                        static_cast<Integer>(Rows.size()), ie24RGB);
   for (Integer Y = 0; Y < B->GetHeight(); ++Y)
@@ -45,7 +45,7 @@ struct TMaskOf {
 
 TEST(MagicWand, FillSelectsTheFourConnectedAreaOnly) {
   // Left and right areas are split by a column; the lone diagonal pixel does not join.
-  auto B = Picture({"..#...", "..#...", "###.#.", "....#."});
+  auto B = PictureFromRows({"..#...", "..#...", "###.#.", "....#."});
   TMaskOf M(6, 4);
   IEMagicWandFill(B.get(), 0, 0, 255, &M.Mask, 0, false);
   EXPECT_EQ(MaskRows(M.Mask, 6, 4), (std::vector<std::string>{"xx....", "xx....", "......", "......"}));
@@ -57,7 +57,7 @@ TEST(MagicWand, FillSelectsTheFourConnectedAreaOnly) {
 
 TEST(MagicWand, FillFollowsWindingAreas) {
   // A spiral corridor needs the leaks back into rows already scanned.
-  auto B = Picture({".......", "#####..", "......#", ".####.#", ".#..#.#", ".#.##.#", ".#....#"});
+  auto B = PictureFromRows({".......", "#####..", "......#", ".####.#", ".#..#.#", ".#.##.#", ".#....#"});
   TMaskOf M(7, 7);
   IEMagicWandFill(B.get(), 3, 4, 1, &M.Mask, 0, false);
   EXPECT_EQ(MaskRows(M.Mask, 7, 7), (std::vector<std::string>{"xxxxxxx", ".....xx", "xxxxxx.", "x....x.",
@@ -65,7 +65,7 @@ TEST(MagicWand, FillFollowsWindingAreas) {
 }
 
 TEST(MagicWand, ToleranceIsPerChannelAndInclusive) {
-  auto B = Picture({"g.", "#g"});
+  auto B = PictureFromRows({"g.", "#g"});
   B->SetPixel24(1, 0, {110, 100, 100});  // blue 10 away
   B->SetPixel24(0, 1, {100, 111, 100});  // green 11 away
   TMaskOf M(2, 2);
@@ -77,7 +77,7 @@ TEST(MagicWand, ToleranceIsPerChannelAndInclusive) {
 }
 
 TEST(MagicWand, SinglePixelAndMaxFilter) {
-  auto B = Picture({"....", ".#..", "....", "...."});
+  auto B = PictureFromRows({"....", ".#..", "....", "...."});
   TMaskOf One(4, 4), Nine(4, 4);
   IEMagicWandFill(B.get(), 1, 1, 7, &One.Mask, 0, false);
   IEMagicWandFill(B.get(), 1, 1, 7, &Nine.Mask, 0, true);
@@ -94,7 +94,7 @@ TEST(MagicWand, SinglePixelAndMaxFilter) {
 }
 
 TEST(MagicWand, PolygonOfAUniformPictureRunsAlongItsBorder) {
-  auto B = Picture({".....", ".....", "....."});
+  auto B = PictureFromRows({".....", ".....", "....."});
   const std::vector<TPoint> Poly = IEMagicWandPolygon(B.get(), 2, 1, 0, false);
   ASSERT_FALSE(Poly.empty());
   EXPECT_EQ(Poly.front(), (TPoint{0, 0}));
@@ -112,7 +112,7 @@ TEST(MagicWand, PolygonOfAUniformPictureRunsAlongItsBorder) {
 
 TEST(MagicWand, PolygonOfAnAreaAwayFromTheOrigin) {
   // A 2 x 2 block at (2, 1): the outline stays on the block's square.
-  auto B = Picture({"......", "..##..", "..##..", "......"});
+  auto B = PictureFromRows({"......", "..##..", "..##..", "......"});
   const std::vector<TPoint> Poly = IEMagicWandPolygon(B.get(), 3, 2, 0, false);
   ASSERT_FALSE(Poly.empty());
   EXPECT_EQ(Poly.front(), (TPoint{2, 1}));
@@ -120,7 +120,7 @@ TEST(MagicWand, PolygonOfAnAreaAwayFromTheOrigin) {
   EXPECT_EQ(PolygonText(Poly), "(2,1)(4,1)(4,1)(4,3)(4,3)(2,3)(2,3)(2,1)");
 
   // The maximum filter grows an L within its own bounding box only, making it that square.
-  auto L = Picture({"......", "..##..", "..#...", "......"});
+  auto L = PictureFromRows({"......", "..##..", "..#...", "......"});
   EXPECT_EQ(PolygonText(IEMagicWandPolygon(L.get(), 2, 1, 0, true)), PolygonText(Poly));
   EXPECT_EQ(PolygonText(IEMagicWandPolygon(L.get(), 2, 1, 0, false)),
             "(2,1)(4,1)(4,1)(4,2)(4,2)(3,2)(3,3)(3,3)(2,3)(2,3)(2,1)");
@@ -131,7 +131,7 @@ TEST(MagicWand, PolygonOfAnAreaAwayFromTheOrigin) {
 }
 
 TEST(MagicWand, PointOutsideThePictureSelectsNothing) {
-  auto B = Picture({"..", ".."});
+  auto B = PictureFromRows({"..", ".."});
   TMaskOf M(2, 2);
   EXPECT_TRUE(IEMagicWandPolygon(B.get(), 2, 0, 0, false).empty());
   EXPECT_TRUE(IEMagicWandPolygon(B.get(), 0, -1, 0, false).empty());

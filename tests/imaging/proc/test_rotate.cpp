@@ -10,12 +10,6 @@ using namespace GeometryTesting;
 
 namespace {
 
-struct TPercents : TObject {
-  std::vector<Integer> Seen;
-  void Report(TObject*, Integer Percent) { Seen.push_back(Percent); }
-  TIEProgressEvent Event() { return TIEProgressEvent(this, &TPercents::Report); }
-};
-
 std::unique_ptr<TIEBitmap> Uniform(Integer W, Integer H, TIEPixelFormat Format, Byte Value) {
   auto B = std::make_unique<TIEBitmap>(W, H, Format);
   for (Integer Y = 0; Y < H; ++Y) std::fill_n(static_cast<Byte*>(B->GetScanline(Y)), B->GetRowLen(), Value);
