@@ -69,31 +69,10 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/core/test_render_formats.cpp
   tests/imaging/core/test_resample.cpp
   tests/imaging/core/test_stretch.cpp
-  tests/imaging/formats/test_hdp.cpp
-  tests/imaging/formats/test_ico_write.cpp
-  tests/imaging/formats/test_pngwrite.cpp
-  tests/imaging/formats/test_psd_write.cpp
-  tests/imaging/formats/test_tga_write.cpp
-  tests/imaging/io/SaneReaderWatch.cpp
-  tests/imaging/io/test_jpegfilt_markers.cpp
-  tests/imaging/io/test_pcx_component.cpp
-  tests/imaging/io/test_pcx_write.cpp
-  tests/imaging/io/test_tiff_exif.cpp
-  tests/imaging/io/test_zlib.cpp
   tests/imaging/proc/test_fillchannels.cpp
   tests/imaging/proc/test_procfill.cpp
   tests/imaging/proc/test_resamplefilters.cpp
   tests/imaging/proc/test_rotate.cpp
-  tests/imaging/view/test_layerlist.cpp
-  tests/imaging/view/test_layerpsd.cpp
-  tests/imaging/view/test_paint_backbuffer.cpp
-  tests/imaging/view/test_paint_background.cpp
-  tests/imaging/view/test_presetim.cpp
-  tests/imaging/view/test_selection.cpp
-  tests/imaging/view/test_selectiondraw.cpp
-  tests/imaging/view/test_transitions.cpp
-  tests/imaging/view/test_viewproc_selection.cpp
-  tests/imaging/view/test_viewproc_undo.cpp
   tests/pictures/test_gif_picture.cpp
   tests/pictures/test_gif_reduce.cpp
   tests/pictures/test_gif_refusals.cpp
