@@ -55,64 +55,10 @@ set(TILVAROK_UNITY_ALONE
   skin/form/bsSkinFormCaptionLayer.cpp
   skin/form/bsSkinFormObjects.cpp
   skin/form/bsSkinPopupWindow.cpp
-  tests/app/test_types.cpp
-  tests/imaging/formats/test_hdp.cpp
-  tests/imaging/formats/test_ico_write.cpp
-  tests/imaging/formats/test_pngwrite.cpp
-  tests/imaging/formats/test_psd_write.cpp
-  tests/imaging/formats/test_tga_write.cpp
-  tests/imaging/io/SaneReaderWatch.cpp
-  tests/imaging/io/test_jpegfilt_markers.cpp
-  tests/imaging/io/test_pcx_component.cpp
-  tests/imaging/io/test_pcx_write.cpp
-  tests/imaging/io/test_tiff_exif.cpp
-  tests/imaging/io/test_zlib.cpp
-  tests/imaging/view/test_layerlist.cpp
-  tests/imaging/view/test_layerpsd.cpp
-  tests/imaging/view/test_paint_backbuffer.cpp
-  tests/imaging/view/test_paint_background.cpp
-  tests/imaging/view/test_presetim.cpp
-  tests/imaging/view/test_selection.cpp
-  tests/imaging/view/test_selectiondraw.cpp
-  tests/imaging/view/test_transitions.cpp
-  tests/imaging/view/test_viewproc_selection.cpp
-  tests/imaging/view/test_viewproc_undo.cpp
   tests/pictures/test_gif_picture.cpp
   tests/pictures/test_gif_reduce.cpp
-  tests/pictures/test_gif_refusals.cpp
-  tests/pictures/test_png_chunks.cpp
-  tests/pictures/test_png_codec.cpp
-  tests/pictures/test_png_failed_load.cpp
-  tests/pictures/test_png_picture.cpp
-  tests/pictures/test_png_refusals.cpp
-  tests/platform/classes/test_picture.cpp
   tests/platform/display/XDesktopProbe.cpp
-  tests/platform/display/test_desktop_windows.cpp
-  tests/platform/display/test_native_bars.cpp
-  tests/platform/display/test_native_combobox.cpp
-  tests/platform/display/test_native_edit.cpp
-  tests/platform/display/test_native_listbox.cpp
-  tests/platform/display/test_native_tabs.cpp
-  tests/platform/display/test_native_views.cpp
-  tests/platform/display/test_sdl_desktop_xvfb.cpp
-  tests/platform/display/test_sdl_xvfb.cpp
   tests/platform/shell/test_tray_xvfb.cpp
-  tests/platform/gdi/test_text.cpp
-  tests/platform/system/test_component.cpp
-  tests/platform/user/test_imagelists.cpp
-  tests/platform/user/test_painting.cpp
-  tests/skin/boxctrls/test_combo_painting.cpp
-  tests/skin/boxctrls/test_listbox.cpp
-  tests/skin/boxctrls/test_pagecontrol_skin.cpp
-  tests/skin/controls/test_skinned_bases.cpp
-  tests/skin/controls/test_skinned_buttons.cpp
-  tests/skin/controls/test_skinned_labels.cpp
-  tests/skin/controls/test_skinned_menus.cpp
-  tests/skin/controls/test_skinned_panels.cpp
-  tests/skin/data/test_skindata.cpp
-  tests/skin/data/test_skintext.cpp
-  tests/skin/form/test_extras_ribbon_skinned.cpp
-  tests/skin/form/test_extras_ribbon_tabs.cpp
   tools/skingen/SkinFrame.cpp
 )
 list(TRANSFORM TILVAROK_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -25,7 +25,7 @@
 namespace {
 
 // Bytes of every row that a picture of Format shows: the bits past the width are left out.
-std::vector<Byte> PixelBytes(TIEBitmap& Bitmap) {
+std::vector<Byte> HdpPixelBytes(TIEBitmap& Bitmap) {
   const Integer Bits = Bitmap.GetWidth() * Bitmap.GetBitCount();
   std::vector<Byte> Out;
   for (Integer Row = 0; Row < Bitmap.GetHeight(); ++Row) {
@@ -37,7 +37,7 @@ std::vector<Byte> PixelBytes(TIEBitmap& Bitmap) {
 }
 
 // A picture whose bytes all differ from their neighbours, 37 x 21 (not whole macroblocks).
-void FillPattern(TIEBitmap& Bitmap, TIEPixelFormat Format, Integer Width = 37, Integer Height = 21) {
+void FillHdpPattern(TIEBitmap& Bitmap, TIEPixelFormat Format, Integer Width = 37, Integer Height = 21) {
   ASSERT_TRUE(Bitmap.Allocate(Width, Height, Format));
   for (Integer Row = 0; Row < Height; ++Row) {
     auto* P = static_cast<Byte*>(Bitmap.GetScanline(Row));
@@ -46,14 +46,14 @@ void FillPattern(TIEBitmap& Bitmap, TIEPixelFormat Format, Integer Width = 37, I
 }
 
 // A smooth picture, as photographs are, where lossy coding is close.
-void FillSmooth(TIEBitmap& Bitmap) {
+void FillHdpSmooth(TIEBitmap& Bitmap) {
   ASSERT_TRUE(Bitmap.Allocate(48, 40, ie24RGB));
   for (Integer Y = 0; Y < 40; ++Y)
     for (Integer X = 0; X < 48; ++X)
       Bitmap.SetPixel24(X, Y, TIERGBTriple{Byte(X * 5), Byte(Y * 6), Byte(100 + (X + Y))});
 }
 
-std::vector<Byte> Write(TIEBitmap& Bitmap, TIOParamsVals& Params, bool* Aborted = nullptr) {
+std::vector<Byte> WriteHdp(TIEBitmap& Bitmap, TIOParamsVals& Params, bool* Aborted = nullptr) {
   TMemoryStream Stream;
   TTestProgress Progress;
   HdpWriteStream(&Stream, &Bitmap, Params, Progress.Progress);
@@ -62,7 +62,7 @@ std::vector<Byte> Write(TIEBitmap& Bitmap, TIOParamsVals& Params, bool* Aborted 
   return StreamBytes(Stream);
 }
 
-bool Read(const std::vector<Byte>& Bytes, TIEBitmap& Bitmap, TIOParamsVals& Params) {
+bool ReadHdp(const std::vector<Byte>& Bytes, TIEBitmap& Bitmap, TIOParamsVals& Params) {
   TMemoryStream Stream;
   LoadBytes(Stream, Bytes);
   TTestProgress Progress;
@@ -76,8 +76,8 @@ void MakeLossless(TIOParamsVals& Params) {
   Params.DpiY = 150;
 }
 
-Integer MaxDifference(TIEBitmap& A, TIEBitmap& B) {
-  const std::vector<Byte> PA = PixelBytes(A), PB = PixelBytes(B);
+Integer MaxHdpDifference(TIEBitmap& A, TIEBitmap& B) {
+  const std::vector<Byte> PA = HdpPixelBytes(A), PB = HdpPixelBytes(B);
   Integer Max = 0;
   for (size_t I = 0; I < std::min(PA.size(), PB.size()); ++I) Max = std::max(Max, std::abs(PA[I] - PB[I]));
   return Max;
@@ -111,18 +111,18 @@ TEST_F(HdpFilter, LosslessRoundTripKeepsEveryMappedFormatExactly) {
         TFormatCase{ie24RGB, 8, 3}, TFormatCase{ieRGB48, 16, 3}, TFormatCase{ieCMYK, 8, 4}}) {
     SCOPED_TRACE(static_cast<int>(Case.Format));
     TIEBitmap Source;
-    FillPattern(Source, Case.Format);
+    FillHdpPattern(Source, Case.Format);
     TIOParamsVals Params;
     MakeLossless(Params);
-    const std::vector<Byte> File = Write(Source, Params);
+    const std::vector<Byte> File = WriteHdp(Source, Params);
     ASSERT_GT(File.size(), 8u);
 
     TIEBitmap Read;
     TIOParamsVals Got;
     Got.NativePixelFormat = true;
-    ASSERT_TRUE(::Read(File, Read, Got));
+    ASSERT_TRUE(ReadHdp(File, Read, Got));
     ASSERT_EQ(Read.GetPixelFormat(), Case.Format);
-    EXPECT_EQ(PixelBytes(Read), PixelBytes(Source));
+    EXPECT_EQ(HdpPixelBytes(Read), HdpPixelBytes(Source));
     EXPECT_EQ(Got.FileWidth, 37);
     EXPECT_EQ(Got.FileHeight, 21);
     EXPECT_EQ(Got.Width, 37);
@@ -144,12 +144,12 @@ TEST_F(HdpFilter, ThumbnailFlagGivesTheLowestBandAndKeepsTheFrameSize) {
     for (Integer X = 0; X < 64; ++X) Source.SetPixel24(X, Y, BlockColour(X / 16, Y / 16));
   TIOParamsVals Params;
   MakeLossless(Params);
-  const std::vector<Byte> File = Write(Source, Params);
+  const std::vector<Byte> File = WriteHdp(Source, Params);
 
   TIEBitmap Thumbnail;
   TIOParamsVals Got;
   Got.GetThumbnail = true;
-  ASSERT_TRUE(Read(File, Thumbnail, Got));
+  ASSERT_TRUE(ReadHdp(File, Thumbnail, Got));
   ASSERT_EQ(Thumbnail.GetWidth(), 4);
   ASSERT_EQ(Thumbnail.GetHeight(), 3);
   EXPECT_EQ(Got.Width, 4);
@@ -167,12 +167,12 @@ TEST_F(HdpFilter, ThumbnailFlagGivesTheLowestBandAndKeepsTheFrameSize) {
   // Without the flag the frame; a frame of one macroblock's height is read whole either way.
   TIEBitmap Whole;
   TIOParamsVals Plain;
-  ASSERT_TRUE(Read(File, Whole, Plain));
+  ASSERT_TRUE(ReadHdp(File, Whole, Plain));
   EXPECT_EQ(Whole.GetWidth(), 64);
   TIEBitmap Flat;
   ASSERT_TRUE(Flat.Allocate(40, 16, ie24RGB));
-  const std::vector<Byte> FlatFile = Write(Flat, Params);
-  ASSERT_TRUE(Read(FlatFile, Whole, Got));
+  const std::vector<Byte> FlatFile = WriteHdp(Flat, Params);
+  ASSERT_TRUE(ReadHdp(FlatFile, Whole, Got));
   EXPECT_EQ(Whole.GetWidth(), 40);
   EXPECT_EQ(Whole.GetHeight(), 16);
 }
@@ -186,17 +186,17 @@ TEST_F(HdpFilter, WithoutNativeFormatDeepPicturesReadAsTwentyFourBits) {
                            TCase{ieRGB48, ie24RGB}, TCase{ieCMYK, ie24RGB}, TCase{ie24RGB, ie24RGB}}) {
     SCOPED_TRACE(static_cast<int>(Case.Format));
     TIEBitmap Source;
-    FillPattern(Source, Case.Format);
+    FillHdpPattern(Source, Case.Format);
     TIOParamsVals Params;
     MakeLossless(Params);
     TIEBitmap Read;
     TIOParamsVals Got;
-    ASSERT_TRUE(::Read(Write(Source, Params), Read, Got));
+    ASSERT_TRUE(ReadHdp(WriteHdp(Source, Params), Read, Got));
     EXPECT_EQ(Read.GetPixelFormat(), Case.Read);
     EXPECT_EQ(Got.SamplesPerPixel, Case.Read == ie1g ? 1 : 3);
     // The library's own conversion of the source gives the same colours.
     Source.SetPixelFormat(Case.Read);
-    EXPECT_EQ(PixelBytes(Read), PixelBytes(Source));
+    EXPECT_EQ(HdpPixelBytes(Read), HdpPixelBytes(Source));
   }
 }
 
@@ -206,12 +206,12 @@ TEST_F(HdpFilter, CmykWhiteIsWrittenAsNoInkAndReadBackAsStoredWhite) {
   for (Integer Row = 0; Row < 2; ++Row) std::memset(Source.GetScanline(Row), 255, 12);
   TIOParamsVals Params;
   MakeLossless(Params);
-  const std::vector<Byte> File = Write(Source, Params);
+  const std::vector<Byte> File = WriteHdp(Source, Params);
   TIEBitmap Read;
   TIOParamsVals Got;
   Got.NativePixelFormat = true;
-  ASSERT_TRUE(::Read(File, Read, Got));
-  EXPECT_EQ(PixelBytes(Read), std::vector<Byte>(24, 255));
+  ASSERT_TRUE(ReadHdp(File, Read, Got));
+  EXPECT_EQ(HdpPixelBytes(Read), std::vector<Byte>(24, 255));
   // White as RGB too: the inks were not turned into their opposites on the way.
   Read.ConvertToPixelFormat(ie24RGB);
   EXPECT_EQ(Read.GetPixel24(1, 1), (TIERGBTriple{255, 255, 255}));
@@ -226,41 +226,41 @@ TEST_F(HdpFilter, FormatsWithoutCodecCounterpartAreWrittenAsTwentyFourBits) {
   TIEBitmap Read;
   TIOParamsVals Got;
   Got.NativePixelFormat = true;
-  ASSERT_TRUE(::Read(Write(Source, Params), Read, Got));
+  ASSERT_TRUE(ReadHdp(WriteHdp(Source, Params), Read, Got));
   ASSERT_EQ(Read.GetPixelFormat(), ie24RGB);
   Source.ConvertToPixelFormat(ie24RGB);
-  EXPECT_EQ(PixelBytes(Read), PixelBytes(Source));
+  EXPECT_EQ(HdpPixelBytes(Read), HdpPixelBytes(Source));
 }
 
 TEST_F(HdpFilter, DefaultQualityIsLossyButCloseAndSmallerThanLossless) {
   TIEBitmap Source;
-  FillSmooth(Source);
+  FillHdpSmooth(Source);
   TIOParamsVals Lossy;
   TIOParamsVals Lossless;
   MakeLossless(Lossless);
-  const std::vector<Byte> Small = Write(Source, Lossy);
-  const std::vector<Byte> Exact = Write(Source, Lossless);
+  const std::vector<Byte> Small = WriteHdp(Source, Lossy);
+  const std::vector<Byte> Exact = WriteHdp(Source, Lossless);
   EXPECT_LT(Small.size(), Exact.size());
   TIEBitmap Read;
   TIOParamsVals Got;
-  ASSERT_TRUE(::Read(Small, Read, Got));
-  const Integer Difference = MaxDifference(Read, Source);
+  ASSERT_TRUE(ReadHdp(Small, Read, Got));
+  const Integer Difference = MaxHdpDifference(Read, Source);
   EXPECT_GT(Difference, 0);
   EXPECT_LE(Difference, 24);
   // Quality 1 is lossless even without the lossless flag.
   Lossy.HdpImageQuality = 1.0;
-  ASSERT_TRUE(::Read(Write(Source, Lossy), Read, Got));
-  EXPECT_EQ(MaxDifference(Read, Source), 0);
+  ASSERT_TRUE(ReadHdp(WriteHdp(Source, Lossy), Read, Got));
+  EXPECT_EQ(MaxHdpDifference(Read, Source), 0);
 }
 
 TEST_F(HdpFilter, LowerQualityGivesSmallerFiles) {
   TIEBitmap Source;
-  FillSmooth(Source);
+  FillHdpSmooth(Source);
   TIOParamsVals Params;
   size_t Previous = SIZE_MAX;
   for (const Double Quality : {0.95, 0.7, 0.3}) {
     Params.HdpImageQuality = Quality;
-    const size_t Size = Write(Source, Params).size();
+    const size_t Size = WriteHdp(Source, Params).size();
     EXPECT_LT(Size, Previous) << Quality;
     Previous = Size;
   }
@@ -317,7 +317,7 @@ std::vector<Byte> WriteWithOptions(TIEBitmap& Source, void (*Options)(TIEWICEnco
 
 TEST_F(HdpFilter, CodecOptionsChooseQuantizerSubsamplingTilesAndOrder) {
   TIEBitmap Source;
-  FillPattern(Source, ie24RGB, 70, 52);
+  FillHdpPattern(Source, ie24RGB, 70, 52);
   struct TCase {
     const char* Name;
     void (*Options)(TIEWICEncoderOptions&);
@@ -361,30 +361,30 @@ TEST_F(HdpFilter, CodecOptionsChooseQuantizerSubsamplingTilesAndOrder) {
     SCOPED_TRACE(Case.Name);
     TIEBitmap Read;
     TIOParamsVals Got;
-    ASSERT_TRUE(::Read(WriteWithOptions(Source, Case.Options), Read, Got));
+    ASSERT_TRUE(ReadHdp(WriteWithOptions(Source, Case.Options), Read, Got));
     ASSERT_EQ(Read.GetWidth(), 70);
-    EXPECT_EQ(MaxDifference(Read, Source) == 0, Case.Exact);
+    EXPECT_EQ(MaxHdpDifference(Read, Source) == 0, Case.Exact);
   }
 }
 
 TEST_F(HdpFilter, FailuresSetTheAbortFlag) {
   TIEBitmap Source;
-  FillPattern(Source, ie24RGB);
+  FillHdpPattern(Source, ie24RGB);
   TIOParamsVals Params;
   MakeLossless(Params);
-  const std::vector<Byte> File = Write(Source, Params);
+  const std::vector<Byte> File = WriteHdp(Source, Params);
   std::vector<Byte> Garbage(File.size(), 0x5A);
   const std::vector<Byte> Cases[] = {{}, Garbage, {File.begin(), File.begin() + 40}};
   for (const auto& Bytes : Cases) {
     TIEBitmap Read;
     TIOParamsVals Got;
-    EXPECT_FALSE(::Read(Bytes, Read, Got)) << Bytes.size();
+    EXPECT_FALSE(ReadHdp(Bytes, Read, Got)) << Bytes.size();
   }
   // A frame the file does not have.
   TIEBitmap Read;
   TIOParamsVals Got;
   Got.ImageIndex = 1;
-  EXPECT_FALSE(::Read(File, Read, Got));
+  EXPECT_FALSE(ReadHdp(File, Read, Got));
   // A stream that takes less than the file.
   TLimitedStream Short(100);
   TTestProgress Progress;
@@ -403,10 +403,10 @@ Byte* DirectoryEntry(std::vector<Byte>& File, Word Tag) {
 
 TEST_F(HdpFilter, DirectoryEntriesTheCodecWouldAssertOnAreRefused) {
   TIEBitmap Source;
-  FillPattern(Source, ie8g);
+  FillHdpPattern(Source, ie8g);
   TIOParamsVals Params;
   MakeLossless(Params);
-  const std::vector<Byte> File = Write(Source, Params);
+  const std::vector<Byte> File = WriteHdp(Source, Params);
   // A transformation past the codec's eight, and the resolution's entry made a camera model
   // that is no text.
   struct TCase {
@@ -421,7 +421,7 @@ TEST_F(HdpFilter, DirectoryEntriesTheCodecWouldAssertOnAreRefused) {
     std::memcpy(Entry, Fields, sizeof(Fields));
     TIEBitmap Read;
     TIOParamsVals Got;
-    EXPECT_FALSE(::Read(Bad, Read, Got)) << Case.To;
+    EXPECT_FALSE(ReadHdp(Bad, Read, Got)) << Case.To;
   }
 }
 
@@ -434,7 +434,7 @@ TEST_F(HdpFilter, ContainersTheCodecStopsOnFailToLoadAndTheProgramGoesOn) {
     ASSERT_FALSE(Bytes.empty()) << Name;
     TIEBitmap Read;
     TIOParamsVals Got;
-    EXPECT_FALSE(::Read(Bytes, Read, Got)) << Name;
+    EXPECT_FALSE(ReadHdp(Bytes, Read, Got)) << Name;
     TMemoryStream Stream;
     LoadBytes(Stream, Bytes);
     EXPECT_FALSE(TIEWICReader().OpenStream(&Stream, ioHDP)) << Name;
@@ -443,12 +443,12 @@ TEST_F(HdpFilter, ContainersTheCodecStopsOnFailToLoadAndTheProgramGoesOn) {
 
 TEST_F(HdpFilter, WriterCopiesTheParametersTagsIntoTheFile) {
   TIEBitmap Source;
-  FillPattern(Source, ie8g);
+  FillHdpPattern(Source, ie8g);
   TIOParamsVals Params;
   MakeLossless(Params);
   Params.ExifMake = "Tilvarok test";
   Params.ExifPresent = true;
-  const std::vector<Byte> File = Write(Source, Params);
+  const std::vector<Byte> File = WriteHdp(Source, Params);
   TMemoryStream Stream;
   LoadBytes(Stream, File);
   TIETIFFHandler Tags(&Stream);
@@ -461,8 +461,8 @@ TEST_F(HdpFilter, WriterCopiesTheParametersTagsIntoTheFile) {
   TIEBitmap Read;
   TIOParamsVals Got;
   Got.NativePixelFormat = true;
-  ASSERT_TRUE(::Read(File, Read, Got));
-  EXPECT_EQ(PixelBytes(Read), PixelBytes(Source));
+  ASSERT_TRUE(ReadHdp(File, Read, Got));
+  EXPECT_EQ(HdpPixelBytes(Read), HdpPixelBytes(Source));
 }
 
 // ---- The JPEG XR command-line tools (libjxr-tools) as outside checks ----------------------------
@@ -483,7 +483,7 @@ std::vector<Byte> DecodedByTool(const std::vector<Byte>& File) {
   return ToolPixels(Tiff, "rgb", "-colorspace sRGB");
 }
 
-std::vector<Byte> RgbBytes(TIEBitmap& Bitmap) {
+std::vector<Byte> HdpRgbBytes(TIEBitmap& Bitmap) {
   std::vector<Byte> Out;
   for (Integer Y = 0; Y < Bitmap.GetHeight(); ++Y)
     for (Integer X = 0; X < Bitmap.GetWidth(); ++X) {
@@ -498,12 +498,12 @@ TEST_F(HdpFilter, DecoderToolReadsOurLosslessFiles) {
   TIOParamsVals Params;
   MakeLossless(Params);
   TIEBitmap Colour;
-  FillPattern(Colour, ie24RGB);
-  EXPECT_EQ(DecodedByTool(Write(Colour, Params)), RgbBytes(Colour));
+  FillHdpPattern(Colour, ie24RGB);
+  EXPECT_EQ(DecodedByTool(WriteHdp(Colour, Params)), HdpRgbBytes(Colour));
   // Stored CMYK white is no ink in the file: white to the tool as well.
   TIEBitmap White(5, 3, ieCMYK);
   for (Integer Row = 0; Row < 3; ++Row) std::memset(White.GetScanline(Row), 255, 20);
-  EXPECT_EQ(DecodedByTool(Write(White, Params)), std::vector<Byte>(5 * 3 * 3, 255));
+  EXPECT_EQ(DecodedByTool(WriteHdp(White, Params)), std::vector<Byte>(5 * 3 * 3, 255));
 }
 
 // The samples the decoder tool decodes from a BGRA file, in their order: it writes them to its
@@ -516,7 +516,7 @@ std::vector<Byte> DecodedWithAlphaByTool(const std::string& File) {
 }
 
 // The picture's colour and alpha as BGRA samples.
-std::vector<Byte> BgraBytes(TIEBitmap& Bitmap) {
+std::vector<Byte> HdpBgraBytes(TIEBitmap& Bitmap) {
   std::vector<Byte> Out;
   TIEBitmap* Alpha = Bitmap.GetAlphaChannel();
   for (Integer Y = 0; Y < Bitmap.GetHeight(); ++Y)
@@ -539,12 +539,12 @@ TEST_F(HdpFilter, AlphaIsKeptBesideTheColourAsTheDecoderToolReadsIt) {
     const std::vector<Byte> Bytes = ReadFileBytes(TestDataPath(Name));
     TIEBitmap Read;
     TIOParamsVals Got;
-    ASSERT_TRUE(::Read(Bytes, Read, Got));
+    ASSERT_TRUE(ReadHdp(Bytes, Read, Got));
     EXPECT_EQ(Read.GetPixelFormat(), ie24RGB);
     ASSERT_TRUE(Read.HasAlphaChannel());
     const std::vector<Byte> Tool = DecodedWithAlphaByTool(TestDataPath(Name));
     ASSERT_EQ(Tool.size(), 16u * 16 * 4);
-    EXPECT_EQ(BgraBytes(Read), Tool);
+    EXPECT_EQ(HdpBgraBytes(Read), Tool);
     // The ramp starts red and clear, and its alpha rises to the right.
     EXPECT_EQ(Read.GetPixel24(0, 0), (TIERGBTriple{0, 0, 255}));
     EXPECT_EQ(static_cast<const Byte*>(Read.GetAlphaChannel()->GetScanline(0))[15], 255);
@@ -552,7 +552,7 @@ TEST_F(HdpFilter, AlphaIsKeptBesideTheColourAsTheDecoderToolReadsIt) {
   }
   TIEBitmap Read;
   TIOParamsVals Got;
-  EXPECT_FALSE(::Read(ReadFileBytes(TestDataPath("hdp/alpha-premultiplied.jxr")), Read, Got));
+  EXPECT_FALSE(ReadHdp(ReadFileBytes(TestDataPath("hdp/alpha-premultiplied.jxr")), Read, Got));
   ASSERT_TRUE(Got.ReadRefusal);
   EXPECT_EQ(Got.ReadRefusal->Kind, TRefusalKind::HdpPixelFormat);
   EXPECT_EQ(Got.ReadRefusal->Values, (std::vector<std::string>{"32", "4"}));
@@ -576,9 +576,9 @@ TEST_F(HdpFilter, WeReadWhatTheEncoderToolWrites) {
   ASSERT_NO_FATAL_FAILURE(EncodeWithTool(Tiff.Path(), Bytes));
   TIEBitmap Read;
   TIOParamsVals Got;
-  ASSERT_TRUE(::Read(Bytes, Read, Got));
+  ASSERT_TRUE(ReadHdp(Bytes, Read, Got));
   ASSERT_EQ(Read.GetWidth(), 19);
-  EXPECT_EQ(RgbBytes(Read), ToolPixels(Tiff.Path(), "rgb"));
+  EXPECT_EQ(HdpRgbBytes(Read), ToolPixels(Tiff.Path(), "rgb"));
 }
 
 // The container's transformation (tag 0xBC02) is left to the viewer: each of the eight, the
@@ -604,12 +604,12 @@ TEST_F(HdpFilter, EveryTransformationReadsAsTheDecoderToolReadsIt) {
     ASSERT_EQ(Expected.size(), 37u * 21 * 3);
     TIEBitmap Read;
     TIOParamsVals Got;
-    ASSERT_TRUE(::Read(File, Read, Got));
+    ASSERT_TRUE(ReadHdp(File, Read, Got));
     EXPECT_EQ(Got.FileWidth, 37);
     EXPECT_EQ(Got.FileHeight, 21);
     ASSERT_EQ(Read.GetWidth(), 37);
     ASSERT_EQ(Read.GetHeight(), 21);
-    EXPECT_EQ(RgbBytes(Read), Expected);
+    EXPECT_EQ(HdpRgbBytes(Read), Expected);
   }
 }
 
@@ -645,7 +645,7 @@ TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
   TFakeClock StillClock;
   SetClockSource(&StillClock);
   TIEBitmap Source;
-  FillPattern(Source, ie24RGB, 300, 700);
+  FillHdpPattern(Source, ie24RGB, 300, 700);
   TIOParamsVals Params;
   Params.HdpImageQuality = 0.7;
   TPercentsHeard Saving;
@@ -673,7 +673,7 @@ TEST_F(HdpFilter, LoadsAndSavesOfManyBandsTellTheirWayAndDecodeAsTheToolDoes) {
   }
   Loading.ExpectRisingThroughout(5);
   ASSERT_EQ(Read.GetHeight(), 700);
-  EXPECT_EQ(RgbBytes(Read), DecodedByTool(File));
+  EXPECT_EQ(HdpRgbBytes(Read), DecodedByTool(File));
 }
 
 // A save stopped at any of its reports, while the rows are copied or while the codec encodes,
@@ -684,7 +684,7 @@ TEST_F(HdpFilter, ASaveStoppedAtAnyReportFailsAndKeepsNothing) {
   TFakeClock StillClock;
   SetClockSource(&StillClock);
   TIEBitmap Source;
-  FillPattern(Source, ie24RGB, 300, 700);
+  FillHdpPattern(Source, ie24RGB, 300, 700);
   for (const bool Lossless : {false, true}) {
     SCOPED_TRACE(Lossless ? "lossless" : "lossy");
     TIOParamsVals Params;

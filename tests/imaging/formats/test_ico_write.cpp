@@ -18,20 +18,20 @@
 
 namespace {
 
-using TSizes = std::vector<std::array<Integer, 2>>;
+using TIcoSizes = std::vector<std::array<Integer, 2>>;
 
-Cardinal LE(const std::vector<Byte>& B, size_t At, Integer Bytes) {
+Cardinal IcoLittleEndian(const std::vector<Byte>& B, size_t At, Integer Bytes) {
   Cardinal V = 0;
   for (Integer I = Bytes - 1; I >= 0; --I) V = V << 8 | B.at(At + static_cast<size_t>(I));
   return V;
 }
 
-bool Bit(TIEBitmap& B, Integer X, Integer Y) {
+bool IcoMaskBit(TIEBitmap& B, Integer X, Integer Y) {
   return (static_cast<const Byte*>(B.GetScanline(Y))[X >> 3] & (0x80 >> (X & 7))) != 0;
 }
 
 // A picture of four colour quarters; the top left pixel is transparent when WithAlpha.
-std::unique_ptr<TIEBitmap> Quarters(Integer Width, Integer Height, bool WithAlpha) {
+std::unique_ptr<TIEBitmap> IcoQuarters(Integer Width, Integer Height, bool WithAlpha) {
   auto B = std::make_unique<TIEBitmap>();
   B->Allocate(Width, Height, ie24RGB);
   const TIERGBTriple Colours[4] = {{10, 20, 200}, {200, 40, 0}, {0, 180, 30}, {90, 90, 90}};
@@ -41,15 +41,15 @@ std::unique_ptr<TIEBitmap> Quarters(Integer Width, Integer Height, bool WithAlph
   return B;
 }
 
-struct TWritten {
+struct TIcoWritten {
   std::vector<Byte> Bytes;
   bool Aborted = false;
   TIOParamsVals Params;
 };
 
-std::unique_ptr<TWritten> Write(TIEBitmap& Picture, const TSizes& Sizes, const std::vector<Integer>& Bits,
-                                TStream* Target = nullptr) {
-  auto W = std::make_unique<TWritten>();
+std::unique_ptr<TIcoWritten> WriteIco(TIEBitmap& Picture, const TIcoSizes& Sizes,
+                                      const std::vector<Integer>& Bits, TStream* Target = nullptr) {
+  auto W = std::make_unique<TIcoWritten>();
   TMemoryStream Own;
   TStream* Stream = Target ? Target : &Own;
   TTestProgress Progress;
@@ -59,15 +59,15 @@ std::unique_ptr<TWritten> Write(TIEBitmap& Picture, const TSizes& Sizes, const s
   return W;
 }
 
-struct TReadBack {
+struct TIcoReadBack {
   TIEBitmap Bitmap;
   std::unique_ptr<TIEMask> Alpha;
   TIOParamsVals Params;
   bool Aborted = false;
 };
 
-std::unique_ptr<TReadBack> ReadBack(const std::vector<Byte>& Bytes, Integer Index) {
-  auto R = std::make_unique<TReadBack>();
+std::unique_ptr<TIcoReadBack> ReadIcoBack(const std::vector<Byte>& Bytes, Integer Index) {
+  auto R = std::make_unique<TIcoReadBack>();
   R->Params.IcoImageIndex = Index;
   TMemoryStream Stream;
   LoadBytes(Stream, Bytes);
@@ -77,7 +77,7 @@ std::unique_ptr<TReadBack> ReadBack(const std::vector<Byte>& Bytes, Integer Inde
   return R;
 }
 
-void ExpectSamePixels(TIEBitmap& Expected, TReadBack& Read, bool TransparentTopLeft) {
+void ExpectSameIcoPixels(TIEBitmap& Expected, TIcoReadBack& Read, bool TransparentTopLeft) {
   ASSERT_EQ(Read.Bitmap.GetWidth(), Expected.GetWidth());
   ASSERT_EQ(Read.Bitmap.GetHeight(), Expected.GetHeight());
   for (Integer Y = 0; Y < Expected.GetHeight(); ++Y)
@@ -94,41 +94,41 @@ void ExpectSamePixels(TIEBitmap& Expected, TReadBack& Read, bool TransparentTopL
 }
 
 TEST(IcoWrite, SixteenAtFourBitsAndThirtyTwoAtThirtyTwoBits) {
-  auto Picture = Quarters(16, 16, true);
-  auto W = Write(*Picture, {{16, 16}, {32, 32}}, {4, 32});
+  auto Picture = IcoQuarters(16, 16, true);
+  auto W = WriteIco(*Picture, {{16, 16}, {32, 32}}, {4, 32});
   ASSERT_FALSE(W->Aborted);
   const std::vector<Byte>& B = W->Bytes;
-  EXPECT_EQ(LE(B, 0, 2), 0u);
-  EXPECT_EQ(LE(B, 2, 2), 1u);
-  ASSERT_EQ(LE(B, 4, 2), 2u);
+  EXPECT_EQ(IcoLittleEndian(B, 0, 2), 0u);
+  EXPECT_EQ(IcoLittleEndian(B, 2, 2), 1u);
+  ASSERT_EQ(IcoLittleEndian(B, 4, 2), 2u);
   // Entries: size bytes, colour count, reserved, planes, bit count, image size and offset.
   const std::vector<Byte> Entry0(B.begin() + 6, B.begin() + 14), Entry1(B.begin() + 22, B.begin() + 30);
   EXPECT_EQ(Entry0, (std::vector<Byte>{16, 16, 16, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Entry1, (std::vector<Byte>{32, 32, 0, 0, 1, 0, 32, 0}));
   const Cardinal Size0 = 40 + 16 * 4 + 16 * 8 + 16 * 4, Size1 = 40 + 32 * 128 + 32 * 4;
-  EXPECT_EQ(LE(B, 14, 4), Size0);
-  EXPECT_EQ(LE(B, 18, 4), 38u);
-  EXPECT_EQ(LE(B, 30, 4), Size1);
-  EXPECT_EQ(LE(B, 34, 4), 38u + Size0);
+  EXPECT_EQ(IcoLittleEndian(B, 14, 4), Size0);
+  EXPECT_EQ(IcoLittleEndian(B, 18, 4), 38u);
+  EXPECT_EQ(IcoLittleEndian(B, 30, 4), Size1);
+  EXPECT_EQ(IcoLittleEndian(B, 34, 4), 38u + Size0);
   EXPECT_EQ(B.size(), 38u + Size0 + Size1);
   // The 4-bit header's image size counts the colour rows and an unpadded mask; its palette
   // starts with black.
-  EXPECT_EQ(LE(B, 38 + 8, 4), 32u);
-  EXPECT_EQ(LE(B, 38 + 14, 2), 4u);
-  EXPECT_EQ(LE(B, 38 + 20, 4), 16u * 8 + 16 * 16 / 8);
-  EXPECT_EQ(LE(B, 38 + 40, 4), 0u);
-  EXPECT_EQ(LE(B, 38 + Size0 + 20, 4), 0u);
+  EXPECT_EQ(IcoLittleEndian(B, 38 + 8, 4), 32u);
+  EXPECT_EQ(IcoLittleEndian(B, 38 + 14, 2), 4u);
+  EXPECT_EQ(IcoLittleEndian(B, 38 + 20, 4), 16u * 8 + 16 * 16 / 8);
+  EXPECT_EQ(IcoLittleEndian(B, 38 + 40, 4), 0u);
+  EXPECT_EQ(IcoLittleEndian(B, 38 + Size0 + 20, 4), 0u);
   // The transparent pixel is index 0 and set in the AND part.
   EXPECT_EQ(B[38 + 40 + 64 + 15 * 8] >> 4, 0);
   EXPECT_EQ(B[38 + 40 + 64 + 128], 0x00);  // the bottom row comes first
   EXPECT_EQ(B[38 + 40 + 64 + 128 + 15 * 4], 0x80);
 
-  auto Four = ReadBack(B, 0);
+  auto Four = ReadIcoBack(B, 0);
   ASSERT_FALSE(Four->Aborted);
-  ExpectSamePixels(*Picture, *Four, true);
+  ExpectSameIcoPixels(*Picture, *Four, true);
   EXPECT_EQ(Four->Params.IcoBitCounts[0], 4);
   EXPECT_EQ(Four->Params.IcoBitCounts[1], 32);
-  auto ThirtyTwo = ReadBack(B, 1);
+  auto ThirtyTwo = ReadIcoBack(B, 1);
   ASSERT_EQ(ThirtyTwo->Bitmap.GetWidth(), 32);
   ASSERT_TRUE(ThirtyTwo->Alpha);
   EXPECT_EQ(ThirtyTwo->Alpha->GetScanline(0)[0], 0);
@@ -146,14 +146,14 @@ TEST(IcoWrite, EachDepthReadsBackAsWritten) {
                {32, true, 0},  {32, false, 0},  {4, false, 16}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(::testing::Message() << C.Bits << " bits, alpha " << C.Alpha);
-    auto Picture = Quarters(7, 5, C.Alpha);
-    auto W = Write(*Picture, {{7, 5}}, {C.Bits});
+    auto Picture = IcoQuarters(7, 5, C.Alpha);
+    auto W = WriteIco(*Picture, {{7, 5}}, {C.Bits});
     ASSERT_FALSE(W->Aborted);
     EXPECT_EQ(W->Bytes[8], C.ColourCount);
-    EXPECT_EQ(LE(W->Bytes, 22 + 14, 2), static_cast<Cardinal>(C.Bits));
-    auto R = ReadBack(W->Bytes, 0);
+    EXPECT_EQ(IcoLittleEndian(W->Bytes, 22 + 14, 2), static_cast<Cardinal>(C.Bits));
+    auto R = ReadIcoBack(W->Bytes, 0);
     ASSERT_FALSE(R->Aborted);
-    ExpectSamePixels(*Picture, *R, C.Alpha);
+    ExpectSameIcoPixels(*Picture, *R, C.Alpha);
   }
 }
 
@@ -166,9 +166,9 @@ TEST(IcoWrite, PalettedPicturesResizeWithoutTheProcessingLibrary) {
   Picture.SetPaletteColor(1, TIERGBTriple{200, 100, 50});
   for (Integer Y = 0; Y < 4; ++Y)
     for (Integer X = 0; X < 4; ++X) static_cast<Byte*>(Picture.GetScanline(Y))[X] = X < 2 ? 0 : 1;
-  auto W = Write(Picture, {{8, 8}}, {24});
+  auto W = WriteIco(Picture, {{8, 8}}, {24});
   ASSERT_FALSE(W->Aborted);
-  auto R = ReadBack(W->Bytes, 0);
+  auto R = ReadIcoBack(W->Bytes, 0);
   ASSERT_EQ(R->Bitmap.GetWidth(), 8);
   EXPECT_EQ(R->Bitmap.GetPixel24(0, 0), (TIERGBTriple{10, 20, 30}));
   EXPECT_EQ(R->Bitmap.GetPixel24(7, 7), (TIERGBTriple{200, 100, 50}));
@@ -182,29 +182,30 @@ TEST(IcoWrite, OneBitRowsPaletteResolutionAndImageSize) {
     Row[0] = static_cast<Byte>(0xA5 ^ Y);
     Row[1] = static_cast<Byte>(Y == 1 ? 0x40 : 0x80);
   }
-  auto W = std::make_unique<TWritten>();
+  auto W = std::make_unique<TIcoWritten>();
   W->Params.DpiX = 96;
   W->Params.DpiY = 300;
   TMemoryStream Stream;
   TTestProgress Progress;
-  const TSizes Sizes{{10, 3}};
+  const TIcoSizes Sizes{{10, 3}};
   const std::vector<Integer> Bits{0};
   IcoWriteStream(&Stream, &Picture, W->Params, Progress.Progress, Sizes, Bits);
   ASSERT_FALSE(Progress.Aborting);
   const std::vector<Byte> B = StreamBytes(Stream);
   // Bit count 0 of a 1-bit picture: the parameters were set to one sample of one bit.
   EXPECT_EQ(W->Params.BitsPerSample, 1);
-  EXPECT_EQ(LE(B, 22 + 14, 2), 1u);
+  EXPECT_EQ(IcoLittleEndian(B, 22 + 14, 2), 1u);
   EXPECT_EQ(B[8], 2);
-  EXPECT_EQ(LE(B, 22 + 20, 4), 3u * 4 + 30 / 8);
-  EXPECT_EQ(LE(B, 22 + 24, 4), 3780u);
-  EXPECT_EQ(LE(B, 22 + 28, 4), 11811u);
+  EXPECT_EQ(IcoLittleEndian(B, 22 + 20, 4), 3u * 4 + 30 / 8);
+  EXPECT_EQ(IcoLittleEndian(B, 22 + 24, 4), 3780u);
+  EXPECT_EQ(IcoLittleEndian(B, 22 + 28, 4), 11811u);
   EXPECT_EQ(std::vector<Byte>(B.begin() + 62, B.begin() + 70),
             (std::vector<Byte>{0, 0, 0, 0, 255, 255, 255, 0}));
-  auto R = ReadBack(B, 0);
+  auto R = ReadIcoBack(B, 0);
   ASSERT_EQ(R->Bitmap.GetPixelFormat(), ie1g);
   for (Integer Y = 0; Y < 3; ++Y)
-    for (Integer X = 0; X < 10; ++X) EXPECT_EQ(Bit(R->Bitmap, X, Y), Bit(Picture, X, Y)) << X << "," << Y;
+    for (Integer X = 0; X < 10; ++X)
+      EXPECT_EQ(IcoMaskBit(R->Bitmap, X, Y), IcoMaskBit(Picture, X, Y)) << X << "," << Y;
   EXPECT_EQ(R->Params.DpiX, 96);
   EXPECT_EQ(R->Params.DpiY, 300);
 }
@@ -229,18 +230,18 @@ TEST(IcoWrite, DepthOfEachBitCount) {
     Params.SamplesPerPixel = C.SamplesPerPixel;
     TMemoryStream Stream;
     TTestProgress Progress;
-    const TSizes Sizes{{4, 4}};
+    const TIcoSizes Sizes{{4, 4}};
     const std::vector<Integer> Bits{C.BitCount};
     IcoWriteStream(&Stream, &Picture, Params, Progress.Progress, Sizes, Bits);
     ASSERT_FALSE(Progress.Aborting);
-    EXPECT_EQ(LE(StreamBytes(Stream), 22 + 14, 2), static_cast<Cardinal>(C.Depth));
+    EXPECT_EQ(IcoLittleEndian(StreamBytes(Stream), 22 + 14, 2), static_cast<Cardinal>(C.Depth));
   }
 }
 
 // The processing library's resampler, as the test hands it over: records the filter and paints
 // the target so that its use shows in the file.
 std::vector<TResampleFilter> UsedFilters;
-void FakeResample(TIEBitmap* Source, TIEBitmap* Dest, TResampleFilter Filter, TIEProgressEvent, TObject*) {
+void FakeIcoResample(TIEBitmap* Source, TIEBitmap* Dest, TResampleFilter Filter, TIEProgressEvent, TObject*) {
   UsedFilters.push_back(Filter);
   EXPECT_EQ(Dest->GetPixelFormat(), Source->GetPixelFormat());
   if (Dest->GetPixelFormat() == ie24RGB)
@@ -250,45 +251,45 @@ void FakeResample(TIEBitmap* Source, TIEBitmap* Dest, TResampleFilter Filter, TI
 
 TEST(IcoWrite, ResamplesThroughTheHandedOverResampler) {
   UsedFilters.clear();
-  IEIcoProcs.ResampleBitmap = FakeResample;
-  auto Colour = Quarters(8, 8, false);
-  auto W = Write(*Colour, {{3, 2}, {8, 8}}, {24, 24});
+  IEIcoProcs.ResampleBitmap = FakeIcoResample;
+  auto Colour = IcoQuarters(8, 8, false);
+  auto W = WriteIco(*Colour, {{3, 2}, {8, 8}}, {24, 24});
   TIEBitmap OneBit;
   OneBit.Allocate(8, 8, ie1g);
-  auto W1 = Write(OneBit, {{5, 5}}, {1});
+  auto W1 = WriteIco(OneBit, {{5, 5}}, {1});
   IEIcoProcs = {};
   ASSERT_FALSE(W->Aborted);
   ASSERT_FALSE(W1->Aborted);
   EXPECT_EQ(UsedFilters, (std::vector<TResampleFilter>{rfFastLinear, rfFastLinear, rfNone}));
-  auto R = ReadBack(W->Bytes, 0);
+  auto R = ReadIcoBack(W->Bytes, 0);
   ASSERT_EQ(R->Bitmap.GetWidth(), 3);
   EXPECT_EQ(R->Bitmap.GetPixel24(2, 1), (TIERGBTriple{1, 2, 3}));
 }
 
 TEST(IcoWrite, NothingToWriteOrAShortWriteFails) {
-  auto Picture = Quarters(4, 4, false);
-  EXPECT_TRUE(Write(*Picture, {}, {})->Aborted);
-  EXPECT_TRUE(Write(*Picture, {{4, 0}}, {24})->Aborted);
+  auto Picture = IcoQuarters(4, 4, false);
+  EXPECT_TRUE(WriteIco(*Picture, {}, {})->Aborted);
+  EXPECT_TRUE(WriteIco(*Picture, {{4, 0}}, {24})->Aborted);
   TIEBitmap Empty;
-  EXPECT_TRUE(Write(Empty, {{4, 4}}, {24})->Aborted);
+  EXPECT_TRUE(WriteIco(Empty, {{4, 4}}, {24})->Aborted);
   for (const Int64 Limit : {Int64{3}, Int64{30}, Int64{100}}) {
     TLimitedStream Short(Limit);
-    EXPECT_TRUE(Write(*Picture, {{4, 4}, {2, 2}}, {8, 32}, &Short)->Aborted) << Limit;
+    EXPECT_TRUE(WriteIco(*Picture, {{4, 4}, {2, 2}}, {8, 32}, &Short)->Aborted) << Limit;
   }
 }
 
-std::string Identify(const std::string& Path) {
+std::string IdentifyIco(const std::string& Path) {
   return ShellOutput("identify -format '%w %h|' '" + Path + "' 2>/dev/null");
 }
 
 TEST(IcoOracle, ImageMagickReadsEverySizeWeWrite) {
   REQUIRE_TOOLS("identify");
-  auto Picture = Quarters(16, 16, true);
-  auto W = Write(*Picture, {{16, 16}, {32, 32}, {24, 24}, {48, 48}, {256, 256}}, {4, 8, 24, 32, 32});
+  auto Picture = IcoQuarters(16, 16, true);
+  auto W = WriteIco(*Picture, {{16, 16}, {32, 32}, {24, 24}, {48, 48}, {256, 256}}, {4, 8, 24, 32, 32});
   ASSERT_FALSE(W->Aborted);
   TTempFile File("ours.ico");
   File.Write(W->Bytes);
-  EXPECT_EQ(Identify(File.Path()), "16 16|32 32|24 24|48 48|256 256|");
+  EXPECT_EQ(IdentifyIco(File.Path()), "16 16|32 32|24 24|48 48|256 256|");
   // The 4-bit image pixel by pixel, its transparent pixel included.
   const std::string Rgba = ShellOutput("convert '" + File.Path() + "[0]' -depth 8 rgba:- 2>/dev/null");
   ASSERT_EQ(Rgba.size(), 16u * 16 * 4);
@@ -315,18 +316,20 @@ TEST(IcoOracle, WeReadImageMagickIconsWithMasksAndPngEntries) {
             0);
   const std::vector<Byte> Bytes = File.Read();
   ASSERT_GE(Bytes.size(), 38u);
-  ASSERT_EQ(LE(Bytes, 4, 2), 2u);
+  ASSERT_EQ(IcoLittleEndian(Bytes, 4, 2), 2u);
   for (Integer Index = 0; Index < 2; ++Index) {
     const Integer Side = Bytes[6 + 16 * static_cast<size_t>(Index)] == 0 ? 256 : 16;
     SCOPED_TRACE(Side);
     const std::string Rgba = ShellOutput("convert '" + File.Path() + "[" + std::to_string(Index) +
                                          "]' -depth 8 rgba:- 2>/dev/null");
     ASSERT_EQ(Rgba.size(), static_cast<size_t>(Side * Side * 4));
-    auto R = ReadBack(Bytes, Index);
+    auto R = ReadIcoBack(Bytes, Index);
     ASSERT_FALSE(R->Aborted);
     ASSERT_EQ(R->Bitmap.GetWidth(), Side);
     ASSERT_EQ(R->Bitmap.GetHeight(), Side);
-    const bool Png = LE(Bytes, LE(Bytes, 6 + 16 * static_cast<size_t>(Index) + 12, 4), 4) == 0x474E5089;
+    const bool Png =
+        IcoLittleEndian(Bytes, IcoLittleEndian(Bytes, 6 + 16 * static_cast<size_t>(Index) + 12, 4), 4) ==
+        0x474E5089;
     EXPECT_EQ(Png, Side == 256);
     TIEBitmap* Alpha = R->Bitmap.HasAlphaChannel() ? R->Bitmap.GetAlphaChannel() : nullptr;
     ASSERT_TRUE(R->Alpha || Alpha);

@@ -23,7 +23,7 @@
 
 namespace {
 
-TIERGBTriple BGR(Byte R, Byte G, Byte B) {
+TIERGBTriple PngBGR(Byte R, Byte G, Byte B) {
   return {B, G, R};
 }
 
@@ -52,7 +52,7 @@ void ReadFromVector(png_structp Png, png_bytep Out, size_t Length) {
   S->Pos += Length;
 }
 
-TPngFacts Inspect(const std::vector<Byte>& File) {
+TPngFacts InspectPng(const std::vector<Byte>& File) {
   TPngFacts F;
   TPngSource Source{&File};
   png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -82,7 +82,7 @@ TPngFacts Inspect(const std::vector<Byte>& File) {
   return F;
 }
 
-std::vector<Byte> Write(TIEBitmap& Bitmap, TIOParamsVals& Params, TIEMask* Mask = nullptr) {
+std::vector<Byte> WritePng(TIEBitmap& Bitmap, TIOParamsVals& Params, TIEMask* Mask = nullptr) {
   TMemoryStream Stream;
   TTestProgress P;
   PngWriteStream(&Stream, &Bitmap, Params, P.Progress, Mask);
@@ -90,7 +90,7 @@ std::vector<Byte> Write(TIEBitmap& Bitmap, TIOParamsVals& Params, TIEMask* Mask 
   return StreamBytes(Stream);
 }
 
-void FillPicture(TIEBitmap& B, std::initializer_list<TIERGBTriple> Colours) {
+void FillPngPicture(TIEBitmap& B, std::initializer_list<TIERGBTriple> Colours) {
   B.Allocate(9, 5, ie24RGB);
   const std::vector<TIERGBTriple> C(Colours);
   for (Integer Y = 0; Y < 5; ++Y)
@@ -156,17 +156,18 @@ TEST(PngWrite, ColourTypesFromSamplesBitsAndPicture) {
     SCOPED_TRACE(C.Name);
     TIEBitmap Source;
     if (C.Grey)
-      FillPicture(Source, {BGR(10, 10, 10), BGR(200, 200, 200), BGR(77, 77, 77)});
+      FillPngPicture(Source, {PngBGR(10, 10, 10), PngBGR(200, 200, 200), PngBGR(77, 77, 77)});
     else if (C.TwoColours)
-      FillPicture(Source, {BGR(250, 240, 10), BGR(20, 0, 90)});
+      FillPngPicture(Source, {PngBGR(250, 240, 10), PngBGR(20, 0, 90)});
     else
-      FillPicture(Source, {BGR(255, 0, 0), BGR(0, 128, 255), BGR(9, 8, 7), BGR(255, 255, 255)});
+      FillPngPicture(Source,
+                     {PngBGR(255, 0, 0), PngBGR(0, 128, 255), PngBGR(9, 8, 7), PngBGR(255, 255, 255)});
     TIOParamsVals Params;
     Params.SamplesPerPixel = C.Samples;
     Params.BitsPerSample = C.Bits;
     Params.PngInterlaced = C.Interlaced;
-    const auto File = Write(Source, Params);
-    const TPngFacts F = Inspect(File);
+    const auto File = WritePng(Source, Params);
+    const TPngFacts F = InspectPng(File);
     EXPECT_EQ(F.ColorType, C.ColorType);
     EXPECT_EQ(F.Depth, C.Depth);
     EXPECT_EQ(F.Interlace, C.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE);
@@ -193,7 +194,7 @@ TEST(PngWrite, ColourTypesFromSamplesBitsAndPicture) {
       for (Integer Y = 0; Y < 5; ++Y)
         for (Integer X = 0; X < 9; ++X)
           ASSERT_EQ(Back.GetPixel24(X, Y),
-                    Source.GetPixel24(X, Y) == BGR(20, 0, 90) ? BGR(0, 0, 0) : BGR(255, 255, 255));
+                    Source.GetPixel24(X, Y) == PngBGR(20, 0, 90) ? PngBGR(0, 0, 0) : PngBGR(255, 255, 255));
       continue;
     }
     for (Integer Y = 0; Y < 5; ++Y)
@@ -208,7 +209,7 @@ TEST(PngWrite, GreyPicturesKeepTheirDepth) {
   TIOParamsVals Params;
   Params.SamplesPerPixel = 1;
   Params.BitsPerSample = 16;
-  const TPngFacts F = Inspect(Write(Grey, Params));
+  const TPngFacts F = InspectPng(WritePng(Grey, Params));
   EXPECT_EQ(F.ColorType, PNG_COLOR_TYPE_GRAY);
   EXPECT_EQ(F.Depth, 16);
   EXPECT_EQ(F.Rows[1][2], 0x12);
@@ -239,8 +240,8 @@ TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
   for (const bool WithAlpha : {false, true}) {
     SCOPED_TRACE(WithAlpha ? "with alpha" : "without alpha");
     TIOParamsVals Params;
-    const auto File = Write(Source, Params, WithAlpha ? &Mask : nullptr);
-    const TPngFacts F = Inspect(File);
+    const auto File = WritePng(Source, Params, WithAlpha ? &Mask : nullptr);
+    const TPngFacts F = InspectPng(File);
     EXPECT_EQ(F.ColorType, WithAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(F.Depth, 16);
     std::string Expected;  // big-endian samples, as the file and ImageMagick's raw output hold them
@@ -270,33 +271,33 @@ TEST(PngWrite, ColourPicturesOfSixteenBitsKeepThem) {
 
 TEST(PngWrite, PalettePictureKeepsItsIndices) {
   TIEBitmap Source(5, 3, ie8p);
-  Source.SetPaletteColor(0, BGR(0, 0, 0));
-  Source.SetPaletteColor(1, BGR(255, 10, 20));
-  Source.SetPaletteColor(2, BGR(30, 200, 40));
+  Source.SetPaletteColor(0, PngBGR(0, 0, 0));
+  Source.SetPaletteColor(1, PngBGR(255, 10, 20));
+  Source.SetPaletteColor(2, PngBGR(30, 200, 40));
   for (Integer Y = 0; Y < 3; ++Y)
     for (Integer X = 0; X < 5; ++X) Source.SetPixel8(X, Y, static_cast<Byte>((X + Y) % 3));
   TIOParamsVals Params;
   Params.SamplesPerPixel = 1;
-  const TPngFacts F = Inspect(Write(Source, Params));
+  const TPngFacts F = InspectPng(WritePng(Source, Params));
   ASSERT_EQ(F.ColorType, PNG_COLOR_TYPE_PALETTE);
   for (Integer Y = 0; Y < 3; ++Y)
     for (Integer X = 0; X < 5; ++X) {
       const png_color& C = F.Palette[F.Rows[Y][X]];
       const TIERGBTriple Expected = Source.GetPixelRGB(X, Y);
-      ASSERT_EQ(BGR(C.red, C.green, C.blue), Expected) << X << "," << Y;
+      ASSERT_EQ(PngBGR(C.red, C.green, C.blue), Expected) << X << "," << Y;
     }
 }
 
 TEST(PngWrite, AlphaMaskMakesRgbaOrATransparentPaletteEntry) {
   TIEBitmap Source;
-  FillPicture(Source, {BGR(255, 0, 0), BGR(0, 128, 255), BGR(9, 8, 7)});
+  FillPngPicture(Source, {PngBGR(255, 0, 0), PngBGR(0, 128, 255), PngBGR(9, 8, 7)});
   TIEMask Mask;
   Mask.AllocateBits(9, 5, 8);
   Mask.Fill(255);
   Mask.GetScanline(2)[3] = 0;
   Mask.GetScanline(4)[8] = 128;
   TIOParamsVals Rgb;
-  const TPngFacts FR = Inspect(Write(Source, Rgb, &Mask));
+  const TPngFacts FR = InspectPng(WritePng(Source, Rgb, &Mask));
   ASSERT_EQ(FR.ColorType, PNG_COLOR_TYPE_RGB_ALPHA);
   EXPECT_EQ(FR.Rows[4][8 * 4 + 3], 128);
   EXPECT_EQ(FR.Rows[2][3 * 4 + 3], 0);
@@ -304,9 +305,9 @@ TEST(PngWrite, AlphaMaskMakesRgbaOrATransparentPaletteEntry) {
 
   TIOParamsVals Indexed;
   Indexed.SamplesPerPixel = 1;
-  Indexed.PngBackground = BGR(1, 2, 3);
-  const auto File = Write(Source, Indexed, &Mask);
-  const TPngFacts FP = Inspect(File);
+  Indexed.PngBackground = PngBGR(1, 2, 3);
+  const auto File = WritePng(Source, Indexed, &Mask);
+  const TPngFacts FP = InspectPng(File);
   ASSERT_EQ(FP.ColorType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_LE(FP.PaletteCount, 256);
   EXPECT_EQ(FP.Palette[0].red, 1);
@@ -323,21 +324,21 @@ TEST(PngWrite, AlphaMaskMakesRgbaOrATransparentPaletteEntry) {
 
   Mask.Fill(255);  // a full mask is no transparency
   TIOParamsVals Full;
-  EXPECT_EQ(Inspect(Write(Source, Full, &Mask)).ColorType, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(InspectPng(WritePng(Source, Full, &Mask)).ColorType, PNG_COLOR_TYPE_RGB);
 }
 
 TEST(PngWrite, TextsResolutionBackgroundAndFilter) {
   TIEBitmap Source;
-  FillPicture(Source, {BGR(255, 0, 0), BGR(0, 128, 255)});
+  FillPngPicture(Source, {PngBGR(255, 0, 0), PngBGR(0, 128, 255)});
   TIOParamsVals Params;
   for (const char* Key : {"Title", "Author", "Comment"}) Params.PngTextKeys->Add(Key);
   for (const char* Value : {"Tiles", "Me"}) Params.PngTextValues->Add(Value);
   Params.SetDpiX(72);
   Params.SetDpiY(72);
-  Params.PngBackground = BGR(250, 128, 3);
+  Params.PngBackground = PngBGR(250, 128, 3);
   Params.PngFilter = 1;
-  const auto File = Write(Source, Params);
-  const TPngFacts F = Inspect(File);
+  const auto File = WritePng(Source, Params);
+  const TPngFacts F = InspectPng(File);
   EXPECT_EQ(F.TextCount, 2);
   EXPECT_EQ(F.PixelsPerMetre, 2835u);
   ASSERT_TRUE(F.HasBackground);  // 8-bit values, which libpng keeps at depth 8
@@ -345,7 +346,7 @@ TEST(PngWrite, TextsResolutionBackgroundAndFilter) {
   EXPECT_EQ(F.Background.blue, 3);
   EXPECT_EQ(FilterBytes(File, 9 * 3, 5), std::vector<Byte>(5, 1));
   Params.PngFilter = 2;
-  EXPECT_EQ(FilterBytes(Write(Source, Params), 9 * 3, 5), std::vector<Byte>(5, 4));
+  EXPECT_EQ(FilterBytes(WritePng(Source, Params), 9 * 3, 5), std::vector<Byte>(5, 4));
 
   TIEBitmap Back;
   TIOParamsVals BackParams;
@@ -359,7 +360,7 @@ TEST(PngWrite, TextsResolutionBackgroundAndFilter) {
 
 TEST(PngWrite, ShortWriteAbortsAndLibpngErrorsRaise) {
   TIEBitmap Source;
-  FillPicture(Source, {BGR(255, 0, 0), BGR(0, 128, 255)});
+  FillPngPicture(Source, {PngBGR(255, 0, 0), PngBGR(0, 128, 255)});
   TIOParamsVals Params;
   TLimitedStream Stream(60);
   TTestProgress P;

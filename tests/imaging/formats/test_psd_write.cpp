@@ -16,19 +16,19 @@
 
 namespace {
 
-std::vector<Byte> Pack(const std::vector<Byte>& Row) {
+std::vector<Byte> PackPsdRow(const std::vector<Byte>& Row) {
   std::vector<Byte> Out(Row.size() + Row.size() / 128 + 1);
   Out.resize(PsdPackRow(Row.data(), static_cast<Integer>(Row.size()), Out.data()));
   return Out;
 }
 
 TEST(PsdPackRow, RunsOfFourOrMoreAreRepeatsAndLiteralsGatherUpTo128) {
-  EXPECT_EQ(Pack(std::vector<Byte>(200, 7)), (std::vector<Byte>{0x81, 7, 0xB9, 7}));
-  EXPECT_EQ(Pack({1, 1, 1, 2}), (std::vector<Byte>{3, 1, 1, 1, 2}));
-  EXPECT_EQ(Pack({5, 1, 1, 1, 1}), (std::vector<Byte>{0, 5, 0xFD, 1}));
+  EXPECT_EQ(PackPsdRow(std::vector<Byte>(200, 7)), (std::vector<Byte>{0x81, 7, 0xB9, 7}));
+  EXPECT_EQ(PackPsdRow({1, 1, 1, 2}), (std::vector<Byte>{3, 1, 1, 1, 2}));
+  EXPECT_EQ(PackPsdRow({5, 1, 1, 1, 1}), (std::vector<Byte>{0, 5, 0xFD, 1}));
   std::vector<Byte> Distinct(130);
   for (size_t I = 0; I < Distinct.size(); ++I) Distinct[I] = static_cast<Byte>(I);
-  const std::vector<Byte> P = Pack(Distinct);
+  const std::vector<Byte> P = PackPsdRow(Distinct);
   ASSERT_EQ(P.size(), 132u);
   EXPECT_EQ(P[0], 127);
   EXPECT_EQ(P[129], 1);
@@ -36,7 +36,7 @@ TEST(PsdPackRow, RunsOfFourOrMoreAreRepeatsAndLiteralsGatherUpTo128) {
   for (Integer Trial = 0; Trial < 50; ++Trial) {
     std::vector<Byte> Row(1 + Random() % 700);
     for (Byte& B : Row) B = static_cast<Byte>(Random() % 3 == 0 ? Random() : 9);
-    const std::vector<Byte> Packed = Pack(Row);
+    const std::vector<Byte> Packed = PackPsdRow(Row);
     std::vector<Byte> Back(Row.size());
     PsdUnpackRow(Packed.data(), static_cast<Integer>(Packed.size()), Back.data(),
                  static_cast<Integer>(Back.size()));
@@ -44,8 +44,8 @@ TEST(PsdPackRow, RunsOfFourOrMoreAreRepeatsAndLiteralsGatherUpTo128) {
   }
 }
 
-std::vector<Byte> Write(TIEBitmap* Bitmap, const TIEPsdLayerList& Layers, TIOParamsVals* Params = nullptr,
-                        bool* Aborted = nullptr) {
+std::vector<Byte> WritePsd(TIEBitmap* Bitmap, const TIEPsdLayerList& Layers, TIOParamsVals* Params = nullptr,
+                           bool* Aborted = nullptr) {
   TIOParamsVals Own;
   TTestProgress P;
   TMemoryStream Stream;
@@ -54,22 +54,22 @@ std::vector<Byte> Write(TIEBitmap* Bitmap, const TIEPsdLayerList& Layers, TIOPar
   return StreamBytes(Stream);
 }
 
-Integer BE16(const std::vector<Byte>& B, size_t At) {
+Integer PsdBE16(const std::vector<Byte>& B, size_t At) {
   return (B[At] << 8) | B[At + 1];
 }
-Int64 BE32(const std::vector<Byte>& B, size_t At) {
+Int64 PsdBE32(const std::vector<Byte>& B, size_t At) {
   return (Int64{B[At]} << 24) | (B[At + 1] << 16) | (B[At + 2] << 8) | B[At + 3];
 }
 
 // Pixels with every byte different from its neighbours, so swapped channels show.
-void FillPattern(TIEBitmap& B) {
+void FillPsdPattern(TIEBitmap& B) {
   for (Integer Y = 0; Y < B.GetHeight(); ++Y) {
     Byte* Row = static_cast<Byte*>(B.GetScanline(Y));
     for (Integer I = 0; I < B.GetRowLen(); ++I) Row[I] = static_cast<Byte>(I * 37 + Y * 11 + 3);
   }
 }
 
-bool SamePixels(TIEBitmap& A, TIEBitmap& B) {
+bool SamePsdPixels(TIEBitmap& A, TIEBitmap& B) {
   if (A.GetWidth() != B.GetWidth() || A.GetHeight() != B.GetHeight() ||
       A.GetPixelFormat() != B.GetPixelFormat())
     return false;
@@ -82,18 +82,18 @@ bool SamePixels(TIEBitmap& A, TIEBitmap& B) {
 TEST(PsdWrite, EveryPixelFormatWithoutLayersComesBackUnchanged) {
   for (TIEPixelFormat Format : {ie1g, ie8p, ie8g, ie16g, ie24RGB, ieRGB48, ieCMYK, ieCIELab}) {
     TIEBitmap Picture(11, 3, Format);
-    FillPattern(Picture);
+    FillPsdPattern(Picture);
     if (Format == ie8p)
       for (Integer I = 0; I < 256; ++I) Picture.SetPaletteColor(I, {Byte(I), Byte(255 - I), Byte(I * 3)});
-    const std::vector<Byte> File = Write(&Picture, {});
+    const std::vector<Byte> File = WritePsd(&Picture, {});
     const size_t Layers =
-        26 + 4 + (Format == ie8p ? 768 : 0) + 4 + BE32(File, 26 + 4 + (Format == ie8p ? 768 : 0));
-    EXPECT_EQ(BE32(File, Layers), 0) << int(Format);
+        26 + 4 + (Format == ie8p ? 768 : 0) + 4 + PsdBE32(File, 26 + 4 + (Format == ie8p ? 768 : 0));
+    EXPECT_EQ(PsdBE32(File, Layers), 0) << int(Format);
     TPsdRead R;
     R.Params.NativePixelFormat = true;
     R.Load(File);
     ASSERT_FALSE(R.P.Aborting) << int(Format);
-    EXPECT_TRUE(SamePixels(Picture, R.Bitmap)) << int(Format);
+    EXPECT_TRUE(SamePsdPixels(Picture, R.Bitmap)) << int(Format);
     if (Format == ie8p) {
       TIERGBTriple C;
       R.Bitmap.GetPaletteColor(200, C);
@@ -104,9 +104,9 @@ TEST(PsdWrite, EveryPixelFormatWithoutLayersComesBackUnchanged) {
 
 TEST(PsdWrite, ThirtyTwoBitPicturesKeepTheirColoursAndPalettesMarkNoIndexTransparentWithoutAlpha) {
   TIEBitmap Wide(3, 2, ie32RGB);
-  FillPattern(Wide);
+  FillPsdPattern(Wide);
   TPsdRead R;
-  R.Load(Write(&Wide, {}));
+  R.Load(WritePsd(&Wide, {}));
   ASSERT_FALSE(R.P.Aborting);
   for (Integer X = 0; X < 3; ++X) EXPECT_EQ(R.Bitmap.GetPixel24(X, 1), Wide.GetPixelRGB(X, 1)) << X;
 
@@ -114,12 +114,12 @@ TEST(PsdWrite, ThirtyTwoBitPicturesKeepTheirColoursAndPalettesMarkNoIndexTranspa
   Indexed.Fill(255);
   TPsdRead Opaque;
   Opaque.Params.NativePixelFormat = true;
-  Opaque.Load(Write(&Indexed, {}));
+  Opaque.Load(WritePsd(&Indexed, {}));
   EXPECT_FALSE(Opaque.Bitmap.HasAlphaChannel());
   Indexed.GetAlphaChannel()->Fill(0);
   TPsdRead Transparent;
   Transparent.Params.NativePixelFormat = true;
-  Transparent.Load(Write(&Indexed, {}));
+  Transparent.Load(WritePsd(&Indexed, {}));
   ASSERT_TRUE(Transparent.Bitmap.HasAlphaChannel());
   EXPECT_EQ(Transparent.Bitmap.GetAlpha(1, 0), 0);
 }
@@ -129,17 +129,17 @@ TEST(PsdWrite, HeaderAndResolutionFollowThePicture) {
   TIOParamsVals Params;
   Params.SetDpiX(300);
   Params.SetDpiY(72);
-  const std::vector<Byte> F = Write(&Picture, {}, &Params);
+  const std::vector<Byte> F = WritePsd(&Picture, {}, &Params);
   EXPECT_EQ(std::string(F.begin(), F.begin() + 4), "8BPS");
-  EXPECT_EQ(BE16(F, 12), 3);
-  EXPECT_EQ(BE32(F, 14), 4);
-  EXPECT_EQ(BE32(F, 18), 5);
-  EXPECT_EQ(BE16(F, 22), 8);
-  EXPECT_EQ(BE16(F, 24), 3);
+  EXPECT_EQ(PsdBE16(F, 12), 3);
+  EXPECT_EQ(PsdBE32(F, 14), 4);
+  EXPECT_EQ(PsdBE32(F, 18), 5);
+  EXPECT_EQ(PsdBE16(F, 22), 8);
+  EXPECT_EQ(PsdBE16(F, 24), 3);
   EXPECT_EQ(std::string(F.begin() + 34, F.begin() + 38), "8BIM");
-  EXPECT_EQ(BE16(F, 38), 1005);
-  EXPECT_EQ(BE32(F, 46), 300 * 65536);
-  EXPECT_EQ(BE32(F, 54), 72 * 65536);
+  EXPECT_EQ(PsdBE16(F, 38), 1005);
+  EXPECT_EQ(PsdBE32(F, 46), 300 * 65536);
+  EXPECT_EQ(PsdBE32(F, 54), 72 * 65536);
 }
 
 // A 3 x 2 layer at (2, 1) with alpha, hidden, named "ab", with a 2 x 1 mask at (4, 5).
@@ -147,7 +147,7 @@ TIEPsdLayerList MaskedLayers() {
   TIEPsdLayerList Layers(1);
   TIEPsdLayer& L = Layers[0];
   L.Bitmap = std::make_unique<TIEBitmap>(3, 2, ie24RGB);
-  FillPattern(*L.Bitmap);
+  FillPsdPattern(*L.Bitmap);
   L.Bitmap->GetAlphaChannel()->Fill(90);
   L.Bitmap->SetAlpha(1, 1, 7);
   L.PosX = 2, L.PosY = 1, L.Visible = false, L.Name = "ab", L.Transparency = 200;
@@ -160,28 +160,28 @@ TIEPsdLayerList MaskedLayers() {
 
 TEST(PsdWrite, ALayerWithAlphaAndMaskHasItsChannelListMaskRecordFlagsAndPaddedName) {
   TIEBitmap Picture(6, 6, ie24RGB);
-  const std::vector<Byte> F = Write(&Picture, MaskedLayers());
-  const size_t Section = 26 + 4 + 4 + BE32(F, 30);
-  EXPECT_EQ(BE16(F, Section + 8), 1);  // layer count
+  const std::vector<Byte> F = WritePsd(&Picture, MaskedLayers());
+  const size_t Section = 26 + 4 + 4 + PsdBE32(F, 30);
+  EXPECT_EQ(PsdBE16(F, Section + 8), 1);  // layer count
   const size_t R = Section + 10;
-  EXPECT_EQ(BE32(F, R), 1);
-  EXPECT_EQ(BE32(F, R + 4), 2);
-  EXPECT_EQ(BE32(F, R + 8), 3);
-  EXPECT_EQ(BE32(F, R + 12), 5);
-  ASSERT_EQ(BE16(F, R + 16), 5);
+  EXPECT_EQ(PsdBE32(F, R), 1);
+  EXPECT_EQ(PsdBE32(F, R + 4), 2);
+  EXPECT_EQ(PsdBE32(F, R + 8), 3);
+  EXPECT_EQ(PsdBE32(F, R + 12), 5);
+  ASSERT_EQ(PsdBE16(F, R + 16), 5);
   const Integer Ids[] = {0xFFFF, 0, 1, 2, 0xFFFE};
-  for (Integer I = 0; I < 5; ++I) EXPECT_EQ(BE16(F, R + 18 + 6 * I), Ids[I]) << I;
+  for (Integer I = 0; I < 5; ++I) EXPECT_EQ(PsdBE16(F, R + 18 + 6 * I), Ids[I]) << I;
   const size_t Blend = R + 18 + 30;
   EXPECT_EQ(std::string(F.begin() + Blend, F.begin() + Blend + 8), "8BIMnorm");
   EXPECT_EQ(F[Blend + 8], 200);
   EXPECT_EQ(F[Blend + 10], 2);  // hidden
   const size_t Extra = Blend + 12;
-  EXPECT_EQ(BE32(F, Extra), 4 + 20 + 4 + 4);
-  EXPECT_EQ(BE32(F, Extra + 4), 20);
-  EXPECT_EQ(BE32(F, Extra + 8), 5);   // mask top
-  EXPECT_EQ(BE32(F, Extra + 12), 4);  // mask left
-  EXPECT_EQ(BE32(F, Extra + 16), 6);
-  EXPECT_EQ(BE32(F, Extra + 20), 6);
+  EXPECT_EQ(PsdBE32(F, Extra), 4 + 20 + 4 + 4);
+  EXPECT_EQ(PsdBE32(F, Extra + 4), 20);
+  EXPECT_EQ(PsdBE32(F, Extra + 8), 5);   // mask top
+  EXPECT_EQ(PsdBE32(F, Extra + 12), 4);  // mask left
+  EXPECT_EQ(PsdBE32(F, Extra + 16), 6);
+  EXPECT_EQ(PsdBE32(F, Extra + 20), 6);
   const size_t Name = Extra + 4 + 24 + 4;
   EXPECT_EQ(F[Name], 2);
   EXPECT_EQ(F[Name + 1], 'a');
@@ -193,7 +193,7 @@ TEST(PsdWrite, LayersAndMasksReadBackAsWritten) {
   TIEBitmap Picture(6, 6, ie24RGB);
   const TIEPsdLayerList Written = MaskedLayers();
   TPsdRead R;
-  R.Load(Write(&Picture, Written), true);
+  R.Load(WritePsd(&Picture, Written), true);
   ASSERT_FALSE(R.P.Aborting);
   ASSERT_EQ(R.Layers.size(), 1u);
   const TIEPsdLayer& L = R.Layers[0];
@@ -202,7 +202,7 @@ TEST(PsdWrite, LayersAndMasksReadBackAsWritten) {
   EXPECT_FALSE(L.Visible);
   EXPECT_EQ(L.Name, "ab");
   EXPECT_EQ(L.Transparency, 200);
-  EXPECT_TRUE(SamePixels(*Written[0].Bitmap, *L.Bitmap));
+  EXPECT_TRUE(SamePsdPixels(*Written[0].Bitmap, *L.Bitmap));
   EXPECT_EQ(L.Bitmap->GetAlpha(0, 0), 90);
   EXPECT_EQ(L.Bitmap->GetAlpha(1, 1), 7);
   ASSERT_TRUE(L.Mask);
@@ -213,14 +213,14 @@ TEST(PsdWrite, LayersAndMasksReadBackAsWritten) {
 
 TEST(PsdWrite, IptcXmpAndTheJpegThumbnailReadBackAndTheThumbnailCanBeThePicture) {
   TIEBitmap Picture(9, 7, ie24RGB);
-  FillPattern(Picture);
+  FillPsdPattern(Picture);
   TIOParamsVals Params;
   Params.XmpInfo = "<x:xmpmeta/>";
   Params.IPTCInfo->AddItem(2, 120, 5, "hello");
   TIEBitmap* Thumbnail = Params.ExifThumbnailNeeded();
   Thumbnail->Allocate(8, 6, ie24RGB);
   Thumbnail->Fill(0x808080);
-  const std::vector<Byte> File = Write(&Picture, {}, &Params);
+  const std::vector<Byte> File = WritePsd(&Picture, {}, &Params);
 
   TPsdRead R;
   R.Load(File);
@@ -247,7 +247,7 @@ TEST(PsdWrite, ANameLongerThanItsLengthByteIsCutAt255) {
   TIEPsdLayerList Layers = MaskedLayers();
   Layers[0].Name = std::string(300, 'n');
   TPsdRead R;
-  R.Load(Write(&Picture, Layers), true);
+  R.Load(WritePsd(&Picture, Layers), true);
   ASSERT_FALSE(R.P.Aborting);
   ASSERT_EQ(R.Layers.size(), 1u);
   EXPECT_EQ(R.Layers[0].Name, std::string(255, 'n'));
@@ -258,12 +258,12 @@ TEST(PsdWrite, UnwritableFormatsAndShortWritesAbort) {
     TIEBitmap Picture;
     if (Format != ieNull) Picture.Allocate(2, 2, Format);
     bool Aborted = false;
-    EXPECT_TRUE(Write(&Picture, {}, nullptr, &Aborted).empty());
+    EXPECT_TRUE(WritePsd(&Picture, {}, nullptr, &Aborted).empty());
     EXPECT_TRUE(Aborted);
   }
   TIEBitmap Wide(30001, 1, ie8g);
   bool Aborted = false;
-  EXPECT_TRUE(Write(&Wide, {}, nullptr, &Aborted).empty());
+  EXPECT_TRUE(WritePsd(&Wide, {}, nullptr, &Aborted).empty());
   EXPECT_TRUE(Aborted);
 
   TIEBitmap Picture(4, 4, ie24RGB);
@@ -275,13 +275,13 @@ TEST(PsdWrite, UnwritableFormatsAndShortWritesAbort) {
 }
 
 // ImageMagick's reading of one frame of a file as 8-bit RGBA bytes.
-std::vector<Byte> MagickRgba(const std::string& Path, Integer Frame) {
+std::vector<Byte> MagickFrameRgba(const std::string& Path, Integer Frame) {
   const std::string Out =
       ShellOutput("convert '" + Path + "[" + std::to_string(Frame) + "]' -depth 8 rgba:- 2>/dev/null");
   return {Out.begin(), Out.end()};
 }
 
-std::vector<Byte> OurRgba(TIEBitmap& B) {
+std::vector<Byte> OurPsdRgba(TIEBitmap& B) {
   std::vector<Byte> Out;
   for (Integer Y = 0; Y < B.GetHeight(); ++Y)
     for (Integer X = 0; X < B.GetWidth(); ++X) {
@@ -295,19 +295,19 @@ std::vector<Byte> OurRgba(TIEBitmap& B) {
 TEST(PsdWrite, ImageMagickReadsTheMergedPictureAndEachLayer) {
   REQUIRE_TOOLS("convert");
   TIEBitmap Picture(6, 4, ie24RGB);
-  FillPattern(Picture);
+  FillPsdPattern(Picture);
   TIEPsdLayerList Layers = MaskedLayers();
   Layers.emplace_back();
   Layers[1].Bitmap = std::make_unique<TIEBitmap>(2, 2, ie24RGB);
-  FillPattern(*Layers[1].Bitmap);
+  FillPsdPattern(*Layers[1].Bitmap);
   Layers[1].Name = "second";
   TTempFile File("layers.psd");
-  File.Write(Write(&Picture, Layers));
-  EXPECT_EQ(MagickRgba(File.Path(), 0), OurRgba(Picture));
+  File.Write(WritePsd(&Picture, Layers));
+  EXPECT_EQ(MagickFrameRgba(File.Path(), 0), OurPsdRgba(Picture));
   // ImageMagick applies a layer's opacity and mask to its alpha: compare the colours.
   for (Integer I = 0; I < 2; ++I) {
-    const std::vector<Byte> Theirs = MagickRgba(File.Path(), I + 1);
-    const std::vector<Byte> Ours = OurRgba(*Layers[I].Bitmap);
+    const std::vector<Byte> Theirs = MagickFrameRgba(File.Path(), I + 1);
+    const std::vector<Byte> Ours = OurPsdRgba(*Layers[I].Bitmap);
     ASSERT_EQ(Theirs.size(), Ours.size()) << I;
     for (size_t K = 0; K < Ours.size(); ++K) {
       if (K % 4 == 3) continue;
@@ -342,7 +342,7 @@ TEST(PsdRead, ReadsWhatImageMagickWritesAsItReadsIt) {
     TPsdRead R;
     R.Load(File.Read());
     ASSERT_FALSE(R.P.Aborting) << C.Options;
-    EXPECT_EQ(OurRgba(R.Bitmap), MagickRgba(File.Path(), C.Frame)) << C.Options;
+    EXPECT_EQ(OurPsdRgba(R.Bitmap), MagickFrameRgba(File.Path(), C.Frame)) << C.Options;
   }
 }
 
@@ -407,7 +407,7 @@ TEST(PsdRead, DeflatedLayersAreLeftOutAndTheMergedPictureLoads) {
       R.Load(File.Read(), LoadLayers);
       ASSERT_FALSE(R.P.Aborting);
       EXPECT_TRUE(R.Layers.empty());
-      EXPECT_EQ(OurRgba(R.Bitmap), MagickRgba(File.Path(), C.Frame));
+      EXPECT_EQ(OurPsdRgba(R.Bitmap), MagickFrameRgba(File.Path(), C.Frame));
     }
   }
 }

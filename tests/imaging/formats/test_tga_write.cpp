@@ -17,7 +17,7 @@
 
 namespace {
 
-std::vector<Byte> Pack(const std::vector<Byte>& Pixels) {
+std::vector<Byte> PackTgaRle(const std::vector<Byte>& Pixels) {
   std::vector<Byte> Out(Pixels.size() * 2 + 2);
   Out.resize(
       static_cast<size_t>(TgaPackRow(Pixels.data(), static_cast<Integer>(Pixels.size()), 1, Out.data())));
@@ -26,16 +26,16 @@ std::vector<Byte> Pack(const std::vector<Byte>& Pixels) {
 
 TEST(TgaPackRow, PacketsFollowTheRunAndRawRules) {
   std::vector<Byte> Equal(130, 7);
-  EXPECT_EQ(Pack(Equal), (std::vector<Byte>{0xFF, 7, 0x81, 7}));
-  EXPECT_EQ(Pack({1, 2, 3, 3}), (std::vector<Byte>{0x01, 1, 2, 0x81, 3}));
-  EXPECT_EQ(Pack({5, 5, 9}), (std::vector<Byte>{0x81, 5, 0x00, 9}));
-  EXPECT_EQ(Pack({1, 2, 3}), (std::vector<Byte>{0x02, 1, 2, 3}));
+  EXPECT_EQ(PackTgaRle(Equal), (std::vector<Byte>{0xFF, 7, 0x81, 7}));
+  EXPECT_EQ(PackTgaRle({1, 2, 3, 3}), (std::vector<Byte>{0x01, 1, 2, 0x81, 3}));
+  EXPECT_EQ(PackTgaRle({5, 5, 9}), (std::vector<Byte>{0x81, 5, 0x00, 9}));
+  EXPECT_EQ(PackTgaRle({1, 2, 3}), (std::vector<Byte>{0x02, 1, 2, 3}));
   // A raw packet stops at 127 pixels unless the row's last pixel follows.
   std::vector<Byte> Ramp(128), Longer(129);
   for (size_t I = 0; I < Longer.size(); ++I) (I < 128 ? Ramp[I] : Ramp[0]) = Longer[I] = Byte(I);
-  EXPECT_EQ(Pack(Ramp)[0], 127);
-  EXPECT_EQ(Pack(Ramp).size(), 129u);
-  const auto L = Pack(Longer);
+  EXPECT_EQ(PackTgaRle(Ramp)[0], 127);
+  EXPECT_EQ(PackTgaRle(Ramp).size(), 129u);
+  const auto L = PackTgaRle(Longer);
   EXPECT_EQ(L[0], 126);
   EXPECT_EQ(L[128], 0x01);
   // Three-byte pixels compare whole colours.
@@ -47,14 +47,14 @@ TEST(TgaPackRow, PacketsFollowTheRunAndRawRules) {
   EXPECT_EQ(Out[7], 4);
 }
 
-void Fill(TIEBitmap& B, Integer W, Integer H) {
+void FillTgaPicture(TIEBitmap& B, Integer W, Integer H) {
   B.Allocate(W, H, ie24RGB);
   for (Integer Y = 0; Y < H; ++Y)
     for (Integer X = 0; X < W; ++X)
       B.SetPixel24(X, Y, {Byte(X < 2 ? 200 : 10), Byte(30 * Y), Byte(X == 3 ? 255 : 40)});
 }
 
-std::vector<Byte> Save(TIEBitmap& B, TIOParamsVals& P, TIEMask* Mask = nullptr) {
+std::vector<Byte> SaveTga(TIEBitmap& B, TIOParamsVals& P, TIEMask* Mask = nullptr) {
   TMemoryStream S;
   TTestProgress Progress;
   TgaWriteStream(&S, &B, P, Progress.Progress, Mask);
@@ -62,15 +62,15 @@ std::vector<Byte> Save(TIEBitmap& B, TIOParamsVals& P, TIEMask* Mask = nullptr) 
   return StreamBytes(S);
 }
 
-struct TLoaded {
+struct TTgaLoaded {
   TIEBitmap Bitmap;
   TIOParamsVals Params;
   std::unique_ptr<TIEMask> Alpha;
   bool Aborting = false;
 };
 
-std::unique_ptr<TLoaded> Load(const std::vector<Byte>& File) {
-  auto L = std::make_unique<TLoaded>();
+std::unique_ptr<TTgaLoaded> LoadTga(const std::vector<Byte>& File) {
+  auto L = std::make_unique<TTgaLoaded>();
   TMemoryStream S;
   LoadBytes(S, File);
   TTestProgress P;
@@ -79,7 +79,7 @@ std::unique_ptr<TLoaded> Load(const std::vector<Byte>& File) {
   return L;
 }
 
-void ExpectSame(TIEBitmap& A, TIEBitmap& B) {
+void ExpectSameTgaPixels(TIEBitmap& A, TIEBitmap& B) {
   ASSERT_EQ(A.GetWidth(), B.GetWidth());
   ASSERT_EQ(A.GetHeight(), B.GetHeight());
   for (Integer Y = 0; Y < A.GetHeight(); ++Y)
@@ -90,7 +90,7 @@ void ExpectSame(TIEBitmap& A, TIEBitmap& B) {
 TEST(TgaWrite, TrueColourRoundTripsPackedAndRawWithExtension) {
   for (bool Packed : {true, false}) {
     TIEBitmap B;
-    Fill(B, 5, 3);
+    FillTgaPicture(B, 5, 3);
     TIOParamsVals P;
     P.TgaCompressed = Packed;
     P.TgaDescriptor = "desc";
@@ -101,16 +101,16 @@ TEST(TgaWrite, TrueColourRoundTripsPackedAndRawWithExtension) {
     P.TgaAspectRatio = 1.5;
     P.TgaGamma = 1.8;
     P.TgaXPos = 7;
-    const auto F = Save(B, P);
+    const auto F = SaveTga(B, P);
     EXPECT_EQ(F[2], Packed ? 10 : 2);
     EXPECT_EQ(F[16], 24);
     EXPECT_EQ(F[17], 0x20);
     EXPECT_EQ(F[0], 5);
     const std::string Tail(F.end() - 18, F.end());
     EXPECT_EQ(Tail, std::string("TRUEVISION-XFILE.") + '\0');
-    auto L = Load(F);
+    auto L = LoadTga(F);
     ASSERT_FALSE(L->Aborting);
-    ExpectSame(B, L->Bitmap);
+    ExpectSameTgaPixels(B, L->Bitmap);
     EXPECT_EQ(L->Params.TgaDescriptor, "desc");
     EXPECT_EQ(L->Params.TgaAuthor, std::string(40, 'a'));
     EXPECT_EQ(L->Params.TgaImageName, "job");
@@ -124,47 +124,47 @@ TEST(TgaWrite, TrueColourRoundTripsPackedAndRawWithExtension) {
 
 TEST(TgaWrite, MaskGivesThirtyTwoBitsUnpackedUnlessOneSample) {
   TIEBitmap B;
-  Fill(B, 4, 2);
+  FillTgaPicture(B, 4, 2);
   TIEMask Mask;
   Mask.AllocateBits(4, 2, 8);
   Mask.Fill(255);
   Mask.GetScanline(1)[2] = 77;
   TIOParamsVals P;
   P.TgaCompressed = true;
-  const auto F = Save(B, P, &Mask);
+  const auto F = SaveTga(B, P, &Mask);
   EXPECT_EQ(F[2], 2);
   EXPECT_EQ(F[16], 32);
   EXPECT_EQ(F[17], 0x28);
-  auto L = Load(F);
-  ExpectSame(B, L->Bitmap);
+  auto L = LoadTga(F);
+  ExpectSameTgaPixels(B, L->Bitmap);
   ASSERT_TRUE(L->Alpha);
   EXPECT_EQ(L->Alpha->GetScanline(1)[2], 77);
 
   TIOParamsVals Grey;
   Grey.SamplesPerPixel = 1;
   Grey.BitsPerSample = 8;
-  EXPECT_EQ(Save(B, Grey, &Mask)[16], 8);
+  EXPECT_EQ(SaveTga(B, Grey, &Mask)[16], 8);
 }
 
 TEST(TgaWrite, PalettedDepthsWriteTheirMapsOrGreyLevels) {
   TIEBitmap B;
-  Fill(B, 5, 3);
+  FillTgaPicture(B, 5, 3);
   TIOParamsVals P8;
   P8.SamplesPerPixel = 1;
   P8.BitsPerSample = 8;
-  const auto F8 = Save(B, P8);
+  const auto F8 = SaveTga(B, P8);
   EXPECT_EQ(F8[1], 1);
   EXPECT_EQ(F8[2], 9);
   EXPECT_EQ(F8[5] | (F8[6] << 8), 256);
   EXPECT_EQ(F8[7], 24);
-  ExpectSame(B, Load(F8)->Bitmap);  // few colours: the palette holds them exactly
+  ExpectSameTgaPixels(B, LoadTga(F8)->Bitmap);  // few colours: the palette holds them exactly
 
   TIOParamsVals G;
   G.SamplesPerPixel = 1;
   G.BitsPerSample = 8;
   G.TgaGrayLevel = true;
   G.TgaCompressed = false;
-  const auto FG = Save(B, G);
+  const auto FG = SaveTga(B, G);
   EXPECT_EQ(FG[1], 0);
   EXPECT_EQ(FG[2], 3);
   EXPECT_EQ(FG[5] | (FG[6] << 8), 256);
@@ -176,7 +176,7 @@ TEST(TgaWrite, PalettedDepthsWriteTheirMapsOrGreyLevels) {
   TIOParamsVals P4;
   P4.SamplesPerPixel = 1;
   P4.BitsPerSample = 4;
-  const auto F4 = Save(B, P4);
+  const auto F4 = SaveTga(B, P4);
   EXPECT_EQ(F4[2], 1);
   EXPECT_EQ(F4[16], 4);
   EXPECT_FALSE(P4.TgaCompressed);
@@ -192,17 +192,17 @@ TEST(TgaWrite, OneBitRoundTripsItsBits) {
   TIOParamsVals P;
   P.SamplesPerPixel = 1;
   P.BitsPerSample = 1;
-  const auto F = Save(B, P);
+  const auto F = SaveTga(B, P);
   EXPECT_EQ(F[2], 3);
   EXPECT_EQ(F[16], 1);
-  auto L = Load(F);
+  auto L = LoadTga(F);
   ASSERT_EQ(L->Bitmap.GetPixelFormat(), ie1g);
   EXPECT_EQ(static_cast<Byte*>(L->Bitmap.GetScanline(1))[0], 0x10);
 }
 
 TEST(TgaWrite, FailuresAreReported) {
   TIEBitmap B;
-  Fill(B, 40, 40);
+  FillTgaPicture(B, 40, 40);
   TIOParamsVals P;
   TLimitedStream Short(100);
   TTestProgress Progress;
@@ -234,10 +234,10 @@ TEST(TgaWrite, AnEmptyPictureWritesNothingAndFails) {
 TEST(TgaWrite, ImageMagickReadsWhatWeWrite) {
   REQUIRE_TOOLS("convert");
   TIEBitmap B;
-  Fill(B, 5, 3);
+  FillTgaPicture(B, 5, 3);
   TIOParamsVals P;
   TTempFile File("w.tga");
-  File.Write(Save(B, P));
+  File.Write(SaveTga(B, P));
   const std::string Out =
       ShellOutput("convert '" + File.Path() + "' -format '%w %h %[pixel:p{3,1}]' info: 2>/dev/null");
   EXPECT_EQ(Out.substr(0, 4), "5 3 ");

@@ -27,7 +27,7 @@ namespace {
 
 const std::string FixtureFolder = std::string(TILVAROK_TEST_DATA) + "/../imaging/io/fixtures/tiff/";
 
-std::vector<Byte> ReadFileBytes(const std::string& Name) {
+std::vector<Byte> ReadFixtureBytes(const std::string& Name) {
   std::ifstream In(FixtureFolder + Name, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
@@ -43,7 +43,7 @@ struct TReference {
 // Binary PGM and PPM (16-bit samples big-endian), or raw CMYK bytes of a picture of Width x Height.
 // Eight-bit pictures are compared with 16-bit samples rounded to 8 bits.
 TReference ReadReference(const std::string& Name, Integer Width, Integer Height, bool EightBits = false) {
-  const std::vector<Byte> Bytes = ReadFileBytes(Name);
+  const std::vector<Byte> Bytes = ReadFixtureBytes(Name);
   TReference R;
   if (Name.ends_with(".cmyk")) {
     R = {Width, Height, 4, {Bytes.begin(), Bytes.end()}};
@@ -174,7 +174,7 @@ struct TReadResult {
 TReadResult ReadPage(const std::string& File, Integer Page, bool Native, TIEBitmap& Bitmap,
                      TIOParamsVals& Params) {
   TMemoryStream Stream;
-  const std::vector<Byte> Bytes = ReadFileBytes(File);
+  const std::vector<Byte> Bytes = ReadFixtureBytes(File);
   Stream.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
   Stream.SetPosition(0);
   Params.SetImageIndex(Page);

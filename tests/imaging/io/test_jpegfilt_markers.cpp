@@ -21,7 +21,7 @@ using namespace jpegtest;
 
 namespace {
 
-std::string SmallJpeg(TIOParamsVals* Params = nullptr) {
+std::string SmallMarkerJpeg(TIOParamsVals* Params = nullptr) {
   static auto Source = Gradient(24, 16);
   return Encode(*Source, Params);
 }
@@ -58,7 +58,7 @@ TEST(JpegFilterMarkers, ManyMarkersCostTheirOwnBytesOnly) {
   std::string Segments;
   for (Integer I = 0; I < Comments; ++I) Segments += Segment(0xFE, "");
   Segments += Segment(0xFE, "last");
-  const std::string Jpeg = WithSegments(WithDensity(SmallJpeg(), 1, 300, 300), Segments);
+  const std::string Jpeg = WithSegments(WithDensity(SmallMarkerJpeg(), 1, 300, 300), Segments);
   const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
     TIOParamsVals Params;
     const TDecoded Result = Decode(Jpeg, Params);
@@ -75,16 +75,16 @@ TEST(JpegFilterMarkers, ManyMarkersCostTheirOwnBytesOnly) {
 
 TEST(JpegFilterMarkers, DensityGivesTheResolution) {
   TIOParamsVals Params;
-  Decode(WithDensity(SmallJpeg(), 2, 100, 50), Params);
+  Decode(WithDensity(SmallMarkerJpeg(), 2, 100, 50), Params);
   EXPECT_EQ(Params.DpiX, 254);  // dots per centimetre x 2.54, truncated
   EXPECT_EQ(Params.DpiY, 127);
-  Decode(WithDensity(SmallJpeg(), 1, 150, 75), Params);
+  Decode(WithDensity(SmallMarkerJpeg(), 1, 150, 75), Params);
   EXPECT_EQ(Params.DpiX, 150);
   EXPECT_EQ(Params.DpiY, 75);
 }
 
 TEST(JpegFilterMarkers, AspectOnlyDensityTakesTheExifResolution) {
-  const std::string Jpeg = WithDensity(SmallJpeg(), 0, 1, 1);
+  const std::string Jpeg = WithDensity(SmallMarkerJpeg(), 0, 1, 1);
   TIOParamsVals Params;
   Decode(WithSegments(Jpeg, ExifSegment(72, 2, 1)), Params);
   EXPECT_EQ(Params.DpiX, 72);
@@ -93,7 +93,7 @@ TEST(JpegFilterMarkers, AspectOnlyDensityTakesTheExifResolution) {
   Decode(WithSegments(Jpeg, ExifSegment(100, 3, 1)), Params);
   EXPECT_EQ(Params.DpiX, 254);
   // A real density wins over the EXIF block.
-  Decode(WithSegments(WithDensity(SmallJpeg(), 1, 200, 200), ExifSegment(72, 2, 1)), Params);
+  Decode(WithSegments(WithDensity(SmallMarkerJpeg(), 1, 200, 200), ExifSegment(72, 2, 1)), Params);
   EXPECT_EQ(Params.DpiX, 200);
 }
 
@@ -125,7 +125,7 @@ std::string WithThumbnail(const std::string& Jpeg) {
 TEST(JpegFilterMarkers, ExifThumbnailInsteadOfThePicture) {
   TIOParamsVals Params;
   Params.SetGetExifThumbnail(true);
-  TDecoded Result = Decode(WithThumbnail(SmallJpeg()), Params);
+  TDecoded Result = Decode(WithThumbnail(SmallMarkerJpeg()), Params);
   EXPECT_FALSE(Result.Aborting);
   EXPECT_EQ(Result.Bitmap->GetWidth(), 8);
   EXPECT_EQ(Result.Bitmap->GetHeight(), 6);
@@ -135,7 +135,7 @@ TEST(JpegFilterMarkers, ExifThumbnailInsteadOfThePicture) {
 // Without a thumbnail the picture is read from where the data began, not from the stream's
 // start: a JPEG far into a stream still loads.
 TEST(JpegFilterMarkers, MissingThumbnailReadsThePictureWhereItIs) {
-  const std::string Jpeg = SmallJpeg();
+  const std::string Jpeg = SmallMarkerJpeg();
   TStringStream Stream(std::string(300, 'x') + Jpeg);
   Stream.SetPosition(300);
   TIOParamsVals Params;
@@ -152,7 +152,7 @@ TEST(JpegFilterMarkers, MissingThumbnailReadsThePictureWhereItIs) {
 TEST(JpegFilterMarkers, FirstApp0IsDroppedAndTheOthersWrittenBackAfterTheCodecsOwn) {
   const std::string Extension = Segment(0xE0, std::string("JFXX\0\x10", 6));
   const std::string Comment = Segment(0xFE, "a comment");
-  const std::string Jpeg = WithSegments(SmallJpeg(), Comment);  // after SOI: COM, JFIF, ...
+  const std::string Jpeg = WithSegments(SmallMarkerJpeg(), Comment);  // after SOI: COM, JFIF, ...
   const std::string Source = Jpeg.substr(0, 2) + Comment + Jpeg.substr(2 + Comment.size(), 18) + Extension +
                              Jpeg.substr(2 + Comment.size() + 18);
   TIOParamsVals Params;
@@ -176,7 +176,7 @@ TEST(JpegFilterMarkers, FirstApp0IsDroppedAndTheOthersWrittenBackAfterTheCodecsO
 TEST(JpegFilterMarkers, AdobeMarkerIsNeverWrittenTwice) {
   TIOParamsVals Cmyk;
   Cmyk.JpegColorSpace = 3;
-  const std::string Jpeg = SmallJpeg(&Cmyk);
+  const std::string Jpeg = SmallMarkerJpeg(&Cmyk);
   TIOParamsVals Params;
   Params.NativePixelFormat = true;
   TDecoded Result = Decode(Jpeg, Params);
@@ -197,7 +197,7 @@ TEST(JpegFilterMarkers, IccChunksAreJoinedInSequenceOrder) {
     return Segment(
         0xE2, std::string("ICC_PROFILE\0", 12) + static_cast<char>(Sequence) + '\3' + Parts[Sequence - 1]);
   };
-  const std::string Jpeg = WithSegments(SmallJpeg(), Chunk(2) + Chunk(3) + Chunk(1));
+  const std::string Jpeg = WithSegments(SmallMarkerJpeg(), Chunk(2) + Chunk(3) + Chunk(1));
   TIOParamsVals Params;
   TStringStream Stream(Jpeg);
   Stream.SetPosition(0);
@@ -231,7 +231,7 @@ TEST(JpegFilterMarkers, ManagedReadAppliesTheProfileAndDropsItsChunks) {
   cmsSaveProfileToMem(Srgb, Profile.data(), &Size);
   cmsCloseProfile(Srgb);
   const std::string Jpeg =
-      WithSegments(SmallJpeg(), Segment(0xE2, std::string("ICC_PROFILE\0\1\1", 14) + Profile));
+      WithSegments(SmallMarkerJpeg(), Segment(0xE2, std::string("ICC_PROFILE\0\1\1", 14) + Profile));
   const bool Saved = ColorManagementEnabled;
   ColorManagementEnabled = true;
   TIOParamsVals Params;
@@ -259,7 +259,7 @@ TEST(JpegFilterMarkers, MalformedIccChunksAreDropped) {
   };
   for (const std::string& Segments : Bad) {
     TIOParamsVals Params;
-    TStringStream Stream(WithSegments(SmallJpeg(), Segments));
+    TStringStream Stream(WithSegments(SmallMarkerJpeg(), Segments));
     JpegReadICCProfile(&Stream, Params);
     EXPECT_EQ(Params.InputICC, nullptr);
   }
@@ -275,8 +275,8 @@ TEST(JpegFilterMarkers, IptcAndXmpReachTheParameters) {
   Integer XmpLength = 0;
   IESaveXMPToAPP1("<x:xmpmeta/>", Xmp, XmpLength);
   const std::string Jpeg = WithSegments(
-      SmallJpeg(), Segment(0xED, std::string(reinterpret_cast<char*>(Block.get()), Length)) +
-                       Segment(0xE1, std::string(reinterpret_cast<char*>(Xmp.get()), XmpLength)));
+      SmallMarkerJpeg(), Segment(0xED, std::string(reinterpret_cast<char*>(Block.get()), Length)) +
+                             Segment(0xE1, std::string(reinterpret_cast<char*>(Xmp.get()), XmpLength)));
   TIOParamsVals Params;
   Decode(Jpeg, Params);
   ASSERT_EQ(Params.IPTCInfo->Count(), 1);
@@ -321,7 +321,7 @@ TEST(JpegFilterMarkers, ExifResolutionPerCentimetreIsConvertedOnceThroughTheTiff
   const std::string Segment = ExifSegment(100, 3, 1);
   IOLibraryInitialize();
   TIOParamsVals Params;
-  Decode(WithSegments(WithDensity(SmallJpeg(), 0, 1, 1), Segment), Params);
+  Decode(WithSegments(WithDensity(SmallMarkerJpeg(), 0, 1, 1), Segment), Params);
   IOLibraryFinalize();
   EXPECT_EQ(Params.DpiX, 254);
 }

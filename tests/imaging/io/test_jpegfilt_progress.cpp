@@ -49,7 +49,7 @@ std::string ByCjpeg(TIEBitmap& Bitmap, const std::string& Options) {
 
 // What a listener heard: each report's percent and the stream's position then (the data read or
 // written so far); at the first report of StopAt or more, it sets the abort flag.
-struct TListener {
+struct TProgressListener {
   TStream* Stream = nullptr;
   std::vector<Integer> Percents;
   std::vector<Int64> Bytes;
@@ -79,7 +79,7 @@ struct TListener {
 };
 
 // Told throughout, in the percent and in the data; 100 at the end.
-void ExpectToldThroughout(const TListener& Heard) {
+void ExpectToldThroughout(const TProgressListener& Heard) {
   ASSERT_FALSE(Heard.Percents.empty());
   EXPECT_TRUE(std::is_sorted(Heard.Percents.begin(), Heard.Percents.end()));
   EXPECT_EQ(Heard.Percents.back(), 100);
@@ -88,16 +88,16 @@ void ExpectToldThroughout(const TListener& Heard) {
 }
 
 // Stopped at the report asked for, and nothing done after it: no report, no data read or written.
-void ExpectEndedAtTheStop(const TListener& Stopping) {
+void ExpectEndedAtTheStop(const TProgressListener& Stopping) {
   ASSERT_GT(Stopping.StoppedAt, 0u);
   EXPECT_EQ(Stopping.Percents.size(), Stopping.StoppedAt);
   EXPECT_EQ(Stopping.BytesAtEnd, Stopping.Bytes[Stopping.StoppedAt - 1]);
 }
 
-TDecoded Read(const std::string& Bytes, TListener& Heard) {
+TDecoded Read(const std::string& Bytes, TProgressListener& Heard) {
   TStringStream Stream(Bytes);
   TProgress Progress;
-  Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+  Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TProgressListener::Progress);
   Heard.Stream = &Stream;
   Heard.Aborting = &Progress.Aborting;
   TIOParamsVals Params;
@@ -114,7 +114,7 @@ TDecoded Read(const std::string& Bytes, TListener& Heard) {
 // then.
 class TStoppingStream : public TStringStream {
  public:
-  TStoppingStream(std::string Bytes, Int64 StopAt, TListener& Heard)
+  TStoppingStream(std::string Bytes, Int64 StopAt, TProgressListener& Heard)
       : TStringStream(std::move(Bytes)), FStopAt(StopAt), FHeard(Heard) {}
   Integer Read(void* Buffer, Integer Count) override {
     const Integer Got = TStringStream::Read(Buffer, Count);
@@ -128,7 +128,7 @@ class TStoppingStream : public TStringStream {
 
  private:
   Int64 FStopAt;
-  TListener& FHeard;
+  TProgressListener& FHeard;
 };
 
 class JpegFilterProgress : public ::testing::Test {
@@ -159,7 +159,7 @@ TEST_F(JpegFilterProgress, AReadIsToldThroughoutAndStopsWhereItWasStopped) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     ASSERT_GT(Case.Bytes.size(), 1000u);
-    TListener Heard;
+    TProgressListener Heard;
     const TDecoded Whole = Read(Case.Bytes, Heard);
     ASSERT_FALSE(Whole.Aborting);
     EXPECT_EQ(Whole.Rows, Height);
@@ -173,7 +173,7 @@ TEST_F(JpegFilterProgress, AReadIsToldThroughoutAndStopsWhereItWasStopped) {
       EXPECT_EQ(Heard.Percents.size(), 101u);
     EXPECT_EQ(*Distinct.lower_bound(50), 50);
 
-    TListener Stopping;
+    TProgressListener Stopping;
     Stopping.StopAt = 10;
     const TDecoded Stopped = Read(Case.Bytes, Stopping);
     EXPECT_TRUE(Stopped.Aborting);
@@ -194,9 +194,9 @@ TEST_F(JpegFilterProgress, AStopBetweenReportsEndsTheScansWithoutAnotherReport) 
   const std::string Bytes = Encode(*Picture, &Progressive);
   for (const size_t Share : {5, 3, 2}) {
     SCOPED_TRACE(Share);
-    TListener Heard;
+    TProgressListener Heard;
     TProgress Progress;
-    Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+    Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TProgressListener::Progress);
     Heard.Aborting = &Progress.Aborting;
     TStoppingStream Stream(Bytes, static_cast<Int64>(Bytes.size() / Share), Heard);
     Heard.Stream = &Stream;
@@ -221,20 +221,20 @@ TEST_F(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
                             TCase{"optimised", false, true}, TCase{"progressive optimised", true, true}}) {
     SCOPED_TRACE(Case.Name);
     const bool MorePasses = Case.Progressive || Case.Optimised;
-    const auto Write = [&](TListener& Heard, TStringStream& Out) {
+    const auto Write = [&](TProgressListener& Heard, TStringStream& Out) {
       TIOParamsVals Params;
       Params.JpegQuality = 100;
       Params.JpegProgressive = Case.Progressive;
       Params.JpegOptimalHuffman = Case.Optimised;
       TProgress Progress;
-      Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TListener::Progress);
+      Progress.Record.OnProgress = TIEProgressEvent(&Heard, &TProgressListener::Progress);
       Heard.Stream = &Out;
       Heard.Aborting = &Progress.Aborting;
       JpegWriteStream(&Out, Picture.get(), Params, Progress.Record);
       Heard.BytesAtEnd = Out.GetPosition();
       return Progress.Aborting;
     };
-    TListener Heard;
+    TProgressListener Heard;
     TStringStream Whole;
     EXPECT_FALSE(Write(Heard, Whole));
     EXPECT_EQ(Decode(Whole.GetDataString()).Rows, Height);
@@ -250,7 +250,7 @@ TEST_F(JpegFilterProgress, AWriteIsToldThroughItsLaterPassesAndStopsThere) {
     }
 
     // Stopped in the passes after the rows (or in the rows' second half), quietly and at once.
-    TListener Stopping;
+    TProgressListener Stopping;
     Stopping.StopAt = 60;
     TStringStream Part;
     EXPECT_NO_THROW(EXPECT_TRUE(Write(Stopping, Part)));

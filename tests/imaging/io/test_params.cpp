@@ -168,7 +168,7 @@ std::vector<Byte> ExifPayload(Byte Tag) {
   return Payload;
 }
 
-void AddMarker(TIEMarkerList& List, Byte Type, const std::vector<Byte>& Payload) {
+void AddPayloadMarker(TIEMarkerList& List, Byte Type, const std::vector<Byte>& Payload) {
   List.AddMarker(Type, Payload.data(), static_cast<Integer>(Payload.size()));
 }
 
@@ -290,9 +290,9 @@ TEST_F(IOParams, ResetInfoClearsWhatWasReadAndKeepsTheWritingOptions) {
 TEST_F(IOParams, ResetExifDeletesOnlyTheFirstExifBlock) {
   TIOParamsVals P;
   const std::vector<Byte> Xmp = {'h', 't', 't', 'p', ':', '/', '/'};
-  AddMarker(*P.JpegMarkerList, IEJpegAPP1, Xmp);
-  AddMarker(*P.JpegMarkerList, IEJpegAPP1, ExifPayload(1));
-  AddMarker(*P.JpegMarkerList, IEJpegAPP1, ExifPayload(2));
+  AddPayloadMarker(*P.JpegMarkerList, IEJpegAPP1, Xmp);
+  AddPayloadMarker(*P.JpegMarkerList, IEJpegAPP1, ExifPayload(1));
+  AddPayloadMarker(*P.JpegMarkerList, IEJpegAPP1, ExifPayload(2));
   P.SetExifFNumber(2.8);
   P.ResetEXIF();
   EXPECT_TRUE(P.ExifTags.empty());

@@ -106,7 +106,7 @@ TEST_F(TPcxComponentTest, TheOldFourByteHeaderAndAWrongMagic) {
 }
 
 TEST_F(TPcxComponentTest, DcxFilesTakeTheirPagesByExtension) {
-  TTempFile File("pages.dcx");
+  ::TTempFile File("pages.dcx");
   const std::u16string Path = Utf8ToUtf16(File.Path());
   IO.SaveToFile(Path);
   ASSERT_FALSE(IO.GetAborting());
@@ -128,7 +128,7 @@ TEST_F(TPcxComponentTest, DcxFilesTakeTheirPagesByExtension) {
 }
 
 TEST_F(TPcxComponentTest, PcxFilesByExtension) {
-  TTempFile File("picture.pcx");
+  ::TTempFile File("picture.pcx");
   const std::u16string Path = Utf8ToUtf16(File.Path());
   IO.SaveToFile(Path);
   ASSERT_FALSE(IO.GetAborting());

@@ -12,7 +12,7 @@
 
 namespace {
 
-TIERGBTriple Colour(Integer X, Integer Y, Integer Levels) {
+TIERGBTriple PcxRampColour(Integer X, Integer Y, Integer Levels) {
   TIERGBTriple C{};
   C.rgbtRed = static_cast<Byte>((X * 37 + Y * 11) % Levels * (255 / (Levels - 1)));
   C.rgbtGreen = static_cast<Byte>((X + Y) % 2 * 200);
@@ -21,17 +21,17 @@ TIERGBTriple Colour(Integer X, Integer Y, Integer Levels) {
 }
 
 // A picture of Levels x 4 colours at most (all of them for Levels 0: a full-colour ramp).
-void Paint(TIEBitmap& Bitmap, Integer Width, Integer Height, Integer Levels) {
+void PaintPcxPicture(TIEBitmap& Bitmap, Integer Width, Integer Height, Integer Levels) {
   Bitmap.Allocate(Width, Height, ie24RGB);
   for (Integer Y = 0; Y < Height; ++Y)
     for (Integer X = 0; X < Width; ++X) {
-      TIERGBTriple C = Colour(X, Y, Levels ? Levels : 256);
+      TIERGBTriple C = PcxRampColour(X, Y, Levels ? Levels : 256);
       if (!Levels) C.rgbtBlue = static_cast<Byte>(X * 3 + Y);
       Bitmap.SetPixel24(X, Y, C);
     }
 }
 
-void PaintBits(TIEBitmap& Bitmap, Integer Width, Integer Height) {
+void PaintPcxBits(TIEBitmap& Bitmap, Integer Width, Integer Height) {
   Bitmap.Allocate(Width, Height, ie1g);
   for (Integer Y = 0; Y < Height; ++Y) {
     auto* Row = static_cast<Byte*>(Bitmap.GetScanline(Y));
@@ -96,9 +96,9 @@ TEST(PcxWrite, RoundTripsAtEveryDepth) {
                      std::to_string(Compression));
         TIEBitmap Picture;
         if (Case.Levels)
-          Paint(Picture, Width, 5, Case.Levels == 256 ? 0 : Case.Levels);
+          PaintPcxPicture(Picture, Width, 5, Case.Levels == 256 ? 0 : Case.Levels);
         else
-          PaintBits(Picture, Width, 5);
+          PaintPcxBits(Picture, Width, 5);
         TIOParamsVals Params;
         Params.BitsPerSample = Case.Bits;
         Params.SamplesPerPixel = Case.Samples;
@@ -117,7 +117,7 @@ TEST(PcxWrite, RoundTripsAtEveryDepth) {
 
 TEST(PcxWrite, HeaderFieldsAndEvenLinesOfAnOddWidth) {
   TIEBitmap Picture;
-  Paint(Picture, 5, 2, 0);
+  PaintPcxPicture(Picture, 5, 2, 0);
   TIOParamsVals Params;
   Params.PcxCompression = 0;
   Params.PcxVersion = 0x103;
@@ -141,7 +141,7 @@ TEST(PcxWrite, HeaderFieldsAndEvenLinesOfAnOddWidth) {
 
 TEST(PcxWrite, EightBitsEndWithTheMarkedPalette) {
   TIEBitmap Picture;
-  Paint(Picture, 4, 4, 4);
+  PaintPcxPicture(Picture, 4, 4, 4);
   TIOParamsVals Params;
   Params.SamplesPerPixel = 1;
   const std::vector<Byte> File = WritePcxBytes(Picture, Params);
@@ -152,7 +152,7 @@ TEST(PcxWrite, EightBitsEndWithTheMarkedPalette) {
 
 TEST(PcxWrite, AShortStreamFailsTheWrite) {
   TIEBitmap Picture;
-  Paint(Picture, 40, 40, 0);
+  PaintPcxPicture(Picture, 40, 40, 0);
   TIOParamsVals Params;
   TLimitedStream Stream(300);
   TTestProgress P;
@@ -170,7 +170,7 @@ TEST(PcxWrite, AShortStreamFailsTheWrite) {
 // pixels: the write fails and leaves nothing behind.
 TEST(PcxWrite, DepthsWithoutALayoutFailTheWrite) {
   TIEBitmap Picture;
-  Paint(Picture, 9, 4, 0);
+  PaintPcxPicture(Picture, 9, 4, 0);
   for (const auto& [Bits, Samples] : {std::pair{2, 1}, std::pair{16, 1}, std::pair{16, 3}, std::pair{2, 3}}) {
     SCOPED_TRACE(std::to_string(Bits) + " x " + std::to_string(Samples));
     TIOParamsVals Params;
@@ -187,7 +187,7 @@ TEST(PcxWrite, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites) {
   for (Integer Samples : {3, 1}) {
     SCOPED_TRACE(Samples);
     TIEBitmap Picture;
-    Paint(Picture, 9, 6, Samples == 3 ? 0 : 16);
+    PaintPcxPicture(Picture, 9, 6, Samples == 3 ? 0 : 16);
     TIOParamsVals Params;
     Params.SamplesPerPixel = Samples;
     TTempFile Ours("ours.pcx");
@@ -222,7 +222,7 @@ TEST(PcxWrite, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites) {
 
 namespace {
 
-struct TPercentLog {
+struct TPcxPercentLog {
   std::vector<Integer> Seen;
   void OnProgress(TObject*, Integer Percent) { Seen.push_back(Percent); }
 };
@@ -231,20 +231,20 @@ struct TPercentLog {
 
 TEST(PcxWrite, TheWriterReportsEveryRowAndTheReaderEveryNewPercent) {
   TIEBitmap Picture;
-  Paint(Picture, 3, 300, 0);
+  PaintPcxPicture(Picture, 3, 300, 0);
   TIOParamsVals Params;
-  TPercentLog Written;
+  TPcxPercentLog Written;
   TTestProgress P;
-  P.Progress.OnProgress = TIEProgressEvent(&Written, &TPercentLog::OnProgress);
+  P.Progress.OnProgress = TIEProgressEvent(&Written, &TPcxPercentLog::OnProgress);
   TMemoryStream Stream;
   PcxWriteStream(&Stream, &Picture, Params, P.Progress);
   ASSERT_EQ(Written.Seen.size(), 300u);
   EXPECT_EQ(Written.Seen[2], 0);
   EXPECT_EQ(Written.Seen[299], 99);
 
-  TPercentLog Read;
+  TPcxPercentLog Read;
   TTestProgress Q;
-  Q.Progress.OnProgress = TIEProgressEvent(&Read, &TPercentLog::OnProgress);
+  Q.Progress.OnProgress = TIEProgressEvent(&Read, &TPcxPercentLog::OnProgress);
   TPcxRead R;
   Stream.SetPosition(0);
   PcxReadStream(&Stream, &R.Bitmap, R.Params, Stream.GetSize(), Q.Progress, false);

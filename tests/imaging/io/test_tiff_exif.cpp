@@ -27,7 +27,7 @@ TBytes WriteTags(TIOParamsVals& Params) {
   TiffWriteExifTags(Page, Params);
   const Int64 Directory = Page.WriteDirectory(0);
   EXPECT_FALSE(Local.Aborting);
-  TBytes Bytes = StreamBytes(Stream);
+  TBytes Bytes = tifftest::StreamBytes(Stream);
   Bytes[0] = Bytes[1] = 'I';
   IEPutWord(Bytes.data() + 2, 42, false);
   IEPutDWord(Bytes.data() + 4, static_cast<Cardinal>(Directory), false);
@@ -244,7 +244,7 @@ TEST(TiffExif, InjectionCopiesTheParametersTagsIntoTheWrittenFile) {
   TMemoryStream Stream;
   Load(Stream, EncodedFile(false));
   ASSERT_TRUE(TiffInjectExif(&Stream, &Stream, "", "", 0, Params));
-  TReadBack File(StreamBytes(Stream));
+  TReadBack File(tifftest::StreamBytes(Stream));
   EXPECT_EQ(TiffGetInteger(File.Page, 256, 0), 33);
   std::string Make;
   TiffGetString(File.Page, 271, true, Make);
@@ -256,7 +256,7 @@ TEST(TiffExif, InjectionCopiesTheParametersTagsIntoTheWrittenFile) {
   EXPECT_FALSE(TiffInjectExif(&Stream, &Out, "", "", 1, Params));
   Load(Stream, EncodedFile(true));
   EXPECT_FALSE(TiffInjectExif(&Stream, &Stream, "", "", 0, Params));
-  EXPECT_EQ(StreamBytes(Stream), EncodedFile(true));
+  EXPECT_EQ(tifftest::StreamBytes(Stream), EncodedFile(true));
   EXPECT_EQ(Out.GetSize(), 0);
 }
 

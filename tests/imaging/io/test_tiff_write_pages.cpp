@@ -482,9 +482,9 @@ TEST_F(TTiffWritePages, AnOldStyleJpegPagePointsAtItsStreamAndItsScan) {
 }
 
 // A stream that takes only the first Limit bytes.
-class TShortStream : public TMemoryStream {
+class TShortTiffStream : public TMemoryStream {
  public:
-  explicit TShortStream(Int64 Limit) : FLimit(Limit) {}
+  explicit TShortTiffStream(Int64 Limit) : FLimit(Limit) {}
   Integer Write(const void* Buffer, Integer Count) override {
     const Int64 Room = std::max<Int64>(0, FLimit - GetPosition());
     return TMemoryStream::Write(Buffer, static_cast<Integer>(std::min<Int64>(Count, Room)));
@@ -501,7 +501,7 @@ TEST_F(TTiffWritePages, AShortWriteAbortsWithoutADirectory) {
     TIOParamsVals Params;
     Params.TiffCompression = Compression;
     if (Compression == 4) Params.BitsPerSample = Params.SamplesPerPixel = 1;
-    TShortStream Stream(500);
+    TShortTiffStream Stream(500);
     const TTiffWriteResult R = WriteTiffPage(Stream, Picture.get(), Params);
     EXPECT_TRUE(R.Aborting);
     EXPECT_EQ(R.Pages, 0);

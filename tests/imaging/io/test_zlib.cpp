@@ -9,13 +9,13 @@
 
 namespace {
 
-std::vector<Byte> Pattern(size_t Size) {
+std::vector<Byte> XorPatternBytes(size_t Size) {
   std::vector<Byte> Data(Size);
   for (size_t I = 0; I < Size; ++I) Data[I] = static_cast<Byte>((I * 7) ^ (I >> 9));
   return Data;
 }
 
-std::vector<Byte> Deflate(const std::vector<Byte>& Data, TZCompressionLevel Level = zcDefault) {
+std::vector<Byte> StreamDeflated(const std::vector<Byte>& Data, TZCompressionLevel Level = zcDefault) {
   TMemoryStream Dest;
   {
     TZCompressionStream Z(&Dest, Level);
@@ -37,9 +37,9 @@ std::vector<Byte> PlainInflate(const std::vector<Byte>& Packed, size_t Size) {
 }  // namespace
 
 TEST(ZLibStreams, CompressionStreamWritesWhatZlibInflatesAtEveryLevel) {
-  const auto Data = Pattern(300000);  // several 64 KB buffers
+  const auto Data = XorPatternBytes(300000);  // several 64 KB buffers
   for (auto Level : {zcNone, zcFastest, zcDefault, zcMax}) {
-    const auto Packed = Deflate(Data, Level);
+    const auto Packed = StreamDeflated(Data, Level);
     EXPECT_EQ(PlainInflate(Packed, Data.size()), Data) << int(Level);
     if (Level == zcNone) {
       EXPECT_GT(Packed.size(), Data.size());
@@ -67,8 +67,8 @@ TEST(ZLibStreams, CompressionStreamReportsBytesTakenAndRefusesReads) {
 }
 
 TEST(ZLibStreams, DecompressionStopsAtTheEndAndGivesBackUnusedInput) {
-  const auto Data = Pattern(100000);
-  auto Packed = Deflate(Data);
+  const auto Data = XorPatternBytes(100000);
+  auto Packed = StreamDeflated(Data);
   const Int64 PackedSize = static_cast<Int64>(Packed.size());
   Packed.insert(Packed.end(), {'T', 'A', 'I', 'L'});
   TMemoryStream Source;
@@ -85,8 +85,8 @@ TEST(ZLibStreams, DecompressionStopsAtTheEndAndGivesBackUnusedInput) {
 }
 
 TEST(ZLibStreams, DecompressionSeeks) {
-  const auto Data = Pattern(50000);
-  const auto Packed = Deflate(Data);
+  const auto Data = XorPatternBytes(50000);
+  const auto Packed = StreamDeflated(Data);
   TMemoryStream Source;
   Source.Write("PAD", 3);  // compressed data that does not start the source
   Source.Write(Packed.data(), static_cast<Integer>(Packed.size()));
@@ -111,8 +111,8 @@ TEST(ZLibStreams, DecompressionSeeks) {
 }
 
 TEST(ZLibStreams, DecompressionFollowsTheSourceWhenMovedInBetween) {
-  const auto Data = Pattern(200000);
-  const auto Packed = Deflate(Data);
+  const auto Data = XorPatternBytes(200000);
+  const auto Packed = StreamDeflated(Data);
   TMemoryStream Source;
   Source.Write(Packed.data(), static_cast<Integer>(Packed.size()));
   Source.SetPosition(0);
@@ -140,8 +140,8 @@ TEST(ZLibStreams, BadDataRaisesZlibsText) {
 }
 
 TEST(ZLibBuffers, InflateBufferGrowsAndShrinksToTheData) {
-  const auto Data = Pattern(70000);
-  const auto Packed = Deflate(Data);
+  const auto Data = XorPatternBytes(70000);
+  const auto Packed = StreamDeflated(Data);
   for (Integer Estimate : {0, 10, 70000, 200000}) {
     std::vector<Byte> Out;
     InflateBuffer(Packed.data(), static_cast<Integer>(Packed.size()), Out, Estimate);
@@ -150,7 +150,7 @@ TEST(ZLibBuffers, InflateBufferGrowsAndShrinksToTheData) {
 }
 
 TEST(ZLibBuffers, InflateBufferRefusesTruncatedAndDictionaryData) {
-  const auto Packed = Deflate(Pattern(70000));
+  const auto Packed = StreamDeflated(XorPatternBytes(70000));
   std::vector<Byte> Out;
   EXPECT_THROW(InflateBuffer(Packed.data(), static_cast<Integer>(Packed.size() / 2), Out, 0),
                EZDecompressionError);

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr TColor Grey = 0x808080;
+constexpr TColor LayerListGrey = 0x808080;
 
 class LayerList : public ::testing::Test {
  protected:
   void SetUp() override {
     View = std::make_unique<TZezudIdView>(nullptr);
-    View->SetBackground(Grey);
+    View->SetBackground(LayerListGrey);
     auto Picture = PatternBitmap(20, 10);
     View->GetIEBitmap()->Assign(Picture.get());
     View->Update();

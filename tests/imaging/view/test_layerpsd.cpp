@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr TColor Grey = 0x808080;
+constexpr TColor LayeredViewGrey = 0x808080;
 
 // A 6 x 4 background, a hidden, half-opaque 3 x 2 layer "top" at (2, 1) with alpha, and its
 // 2 x 2 mask at (1, 1).
 std::unique_ptr<TZezudIdView> LayeredView() {
   auto Base = PatternBitmap(6, 4);
-  auto View = NewViewShowing(*Base, Grey);
+  auto View = NewViewShowing(*Base, LayeredViewGrey);
   View->GetLayer(0)->Name = "base";
   View->LayersAdd();
   auto Top = SolidBitmap(3, 2, {10, 20, 30}, 200);
@@ -42,7 +42,7 @@ std::unique_ptr<TZezudIdView> LoadInto(TMemoryStream& Stream, bool LoadLayers, b
                                        std::unique_ptr<TZezudIdView> Target = nullptr) {
   if (!Target) {
     auto Blank = SolidBitmap(2, 2, {1, 1, 1});
-    Target = NewViewShowing(*Blank, Grey);
+    Target = NewViewShowing(*Blank, LayeredViewGrey);
   }
   TZezudIdIO* IO = Target->GetIO();
   IO->GetParams()->PsdLoadLayers = LoadLayers;
@@ -102,7 +102,7 @@ TEST(LayerPsd, TheMergedPictureIsTheLayersDrawnTogether) {
 
 TEST(LayerPsd, AFirstLayerAwayFromTheOriginGoesOverALockedTransparentBackground) {
   auto Small = SolidBitmap(3, 2, {40, 50, 60});
-  auto View = NewViewShowing(*Small, Grey);
+  auto View = NewViewShowing(*Small, LayeredViewGrey);
   View->GetLayer(0)->PosX = 10;
   View->GetLayer(0)->PosY = 20;
   TMemoryStream Stream;
@@ -135,7 +135,7 @@ TEST(LayerPsd, TheOnlyLayersTransparencyBecomesThePicturesAlphaAtItsPosition) {
   // A picture of one 2 x 2 layer at (1, 1) over a 4 x 3 picture, written by hand through the
   // filter's own record exchange: the view's background layer is the one layer.
   auto Picture = SolidBitmap(2, 2, {5, 6, 7}, 90);
-  auto View = NewViewShowing(*Picture, Grey);
+  auto View = NewViewShowing(*Picture, LayeredViewGrey);
   View->GetLayer(0)->PosX = 1;
   View->GetLayer(0)->PosY = 1;
   TMemoryStream Stream;
@@ -148,13 +148,13 @@ TEST(LayerPsd, TheOnlyLayersTransparencyBecomesThePicturesAlphaAtItsPosition) {
 
   // A layer without transparency gives the picture none.
   auto Plain = SolidBitmap(2, 2, {5, 6, 7});
-  auto PlainView = NewViewShowing(*Plain, Grey);
+  auto PlainView = NewViewShowing(*Plain, LayeredViewGrey);
   TMemoryStream PlainStream;
   PlainView->GetIO()->SaveToStream(&PlainStream, ioPSD);
   EXPECT_FALSE(LoadInto(PlainStream, false, true)->GetIEBitmap()->HasAlphaChannel());
 
   auto Thumbnail = SolidBitmap(2, 2, {1, 1, 1});
-  auto NoAlpha = NewViewShowing(*Thumbnail, Grey);
+  auto NoAlpha = NewViewShowing(*Thumbnail, LayeredViewGrey);
   NoAlpha->GetIO()->GetParams()->GetThumbnail = true;
   NoAlpha = LoadInto(Stream, false, true, std::move(NoAlpha));
   EXPECT_FALSE(NoAlpha->GetIEBitmap()->HasAlphaChannel());

@@ -8,17 +8,17 @@
 
 namespace {
 
-constexpr TColor BackColour = 0x305070;
-const TIERGBTriple Back = Rgb(0x70, 0x50, 0x30);
-const TIERGBTriple White = Rgb(255, 255, 255);
+constexpr TColor BackBufferColour = 0x305070;
+const TIERGBTriple BackBufferRgb = Rgb(0x70, 0x50, 0x30);
+const TIERGBTriple WhiteLayerRgb = Rgb(255, 255, 255);
 
-// Pattern pixel (x, y): red x * 10, green y * 20, blue 100.
-TIERGBTriple Pattern(Integer X, Integer Y) {
+// The pattern picture's pixel (x, y): red x * 10, green y * 20, blue 100.
+TIERGBTriple PatternRgb(Integer X, Integer Y) {
   return Rgb(static_cast<Byte>(X * 10), static_cast<Byte>(Y * 20), 100);
 }
 
 // D moved toward V by T / 256, as the renderer mixes.
-TIERGBTriple Mixed(TIERGBTriple D, TIERGBTriple V, Integer T) {
+TIERGBTriple MixedRgb(TIERGBTriple D, TIERGBTriple V, Integer T) {
   const auto C = [T](Byte DC, Byte VC) { return static_cast<Byte>(DC + ((T * (VC - DC)) >> 8)); };
   return {C(D.rgbtBlue, V.rgbtBlue), C(D.rgbtGreen, V.rgbtGreen), C(D.rgbtRed, V.rgbtRed)};
 }
@@ -27,7 +27,7 @@ class ViewBackBuffer : public ::testing::Test {
  protected:
   void Make(Integer Width, Integer Height, Integer PictureWidth, Integer PictureHeight, Double Zoom = 100) {
     View = std::make_unique<TPaintedView>(Width, Height);
-    View->SetBackground(BackColour);
+    View->SetBackground(BackBufferColour);
     View->Show(*PatternPicture(PictureWidth, PictureHeight), Zoom);
   }
   // A layer of its own Width x Height bitmap filled with Colour at (X, Y); layer 0 stays current.
@@ -48,15 +48,15 @@ TEST_F(ViewBackBuffer, ZoomHundredCentresThePictureOnTheBackground) {
   Make(20, 16, 8, 6);
   auto B = View->Compose();
   // Offsets (20 - 8) / 2 = 6 and (16 - 6) / 2 = 5.
-  EXPECT_TRUE(PixelIs(*B, 6, 5, Pattern(0, 0)));
-  EXPECT_TRUE(PixelIs(*B, 13, 10, Pattern(7, 5)));
-  EXPECT_TRUE(PixelIs(*B, 9, 7, Pattern(3, 2)));
-  EXPECT_TRUE(PixelIs(*B, 5, 5, Back));
-  EXPECT_TRUE(PixelIs(*B, 14, 10, Back));
-  EXPECT_TRUE(PixelIs(*B, 6, 4, Back));
-  EXPECT_TRUE(PixelIs(*B, 6, 11, Back));
-  EXPECT_TRUE(PixelIs(*B, 0, 0, Back));
-  EXPECT_TRUE(PixelIs(*B, 19, 15, Back));
+  EXPECT_TRUE(PixelIs(*B, 6, 5, PatternRgb(0, 0)));
+  EXPECT_TRUE(PixelIs(*B, 13, 10, PatternRgb(7, 5)));
+  EXPECT_TRUE(PixelIs(*B, 9, 7, PatternRgb(3, 2)));
+  EXPECT_TRUE(PixelIs(*B, 5, 5, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 14, 10, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 6, 4, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 6, 11, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 0, 0, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 19, 15, BackBufferRgb));
 }
 
 TEST_F(ViewBackBuffer, ZoomTwoHundredRepeatsEachPixelTwice) {
@@ -66,10 +66,10 @@ TEST_F(ViewBackBuffer, ZoomTwoHundredRepeatsEachPixelTwice) {
   for (const auto& [X, Y, PX, PY] :
        {std::tuple{2, 2, 0, 0}, std::tuple{3, 3, 0, 0}, std::tuple{4, 2, 1, 0}, std::tuple{5, 5, 1, 1},
         std::tuple{17, 13, 7, 5}, std::tuple{10, 8, 4, 3}})
-    EXPECT_TRUE(PixelIs(*B, X, Y, Pattern(PX, PY)));
-  EXPECT_TRUE(PixelIs(*B, 1, 2, Back));
-  EXPECT_TRUE(PixelIs(*B, 18, 13, Back));
-  EXPECT_TRUE(PixelIs(*B, 17, 14, Back));
+    EXPECT_TRUE(PixelIs(*B, X, Y, PatternRgb(PX, PY)));
+  EXPECT_TRUE(PixelIs(*B, 1, 2, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 18, 13, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 17, 14, BackBufferRgb));
 }
 
 TEST_F(ViewBackBuffer, ZoomFiftyShowsEveryEvenPixel) {
@@ -77,10 +77,10 @@ TEST_F(ViewBackBuffer, ZoomFiftyShowsEveryEvenPixel) {
   auto B = View->Compose();
   // 4 x 3 at offsets 8 and 6 (13 div 2).
   for (Integer S = 0; S < 4; ++S)
-    for (Integer T = 0; T < 3; ++T) EXPECT_TRUE(PixelIs(*B, 8 + S, 6 + T, Pattern(2 * S, 2 * T)));
-  EXPECT_TRUE(PixelIs(*B, 7, 6, Back));
-  EXPECT_TRUE(PixelIs(*B, 12, 6, Back));
-  EXPECT_TRUE(PixelIs(*B, 8, 9, Back));
+    for (Integer T = 0; T < 3; ++T) EXPECT_TRUE(PixelIs(*B, 8 + S, 6 + T, PatternRgb(2 * S, 2 * T)));
+  EXPECT_TRUE(PixelIs(*B, 7, 6, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 12, 6, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 8, 9, BackBufferRgb));
 }
 
 TEST_F(ViewBackBuffer, AnEmptyPictureLeavesTheBufferAsItWas) {
@@ -91,19 +91,19 @@ TEST_F(ViewBackBuffer, AnEmptyPictureLeavesTheBufferAsItWas) {
 
 TEST_F(ViewBackBuffer, ALayerMixesByItsTransparency) {
   Make(20, 16, 8, 6);
-  TIELayer* Top = AddLayer(2, 1, 2, 2, White);
+  TIELayer* Top = AddLayer(2, 1, 2, 2, WhiteLayerRgb);
   Top->Transparency = 128;
   auto B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 8, 6, Mixed(Pattern(2, 1), White, 128)));
-  EXPECT_TRUE(PixelIs(*B, 9, 7, Mixed(Pattern(3, 2), White, 128)));
-  EXPECT_TRUE(PixelIs(*B, 10, 6, Pattern(4, 1)));
-  EXPECT_TRUE(PixelIs(*B, 7, 6, Pattern(1, 1)));
+  EXPECT_TRUE(PixelIs(*B, 8, 6, MixedRgb(PatternRgb(2, 1), WhiteLayerRgb, 128)));
+  EXPECT_TRUE(PixelIs(*B, 9, 7, MixedRgb(PatternRgb(3, 2), WhiteLayerRgb, 128)));
+  EXPECT_TRUE(PixelIs(*B, 10, 6, PatternRgb(4, 1)));
+  EXPECT_TRUE(PixelIs(*B, 7, 6, PatternRgb(1, 1)));
   EXPECT_EQ(Top->ScreenRect, (TRect{8, 6, 10, 8}));
 }
 
 TEST_F(ViewBackBuffer, ALayerMixesByItsAlphaChannel) {
   Make(20, 16, 8, 6);
-  TIELayer* Top = AddLayer(2, 1, 2, 2, White);
+  TIELayer* Top = AddLayer(2, 1, 2, 2, WhiteLayerRgb);
   TIEBitmap* Alpha = Top->Bitmap->GetAlphaChannel();
   Alpha->SetPixel8(0, 0, 0);
   Alpha->SetPixel8(1, 0, 255);
@@ -111,27 +111,27 @@ TEST_F(ViewBackBuffer, ALayerMixesByItsAlphaChannel) {
   Alpha->SetPixel8(1, 1, 64);
   Alpha->SetFull(false);
   auto B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 8, 6, Pattern(2, 1)));
-  EXPECT_TRUE(PixelIs(*B, 9, 6, Mixed(Pattern(3, 1), White, 255)));
-  EXPECT_TRUE(PixelIs(*B, 8, 7, Mixed(Pattern(2, 2), White, 128)));
-  EXPECT_TRUE(PixelIs(*B, 9, 7, Mixed(Pattern(3, 2), White, 64)));
+  EXPECT_TRUE(PixelIs(*B, 8, 6, PatternRgb(2, 1)));
+  EXPECT_TRUE(PixelIs(*B, 9, 6, MixedRgb(PatternRgb(3, 1), WhiteLayerRgb, 255)));
+  EXPECT_TRUE(PixelIs(*B, 8, 7, MixedRgb(PatternRgb(2, 2), WhiteLayerRgb, 128)));
+  EXPECT_TRUE(PixelIs(*B, 9, 7, MixedRgb(PatternRgb(3, 2), WhiteLayerRgb, 64)));
   // Without the alpha channel in use the layer covers its place.
   View->SetEnableAlphaChannel(false);
   B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 8, 6, White));
+  EXPECT_TRUE(PixelIs(*B, 8, 6, WhiteLayerRgb));
 }
 
 TEST_F(ViewBackBuffer, TinyLayersAndHiddenLayersAreNotDrawn) {
   Make(20, 16, 8, 6);
-  TIELayer* Dot = AddLayer(1, 1, 1, 1, White);
-  TIELayer* Hidden = AddLayer(4, 1, 2, 2, White);
+  TIELayer* Dot = AddLayer(1, 1, 1, 1, WhiteLayerRgb);
+  TIELayer* Hidden = AddLayer(4, 1, 2, 2, WhiteLayerRgb);
   Hidden->Visible = false;
   auto B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 7, 6, Pattern(1, 1)));
-  EXPECT_TRUE(PixelIs(*B, 10, 6, Pattern(4, 1)));
+  EXPECT_TRUE(PixelIs(*B, 7, 6, PatternRgb(1, 1)));
+  EXPECT_TRUE(PixelIs(*B, 10, 6, PatternRgb(4, 1)));
   View->SetMinLayerSize(1);
   B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 7, 6, White));
+  EXPECT_TRUE(PixelIs(*B, 7, 6, WhiteLayerRgb));
   (void)Dot;
 }
 
@@ -141,14 +141,14 @@ TEST_F(ViewBackBuffer, MovingTheOnlyLayerKeepsItsPixelsInPlace) {
   auto Simple = View->Compose();
   View->GetLayer(0)->PosX = 1;
   auto Placed = View->Compose();
-  EXPECT_TRUE(PixelIs(*Placed, 7, 5, Pattern(0, 0)));
-  EXPECT_TRUE(PixelIs(*Placed, 6, 5, Back));
-  EXPECT_TRUE(PixelIs(*Simple, 6, 5, Pattern(0, 0)));
+  EXPECT_TRUE(PixelIs(*Placed, 7, 5, PatternRgb(0, 0)));
+  EXPECT_TRUE(PixelIs(*Placed, 6, 5, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*Simple, 6, 5, PatternRgb(0, 0)));
 }
 
 TEST_F(ViewBackBuffer, CurrentLayerShowsItsBoxAndGrips) {
   Make(80, 70, 60, 50);
-  TIELayer* Top = AddLayer(5, 5, 30, 20, White);
+  TIELayer* Top = AddLayer(5, 5, 30, 20, WhiteLayerRgb);
   View->SetLayersCurrent(1);
   View->SetMouseInteract(TIEMouseInteract{miMoveLayers, miResizeLayers});
   Top->Locked = false;
@@ -159,20 +159,20 @@ TEST_F(ViewBackBuffer, CurrentLayerShowsItsBoxAndGrips) {
   const TIERGBTriple Black = Rgb(0, 0, 0);
   EXPECT_TRUE(PixelIs(*B, 22, 15, Black));
   EXPECT_TRUE(PixelIs(*B, 22, 34, Black));
-  EXPECT_TRUE(PixelIs(*B, 22, 16, White));
+  EXPECT_TRUE(PixelIs(*B, 22, 16, WhiteLayerRgb));
   for (const auto& [X, Y] : {std::pair{15, 15}, std::pair{45, 15}, std::pair{45, 35}, std::pair{15, 35},
                              std::pair{15, 25}, std::pair{45, 25}, std::pair{30, 15}, std::pair{30, 35}})
     EXPECT_TRUE(PixelIs(*B, X, Y, Grip));
-  EXPECT_TRUE(PixelIs(*B, 30, 25, White)) << "no rotation centre without miRotateLayers";
+  EXPECT_TRUE(PixelIs(*B, 30, 25, WhiteLayerRgb)) << "no rotation centre without miRotateLayers";
   View->SetMouseInteract(TIEMouseInteract{miRotateLayers});
   B = View->Compose();
   EXPECT_TRUE(PixelIs(*B, 30, 25, Grip));
-  EXPECT_TRUE(PixelIs(*B, 15, 15, White)) << "neither box nor resize grips";
+  EXPECT_TRUE(PixelIs(*B, 15, 15, WhiteLayerRgb)) << "neither box nor resize grips";
 }
 
 TEST_F(ViewBackBuffer, GripHandlerIsAskedNineTimesAndDrawsInstead) {
   Make(80, 70, 60, 50);
-  AddLayer(5, 5, 30, 20, White);
+  AddLayer(5, 5, 30, 20, WhiteLayerRgb);
   View->SetLayersCurrent(1);
   View->SetMouseInteract(TIEMouseInteract{miResizeLayers});
   std::vector<Integer> Grips;
@@ -190,7 +190,7 @@ TEST_F(ViewBackBuffer, GripHandlerIsAskedNineTimesAndDrawsInstead) {
   EXPECT_EQ(Grips, (std::vector<Integer>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Rects[1], (TRect{40, 10, 50, 20}));
   EXPECT_EQ(Rects[8], (TRect{25, 20, 35, 30}));
-  EXPECT_TRUE(PixelIs(*B, 45, 15, Pattern(35, 5))) << "the handler drew nothing";
+  EXPECT_TRUE(PixelIs(*B, 45, 15, PatternRgb(35, 5))) << "the handler drew nothing";
   // Rotating layers: the handler is not asked for resize grips, the centre is drawn anyway.
   Grips.clear();
   View->SetMouseInteract(TIEMouseInteract{miRotateLayers});
@@ -201,7 +201,7 @@ TEST_F(ViewBackBuffer, GripHandlerIsAskedNineTimesAndDrawsInstead) {
 
 TEST_F(ViewBackBuffer, RotatedLayerGripsSitOnItsTurnedCorners) {
   Make(80, 70, 60, 50);
-  TIELayer* Top = AddLayer(10, 10, 20, 10, White);
+  TIELayer* Top = AddLayer(10, 10, 20, 10, WhiteLayerRgb);
   Top->SetRotate(90);
   View->Compose();
   const TPoint* C = Top->DrawGeometry.Corners;
@@ -252,19 +252,19 @@ TEST_F(ViewBackBuffer, OutsideTheBackgroundLayerIsDottedOrBrightened) {
   View->SetOutsideLayersMode(2);
   auto B = View->Compose();
   EXPECT_TRUE(PixelIs(*B, 0, 0, Rgb(128, 128, 128)));
-  EXPECT_TRUE(PixelIs(*B, 1, 0, Back));
-  EXPECT_TRUE(PixelIs(*B, 6, 5, Pattern(0, 0)));
+  EXPECT_TRUE(PixelIs(*B, 1, 0, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 6, 5, PatternRgb(0, 0)));
   View->SetOutsideLayersMode(3);
   View->SetOutsideLayersValue(200);
   B = View->Compose();
   EXPECT_TRUE(PixelIs(*B, 1, 0, Rgb(255, 255, 0x30 + 200)));
-  EXPECT_TRUE(PixelIs(*B, 13, 10, Pattern(7, 5)));
+  EXPECT_TRUE(PixelIs(*B, 13, 10, PatternRgb(7, 5)));
 }
 
 TEST_F(ViewBackBuffer, AMaskLayerLimitsTheLayerBelowAndItsAlphaIsKept) {
   Make(20, 16, 8, 6);
-  TIELayer* Top = AddLayer(2, 1, 2, 2, White);
-  TIELayer* Mask = AddLayer(2, 1, 2, 2, White);
+  TIELayer* Top = AddLayer(2, 1, 2, 2, WhiteLayerRgb);
+  TIELayer* Mask = AddLayer(2, 1, 2, 2, WhiteLayerRgb);
   Mask->IsMask = true;
   Mask->Visible = false;
   Mask->Bitmap->Allocate(2, 2, ie8g);
@@ -273,55 +273,55 @@ TEST_F(ViewBackBuffer, AMaskLayerLimitsTheLayerBelowAndItsAlphaIsKept) {
   Mask->Bitmap->SetPixel8(0, 1, 128);
   Mask->Bitmap->SetPixel8(1, 1, 255);
   auto B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 8, 6, Pattern(2, 1)));
-  EXPECT_TRUE(PixelIs(*B, 9, 6, Mixed(Pattern(3, 1), White, 255)));
-  EXPECT_TRUE(PixelIs(*B, 8, 7, Mixed(Pattern(2, 2), White, 128)));
+  EXPECT_TRUE(PixelIs(*B, 8, 6, PatternRgb(2, 1)));
+  EXPECT_TRUE(PixelIs(*B, 9, 6, MixedRgb(PatternRgb(3, 1), WhiteLayerRgb, 255)));
+  EXPECT_TRUE(PixelIs(*B, 8, 7, MixedRgb(PatternRgb(2, 2), WhiteLayerRgb, 128)));
   EXPECT_FALSE(Top->Bitmap->HasAlphaChannel()) << "the layer's own alpha comes back";
   ASSERT_NE(Top->MaskAlphaCache, nullptr);
   EXPECT_EQ(Top->MaskAlphaCache->GetPixel8(0, 1), 128);
   // The cache serves the next paint.
   Mask->Bitmap->Fill(255);
   B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 8, 6, Pattern(2, 1)));
+  EXPECT_TRUE(PixelIs(*B, 8, 6, PatternRgb(2, 1)));
 }
 
 TEST_F(ViewBackBuffer, OutsideModeOneFadesWhatLiesBeyondTheBackgroundLayer) {
   Make(20, 16, 8, 6);
-  AddLayer(6, 4, 4, 4, White);
+  AddLayer(6, 4, 4, 4, WhiteLayerRgb);
   View->SetOutsideLayersMode(1);
   auto B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 12, 9, Mixed(Pattern(6, 4), White, 255)));
-  EXPECT_TRUE(PixelIs(*B, 14, 9, Mixed(Back, White, 60)));
-  EXPECT_TRUE(PixelIs(*B, 12, 11, Mixed(Back, White, 60)));
+  EXPECT_TRUE(PixelIs(*B, 12, 9, MixedRgb(PatternRgb(6, 4), WhiteLayerRgb, 255)));
+  EXPECT_TRUE(PixelIs(*B, 14, 9, MixedRgb(BackBufferRgb, WhiteLayerRgb, 60)));
+  EXPECT_TRUE(PixelIs(*B, 12, 11, MixedRgb(BackBufferRgb, WhiteLayerRgb, 60)));
 }
 
 TEST_F(ViewBackBuffer, ClippedLayersStayOverTheBackgroundLayer) {
   Make(20, 16, 8, 6);
-  TIELayer* Top = AddLayer(-2, 0, 4, 2, White);
+  TIELayer* Top = AddLayer(-2, 0, 4, 2, WhiteLayerRgb);
   auto B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 4, 5, White));
+  EXPECT_TRUE(PixelIs(*B, 4, 5, WhiteLayerRgb));
   Top->ClipToBackground = true;
   B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 4, 5, Back));
-  EXPECT_TRUE(PixelIs(*B, 5, 5, Back));
-  EXPECT_TRUE(PixelIs(*B, 6, 5, White));
-  EXPECT_TRUE(PixelIs(*B, 7, 6, White));
-  EXPECT_TRUE(PixelIs(*B, 8, 5, Pattern(2, 0)));
+  EXPECT_TRUE(PixelIs(*B, 4, 5, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 5, 5, BackBufferRgb));
+  EXPECT_TRUE(PixelIs(*B, 6, 5, WhiteLayerRgb));
+  EXPECT_TRUE(PixelIs(*B, 7, 6, WhiteLayerRgb));
+  EXPECT_TRUE(PixelIs(*B, 8, 5, PatternRgb(2, 0)));
 }
 
 TEST_F(ViewBackBuffer, CurrentLayerShadesWhatLiesOutsideIt) {
   Make(20, 16, 8, 6);
-  TIELayer* Top = AddLayer(2, 1, 2, 2, White);
+  TIELayer* Top = AddLayer(2, 1, 2, 2, WhiteLayerRgb);
   Top->ShadeOutside = true;
   View->SetLayersCurrent(1);
   auto B = View->Compose();
   const TIERGBTriple Shade = Rgb(97, 97, 97);
   EXPECT_TRUE(PixelIs(*B, 0, 0, Shade));
-  EXPECT_TRUE(PixelIs(*B, 1, 0, Back));
+  EXPECT_TRUE(PixelIs(*B, 1, 0, BackBufferRgb));
   EXPECT_TRUE(PixelIs(*B, 6, 6, Shade));
-  EXPECT_TRUE(PixelIs(*B, 7, 6, Pattern(1, 1)));
-  EXPECT_TRUE(PixelIs(*B, 8, 6, White)) << "the layer itself";
-  EXPECT_TRUE(PixelIs(*B, 10, 8, Pattern(4, 3))) << "its far edges count as inside";
+  EXPECT_TRUE(PixelIs(*B, 7, 6, PatternRgb(1, 1)));
+  EXPECT_TRUE(PixelIs(*B, 8, 6, WhiteLayerRgb)) << "the layer itself";
+  EXPECT_TRUE(PixelIs(*B, 10, 8, PatternRgb(4, 3))) << "its far edges count as inside";
   EXPECT_TRUE(PixelIs(*B, 12, 8, Shade));
 }
 
@@ -340,7 +340,7 @@ TEST_F(ViewBackBuffer, BackgroundHandlerAndTheCoveredCase) {
   auto B = View->Compose();
   EXPECT_EQ(Handler.Calls, 1);
   EXPECT_TRUE(PixelIs(*B, 0, 0, Rgb(0, 0, 0))) << "handled: nothing painted";
-  EXPECT_TRUE(PixelIs(*B, 6, 5, Pattern(0, 0)));
+  EXPECT_TRUE(PixelIs(*B, 6, 5, PatternRgb(0, 0)));
   View->Show(*PatternPicture(20, 16));
   View->Compose();
   EXPECT_EQ(Handler.Calls, 1) << "an opaque picture covering the buffer needs no background";
@@ -350,19 +350,19 @@ TEST_F(ViewBackBuffer, BackgroundHandlerAndTheCoveredCase) {
 // background, it keeps what it showed last.
 TEST_F(ViewBackBuffer, MagnifierEnlargesTheBackgroundUnderItsGlass) {
   Make(60, 50, 40, 30);
-  TIELayer* Glass = AddLayer(10, 10, 10, 10, White);
+  TIELayer* Glass = AddLayer(10, 10, 10, 10, WhiteLayerRgb);
   Glass->Magnifier.Enabled = true;
   Glass->Magnifier.Rate = 2;
   Glass->Magnifier.Source = 0;
   auto B = View->Compose();
   // The glass spans control pixels 23..27, picture pixels 13..18 drawn over 10 pixels.
-  EXPECT_TRUE(PixelIs(*B, 20, 20, Pattern(13, 13)));
-  EXPECT_TRUE(PixelIs(*B, 29, 29, Pattern(18, 18)));
-  EXPECT_TRUE(PixelIs(*B, 21, 22, Pattern(13, 14)));
+  EXPECT_TRUE(PixelIs(*B, 20, 20, PatternRgb(13, 13)));
+  EXPECT_TRUE(PixelIs(*B, 29, 29, PatternRgb(18, 18)));
+  EXPECT_TRUE(PixelIs(*B, 21, 22, PatternRgb(13, 14)));
   Glass->PosX = 36;
   B = View->Compose();
-  EXPECT_TRUE(PixelIs(*B, 46, 20, Pattern(13, 13)));
-  EXPECT_TRUE(PixelIs(*B, 55, 29, Pattern(18, 18)));
+  EXPECT_TRUE(PixelIs(*B, 46, 20, PatternRgb(13, 13)));
+  EXPECT_TRUE(PixelIs(*B, 55, 29, PatternRgb(18, 18)));
 }
 
 TEST_F(ViewBackBuffer, HighlightedPixelIsOutlinedInRedOnTheGrid) {
@@ -395,13 +395,13 @@ TEST_F(ViewBackBuffer, DrawnPixelsFollowTheViewsConversion) {
     ASSERT_GT(G.DestWidth, 0);
     for (Integer Y = G.DestY; Y < G.DestY + G.DestHeight && Y < B->GetHeight(); ++Y)
       for (Integer X = G.DestX; X < G.DestX + G.DestWidth && X < B->GetWidth(); ++X)
-        ASSERT_TRUE(PixelIs(*B, X, Y, Pattern(View->XScr2Bmp(X), View->YScr2Bmp(Y)))) << "zoom " << Zoom;
+        ASSERT_TRUE(PixelIs(*B, X, Y, PatternRgb(View->XScr2Bmp(X), View->YScr2Bmp(Y)))) << "zoom " << Zoom;
   }
 }
 
 TEST_F(ViewBackBuffer, RotatedLayerBoxIsAPolygonThroughItsCorners) {
   Make(80, 70, 60, 50);
-  TIELayer* Top = AddLayer(20, 15, 20, 20, White);
+  TIELayer* Top = AddLayer(20, 15, 20, 20, WhiteLayerRgb);
   View->SetLayersCurrent(1);
   View->SetMouseInteract(TIEMouseInteract{miMoveLayers, miRotateLayers});
   Top->SetRotate(45);
@@ -415,7 +415,7 @@ TEST_F(ViewBackBuffer, RotatedLayerBoxIsAPolygonThroughItsCorners) {
       << C[0].X << "," << C[0].Y << " " << C[1].X << "," << C[1].Y;
   const TRect& R = Top->ScreenRect;
   EXPECT_FALSE(B->GetPixel24(R.Left + 1, R.Top + 1) == Black);
-  EXPECT_FALSE(B->GetPixel24(R.Left + 1, R.Top + 1) == White);
+  EXPECT_FALSE(B->GetPixel24(R.Left + 1, R.Top + 1) == WhiteLayerRgb);
 }
 
 }  // namespace

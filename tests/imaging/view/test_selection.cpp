@@ -199,7 +199,7 @@ TEST(ViewSelection, DeselectClearsOutlineMaskAndDragState) {
 }
 
 // Each selection event with the selection base its handler saw.
-struct TEventLog {
+struct TSelectionEventLog {
   TZezudIdView* View;
   std::vector<std::string> Lines;
   void Note(const char* Name) {
@@ -213,10 +213,10 @@ struct TEventLog {
 TEST(ViewSelection, EventsSeeTheUsersSelectionBaseExceptTheFinalOne) {
   TSelectionView View;
   View.SetPicture(40, 40);
-  TEventLog Log{&View, {}};
-  View.OnBeforeSelectionChange = TNotifyEvent(&Log, &TEventLog::Before);
-  View.OnSelectionChanging = TNotifyEvent(&Log, &TEventLog::Changing);
-  View.OnSelectionChange = TNotifyEvent(&Log, &TEventLog::Change);
+  TSelectionEventLog Log{&View, {}};
+  View.OnBeforeSelectionChange = TNotifyEvent(&Log, &TSelectionEventLog::Before);
+  View.OnSelectionChanging = TNotifyEvent(&Log, &TSelectionEventLog::Changing);
+  View.OnSelectionChange = TNotifyEvent(&Log, &TSelectionEventLog::Change);
   // The mouse works in client coordinates and keeps the user's base aside meanwhile.
   View.SwapSelectionBase();  // the user's base (bitmap) is kept aside, the client area is used
   View.DoBeforeSelectionChange();

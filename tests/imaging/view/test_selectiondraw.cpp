@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TColor Grey = 0x808080;
+constexpr TColor SelectionBackGrey = 0x808080;
 
 // A grey 24-bit canvas standing in for the view's window.
 struct TCanvasBitmap {
@@ -24,7 +24,7 @@ struct TCanvasBitmap {
   TCanvasBitmap(Integer Width, Integer Height) {
     Bitmap.SetPixelFormat(pf24bit);
     Bitmap.SetSize(Width, Height);
-    Bitmap.GetCanvas()->GetBrush()->SetColor(Grey);
+    Bitmap.GetCanvas()->GetBrush()->SetColor(SelectionBackGrey);
     Bitmap.GetCanvas()->FillRect({0, 0, Width, Height});
   }
   // 'b' black, 'w' white, '.' untouched, along a row or a column.
@@ -107,13 +107,13 @@ TEST(SelectionDrawing, RubberLineInvertsAndASecondDrawingErasesIt) {
   View.GetSelectionPolygon()->Canvas = Screen.Bitmap.GetCanvas();
   View.DrawRubberLine();
   EXPECT_EQ(TColor(0x7F7F7F), Screen.Bitmap.GetCanvas()->GetPixels(15, 5));  // grey inverted
-  EXPECT_EQ(Grey, Screen.Bitmap.GetCanvas()->GetPixels(15, 6));
+  EXPECT_EQ(SelectionBackGrey, Screen.Bitmap.GetCanvas()->GetPixels(15, 6));
   View.DrawRubberLine();
-  EXPECT_EQ(Grey, Screen.Bitmap.GetCanvas()->GetPixels(15, 5));
+  EXPECT_EQ(SelectionBackGrey, Screen.Bitmap.GetCanvas()->GetPixels(15, 5));
   // A lasso draws freehand and has no rubber line.
   View.FLassoSelecting = true;
   View.DrawRubberLine();
-  EXPECT_EQ(Grey, Screen.Bitmap.GetCanvas()->GetPixels(15, 5));
+  EXPECT_EQ(SelectionBackGrey, Screen.Bitmap.GetCanvas()->GetPixels(15, 5));
 }
 
 TEST(SelectionDrawing, SelectionGridDividesTheRectangle) {
@@ -128,7 +128,7 @@ TEST(SelectionDrawing, SelectionGridDividesTheRectangle) {
   EXPECT_EQ(Line, Screen.Bitmap.GetCanvas()->GetPixels(20, 3));
   EXPECT_EQ(Line, Screen.Bitmap.GetCanvas()->GetPixels(25, 6));  // y = Trunc(20 / 3)
   EXPECT_EQ(Line, Screen.Bitmap.GetCanvas()->GetPixels(25, 13));
-  EXPECT_EQ(Grey, Screen.Bitmap.GetCanvas()->GetPixels(25, 7));
+  EXPECT_EQ(SelectionBackGrey, Screen.Bitmap.GetCanvas()->GetPixels(25, 7));
 }
 
 TEST(SelectionDrawing, BackBufferFilledOrMarkedOutside) {
@@ -177,21 +177,21 @@ TEST(SelectionDrawing, GripsAtTheCornersAndSidesOfASizeableRectangle) {
   EXPECT_EQ(GripFill, S.At(8, 8));    // top-left corner, outside the selection
   EXPECT_EQ(GripFill, S.At(20, 7));   // middle of the top side
   EXPECT_EQ(GripFill, S.At(31, 21));  // bottom-right
-  EXPECT_EQ(Grey, S.At(20, 3));
+  EXPECT_EQ(SelectionBackGrey, S.At(20, 3));
   // The border runs along the mask's edge; inside stays as it was.
-  EXPECT_NE(Grey, S.At(15, 10));
-  EXPECT_EQ(Grey, S.At(15, 15));
+  EXPECT_NE(SelectionBackGrey, S.At(15, 10));
+  EXPECT_EQ(SelectionBackGrey, S.At(15, 15));
 
   TShownSelection NoSides;
   NoSides.View.FSelSideGrips = false;
   NoSides.View.DrawSelection(&NoSides.View, false);
   EXPECT_EQ(GripFill, NoSides.At(8, 8));
-  EXPECT_EQ(Grey, NoSides.At(20, 7));
+  EXPECT_EQ(SelectionBackGrey, NoSides.At(20, 7));
 
   TShownSelection Fixed;
   Fixed.View.SetSelectionOptions(TIESelectionOptions{iesoAnimated, iesoMoveable});
   Fixed.View.DrawSelection(&Fixed.View, false);
-  EXPECT_EQ(Grey, Fixed.At(8, 8));
+  EXPECT_EQ(SelectionBackGrey, Fixed.At(8, 8));
 }
 
 TEST(SelectionDrawing, TheBorderWaitsWhileScrolling) {
@@ -199,7 +199,7 @@ TEST(SelectionDrawing, TheBorderWaitsWhileScrolling) {
   S.View.FBorderDelay = 2;
   S.View.SetSelectionOptions(TIESelectionOptions{iesoAnimated, iesoMoveable});  // no grips either
   S.View.DrawSelection(&S.View, false);
-  EXPECT_EQ(Grey, S.At(15, 10));
+  EXPECT_EQ(SelectionBackGrey, S.At(15, 10));
 }
 
 // Every reading of the clock finds it 100 ms later: drawing the border takes 100 ms.
@@ -261,7 +261,7 @@ TEST(SelectionDrawing, ThePaintedWindowShowsTheBorderAndTheGrips) {
   View->SetBounds(0, 0, 60, 40);
   Form->Show();
   View->SetPicture(40, 30);
-  View->GetIEBitmap()->Fill(Grey);
+  View->GetIEBitmap()->Fill(SelectionBackGrey);
   View->Update();
   View->Select(5, 5, 35, 25);
   Application->ProcessMessages();
@@ -271,8 +271,8 @@ TEST(SelectionDrawing, ThePaintedWindowShowsTheBorderAndTheGrips) {
   std::string Column;
   for (Integer Y = 3; Y <= 7; ++Y) Column += TCanvasBitmap::Code(Pixel(12, Y));
   EXPECT_NE(std::string::npos, Column.find_first_of("bw")) << Column;
-  EXPECT_EQ(Grey, Pixel(12, 3));
-  EXPECT_EQ(Grey, Pixel(12, 12));
+  EXPECT_EQ(SelectionBackGrey, Pixel(12, 3));
+  EXPECT_EQ(SelectionBackGrey, Pixel(12, 12));
   EXPECT_EQ(TColor(0xBAFFFF), Pixel(3, 3));  // the top-left grip around (5, 5)
   ReleaseDC(View->GetHandle(), DC);
   Form.reset();

@@ -28,23 +28,23 @@ using TPixelRule = std::function<TIERGBTriple(Integer X, Integer Y)>;
   return ::testing::AssertionSuccess();
 }
 
-TPixelRule From(TBitmap& Source, Integer DX = 0, Integer DY = 0) {
+TPixelRule FromSource(TBitmap& Source, Integer DX = 0, Integer DY = 0) {
   return [&Source, DX, DY](Integer X, Integer Y) { return PixelOf(Source, X + DX, Y + DY); };
 }
 
-COLORREF WindowPixel(TZezudIdView& View, Integer X, Integer Y) {
+COLORREF ViewWindowPixel(TZezudIdView& View, Integer X, Integer Y) {
   HDC DC = GetDC(View.GetHandle());
   const COLORREF C = GetPixel(DC, X, Y);
   ReleaseDC(View.GetHandle(), DC);
   return C;
 }
 
-COLORREF AsColor(TIERGBTriple P) {
+COLORREF TripleAsColor(TIERGBTriple P) {
   return RGB(P.rgbtRed, P.rgbtGreen, P.rgbtBlue);
 }
 
 // Records what the view's transition events report.
-struct TEventLog {
+struct TTransitionEventLog {
   struct TPaint {
     TBitmap* Bitmap;
     Integer Step;
@@ -61,16 +61,16 @@ struct TEventLog {
   }
   void Paint(TObject* Sender, TBitmap* Bitmap, TIETransitionEffects*, Integer S) {
     LastSender = Sender;
-    Paints.push_back({Bitmap, S, AsColor(PixelOf(*Bitmap, 0, 0))});
+    Paints.push_back({Bitmap, S, TripleAsColor(PixelOf(*Bitmap, 0, 0))});
   }
   void Stop(TObject* Sender) {
     LastSender = Sender;
     ++Stops;
   }
   void Attach(TZezudIdView& View) {
-    View.SetOnTransitionStep(TIETransitionStepEvent(this, &TEventLog::Step));
-    View.SetOnTransitionPaint(TIEOnTransitionPaint(this, &TEventLog::Paint));
-    View.SetOnTransitionStop(TNotifyEvent(this, &TEventLog::Stop));
+    View.SetOnTransitionStep(TIETransitionStepEvent(this, &TTransitionEventLog::Step));
+    View.SetOnTransitionPaint(TIEOnTransitionPaint(this, &TTransitionEventLog::Paint));
+    View.SetOnTransitionStop(TNotifyEvent(this, &TTransitionEventLog::Stop));
   }
 };
 
@@ -80,8 +80,8 @@ TEST_F(TransitionTest, TheFirstTransitionEventMakesAnIdleEngineThatStopIgnores) 
   EXPECT_FALSE(View.GetOnTransitionStop());
   EXPECT_FALSE(View.GetOnTransitionPaint());
   EXPECT_EQ(View.FTransition, nullptr);
-  TEventLog Log;
-  View.SetOnTransitionStop(TNotifyEvent(&Log, &TEventLog::Stop));
+  TTransitionEventLog Log;
+  View.SetOnTransitionStop(TNotifyEvent(&Log, &TTransitionEventLog::Stop));
   ASSERT_NE(View.FTransition, nullptr);
   EXPECT_TRUE(View.GetOnTransitionStop());
   EXPECT_FALSE(View.GetOnTransitionStep());
@@ -106,13 +106,13 @@ TEST_F(TransitionTest, TheFirstTransitionEventMakesAnIdleEngineThatStopIgnores) 
   EXPECT_EQ(View.Updates, Updates);
   // A second setter keeps the same engine.
   TIETransitionEffects* Engine = View.FTransition.get();
-  View.SetOnTransitionStep(TIETransitionStepEvent(&Log, &TEventLog::Step));
+  View.SetOnTransitionStep(TIETransitionStepEvent(&Log, &TTransitionEventLog::Step));
   EXPECT_EQ(View.FTransition.get(), Engine);
 }
 
 TEST_F(TransitionTest, ARunAlreadyOverPaintsFrameZeroThenTheNextPictureAndStopsOnce) {
   auto Prev = TransitionPicture(40, 30, 1), Next = TransitionPicture(40, 30, 2);
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(View);
   TIETransitionEffects& E =
       RunTransition(View, *Prev, *Next, {.Number = 1, .Duration = 20, .UpdateOnStop = true});
@@ -124,10 +124,10 @@ TEST_F(TransitionTest, ARunAlreadyOverPaintsFrameZeroThenTheNextPictureAndStopsO
   EXPECT_EQ(Log.Steps, std::vector<Integer>{0});
   EXPECT_EQ(Log.Paints[0].Bitmap, E.CurrentBitmap.get());
   EXPECT_EQ(Log.Paints[0].Step, 0);
-  EXPECT_EQ(Log.Paints[0].Pixel, AsColor(PixelOf(*Prev, 0, 0)));
+  EXPECT_EQ(Log.Paints[0].Pixel, TripleAsColor(PixelOf(*Prev, 0, 0)));
   EXPECT_EQ(Log.Paints[1].Bitmap, E.NextBitmap.get());
   EXPECT_EQ(Log.Paints[1].Step, 1024);
-  EXPECT_EQ(Log.Paints[1].Pixel, AsColor(PixelOf(*Next, 0, 0)));
+  EXPECT_EQ(Log.Paints[1].Pixel, TripleAsColor(PixelOf(*Next, 0, 0)));
   EXPECT_EQ(Log.Stops, 1);
   EXPECT_EQ(Log.LastSender, &View);
   EXPECT_FALSE(E.Running);
@@ -145,7 +145,7 @@ TEST_F(TransitionTest, ARunAlreadyOverPaintsFrameZeroThenTheNextPictureAndStopsO
 
 TEST_F(TransitionTest, WithoutUpdateOnStopTheLastDrawnFrameStaysOnTheView) {
   auto Prev = TransitionPicture(40, 30, 1), Next = TransitionPicture(40, 30, 2);
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(View);
   TIETransitionEffects& E = RunTransition(View, *Prev, *Next, {.Number = 1, .Duration = 1000});
   const Integer Updates = View.Updates;
@@ -163,7 +163,7 @@ TEST_F(TransitionTest, WithoutUpdateOnStopTheLastDrawnFrameStaysOnTheView) {
     const TIERGBTriple Half{static_cast<Byte>((P.rgbtBlue + N.rgbtBlue) >> 1),
                             static_cast<Byte>((P.rgbtGreen + N.rgbtGreen) >> 1),
                             static_cast<Byte>((P.rgbtRed + N.rgbtRed) >> 1)};
-    EXPECT_EQ(WindowPixel(View, X, Y), AsColor(Half)) << X << "," << Y;
+    EXPECT_EQ(ViewWindowPixel(View, X, Y), TripleAsColor(Half)) << X << "," << Y;
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(TransitionTest, PanZoomNeverPaintsTheNextPictureAtTheEnd) {
   TIEBitmap Source(80, 60, ie24RGB);
   for (Integer Y = 0; Y < 60; ++Y)
     for (Integer X = 0; X < 80; ++X) Source.SetPixel24(X, Y, TIERGBTriple{0x20, 0x40, 0x60});
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(View);
   TIETransitionEffects& E = RunTransition(View, *Prev, *Next,
                                           {.Number = 213,
@@ -216,7 +216,7 @@ TEST_F(TransitionTest, TheTimingCurvesGiveTheirSteps) {
 
 TEST_F(TransitionTest, ADurationOfZeroOrLessEndsAtTheFirstTick) {
   auto Prev = TransitionPicture(8, 8, 1), Next = TransitionPicture(8, 8, 2);
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(View);
   for (Integer Duration : {0, -5}) {
     TIETransitionEffects& E = RunTransition(View, *Prev, *Next, {.Number = 1, .Duration = Duration});
@@ -231,7 +231,7 @@ TEST(TransitionClock, ARunAcrossTheWrapOfTheTickCounterEndsOnTime) {
   TFakeClockInstalled Time(0x100000000ULL - 100);
   TViewOnForm<TTransitionView> OnForm;
   auto Prev = TransitionPicture(8, 8, 1), Next = TransitionPicture(8, 8, 2);
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(*OnForm.View);
   TIETransitionEffects& E = RunTransition(*OnForm.View, *Prev, *Next, {.Number = 1, .Duration = 300});
   EXPECT_GT(E.StartTick, 0xFFFFFF00u);
@@ -250,7 +250,7 @@ TEST(TransitionClock, ARunAcrossTheWrapOfTheTickCounterEndsOnTime) {
 
 TEST_F(TransitionTest, TheTimerDrivesARunThroughTheMessageLoopUntilItsDurationIsUp) {
   auto Prev = TransitionPicture(30, 20, 1), Next = TransitionPicture(30, 20, 2);
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(View);
   TIETransitionEffects& E =
       RunTransition(View, *Prev, *Next, {.Number = 1, .Duration = 200, .UpdateOnStop = true});
@@ -280,7 +280,7 @@ TEST_F(TransitionTest, TheTimerDrivesARunThroughTheMessageLoopUntilItsDurationIs
 
 TEST_F(TransitionTest, ResizingOrBlankingTheViewStopsARun) {
   auto Prev = TransitionPicture(30, 20, 1), Next = TransitionPicture(30, 20, 2);
-  TEventLog Log;
+  TTransitionEventLog Log;
   Log.Attach(View);
   TIETransitionEffects& E = RunTransition(View, *Prev, *Next, {.Number = 5});
   View.SetBounds(0, 0, 120, 90);
@@ -321,7 +321,7 @@ TEST_F(TransitionTest, RowKindsDrawNothingOnBitmapsChangedBehindTheEngine) {
     TIETransitionEffects& E = RunTransition(View, *Prev, *Next, {.Number = Number});
     E.NextBitmap->SetSize(3, 3);  // its rows are gone
     FrameAt(E, 700);
-    EXPECT_TRUE(FrameIs(*E.CurrentBitmap, 30, 20, From(*Prev))) << +Number;
+    EXPECT_TRUE(FrameIs(*E.CurrentBitmap, 30, 20, FromSource(*Prev))) << +Number;
     E.Stop();
   }
 }
@@ -339,7 +339,7 @@ TEST_F(TransitionTest, ATableRowWithoutProcedureKeepsThePreviousFrameAndStepZero
   E.DrawExtraTransition(215, 600);  // nor this
   EXPECT_TRUE(FrameIs(*E.CurrentBitmap, 30, 20, White));
   E.DrawExtraTransition(100, 0);
-  EXPECT_TRUE(FrameIs(*E.CurrentBitmap, 30, 20, From(*Prev)));
+  EXPECT_TRUE(FrameIs(*E.CurrentBitmap, 30, 20, FromSource(*Prev)));
 }
 
 TEST(TransitionTable, TheTableNamesItsRowsAndFamilies) {
@@ -390,7 +390,7 @@ class BuiltinFrames : public TransitionTest {
   Integer Width = 0, Height = 0;
 };
 
-Byte Mix(Byte A, Byte B, Integer WeightA, Integer WeightB) {
+Byte TransitionMix(Byte A, Byte B, Integer WeightA, Integer WeightB) {
   return static_cast<Byte>((A * WeightA + B * WeightB) >> 10);
 }
 
@@ -400,8 +400,9 @@ TEST_F(BuiltinFrames, CrossFadeMixesEveryByte) {
     FrameAt(*E, S);
     EXPECT_TRUE(Shows([&](Integer X, Integer Y) {
       const TIERGBTriple P = PixelOf(*Prev, X, Y), N = PixelOf(*Next, X, Y);
-      return TIERGBTriple{Mix(P.rgbtBlue, N.rgbtBlue, 1024 - S, S),
-                          Mix(P.rgbtGreen, N.rgbtGreen, 1024 - S, S), Mix(P.rgbtRed, N.rgbtRed, 1024 - S, S)};
+      return TIERGBTriple{TransitionMix(P.rgbtBlue, N.rgbtBlue, 1024 - S, S),
+                          TransitionMix(P.rgbtGreen, N.rgbtGreen, 1024 - S, S),
+                          TransitionMix(P.rgbtRed, N.rgbtRed, 1024 - S, S)};
     })) << S;
   }
 }
@@ -412,9 +413,9 @@ TEST_F(BuiltinFrames, FadesGoThroughTheViewsBackground) {
   auto Faded = [&](TBitmap& Source, Integer BackWeight) -> TPixelRule {
     return [&Source, BackWeight, Back](Integer X, Integer Y) {
       const TIERGBTriple P = PixelOf(Source, X, Y);
-      return TIERGBTriple{Mix(Back.rgbtBlue, P.rgbtBlue, BackWeight, 1024 - BackWeight),
-                          Mix(Back.rgbtGreen, P.rgbtGreen, BackWeight, 1024 - BackWeight),
-                          Mix(Back.rgbtRed, P.rgbtRed, BackWeight, 1024 - BackWeight)};
+      return TIERGBTriple{TransitionMix(Back.rgbtBlue, P.rgbtBlue, BackWeight, 1024 - BackWeight),
+                          TransitionMix(Back.rgbtGreen, P.rgbtGreen, BackWeight, 1024 - BackWeight),
+                          TransitionMix(Back.rgbtRed, P.rgbtRed, BackWeight, 1024 - BackWeight)};
     };
   };
   Start(2);
@@ -426,7 +427,7 @@ TEST_F(BuiltinFrames, FadesGoThroughTheViewsBackground) {
   FrameAt(*E, 300);
   EXPECT_TRUE(Shows(Faded(*Next, 724)));
   FrameAt(*E, 1024);
-  EXPECT_TRUE(Shows(From(*Next)));
+  EXPECT_TRUE(Shows(FromSource(*Next)));
   Start(4);
   FrameAt(*E, 511);
   EXPECT_TRUE(Shows(Faded(*Prev, 1022)));
@@ -554,7 +555,7 @@ TEST_F(BuiltinFrames, CentreWipesAndExpandsCoverTheCentredPart) {
     Start(Number);
     FrameAt(*E, 0);
     FrameAt(*E, 1024);
-    EXPECT_TRUE(Shows(From(*Next))) << +Number;
+    EXPECT_TRUE(Shows(FromSource(*Next))) << +Number;
   }
 }
 
@@ -564,7 +565,7 @@ TEST_F(BuiltinFrames, RandomPointsAddOnlyTheIncreaseOfTheirTarget) {
   E->CurrentBitmap->GetCanvas()->GetBrush()->SetColor(clWhite);
   E->CurrentBitmap->GetCanvas()->FillRect(TRect{0, 0, 200, 100});
   FrameAt(*E, 0);
-  EXPECT_TRUE(Shows(From(*Prev)));
+  EXPECT_TRUE(Shows(FromSource(*Prev)));
   EXPECT_EQ(E->RandomDone, 0);
   FrameAt(*E, 300);
   // nearest(200 x 300 x (300 / 180) / 1024) = nearest(97.66)
@@ -583,7 +584,7 @@ TEST_F(BuiltinFrames, RandomPointsAddOnlyTheIncreaseOfTheirTarget) {
   Before->Assign(&Current());
   FrameAt(*E, 200);
   EXPECT_EQ(E->RandomDone, 43);
-  EXPECT_TRUE(Shows(From(*Before)));
+  EXPECT_TRUE(Shows(FromSource(*Before)));
 }
 
 TEST_F(BuiltinFrames, RandomBoxesCopyWholeAlignedBlocks) {

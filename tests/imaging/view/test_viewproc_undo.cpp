@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr TIERGBTriple Red{0, 0, 255}, Green{0, 255, 0}, Blue{255, 0, 0};
+constexpr TIERGBTriple UndoRed{0, 0, 255}, UndoGreen{0, 255, 0}, UndoBlue{255, 0, 0};
 
-void Paint(TIEBitmap* Picture, TIERGBTriple Colour) {
+void PaintWhole(TIEBitmap* Picture, TIERGBTriple Colour) {
   for (Integer Y = 0; Y < Picture->GetHeight(); ++Y)
     for (Integer X = 0; X < Picture->GetWidth(); ++X) Picture->SetPixel24(X, Y, Colour);
 }
 
-bool AllOf(TIEBitmap* Picture, TIERGBTriple Colour) {
+bool AllPixelsAre(TIEBitmap* Picture, TIERGBTriple Colour) {
   for (Integer Y = 0; Y < Picture->GetHeight(); ++Y)
     for (Integer X = 0; X < Picture->GetWidth(); ++X)
       if (!(Picture->GetPixel24(X, Y) == Colour)) return false;
@@ -57,7 +57,7 @@ class ViewProcUndo : public ::testing::Test {
   void Grow(Integer Count, TIERGBTriple Colour) {
     while (View->GetLayersCount() < Count) {
       View->LayersAdd();
-      Paint(View->GetIEBitmap(), Colour);
+      PaintWhole(View->GetIEBitmap(), Colour);
     }
   }
   std::unique_ptr<TZezudIdView> View;
@@ -66,19 +66,19 @@ class ViewProcUndo : public ::testing::Test {
 };
 
 TEST_F(ViewProcUndo, PictureGoesBackIntoItsLayerWhicheverIsCurrent) {
-  Grow(2, Red);
+  Grow(2, UndoRed);
   Proc->SaveUndo(ieuImage);
-  Paint(View->GetIEBitmap(), Green);
+  PaintWhole(View->GetIEBitmap(), UndoGreen);
   View->SetLayersCurrent(0);
   Proc->Undo();
-  EXPECT_TRUE(AllOf(View->GetLayer(1)->Bitmap, Red));
+  EXPECT_TRUE(AllPixelsAre(View->GetLayer(1)->Bitmap, UndoRed));
   EXPECT_TRUE(SamePixels(*View->GetLayer(0)->Bitmap, Base));
   EXPECT_EQ(View->GetLayersCurrent(), 0);
 }
 
 TEST_F(ViewProcUndo, PictureOfARemovedLayerGoesToTheTopLayerLeft) {
-  Grow(3, Red);
-  Grow(4, Blue);
+  Grow(3, UndoRed);
+  Grow(4, UndoBlue);
   ASSERT_EQ(View->GetLayersCurrent(), 3);
   Proc->SaveUndo(ieuImage);
   View->LayersRemove(3);
@@ -86,7 +86,7 @@ TEST_F(ViewProcUndo, PictureOfARemovedLayerGoesToTheTopLayerLeft) {
   ASSERT_EQ(View->GetLayersCount(), 2);
   View->SetLayersCurrent(0);
   Proc->Undo();
-  EXPECT_TRUE(AllOf(View->GetLayer(1)->Bitmap, Blue));
+  EXPECT_TRUE(AllPixelsAre(View->GetLayer(1)->Bitmap, UndoBlue));
   EXPECT_TRUE(SamePixels(*View->GetLayer(0)->Bitmap, Base));
 }
 
@@ -111,10 +111,10 @@ TEST_F(ViewProcUndo, LayerRecordsUndoAndRedoMovesResizesAndRotations) {
       {"rotate with pixels", ieuFullLayer,
        [](TIELayer* L) {
          L->SetRotate(30);
-         Paint(L->Bitmap, Green);
+         PaintWhole(L->Bitmap, UndoGreen);
        }},
   };
-  Grow(3, Red);
+  Grow(3, UndoRed);
   View->SetLayersCurrent(1);
   TIELayer* Current = View->GetLayer(1);
   TIELayer* Other = View->GetLayer(2);
@@ -122,7 +122,7 @@ TEST_F(ViewProcUndo, LayerRecordsUndoAndRedoMovesResizesAndRotations) {
   for (const TLayerChangeCase& Case : Cases) {
     Current->PosX = Current->PosY = Current->Width = Current->Height = 0;
     Current->SetRotate(0);
-    Paint(Current->Bitmap, Red);
+    PaintWhole(Current->Bitmap, UndoRed);
     Proc->ClearAllUndo();
     Proc->ClearAllRedo();
     Proc->SaveUndo(Case.Kind);
@@ -134,7 +134,7 @@ TEST_F(ViewProcUndo, LayerRecordsUndoAndRedoMovesResizesAndRotations) {
               (std::array{0, 0, 0, 0}))
         << Case.Name;
     EXPECT_EQ(Current->Rotate, 0) << Case.Name;
-    EXPECT_TRUE(AllOf(Current->Bitmap, Red)) << Case.Name;
+    EXPECT_TRUE(AllPixelsAre(Current->Bitmap, UndoRed)) << Case.Name;
     EXPECT_EQ(Other->PosX, 4) << Case.Name;
     Proc->Redo();
     TIELayer Expected(nullptr, false, nullptr);
@@ -143,13 +143,13 @@ TEST_F(ViewProcUndo, LayerRecordsUndoAndRedoMovesResizesAndRotations) {
               (std::array{Expected.PosX, Expected.PosY, Expected.Width, Expected.Height, 9}))
         << Case.Name;
     EXPECT_EQ(Current->Rotate, Expected.Rotate) << Case.Name;
-    EXPECT_EQ(AllOf(Current->Bitmap, Green), Case.Kind == ieuFullLayer) << Case.Name;
+    EXPECT_EQ(AllPixelsAre(Current->Bitmap, UndoGreen), Case.Kind == ieuFullLayer) << Case.Name;
     Other->PosX = 4;
   }
 }
 
 TEST_F(ViewProcUndo, LayerRecordsLeaveAddedLayersAndSkipRemovedOnes) {
-  Grow(3, Red);
+  Grow(3, UndoRed);
   View->GetLayer(1)->PosX = 2;
   Proc->SaveUndo(ieuLayer);
   View->GetLayer(1)->PosX = 5;
@@ -161,21 +161,21 @@ TEST_F(ViewProcUndo, LayerRecordsLeaveAddedLayersAndSkipRemovedOnes) {
 }
 
 TEST_F(ViewProcUndo, WholeLayerStackUndoesAndRedoesRemovingAndAdding) {
-  Grow(3, Red);
+  Grow(3, UndoRed);
   View->GetLayer(1)->PosX = 3;
-  Paint(View->GetLayer(1)->Bitmap, Blue);
+  PaintWhole(View->GetLayer(1)->Bitmap, UndoBlue);
   Proc->SaveUndo(ieuObjectsAndLayers);
   View->LayersRemove(1);
   ASSERT_EQ(View->GetLayersCount(), 2);
   Proc->Undo(true);
   ASSERT_EQ(View->GetLayersCount(), 3);
   EXPECT_EQ(View->GetLayer(1)->PosX, 3);
-  EXPECT_TRUE(AllOf(View->GetLayer(1)->Bitmap, Blue));
-  EXPECT_TRUE(AllOf(View->GetLayer(2)->Bitmap, Red));
+  EXPECT_TRUE(AllPixelsAre(View->GetLayer(1)->Bitmap, UndoBlue));
+  EXPECT_TRUE(AllPixelsAre(View->GetLayer(2)->Bitmap, UndoRed));
   EXPECT_TRUE(SamePixels(*View->GetLayer(0)->Bitmap, Base));
   Proc->Redo();
   ASSERT_EQ(View->GetLayersCount(), 2);
-  EXPECT_TRUE(AllOf(View->GetLayer(1)->Bitmap, Red));
+  EXPECT_TRUE(AllPixelsAre(View->GetLayer(1)->Bitmap, UndoRed));
 
   Proc->ClearAllUndo();
   Proc->ClearAllRedo();
@@ -246,7 +246,7 @@ TEST_F(ViewProcUndo, ObjectsComeBackAloneOrWithTheLayers) {
 
 TEST_F(ViewProcUndo, LimitDropsTheOldestOfAnyKindWithItsFile) {
   TTempFolderGuard Folder;
-  Grow(2, Red);
+  Grow(2, UndoRed);
   View->SetSelectionBase(iesbBitmap);
   View->Select(1, 1, 3, 3);
   Proc->SetUndoLimit(3);
