@@ -55,7 +55,6 @@ set(TILVAROK_UNITY_ALONE
   skin/form/bsSkinFormCaptionLayer.cpp
   skin/form/bsSkinFormObjects.cpp
   skin/form/bsSkinPopupWindow.cpp
-  tests/app/test_types.cpp
   tests/imaging/core/test_blend.cpp
   tests/imaging/core/test_cmykprofile.cpp
   tests/imaging/core/test_colorspace.cpp
@@ -102,22 +101,8 @@ set(TILVAROK_UNITY_ALONE
   tests/pictures/test_png_failed_load.cpp
   tests/pictures/test_png_picture.cpp
   tests/pictures/test_png_refusals.cpp
-  tests/platform/classes/test_picture.cpp
   tests/platform/display/XDesktopProbe.cpp
-  tests/platform/display/test_desktop_windows.cpp
-  tests/platform/display/test_native_bars.cpp
-  tests/platform/display/test_native_combobox.cpp
-  tests/platform/display/test_native_edit.cpp
-  tests/platform/display/test_native_listbox.cpp
-  tests/platform/display/test_native_tabs.cpp
-  tests/platform/display/test_native_views.cpp
-  tests/platform/display/test_sdl_desktop_xvfb.cpp
-  tests/platform/display/test_sdl_xvfb.cpp
   tests/platform/shell/test_tray_xvfb.cpp
-  tests/platform/gdi/test_text.cpp
-  tests/platform/system/test_component.cpp
-  tests/platform/user/test_imagelists.cpp
-  tests/platform/user/test_painting.cpp
   tests/raster/test_bitmap.cpp
   tests/raster/test_layers.cpp
   tests/raster/test_transfer.cpp
