@@ -30,13 +30,13 @@ class TTypesTest : public TMosaicTest {
   }
 };
 
-struct TSlider {
+struct TExpectedSlider {
   const char* Label;  // nullptr: not used by the type
   Integer Min, Max, Position;
 };
 
 // The sliders every pattern type sets up, in the English texts.
-const TSlider Table[10][6] = {
+const TExpectedSlider ExpectedSliders[10][6] = {
     {{"Deformation", -50, 100, 0}},
     {{"Size", 0, 100, 20},
      {"Pattern", 0, 100, 0},
@@ -82,7 +82,7 @@ TEST_F(TTypesTest, EachSwitchAppliesItsRowAndBuildsOnce) {
       EXPECT_EQ(Builds, Drawing ? 0 : 1);
       for (Integer I = 0; I < 6; ++I) {
         SCOPED_TRACE("P" + std::to_string(I + 1));
-        const TSlider& S = Table[Type][I];
+        const TExpectedSlider& S = ExpectedSliders[Type][I];
         const bool Named = S.Label != nullptr;
         // The tubes' shade slider waits for "Tube shade", which is off.
         const bool Shown = Named && !(I == 2 && (Type == 4 || Type == 5));

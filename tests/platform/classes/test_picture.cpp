@@ -8,7 +8,7 @@
 namespace {
 
 // A graphic class that registers itself for a test and goes again.
-class TTestGraphic : public TBitmap {};
+class TTstPictureGraphic : public TBitmap {};
 
 }  // namespace
 
@@ -117,11 +117,11 @@ TEST(Picture, FiltersListTheRegisteredFormatsLatestFirst) {
 
   // A registered class joins the filters (and a derived class of TBitmap counts as a bitmap);
   // unregistering removes all its formats.
-  TPicture::RegisterFileFormat("TST", "Test pictures", GraphicClassOf<TTestGraphic>());
-  EXPECT_EQ(FindGraphicClassByExtension("tst"), GraphicClassOf<TTestGraphic>());
+  TPicture::RegisterFileFormat("TST", "Test pictures", GraphicClassOf<TTstPictureGraphic>());
+  EXPECT_EQ(FindGraphicClassByExtension("tst"), GraphicClassOf<TTstPictureGraphic>());
   EXPECT_EQ(GraphicFilter(GraphicClassOf<TBitmap>()),
             "All (*.tst;*.bmp)|*.tst;*.bmp|Test pictures (*.tst)|*.tst|Bitmaps (*.bmp)|*.bmp");
-  TPicture::UnregisterGraphicClass(GraphicClassOf<TTestGraphic>());
+  TPicture::UnregisterGraphicClass(GraphicClassOf<TTstPictureGraphic>());
   EXPECT_EQ(FindGraphicClassByExtension("tst"), nullptr);
   EXPECT_EQ(FindGraphicClassByExtension("BMP"), GraphicClassOf<TBitmap>());
 }

@@ -10,7 +10,7 @@ using namespace CommonControlTesting;
 
 // Liberation Sans 11 px: tmHeight 12, so tabs are 12 + 2 * 3 = 18 high; the texts are 38, 26,
 // 50, 21 ("Help"; the '&' only underlines), 10 and 42 pixels wide, the tabs 12 wider.
-const char* const Names[] = {"General", "Tools", "Advanced", "&Help", "W", "Last one"};
+const char* const TabNames[] = {"General", "Tools", "Advanced", "&Help", "W", "Last one"};
 
 class TTabsTest : public TCommonControlTest {
  protected:
@@ -19,7 +19,7 @@ class TTabsTest : public TCommonControlTest {
     for (Integer I = 0; I < Count; ++I) {
       TCITEM It;
       It.mask = TCIF_TEXT | TCIF_PARAM;
-      It.pszText = const_cast<char*>(Names[I]);
+      It.pszText = const_cast<char*>(TabNames[I]);
       It.lParam = 100 + I;
       EXPECT_EQ(SendMessage(T, TCM_INSERTITEM, I, reinterpret_cast<LPARAM>(&It)), I);
     }

@@ -140,7 +140,7 @@ TEST_F(THeaderTest, ClicksOnSectionsButNotOnDividersOrAfterRefusedTracking) {
 
 // ---- List view --------------------------------------------------------------------------------
 
-const char* const Names[] = {"Alpha", "Beta", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"};
+const char* const ListItemNames[] = {"Alpha", "Beta", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"};
 
 class TListViewTest : public TViewTest {
  protected:
@@ -172,7 +172,7 @@ class TListViewTest : public TViewTest {
         LVITEM It;
         It.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         It.iItem = I;
-        It.pszText = const_cast<char*>(Names[I % 8]);
+        It.pszText = const_cast<char*>(ListItemNames[I % 8]);
         It.iImage = I % 2;
         It.lParam = 100 + I;
         EXPECT_EQ(SendMessage(L, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&It)), I);
@@ -236,7 +236,7 @@ TEST_F(TListViewTest, ItemRectanglesInEachView) {
   // Small icons: cells as wide as the widest text + 4 + the image, row by row.
   HWND Small = List(LVS_SMALLICON);
   Integer Widest = 0;
-  for (const char* N : Names) Widest = std::max(Widest, StringWidth(Small, N));
+  for (const char* N : ListItemNames) Widest = std::max(Widest, StringWidth(Small, N));
   const Integer Cw = Widest + 4 + 16;
   EXPECT_EQ(Rect(Small, 1, LVIR_BOUNDS), (TRect{Cw, 0, 2 * Cw, 18}));
   EXPECT_EQ(Rect(Small, 1, LVIR_LABEL), (TRect{Cw + 16, 0, 2 * Cw, 18}));

@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr DWORD Red = 0x00FF0000;
+constexpr DWORD FormRedPixel = 0x00FF0000;
 constexpr UINT MenuItemId = 41;
 
-std::vector<MSG> GMessages;
+std::vector<MSG> GDesktopFormMessages;
 
 // Fills its client area with red and records the messages a test looks for.
-LRESULT RecordingProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
+LRESULT DesktopFormProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
   switch (Msg) {
     case WM_PAINT: {
       PAINTSTRUCT PS;
@@ -54,7 +54,7 @@ LRESULT RecordingProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
     case WM_SYSCOMMAND:
     case WM_CLOSE:
     case WM_MOVE:
-      GMessages.push_back(MSG{W, Msg, WP, LP, 0, {}});
+      GDesktopFormMessages.push_back(MSG{W, Msg, WP, LP, 0, {}});
       break;
     default:
       break;
@@ -62,10 +62,10 @@ LRESULT RecordingProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
   return DefWindowProc(W, Msg, WP, LP);
 }
 
-bool RecordingClass() {
+bool DesktopFormClass() {
   static const bool Registered = [] {
     WNDCLASS WC;
-    WC.lpfnWndProc = MakeWndProc(RecordingProc);
+    WC.lpfnWndProc = MakeWndProc(DesktopFormProc);
     WC.lpszClassName = "TvDesktopForm";
     return RegisterClass(&WC) != 0;
   }();
@@ -74,7 +74,7 @@ bool RecordingClass() {
 
 size_t CountOf(HWND W, UINT Msg) {
   size_t N = 0;
-  for (const MSG& M : GMessages) N += M.hwnd == W && M.message == Msg;
+  for (const MSG& M : GDesktopFormMessages) N += M.hwnd == W && M.message == Msg;
   return N;
 }
 
@@ -83,9 +83,9 @@ class SdlDesktopXvfb : public ::testing::Test {
   void SetUp() override {
     if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as SdlUnderXvfb)";
     REQUIRE_TOOLS("xdotool");
-    ASSERT_TRUE(RecordingClass());
+    ASSERT_TRUE(DesktopFormClass());
     InitCommonControls();
-    GMessages.clear();
+    GDesktopFormMessages.clear();
     FDisplay = CreateSdlDesktop();
     ASSERT_NE(FDisplay, nullptr);
     FBefore = GetDisplayBackend();
@@ -190,13 +190,13 @@ TEST_F(SdlDesktopXvfb, AFormIsADesktopWindowOfItsOwnNamedByItsCaptionAndTakesARe
   TSize Size;
   ASSERT_TRUE(ReadSdlDesktopWindow(*FDisplay, W, Shown, Size));
   ASSERT_EQ(Size, (TSize{300, 200}));
-  EXPECT_EQ(Shown[static_cast<size_t>(Client.Y - 80 + 30) * 300 + (Client.X - 100 + 20)], Red);
-  EXPECT_NE(Shown[5 * 300 + 150], Red);  // the frame the window layer draws
+  EXPECT_EQ(Shown[static_cast<size_t>(Client.Y - 80 + 30) * 300 + (Client.X - 100 + 20)], FormRedPixel);
+  EXPECT_NE(Shown[5 * 300 + 150], FormRedPixel);  // the frame the window layer draws
 
   Shell("xdotool mousemove " + std::to_string(Client.X + 20) + " " + std::to_string(Client.Y + 30) +
         " click 1");
   ASSERT_TRUE(PumpUntil([&] { return CountOf(W, WM_LBUTTONUP) == 1; }));
-  for (const MSG& M : GMessages) {
+  for (const MSG& M : GDesktopFormMessages) {
     if (M.message != WM_LBUTTONDOWN) continue;
     EXPECT_EQ(M.hwnd, W);
     EXPECT_EQ(M.lParam, MAKELPARAM(20, 30));
@@ -228,7 +228,7 @@ TEST_F(SdlDesktopXvfb, MovesGoBothWaysAndADialogMovesOnItsOwn) {
   EXPECT_EQ(DesktopPosition(Main), (TPoint{100, 80}));
 
   // The desktop moves: the window layer hears it as a move, the owner stays.
-  GMessages.clear();
+  GDesktopFormMessages.clear();
   Shell("xdotool windowmove --sync " + XId(Dialog) + " 300 200");
   ASSERT_TRUE(PumpUntil([&] {
     RECT R;
@@ -395,13 +395,13 @@ TEST_F(SdlDesktopXvfb, AnotherProgramsWindowDeactivatesOursAndAClickActivatesAga
   RunUntilIdle();
   Shell("xdotool windowactivate --sync " + XId(W));
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == W; }));
-  GMessages.clear();
+  GDesktopFormMessages.clear();
   // Another program's window, given the focus by the window manager.
   const unsigned long Other = FX.CreateWindow({700, 600, 900, 750}, "Another program");
   Shell("xdotool windowactivate --sync " + std::to_string(Other));
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
   ASSERT_EQ(CountOf(W, WM_ACTIVATEAPP), 1u);
-  EXPECT_EQ(GMessages.front().wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(GDesktopFormMessages.front().wParam, static_cast<WPARAM>(FALSE));
 
   POINT Client{30, 30};
   ClientToScreen(W, &Client);

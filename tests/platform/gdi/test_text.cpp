@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr COLORREF White = 0xFFFFFF;
-constexpr COLORREF Black = 0x000000;
+constexpr COLORREF PaperWhite = 0xFFFFFF;
+constexpr COLORREF InkBlack = 0x000000;
 
 // Liberation Sans at a 13-pixel character height: the fixed font of these tests.
 HFONT TestFont(BYTE Quality = DEFAULT_QUALITY, LONG Escapement = 0, BYTE Underline = 0) {
@@ -33,7 +33,7 @@ struct TTextCanvas : TTestCanvas {
       : TTestCanvas(W, H, Bpp), Font(F) {
     OldFont = SelectObject(DC, Font);
     SetBkMode(DC, TRANSPARENT);
-    SetTextColor(DC, Black);
+    SetTextColor(DC, InkBlack);
     GetTextMetrics(DC, &Tm);
   }
   ~TTextCanvas() {
@@ -41,7 +41,7 @@ struct TTextCanvas : TTestCanvas {
     DeleteObject(Font);
   }
   // Box of the pixels that are not Background; empty when there are none.
-  TRect Ink(COLORREF Background = White) const {
+  TRect Ink(COLORREF Background = PaperWhite) const {
     TRect B{Width, Height, 0, 0};
     for (Integer Y = 0; Y < Height; ++Y)
       for (Integer X = 0; X < Width; ++X)
@@ -193,7 +193,7 @@ TEST(TextOut, DrawsInsideItsCellOnly) {
   EXPECT_EQ(Ink.Bottom, 5 + C.Tm.tmAscent);
 
   // OPAQUE fills the whole cell behind the text, and nothing else.
-  C.Clear(White);
+  C.Clear(PaperWhite);
   SetBkMode(C.DC, OPAQUE);
   SetBkColor(C.DC, RGB(255, 0, 0));
   TextOut(C.DC, 10, 5, "Hello", 5);
@@ -212,12 +212,12 @@ TEST(TextOut, QualityDecidesTheColoursUsed) {
         const COLORREF P = C.At(X, Y);
         if (P == RGB(0, 0, 255))
           ++Text;
-        else if (P != White)
+        else if (P != PaperWhite)
           ++Other;
       }
     EXPECT_GT(Text, 0);
     if (Quality == NONANTIALIASED_QUALITY)
-      EXPECT_EQ(Other, 0) << C.Picture(White, RGB(0, 0, 255));
+      EXPECT_EQ(Other, 0) << C.Picture(PaperWhite, RGB(0, 0, 255));
     else
       EXPECT_GT(Other, 0);  // coverage blends
   }
@@ -238,7 +238,7 @@ TEST(TextOut, AlignmentAndCurrentPosition) {
   SetBkMode(C.DC, OPAQUE);
   SetBkColor(C.DC, RGB(0, 255, 0));
   for (const TCase& K : Cases) {
-    C.Clear(White);
+    C.Clear(PaperWhite);
     SetTextAlign(C.DC, K.Align);
     TextOut(C.DC, 80, 30, "Hi", 2);
     EXPECT_EQ(C.Ink(), K.Cell) << K.Align;
@@ -259,11 +259,11 @@ TEST(TextOut, ExtTextOutOptions) {
   ASSERT_TRUE(ExtTextOut(C.DC, 10, 8, ETO_OPAQUE | ETO_CLIPPED, &R, "WWWW", 4, nullptr));
   EXPECT_EQ(C.Ink(), R);
   EXPECT_EQ(C.At(20, 5), RGB(255, 0, 0));
-  C.Clear(White);
+  C.Clear(PaperWhite);
   ExtTextOut(C.DC, 10, 8, ETO_CLIPPED, &R, "WWWW", 4, nullptr);
   EXPECT_TRUE(Inside(C.Ink(), R));
   // lpDx places every character: two 'l's 30 pixels apart.
-  C.Clear(White);
+  C.Clear(PaperWhite);
   const Integer Dx[2] = {30, 30};
   ExtTextOut(C.DC, 10, 8, 0, nullptr, "ll", 2, Dx);
   const TRect Ink = C.Ink();
@@ -279,7 +279,7 @@ TEST(TextOut, FollowsOriginAndClip) {
   const TRect Ink = C.Ink();
   EXPECT_GE(Ink.Left, 30);
   EXPECT_GE(Ink.Top, 10);
-  C.Clear(White);
+  C.Clear(PaperWhite);
   SetViewportOrgEx(C.DC, 0, 0, nullptr);
   IntersectClipRect(C.DC, 0, 0, 14, 40);
   TextOut(C.DC, 10, 5, "HHHH", 4);
@@ -292,7 +292,7 @@ TEST(TextOut, UnderlineRotationAndOtherSurfaces) {
     TextOut(C.DC, 5, 5, "ab", 2);
     const Integer Row = 5 + C.Tm.tmAscent + 1;
     const Integer W = C.Extent("ab");
-    for (Integer X = 5; X < 5 + W; ++X) EXPECT_EQ(C.At(X, Row), Black) << X << C.Picture();
+    for (Integer X = 5; X < 5 + W; ++X) EXPECT_EQ(C.At(X, Row), InkBlack) << X << C.Picture();
   }
   {
     LOGFONTA F;
@@ -303,7 +303,7 @@ TEST(TextOut, UnderlineRotationAndOtherSurfaces) {
     TextOut(C.DC, 5, 5, "..", 2);  // the bar runs through the x-height, where the dots are not
     const Integer Baseline = 5 + C.Tm.tmAscent;
     Integer Rows = 0;
-    for (Integer Y = 5; Y < Baseline - 2; ++Y) Rows += C.At(5 + C.Extent("..") / 2, Y) == Black;
+    for (Integer Y = 5; Y < Baseline - 2; ++Y) Rows += C.At(5 + C.Extent("..") / 2, Y) == InkBlack;
     EXPECT_GE(Rows, 1) << C.Picture();
   }
   {
@@ -317,7 +317,7 @@ TEST(TextOut, UnderlineRotationAndOtherSurfaces) {
     TTextCanvas C(60, 20, TestFont(), Bpp);
     TextOut(C.DC, 2, 2, "Hello", 5);
     EXPECT_FALSE(C.Ink().Left >= C.Ink().Right) << Bpp;
-    EXPECT_EQ(C.At(6, 3 + C.Tm.tmAscent / 2), Black) << Bpp << C.Picture();  // inside the 'H' stem
+    EXPECT_EQ(C.At(6, 3 + C.Tm.tmAscent / 2), InkBlack) << Bpp << C.Picture();  // inside the 'H' stem
   }
 }
 
@@ -388,36 +388,36 @@ TEST(DrawText, AlignmentTabsAndPrefix) {
   EXPECT_TRUE(Inside(C.Ink(), TRect{(200 - W) / 2, Top, (200 - W) / 2 + W, Top + C.Tm.tmHeight}))
       << C.Picture();
 
-  C.Clear(White);
+  C.Clear(PaperWhite);
   D = R;
   DrawText(C.DC, "a\tb", -1, &D, DT_EXPANDTABS | DT_NOPREFIX);
   const Integer Stop = 8 * C.Tm.tmAveCharWidth;
   TRect Right{0, 0, 0, 0};
   for (Integer Y = 0; Y < 60; ++Y)
     for (Integer X = C.Extent("a") + 1; X < 200; ++X)
-      if (C.At(X, Y) != White) Right.Left = Right.Left ? std::min(Right.Left, X) : X;
+      if (C.At(X, Y) != PaperWhite) Right.Left = Right.Left ? std::min(Right.Left, X) : X;
   EXPECT_GE(Right.Left, Stop);
   EXPECT_LE(Right.Left, Stop + 2);
 
   // The prefix character is underlined one row below the baseline, across its own width only.
-  C.Clear(White);
+  C.Clear(PaperWhite);
   D = R;
   DrawText(C.DC, "&Hello", -1, &D, 0);
   const Integer Row = C.Tm.tmAscent + 1;
   const Integer Hw = C.Extent("H");
-  for (Integer X = 0; X < Hw; ++X) EXPECT_EQ(C.At(X, Row), Black) << X << C.Picture();
-  for (Integer X = Hw + 1; X < C.Extent("Hello"); ++X) EXPECT_NE(C.At(X, Row), Black) << X;
-  C.Clear(White);
+  for (Integer X = 0; X < Hw; ++X) EXPECT_EQ(C.At(X, Row), InkBlack) << X << C.Picture();
+  for (Integer X = Hw + 1; X < C.Extent("Hello"); ++X) EXPECT_NE(C.At(X, Row), InkBlack) << X;
+  C.Clear(PaperWhite);
   D = R;
   DrawText(C.DC, "&Hello", -1, &D, DT_HIDEPREFIX);
-  EXPECT_NE(C.At(Hw / 2, Row), Black);
+  EXPECT_NE(C.At(Hw / 2, Row), InkBlack);
 
   // Clipped to the rectangle unless DT_NOCLIP.
-  C.Clear(White);
+  C.Clear(PaperWhite);
   D = RECT{0, 0, 10, 60};
   DrawText(C.DC, "Wide text", -1, &D, DT_SINGLELINE);
   EXPECT_LE(C.Ink().Right, 10);
-  C.Clear(White);
+  C.Clear(PaperWhite);
   DrawText(C.DC, "Wide text", -1, &D, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(C.Ink().Right, 10);
 }
@@ -446,8 +446,8 @@ TEST(DrawText, RightToLeftReadingDrawsAsTextOutDoes) {
   DrawTextW(C.DC, u"\u05D0&a!", -1, &R, DT_RTLREADING);
   const Integer Bang = C.Extent("!"), A = C.Extent("a");
   const Integer Row = 5 + C.Tm.tmAscent + 1;
-  EXPECT_EQ(C.At(10 + Bang + A / 2, Row), Black) << C.Picture();
-  EXPECT_NE(C.At(10 + Bang / 2, Row), Black);
+  EXPECT_EQ(C.At(10 + Bang + A / 2, Row), InkBlack) << C.Picture();
+  EXPECT_NE(C.At(10 + Bang / 2, Row), InkBlack);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/system/Collections.h"
 #include "platform/system/Exceptions.h"
+#include "tests/platform/system/ExceptionTestSupport.h"
 
 // At file scope so that its class name carries no namespace.
 class TCollectionTestItem : public TCollectionItem {
@@ -56,15 +57,6 @@ class TUpdateLoggingCollection : public TCollection {
 
 namespace {
 
-std::string Message(auto&& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return std::string(E.ClassName()) + ": " + E.GetMessage();
-  }
-  return "no exception";
-}
-
 TEST(Collection, ItemsGetLastingIdsAndMoveByIndex) {
   TUpdateLoggingCollection C;
   for (int V : {10, 11, 12, 13}) static_cast<TCollectionTestItem*>(C.Add())->Value = V;
@@ -81,13 +73,13 @@ TEST(Collection, ItemsGetLastingIdsAndMoveByIndex) {
   EXPECT_EQ(C.Item(0)->GetID(), 3);
   EXPECT_EQ(C.Item(0)->GetIndex(), 0);
   EXPECT_EQ(C.Log, (std::vector<std::string>{"all"}));
-  EXPECT_EQ(Message([&] { C.Item(0)->SetIndex(4); }), "EListError: List index out of bounds (4)");
-  EXPECT_EQ(Message([&] { C.GetItem(-1); }), "EListError: List index out of bounds (-1)");
+  EXPECT_EQ(ThrownMessage([&] { C.Item(0)->SetIndex(4); }), "EListError: List index out of bounds (4)");
+  EXPECT_EQ(ThrownMessage([&] { C.GetItem(-1); }), "EListError: List index out of bounds (-1)");
 
   static_cast<TCollectionTestItem*>(C.Insert(1))->Value = 99;
   static_cast<TCollectionTestItem*>(C.Insert(5))->Value = 98;
   EXPECT_EQ(C.Values(), (std::vector<int>{13, 99, 10, 12, 7, 98}));
-  EXPECT_EQ(Message([&] { C.Insert(7); }), "EListError: List index out of bounds (7)");
+  EXPECT_EQ(ThrownMessage([&] { C.Insert(7); }), "EListError: List index out of bounds (7)");
   EXPECT_EQ(C.GetCount(), 6);  // a refused insert makes no item
   EXPECT_EQ(C.Item(0)->GetDisplayName(), "TCollectionTestItem");
 }
@@ -131,11 +123,11 @@ TEST(Collection, AssignCopiesItemByItem) {
 
   TCollection Plain(&CreateCollectionItem<TCollectionPlainItem>);
   Plain.Add();
-  EXPECT_EQ(Message([&] { Plain.Assign(&Plain); }), "no exception");
+  EXPECT_EQ(ThrownMessage([&] { Plain.Assign(&Plain); }), "no exception");
   TCollection Other(&CreateCollectionItem<TCollectionPlainItem>);
-  EXPECT_EQ(Message([&] { Other.Assign(&Plain); }),
+  EXPECT_EQ(ThrownMessage([&] { Other.Assign(&Plain); }),
             "EConvertError: Cannot assign a TCollectionPlainItem to a TCollectionPlainItem");
-  EXPECT_EQ(Message([&] { A.Assign(B.Item(0)); }),
+  EXPECT_EQ(ThrownMessage([&] { A.Assign(B.Item(0)); }),
             "EConvertError: Cannot assign a TCollectionTestItem to a TUpdateLoggingCollection");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/system/ClassRegistry.h"
 #include "platform/system/Component.h"
 #include "platform/system/Exceptions.h"
+#include "tests/platform/system/ExceptionTestSupport.h"
 
 // At file scope so that their class names carry no namespace in messages.
 class TAssignSourceProbe : public TPersistent {};
@@ -28,24 +29,15 @@ class TAssignToProbe : public TPersistent {
 
 namespace {
 
-std::string Message(auto&& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return std::string(E.ClassName()) + ": " + E.GetMessage();
-  }
-  return "no exception";
-}
-
 TEST(Persistent, AssignAsksTheSourceAndNamesBothClassesOnFailure) {
   TAssignDestProbe Dest;
   TAssignToProbe Source;
   Dest.Assign(&Source);
   EXPECT_EQ(Dest.Copies, 1);
   TAssignSourceProbe Other;
-  EXPECT_EQ(Message([&] { Dest.Assign(&Other); }),
+  EXPECT_EQ(ThrownMessage([&] { Dest.Assign(&Other); }),
             "EConvertError: Cannot assign a TAssignSourceProbe to a TAssignDestProbe");
-  EXPECT_EQ(Message([&] { Dest.Assign(nullptr); }),
+  EXPECT_EQ(ThrownMessage([&] { Dest.Assign(nullptr); }),
             "EConvertError: Cannot assign a nil to a TAssignDestProbe");
 }
 
@@ -179,7 +171,7 @@ TEST_F(ComponentTest, NamesAreIdentifiersUniqueWithoutCase) {
   };
   for (const TCase& C : Cases) {
     const std::string Before = B->GetName();
-    const std::string Got = Message([&] { B->SetName(C.Name); });
+    const std::string Got = ThrownMessage([&] { B->SetName(C.Name); });
     if (*C.Error == 0) {
       EXPECT_EQ(Got, "no exception") << C.Name;
       EXPECT_EQ(B->GetName(), C.Name);
@@ -192,7 +184,7 @@ TEST_F(ComponentTest, NamesAreIdentifiersUniqueWithoutCase) {
   EXPECT_EQ(Form->FindComponent("button1"), A);
   EXPECT_EQ(Form->FindComponent(""), nullptr);
   EXPECT_EQ(Form->FindComponent("Nothing"), nullptr);
-  EXPECT_EQ(Message([&] { Form->GetComponent(2); }), "EListError: List index out of bounds (2)");
+  EXPECT_EQ(ThrownMessage([&] { Form->GetComponent(2); }), "EListError: List index out of bounds (2)");
   delete Form;
 }
 
@@ -215,10 +207,10 @@ TEST_F(ComponentTest, ComponentIndexClampsAndInsertMovesBetweenOwners) {
   EXPECT_EQ(Form->GetComponentCount(), 2);
 
   // No cycles, no name clashes; a refused insert leaves B where it was.
-  EXPECT_EQ(Message([&] { B->InsertComponent(Panel); }),
+  EXPECT_EQ(ThrownMessage([&] { B->InsertComponent(Panel); }),
             "EComponentError: A component cannot own itself or one of its owners");
   TProbe* Clash = Make(nullptr, "a");
-  EXPECT_EQ(Message([&] { Form->InsertComponent(Clash); }),
+  EXPECT_EQ(ThrownMessage([&] { Form->InsertComponent(Clash); }),
             "EComponentError: A component named a already exists");
   EXPECT_EQ(Clash->GetOwner(), nullptr);
   delete Clash;
@@ -266,7 +258,7 @@ TEST(ClassRegistry, FindsRegisteredClassesByExactName) {
   EXPECT_EQ(GetClass("tregistered"), nullptr);
   UnRegisterClass("TRegistered");
   EXPECT_EQ(GetClass("TRegistered"), nullptr);
-  EXPECT_EQ(Message([] { FindClass("TRegistered"); }), "EClassNotFound: Class TRegistered not found");
+  EXPECT_EQ(ThrownMessage([] { FindClass("TRegistered"); }), "EClassNotFound: Class TRegistered not found");
   UnRegisterClass("TRegisteredComponent");
 }
 

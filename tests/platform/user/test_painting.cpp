@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr COLORREF Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255), Green = RGB(0, 255, 0);
+constexpr COLORREF PaintRed = RGB(255, 0, 0), PaintBlue = RGB(0, 0, 255), PaintGreen = RGB(0, 255, 0);
 constexpr DWORD Px(COLORREF C) {
   return (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
 }
@@ -53,7 +53,7 @@ struct TPaintTest : TWindowTest {
 };
 
 TEST_F(TPaintTest, InvalidationsCoalesceIntoOnePaint) {
-  HWND W = Filled(nullptr, WS_VISIBLE, 0, 0, 100, 100, Red);
+  HWND W = Filled(nullptr, WS_VISIBLE, 0, 0, 100, 100, PaintRed);
   RunUntilIdle();
   MessageLog().clear();
   const RECT A{10, 10, 20, 20}, B{50, 50, 70, 60};
@@ -82,54 +82,54 @@ TEST_F(TPaintTest, InvalidationsCoalesceIntoOnePaint) {
 }
 
 TEST_F(TPaintTest, BeginPaintClipsToTheUpdateRegion) {
-  HWND W = Filled(nullptr, WS_VISIBLE, 100, 100, 50, 50, Red);
+  HWND W = Filled(nullptr, WS_VISIBLE, 100, 100, 50, 50, PaintRed);
   RunUntilIdle();
-  EXPECT_EQ(ScreenPixel(120, 120), Px(Red));
-  SetWindowLongPtr(W, GWLP_USERDATA, static_cast<LONG_PTR>(Blue));
+  EXPECT_EQ(ScreenPixel(120, 120), Px(PaintRed));
+  SetWindowLongPtr(W, GWLP_USERDATA, static_cast<LONG_PTR>(PaintBlue));
   const RECT Part{0, 0, 10, 5};
   InvalidateRect(W, &Part, FALSE);
   RunUntilIdle();
-  EXPECT_EQ(ScreenPixel(100, 100), Px(Blue));
-  EXPECT_EQ(ScreenPixel(109, 104), Px(Blue));
-  EXPECT_EQ(ScreenPixel(110, 104), Px(Red));
-  EXPECT_EQ(ScreenPixel(100, 105), Px(Red));
+  EXPECT_EQ(ScreenPixel(100, 100), Px(PaintBlue));
+  EXPECT_EQ(ScreenPixel(109, 104), Px(PaintBlue));
+  EXPECT_EQ(ScreenPixel(110, 104), Px(PaintRed));
+  EXPECT_EQ(ScreenPixel(100, 105), Px(PaintRed));
 }
 
 TEST_F(TPaintTest, ChildrenAndSiblingsClip) {
   // Without WS_CLIPCHILDREN the parent paints under the child, which paints again after it.
   for (const DWORD ParentStyle : {DWORD{0}, WS_CLIPCHILDREN}) {
-    HWND P = Filled(nullptr, WS_VISIBLE | ParentStyle, 0, 0, 100, 100, Red);
-    HWND C = Filled(P, WS_VISIBLE, 10, 10, 20, 20, Blue);
+    HWND P = Filled(nullptr, WS_VISIBLE | ParentStyle, 0, 0, 100, 100, PaintRed);
+    HWND C = Filled(P, WS_VISIBLE, 10, 10, 20, 20, PaintBlue);
     RunUntilIdle();
-    EXPECT_EQ(ScreenPixel(15, 15), Px(Blue));
-    EXPECT_EQ(ScreenPixel(5, 5), Px(Red));
+    EXPECT_EQ(ScreenPixel(15, 15), Px(PaintBlue));
+    EXPECT_EQ(ScreenPixel(5, 5), Px(PaintRed));
     MessageLog().clear();
     InvalidateRect(P, nullptr, FALSE);
     RunUntilIdle();
     EXPECT_EQ(CountOf(C, WM_PAINT), ParentStyle ? 0u : 1u);
-    EXPECT_EQ(ScreenPixel(15, 15), Px(Blue));
+    EXPECT_EQ(ScreenPixel(15, 15), Px(PaintBlue));
     // A DC from GetDC on the parent: its WS_CLIPCHILDREN decides.
     HDC DC = GetDC(P);
-    HBRUSH G = CreateSolidBrush(Green);
+    HBRUSH G = CreateSolidBrush(PaintGreen);
     RECT All{0, 0, 100, 100};
     FillRect(DC, &All, G);
     DeleteObject(G);
     ReleaseDC(P, DC);
     RunUntilIdle();
-    EXPECT_EQ(ScreenPixel(15, 15), ParentStyle ? Px(Blue) : Px(Green));
+    EXPECT_EQ(ScreenPixel(15, 15), ParentStyle ? Px(PaintBlue) : Px(PaintGreen));
     DestroyWindow(P);
   }
   // Overlapping siblings: WS_CLIPSIBLINGS keeps the lower one out of the upper one.
-  HWND P = Filled(nullptr, WS_VISIBLE, 0, 0, 100, 100, Red);
+  HWND P = Filled(nullptr, WS_VISIBLE, 0, 0, 100, 100, PaintRed);
   // A child created earlier lies above its later siblings.
-  HWND Upper = Filled(P, WS_VISIBLE | WS_CLIPSIBLINGS, 30, 30, 40, 40, Blue);
-  HWND Lower = Filled(P, WS_VISIBLE | WS_CLIPSIBLINGS, 10, 10, 40, 40, Green);
+  HWND Upper = Filled(P, WS_VISIBLE | WS_CLIPSIBLINGS, 30, 30, 40, 40, PaintBlue);
+  HWND Lower = Filled(P, WS_VISIBLE | WS_CLIPSIBLINGS, 10, 10, 40, 40, PaintGreen);
   (void)Upper;
   RunUntilIdle();
   InvalidateRect(Lower, nullptr, FALSE);
   RunUntilIdle();
-  EXPECT_EQ(ScreenPixel(35, 35), Px(Blue));
-  EXPECT_EQ(ScreenPixel(25, 25), Px(Green));
+  EXPECT_EQ(ScreenPixel(35, 35), Px(PaintBlue));
+  EXPECT_EQ(ScreenPixel(25, 25), Px(PaintGreen));
 }
 
 LRESULT NarrowClientProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
@@ -196,12 +196,12 @@ TEST_F(TPaintTest, ClassicFrameGivesTheClientArea) {
 }
 
 TEST_F(TPaintTest, WindowRegionClipsPaintingAndHitTesting) {
-  HWND Below = Filled(nullptr, WS_VISIBLE, 0, 0, 200, 200, Green);
-  HWND W = Filled(nullptr, WS_VISIBLE, 50, 50, 100, 100, Red);
+  HWND Below = Filled(nullptr, WS_VISIBLE, 0, 0, 200, 200, PaintGreen);
+  HWND W = Filled(nullptr, WS_VISIBLE, 50, 50, 100, 100, PaintRed);
   SetWindowRgn(W, CreateEllipticRgn(0, 0, 100, 100), TRUE);
   RunUntilIdle();
-  EXPECT_EQ(ScreenPixel(100, 100), Px(Red));
-  EXPECT_EQ(ScreenPixel(52, 52), Px(Green));  // a corner outside the ellipse
+  EXPECT_EQ(ScreenPixel(100, 100), Px(PaintRed));
+  EXPECT_EQ(ScreenPixel(52, 52), Px(PaintGreen));  // a corner outside the ellipse
   EXPECT_EQ(WindowFromPoint(POINT{100, 100}), W);
   EXPECT_EQ(WindowFromPoint(POINT{52, 52}), Below);
   HRGN R = CreateRectRgn(0, 0, 0, 0);
@@ -209,14 +209,14 @@ TEST_F(TPaintTest, WindowRegionClipsPaintingAndHitTesting) {
   DeleteObject(R);
   // A DC of the window cannot draw outside its region either.
   HDC DC = GetDC(W);
-  HBRUSH B = CreateSolidBrush(Blue);
+  HBRUSH B = CreateSolidBrush(PaintBlue);
   RECT All{0, 0, 100, 100};
   FillRect(DC, &All, B);
   DeleteObject(B);
   ReleaseDC(W, DC);
   RunUntilIdle();
-  EXPECT_EQ(ScreenPixel(100, 100), Px(Blue));
-  EXPECT_EQ(ScreenPixel(52, 52), Px(Green));
+  EXPECT_EQ(ScreenPixel(100, 100), Px(PaintBlue));
+  EXPECT_EQ(ScreenPixel(52, 52), Px(PaintGreen));
   SetWindowRgn(W, nullptr, TRUE);
   RunUntilIdle();
   EXPECT_EQ(WindowFromPoint(POINT{52, 52}), W);
@@ -288,7 +288,7 @@ TEST_F(TPaintTest, LayeredWindowsBlendOntoTheScreen) {
   const DWORD Mixed = ScreenPixel(150, 20);
   EXPECT_NEAR(static_cast<int>((Mixed >> 16) & 0xFF), 128, 1);
   EXPECT_NEAR(static_cast<int>(Mixed & 0xFF), 100, 1);
-  EXPECT_EQ(ScreenPixel(151, 20), Px(Green));
+  EXPECT_EQ(ScreenPixel(151, 20), Px(PaintGreen));
   EXPECT_EQ(ScreenPixel(152, 20), Px(RGB(0, 0, 200)));  // fully transparent
   EXPECT_FALSE(GetLayeredWindowAttributes(U, nullptr, nullptr, nullptr));
 
@@ -394,10 +394,10 @@ TEST_F(TPaintTest, MaximizeMinimizeAndRestore) {
 }
 
 TEST_F(TPaintTest, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
-  HWND W = Filled(nullptr, WS_VISIBLE, 0, 0, 100, 100, Red);
+  HWND W = Filled(nullptr, WS_VISIBLE, 0, 0, 100, 100, PaintRed);
   RunUntilIdle();
   HDC DC = GetDC(W);
-  HBRUSH B = CreateSolidBrush(Blue);
+  HBRUSH B = CreateSolidBrush(PaintBlue);
   RECT Band{0, 0, 100, 10};
   FillRect(DC, &Band, B);
   DeleteObject(B);
@@ -407,14 +407,14 @@ TEST_F(TPaintTest, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
   EXPECT_EQ(ScrollWindowEx(W, 0, 20, nullptr, nullptr, nullptr, &Update, SW_INVALIDATE), SIMPLEREGION);
   EXPECT_EQ(Update, (RECT{0, 0, 100, 20}));
   RunUntilIdle();  // the uncovered band is repainted red
-  EXPECT_EQ(ScreenPixel(50, 25), Px(Blue));
-  EXPECT_EQ(ScreenPixel(50, 5), Px(Red));
-  EXPECT_EQ(ScreenPixel(50, 35), Px(Red));
+  EXPECT_EQ(ScreenPixel(50, 25), Px(PaintBlue));
+  EXPECT_EQ(ScreenPixel(50, 5), Px(PaintRed));
+  EXPECT_EQ(ScreenPixel(50, 35), Px(PaintRed));
   EXPECT_EQ(GLastPaintRect, (RECT{0, 0, 100, 20}));
 }
 
 TEST_F(TPaintTest, SetRedrawOffHoldsPainting) {
-  HWND W = Filled(nullptr, WS_VISIBLE, 0, 0, 50, 50, Red);
+  HWND W = Filled(nullptr, WS_VISIBLE, 0, 0, 50, 50, PaintRed);
   RunUntilIdle();
   SendMessage(W, WM_SETREDRAW, FALSE, 0);
   InvalidateRect(W, nullptr, TRUE);
@@ -447,7 +447,7 @@ LRESULT PrintClientProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
 TEST_F(TPaintTest, PrintDrawsClientAndChildrenIntoAnyDC) {
   HWND P = Popup(0, 0, 40, 30);
   HWND C = Child(P, 10, 10, 10, 10);
-  for (auto [Wnd, Color] : {std::pair{P, Red}, std::pair{C, Blue}}) {
+  for (auto [Wnd, Color] : {std::pair{P, PaintRed}, std::pair{C, PaintBlue}}) {
     SetWindowLongPtr(Wnd, GWLP_USERDATA, static_cast<LONG_PTR>(Color));
     SetWindowLongPtr(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MakeWndProc(PrintClientProc)));
   }
@@ -458,9 +458,9 @@ TEST_F(TPaintTest, PrintDrawsClientAndChildrenIntoAnyDC) {
   SendMessage(P, WM_PRINT, reinterpret_cast<WPARAM>(Mem), PRF_CLIENT | PRF_CHILDREN | PRF_NONCLIENT);
   EXPECT_EQ(CountOf(P, WM_PRINTCLIENT), 1u);
   EXPECT_EQ(CountOf(C, WM_PRINTCLIENT), 1u);
-  EXPECT_EQ(GetPixel(Mem, 5, 5), Red);
-  EXPECT_EQ(GetPixel(Mem, 15, 15), Blue);
-  EXPECT_EQ(GetPixel(Mem, 25, 25), Red);
+  EXPECT_EQ(GetPixel(Mem, 5, 5), PaintRed);
+  EXPECT_EQ(GetPixel(Mem, 15, 15), PaintBlue);
+  EXPECT_EQ(GetPixel(Mem, 25, 25), PaintRed);
   SelectObject(Mem, Old);
   DeleteObject(Bmp);
   DeleteDC(Mem);
