@@ -96,12 +96,6 @@ set(TILVAROK_UNITY_ALONE
   tests/imaging/view/test_viewproc_undo.cpp
   tests/pictures/test_gif_picture.cpp
   tests/pictures/test_gif_reduce.cpp
-  tests/pictures/test_gif_refusals.cpp
-  tests/pictures/test_png_chunks.cpp
-  tests/pictures/test_png_codec.cpp
-  tests/pictures/test_png_failed_load.cpp
-  tests/pictures/test_png_picture.cpp
-  tests/pictures/test_png_refusals.cpp
   tests/platform/classes/test_picture.cpp
   tests/platform/display/XDesktopProbe.cpp
   tests/platform/display/test_desktop_windows.cpp
@@ -121,18 +115,6 @@ set(TILVAROK_UNITY_ALONE
   tests/raster/test_bitmap.cpp
   tests/raster/test_layers.cpp
   tests/raster/test_transfer.cpp
-  tests/skin/boxctrls/test_combo_painting.cpp
-  tests/skin/boxctrls/test_listbox.cpp
-  tests/skin/boxctrls/test_pagecontrol_skin.cpp
-  tests/skin/controls/test_skinned_bases.cpp
-  tests/skin/controls/test_skinned_buttons.cpp
-  tests/skin/controls/test_skinned_labels.cpp
-  tests/skin/controls/test_skinned_menus.cpp
-  tests/skin/controls/test_skinned_panels.cpp
-  tests/skin/data/test_skindata.cpp
-  tests/skin/data/test_skintext.cpp
-  tests/skin/form/test_extras_ribbon_skinned.cpp
-  tests/skin/form/test_extras_ribbon_tabs.cpp
   tools/skingen/SkinFrame.cpp
 )
 list(TRANSFORM TILVAROK_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
