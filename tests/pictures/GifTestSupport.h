@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "pictures/GIFImage.h"
+#include "tests/pictures/PictureFiles.h"
 #include "tests/platform/classes/ClassesTestUtil.h"
 #include "tests/support/ProcessTempFolder.h"
 
 inline std::string GifData(const std::string& Name) {
   return std::string(TILVAROK_TEST_DATA) + "/gif/" + Name;
-}
-
-inline std::vector<Byte> FileBytes(const std::string& Path) {
-  std::ifstream F(Path, std::ios::binary);
-  return std::vector<Byte>((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
 }
 
 inline void WriteBytes(const std::string& Path, const std::vector<Byte>& Data) {

@@ -13,14 +13,10 @@
 #include "pictures/pngimage.h"
 #include "platform/classes/Colors.h"
 #include "platform/system/Streams.h"
+#include "tests/pictures/PictureFiles.h"
 
 inline std::string PngFixture(const std::string& Name) {
   return std::string(TILVAROK_TEST_DATA) + "/pngpicture/" + Name;
-}
-
-inline std::vector<Byte> FileBytes(const std::string& Path) {
-  std::ifstream F(Path, std::ios::binary);
-  return std::vector<Byte>(std::istreambuf_iterator<char>(F), {});
 }
 
 inline void WriteFileBytes(const std::string& Path, const std::vector<Byte>& Data) {

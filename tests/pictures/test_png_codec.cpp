@@ -13,7 +13,7 @@ namespace {
 const char* const Fixtures[] = {"c0d1", "c0d2", "c0d4", "c0d8", "c0d16", "c2d8", "c2d16", "c3d1",
                                 "c3d2", "c3d4", "c3d8", "c4d8", "c4d16", "c6d8", "c6d16"};
 
-std::string TempPath(const std::string& Name) {
+std::string PngCodecTempPath(const std::string& Name) {
   return "/tmp/tv_png_" + std::to_string(getpid()) + "_" + Name;
 }
 
@@ -72,7 +72,7 @@ TEST(PngCodec, WhatWeWriteLibpngReadsBack) {
       TPNGObject P;
       LoadPng(P, FileBytes(Source));
       P.FilterSet = pfNone | pfSub | pfUp | pfAverage | pfPaeth;
-      const std::string Out = TempPath(std::string(Name) + Kind + ".png");
+      const std::string Out = PngCodecTempPath(std::string(Name) + Kind + ".png");
       WriteFileBytes(Out, SavePng(P));
       EXPECT_EQ(std::system(("pngcheck -q '" + Out + "' >/dev/null").c_str()), 0) << Out;
       // 16-bit samples are written with zero low bytes: compare the high bytes.

@@ -12,8 +12,9 @@ namespace {
 
 using namespace SkinTesting;
 
-constexpr TColor FrameColor = clNavy, FieldColor = clTeal, ButtonColor = clSilver, HotButtonColor = clLime,
-                 ItemColor = clOlive, FocusItemColor = clPurple, EditDisabledColor = 0x0000C0;
+constexpr TColor ComboFrameColor = clNavy, FieldColor = clTeal, ButtonColor = clSilver,
+                 HotButtonColor = clLime, ComboItemColor = clOlive, FocusItemColor = clPurple,
+                 EditDisabledColor = 0x0000C0;
 
 // A 60 x 20 "combobox" part that widens by its middle: the field, the button in three states
 // and the item pictures each in a colour of its own.
@@ -25,7 +26,7 @@ std::string ComboPartKeys() {
 }
 
 // The drop-down list's part: a 2-pixel frame and rows 16 high.
-std::string ListPartKeys() {
+std::string DropListPartKeys() {
   return "pictureindex=0\r\nskinrect=0,0,60,20\r\nclientrect=2,2,58,18\r\nlefttoppoint=2,2\r\n"
          "righttoppoint=58,2\r\nleftbottompoint=2,18\r\nrightbottompoint=58,18\r\n"
          "itemrect=0,30,37,46\r\nactiveitemrect=0,50,37,66\r\nitemtextrect=2,0,35,16\r\n";
@@ -33,12 +34,12 @@ std::string ListPartKeys() {
 
 std::string ComboPicture() {
   return BoxSkin::Picture(100, 70, clGray,
-                          {{Rect(0, 0, 60, 20), FrameColor},
+                          {{Rect(0, 0, 60, 20), ComboFrameColor},
                            {Rect(3, 3, 40, 17), FieldColor},
                            {Rect(42, 2, 58, 18), ButtonColor},
                            {Rect(62, 2, 78, 18), HotButtonColor},
                            {Rect(82, 2, 98, 18), clRed},
-                           {Rect(0, 30, 37, 44), ItemColor},
+                           {Rect(0, 30, 37, 44), ComboItemColor},
                            {Rect(0, 50, 37, 64), FocusItemColor}});
 }
 
@@ -111,7 +112,7 @@ TEST_F(TComboPaintingTest, SkinPartItemAndButtonByState) {
   EXPECT_EQ(Combo->GetButtonArea(), Rect(132, 2, 148, 18));
   EXPECT_EQ(Combo->GetTextArea(), Rect(3, 3, 130, 17));
   const Integer X = Combo->GetTextArea().Right - 2;
-  EXPECT_EQ(PixelAt(Combo, X, 10), BoxSkin::Screen(ItemColor));
+  EXPECT_EQ(PixelAt(Combo, X, 10), BoxSkin::Screen(ComboItemColor));
   EXPECT_EQ(PixelAt(Combo, 140, 10), BoxSkin::Screen(ButtonColor));
   // The pointer over the button: its hot picture.
   MoveAt(Combo, 140, 10);
@@ -155,7 +156,7 @@ TEST_F(TComboPaintingTest, ResizedLookDrawsTheButtonPartOrNone) {
 // The pattern drop-down of the main window as a new user meets it, skinned: the first opening
 // shows eight rows and a bar with a window, and the wheel scrolls the list.
 TEST_F(TComboPaintingTest, SkinnedDropDownFirstOpening) {
-  LoadSkin({{"droplist", "listbox", ListPartKeys()}});
+  LoadSkin({{"droplist", "listbox", DropListPartKeys()}});
   Combo->SetItemIndex(0);
   ClickAt(Combo, 60, 10);
   ASSERT_TRUE(Combo->GetDroppedDown());

@@ -15,10 +15,10 @@ using namespace SkinTesting;
 
 // The "listbox" part's picture: frame, client piece and the three item pictures, each in a
 // colour of its own.
-constexpr TColor FrameColor = clNavy, ClientColor = clTeal, ItemColor = clOlive, ActiveColor = clPurple,
-                 FocusColor = clGreen;
+constexpr TColor ListFrameColor = clNavy, ListClientColor = clTeal, ListItemColor = clOlive,
+                 ListActiveColor = clPurple, ListFocusColor = clGreen;
 
-std::string ListPartKeys(const std::string& ClientRect) {
+std::string ListBoxPartKeys(const std::string& ClientRect) {
   return "pictureindex=0\r\nskinrect=0,0,40,40\r\nclientrect=" + ClientRect +
          "\r\nlefttoppoint=4,4\r\nrighttoppoint=36,4\r\nleftbottompoint=4,36\r\nrightbottompoint=36,36\r\n"
          "itemrect=50,0,90,16\r\nactiveitemrect=50,20,90,36\r\nfocusitemrect=50,40,90,56\r\n"
@@ -49,12 +49,12 @@ class TListBoxTest : public TSkinTest {
   }
   void LoadSkin(const std::string& ClientRect = "4,4,36,36") {
     const std::string Picture = BoxSkin::Picture(100, 60, clGray,
-                                                 {{Rect(0, 0, 40, 40), FrameColor},
-                                                  {Rect(4, 4, 36, 36), ClientColor},
-                                                  {Rect(50, 0, 90, 16), ItemColor},
-                                                  {Rect(50, 20, 90, 36), ActiveColor},
-                                                  {Rect(50, 40, 90, 56), FocusColor}});
-    BoxSkin::Load(Skin, {Picture}, {{"listbox", "listbox", ListPartKeys(ClientRect)}});
+                                                 {{Rect(0, 0, 40, 40), ListFrameColor},
+                                                  {Rect(4, 4, 36, 36), ListClientColor},
+                                                  {Rect(50, 0, 90, 16), ListItemColor},
+                                                  {Rect(50, 20, 90, 36), ListActiveColor},
+                                                  {Rect(50, 40, 90, 56), ListFocusColor}});
+    BoxSkin::Load(Skin, {Picture}, {{"listbox", "listbox", ListBoxPartKeys(ClientRect)}});
     List->SetSkinData(&Skin);
     Pump();
   }
@@ -359,20 +359,20 @@ TEST_F(TListBoxTest, SkinnedRowsTakeTheStatePictures) {
   EXPECT_EQ(Inner()->GetItemHeight(), 16);
   EXPECT_EQ(List->InnerRect, Rect(4, 4, 150 - 4, 124 - 4));
   const Integer X = Inner()->GetWidth() - 2;
-  EXPECT_EQ(InnerPixel(X, 8), BoxSkin::Screen(ItemColor));
+  EXPECT_EQ(InnerPixel(X, 8), BoxSkin::Screen(ListItemColor));
   List->SetItemIndex(1);
-  EXPECT_EQ(InnerPixel(X, 16 + 8), BoxSkin::Screen(ActiveColor));
+  EXPECT_EQ(InnerPixel(X, 16 + 8), BoxSkin::Screen(ListActiveColor));
   Inner()->SetFocus();
-  EXPECT_EQ(InnerPixel(X, 16 + 8), BoxSkin::Screen(FocusColor));
+  EXPECT_EQ(InnerPixel(X, 16 + 8), BoxSkin::Screen(ListFocusColor));
   // Below the rows the client piece is tiled.
-  EXPECT_EQ(InnerPixel(X, 3 * 16 + 4), BoxSkin::Screen(ClientColor));
+  EXPECT_EQ(InnerPixel(X, 3 * 16 + 4), BoxSkin::Screen(ListClientColor));
 }
 
 TEST_F(TListBoxTest, AClientPieceOfNoSizeGivesThePlainFill) {
   AddItems(2);
   LoadSkin("4,4,4,36");
   EXPECT_EQ(InnerPixel(10, 2 * 16 + 10), ScreenColor(clWindow));
-  EXPECT_EQ(InnerPixel(Inner()->GetWidth() - 2, 8), BoxSkin::Screen(ItemColor));
+  EXPECT_EQ(InnerPixel(Inner()->GetWidth() - 2, 8), BoxSkin::Screen(ListItemColor));
 }
 
 TEST_F(TListBoxTest, APartOfAnotherKindCountsAsNone) {

@@ -15,8 +15,8 @@ namespace {
 
 using namespace SkinTesting;
 
-constexpr TColor FrameColor = clNavy, PageColor = clTeal, TabTopColor = clOlive, TabBottomColor = clYellow,
-                 ActiveTabColor = clPurple, RowColor = clMaroon;
+constexpr TColor TabFrameColor = clNavy, TabPageColor = clTeal, TabTopColor = clOlive,
+                 TabBottomColor = clYellow, ActiveTabColor = clPurple, RowColor = clMaroon;
 
 // A "tab" part: a 60 x 60 frame with a 4-pixel border, normal tabs olive above yellow, the
 // active tab purple, the row background maroon.
@@ -29,8 +29,8 @@ std::string TabPartKeys(Integer BGPictureIndex = -1) {
 
 std::string TabPicture() {
   return BoxSkin::Picture(120, 80, clGray,
-                          {{Rect(0, 0, 60, 60), FrameColor},
-                           {Rect(4, 4, 56, 56), PageColor},
+                          {{Rect(0, 0, 60, 60), TabFrameColor},
+                           {Rect(4, 4, 56, 56), TabPageColor},
                            {Rect(70, 0, 110, 10), TabTopColor},
                            {Rect(70, 10, 110, 20), TabBottomColor},
                            {Rect(70, 30, 110, 50), ActiveTabColor},
@@ -289,8 +289,8 @@ TEST_F(TPageControlSkinTest, SkinnedTabsOnTopAndAtTheBottom) {
   EXPECT_EQ(PixelAt(Pages, Active.Left + 20, Active.Top + 2), BoxSkin::Screen(ActiveTabColor));
   // The row's background right of the tabs, the frame around the page, the page's piece.
   EXPECT_EQ(PixelAt(Pages, 395, 5), BoxSkin::Screen(RowColor));
-  EXPECT_EQ(PixelAt(Pages, 1, 100), BoxSkin::Screen(FrameColor));
-  EXPECT_EQ(PixelAt(Sheets[0], 10, 10), BoxSkin::Screen(PageColor));
+  EXPECT_EQ(PixelAt(Pages, 1, 100), BoxSkin::Screen(TabFrameColor));
+  EXPECT_EQ(PixelAt(Sheets[0], 10, 10), BoxSkin::Screen(TabPageColor));
   // At the bottom the tab picture is mirrored top to bottom.
   Pages->SetTabPosition(tpBottom);
   Pump();
@@ -344,7 +344,7 @@ TEST_F(TPageControlSkinTest, SkinnedTabsOnTheLeftAndRight) {
     EXPECT_EQ(PixelAt(Pages, Outer, R.Top + 2), BoxSkin::Screen(TabTopColor));
     const TRect D = Pages->GetDisplayRect();
     EXPECT_EQ(PixelAt(Pages, Position == tpLeft ? D.Left - 2 : D.Right + 1, 150),
-              BoxSkin::Screen(FrameColor));
+              BoxSkin::Screen(TabFrameColor));
   }
   // Horizontal captions: the picture still turned, the caption's pixels not.
   Pages->SetTabPosition(tpLeft);
@@ -381,7 +381,7 @@ TEST_F(TPageControlSkinTest, CloseButtonsOnLeftAndRightTabs) {
 TEST_F(TPageControlSkinTest, ABackgroundPictureBeyondTheListIsNone) {
   LoadSkin(TabPartKeys(7));
   EXPECT_EQ(Pages->GetPart().BGPicture, nullptr);
-  EXPECT_EQ(PixelAt(Sheets[0], 10, 10), BoxSkin::Screen(PageColor));
+  EXPECT_EQ(PixelAt(Sheets[0], 10, 10), BoxSkin::Screen(TabPageColor));
 }
 
 TEST_F(TPageControlSkinTest, APartOfAnotherKindCountsAsNone) {

@@ -22,6 +22,7 @@
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataEditParts.h"
 #include "skin/data/bsSkinDataSections.h"
+#include "tests/skin/controls/SyntheticCommon.h"
 
 namespace SyntheticParts {
 
@@ -48,13 +49,9 @@ constexpr TRect ScrollThumb(Integer K) {
   return Rect(120 + 10 * K, 40, 130 + 10 * K, 56);
 }
 
-inline void Fill(TBitmap* B, const TRect& R, TColor Color) {
-  B->GetCanvas()->GetBrush()->SetStyle(bsSolid);
-  B->GetCanvas()->GetBrush()->SetColor(Color);
-  B->GetCanvas()->FillRect(R);
-}
+using SyntheticCommon::Fill;
 
-inline std::unique_ptr<TBitmap> NewPicture() {
+inline std::unique_ptr<TBitmap> NewPartsPicture() {
   auto P = std::make_unique<TBitmap>();
   P->SetPixelFormat(pf24bit);
   P->SetSize(200, 100);
@@ -186,17 +183,12 @@ inline void AddViews(TbsSkinData* D) {
   H->RightTopPoint = {18, 2};
 }
 
-// The record of a part of the skin, by name.
-template <class TRecord = TbsDataSkinCheckRadioControl>
-TRecord* PartOf(TbsSkinData* D, const std::string& Name) {
-  const Integer I = D->FindControlPart(Name);
-  return I < 0 ? nullptr : dynamic_cast<TRecord*>(D->SkinControls[static_cast<std::size_t>(I)].get());
-}
+using SyntheticCommon::PartOf;
 
 // The skin with all the parts above, owned by Owner; not empty.
 inline TbsSkinData* NewPartsSkin(TComponent* Owner) {
   auto* D = new TbsSkinData(Owner);
-  D->ActivePictures.push_back(NewPicture());
+  D->ActivePictures.push_back(NewPartsPicture());
   AddCheckBox(D);
   AddGaugeAndTrackBar(D);
   AddScrollBar(D);

@@ -15,6 +15,7 @@
 #include "platform/classes/Bitmap.h"
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataSections.h"
+#include "tests/skin/controls/SyntheticCommon.h"
 
 namespace SyntheticSkin {
 
@@ -26,17 +27,13 @@ constexpr TColor TextColor = 0x000001;
 constexpr TColor FrameColors[3] = {0x101080, 0x108010, 0x801010};
 constexpr TRect AnimationStrip = Rect(60, 20, 120, 40);
 
-inline void Fill(TBitmap* B, const TRect& R, TColor Color) {
-  B->GetCanvas()->GetBrush()->SetStyle(bsSolid);
-  B->GetCanvas()->GetBrush()->SetColor(Color);
-  B->GetCanvas()->FillRect(R);
-}
+using SyntheticCommon::Fill;
 
 inline TRect StateRect(Integer K) {
   return Rect(60 + 20 * K, 0, 80 + 20 * K, 20);
 }
 
-inline std::unique_ptr<TBitmap> NewPicture() {
+inline std::unique_ptr<TBitmap> NewStatePicture() {
   auto P = std::make_unique<TBitmap>();
   P->SetPixelFormat(pf24bit);
   P->SetSize(200, 60);
@@ -92,7 +89,7 @@ inline std::unique_ptr<TbsDataSkinButtonControl> NewButtonPart(const std::string
 // The skin, owned by Owner; not empty.
 inline TbsSkinData* NewSkin(TComponent* Owner) {
   auto* D = new TbsSkinData(Owner);
-  D->ActivePictures.push_back(NewPicture());
+  D->ActivePictures.push_back(NewStatePicture());
   D->ActivePictures.push_back(NewMask());
   auto Panel = std::make_unique<TbsDataSkinPanelControl>("panel");
   Panel->PictureIndex = 0;
@@ -110,11 +107,6 @@ inline TbsSkinData* NewSkin(TComponent* Owner) {
   return D;
 }
 
-// The record of a part of the skin, by name.
-template <class TRecord>
-TRecord* PartOf(TbsSkinData* D, const std::string& Name) {
-  const Integer I = D->FindControlPart(Name);
-  return I < 0 ? nullptr : dynamic_cast<TRecord*>(D->SkinControls[static_cast<std::size_t>(I)].get());
-}
+using SyntheticCommon::PartOf;
 
 }  // namespace SyntheticSkin

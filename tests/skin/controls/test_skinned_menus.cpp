@@ -15,23 +15,23 @@ using namespace SkinTesting;
 using namespace SyntheticSkin;
 
 // The menus dropped, instead of running them.
-struct TDrop {
+struct TMenuButtonDrop {
   TPopupMenu* Menu;
   TControl* Control;
   TRect R;
 };
-std::vector<TDrop> Drops;
+std::vector<TMenuButtonDrop> MenuButtonDrops;
 
-void RecordDrop(TPopupMenu* Menu, TControl* Control, const TRect& R, bool) {
-  Drops.push_back({Menu, Control, R});
+void RecordMenuButtonDrop(TPopupMenu* Menu, TControl* Control, const TRect& R, bool) {
+  MenuButtonDrops.push_back({Menu, Control, R});
 }
 
 class TSkinnedMenuTest : public TSkinTest {
  protected:
   void SetUp() override {
     TSkinTest::SetUp();
-    Drops.clear();
-    SetPopupUnderRectHook(&RecordDrop);
+    MenuButtonDrops.clear();
+    SetPopupUnderRectHook(&RecordMenuButtonDrop);
     Form = NewForm("Form");
     Form->Show();
     Menu = new TPopupMenu(Form);
@@ -58,7 +58,7 @@ TEST_F(TSkinnedMenuTest, WithoutAMenuTheMenuButtonIsAPlainButton) {
   B->OnClick = TNotifyEvent(&Log, &TEventLog::Click);
   EXPECT_FALSE(B->InMenuPart(70, 10));
   PressAt(B, 30, 12);
-  EXPECT_TRUE(Drops.empty());
+  EXPECT_TRUE(MenuButtonDrops.empty());
   EXPECT_EQ(Log.Take(), TLines{"Click Menu"});
 }
 
@@ -71,13 +71,13 @@ TEST_F(TSkinnedMenuTest, InTrackModeOnlyTheRightmost15PixelsDropTheMenu) {
   EXPECT_FALSE(B->InMenuPart(59, 10));
   EXPECT_TRUE(B->InMenuPart(60, 10));
   PressAt(B, 30, 12);
-  EXPECT_TRUE(Drops.empty());
+  EXPECT_TRUE(MenuButtonDrops.empty());
   EXPECT_EQ(Log.Take(), TLines{"Click Menu"});
 
   PressAt(B, 68, 12);
-  ASSERT_EQ(Drops.size(), 1u);
-  EXPECT_EQ(Drops[0].Control, B);
-  EXPECT_EQ(Drops[0].R, ScreenRectOf(B));
+  ASSERT_EQ(MenuButtonDrops.size(), 1u);
+  EXPECT_EQ(MenuButtonDrops[0].Control, B);
+  EXPECT_EQ(MenuButtonDrops[0].R, ScreenRectOf(B));
   // Open: down, and the release was ignored.
   EXPECT_TRUE(B->MenuPartActive);
   EXPECT_TRUE(B->GetDown());
@@ -101,7 +101,7 @@ TEST_F(TSkinnedMenuTest, SpaceOnAMenuButtonWithoutMenuClicksOnlyOnRelease) {
   // With a menu, space drops it at once.
   B->SetSkinPopupMenu(Menu);
   B->Perform(WM_KEYDOWN, VK_SPACE, 0);
-  EXPECT_EQ(Drops.size(), 1u);
+  EXPECT_EQ(MenuButtonDrops.size(), 1u);
   EXPECT_TRUE(B->MenuPartActive);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TSkinnedMenuTest, AMenuSpeedButtonStaysDownUntilItsMenuCloses) {
   B->SetSkinPopupMenu(Menu);
   B->OnShowTrackMenu = TNotifyEvent(&Log, &TEventLog::Change);
   PressAt(B, 5, 5);
-  EXPECT_EQ(Drops.size(), 1u);
+  EXPECT_EQ(MenuButtonDrops.size(), 1u);
   EXPECT_EQ(Log.Take(), TLines{"Change Tool"});
   EXPECT_TRUE(B->GetDown());
   B->Perform(WM_MENUCLOSED_SKIN, 0, 0);

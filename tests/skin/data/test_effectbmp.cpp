@@ -9,7 +9,7 @@
 
 namespace {
 
-void Fill(TbsEffectBmp& B, Cardinal Value) {
+void FillEffectBmp(TbsEffectBmp& B, Cardinal Value) {
   for (Integer Y = 0; Y < B.GetHeight(); ++Y)
     for (Integer X = 0; X < B.GetWidth(); ++X) B.SetPixel(X, Y, Value);
 }
@@ -29,19 +29,19 @@ TEST(EffectBmpTest, CrossFadeRoundsHalvesToEvenAndLimitsK) {
       {0.5, 0x808080}, {-1, 0x000000}, {2, 0xFFFFFF}, {NAN, 0x000000}, {0.25, 0x404040}};
   for (const TCase& C : Cases) {
     TbsEffectBmp Black(3, 2), White(3, 2);
-    Fill(White, 0xFFFFFF);
+    FillEffectBmp(White, 0xFFFFFF);
     Black.Morph(&White, C.K);
     EXPECT_EQ(Black.GetPixel(2, 1), C.Expected) << C.K;
   }
   TbsEffectBmp A(3, 2), Other(2, 2);
-  Fill(Other, 0xFFFFFF);
+  FillEffectBmp(Other, 0xFFFFFF);
   A.Morph(&Other, 1);  // sizes differ: nothing
   EXPECT_EQ(A.GetPixel(0, 0), 0u);
 }
 
 TEST(EffectBmpTest, GradientRevealsTheMiddleWithSoftEdges) {
   TbsEffectBmp This(100, 20), Other(100, 20);
-  Fill(Other, 0xC8C8C8);
+  FillEffectBmp(Other, 0xC8C8C8);
   This.MorphGradient(&Other, 0.5);
   EXPECT_EQ(This.GetPixel(25, 3), 0xC8C8C8u);
   EXPECT_EQ(This.GetPixel(75, 3), 0xC8C8C8u);
@@ -72,11 +72,11 @@ TEST(EffectBmpTest, SlidesAndPush) {
 
 TEST(EffectBmpTest, OnePixelGradientsStayDefined) {
   TbsEffectBmp This(1, 3), Other(1, 3);
-  Fill(Other, 0x404040);
+  FillEffectBmp(Other, 0x404040);
   This.MorphLeftGradient(&Other, 0.5);
   EXPECT_EQ(This.GetPixel(0, 2), 0x404040u);  // weight 0 on the only column
   TbsEffectBmp Right(1, 1), RightOther(1, 1);
-  Fill(RightOther, 0x202020);
+  FillEffectBmp(RightOther, 0x202020);
   Right.MorphRightGradient(&RightOther, 0.5);
   EXPECT_EQ(Right.GetPixel(0, 0), 0x202020u);
 }

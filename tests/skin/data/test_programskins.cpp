@@ -95,7 +95,7 @@ std::map<std::string, std::string> Keys(TRecord& Record) {
   return M;
 }
 
-bool ParseRect(const std::string& V, TRect& R) {
+bool ScanRect(const std::string& V, TRect& R) {
   return std::sscanf(V.c_str(), "%d,%d,%d,%d", &R.Left, &R.Top, &R.Right, &R.Bottom) == 4 &&
          std::count(V.begin(), V.end(), ',') == 3;
 }
@@ -120,7 +120,7 @@ void CheckRecord(const TbsSkinData& Data, TRecord& Record, const TBitmap* Pictur
       continue;
     }
     TRect R;
-    if (!ParseRect(Value, R) || IsEmptyRect(R)) continue;
+    if (!ScanRect(Value, R) || IsEmptyRect(R)) continue;
     EXPECT_TRUE(R.Left >= 0 && R.Top >= 0 && R.Left < R.Right && R.Top < R.Bottom);
     if (InPartCoordinates(Key)) {
       EXPECT_LE(R.Right, GetRectWidth(SkinRect));

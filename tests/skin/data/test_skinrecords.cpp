@@ -8,16 +8,9 @@
 
 #include "skin/data/bsSkinData.h"
 #include "skin/data/bsSkinDataResStr.h"
+#include "tests/skin/data/IniText.h"
 
 namespace {
-
-std::unique_ptr<TMemIniFile> IniOf(const std::string& Text) {
-  TStringList Lines;
-  Lines.SetText(Text);
-  auto Ini = std::make_unique<TMemIniFile>("");
-  Ini->SetStrings(&Lines);
-  return Ini;
-}
 
 template <class T>
 std::unique_ptr<T> Loaded(const std::string& Section) {

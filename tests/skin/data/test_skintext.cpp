@@ -10,16 +10,9 @@
 #include "platform/system/Exceptions.h"
 #include "skin/data/bsSkinText.h"
 #include "tests/skin/data/BudgetIni.h"
+#include "tests/skin/data/IniText.h"
 
 namespace {
-
-std::unique_ptr<TMemIniFile> IniOf(const std::string& Text) {
-  TStringList Lines;
-  Lines.SetText(Text);
-  auto Ini = std::make_unique<TMemIniFile>("");
-  Ini->SetStrings(&Lines);
-  return Ini;
-}
 
 // A one-key section "[s]" with the key k set to Value, or no key when Value is null.
 std::unique_ptr<TMemIniFile> KeyIni(const char* Value) {

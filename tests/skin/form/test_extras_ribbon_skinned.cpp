@@ -9,29 +9,26 @@
 #include "skin/form/bsRibbon.h"
 #include "skin/form/bsRibbonAppMenu.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/skin/form/RibbonPieces.h"
 
 namespace {
 
 using namespace SkinTesting;
 
-constexpr TColor PageColor = 0x306090, ItemColor = 0x10A0A0;
-constexpr TColor ButtonColors[3] = {0x0000C0, 0x00C000, 0xC00000};  // normal, hot, down
-
-void Fill(TBitmap* B, const TRect& R, TColor Color) {
-  B->GetCanvas()->GetBrush()->SetColor(Color);
-  B->GetCanvas()->FillRect(R);
-}
+constexpr TColor TabPartColor = 0x306090, AppMenuItemColor = 0x10A0A0;
+constexpr TColor ScrollButtonColors[3] = {0x0000C0, 0x00C000, 0xC00000};  // normal, hot, down
 
 // Picture 0: the tab part at (0, 0, 40, 40), the three button states of 12 x 12 from x 50,
 // and the menu's item pieces at (0, 45)-(60, 60). Picture 1 has no size.
-TbsSkinData* NewSkin(TComponent* Owner) {
+TbsSkinData* NewRibbonPartsSkin(TComponent* Owner) {
   auto* Data = new TbsSkinData(Owner);
   auto Picture = std::make_unique<TBitmap>();
   Picture->SetPixelFormat(pf24bit);
   Picture->SetSize(100, 60);
-  Fill(Picture.get(), Rect(0, 0, 40, 40), PageColor);
-  for (Integer K = 0; K < 3; ++K) Fill(Picture.get(), Bounds(50 + 12 * K, 0, 12, 12), ButtonColors[K]);
-  Fill(Picture.get(), Rect(0, 45, 60, 60), ItemColor);
+  FillPiece(Picture.get(), Rect(0, 0, 40, 40), TabPartColor);
+  for (Integer K = 0; K < 3; ++K)
+    FillPiece(Picture.get(), Bounds(50 + 12 * K, 0, 12, 12), ScrollButtonColors[K]);
+  FillPiece(Picture.get(), Rect(0, 45, 60, 60), AppMenuItemColor);
   Data->ActivePictures.push_back(std::move(Picture));
   Data->ActivePictures.push_back(std::make_unique<TBitmap>());
 
@@ -72,7 +69,7 @@ class TRibbonSkinnedTest : public TSkinTest {
     TSkinTest::SetUp();
     Form = NewForm("Form", 50, 50, 500, 300);
     Form->Show();
-    Skin = NewSkin(Form);
+    Skin = NewRibbonPartsSkin(Form);
   }
   TForm* Form = nullptr;
   TbsSkinData* Skin = nullptr;
@@ -94,13 +91,13 @@ TEST_F(TRibbonSkinnedTest, ScrollButtonsTakeTheSkinsButtonStates) {
   Wide->SetParent(Page);
   Pump();
   ASSERT_TRUE(Page->GetScrollButtonsShown());
-  EXPECT_EQ(PixelAt(Page, -10, 3), ScreenColor(ButtonColors[0]));
+  EXPECT_EQ(PixelAt(Page, -10, 3), ScreenColor(ScrollButtonColors[0]));
   MoveAt(Page, -10, 3);
-  EXPECT_EQ(PixelAt(Page, -10, 3), ScreenColor(ButtonColors[1]));
+  EXPECT_EQ(PixelAt(Page, -10, 3), ScreenColor(ScrollButtonColors[1]));
   // Held down: the pressed state.
   ScriptButton(true);
   Pump();
-  EXPECT_EQ(PixelAt(Page, -10, 3), ScreenColor(ButtonColors[2]));
+  EXPECT_EQ(PixelAt(Page, -10, 3), ScreenColor(ScrollButtonColors[2]));
   ScriptButton(false);
   Pump();
 }
@@ -122,10 +119,10 @@ TEST_F(TRibbonSkinnedTest, AMenuWithoutSizedTilesStillPaintsItsItems) {
   // The selected command item is cut from the item piece.
   const TRect R = Item->FItemRect;
   EXPECT_EQ(R, Rect(8, 5, 92, 20));
-  EXPECT_EQ(PixelAt(Menu, R.Left + 2, R.Top + 2), ScreenColor(ItemColor));
+  EXPECT_EQ(PixelAt(Menu, R.Left + 2, R.Top + 2), ScreenColor(AppMenuItemColor));
   // The page's tile (the part's client piece) has no size: the page is left as it is.
   EXPECT_TRUE(Page->GetVisible());
-  EXPECT_NE(PixelAt(Page, 10, 10), ScreenColor(PageColor));
+  EXPECT_NE(PixelAt(Page, 10, 10), ScreenColor(TabPartColor));
 }
 
 }  // namespace

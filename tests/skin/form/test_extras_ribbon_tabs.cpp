@@ -12,42 +12,39 @@
 #include "skin/form/bsRibbon.h"
 #include "skin/form/bsRibbonAppMenu.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/skin/form/RibbonPieces.h"
 
 namespace {
 
 using namespace SkinTesting;
 
-constexpr TColor FrameColor = 0x204080, PageColor = 0x306090, ActiveColor = 0x0000C0, FocusColor = 0x00C000,
-                 HotColor = 0xC00000, StripColor = 0x70A0A0, DividerColor = 0xC000C0, ShadowColor = 0x123456;
+constexpr TColor RibbonFrameColor = 0x204080, RibbonPageColor = 0x306090, ActiveTabColor = 0x0000C0,
+                 FocusColor = 0x00C000, HotColor = 0xC00000, StripColor = 0x70A0A0,
+                 TabDividerColor = 0xC000C0, ShadowColor = 0x123456;
 constexpr TColor CloseColor = 0x0080FF, CloseHotColor = 0xFF8000, RestoreColor = 0x80FF00;
 constexpr TColor FaceColors[2][2] = {{0x400040, 0x404000},   // office button: hot, pressed
                                      {0x004040, 0x000040}};  // resize tool button
 
-void Fill(TBitmap* B, const TRect& R, TColor Color) {
-  B->GetCanvas()->GetBrush()->SetColor(Color);
-  B->GetCanvas()->FillRect(R);
-}
-
 // One picture: the frame (0, 0, 40, 40) around a client of (5, 5, 35, 35), and from x 50 the
 // tab pictures, the strip background and the divider, each in its own colour.
-TbsSkinData* NewSkin(TComponent* Owner) {
+TbsSkinData* NewRibbonTabSkin(TComponent* Owner) {
   auto* Data = new TbsSkinData(Owner);
   auto Picture = std::make_unique<TBitmap>();
   Picture->SetPixelFormat(pf24bit);
   Picture->SetSize(250, 40);
-  Fill(Picture.get(), Rect(0, 0, 40, 40), FrameColor);
-  Fill(Picture.get(), Rect(5, 5, 35, 35), PageColor);
-  Fill(Picture.get(), Bounds(50, 0, 20, 26), ActiveColor);
-  Fill(Picture.get(), Bounds(70, 0, 20, 26), FocusColor);
-  Fill(Picture.get(), Bounds(90, 0, 20, 23), HotColor);
-  Fill(Picture.get(), Bounds(110, 0, 10, 10), StripColor);
-  Fill(Picture.get(), Bounds(120, 0, 2, 20), DividerColor);
-  Fill(Picture.get(), Bounds(130, 0, 10, 10), CloseColor);
-  Fill(Picture.get(), Bounds(140, 0, 10, 10), CloseHotColor);
-  Fill(Picture.get(), Bounds(150, 0, 10, 10), RestoreColor);
+  FillPiece(Picture.get(), Rect(0, 0, 40, 40), RibbonFrameColor);
+  FillPiece(Picture.get(), Rect(5, 5, 35, 35), RibbonPageColor);
+  FillPiece(Picture.get(), Bounds(50, 0, 20, 26), ActiveTabColor);
+  FillPiece(Picture.get(), Bounds(70, 0, 20, 26), FocusColor);
+  FillPiece(Picture.get(), Bounds(90, 0, 20, 23), HotColor);
+  FillPiece(Picture.get(), Bounds(110, 0, 10, 10), StripColor);
+  FillPiece(Picture.get(), Bounds(120, 0, 2, 20), TabDividerColor);
+  FillPiece(Picture.get(), Bounds(130, 0, 10, 10), CloseColor);
+  FillPiece(Picture.get(), Bounds(140, 0, 10, 10), CloseHotColor);
+  FillPiece(Picture.get(), Bounds(150, 0, 10, 10), RestoreColor);
   for (Integer P = 0; P < 2; ++P)
     for (Integer S = 0; S < 2; ++S)
-      Fill(Picture.get(), Bounds(170 + 20 * P + 10 * S, 0, 10, 10), FaceColors[P][S]);
+      FillPiece(Picture.get(), Bounds(170 + 20 * P + 10 * S, 0, 10, 10), FaceColors[P][S]);
   Data->ActivePictures.push_back(std::move(Picture));
   Data->SkinColors->CBtnShadow = ShadowColor;
 
@@ -94,7 +91,7 @@ class TRibbonTabsTest : public TSkinTest {
     Form->Show();
     Ribbon = new TbsRibbon(Form);
     Ribbon->SetParent(Form);
-    Ribbon->SetSkinData(NewSkin(Form));
+    Ribbon->SetSkinData(NewRibbonTabSkin(Form));
     for (const char* Caption : {"Home", "Insert", "View"}) {
       auto* Page = new TbsRibbonPage(Form);
       Page->SetPageCaption(Caption);
@@ -121,13 +118,13 @@ TEST_F(TRibbonTabsTest, TheFrameAndTheStripComeFromThePart) {
   ASSERT_NE(Ribbon->FTabPart, nullptr);
   const Integer W = Ribbon->GetWidth(), H = Ribbon->GetHeight();
   EXPECT_EQ(PixelAt(Ribbon, W - 20, 5), ScreenColor(StripColor));
-  EXPECT_EQ(PixelAt(Ribbon, 1, 60), ScreenColor(FrameColor));
-  EXPECT_EQ(PixelAt(Ribbon, W - 2, 60), ScreenColor(FrameColor));
-  EXPECT_EQ(PixelAt(Ribbon, 100, H - 2), ScreenColor(FrameColor));
-  EXPECT_EQ(PixelAt(Ribbon, W - 20, 26), ScreenColor(FrameColor));
+  EXPECT_EQ(PixelAt(Ribbon, 1, 60), ScreenColor(RibbonFrameColor));
+  EXPECT_EQ(PixelAt(Ribbon, W - 2, 60), ScreenColor(RibbonFrameColor));
+  EXPECT_EQ(PixelAt(Ribbon, 100, H - 2), ScreenColor(RibbonFrameColor));
+  EXPECT_EQ(PixelAt(Ribbon, W - 20, 26), ScreenColor(RibbonFrameColor));
   // The selected tab's picture is taller than the strip and covers the frame's top.
-  EXPECT_EQ(TabPixel(0), ScreenColor(ActiveColor));
-  EXPECT_EQ(PixelAt(Ribbon, TabRect(0).Left + 1, 26), ScreenColor(ActiveColor));
+  EXPECT_EQ(TabPixel(0), ScreenColor(ActiveTabColor));
+  EXPECT_EQ(PixelAt(Ribbon, TabRect(0).Left + 1, 26), ScreenColor(ActiveTabColor));
   EXPECT_EQ(TabPixel(1), ScreenColor(StripColor));
   // Without a strip piece the strip takes the skin's button shadow.
   Part().TabsBGRect = TRect();
@@ -143,7 +140,7 @@ TEST_F(TRibbonTabsTest, TabPicturesFollowFocusHoverAndTheOpenMenu) {
   // Without a focus picture the focused tab shows the selected one.
   Part().FocusTabRect = TRect();
   Repaint();
-  EXPECT_EQ(TabPixel(0), ScreenColor(ActiveColor));
+  EXPECT_EQ(TabPixel(0), ScreenColor(ActiveTabColor));
   MoveAt(Ribbon, TabRect(1).Left + 5, 5);
   EXPECT_EQ(TabPixel(1), ScreenColor(HotColor));
   EXPECT_EQ(TabPixel(2), ScreenColor(StripColor));
@@ -160,7 +157,7 @@ TEST_F(TRibbonTabsTest, TabPicturesFollowFocusHoverAndTheOpenMenu) {
   EXPECT_EQ(TabPixel(0), ScreenColor(HotColor));
   Ribbon->HideAppMenu(nullptr);
   MoveAt(Ribbon, Ribbon->GetWidth() - 20, 5);
-  EXPECT_EQ(TabPixel(0), ScreenColor(ActiveColor));
+  EXPECT_EQ(TabPixel(0), ScreenColor(ActiveTabColor));
 }
 
 TEST_F(TRibbonTabsTest, CompressedPlainTabsEndInADivider) {
@@ -170,15 +167,15 @@ TEST_F(TRibbonTabsTest, CompressedPlainTabsEndInADivider) {
   ASSERT_TRUE(Ribbon->GetTabsCompressed());
   const TRect R = TabRect(1);
   // The piece stands with its right and bottom edges on the tab's.
-  EXPECT_EQ(PixelAt(Ribbon, R.Right - 1, R.Bottom - 1), ScreenColor(DividerColor));
-  EXPECT_EQ(PixelAt(Ribbon, R.Right - 2, R.Bottom - 20), ScreenColor(DividerColor));
-  EXPECT_NE(PixelAt(Ribbon, R.Right - 3, R.Bottom - 5), ScreenColor(DividerColor));
+  EXPECT_EQ(PixelAt(Ribbon, R.Right - 1, R.Bottom - 1), ScreenColor(TabDividerColor));
+  EXPECT_EQ(PixelAt(Ribbon, R.Right - 2, R.Bottom - 20), ScreenColor(TabDividerColor));
+  EXPECT_NE(PixelAt(Ribbon, R.Right - 3, R.Bottom - 5), ScreenColor(TabDividerColor));
   // Without the piece: a line at the right edge that stops just above the bottom.
   Part().DividerRect = TRect();
   Repaint();
   EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Top), ScreenColor(ShadowColor));
   EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Bottom - 1), ScreenColor(ShadowColor));
-  EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Bottom), ScreenColor(FrameColor));
+  EXPECT_EQ(PixelAt(Ribbon, R.Right, R.Bottom), ScreenColor(RibbonFrameColor));
   EXPECT_NE(PixelAt(Ribbon, R.Right - 1, R.Top + 5), ScreenColor(ShadowColor));
   // Not compressed: no dividers.
   Ribbon->SetWidth(500);
@@ -242,7 +239,7 @@ TEST_F(TRibbonTabsTest, TabsAreMeasuredInTheSkinsFont) {
 TEST_F(TRibbonTabsTest, WithoutAVisibleTabTheRibbonPaintsThePageArea) {
   for (Integer I = 0; I < 3; ++I) Ribbon->GetTabs()->GetItem(I)->SetVisible(false);
   Repaint();
-  EXPECT_EQ(PixelAt(Ribbon, 100, 60), ScreenColor(PageColor));
+  EXPECT_EQ(PixelAt(Ribbon, 100, 60), ScreenColor(RibbonPageColor));
 }
 
 TEST_F(TRibbonTabsTest, ASkinChangePlacesThePageAndTheAppButtonAgain) {
