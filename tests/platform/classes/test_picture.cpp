@@ -8,7 +8,7 @@
 namespace {
 
 // A graphic class that registers itself for a test and goes again.
-class TTstPictureGraphic : public TBitmap {};
+class TPictureTestGraphic : public TBitmap {};
 
 }  // namespace
 
@@ -117,11 +117,11 @@ TEST(Picture, FiltersListTheRegisteredFormatsLatestFirst) {
 
   // A registered class joins the filters (and a derived class of TBitmap counts as a bitmap);
   // unregistering removes all its formats.
-  TPicture::RegisterFileFormat("TST", "Test pictures", GraphicClassOf<TTstPictureGraphic>());
-  EXPECT_EQ(FindGraphicClassByExtension("tst"), GraphicClassOf<TTstPictureGraphic>());
+  TPicture::RegisterFileFormat("TST", "Test pictures", GraphicClassOf<TPictureTestGraphic>());
+  EXPECT_EQ(FindGraphicClassByExtension("tst"), GraphicClassOf<TPictureTestGraphic>());
   EXPECT_EQ(GraphicFilter(GraphicClassOf<TBitmap>()),
             "All (*.tst;*.bmp)|*.tst;*.bmp|Test pictures (*.tst)|*.tst|Bitmaps (*.bmp)|*.bmp");
-  TPicture::UnregisterGraphicClass(GraphicClassOf<TTstPictureGraphic>());
+  TPicture::UnregisterGraphicClass(GraphicClassOf<TPictureTestGraphic>());
   EXPECT_EQ(FindGraphicClassByExtension("tst"), nullptr);
   EXPECT_EQ(FindGraphicClassByExtension("BMP"), GraphicClassOf<TBitmap>());
 }
