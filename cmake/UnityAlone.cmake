@@ -1,6 +1,8 @@
 # Sources compiled alone rather than in their target's unity batch: their file-local names
-# (helpers, constants in anonymous namespaces) or the system headers' macros they pull in
-# (X11's None, KeyPress) clash with a neighbour's in a batch.
+# (helpers, constants in anonymous namespaces), the system headers' macros they pull in (X11's
+# None, KeyPress) or the GIF colour reduction's crNone (beside the cursors' crNone) clash with a
+# neighbour's in a batch. A test file gives its helpers names of their own instead: each one
+# compiled alone costs seconds of a cold build.
 set(TILVAROK_UNITY_ALONE
   app/MainVideoPage.cpp
   imaging/core/ieioparams.cpp
