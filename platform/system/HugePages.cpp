@@ -3,19 +3,34 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25  // Linux 6.1 on; older kernels refuse it and keep small pages
-#endif
+namespace {
+// Whether the kernel gives huge pages to a block that asks for them: none where they are off.
+bool HugePagesGiven() {
+  static const bool Given = [] {
+    std::ifstream Setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string Line;
+    std::getline(Setting, Line);
+    return !Line.empty() && Line.find("[never]") == std::string::npos;
+  }();
+  return Given;
+}
+}  // namespace
 
 void PreferHugePages(void* Block, std::size_t Bytes) {
   constexpr std::size_t Enough = std::size_t{4} << 20;
   constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
-  if (Block == nullptr || Bytes < Enough) return;
+  if (Block == nullptr || Bytes < Enough || !HugePagesGiven()) return;
   const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Block);
   const std::uintptr_t First = (Start + Huge - 1) & ~(Huge - 1), End = (Start + Bytes) & ~(Huge - 1);
   if (End <= First) return;
   void* Aligned = reinterpret_cast<void*>(First);
-  madvise(Aligned, End - First, MADV_HUGEPAGE);
-  madvise(Aligned, End - First, MADV_COLLAPSE);
+  if (madvise(Aligned, End - First, MADV_HUGEPAGE) != 0) return;
+  // The block is new: small pages the heap touched before hold nothing of it. Dropped, they come
+  // back huge as the caller writes, one fault per 2 MB between its own looks at a stop. Gathering
+  // them into huge pages at once copied them all in one call with no look: 60 to 260 ms for a
+  // picture of 192 MB on a quiet machine, more where the kernel must first compact memory.
+  madvise(Aligned, End - First, MADV_DONTNEED);
 }

@@ -7,8 +7,9 @@
 #include <new>
 
 // Asks the kernel to back the whole 2 MB pages inside Block with huge pages; blocks under 4 MB
-// are left alone. Pages the heap has touched before are gathered into huge ones now where the
-// kernel can. Never fails: a kernel that refuses keeps small pages.
+// are left alone. For a block just allocated, before anything is written to it: what it holds
+// is dropped (a cleared block stays cleared), and its pages come at their first touch. Never
+// fails: a kernel that refuses keeps small pages.
 void PreferHugePages(void* Block, std::size_t Bytes);
 
 // Storage for large buffers filled at once (a strip of a picture file read whole): blocks of
