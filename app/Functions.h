@@ -3,6 +3,7 @@
 // shade factor, the memory text of the status bar, row access to 24-bit bitmaps and the cell
 // fill that the generators and the colour fill share.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/classes/Colors.h"
@@ -25,7 +26,9 @@ struct TBitmapRows {
 // Dest becomes a 24-bit copy of Source; a Dest of the same size keeps its pixel memory. Colors,
 // when given, gains the colour of every pixel of the copy; Closed, when given, gets the black
 // pixels of the copy as MarkClosedPixels sets them, in rows of BitRowWords(width) words.
-void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors = nullptr, std::uint64_t* Closed = nullptr);
+// AfterRows, when given, hears how many rows are copied after each.
+void CopyBitmap(TBitmap* Source, TBitmap* Dest, TColorSet* Colors = nullptr, std::uint64_t* Closed = nullptr,
+                const std::function<void(Integer Rows)>& AfterRows = nullptr);
 
 // True when one of the four bytes of V is zero.
 constexpr bool HasZeroByte(std::uint32_t V) {

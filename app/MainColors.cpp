@@ -204,8 +204,15 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   if (!Spheres)
     FrameBlack.assign(static_cast<std::size_t>(BitRowWords(Bitmap->GetWidth())) * Max(Bitmap->GetHeight(), 0),
                       0);
+  // The frame's walks let messages through between bands of rows as the cells do: each takes
+  // a third of a second or more for a large frame. The copy goes on to its end whatever comes.
+  const Integer RowsPerPump =
+      Max<Integer>(1, static_cast<Integer>(PixelsPerPump / Max(Bitmap->GetWidth(), 1)));
+  const auto PumpEveryBand = [&](Integer Rows) {
+    if (Rows % RowsPerPump == 0) PumpMessages();
+  };
   CopyBitmap(Bitmap, PatternBitmap.get(), Present ? &*Present : nullptr,
-             FrameBlack.empty() ? nullptr : FrameBlack.data());
+             FrameBlack.empty() ? nullptr : FrameBlack.data(), PumpEveryBand);
   if (BuildRunning == 1)
     for (Integer K = 0; K <= SeedCount; ++K) {
       CellCentreX[K] -= CropRect.Left;
@@ -337,7 +344,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   SetProgress(0);
 
   const bool Removing = !GridShow->GetChecked() && !Spheres;
-  // Nothing pumps messages from here on but the blend's status: a cancel can only have come before.
+  // A stop leaves the rows not yet finished as the cells left them.
   if (Removing && AbortRequested == 1) return;
   const bool Blend = Blending->GetChecked();
   if (Removing || Blend) {
@@ -355,6 +362,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     const std::size_t BlackWords = BitRowWords(Bitmap->GetWidth());
     const Integer Last = Max(Removing ? LastRow : -1, Blend ? Background.LastRow : -1);
     for (Integer Y = 0; Y <= Last; ++Y) {
+      PumpEveryBand(Y);
+      if (AbortRequested == 1) return;
       if (Removing && Y <= LastRow) {
         RemoveGrid(FrameBlack.data() + Y * BlackWords, GridRows ? GridRows->Next() : nullptr, Cells[Y],
                    LastCol + 1);

@@ -160,7 +160,9 @@ constexpr Integer CropBandRows = 64;
 bool CropToShape(TBitmap* Source, TBitmap* Target, Integer Width, Integer Height, TPictureRead* Work) {
   const TCropArea A = VideoCropArea(Source->GetWidth(), Source->GetHeight(), Width, Height);
   Target->SetPixelFormat(pf24bit);
-  Target->SetSize(A.Width, A.Height);
+  // Every row is copied below between looks at a stop: painting them first was a stretch with
+  // none (0.15 s for a crop of 8000x6000).
+  Target->SetSizeUnpainted(A.Width, A.Height);
   if (A.Width < 1 || A.Height < 1) return true;
   // A 24-bit picture gives its rows as they are; another is made one first.
   TBitmap Copy;

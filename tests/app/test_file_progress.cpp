@@ -578,6 +578,54 @@ TEST_F(TFileProgressTest, EscapeOrTheWindowsCloseStopsTheBuildALoadStarts) {
   }
 }
 
+namespace {
+// Presses Escape at the At-th look of the window while its status says the background is blended.
+struct TEscapeWhileBlending {
+  TEscapeWhileBlending(TForm1* AForm, Integer AAt)
+      : Form(AForm), At(AAt), Timer(LookingTimer(TNotifyEvent(this, &TEscapeWhileBlending::Look))) {}
+  void Look(TObject*) {
+    if (Form->StatusPanel->GetCaption() != " " + VariableTexts[vtBlendingBackground] || ++Looks != At) return;
+    Pressed = true;
+    Headless().KeyPress(VK_ESCAPE);
+  }
+  TForm1* Form;
+  Integer At;
+  Integer Looks = 0;
+  bool Pressed = false;
+  std::unique_ptr<TTimer> Timer;
+};
+}  // namespace
+
+// The walk that removes the grid and blends the background over a large result lets messages
+// through between bands of rows, as the cells do: Escape pressed there stops the build, where it
+// waited for the end of the walk (half a second for a picture of 8000x8000).
+TEST_F(TFileProgressTest, EscapeWhileTheBackgroundIsBlendedStopsTheBuild) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const std::string Name = ResultsDir + "/Blended.bmp";
+  MakeBitmap(2400, 1800, [](Integer X, Integer Y) {
+    return Rgb(X % 256, Y % 256, (X + Y) % 256);
+  })->SaveToFile(Name);
+  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  ASSERT_TRUE(Form->Blending->GetChecked());
+  ASSERT_FALSE(Form->GridShow->GetChecked());
+  TDialogAnswers Answers;
+  Answers.FileName = Name;
+  Form->LoadPicBtn->Click();
+  ASSERT_EQ(SourceFileName, Name);
+  TBitmap Whole;
+  Whole.Assign(ResultBitmap.get());
+  {
+    // The first look is the status's own, as the walk begins.
+    TEscapeWhileBlending Escape(Form.get(), 2);
+    Form->CreateMosaic(Form->UpdateBtn);
+    ASSERT_TRUE(Escape.Pressed) << "no look while the background was blended";
+  }
+  EXPECT_EQ(AbortRequested, 1);
+  EXPECT_FALSE(SamePixels(&Whole, ResultBitmap.get()));
+  EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+  AbortRequested = 0;
+}
+
 // The open dialog's preview of a picture is read aside, and the user's next key (an arrow held
 // down the list, Escape, Enter) or click stops it: the preview stays empty, with no reason, and
 // the input waits for the dialog.
