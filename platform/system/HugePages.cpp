@@ -6,8 +6,6 @@
 #include <fstream>
 #include <string>
 
-namespace {
-// Whether the kernel gives huge pages to a block that asks for them: none where they are off.
 bool HugePagesGiven() {
   static const bool Given = [] {
     std::ifstream Setting("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -17,7 +15,6 @@ bool HugePagesGiven() {
   }();
   return Given;
 }
-}  // namespace
 
 void PreferHugePages(void* Block, std::size_t Bytes) {
   constexpr std::size_t Enough = std::size_t{4} << 20;

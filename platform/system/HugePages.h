@@ -12,6 +12,10 @@
 // fails: a kernel that refuses keeps small pages.
 void PreferHugePages(void* Block, std::size_t Bytes);
 
+// Whether the kernel gives huge pages to a block that asks for them: none where they are off.
+// Read once.
+bool HugePagesGiven();
+
 // Storage for large buffers filled at once (a strip of a picture file read whole): blocks of
 // 4 MB and more lie in huge pages, and new elements are left as they come (not zeroed first).
 template <class T>

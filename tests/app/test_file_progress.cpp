@@ -386,16 +386,21 @@ TEST_F(TFileProgressTest, EscapeAtTheStartOfALongMetafileLoadKeepsThePreviousPic
 }
 
 namespace {
-// Presses Escape at the At-th look of the window while it is busy with file work.
+// Presses Escape at the At-th look of the window while it is busy with file work, or while
+// Counted says so.
 struct TEscapeAtLook {
-  explicit TEscapeAtLook(Integer AAt)
-      : At(AAt), Timer(LookingTimer(TNotifyEvent(this, &TEscapeAtLook::Look))) {}
+  explicit TEscapeAtLook(
+      Integer AAt, std::function<bool()> ACounted = [] { return Busy == 1; })
+      : At(AAt),
+        Counted(std::move(ACounted)),
+        Timer(LookingTimer(TNotifyEvent(this, &TEscapeAtLook::Look))) {}
   void Look(TObject*) {
-    if (Busy != 1 || ++Looks != At) return;
+    if (!Counted() || ++Looks != At) return;
     Pressed = true;
     Headless().KeyPress(VK_ESCAPE);
   }
   Integer At;
+  std::function<bool()> Counted;
   Integer Looks = 0;
   bool Pressed = false;
   std::unique_ptr<TTimer> Timer;
@@ -578,24 +583,6 @@ TEST_F(TFileProgressTest, EscapeOrTheWindowsCloseStopsTheBuildALoadStarts) {
   }
 }
 
-namespace {
-// Presses Escape at the At-th look of the window while its status says the background is blended.
-struct TEscapeWhileBlending {
-  TEscapeWhileBlending(TForm1* AForm, Integer AAt)
-      : Form(AForm), At(AAt), Timer(LookingTimer(TNotifyEvent(this, &TEscapeWhileBlending::Look))) {}
-  void Look(TObject*) {
-    if (Form->StatusPanel->GetCaption() != " " + VariableTexts[vtBlendingBackground] || ++Looks != At) return;
-    Pressed = true;
-    Headless().KeyPress(VK_ESCAPE);
-  }
-  TForm1* Form;
-  Integer At;
-  Integer Looks = 0;
-  bool Pressed = false;
-  std::unique_ptr<TTimer> Timer;
-};
-}  // namespace
-
 // The walk that removes the grid and blends the background over a large result lets messages
 // through between bands of rows, as the cells do: Escape pressed there stops the build, where it
 // waited for the end of the walk (half a second for a picture of 8000x8000).
@@ -616,7 +603,8 @@ TEST_F(TFileProgressTest, EscapeWhileTheBackgroundIsBlendedStopsTheBuild) {
   Whole.Assign(ResultBitmap.get());
   {
     // The first look is the status's own, as the walk begins.
-    TEscapeWhileBlending Escape(Form.get(), 2);
+    TEscapeAtLook Escape(
+        2, [&] { return Form->StatusPanel->GetCaption() == " " + VariableTexts[vtBlendingBackground]; });
     Form->CreateMosaic(Form->UpdateBtn);
     ASSERT_TRUE(Escape.Pressed) << "no look while the background was blended";
   }

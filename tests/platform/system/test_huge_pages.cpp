@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "platform/system/HugePages.h"
@@ -28,14 +26,6 @@ std::size_t ResidentPages(void* Block, std::size_t Bytes) {
   return Resident;
 }
 
-// Whether this kernel gives huge pages at all: where it does not, the block keeps its pages.
-bool HugePagesOn() {
-  std::ifstream Setting("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string Line;
-  std::getline(Setting, Line);
-  return !Line.empty() && Line.find("[never]") == std::string::npos;
-}
-
 // A block whose pages a heap touched before (its last owner's picture): the ask gathered them
 // into huge pages in one call, copying every byte where nothing could look at a stop.
 TEST(HugePages, LeavesATouchedBlocksPagesToItsWrites) {
@@ -48,7 +38,7 @@ TEST(HugePages, LeavesATouchedBlocksPagesToItsWrites) {
   const std::size_t Pages = Bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   ASSERT_EQ(ResidentPages(Block, Bytes), Pages);
   PreferHugePages(Block, Bytes);
-  EXPECT_EQ(ResidentPages(Block, Bytes), HugePagesOn() ? 0u : Pages)
+  EXPECT_EQ(ResidentPages(Block, Bytes), HugePagesGiven() ? 0u : Pages)
       << "pages brought in by the ask rather than by the writes";
   // Written afterwards, the block holds what was written.
   std::memset(Block, 0x3C, Bytes);
