@@ -253,10 +253,14 @@ class TFontFaceFactory;
 class TTextShaper;
 struct hb_font_t;
 
-// A glyph of a face by its index, where a character is expected: shaped text draws glyphs.
+// A glyph of a face by its index, where a character is expected: shaped text draws glyphs. A
+// glyph of a shaped script's letter is hinted lightly (LightGlyphKeyBit): the hinting of the
+// faces made for those scripts rounds their thin strokes away at text sizes (Lohit Tamil's
+// bottom bars of pa and ya at 14 to 18 pixels), where light hinting keeps what the face draws.
 constexpr char32_t GlyphKeyBit = 0x80000000u;
-constexpr char32_t GlyphKey(unsigned Index) {
-  return GlyphKeyBit | Index;
+constexpr char32_t LightGlyphKeyBit = 0x40000000u;
+constexpr char32_t GlyphKey(unsigned Index, bool Light = false) {
+  return GlyphKeyBit | (Light ? LightGlyphKeyBit : 0) | Index;
 }
 
 // A realised font: one file at one size and style. Metrics are fixed at creation; advances are

@@ -299,16 +299,24 @@ struct TFontFaceData {
     return C;
   }
   FT_UInt GlyphIndex(char32_t C) const {
-    if (C & GlyphKeyBit) return C & ~GlyphKeyBit;
+    if (C & GlyphKeyBit) return C & ~(GlyphKeyBit | LightGlyphKeyBit);
     return FT_Get_Char_Index(Face, static_cast<FT_ULong>(MapChar(C)));
   }
-  // Loads a glyph (hinted unless told) and applies the synthetic styles; false on failure, and
-  // without a load once the running playback's budget is spent.
-  bool Load(FT_UInt Index, bool Hinted = true) const {
+  enum class THinting { Face, Light, None };
+  // How the glyph a character or glyph key stands for is hinted.
+  static THinting HintingOf(char32_t C) {
+    return (C & GlyphKeyBit) && (C & LightGlyphKeyBit) ? THinting::Light : THinting::Face;
+  }
+  // Loads a glyph (hinted by the face unless told) and applies the synthetic styles; false on
+  // failure, and without a load once the running playback's budget is spent. Light hinting keeps
+  // to the vertical grid only, and is not had in one-bit images.
+  bool Load(FT_UInt Index, THinting Hinting = THinting::Face) const {
     if (PaintBudgetSpent()) return false;
     ChargePaint(FontInternals::GlyphOutlineLoadCost);
     FT_Int32 Flags = LoadFlags;
-    if (!Hinted) Flags |= FT_LOAD_NO_HINTING;
+    if (Hinting == THinting::None) Flags |= FT_LOAD_NO_HINTING;
+    if (Hinting == THinting::Light && FT_LOAD_TARGET_MODE(Flags) == FT_RENDER_MODE_NORMAL)
+      Flags = (Flags & ~FT_LOAD_TARGET_(0xF)) | FT_LOAD_TARGET_LIGHT;
     if (FT_Load_Glyph(Face, Index, Flags) != 0) return false;
     FT_GlyphSlot Slot = Face->glyph;
     if (Slot->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -214,9 +214,8 @@ std::shared_ptr<TFontFace> TFontFaceFactory::Create(const LOGFONTW& LF, const TF
   const double XScale = XEm / Upem;
 
   const bool Mono = LF.lfQuality == NONANTIALIASED_QUALITY;
-  // Hinted by the face's own instructions where it has them. Some round a thin stroke away at
-  // text sizes (Lohit Tamil's bottom bars of pa and ya at 14 to 18 pixels); light hinting would
-  // keep them, but moves every face's Latin text.
+  // Hinted by the face's own instructions where it has them; the glyphs of shaped scripts
+  // lightly (GlyphKey).
   D->LoadFlags = FT_LOAD_NO_BITMAP | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   D->SynthBold = WantBold && !M.Bold;
   D->SynthItalic = WantItalic && !M.Italic;
@@ -493,7 +492,7 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
   auto Block = std::make_shared<TGlyphBlock>();
   TGlyphImage& G = Block->Image;
   G.Mono = FMono;
-  if (FData->Load(FData->GlyphIndex(D.Char))) {
+  if (FData->Load(FData->GlyphIndex(D.Char), TFontFaceData::HintingOf(D.Char))) {
     FT_GlyphSlot S = FData->Face->glyph;
     if (FData->Rotated && S->format == FT_GLYPH_FORMAT_OUTLINE)
       FT_Outline_Transform(&S->outline, &FData->Rotation);

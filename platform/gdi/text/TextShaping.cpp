@@ -249,10 +249,10 @@ void MergeRuns(std::vector<TRun>& Runs) {
 }
 
 // The glyphs HarfBuzz gave for the run R, placed from Pen: cluster by cluster (a cluster's glyphs
-// follow each other in the buffer), each cell as wide as its characters' advances. Returns the
-// pen after the run.
-double PlaceRun(const TRun& R, hb_buffer_t* B, Integer* Advances, bool AdvancesGiven, double Pen,
-                TShapedLine& Out) {
+// follow each other in the buffer), each cell as wide as its characters' advances, the glyphs of
+// a shaped script's letter hinted lightly. Returns the pen after the run.
+double PlaceRun(const TRun& R, hb_buffer_t* B, const char32_t* Chars, Integer* Advances, bool AdvancesGiven,
+                double Pen, TShapedLine& Out) {
   unsigned Glyphs = 0;
   const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Glyphs);
   const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, &Glyphs);
@@ -280,6 +280,7 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, Integer* Advances, bool AdvancesG
       Rounded += static_cast<Integer>(std::lround(Pos[End].x_advance / 64.0));
     }
     const std::size_t Last = EndOf(Cluster);
+    const bool Light = !DrawsCharByChar(hb_unicode_script(hb_unicode_funcs_get_default(), Chars[Cluster]));
     double Cell = Rounded;
     if (AdvancesGiven) {
       Int64 Sum = 0;
@@ -292,7 +293,7 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, Integer* Advances, bool AdvancesG
     double X = Rtl ? Pen + Cell - Shaped : Pen;
     for (; G < End; ++G) {
       Out.Faces.push_back(R.Face);
-      Out.Glyphs.push_back(GlyphKey(Info[G].codepoint));
+      Out.Glyphs.push_back(GlyphKey(Info[G].codepoint, Light));
       Out.X.push_back(X + Pos[G].x_offset / 64.0);
       Out.Y.push_back(-Pos[G].y_offset / 64.0);
       X += Pos[G].x_advance / 64.0;
@@ -413,7 +414,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     hb_buffer_guess_segment_properties(B);
     hb_shape(TTextShaper::FontOf(*R.Face), B, nullptr, 0);
     ChargePaint(PlacedGlyphCost * static_cast<Int64>(hb_buffer_get_length(B)));
-    Pen = PlaceRun(R, B, Advances, AdvancesGiven, Pen, Out);
+    Pen = PlaceRun(R, B, Chars, Advances, AdvancesGiven, Pen, Out);
   }
   hb_buffer_destroy(B);
   // A line cut short by the budget is no line to keep.

@@ -127,7 +127,7 @@ page libreoffice-jamo "$(font P1 'DejaVu Sans' 'WenQuanYi Zen Hei' 'DejaVu Sans'
 page libreoffice-symbol-latin1 "$(font P1 Arial Arial Arial)$symbols" \
   "$(line 1 P1 '<text:span text:style-name="T2">&#xF0B4;&#xF0B8;&#xF0D2;&#xF0D3;&#xF0D8;&#xF0E2;&#xF0E3;</text:span>')" emf
 # Tamil pa and ya, whose bottom bars are thin, at 14, 16 and 18 pixels (Lohit Tamil's hinting
-# rounds the bars away at these sizes: see FontFaces.cpp).
+# rounds the bars away at these sizes: see GlyphKey in platform/gdi/text/FontEngine.h).
 page libreoffice-tamil-sizes \
   "$(font P1 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 10.5pt)$(font P2 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 12pt)$(font P3 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 13.5pt)" \
   "$(line 1 P1 'ப ய')$(line 4 P2 'ப ய')$(line 7 P3 'ப ய')" emf

@@ -262,14 +262,16 @@ void ExpectAsTheWriterShows(const TWritersPage& Page) {
 }
 
 // LibreOffice's pages of one word in scripts whose clusters hold several glyphs (pre-base and
-// split vowels, conjuncts, stacked marks, vowel points), and its charts whose right-to-left
-// titles hold glyphs wider than their advances.
+// split vowels, conjuncts, stacked marks, vowel points), of Tamil letters whose thin bottom bars
+// Lohit Tamil's own hinting rounds away at 14, 16 and 18 pixels, and its charts whose
+// right-to-left titles hold glyphs wider than their advances.
 TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
   REQUIRE_FONTS("Lohit Devanagari", "Lohit Tamil", "Lohit Bengali", "Loma", "Khmer OS", "DejaVu Sans");
   const TWritersPage Pages[] = {
       {"libreoffice-hindi.emf", "libreoffice-hindi.png"},
       {"libreoffice-hindi.emf", "libreoffice-hindi.png", true},
-      {"libreoffice-tamil.emf", "libreoffice-tamil.png"},
+      {"libreoffice-tamil.emf", "libreoffice-tamil.png", false, 0.99},
+      {"libreoffice-tamil-sizes.emf", "libreoffice-tamil-sizes.png", false, 0.99},
       {"libreoffice-bengali.emf", "libreoffice-bengali.png"},
       {"libreoffice-thai.emf", "libreoffice-thai.png"},
       {"libreoffice-thai.wmf", "libreoffice-thai.png"},
