@@ -53,7 +53,7 @@ endforeach()
 # The rules are ours, not the machine's, in the order fontconfig's own run: the metric twins of
 # the common faces, sans-serif after any name of no generic family, and the generic names as
 # Debian's defaults resolve them among these files.
-file(WRITE ${TILVAROK_TEST_FONTS_CONFIG} [=[<?xml version="1.0"?>
+set(fonts_config_text [=[<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <!-- Written by cmake/TestFonts.cmake: the fonts the tests draw text with. -->
 <fontconfig>
@@ -77,6 +77,30 @@ file(WRITE ${TILVAROK_TEST_FONTS_CONFIG} [=[<?xml version="1.0"?>
   <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
 </fontconfig>
 ]=])
+file(WRITE ${TILVAROK_TEST_FONTS_CONFIG} "${fonts_config_text}")
+
+# The same fonts with Symbol resolved as on a machine that has LibreOffice's OpenSymbol and not
+# ghostscript's fonts: by the rule of OpenSymbol's own package. LibreOffice draws Symbol's codes in
+# OpenSymbol, and its pictures of them are compared under this configuration (CMakeLists.txt).
+set(TILVAROK_TEST_OPENSYMBOL_CONFIG ${fonts_dir}/fonts-opensymbol.conf)
+execute_process(COMMAND dpkg-query -L fonts-opensymbol OUTPUT_VARIABLE listed_opensymbol ERROR_QUIET)
+string(REGEX MATCH "[^\n]+/opens___\.ttf" opensymbol_file "${listed_opensymbol}")
+string(REGEX MATCH "[^\n]+/conf\.avail/[^\n]*opensymbol\.conf" opensymbol_rule "${listed_opensymbol}")
+file(REMOVE_RECURSE ${fonts_dir}/opensymbol)
+file(MAKE_DIRECTORY ${fonts_dir}/opensymbol)
+if(opensymbol_file AND opensymbol_rule)
+  file(CREATE_LINK ${opensymbol_file} ${fonts_dir}/opensymbol/opens___.ttf SYMBOLIC)
+else()
+  message(WARNING "fonts-opensymbol is not installed: the test of LibreOffice's Symbol page in its own face "
+                  "fails under CI and skips elsewhere; scripts/setup installs it.")
+endif()
+string(REPLACE "  <alias binding=\"same\"><family>Symbol</family><accept><family>Standard Symbols PS</family></accept></alias>\n"
+               "  <dir>${fonts_dir}/opensymbol</dir>\n  <include ignore_missing=\"yes\">${opensymbol_rule}</include>\n"
+               opensymbol_config_text "${fonts_config_text}")
+if(opensymbol_config_text STREQUAL fonts_config_text)
+  message(FATAL_ERROR "TestFonts.cmake: the Symbol rule to replace is not in the tests' configuration")
+endif()
+file(WRITE ${TILVAROK_TEST_OPENSYMBOL_CONFIG} "${opensymbol_config_text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_FILE})
 
 # Test programs started by hand (not by CTest) get the configuration too, where none is set.

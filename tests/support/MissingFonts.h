@@ -35,6 +35,7 @@ inline std::string_view PackageOfFont(std::string_view Family) {
       {"Khmer OS", "fonts-khmeros"},
       {"Ezra SIL", "fonts-sil-ezra"},
       {"Symbola", "fonts-symbola"},
+      {"OpenSymbol", "fonts-opensymbol"},
   };
   for (const auto& [Name, Package] : Packages)
     if (Name == Family) return Package;

@@ -288,9 +288,10 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
 // all: kana written decomposed (IPAGothic), keycaps (DejaVu Sans; only Symbola holds the keycap),
 // Hebrew with cantillation marks (DejaVu Sans lacks them, Ezra SIL holds the marked clusters
 // whole), Hangul as conjoining jamo (WenQuanYi Zen Hei holds the syllables only); and Symbol's
-// codes of Latin-1 characters. LibreOffice draws Symbol's codes from its own OpenSymbol, which the
-// tests' fonts lack: its sans-serif registered and copyright are bolder, and its times and divide
-// sit otherwise in their cells, than the glyphs of Standard Symbols PS the tests' Symbol draws.
+// codes of Latin-1 characters. LibreOffice draws Symbol's codes from its own OpenSymbol, which
+// the tests' Symbol is not: its sans-serif registered and copyright are bolder, and its times and
+// divide sit otherwise in their cells, than the glyphs of Standard Symbols PS (the face the
+// machine gives for Symbol where ghostscript's fonts are installed). In OpenSymbol, below.
 TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
   REQUIRE_FONTS("IPAGothic", "DejaVu Sans", "Symbola", "Ezra SIL", "WenQuanYi Zen Hei");
   const TWritersPage Pages[] = {
@@ -301,6 +302,15 @@ TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
       {"libreoffice-symbol-latin1.emf", "libreoffice-symbol-latin1.png", false, 0.85},
   };
   for (const TWritersPage& Page : Pages) ExpectAsTheWriterShows(Page);
+}
+
+// LibreOffice's page of Symbol's codes of Latin-1 characters where Symbol is the face LibreOffice
+// drew them in: run alone (CMakeLists.txt) under the fonts whose Symbol is OpenSymbol, by the rule
+// of OpenSymbol's own package.
+TEST(DISABLED_SymbolInOpenSymbol, RealWritersSymbolCodesShowAsTheWriterShowsThem) {
+  REQUIRE_FONTS("OpenSymbol");
+  ASSERT_EQ(MatchFontFace("Symbol", false, false, DEFAULT_PITCH).Family, "OpenSymbol");
+  ExpectAsTheWriterShows({"libreoffice-symbol-latin1.emf", "libreoffice-symbol-latin1.png"});
 }
 
 // Without the writer's advances a shaped line takes its glyphs' advances, and it is measured as
