@@ -151,7 +151,7 @@ DWORD TFontFace::GlyphOutlineLocked(UINT Char, UINT Format, GLYPHMETRICS* Metric
   const UINT Kind = Format & 0x0F;
   const FT_UInt Index = (Format & GGO_GLYPH_INDEX) ? Char : FData->GlyphIndex(Char);
   if ((Format & GGO_GLYPH_INDEX) && Index >= static_cast<FT_UInt>(FData->Face->num_glyphs)) return GdiError;
-  const auto Hinting = (Format & GGO_UNHINTED)     ? TFontFaceData::THinting::None
+  const auto Hinting = (Format & GGO_UNHINTED)      ? TFontFaceData::THinting::None
                        : (Format & GGO_GLYPH_INDEX) ? TFontFaceData::THinting::Face
                                                     : TFontFaceData::HintingOf(Char);
   if (!FData->Load(Index, Hinting)) return GdiError;
