@@ -126,11 +126,16 @@ page libreoffice-jamo "$(font P1 'DejaVu Sans' 'WenQuanYi Zen Hei' 'DejaVu Sans'
 # and nothing without it).
 page libreoffice-symbol-latin1 "$(font P1 Arial Arial Arial)$symbols" \
   "$(line 1 P1 '<text:span text:style-name="T2">&#xF0B4;&#xF0B8;&#xF0D2;&#xF0D3;&#xF0D8;&#xF0E2;&#xF0E3;</text:span>')" emf
-# Tamil pa and ya, whose bottom bars are thin, at 14, 16 and 18 pixels (Lohit Tamil's hinting
-# rounds the bars away at these sizes: see GlyphKey in platform/gdi/text/FontEngine.h).
-page libreoffice-tamil-sizes \
-  "$(font P1 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 10.5pt)$(font P2 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 12pt)$(font P3 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' 13.5pt)" \
-  "$(line 1 P1 'ப ய')$(line 4 P2 'ப ய')$(line 7 P3 'ப ய')" emf
+# Tamil pa and ya, whose bottom bars are thin, at 12, 14, 16, 18, 20 and 24 pixels (Lohit
+# Tamil's own hinting rounds the bars away at 14 to 18: see GlyphKey in
+# platform/gdi/text/FontEngine.h).
+tamil_sizes=(9pt 10.5pt 12pt 13.5pt 15pt 18pt)
+tamil_styles='' tamil_lines=''
+for i in "${!tamil_sizes[@]}"; do
+  tamil_styles+=$(font "P$((i + 1))" 'DejaVu Sans' 'DejaVu Sans' 'Lohit Tamil' "${tamil_sizes[i]}")
+  tamil_lines+=$(line $((1 + 3 * i)) "P$((i + 1))" 'ப ய')
+done
+page libreoffice-tamil-sizes "$tamil_styles" "$tamil_lines" emf
 
 # title <output> <text>: a chart of two bars whose title is the text.
 title() {

@@ -262,9 +262,9 @@ void ExpectAsTheWriterShows(const TWritersPage& Page) {
 }
 
 // LibreOffice's pages of one word in scripts whose clusters hold several glyphs (pre-base and
-// split vowels, conjuncts, stacked marks, vowel points), of Tamil letters whose thin bottom bars
-// Lohit Tamil's own hinting rounds away at 14, 16 and 18 pixels, and its charts whose
-// right-to-left titles hold glyphs wider than their advances.
+// split vowels, conjuncts, stacked marks, vowel points), of Tamil letters of thin bottom bars at
+// 12 to 24 pixels (Lohit Tamil's own hinting rounds them away at 14, 16 and 18), and its charts
+// whose right-to-left titles hold glyphs wider than their advances.
 TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
   REQUIRE_FONTS("Lohit Devanagari", "Lohit Tamil", "Lohit Bengali", "Loma", "Khmer OS", "DejaVu Sans");
   const TWritersPage Pages[] = {
