@@ -546,6 +546,14 @@ bool SamePixels(TBitmap* A, TBitmap* B) {
       if (PixelAt(A, X, Y) != PixelAt(B, X, Y)) return false;
   return true;
 }
+
+// A picture of colour steps saved as Name for a build to load, removed when the guard goes.
+auto SavedSteps(const std::string& Name, Integer Width, Integer Height) {
+  MakeBitmap(Width, Height, [](Integer X, Integer Y) {
+    return Rgb(X % 256, Y % 256, (X + Y) % 256);
+  })->SaveToFile(Name);
+  return ScopeExit([Name] { DeleteFile(Name); });
+}
 }  // namespace
 
 // The build a load starts hears Escape as it hears Cancel, and the window's close (Alt+F4, which
@@ -553,10 +561,7 @@ bool SamePixels(TBitmap* A, TBitmap* B) {
 TEST_F(TFileProgressTest, EscapeOrTheWindowsCloseStopsTheBuildALoadStarts) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   const std::string Name = ResultsDir + "/Build.bmp";
-  MakeBitmap(800, 600, [](Integer X, Integer Y) {
-    return Rgb(X % 256, Y % 256, (X + Y) % 256);
-  })->SaveToFile(Name);
-  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  const auto Remove = SavedSteps(Name, 800, 600);
   TDialogAnswers Answers;
   Answers.FileName = Name;
   Form->LoadPicBtn->Click();
@@ -589,10 +594,7 @@ TEST_F(TFileProgressTest, EscapeOrTheWindowsCloseStopsTheBuildALoadStarts) {
 TEST_F(TFileProgressTest, EscapeWhileTheBackgroundIsBlendedStopsTheBuild) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   const std::string Name = ResultsDir + "/Blended.bmp";
-  MakeBitmap(2400, 1800, [](Integer X, Integer Y) {
-    return Rgb(X % 256, Y % 256, (X + Y) % 256);
-  })->SaveToFile(Name);
-  const auto Remove = ScopeExit([&] { DeleteFile(Name); });
+  const auto Remove = SavedSteps(Name, 2400, 1800);
   ASSERT_TRUE(Form->Blending->GetChecked());
   ASSERT_FALSE(Form->GridShow->GetChecked());
   TDialogAnswers Answers;
