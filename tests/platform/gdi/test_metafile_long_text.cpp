@@ -69,10 +69,6 @@ HENHMETAFILE Read(const std::vector<Byte>& Bytes) {
 }
 
 TEST_F(TLongTextRecords, AMillionsOfCharactersRecordIsHeardThroughoutAndStopsSoon) {
-  // Built with clang and the sanitizers, one stretch of some 9 x 10^9 units of this record goes
-  // unheard (290 hearings, all near its ends), which the GCC tree does not show: not yet traced.
-  if (UnderAddressSanitizer)
-    GTEST_SKIP() << "under the sanitizers a stretch of the record goes unheard: not yet traced";
   REQUIRE_FONTS("Lohit Devanagari");
   HENHMETAFILE Metafile = Read(LongDevanagariRecordEmf(LongRecordChars, LongRecordSide));
   ASSERT_NE(Metafile, nullptr);
