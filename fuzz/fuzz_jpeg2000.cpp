@@ -1,8 +1,10 @@
 // The JPEG 2000 reader over any bytes, as a preview and in full, and its two content tests. A
 // small picture that loads is written back in both containers and must load again at its size,
 // and loads the same into storage filled with 0x00 and with 0xFF: a pixel no tile or band wrote
-// (a partial load's blank part included) would show the filling.
+// (a partial load's blank part included) would show the filling. Larger pictures are decoded in a
+// confined child, which the harness's limit on a block leaves to the library's bound.
 #include <cstring>
+#include "fuzz/ConfinedChildren.h"
 #include "fuzz/FuzzSupport.h"
 
 #include "imaging/core/iebitmap.h"
@@ -64,9 +66,17 @@ void ExpectEveryPixelWritten(TMemoryStream& Stream, TIEBitmap& Loaded) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  fuzz::KeepBlockLimitToHarness(Argc, Argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const fuzz::TBlockLimitHeld Limited;
   TMemoryStream Stream;
   fuzz::FillStream(Stream, Data, Size);
+  size_t ChildrenBefore = 0;
+  bool Loaded = false;
   fuzz::Refusable([&] {
     Stream.SetPosition(0);
     Jpeg2000IsJp2File(&Stream);
@@ -74,10 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Stream.GetPosition() != 0) __builtin_trap();
     TIEBitmap Bitmap;
     ReadJpeg2000(Stream, Bitmap, true);
-    if (ReadJpeg2000(Stream, Bitmap, false)) {
+    ChildrenBefore = fuzz::ChildrenStarted();
+    Loaded = ReadJpeg2000(Stream, Bitmap, false);
+    if (Loaded) {
       ExpectEveryPixelWritten(Stream, Bitmap);
       WriteBack(Bitmap);
     }
   });
+  fuzz::ExpectLoadedInChild(Loaded, ChildrenBefore);
   return 0;
 }
