@@ -34,6 +34,13 @@ TBmpBitFields BmpFieldsFromMasks(const Byte* Stored) {
   return Fields;
 }
 
+std::optional<TBmpBitFields> BmpFieldsInHeader(const Byte* Header, Cardinal HeaderSize) {
+  if (HeaderSize < 52 || HeaderSize == 64) return std::nullopt;
+  TBmpBitFields Fields = BmpFieldsFromMasks(Header + 40);
+  if (HeaderSize >= 56) Fields.Alpha = IELoadLE32(Header + 52);
+  return Fields;
+}
+
 void BmpDecode16BitRow(const Byte* Src, TIERGBTriple* Rgb, Integer Width,
                        const std::array<Cardinal, 3>& Masks) {
   for (Integer X = 0; X < Width; ++X) {

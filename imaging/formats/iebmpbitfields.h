@@ -3,6 +3,7 @@
 // fields (compression 3) of BMP files and of icon and cursor images, and the fixed layouts of
 // such pixels stored without masks.
 #include <array>
+#include <optional>
 
 #include "imaging/core/hyiedefs.h"
 #include "platform/system/Types.h"
@@ -24,6 +25,14 @@ TBmpBitFields BmpPlainBitFields(Integer BitCount);
 // alpha bits stay those of the plain 32-bit layout: such a header has no alpha mask.
 constexpr Integer BmpColourMasksBytes = 12;
 TBmpBitFields BmpFieldsFromMasks(const Byte* Stored);
+
+// The bytes of a Windows info header that say anything about bit fields: its masks end there.
+constexpr Integer BmpFieldsHeaderBytes = 56;
+// The bit fields a header of HeaderSize bytes holds itself (Header: its first
+// min(HeaderSize, BmpFieldsHeaderBytes) bytes): the masks at byte 40 of the 52-byte and later
+// Windows headers, the alpha mask too from 56 bytes on. Nothing for the 40-byte header, whose
+// masks follow it, nor the 64-byte OS/2 header, which keeps other fields there.
+std::optional<TBmpBitFields> BmpFieldsInHeader(const Byte* Header, Cardinal HeaderSize);
 
 // One row of Width 16-bit little-endian pixels into blue, green, red triples, each channel where
 // its mask says, widened to 8 bits with its low bits 0.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,12 +94,10 @@ void ReadInfoHeader(TStream* Stream, TIOParamsVals& IOParams, TBmpLayout& L, Car
   const Integer DpiY = IEPixelsPerMetreToDpi(static_cast<Integer>(IELoadLE32(H + 28)));
   IOParams.SetDpiX(DpiX != 0 ? DpiX : DefaultDpiX);
   IOParams.SetDpiY(DpiY != 0 ? DpiY : DefaultDpiY);
-  // Bit fields follow a 40-byte header; the later Windows headers (52 bytes and more) hold them
-  // at offset 40, where the 64-byte OS/2 header keeps other fields.
+  // Bit fields follow a 40-byte header; the later Windows headers hold them.
   if (L.Compression == BmpBitFieldsCompression) {
-    if (HeaderSize >= 52 && HeaderSize != 64) {
-      L.Fields = BmpFieldsFromMasks(H + 40);
-      if (HeaderSize >= 56) L.Fields.Alpha = IELoadLE32(H + 52);
+    if (const std::optional<TBmpBitFields> Inside = BmpFieldsInHeader(H, HeaderSize)) {
+      L.Fields = *Inside;
     } else {
       Byte Masks[BmpColourMasksBytes] = {};
       ReadUpTo(Stream, Masks, BmpColourMasksBytes);

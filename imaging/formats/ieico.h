@@ -5,8 +5,10 @@
 // 16 (5-5-5 or bit fields), 24 and 32 bits (bit fields too) are decoded. Reading raises only for
 // a depth other than those (a native icon load raises "Unsupported pixel format", other loads
 // ERefused naming the depth, leaving no picture), for a coding other than none or those bit
-// fields (ERefused naming it) and where the BMP reader names a layout it does not decode; other
-// bad data sets *Progress.Aborting or stops where the data ends.
+// fields (ERefused naming it), for an image header whose size is below 40 bytes or past the
+// image's bytes (ERefused naming it; longer headers, 52 to 124 bytes, are read by their size) and
+// where the BMP reader names a layout it does not decode; other bad data sets
+// *Progress.Aborting or stops where the data ends.
 #include <array>
 #include <memory>
 #include <span>

@@ -17,6 +17,7 @@
 #include "imaging/formats/ieico.h"
 #include "imaging/formats/ieicopixels.h"
 #include "imaging/io/ieioprogress.h"
+#include "imaging/io/iereadlimits.h"
 #include "imaging/io/ieresolution.h"
 #include "imaging/io/pngfilt.h"
 #include "imaging/io/zezudidioparams.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr Integer HeaderBytes = 6;
 constexpr Integer EntryBytes = 16;
-constexpr Integer InfoHeaderBytes = 40;
+constexpr Integer InfoHeaderBytes = 40;  // the smallest header an icon image may have
 
 Word LE16(const Byte* P) {
   return static_cast<Word>(P[0] | (P[1] << 8));
@@ -40,6 +41,7 @@ struct TIcoEntry {
   Integer ColourCount = 0;
   Integer Planes = 0;
   Integer BitCount = 0;
+  Cardinal Size = 0;  // the image's bytes; 0: not said
   Cardinal Offset = 0;
 
   explicit TIcoEntry(const Byte* E = nullptr) {
@@ -49,25 +51,35 @@ struct TIcoEntry {
     ColourCount = E[2];
     Planes = LE16(E + 4);
     BitCount = LE16(E + 6);
+    Size = IELoadLE32(E + 8);
     Offset = IELoadLE32(E + 12);
   }
 };
 
-// The 40-byte header of the image's colour part.
+// The image's header as stored: its first 40 bytes and, of a longer header, what its bit fields
+// need.
+using TIcoRawHeader = Byte[BmpFieldsHeaderBytes];
+
+// The header of the image's colour part: 40 bytes or longer, which puts the palette, the bit
+// fields and the pixels further on.
 struct TIcoHeader {
+  Cardinal Size = 0;
   Integer Width = 0;
   Integer Height = 0;  // colour part and mask together
   Integer BitCount = 0;
   Cardinal Compression = 0;
   Integer PpmX = 0, PpmY = 0;
+  std::optional<TBmpBitFields> FieldsInside;  // the bit fields a longer header holds itself
 
-  explicit TIcoHeader(const Byte* H) {
+  explicit TIcoHeader(const TIcoRawHeader& H) {
+    Size = IELoadLE32(H);
     Width = static_cast<Integer>(IELoadLE32(H + 4));
     Height = static_cast<Integer>(IELoadLE32(H + 8));
     BitCount = LE16(H + 14);
     Compression = IELoadLE32(H + 16);
     PpmX = static_cast<Integer>(IELoadLE32(H + 24));
     PpmY = static_cast<Integer>(IELoadLE32(H + 28));
+    FieldsInside = BmpFieldsInHeader(H, Size);
   }
 };
 
@@ -111,10 +123,11 @@ bool HasBitFields(Cardinal Compression, Integer BitCount) {
   return Compression == BmpBitFieldsCompression && (BitCount == 16 || BitCount == 32);
 }
 
-// The channels of 16 and 32-bit pixels: the masks right after the header where it says bit
-// fields, else the plain layout.
-TBmpBitFields ReadBitFields(TStream* Stream, Cardinal Compression, Integer BitCount) {
-  if (!HasBitFields(Compression, BitCount)) return BmpPlainBitFields(BitCount);
+// The channels of 16 and 32-bit pixels where the header says bit fields: in a longer header
+// itself, else the masks right after it; otherwise the plain layout.
+TBmpBitFields ReadBitFields(TStream* Stream, const TIcoHeader& Header, Integer BitCount) {
+  if (!HasBitFields(Header.Compression, BitCount)) return BmpPlainBitFields(BitCount);
+  if (Header.FieldsInside) return *Header.FieldsInside;
   Byte Masks[BmpColourMasksBytes] = {};
   IcoReadUpTo(Stream, Masks, BmpColourMasksBytes);
   return BmpFieldsFromMasks(Masks);
@@ -141,8 +154,8 @@ void ReadPalette(TStream* Stream, TIOParamsVals& IOParams, TIcoImage& Image, Int
   }
 }
 
-// Reads the 40-byte header; false (stream moved back) when it is a PNG signature instead.
-bool ReadInfoHeader(TStream* Stream, Byte (&H)[InfoHeaderBytes]) {
+// Reads the header's first 40 bytes; false (stream moved back) when they begin a PNG file instead.
+bool ReadInfoHeader(TStream* Stream, TIcoRawHeader& H) {
   static constexpr Byte PngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const Integer Got = IcoReadUpTo(Stream, H, InfoHeaderBytes);
   if (Got >= 8 && std::equal(PngSignature, PngSignature + 8, H)) {
@@ -163,6 +176,31 @@ void SetCommonParams(TIOParamsVals& IOParams, const TIcoHeader& H, Integer Width
   IESetAborting(Progress);
   IEDropPicture(Bitmap);
   throw ERefused(std::move(Refusal));
+}
+
+// The bytes the image at the stream's position may take: what its directory entry says (0: not
+// said) within what the stream holds; -1 when neither is known.
+Int64 ImageBytesAt(TStream* Stream, Int64 HeaderStart, Cardinal EntrySize) {
+  const Int64 Left = IEStreamBytesLeft(Stream);
+  const Int64 Held = Left < 0 ? -1 : Left + (Stream->GetPosition() - HeaderStart);
+  if (EntrySize == 0) return Held;
+  return Held < 0 ? EntrySize : std::min<Int64>(EntrySize, Held);
+}
+
+// Reads what a header longer than 40 bytes holds past them (its bit fields) and steps over the
+// rest, so that the palette, bit fields and pixels are read from where its size puts them. A
+// size below the 40-byte header's, or past the image's bytes, is refused.
+void ReadHeaderTail(TStream* Stream, TIcoRawHeader& Raw, Int64 ImageBytes, TIEBitmap* Bitmap,
+                    TIEIOProgress& Progress) {
+  const Cardinal Size = IELoadLE32(Raw);
+  if (Size < InfoHeaderBytes)
+    Refuse(Bitmap, Progress, {TRefusalKind::IconHeaderShort, {std::to_string(Size)}});
+  if (ImageBytes >= 0 && Size > ImageBytes)
+    Refuse(Bitmap, Progress,
+           {TRefusalKind::IconHeaderPastData, {std::to_string(Size), std::to_string(ImageBytes)}});
+  const Int64 Meaningful = std::min<Int64>(Size, BmpFieldsHeaderBytes);
+  IcoReadUpTo(Stream, Raw + InfoHeaderBytes, Meaningful - InfoHeaderBytes);
+  if (Size > Meaningful) Stream->Seek(Size - Meaningful, soCurrent);
 }
 
 void Decode(TStream* Stream, TIEBitmap* Bitmap, const TIcoImage& Image, Cardinal Compression,
@@ -230,11 +268,13 @@ void IcoReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     Entry = ChosenEntry(Entries, IOParams.IcoImageIndex);
     Stream->SetPosition(Start + Entry.Offset);
   }
-  Byte Raw[InfoHeaderBytes] = {};
+  const Int64 HeaderStart = Stream->GetPosition();
+  TIcoRawHeader Raw = {};
   if (!ReadInfoHeader(Stream, Raw)) {
     PngReadStream(Stream, Bitmap, IOParams, Progress, false);
     return;
   }
+  ReadHeaderTail(Stream, Raw, ImageBytesAt(Stream, HeaderStart, Entry.Size), Bitmap, Progress);
   const TIcoHeader Header(Raw);
   if (BareResource) {
     IOParams.SetImageIndex(0);
@@ -258,7 +298,7 @@ void IcoReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     Image.Width = Header.Width;
     Image.Height = Header.Height / 2;
   }
-  Image.Fields = ReadBitFields(Stream, Header.Compression, Image.BitCount);
+  Image.Fields = ReadBitFields(Stream, Header, Image.BitCount);
   IOParams.FreeColorMap();
   if (Image.BitCount <= 8) ReadPalette(Stream, IOParams, Image, 1 << Image.BitCount);
   SetCommonParams(IOParams, Header, Image.Width, Image.Height);
@@ -298,8 +338,10 @@ void CurReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
     IOParams.CurYHotSpot = Entry.BitCount;
     Stream->SetPosition(Start + Entry.Offset);
   }
-  Byte Raw[InfoHeaderBytes] = {};
+  const Int64 HeaderStart = Stream->GetPosition();
+  TIcoRawHeader Raw = {};
   IcoReadUpTo(Stream, Raw, InfoHeaderBytes);
+  ReadHeaderTail(Stream, Raw, ImageBytesAt(Stream, HeaderStart, Entry.Size), Bitmap, Progress);
   const TIcoHeader Header(Raw);
   TIcoImage Image;
   if (BareResource) {
@@ -320,7 +362,7 @@ void CurReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, 
                               : Entry.ColourCount != 0 ? Entry.ColourCount
                               : Image.BitCount < 31    ? Int64{1} << Image.BitCount
                                                        : Int64{1} << 31;
-  Image.Fields = ReadBitFields(Stream, Header.Compression, Image.BitCount);
+  Image.Fields = ReadBitFields(Stream, Header, Image.BitCount);
   IOParams.FreeColorMap();
   if (PaletteLength <= 256) ReadPalette(Stream, IOParams, Image, static_cast<Integer>(PaletteLength));
   SetCommonParams(IOParams, Header, Image.Width, Image.Height);

@@ -74,6 +74,8 @@ enum class TRefusalKind : int {
   IconCoding,            // bits a pixel, the coding's name
   IconBitFields,         // bits a pixel
   IconCompression,       // bits a pixel, the compression's number
+  IconHeaderShort,       // the header's size
+  IconHeaderPastData,    // the header's size, the image's bytes
   MetafileInvalid,       // -
   PictureExtension,      // the file name's extension
   JpegError,             // the JPEG codec's own message

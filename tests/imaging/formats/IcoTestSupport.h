@@ -1,5 +1,5 @@
 #pragma once
-// Builds icon and cursor files byte by byte: a directory, then each image's 40-byte header,
+// Builds icon and cursor files byte by byte: a directory, then each image's header (40 bytes or longer),
 // palette, colour rows and AND rows exactly as a case needs them.
 #include <memory>
 #include <vector>
@@ -18,8 +18,10 @@ struct TIcoFixtureImage {
   Integer Width = 2, Height = 2, BitCount = 24;  // the 40-byte header's
   Integer PixelsPerMetre = 0;
   Cardinal Compression = 0;
-  std::vector<Byte> Body;  // bit-field masks, palette, colour rows and AND rows as stored
-  bool Png = false;        // Body is a whole PNG file, written without a header
+  std::vector<Byte> HeaderTail;  // a longer header's bytes past its first 40 (its bit fields first)
+  Cardinal HeaderSize = 0;       // the size the header states; 0: its bytes'
+  std::vector<Byte> Body;        // bit-field masks, palette, colour rows and AND rows as stored
+  bool Png = false;              // Body is a whole PNG file, written without a header
 };
 
 inline std::vector<Byte> EncodeIco(const std::vector<TIcoFixtureImage>& Images, Word Type = 1) {
@@ -31,7 +33,8 @@ inline std::vector<Byte> EncodeIco(const std::vector<TIcoFixtureImage>& Images, 
     const size_t E = 6 + 16 * I, Offset = Out.size();
     if (!F.Png) {
       std::vector<Byte> H(40, 0);
-      PutLE(H, 0, 40, 4);
+      H.insert(H.end(), F.HeaderTail.begin(), F.HeaderTail.end());
+      PutLE(H, 0, F.HeaderSize != 0 ? F.HeaderSize : H.size(), 4);
       PutLE(H, 4, static_cast<Cardinal>(F.Width), 4);
       PutLE(H, 8, static_cast<Cardinal>(F.Height * 2), 4);
       PutLE(H, 12, 1, 2);

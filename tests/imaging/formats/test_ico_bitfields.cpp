@@ -1,6 +1,8 @@
 // Icons and cursors whose 16 and 32-bit colour parts come with bit fields: the three masks after
-// the header, the pixels where the masks say, the AND part after the pixels. Pillow reads the
-// same files as the outside reader; other codings are refused with their names.
+// the header (in it, for the longer headers), the pixels where the masks say, the AND part after
+// the pixels; and images whose header is longer than 40 bytes, whose palette, masks and pixels lie
+// where its size puts them. Pillow reads the same files as the outside reader; other codings and
+// header sizes no image can have are refused with their reasons.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,6 +29,9 @@ struct TFieldCase {
   Cardinal Compression;           // 0 none, 3 bit fields
   std::array<Cardinal, 3> Masks;  // red, green, blue: stored with bit fields, else the plain layout
   Integer Width, Height;
+  Cardinal HeaderSize = 40;  // 52 and more hold the masks; 56 and more the alpha mask too
+  Cardinal AlphaMask = 0;
+  Cardinal PillowHeaderSize = 0;  // the same image with a header Pillow reads; 0: this one
 };
 
 constexpr std::array<Cardinal, 3> Masks565{0xF800, 0x07E0, 0x001F};
@@ -40,14 +45,44 @@ constexpr TFieldCase FieldCases[] = {
     {"32 bits 8-8-8, 13 x 7", 32, 3, Masks888, 13, 7}, {"16 bits plain, 13 x 7", 16, 0, Masks555, 13, 7},
 };
 
+// Version 4 (108 bytes) and 5 (124 bytes) headers, and the 52 and 56-byte ones, which Pillow does
+// not take: it reads them with a version 4 header of the same fields.
+constexpr Cardinal Alpha8 = 0xFF000000;
+constexpr TFieldCase LongHeaderCases[] = {
+    {"8 bits, 108-byte header", 8, 0, Masks888, 13, 7, 108},
+    {"8 bits, 124-byte header", 8, 0, Masks888, 16, 16, 124},
+    {"8 bits, 52-byte header", 8, 0, Masks888, 13, 7, 52, 0, 108},
+    {"24 bits, 108-byte header", 24, 0, Masks888, 13, 7, 108},
+    {"24 bits, 124-byte header", 24, 0, Masks888, 13, 7, 124},
+    {"24 bits, 56-byte header", 24, 0, Masks888, 13, 7, 56, 0, 108},
+    {"32 bits plain, 124-byte header", 32, 0, Masks888, 13, 7, 124},
+    {"32 bits 8-8-8-8, 108-byte header", 32, 3, Masks888, 13, 7, 108, Alpha8},
+    {"32 bits 8-8-8-8, 124-byte header", 32, 3, Masks888, 16, 16, 124, Alpha8},
+    {"32 bits 8-8-8-8, 56-byte header", 32, 3, Masks888, 13, 7, 56, Alpha8, 108},
+    {"16 bits 5-6-5, 108-byte header", 16, 3, Masks565, 13, 7, 108},
+    {"16 bits 5-5-5, 124-byte header", 16, 3, Masks555, 13, 7, 124},
+    {"16 bits 5-6-5, 52-byte header", 16, 3, Masks565, 13, 7, 52, 0, 108},
+    {"16 bits plain, 124-byte header", 16, 0, Masks555, 13, 7, 124},
+};
+
+// A palette of distinct colours, none grey, blue first as stored.
+std::vector<Byte> FieldPalette(Integer BitCount) {
+  std::vector<Byte> Palette;
+  for (Integer I = 0; I < (1 << BitCount); ++I)
+    Palette.insert(Palette.end(), {static_cast<Byte>(I * 7 + 3), static_cast<Byte>(255 - I),
+                                   static_cast<Byte>(I * 131 + 50), 0});
+  return Palette;
+}
+
 // Colour rows whose every byte, padding included, differs from its neighbours; 32-bit pixels
 // get alpha bytes of every kind (0, 255, between) in their fourth byte. AND rows with a hole
 // every fifth pixel, shifted from row to row, and set padding bits.
 std::vector<Byte> FieldIconBody(const TFieldCase& C) {
   std::vector<Byte> Body;
-  if (C.Compression == 3)
+  if (C.Compression == 3 && C.HeaderSize == 40)
     for (const Cardinal M : C.Masks)
       for (int B = 0; B < 4; ++B) Body.push_back(static_cast<Byte>(M >> (8 * B)));
+  if (C.BitCount <= 8) Body = FieldPalette(C.BitCount);
   const Integer ColourRow = (C.Width * C.BitCount + 31) / 32 * 4, MaskRow = (C.Width + 31) / 32 * 4;
   for (Integer R = 0; R < C.Height; ++R)
     for (Integer I = 0; I < ColourRow; ++I) Body.push_back(static_cast<Byte>(I * 73 + R * 151 + 29));
@@ -61,7 +96,22 @@ std::vector<Byte> FieldIconBody(const TFieldCase& C) {
   return Body;
 }
 
-std::vector<Byte> FieldIcon(const TFieldCase& C, Word Type) {
+// The bytes of a header of HeaderSize past its first 40: the masks (at 52 bytes and more, when
+// the pixels have bit fields), the alpha mask (at 56 and more), then a tail that reads as
+// neither masks nor palette.
+std::vector<Byte> FieldHeaderTail(const TFieldCase& C, Cardinal HeaderSize) {
+  std::vector<Byte> Tail(HeaderSize - 40, 0);
+  for (size_t I = 16; I < Tail.size(); ++I) Tail[I] = static_cast<Byte>(0xC5 ^ I);
+  if (C.Compression == 3 && HeaderSize >= 52) {
+    for (size_t M = 0; M < 3; ++M) PutLE(Tail, 4 * M, C.Masks[M], 4);
+    if (HeaderSize >= 56) PutLE(Tail, 12, C.AlphaMask, 4);
+  }
+  return Tail;
+}
+
+// The case's image as an icon (Type 1) or cursor (2), with a header of HeaderSize (0: the case's).
+std::vector<Byte> FieldIcon(const TFieldCase& C, Word Type, Cardinal HeaderSize = 0) {
+  if (HeaderSize == 0) HeaderSize = C.HeaderSize;
   TIcoFixtureImage I;
   I.EntryWidth = static_cast<Byte>(C.Width);
   I.EntryHeight = static_cast<Byte>(C.Height);
@@ -70,6 +120,7 @@ std::vector<Byte> FieldIcon(const TFieldCase& C, Word Type) {
   I.BitCount = C.BitCount;
   I.EntryBitCount = static_cast<Word>(C.BitCount);  // Pillow takes a 32-bit entry's alpha from its pixels
   I.Compression = C.Compression;
+  I.HeaderTail = FieldHeaderTail(C, HeaderSize);
   I.Body = FieldIconBody(C);
   return EncodeIco({I}, Type);
 }
@@ -98,19 +149,20 @@ std::string PillowRgba(const std::vector<std::string>& Paths) {
 }
 
 // Every case as an icon and as a cursor, pixel by pixel against Pillow's reading of the icon
-// (the cursor holds the same image bytes; Pillow reads no transparency from cursors).
-TEST(IcoBitFields, IconsAndCursorsDecodeAsPillowReadsThem) {
-  REQUIRE_PYTHON_MODULE("PIL");
+// (the cursor holds the same image bytes; Pillow reads no transparency from cursors). A
+// transparent palette pixel takes the white background, where Pillow keeps its colour.
+template <size_t N>
+void ExpectAsPillowReads(const TFieldCase (&Cases)[N]) {
   std::vector<std::unique_ptr<TTempFile>> Files;
   std::vector<std::string> Paths;
-  for (const TFieldCase& C : FieldCases) {
+  for (const TFieldCase& C : Cases) {
     Files.push_back(std::make_unique<TTempFile>("fields.ico"));
-    Files.back()->Write(FieldIcon(C, 1));
+    Files.back()->Write(FieldIcon(C, 1, C.PillowHeaderSize));
     Paths.push_back(Files.back()->Path());
   }
   const std::string Rgba = PillowRgba(Paths);
   size_t Offset = 0;
-  for (const TFieldCase& C : FieldCases) {
+  for (const TFieldCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const size_t Bytes = static_cast<size_t>(C.Width * C.Height * 4);
     ASSERT_GE(Rgba.size(), Offset + Bytes) << "Pillow read fewer pixels";
@@ -128,8 +180,11 @@ TEST(IcoBitFields, IconsAndCursorsDecodeAsPillowReadsThem) {
       for (Integer Y = 0; Y < C.Height; ++Y)
         for (Integer X = 0; X < C.Width; ++X) {
           const Byte* P = Pillow + 4 * (Y * C.Width + X);
-          const TIERGBTriple Want{AsShiftedField(P[2], C.Masks[2]), AsShiftedField(P[1], C.Masks[1]),
-                                  AsShiftedField(P[0], C.Masks[0])};
+          const TIERGBTriple Want =
+              C.BitCount <= 8 && P[3] == 0
+                  ? TIERGBTriple{255, 255, 255}
+                  : TIERGBTriple{AsShiftedField(P[2], C.Masks[2]), AsShiftedField(P[1], C.Masks[1]),
+                                 AsShiftedField(P[0], C.Masks[0])};
           const TIERGBTriple Got = L->Bitmap.GetPixel24(X, Y);
           const Byte GotAlpha = L->Alpha->GetScanline(Y)[X];
           if (Got == Want && GotAlpha == P[3]) continue;
@@ -140,6 +195,65 @@ TEST(IcoBitFields, IconsAndCursorsDecodeAsPillowReadsThem) {
       EXPECT_EQ(Wrong, 0) << "first at " << First;
     }
   }
+}
+
+TEST(IcoBitFields, IconsAndCursorsDecodeAsPillowReadsThem) {
+  REQUIRE_PYTHON_MODULE("PIL");
+  ExpectAsPillowReads(FieldCases);
+}
+
+// Headers of 52 to 124 bytes at 8, 16, 24 and 32 bits, plain and with bit fields.
+TEST(IcoBitFields, LongerHeadersAreReadByTheirSize) {
+  REQUIRE_PYTHON_MODULE("PIL");
+  ExpectAsPillowReads(LongHeaderCases);
+}
+
+// A header size below the 40-byte header's, or past the bytes of its image (as its directory
+// entry counts them, or as the file holds them), is refused with the size, by both readers.
+TEST(IcoBitFields, HeaderSizesNoImageCanHaveAreRefused) {
+  struct TSizeCase {
+    const char* Name;
+    Cardinal HeaderSize;
+    size_t CutTo;  // the file's bytes kept; 0: all
+    TRefusalKind Kind;
+    std::vector<std::string> Values;
+  };
+  const TFieldCase& Image = LongHeaderCases[3];  // 24 bits, 13 x 7: 40 + 7 x 40 + 7 x 4 bytes
+  const TSizeCase Cases[] = {
+      {"one byte", 1, 0, TRefusalKind::IconHeaderShort, {"1"}},
+      {"the 12-byte core header", 12, 0, TRefusalKind::IconHeaderShort, {"12"}},
+      {"39 bytes", 39, 0, TRefusalKind::IconHeaderShort, {"39"}},
+      {"past the entry's bytes", 349, 0, TRefusalKind::IconHeaderPastData, {"349", "348"}},
+      {"past the file's end", 124, 6 + 16 + 100, TRefusalKind::IconHeaderPastData, {"124", "100"}},
+  };
+  for (const TSizeCase& C : Cases)
+    for (const TIcoReader Reader : {IcoReadStream, CurReadStream}) {
+      SCOPED_TRACE(C.Name);
+      TIcoFixtureImage I;
+      I.EntryWidth = I.Width = Image.Width;
+      I.EntryHeight = I.Height = Image.Height;
+      I.BitCount = Image.BitCount;
+      I.HeaderSize = C.HeaderSize;
+      I.Body = FieldIconBody(Image);
+      std::vector<Byte> File = EncodeIco({I}, Reader == IcoReadStream ? 1 : 2);
+      if (C.CutTo != 0) File.resize(C.CutTo);
+      TIEBitmap Bitmap;
+      Bitmap.Allocate(4, 4, ie24RGB);
+      TIOParamsVals Params;
+      std::unique_ptr<TIEMask> Alpha;
+      TMemoryStream Stream;
+      LoadBytes(Stream, File);
+      TTestProgress Progress;
+      try {
+        Reader(&Stream, &Bitmap, Params, false, Progress.Progress, Alpha, false, false);
+        ADD_FAILURE() << "loaded";
+      } catch (const ERefused& E) {
+        EXPECT_EQ(E.Refusal().Kind, C.Kind);
+        EXPECT_EQ(E.Refusal().Values, C.Values);
+      }
+      EXPECT_TRUE(Progress.Aborting);
+      EXPECT_TRUE(Bitmap.IsEmpty());
+    }
 }
 
 // 32-bit fields that take every byte for colour leave no alpha: the AND part says what is
@@ -206,11 +320,17 @@ TEST(IcoBitFields, OtherCodingsAreRefusedByName) {
     }
 }
 
-// Writes a 16-bit 5-6-5 and a 32-bit bit-field icon as inputs of the icon fuzz harness (run with
+// Writes a 16-bit 5-6-5 and a 32-bit bit-field icon, and one of each longer header, as inputs of the icon
+// fuzz harness (run with
 // --gtest_also_run_disabled_tests).
 TEST(IcoBitFields, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("ico/bitfields-16.ico", FieldIcon(FieldCases[0], 1));
   WriteFuzzSeed("ico/bitfields-32.ico", FieldIcon(FieldCases[4], 1));
+  WriteFuzzSeed("ico/header-108-8bits.ico", FieldIcon(LongHeaderCases[0], 1));
+  WriteFuzzSeed("ico/header-124-32bits-fields.ico", FieldIcon(LongHeaderCases[8], 1));
+  WriteFuzzSeed("ico/header-52-16bits-fields.ico", FieldIcon(LongHeaderCases[12], 1));
+  WriteFuzzSeed("ico/header-56-32bits-fields.ico", FieldIcon(LongHeaderCases[9], 1));
+  WriteFuzzSeed("ico/header-124-24bits.cur", FieldIcon(LongHeaderCases[4], 2));
 }
 
 }  // namespace

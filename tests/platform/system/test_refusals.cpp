@@ -79,6 +79,8 @@ constexpr TKindValues KindValues[] = {
     {IconCoding, 2},
     {IconBitFields, 1},
     {IconCompression, 2},
+    {IconHeaderShort, 1},
+    {IconHeaderPastData, 2},
     {MetafileInvalid, 0},
     {PictureExtension, 1},
     {JpegError, 1},
