@@ -1,7 +1,6 @@
 #include "platform/system/HugePages.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -21,17 +20,11 @@ void PreferHugePages(void* Block, std::size_t Bytes) {
   constexpr std::size_t Enough = std::size_t{4} << 20;
   constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
   if (Block == nullptr || Bytes < Enough || !HugePagesGiven()) return;
-  const std::uintptr_t Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Block);
   const std::uintptr_t First = (Start + Huge - 1) & ~(Huge - 1), End = (Start + Bytes) & ~(Huge - 1);
   if (End <= First) return;
-  // Asked of every whole page, not only of the huge ones: a block whose ends differ from its
-  // middle is three mappings to the kernel, and a kept block that grows for a larger picture
-  // (mremap) must be one, or it is refused and the larger block is all fresh pages.
-  const std::uintptr_t PagesStart = (Start + Page - 1) & ~(Page - 1),
-                       PagesEnd = (Start + Bytes) & ~(Page - 1);
-  if (madvise(reinterpret_cast<void*>(PagesStart), PagesEnd - PagesStart, MADV_HUGEPAGE) != 0) return;
   void* Aligned = reinterpret_cast<void*>(First);
+  if (madvise(Aligned, End - First, MADV_HUGEPAGE) != 0) return;
   // The block is new: small pages the heap touched before hold nothing of it. Dropped, they come
   // back huge as the caller writes, one fault per 2 MB between its own looks at a stop. Gathering
   // them into huge pages at once copied them all in one call with no look: 60 to 260 ms for a

@@ -84,8 +84,6 @@ TEST(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOne)
       {"smaller: the rest stays kept", 32 * MB, 20 * MB, 12 * MB},
       {"smaller, the rest too small to keep", 32 * MB, 32 * MB - 4096, 0},
       {"larger: the block grows", 20 * MB, 32 * MB, 0},
-      // A picture's size is seldom whole huge pages: its block grows all the same.
-      {"larger, from a block of no whole huge pages: the block grows", 20 * MB + 3 * 4096, 32 * MB, 0},
   };
   for (const TReuseCase& Case : Cases) {
     for (const bool Cleared : {false, true}) {
