@@ -12,6 +12,7 @@
 #include "app/MessageTexts.h"
 #include "app/Patterns.h"
 #include "app/PostProcessing.h"
+#include "app/Previews.h"
 #include "app/UserFileSaves.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
@@ -73,7 +74,12 @@ void TForm1::CreateMosaic(TObject* Sender) {
     if ((VideoMode == 0 || ShowPreview->GetChecked()) && !Application->GetTerminated()) {
       // A finished result is shown nearest-neighbour again, after a drawing's canvases.
       Image1->GetBitmap()->SetResamplerClassName("TNearestResampler");
-      Image1->GetBitmap()->Assign(ResultBitmap.get());
+      // A stopped build's part result is held only as large as the view shows it: a whole copy of
+      // a large one is seconds of fresh memory on a busy machine, after the user asked to stop.
+      if (AbortRequested == 1)
+        ShowFitted(Image1, ResultBitmap.get());
+      else
+        Image1->GetBitmap()->Assign(ResultBitmap.get());
     }
     // The JPEG image is there for the automatic save: it takes the result for one and is emptied
     // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every

@@ -639,6 +639,38 @@ TEST_F(TFileProgressTest, AStoppedBuildIsNotSavedAndAClosingWindowShowsNothingMo
   Application->ResetTerminated();
 }
 
+// A stopped build's part result is held by the view only as large as the view shows it, sampled
+// as the view samples a whole one: a whole copy of a large result is seconds of fresh memory on a
+// busy machine, after the user asked to stop. A whole build is shown whole.
+TEST_F(TFileProgressTest, AStoppedBuildIsHeldByTheViewAtTheSizeItIsShown) {
+  const TSteppingClock Clock(ClockStepMicroseconds);
+  const std::string Name = ResultsDir + "/Fitted.bmp";
+  const auto Remove = SavedSteps(Name, 2400, 1800);
+  LoadThroughTheButton(Form.get(), Name);
+  ASSERT_EQ(SourceFileName, Name);
+  TBitmap32* View = Form->Image1->GetBitmap();
+  EXPECT_EQ(View->GetWidth(), ResultBitmap->GetWidth());
+  EXPECT_EQ(View->GetHeight(), ResultBitmap->GetHeight());
+  {
+    TStopInTheBuild InTheBuild([] { Headless().KeyPress(VK_ESCAPE); });
+    Form->CreateMosaic(Form->UpdateBtn);
+    ASSERT_TRUE(InTheBuild.Pressed);
+  }
+  ASSERT_EQ(AbortRequested, 1);
+  const TRect Shown = Form->Image1->CalcBitmapRectFor(ResultBitmap->GetWidth(), ResultBitmap->GetHeight());
+  ASSERT_LT(Shown.Width(), ResultBitmap->GetWidth()) << "the result fits the view: nothing to show smaller";
+  ASSERT_EQ(View->GetWidth(), Shown.Width());
+  ASSERT_EQ(View->GetHeight(), Shown.Height());
+  TBitmap32 Sampled;
+  Sampled.SetResamplerClassName("TNearestResampler");
+  Sampled.AssignScaled(ResultBitmap.get(), Shown.Width(), Shown.Height());
+  Integer Different = 0;
+  for (Integer Y = 0; Y < Shown.Height(); ++Y)
+    for (Integer X = 0; X < Shown.Width(); ++X) Different += View->Pixel(X, Y) != Sampled.Pixel(X, Y);
+  EXPECT_EQ(Different, 0) << "pixels not the part result's as the view samples it";
+  AbortRequested = 0;
+}
+
 // The walk that removes the grid and blends the background over a large result lets messages
 // through between bands of rows, as the cells do: Escape pressed there stops the build, where it
 // waited for the end of the walk (half a second for a picture of 8000x8000).
