@@ -14,6 +14,7 @@ class TStream;
 class TIEBitmap;
 class TIEMask;
 class TIOParamsVals;
+struct TGifFrameStarts;
 
 // Reads the frame IOParams.GifImageIndex from the stream's position into Bitmap (ie1g for a
 // black-and-white table, ie8p with NativePixelFormat, else ie24RGB) and the parameters;
@@ -21,9 +22,12 @@ class TIOParamsVals;
 // Preview fills the parameters only. AlphaMask receives an 8-bit mask of the frame's opaque
 // pixels (created when nil), or is reset to nil when the frame has no transparent pixel;
 // IgnoreAlpha leaves it alone. A frame that the file does not hold leaves Bitmap alone.
+// Frames: shared by the reads of one file's frames, each from the same stream position. The read
+// that walks the whole file fills it; a later read goes straight to its frame and stops there,
+// with the frame count and comments the walk found.
 void GifReadStream(TStream* Stream, TIEBitmap* Bitmap, Integer& FrameCount, TIOParamsVals& IOParams,
                    TIEIOProgress& Progress, bool Preview, std::unique_ptr<TIEMask>& AlphaMask,
-                   bool IgnoreAlpha);
+                   bool IgnoreAlpha, TGifFrameStarts* Frames = nullptr);
 
 // Writes Bitmap (any pixel format; an alpha channel below 255 becomes the transparent index) as
 // one GIF file of IOParams.BitsPerSample bits per pixel, with the GIF options of IOParams and its

@@ -1,5 +1,6 @@
 // Reading GIF files: the header and global colour table, the extension blocks (graphic control
-// of the wanted frame, comments), and the image descriptor and LZW data of the wanted frame.
+// of the wanted frame, comments), and the image descriptor and LZW data of the wanted frame;
+// where each frame begins, for the reads of a file's later frames.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "imaging/formats/giffilter.h"
 #include "imaging/formats/giflzw.h"
 #include "imaging/io/iebufferedsource.h"
+#include "imaging/io/iegifframestarts.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
@@ -101,8 +103,10 @@ void Report(TIEIOProgress& Progress, Integer Percent) {
 class TGifReader {
  public:
   TGifReader(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEIOProgress& Progress, bool Preview,
-             std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha)
+             std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha, TGifFrameStarts* Starts)
       : FSource(Stream),
+        FOrigin(Stream->GetPosition()),
+        FStarts(Starts),
         FBitmap(Bitmap),
         FParams(Params),
         FProgress(Progress),
@@ -111,29 +115,65 @@ class TGifReader {
         FIgnoreAlpha(IgnoreAlpha) {}
 
   Integer Read() {
-    Integer FrameCount = 0;
     const Integer Wanted = FParams.GifImageIndex;
     if (!ReadHeader()) return 0;
+    if (FStarts && FStarts->Found() && Wanted >= 0 && Wanted < static_cast<Integer>(FStarts->Starts.size()))
+      return ReadFoundFrame(Wanted);
+    const Integer FrameCount = Walk(0, false);
+    // Only a walk that reached the file's end knows every frame.
+    if (FStarts && FWalkedToEnd && !IEIsAborting(FProgress)) {
+      FStarts->Starts = std::move(FStartsSeen);
+      FStarts->Comments = std::move(FCommentsSeen);
+    }
+    return FrameCount;
+  }
+
+ private:
+  // Goes to where a walk found frame Wanted's blocks begin and reads from there up to its data:
+  // the same blocks a walk from the file's start reads for it.
+  Integer ReadFoundFrame(Integer Wanted) {
+    FSource.SetPosition(FOrigin + FStarts->Starts[static_cast<size_t>(Wanted)]);
+    FKeepComments = false;
+    Walk(Wanted, true);
+    for (const std::string& Line : FStarts->Comments) FParams.GifComments->Add(Line);
+    // A wanted frame that fails ends the walk, as it would from the file's start.
+    return IEIsAborting(FProgress) ? Wanted + 1 : static_cast<Integer>(FStarts->Starts.size());
+  }
+
+  // Walks the blocks from the source's position, where those of frame FrameCount begin, up to the
+  // trailer or the data's end (with StopAfterWanted, up to the wanted frame's end), reading the
+  // wanted frame and skipping the others; returns the frame count reached.
+  Integer Walk(Integer FrameCount, bool StopAfterWanted) {
+    const Integer Wanted = FParams.GifImageIndex;
+    Int64 FrameStart = FSource.Position() - FOrigin;
     while (!IEIsAborting(FProgress)) {
       const Byte Introducer = FSource.Next();
-      if (FSource.Ended() || Introducer == 0x3B) break;
+      if (FSource.Ended() || Introducer == 0x3B) {
+        FWalkedToEnd = true;
+        break;
+      }
       if (Introducer == 0x21) {
         ReadExtension(FrameCount == Wanted);
       } else if (Introducer == 0x2C) {
         const TGifFrame Frame = ReadDescriptor();
-        if (FSource.Ended()) break;  // a descriptor cut short is no frame
+        if (FSource.Ended()) {  // a descriptor cut short is no frame
+          FWalkedToEnd = true;
+          break;
+        }
         if (FrameCount == Wanted)
           ReadWantedFrame(Frame);
         else
           SkipImageData();
         ++FrameCount;
+        if (FStarts) FStartsSeen.push_back(FrameStart);
+        if (StopAfterWanted && FrameCount > Wanted) break;
+        FrameStart = FSource.Position() - FOrigin;
       }
       // Any other byte is stray and ignored.
     }
     return FrameCount;
   }
 
- private:
   bool ReadHeader() {
     Byte H[GifHeaderSize] = {};
     FSource.Read(H, GifHeaderSize);
@@ -177,8 +217,10 @@ class TGifReader {
       // most 255, in order.
       FSource.ForEachSubBlock([&](const Byte* Data, Integer Size) {
         const Byte* End = std::find(Data, Data + Size, Byte{0});
-        if (End != Data)
-          FParams.GifComments->Add(std::string(reinterpret_cast<const char*>(Data), End - Data));
+        if (End == Data || !FKeepComments) return;
+        std::string Line(reinterpret_cast<const char*>(Data), End - Data);
+        if (FStarts) FCommentsSeen.push_back(Line);
+        FParams.GifComments->Add(Line);
       });
     } else {
       FSource.SkipSubBlocks();
@@ -350,6 +392,12 @@ class TGifReader {
   }
 
   TGifSource FSource;
+  Int64 FOrigin;  // the stream position of the header
+  TGifFrameStarts* FStarts;
+  std::vector<Int64> FStartsSeen;
+  std::vector<std::string> FCommentsSeen;
+  bool FWalkedToEnd = false;
+  bool FKeepComments = true;  // false where the frame starts found give the file's comments
   TIEBitmap* FBitmap;
   TIOParamsVals& FParams;
   TIEIOProgress& FProgress;
@@ -376,12 +424,12 @@ Integer GifInterlacedRow(Integer Index, Integer Height) {
 
 void GifReadStream(TStream* Stream, TIEBitmap* Bitmap, Integer& FrameCount, TIOParamsVals& IOParams,
                    TIEIOProgress& Progress, bool Preview, std::unique_ptr<TIEMask>& AlphaMask,
-                   bool IgnoreAlpha) {
+                   bool IgnoreAlpha, TGifFrameStarts* Frames) {
   FrameCount = 0;
   IOParams.ReadRefusal.reset();
   Report(Progress, 0);
   if (IEIsAborting(Progress)) return;
-  FrameCount = TGifReader(Stream, Bitmap, IOParams, Progress, Preview, AlphaMask, IgnoreAlpha).Read();
+  FrameCount = TGifReader(Stream, Bitmap, IOParams, Progress, Preview, AlphaMask, IgnoreAlpha, Frames).Read();
   IOParams.SetImageCount(FrameCount);
   if (!IEIsAborting(Progress)) Report(Progress, 100);
 }

@@ -42,6 +42,20 @@ class TIEBufferedSource {
     }
   }
   bool Ended() const { return FEnded; }
+  // The stream position of the next byte given.
+  Int64 Position() const { return FStream->GetPosition() - (FFill - FPos); }
+  // Goes on at Position of the stream: among the bytes buffered when it lies there, else with a
+  // fresh buffer from there.
+  void SetPosition(Int64 Position) {
+    const Int64 BufferStart = FStream->GetPosition() - FFill;
+    FEnded = false;
+    if (Position >= BufferStart && Position <= BufferStart + FFill) {
+      FPos = static_cast<Integer>(Position - BufferStart);
+      return;
+    }
+    FStream->SetPosition(Position);
+    FFill = FPos = 0;
+  }
 
  private:
   void Refill() {

@@ -38,7 +38,8 @@ struct TIEIOProgress;
 struct TIERGBTriple;
 struct PsDocumentState;
 struct PdfDocumentState;
-struct TIEPsdLayer;  // imaging/io/iepsdlayer.h
+struct TIEPsdLayer;      // imaging/io/iepsdlayer.h
+struct TGifFrameStarts;  // imaging/io/iegifframestarts.h
 
 // Picture format codes; 22 and 23 are used by no code path.
 using TIEFileType = Integer;
@@ -172,10 +173,11 @@ struct TIEFormatProcs {
   void (*TgaWriteStream)(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                          TIEMask* AlphaMask) = nullptr;
   // GIF: reads the frame IOParams.GifImageIndex and counts the frames; a returned AlphaMask is
-  // the frame's transparency, owned by the caller.
+  // the frame's transparency, owned by the caller. Frames (may be nil) is shared by the reads of
+  // one file's frames: where they begin.
   void (*GifReadStream)(TStream* Stream, TIEBitmap* Bitmap, Integer& FrameCount, TIOParamsVals& IOParams,
                         TIEIOProgress& Progress, bool Preview, std::unique_ptr<TIEMask>& AlphaMask,
-                        bool IgnoreAlpha) = nullptr;
+                        bool IgnoreAlpha, TGifFrameStarts* Frames) = nullptr;
   TIEWriteFunction GifWriteStream = nullptr;
   // PSD: the reader fills Bitmap (may be nil) with the merged picture and Layers (may be nil)
   // with the layers it reads; the writer takes the merged picture and the layers.

@@ -1,7 +1,8 @@
 // TZezudIdIO's GIF operations over the further-formats library's GIF filter. A load reads
-// frame after frame from the file's start up to the wanted one and lays each over the logical
-// screen by its position, transparency and the disposal of the frame before it: 2 clears that
-// frame's rectangle, 3 puts back what the rectangle showed before it, 0, 1 and 4-7 keep it.
+// frame after frame up to the wanted one (each read after the first going straight to its frame)
+// and lays each over the logical screen by its position, transparency and the disposal of the
+// frame before it: 2 clears that frame's rectangle, 3 puts back what the rectangle showed before
+// it, 0, 1 and 4-7 keep it.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "imaging/core/ieprocbase.h"
 #include "imaging/core/ieresourcelimits.h"
 #include "imaging/core/iestreams.h"
+#include "imaging/io/iegifframestarts.h"
 #include "imaging/io/ieioprogress.h"
 #include "imaging/io/iereadlimits.h"
 #include "imaging/io/zezudidio.h"
@@ -207,6 +209,7 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
   const Integer Wanted = FParams->GifImageIndex;
   TIEIOProgress Progress = Wanted < 1 ? MakeProgress() : MakeSilentProgress();
   TGifScreen Screen(IEStreamBytesLeft(Stream));
+  TGifFrameStarts Starts;
   Integer FrameCount = 0;
   // The frames read, each with the rows its laying works through, move the gauge.
   Integer Frames = 1;
@@ -223,7 +226,8 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
     // Every frame read passes the file's comments again.
     FParams->GifComments->Clear();
     std::unique_ptr<TIEMask> AlphaMask;
-    IEFormatProcs.GifReadStream(Stream, &Frame, FrameCount, *FParams, Progress, false, AlphaMask, false);
+    IEFormatProcs.GifReadStream(Stream, &Frame, FrameCount, *FParams, Progress, false, AlphaMask, false,
+                                &Starts);
     if (GetAborting() || Frame.IsEmpty()) {
       SetAborting(true);
       if (FParams->ReadRefusal) IEDropPicture(FIEBitmap);

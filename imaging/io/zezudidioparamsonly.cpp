@@ -46,7 +46,8 @@ void TZezudIdIO::ReadParamsOnly(TStream* Stream, TIEFileType FileType) {
       if (IEFormatProcs.GifReadStream) {
         Integer FrameCount = 0;
         std::unique_ptr<TIEMask> AlphaMask;
-        IEFormatProcs.GifReadStream(Stream, FIEBitmap, FrameCount, *FParams, Progress, true, AlphaMask, true);
+        IEFormatProcs.GifReadStream(Stream, FIEBitmap, FrameCount, *FParams, Progress, true, AlphaMask, true,
+                                    nullptr);
         return;
       }
       break;
