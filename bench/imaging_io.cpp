@@ -19,6 +19,7 @@
 #include "imaging/core/iemask.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/formats/giffilter.h"
+#include "imaging/formats/giflzw.h"
 #include "imaging/formats/iebmp.h"
 #include "imaging/formats/ieformats.h"
 #include "imaging/formats/iepngwrite.h"
@@ -26,6 +27,7 @@
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/pngfilt.h"
 #include "imaging/io/tiffilt.h"
+#include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
 #include "platform/system/WinTypes.h"
@@ -461,6 +463,55 @@ static void BM_GifLoadPlainCodec(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Width * Height);
 }
 BENCHMARK(BM_GifLoadPlainCodec)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// An animation of Frames frames of 16 x 16 over a 64 x 64 screen, each kept under the next.
+std::string ManyFramesGif(Integer Frames) {
+  TStringStream Stream;
+  const Byte Screen[13] = {'G', 'I', 'F', '8', '9', 'a', 64, 0, 64, 0, 0xF7, 0, 0};
+  Stream.WriteBuffer(Screen, sizeof(Screen));
+  for (Integer I = 0; I < 256; ++I) {
+    const Byte Colour[3] = {static_cast<Byte>(I), static_cast<Byte>(I * 7), static_cast<Byte>(255 - I)};
+    Stream.WriteBuffer(Colour, 3);
+  }
+  std::vector<Byte> Indices(16 * 16);
+  for (Integer F = 0; F < Frames; ++F) {
+    const Byte Control[8] = {0x21, 0xF9, 4, 1 << 2, 2, 0, 0, 0};
+    const Byte Left = static_cast<Byte>(F * 16 % 64), Top = static_cast<Byte>(F / 4 * 16 % 64);
+    const Byte Descriptor[10] = {0x2C, Left, 0, Top, 0, 16, 0, 16, 0, 0};
+    Stream.WriteBuffer(Control, sizeof(Control));
+    Stream.WriteBuffer(Descriptor, sizeof(Descriptor));
+    for (size_t P = 0; P < Indices.size(); ++P) Indices[P] = static_cast<Byte>(P * 13 + F * 29);
+    GifLzwCompress(&Stream, 8, Indices.data(), static_cast<Integer>(Indices.size()));
+  }
+  const Byte Trailer = 0x3B;
+  Stream.WriteBuffer(&Trailer, 1);
+  return Stream.GetDataString();
+}
+
+}  // namespace
+
+// The component showing an animation's last frame, every frame before it read and laid under it:
+// the time per frame stays the same as the frames grow in number (each frame's read goes straight
+// to it), where each read walking the file from its start made it grow with them.
+static void BM_GifLoadLastOfManyFrames(benchmark::State& State) {
+  StartLibrary();
+  const auto Frames = static_cast<Integer>(State.range(0));
+  const std::string Gif = ManyFramesGif(Frames);
+  TIEMemStream Stream(Gif.data(), static_cast<Int64>(Gif.size()));
+  TZezudIdIO IO(nullptr);
+  for (auto _ : State) {
+    Stream.SetPosition(0);
+    IO.GetParams()->GifImageIndex = Frames - 1;
+    if (IO.LoadFromStreamGIF(&Stream) != Frames || IO.GetAborting()) {
+      State.SkipWithError("the animation was not read");
+      break;
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * Frames);
+}
+BENCHMARK(BM_GifLoadLastOfManyFrames)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 namespace {
 
