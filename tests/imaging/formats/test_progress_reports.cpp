@@ -34,6 +34,7 @@
 #include "tests/support/MissingParts.h"
 #include "tests/support/ReportWork.h"
 #include "tests/support/ThreadSeconds.h"
+#include "tests/support/UnderSanitizer.h"
 
 namespace {
 
@@ -318,7 +319,13 @@ class ProgressReports : public testing::TestWithParam<TProgressRow> {
 TEST_P(ProgressReports, ComeThroughoutAndAStopEndsTheWork) {
   const TProgressRow& Row = GetParam();
   TIEBitmap Picture;
-  FillPhoto(Picture, Row.Width, Row.Height);
+  // Where the reports come is counted work, judged alike in every build, and the plain build judges
+  // it at full size; what only the sanitizers catch (a coder's memory faults) the same paths show at
+  // half the sides, and the stops at every report below at an eighth. Full size took them minutes.
+  // Pictures of 2048 columns or fewer keep their size: the JPEG 2000 save's tiles of 512 need four
+  // across to report every quarter.
+  const Integer Shrink = UnderAddressSanitizer && Row.Width > 2048 ? 2 : 1;
+  FillPhoto(Picture, Row.Width / Shrink, Row.Height / Shrink);
   TFolder Folder;
   const std::string File = Folder.Path(std::string("picture") + Row.Extension);
   TFakeClock StillClock;
