@@ -19,6 +19,7 @@
 #include "platform/classes/JPEGImage.h"
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
+#include "platform/system/PictureBlocks.h"
 #include "platform/system/ScopeExit.h"
 #include "raster/RS32_Image.h"
 #include "skin/controls/bsSkinCtrls.h"
@@ -73,13 +74,26 @@ void TForm1::CreateMosaic(TObject* Sender) {
     // seconds of fresh memory on a busy machine, for a window that is going.
     if ((VideoMode == 0 || ShowPreview->GetChecked()) && !Application->GetTerminated()) {
       // A finished result is shown nearest-neighbour again, after a drawing's canvases.
-      Image1->GetBitmap()->SetResamplerClassName("TNearestResampler");
+      TBitmap32* View = Image1->GetBitmap();
+      View->SetResamplerClassName("TNearestResampler");
+      // The view's memory for a large result of a new size is brought in first, the window
+      // answering meanwhile: the copy would take seconds of fresh pages on a busy machine
+      // with no look at a stop.
+      const Integer W = ResultBitmap->GetWidth(), H = ResultBitmap->GetHeight();
+      if (VideoMode == 0 && AbortRequested != 1 && (View->GetWidth() != W || View->GetHeight() != H))
+        WarmPictureBlock(4 * static_cast<std::size_t>(W) * static_cast<std::size_t>(H), [this] {
+          PumpMessages();
+          return AbortRequested != 1;
+        });
       // A stopped build's part result is held only as large as the view shows it: a whole copy of
       // a large one is seconds of fresh memory on a busy machine, after the user asked to stop.
-      if (AbortRequested == 1)
-        ShowFitted(Image1, ResultBitmap.get());
-      else
-        Image1->GetBitmap()->Assign(ResultBitmap.get());
+      // A window that closed meanwhile shows nothing more.
+      if (!Application->GetTerminated()) {
+        if (AbortRequested == 1)
+          ShowFitted(Image1, ResultBitmap.get());
+        else
+          View->Assign(ResultBitmap.get());
+      }
     }
     // The JPEG image is there for the automatic save: it takes the result for one and is emptied
     // otherwise, so that no copy of the result nobody reads stays beside it. It hears of every

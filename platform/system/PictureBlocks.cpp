@@ -214,6 +214,29 @@ TPictureBlockBytes PictureBlockBytes() {
   return {B.InUseBytes, B.KeptBytes};
 }
 
+bool WarmPictureBlock(std::size_t Bytes, const std::function<bool()>& Continue) {
+  if (Bytes < PictureBlockThreshold || UnderAddressSanitizer) return true;
+  {
+    TBlocks& B = Blocks();
+    const std::lock_guard<std::mutex> Lock(B.Lock);
+    if (!B.Keeping) return true;
+  }
+  auto* Block = static_cast<std::uint8_t*>(AllocatePictureBlock(Bytes, false));
+  // Short of memory: the block's own allocation says so.
+  if (Block == nullptr) return true;
+  // A few thousandths of a second of fresh pages between two looks.
+  constexpr std::size_t Band = std::size_t{4} << 20;
+  const std::size_t Page = PageBytes();
+  bool Going = true;
+  for (std::size_t Done = 0; Done < Bytes && Going; Done += Band) {
+    const std::size_t End = std::min(Bytes, Done + Band);
+    for (std::size_t At = Done; At < End; At += Page) Block[At] = 0;
+    Going = Continue();
+  }
+  FreePictureBlock(Block);
+  return Going;
+}
+
 void KeepFreedPictureBlocks(std::size_t Beyond) {
   TBlocks& B = Blocks();
   const std::lock_guard<std::mutex> Lock(B.Lock);

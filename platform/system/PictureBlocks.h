@@ -7,6 +7,7 @@
 // the largest waiting block. Smaller blocks come from the heap, and every block under the
 // address sanitizer, which checks their bounds there. Safe on any thread.
 #include <cstddef>
+#include <functional>
 
 // The smallest block that is a mapping of its own.
 constexpr std::size_t PictureBlockThreshold = std::size_t{1} << 20;
@@ -34,6 +35,11 @@ void KeepFreedPictureBlocks(std::size_t Beyond);
 // lock: a benchmark's count of the memory the work holds. Set once, before any block.
 using TPictureBlockCounter = void (*)(std::ptrdiff_t Bytes);
 void CountPictureBlocksWith(TPictureBlockCounter Counter);
+// Brings in the pages of a block of Bytes ahead of its use, a band at a time with Continue asked
+// between bands, and frees it: kept, it serves the next block of Bytes, whose writes then find
+// their pages (the first touch of fresh memory is what costs). False once Continue said stop.
+// Nothing is done where freed blocks are not kept.
+bool WarmPictureBlock(std::size_t Bytes, const std::function<bool()>& Continue);
 // Gives back the freed blocks kept beyond Bytes: the largest are kept (a larger block serves a
 // smaller one), the last of them cut to what is left of Bytes.
 void GiveBackFreedPictureBlocks(std::size_t Bytes);

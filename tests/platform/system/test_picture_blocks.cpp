@@ -141,6 +141,35 @@ TEST(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
   EXPECT_EQ(Child.Result % Scale, 0) << "pages of blocks the kept ones served not found in place";
 }
 
+// A block warmed ahead of its use serves the next one of its size with every page in place, and
+// is asked whether to go on between its bands: a stop ends it there. Where freed blocks are not
+// kept, nothing is warmed.
+TEST(PictureBlocks, AWarmedBlockServesTheNextOneOfItsSizeWithItsPages) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+  constexpr std::size_t Bytes = 40 * MB + 5;
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    int Result = 0, Looks = 0;
+    const auto Counted = [&] {
+      ++Looks;
+      return true;
+    };
+    if (!WarmPictureBlock(Bytes, Counted) || Looks != 0) Result |= 1;
+    KeepFreedPictureBlocks(0);
+    if (!WarmPictureBlock(Bytes, Counted) || Looks < 2) Result |= 2;
+    void* Block = AllocatePictureBlock(Bytes, false);
+    if (!Block || MissingPages(Block, Bytes) != 0) Result |= 4;
+    FreePictureBlock(Block);
+    Looks = 0;
+    if (WarmPictureBlock(Bytes, [&] { return ++Looks < 2; }) || Looks != 2) Result |= 8;
+    return Result;
+  });
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_FALSE(Child.Result & 1) << "warmed, or looked, where freed blocks are not kept";
+  EXPECT_FALSE(Child.Result & 2) << "no look between the bands";
+  EXPECT_FALSE(Child.Result & 4) << "pages of the warmed block not found in place";
+  EXPECT_FALSE(Child.Result & 8) << "went on after the stop";
+}
+
 // A block cut stays where it is with what it held, and counts only its pages left; a heap block
 // is shrunk by the heap.
 TEST(PictureBlocks, AShrunkBlockKeepsItsPlaceAndItsBytes) {
