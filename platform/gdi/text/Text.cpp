@@ -135,8 +135,9 @@ BOOL ExtentEx(HDC DC, const TChar* Text, Integer Count, Integer MaxExtent, Integ
   HFONT Font;
   TFontFace* Face;
   if (!DcFace(DC, Font, Face) || (!Text && Count != 0)) return FALSE;
-  thread_local TCodeText T;
-  thread_local std::vector<Integer> Adv;
+  thread_local TTextScratch<TCodeText> T;
+  thread_local TTextScratch<std::vector<Integer>> Adv;
+  const TScratchCall Call(T, Adv);
   DecodeText(Text, Count, T);
   Adv.resize(T.Size());
   const Integer Width = DcAdvances(DC, *Face, T.Chars.data(), T.Size(), Adv.data());
@@ -306,7 +307,9 @@ void DecodeText(std::u16string_view Text, TCodeText& Out) {
 
 Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t Count, Integer* Out,
                    bool RtlReading) {
-  thread_local std::vector<Integer> Scratch;
+  thread_local TTextScratch<std::vector<Integer>> Scratch;
+  thread_local TTextScratch<TShapedLine> Shaped;
+  const TScratchCall Call(Scratch, Shaped);
   if (!Out) {
     Scratch.resize(Count);
     Out = Scratch.data();
@@ -315,7 +318,6 @@ Integer DcAdvances(HDC DC, TFontFace& Face, const char32_t* Chars, std::size_t C
   // for its reading direction keeps the face's own advances.
   Integer Sum = 0;
   if (NeedsShaping(Chars, Count, false)) {
-    thread_local TShapedLine Shaped;
     ShapeLine(Face, Chars, Count, RtlReading, Out, false, Shaped);
     for (std::size_t I = 0; I < Count; ++I) Sum += Out[I];
   } else {

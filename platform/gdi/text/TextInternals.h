@@ -8,6 +8,7 @@
 
 #include "platform/gdi/dc/GdiDevice.h"
 #include "platform/gdi/text/Text.h"
+#include "platform/gdi/text/TextScratch.h"
 #include "platform/gdi/text/TextShaping.h"
 
 // A text as code points. Starts[i] is the first unit (byte or UTF-16 unit) of character i;
@@ -17,6 +18,12 @@ struct TCodeText {
   std::vector<Integer> Starts;
   std::size_t Size() const { return Chars.size(); }
   Integer Units() const { return Starts.empty() ? 0 : Starts.back(); }
+  // Fn on each of its lists, for a thread's text scratch (TextScratch.h).
+  template <class F>
+  void ForEachList(F&& Fn) {
+    Fn(Chars);
+    Fn(Starts);
+  }
 };
 
 // Count < 0 reads up to the terminating null. Invalid sequences become U+FFFD, unit by unit.

@@ -41,8 +41,9 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   if (!DcFace(DC, Font, Face)) return false;
   const TEXTMETRICW& M = Face->Metrics();
 
-  thread_local std::vector<Integer> Adv;
-  thread_local TShapedLine Shaped;
+  thread_local TTextScratch<std::vector<Integer>> Adv;
+  thread_local TTextScratch<TShapedLine> Shaped;
+  const TScratchCall Call(Adv, Shaped);
   Adv.resize(Count);
   // The reading order is right to left by the call's option or by the DC's text alignment (as
   // LibreOffice's metafiles set it).
@@ -126,8 +127,9 @@ BOOL ExtTextOutT(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, c
                  const Integer* Dx) {
   if (!IsDeviceContext(DC)) return FALSE;
   if (!Text && Count > 0) return FALSE;
-  thread_local TCodeText T;
-  thread_local std::vector<Integer> CharDx, CharDy;
+  thread_local TTextScratch<TCodeText> T;
+  thread_local TTextScratch<std::vector<Integer>> CharDx, CharDy;
+  const TScratchCall Call(T, CharDx, CharDy);
   TOutOptions O;
   if (!(Options & ETO_GLYPH_INDEX)) {
     DecodeText(Text, static_cast<Integer>(Count), T);
@@ -203,8 +205,9 @@ bool TabbedAdvances(HDC DC, const TChar* Text, Integer Count, Integer TabCount, 
 template <class TChar>
 LONG TabbedTextOutT(HDC DC, Integer X, Integer Y, const TChar* Text, Integer Count, Integer TabCount,
                     const Integer* TabStops, Integer TabOrigin) {
-  thread_local TCodeText T;
-  thread_local std::vector<Integer> Adv;
+  thread_local TTextScratch<TCodeText> T;
+  thread_local TTextScratch<std::vector<Integer>> Adv;
+  const TScratchCall Call(T, Adv);
   Integer Width = 0;
   const Integer Start = ((DC && (DC->State.TextAlign & TA_UPDATECP)) ? DC->State.CurPos.X : X) - TabOrigin;
   if (!TabbedAdvances(DC, Text, Count, TabCount, TabStops, Start, T, Adv, Width)) return 0;
@@ -220,8 +223,9 @@ LONG TabbedTextOutT(HDC DC, Integer X, Integer Y, const TChar* Text, Integer Cou
 
 template <class TChar>
 DWORD TabbedExtentT(HDC DC, const TChar* Text, Integer Count, Integer TabCount, const Integer* TabStops) {
-  thread_local TCodeText T;
-  thread_local std::vector<Integer> Adv;
+  thread_local TTextScratch<TCodeText> T;
+  thread_local TTextScratch<std::vector<Integer>> Adv;
+  const TScratchCall Call(T, Adv);
   Integer Width = 0;
   if (!TabbedAdvances(DC, Text, Count, TabCount, TabStops, 0, T, Adv, Width)) return 0;
   HFONT Font;
@@ -252,8 +256,9 @@ Integer DrawTextCore(HDC DC, std::u16string_view Text, RECT* Rect, UINT Format, 
   // in.
   const TTextPlace RtlPlace = [&](std::u16string_view S, std::size_t Index) {
     DecodeText(S, Scratch);
-    thread_local std::vector<Integer> Adv;
-    thread_local TShapedLine Shaped;
+    thread_local TTextScratch<std::vector<Integer>> Adv;
+    thread_local TTextScratch<TShapedLine> Shaped;
+    const TScratchCall Call(Adv, Shaped);
     Adv.resize(Scratch.Size());
     if (NeedsShaping(Scratch.Chars.data(), Scratch.Size(), false) && DC->State.TextCharExtra == 0 &&
         DC->State.BreakCount == 0) {

@@ -15,7 +15,7 @@
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
-#include "platform/system/ScopeExit.h"
+#include "platform/gdi/text/TextScratch.h"
 
 using namespace FontInternals;
 
@@ -39,8 +39,6 @@ constexpr Int64 PlacedGlyphCost = 16;
 // the shaper's buffers stay small. A piece ends after a space where one is near, else at a cluster's
 // start; the characters around it are the shaper's context.
 constexpr std::size_t ShapedPieceChars = 4096;
-// Lines longer than this give back the memory their order and faces took once they are laid out.
-constexpr std::size_t KeptLineChars = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -190,7 +188,8 @@ void TTextShaper::ClusterFaces(TFontFace& Face, char32_t* Chars, std::size_t& Le
   TFontFace* Chosen = Base.Face;
   bool Whole = true;
   if (Length > 1) {
-    thread_local std::u32string Needed;
+    thread_local TTextScratch<std::u32string> Needed;
+    const TScratchCall Call(Needed);
     Needed.assign(1, Base.Char);
     for (std::size_t I = 1; I < Length; ++I)
       if (!IsIgnorableInCluster(Chars[I])) Needed += Chars[I];
@@ -268,7 +267,8 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, const char32_t* Chars, Integer* A
   const bool Rtl = (R.Level & 1) != 0;
   // Each character of the run belongs to the cluster that starts at or before it: in logical
   // order the clusters' starts rise, and a character's cluster ends where the next one starts.
-  thread_local std::vector<std::size_t> Starts;
+  thread_local TTextScratch<std::vector<std::size_t>> Starts;
+  const TScratchCall Call(Starts);
   Starts.clear();
   for (unsigned G = 0; G < Glyphs; ++G) Starts.push_back(Info[G].cluster);
   std::sort(Starts.begin(), Starts.end());
@@ -381,18 +381,13 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
   const auto* U = reinterpret_cast<const FriBidiChar*>(Chars);
   const auto N = static_cast<FriBidiStrIndex>(Count);
-  thread_local std::vector<FriBidiCharType> Types;
-  thread_local std::vector<FriBidiBracketType> Brackets;
-  thread_local std::vector<FriBidiLevel> Levels;
+  thread_local TTextScratch<std::vector<FriBidiCharType>> Types;
+  thread_local TTextScratch<std::vector<FriBidiBracketType>> Brackets;
+  thread_local TTextScratch<std::vector<FriBidiLevel>> Levels;
+  const TScratchCall OrderCall(Types, Brackets, Levels);
   Types.resize(Count);
   Brackets.resize(Count);
   Levels.resize(Count);
-  const auto GiveBack = ScopeExit([&] {
-    if (Count <= KeptLineChars) return;
-    std::vector<FriBidiCharType>().swap(Types);
-    std::vector<FriBidiBracketType>().swap(Brackets);
-    std::vector<FriBidiLevel>().swap(Levels);
-  });
   fribidi_get_bidi_types(U, N, Types.data());
   fribidi_get_bracket_types(U, N, Types.data(), Brackets.data());
   FriBidiParType Base = RtlReading ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
@@ -402,22 +397,19 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
   // Runs of one level and one face, in logical order.
-  thread_local std::vector<TRun> Runs;
+  thread_local TTextScratch<std::vector<TRun>> Runs;
   // The characters as their faces hold them: a symbol face's codes are shaped as the characters
   // they stand for, in the face that holds those.
-  thread_local std::u32string Drawn;
+  thread_local TTextScratch<std::u32string> Drawn;
   Drawn.assign(Chars, Count);
   Runs.clear();
   // Each cluster from one face; the characters of a cluster composed into one are left out of
   // the shaping, their cells the cluster's.
-  thread_local std::vector<char> Composed;
-  thread_local std::vector<TFontFace*> Faces;
-  const auto GiveBackFaces = ScopeExit([&] {
-    if (Count <= KeptLineChars) return;
-    std::u32string().swap(Drawn);
-    std::vector<char>().swap(Composed);
-    std::vector<TFontFace*>().swap(Faces);
-  });
+  thread_local TTextScratch<std::vector<char>> Composed;
+  thread_local TTextScratch<std::vector<TFontFace*>> Faces;
+  // The pieces each run is shaped in.
+  thread_local TTextScratch<std::vector<TRun>> Pieces;
+  const TScratchCall FacesCall(Runs, Drawn, Composed, Faces, Pieces);
   Composed.assign(Count, 0);
   Faces.resize(Count);
   for (std::size_t I = 0, End; I < Count; I = End) {
@@ -446,7 +438,6 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   Out.Y.reserve(Count);
   hb_buffer_t* B = hb_buffer_create();
   double Pen = 0;
-  thread_local std::vector<TRun> Pieces;
   for (const TRun& Whole : Runs) {
     SplitRun(Whole, Chars, Pieces);
     bool Paid = true;

@@ -21,6 +21,15 @@ struct TShapedLine {
   std::vector<double> Cells;
   void Clear();
   std::size_t Size() const { return Glyphs.size(); }
+  // Fn on each of its lists, for a thread's text scratch (TextScratch.h).
+  template <class F>
+  void ForEachList(F&& Fn) {
+    Fn(Faces);
+    Fn(Glyphs);
+    Fn(X);
+    Fn(Y);
+    Fn(Cells);
+  }
 };
 
 // True for a character that is drawn as the face shapes it, as Unicode's properties say: a

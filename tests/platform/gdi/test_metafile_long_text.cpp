@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/text/TextScratch.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingFonts.h"
 #include "tests/support/UnderSanitizer.h"
@@ -105,6 +107,36 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordStaysWithinItsMemory) {
   EXPECT_EQ(Child.Result, 1);
   const int64_t PictureKB = int64_t{4} * LongRecordSide * LongRecordSide / 1024;
   EXPECT_LE(Child.PeakGrowthKB * 1024, SanitizedPeakBound((PictureKB + 400 * 1024) * 1024));
+}
+
+// The lists the text calls keep on their thread give back what a long line grew them to once it is
+// drawn: a thread that drew one keeps under a byte a character of it (without, about a hundred),
+// while an ordinary line's lists keep their room for the next line. On a thread of its own, whose
+// lists start empty.
+TEST_F(TLongTextRecords, ALongLinesListsGiveTheirMemoryBackOnceItIsDrawn) {
+  REQUIRE_FONTS("Lohit Devanagari");
+  constexpr Integer LongChars = 200'000, OrdinaryChars = 100, Side = 256;
+  HENHMETAFILE Long = Read(LongDevanagariRecordEmf(LongChars, Side));
+  HENHMETAFILE Ordinary = Read(LongDevanagariRecordEmf(OrdinaryChars, Side));
+  ASSERT_NE(Long, nullptr);
+  ASSERT_NE(Ordinary, nullptr);
+  std::size_t AfterOrdinary = 0, AfterSecondOrdinary = 0, AfterLong = 0;
+  std::thread([&] {
+    TTestCanvas Canvas(Side, Side);
+    const RECT Rect{0, 0, Side, Side};
+    PlayEnhMetaFile(Canvas.DC, Ordinary, &Rect);
+    AfterOrdinary = TextScratchBytes();
+    PlayEnhMetaFile(Canvas.DC, Ordinary, &Rect);
+    AfterSecondOrdinary = TextScratchBytes();
+    EXPECT_TRUE(PlayEnhMetaFile(Canvas.DC, Long, &Rect));
+    AfterLong = TextScratchBytes();
+  }).join();
+  DeleteEnhMetaFile(Long);
+  DeleteEnhMetaFile(Ordinary);
+  // At least the ordinary line's characters, decoded, are kept.
+  EXPECT_GE(AfterOrdinary, OrdinaryChars * sizeof(char32_t));
+  EXPECT_EQ(AfterSecondOrdinary, AfterOrdinary);
+  EXPECT_LT(AfterLong, static_cast<std::size_t>(LongChars)) << AfterOrdinary;
 }
 
 // The work a playback of Bytes onto a Side x Side canvas charged.
