@@ -106,10 +106,11 @@ void ExpectSameRead(TFrameRead& Got, TFrameRead& Want) {
     ASSERT_EQ(std::vector<Byte>(G, G + RowBytes), std::vector<Byte>(W, W + RowBytes)) << "row " << Y;
   }
   ASSERT_EQ(Got.Alpha != nullptr, Want.Alpha != nullptr);
-  if (Want.Alpha)
+  if (Want.Alpha) {
     for (Integer Y = 0; Y < Want.Alpha->GetHeight(); ++Y)
       for (Integer X = 0; X < Want.Alpha->GetWidth(); ++X)
         ASSERT_EQ(Got.Alpha->GetScanline(Y)[X], Want.Alpha->GetScanline(Y)[X]) << X << "," << Y;
+  }
   EXPECT_EQ(Got.Params.GifXPos, Want.Params.GifXPos);
   EXPECT_EQ(Got.Params.GifYPos, Want.Params.GifYPos);
   EXPECT_EQ(Got.Params.GifDelayTime, Want.Params.GifDelayTime);
