@@ -59,7 +59,9 @@ class TGifFramesProgress : public ::testing::Test {
   static void TearDownTestSuite() { IOLibraryFinalize(); }
 
   TReports Load(const std::vector<Byte>& File, Integer StopPast) {
-    TReports Reports{&IO, StopPast};
+    TReports Reports;
+    Reports.IO = &IO;
+    Reports.StopPast = StopPast;
     IO.SetOnProgress(TIEProgressEvent(&Reports, &TReports::Progress));
     TMemoryStream Stream;
     LoadBytes(Stream, File);

@@ -197,6 +197,27 @@ void ExpectAsPillowReads(const TFieldCase (&Cases)[N]) {
   }
 }
 
+// The reader refuses File with Kind and Values, stopped and holding no picture.
+void ExpectRefused(TIcoReader Reader, const std::vector<Byte>& File, TRefusalKind Kind,
+                   const std::vector<std::string>& Values) {
+  TIEBitmap Bitmap;
+  Bitmap.Allocate(4, 4, ie24RGB);
+  TIOParamsVals Params;
+  std::unique_ptr<TIEMask> Alpha;
+  TMemoryStream Stream;
+  LoadBytes(Stream, File);
+  TTestProgress Progress;
+  try {
+    Reader(&Stream, &Bitmap, Params, false, Progress.Progress, Alpha, false, false);
+    ADD_FAILURE() << "loaded";
+  } catch (const ERefused& E) {
+    EXPECT_EQ(E.Refusal().Kind, Kind);
+    EXPECT_EQ(E.Refusal().Values, Values);
+  }
+  EXPECT_TRUE(Progress.Aborting);
+  EXPECT_TRUE(Bitmap.IsEmpty());
+}
+
 TEST(IcoBitFields, IconsAndCursorsDecodeAsPillowReadsThem) {
   REQUIRE_PYTHON_MODULE("PIL");
   ExpectAsPillowReads(FieldCases);
@@ -237,22 +258,7 @@ TEST(IcoBitFields, HeaderSizesNoImageCanHaveAreRefused) {
       I.Body = FieldIconBody(Image);
       std::vector<Byte> File = EncodeIco({I}, Reader == IcoReadStream ? 1 : 2);
       if (C.CutTo != 0) File.resize(C.CutTo);
-      TIEBitmap Bitmap;
-      Bitmap.Allocate(4, 4, ie24RGB);
-      TIOParamsVals Params;
-      std::unique_ptr<TIEMask> Alpha;
-      TMemoryStream Stream;
-      LoadBytes(Stream, File);
-      TTestProgress Progress;
-      try {
-        Reader(&Stream, &Bitmap, Params, false, Progress.Progress, Alpha, false, false);
-        ADD_FAILURE() << "loaded";
-      } catch (const ERefused& E) {
-        EXPECT_EQ(E.Refusal().Kind, C.Kind);
-        EXPECT_EQ(E.Refusal().Values, C.Values);
-      }
-      EXPECT_TRUE(Progress.Aborting);
-      EXPECT_TRUE(Bitmap.IsEmpty());
+      ExpectRefused(Reader, File, C.Kind, C.Values);
     }
 }
 
@@ -301,22 +307,7 @@ TEST(IcoBitFields, OtherCodingsAreRefusedByName) {
       I.BitCount = C.BitCount;
       I.Compression = C.Compression;
       I.Body.assign(1100, 0);
-      TIEBitmap Bitmap;
-      Bitmap.Allocate(4, 4, ie24RGB);
-      TIOParamsVals Params;
-      std::unique_ptr<TIEMask> Alpha;
-      TMemoryStream Stream;
-      LoadBytes(Stream, EncodeIco({I}, Reader == IcoReadStream ? 1 : 2));
-      TTestProgress Progress;
-      try {
-        Reader(&Stream, &Bitmap, Params, false, Progress.Progress, Alpha, false, false);
-        ADD_FAILURE() << "loaded";
-      } catch (const ERefused& E) {
-        EXPECT_EQ(E.Refusal().Kind, C.Kind);
-        EXPECT_EQ(E.Refusal().Values, C.Values);
-      }
-      EXPECT_TRUE(Progress.Aborting);
-      EXPECT_TRUE(Bitmap.IsEmpty());
+      ExpectRefused(Reader, EncodeIco({I}, Reader == IcoReadStream ? 1 : 2), C.Kind, C.Values);
     }
 }
 
