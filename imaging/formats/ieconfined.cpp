@@ -15,7 +15,6 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -27,7 +26,6 @@
 #include <unistd.h>
 
 #include "platform/system/Clock.h"
-#include "platform/system/HugePages.h"
 #include "platform/system/Sanitizers.h"
 
 namespace {
@@ -216,23 +214,6 @@ bool LimitAddressSpace(Int64 Held, Int64 Bytes) {
   return setrlimit(RLIMIT_AS, &Limit) == 0;
 }
 
-// The heap grown by Bytes (Bounds.HeapBytes) in huge pages. The C library cuts blocks from the
-// heap's free top before it makes any new mapping: one block as large as the growth, taken from
-// the heap (no mapping of its own) and freed, leaves that top, kept (not trimmed back). Before the
-// filter: whether the kernel gives huge pages is read from a file. The sanitizers' allocator
-// keeps no such heap.
-void GrowHeapInHugePages(Int64 Bytes) {
-  constexpr Int64 Most = Int64{512} << 20;
-  if (UnderAddressSanitizer || Bytes < (Int64{4} << 20) || !HugePagesGiven()) return;
-  const auto Grown = static_cast<size_t>(std::min(Bytes, Most));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * Most));  // past the top the growth leaves
-  mallopt(M_MMAP_MAX, 0);
-  void* Block = std::malloc(Grown);
-  mallopt(M_MMAP_MAX, 65536);  // the C library's default
-  PreferHugePages(Block, Grown);
-  std::free(Block);
-}
-
 // No core file of a crashed child, no new privileges, then the filter.
 bool Confine(const std::vector<sock_filter>& Program) {
   const sock_fprog Filter{static_cast<unsigned short>(Program.size()),
@@ -419,10 +400,8 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
         !UnderAddressSanitizer ||
         KeepOnlyDescriptors({Report, Bounds.Counts ? Bounds.Counts->WakeHandle() : -1});
     if (!OwnDescriptorsOnly || !LimitProcessorTime(Bounds.CpuSeconds) ||
-        !LimitAddressSpace(Held, Bounds.MemoryBytes))
+        !LimitAddressSpace(Held, Bounds.MemoryBytes) || !Confine(Program))
       _exit(ChildNotConfined);
-    GrowHeapInHugePages(Bounds.HeapBytes);
-    if (!Confine(Program)) _exit(ChildNotConfined);
     bool Done = false;
     try {
       Done = Body();

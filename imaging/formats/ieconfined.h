@@ -73,18 +73,10 @@ class TIEConfinedCounts {
 // caller's listener hears of the work, and an answer of false ends the child at once (a stop).
 // Both times are the platform's clock (Clock.h), which a test can drive; a clock that stands
 // still calls Watch with the counts alone and never ends the wait, leaving the processor bound.
-// HeapBytes, when 4 MB or more, is what the child's work is reckoned to allocate: its heap grows by
-// that much (512 MB at most) before Body, in huge pages where the kernel gives them, and the blocks
-// that fit come from there rather than from new mappings. Each first touch of a fresh small page
-// costs a fault, which on some virtual machines costs as much as decoding the page's samples. Blocks
-// come from that heap where the thread that starts the child allocates from the process's main
-// heap (the program's first thread does); another thread's blocks past 64 MB get mappings of
-// their own whatever it asks.
 struct TIEConfinedBounds {
   Cardinal CpuSeconds = 5;
   Double WaitSeconds = 15;
   Int64 MemoryBytes = 0;
-  Int64 HeapBytes = 0;
   std::function<bool(Int64 Count)> Watch = nullptr;
   TIEConfinedCounts* Counts = nullptr;
 };

@@ -46,7 +46,6 @@ TIEConfinedBounds J2kChildBounds(const TJ2kConfinedWork& Work, Int64 DataBytes) 
                                         std::numeric_limits<Cardinal>::max() / 3);
   TIEConfinedBounds Bounds{static_cast<Cardinal>(Seconds), 3.0 * static_cast<Double>(Seconds)};
   Bounds.MemoryBytes = Work.DecoderBytes + Work.ReservedBytes + DataBytes + (Int64{64} << 20);
-  Bounds.HeapBytes = Work.HeapBytes;
   return Bounds;
 }
 

@@ -40,9 +40,6 @@ struct TJ2kConfinedWork {
   Int64 WalkSteps = 0;     // of the decoder's walk through positions (Jpeg2000WalkSteps)
   Int64 DecoderBytes = 0;  // that the decoder may hold: as much as a decode here may
                            // (Jpeg2000DecoderAllowance)
-  // That the decode is reckoned to hold (within the bound beside its picture): the child's heap
-  // grows by as much in huge pages before it starts (TIEConfinedBounds::HeapBytes).
-  Int64 HeapBytes = 0;
   // That the decoder reserves and leaves mostly untouched (Jpeg2000PacketMarksReserved): the
   // child's bound is on its address space, which counts them whole.
   Int64 ReservedBytes = 0;

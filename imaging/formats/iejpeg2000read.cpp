@@ -445,7 +445,6 @@ TJ2kConfinedWork ConfinedWork(Int64 Start, TJ2kPictureOut& Out, Int64 Samples, I
   Work.Samples = Samples;
   Work.WalkSteps = Jpeg2000WalkSteps(Claims);
   Work.DecoderBytes = std::max(DecoderBytes, Jpeg2000DecoderAllowance(Claims));
-  Work.HeapBytes = std::min(DecoderBytes, IEHeldBesidePictureBytes);
   Work.ReservedBytes = Jpeg2000PacketMarksReserved(Claims);
   return Work;
 }

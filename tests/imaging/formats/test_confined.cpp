@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,10 +30,8 @@
 #include "imaging/formats/iewic.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Clock.h"
-#include "platform/system/HugePages.h"
 #include "platform/system/Sanitizers.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
-#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingParts.h"
 
 namespace {
@@ -159,38 +156,6 @@ TEST(ConfinedChild, MemoryPastItsBoundIsARefusal) {
   EXPECT_FALSE(IERunConfined(Allocating(Past), Bounds));
   // Without a bound the child may have as much as the caller could.
   EXPECT_TRUE(IERunConfined(Allocating(Past), Unbounded));
-}
-
-// A child whose heap is grown for its work takes the blocks that fit from there, in huge pages: a
-// fresh mapping of 96 MB filled in small pages costs 24,576 faults, on some virtual machines each
-// as dear as decoding the page's samples. Its faults are counted by a process of the test's own,
-// which starts it from its first thread (the main heap's) and waits for it.
-TEST(ConfinedChild, BlocksOfTheWorkComeFromAHeapGrownInHugePages) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' allocator keeps no heap of the C library's";
-  if (!HugePagesGiven()) MISSING_PART("transparent huge pages (the kernel's setting)");
-  constexpr size_t Bytes = size_t{96} << 20;
-  constexpr int SmallPages = static_cast<int>(Bytes / 4096);
-  const auto Faults = [&](Int64 HeapBytes) {
-    const TChildPeak Run = RunInChildMeasuringPeak([&] {
-      TIEConfinedBounds Bounds{60, 600};  // far bounds: only a hang crosses them
-      Bounds.HeapBytes = HeapBytes;
-      const bool Filled = IERunConfined(
-          [] {
-            const std::unique_ptr<Byte[]> Block(new Byte[Bytes]);
-            std::memset(Block.get(), 1, Bytes);
-            return Block[Bytes - 1] == 1;
-          },
-          Bounds);
-      rusage Waited{};
-      getrusage(RUSAGE_CHILDREN, &Waited);
-      return Filled ? static_cast<int>(Waited.ru_minflt) : -1;
-    });
-    return Run.Finished ? Run.Result : -1;
-  };
-  const int Mapped = Faults(0), Grown = Faults(Int64{128} << 20);
-  EXPECT_GT(Mapped, SmallPages);
-  ASSERT_GT(Grown, 0);
-  EXPECT_LT(Grown, SmallPages / 8);
 }
 
 // The caller hears every count the child reached, in order and once each, however the child's
