@@ -69,7 +69,8 @@ Single ParamF(Integer Index);
 // solid; then the pen takes the line width. The pen is set black because a frame drawn in a
 // colour an earlier stage left would not close the cells. OutlineReach, when given, tells how
 // far from the edges the outline may lie (it is drawn with the pen an earlier stage left):
-// every pixel farther in is white.
+// every pixel farther in is white. Null when a stop was heard while the square's memory came in:
+// ResultBitmap is then left empty, the pen and brush as they were, and the caller returns at once.
 TCanvas* StartPatternSquare(Integer* OutlineReach = nullptr);
 
 // Pieces of a wire frame gathered for one drawing call: each piece comes out exactly as if it

@@ -12,7 +12,9 @@
 #include "app/PatternSupport.h"
 #include "app/SingleTrig.h"
 #include "platform/classes/Bitmap.h"
+#include "platform/gdi/base/BitmapInfo.h"
 #include "platform/system/Math.h"
+#include "platform/system/PictureBlocks.h"
 
 namespace {
 
@@ -110,18 +112,29 @@ TCanvas* StartPatternSquare(Integer* OutlineReach) {
   TCanvas* Canvas = B->GetCanvas();
   // A wide pen's outline is centred on the edges: half its width lies inside, and a pixel more.
   if (OutlineReach) *OutlineReach = Max(Canvas->GetPen()->GetWidth(), 1) + 2;
+  // The old result is not carried over: its memory goes first, for the new square to take.
+  B->SetSize(0, 0);
+  B->SetPixelFormat(pf24bit);
+  // A large square's memory is brought in a band at a time, the window answering between bands:
+  // in one go it takes seconds of fresh pages on a busy machine with no look at a stop. A stop
+  // heard meanwhile leaves no square, and nothing to draw on.
+  TPatternHost& Host = PatternHost();
+  const std::size_t Bytes =
+      static_cast<std::size_t>(DibRowBytes(S, 24)) * static_cast<std::size_t>(Max(S, 0));
+  if (!WarmPictureBlock(Bytes, [&Host] {
+        Host.LetMessagesRun();
+        return AbortRequested != 1;
+      }))
+    return nullptr;
   Canvas->GetBrush()->SetStyle(bsSolid);
   Canvas->GetBrush()->SetColor(clWhite);
-  // The new square is made white with the brush (the old result is not carried over), so
-  // the rectangle only needs its outline.
-  B->SetPixelFormat(pf24bit);
-  B->SetSize(0, 0);
+  // The new square is made white with the brush, so the rectangle only needs its outline.
   B->SetSize(S, S);
   Canvas->GetPen()->SetColor(clBlack);
   Canvas->GetBrush()->SetStyle(bsClear);
   Canvas->Rectangle(0, 0, S, S);
   Canvas->GetBrush()->SetStyle(bsSolid);
-  Canvas->GetPen()->SetWidth(PatternHost().PenWidth());
+  Canvas->GetPen()->SetWidth(Host.PenWidth());
   return Canvas;
 }
 
@@ -283,6 +296,7 @@ bool DrawMesh() {
   const Integer N = NodeCount;
   TBitmap* B = ResultBitmap.get();
   TCanvas* Canvas = StartPatternSquare();
+  if (!Canvas) return false;
   TPatternHost& Host = PatternHost();
   Host.SetProgressLimit(N * N);
   const bool Colors = Host.PatternColorsOn();

@@ -67,6 +67,7 @@ void CreateHexagons() {
   ShowGeneratorStatus(ptHexagons);
   const Integer S = PatternSize;
   TCanvas* Canvas = StartPatternSquare();
+  if (!Canvas) return;
   const Single P1 = ParamF(1), P2 = ParamF(2), P3 = ParamF(3);
   const Integer A = Px((P1 / 10 + 2) * 2);
   const Integer B = Px((static_cast<Single>(P3 + 100) / 160 + 0.25f) * static_cast<Single>(A));
@@ -321,6 +322,7 @@ void CreateSpheres() {
   const Integer S = PatternSize;
   Integer OutlineReach;
   TCanvas* Canvas = StartPatternSquare(&OutlineReach);
+  if (!Canvas) return;
   // The colour fill draws entry 0 as well: whatever an earlier build left there is no sphere.
   CellRadius[0] = 0;
   Integer Count = 0;

@@ -43,6 +43,7 @@ void CreateCircles() {
   ShowGeneratorStatus(ptCircles);
   const Single E = ParamF(2) / 10, D = ParamF(1) / 10, C = ParamF(5) / 10;
   TCanvas* Canvas = StartPatternSquare();
+  if (!Canvas) return;
   const Integer S = PatternSize;
   const Single Cx = static_cast<Single>(S) / 2 + static_cast<Single>(OffsetX);
   const Single Cy = static_cast<Single>(S) / 2 + static_cast<Single>(OffsetY);
@@ -126,12 +127,14 @@ void CreateTwirls() {
                   static_cast<Single>(L)
             : 1;
   const Integer R = static_cast<Integer>(Round(Sqrt2 * Spread * static_cast<Single>(N)));
+  // The count starts again even when a stop leaves no square.
+  ColorCounter = 0;
   TCanvas* Canvas = StartPatternSquare();
+  if (!Canvas) return;
   const Integer S = PatternSize;
   const Single Half = static_cast<Single>(S) / 2;
   const Single Cx = Half + static_cast<Single>(OffsetX), Cy = Half + static_cast<Single>(OffsetY);
   SetCentreSeed(Cx, Cy);
-  ColorCounter = 0;
   const Integer A = Host.ParamPosition(2);
   const Integer Arms = Mult * A;
   Host.SetProgressLimit((Arms - 1) * R);
@@ -178,6 +181,7 @@ void CreateSpirograph() {
   ShowGeneratorStatus(ptSpirograph);
   TPatternHost& Host = PatternHost();
   TCanvas* Canvas = StartPatternSquare();
+  if (!Canvas) return;
   const Integer S = PatternSize;
   const Single Scale = static_cast<Single>(Min(ResultBitmap->GetHeight(), ResultBitmap->GetWidth())) / 600;
   const Single K6 = ParamF(6) / 20 + 1;

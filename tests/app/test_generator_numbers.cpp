@@ -14,6 +14,9 @@
 #include "app/PatternHost.h"
 #include "app/PatternSupport.h"
 #include "app/Patterns.h"
+#include "platform/system/FreedMemory.h"
+#include "platform/system/Sanitizers.h"
+#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 constexpr double Pi = 3.141592653589793;
@@ -373,6 +376,64 @@ TEST_F(TGeneratorNumbersTest, ACancelDuringAPumpStopsTheMeshAndTheRings) {
   CreateCircles();
   EXPECT_LT(Stopped, SeedCount / 2) << "the rings went on after the cancel";
   AbortRequested = 0;
+}
+
+// A host whose user stops the build at the first run of the queue while the pattern square is
+// being made (the result is empty from the old one's end to the new one's start).
+class TStopWhileTheSquareIsMade : public TSilentPatternHost {
+ public:
+  Integer Pumps = 0;
+  void LetMessagesRun() override {
+    if (ResultBitmap->GetWidth() == 0 && ++Pumps == 1) AbortRequested = 1;
+  }
+};
+
+// A large square's memory comes a band at a time with the queue run between bands (where freed
+// pictures' memory is kept, as the program keeps it): a stop heard then leaves no square, the old
+// result gone and the new one never made, and every generator returns without drawing on it.
+// Run in a child process, where freed memory may be kept.
+TEST_F(TGeneratorNumbersTest, AStopWhileTheSquareIsMadeLeavesNoSquareForAnyGenerator) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+  const std::pair<const char*, bool (*)()> Generators[] = {
+      {"mesh", [] { return DrawMesh(); }},
+      {"circles", [] { return CreateCircles(), true; }},
+      {"twirls", [] { return CreateTwirls(), true; }},
+      {"hexagons", [] { return CreateHexagons(), true; }},
+      {"spheres", [] { return CreateSpheres(), true; }},
+      {"spirograph", [] { return CreateSpirograph(), true; }}};
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    KeepPictureMemory();
+    int Failed = 0;
+    for (std::size_t K = 0; K < std::size(Generators); ++K) {
+      TStopWhileTheSquareIsMade Stopping;
+      Stopping.Position[0] = 0;
+      Stopping.Position[1] = 40;
+      Stopping.Position[4] = 20;
+      SetPatternHost(&Stopping);
+      // Some 30 MB of square, the old result a small picture.
+      constexpr Integer N = 40, S = 3200;
+      NodeCount = N;
+      PatternSize = S;
+      for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Reset(N);
+      ResultBitmap->SetPixelFormat(pf24bit);
+      ResultBitmap->SetSize(16, 16);
+      AbortRequested = 0;
+      const bool Whole = Generators[K].second();
+      const bool Sound = Stopping.Pumps >= 1 && AbortRequested == 1 && ResultBitmap->GetWidth() == 0 &&
+                         ResultBitmap->GetHeight() == 0 && !(K == 0 && Whole);
+      if (!Sound)
+        std::fprintf(stderr, "%s: %d runs of the queue while the square was made, result %dx%d\n",
+                     Generators[K].first, static_cast<int>(Stopping.Pumps), ResultBitmap->GetWidth(),
+                     ResultBitmap->GetHeight());
+      Failed |= Sound ? 0 : 1 << K;
+    }
+    SetPatternHost(nullptr);
+    return Failed;
+  });
+  AbortRequested = 0;
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_EQ(Child.Result, 0)
+      << "generators that drew or made the square after the stop (a bit each), said above";
 }
 
 TEST_F(TGeneratorNumbersTest, EachRingsFirstSegmentStartsAtItsStartAngle) {
