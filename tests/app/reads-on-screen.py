@@ -30,19 +30,30 @@ def shown(reading, text):
     return in_order or (len(wanted) > 1 and "".join(wanted) in reading)
 
 
+# The readings in the order they most often hold every word on this program's screens (most
+# texts read at once; "OK" and "Cancel" alone on a button at 400 % as one block of sparse text):
+# (enlargement, look, page layout).
+READINGS = [(scale, look, layout)
+            for scale, look in (("300%", ()), ("400%", ()), ("300%", ("-threshold", "50%", "-negate")),
+                                ("400%", ("-threshold", "50%", "-negate")), ("300%", ("-negate",)),
+                                ("400%", ("-negate",)))
+            for layout in ("6", "11")]
+
+
 def readings(screenshot, rectangle, language):
     """Each reading's words in turn. The tools' timeouts are far bounds only a hang reaches."""
     with tempfile.TemporaryDirectory() as folder:
         picture = f"{folder}/part.png"
-        for scale in ("300%", "400%"):
-            for look in ([], ["-negate"], ["-threshold", "50%", "-negate"]):
+        made = None
+        for scale, look, layout in READINGS:
+            if made != (scale, look):
                 subprocess.run(["convert", screenshot, "-crop", rectangle, "+repage", "-resize", scale,
                                 "-colorspace", "Gray", *look, picture], check=True, timeout=60)
-                for layout in ("6", "11"):
-                    out = subprocess.run(["tesseract", picture, "-", "-l", language, "--psm", layout],
-                                         capture_output=True, text=True, timeout=120,
-                                         env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
-                    yield words(out)
+                made = (scale, look)
+            out = subprocess.run(["tesseract", picture, "-", "-l", language, "--psm", layout],
+                                 capture_output=True, text=True, timeout=120,
+                                 env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+            yield words(out)
 
 
 def main():

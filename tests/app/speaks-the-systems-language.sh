@@ -2,7 +2,8 @@
 # Starts the program on an X server of its own with a window manager nine times: under LANG=C,
 # de_DE.UTF-8 and nl_NL.UTF-8, with the program in English, German and Dutch each time (its
 # settings name the language, as the language menu leaves them; three of them under the
-# sanitizers). Every screen is in the program's language only, whatever the system's is:
+# sanitizers, which walk the screens without reading them). Every screen is in the program's
+# language only, whatever the system's is:
 # - the status bar: the ready text and the date's month;
 # - the picture dialog: its title, its labels, its type list and, within the buttons' own corner,
 #   its buttons;
@@ -67,6 +68,12 @@ shows() {
   local what=$1 part=$2 shot="$work/screen.png" until=$(($(tenths_now) + limit))
   local missing="the screen, unread"
   shift 2
+  # Under the sanitizers the screens are walked for the starts' memory; their words are read in
+  # the plain trees (the OCR took a third of the test's processor there).
+  if [ "${TILVAROK_UNDER_SANITIZERS:-}" = 1 ]; then
+    until_idle "$app" $limit && echo "walked: $where: $what" || fail "$what: the program ended or stayed busy"
+    return
+  fi
   while :; do
     if DISPLAY=$display import -window root "$shot" &&
       missing=$(python3 "$here/reads-on-screen.py" "$shot" "$part" "$ocr" "$@"); then
