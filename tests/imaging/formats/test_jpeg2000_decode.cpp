@@ -216,6 +216,9 @@ TEST(Jpeg2000Decode, ManyTilesAreHeldOneAtATimeAndATileMissingLeavesItBlank) {
       {"cut 600 bytes short", Cut, true, [&](Cardinal Tile) { return Tile >= KeptOfCut; }},
   };
   for (const TCase& C : Cases) {
+    // Under the address sanitizer (40 s for the three on a busy machine) the two partial files:
+    // their tiles before the gap take the complete file's way, whose peak the plain tree judges.
+    if (UnderAddressSanitizer && !C.Partial) continue;
     SCOPED_TRACE(C.Name);
     TMemoryStream Stream;
     LoadBytes(Stream, C.File);
