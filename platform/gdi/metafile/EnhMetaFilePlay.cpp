@@ -1043,10 +1043,13 @@ void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, con
     const double PY = X * Current.M12 + Y * Current.M22 + Current.Dy;
     // Advances take the glyphs' scale, ETO_PDY's steps down the y axis or up it where the mapping
     // turns it; each glyph stands at its running position, as the writer laid it.
+    // A record without advances (offDx 0, EMR_SMALLTEXTOUT) has none to scale, ETO_PDY or not.
     const std::size_t Stride = (Options & ETO_PDY) ? 2 : 1;
     const std::size_t Steps = Dx.size() / Stride;
-    ScaleRunningAdvances(Dx.data(), Steps, Stride, Scale);
-    if (Stride == 2) ScaleRunningAdvances(Dx.data() + 1, Steps, Stride, std::copysign(Scale, Current.M22));
+    if (Steps > 0) {
+      ScaleRunningAdvances(Dx.data(), Steps, Stride, Scale);
+      if (Stride == 2) ScaleRunningAdvances(Dx.data() + 1, Steps, Stride, std::copysign(Scale, Current.M22));
+    }
     const RECT DR{RoundLogical(Rc.Left * Current.M11 + Current.Dx),
                   RoundLogical(Rc.Top * Current.M22 + Current.Dy),
                   RoundLogical(Rc.Right * Current.M11 + Current.Dx),

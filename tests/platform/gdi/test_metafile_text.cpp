@@ -328,6 +328,29 @@ TEST(MetafileText, SmallTextRecordsDrawAsTheirLongForm) {
   }
 }
 
+// ETO_PDY with no advances to pair (offDx 0, or a small record, which never has any): the line
+// draws as it does without the option, at the picture's own size and scaled.
+TEST(MetafileText, StepsDownWithoutAdvancesDrawThePlainLine) {
+  for (const bool Small : {false, true}) {
+    for (const Integer Times : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << (Small ? "small record" : "record without advances") << ", " << Times
+                                      << " times its size");
+      std::uint64_t Hashes[2] = {};
+      for (const DWORD Options : {DWORD{0}, DWORD{ETO_PDY}}) {
+        HENHMETAFILE M = Read(LineEmf(Small, Options, u"Tiles"));
+        ASSERT_NE(M, nullptr);
+        TTestCanvas C(96 * Times, 32 * Times);
+        const RECT Dest{0, 0, 96 * Times, 32 * Times};
+        EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+        DeleteEnhMetaFile(M);
+        EXPECT_GT(DarkPixels(C), 20 * Times) << C.Picture();
+        Hashes[Options == ETO_PDY] = PixelHash(C);
+      }
+      EXPECT_EQ(Hashes[1], Hashes[0]);
+    }
+  }
+}
+
 // Advances that pass the record's bound only once the playback scales them (a picture of one
 // pixel played 20,000 times its size) add up past any coordinate: the line is drawn off the
 // picture, without a sum that overflows.
@@ -433,6 +456,8 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("costly_symbolcodes.emf", ScriptChangingPolyEmf(256, 4, 5000, TScriptMix::SymbolCodes));
   WriteMetafileSeed("text_small_bytes.emf", LineEmf(true, ETO_SMALL_CHARS | ETO_NO_RECT, u"Mosaic \u00E9"));
   WriteMetafileSeed("text_small_utf16.emf", LineEmf(true, ETO_CLIPPED, u"Tiles \u0150"));
+  WriteMetafileSeed("text_steps_without_advances.emf", LineEmf(false, ETO_PDY, u"Tiles"));
+  WriteMetafileSeed("text_small_steps.emf", LineEmf(true, ETO_PDY | ETO_NO_RECT, u"Tiles"));
   WriteMetafileSeed(
       "text_steps_up.emf",
       MillimetreLineEmf(u"Tiles", ETO_PDY, 1270, -3810, {333, 90, 333, 90, 333, 90, 333, 90, 333, 90}, true));
