@@ -232,15 +232,10 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
     std::unique_ptr<TIEMask> AlphaMask;
     IEFormatProcs.GifReadStream(Stream, &Frame, FrameCount, *FParams, Progress, false, AlphaMask, false,
                                 &Starts);
-    if (GetAborting() || Frame.IsEmpty()) {
-      SetAborting(true);
-      if (FParams->ReadRefusal) IEDropPicture(FIEBitmap);
-      break;
-    }
     // The file changed since the frames before were read, which makes them another file's: the
-    // frames are laid again from the first, of the file as it now is. A file that keeps changing
-    // fails the load.
-    if (I > 0 && Starts.Made != Made) {
+    // frames are laid again from the first, of the file as it now is (which may hold fewer). A
+    // file that keeps changing fails the load.
+    if (I > 0 && Starts.Made != Made && !GetAborting()) {
       if (LaidAgain) {
         SetAborting(true);
         break;
@@ -253,6 +248,11 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
       continue;
     }
     Made = Starts.Made;
+    if (GetAborting() || Frame.IsEmpty()) {
+      SetAborting(true);
+      if (FParams->ReadRefusal) IEDropPicture(FIEBitmap);
+      break;
+    }
     const TIEPixelFormat FrameFormat = Frame.GetPixelFormat();
     if (AlphaMask) Frame.GetAlphaChannel()->CopyFromTIEMask(AlphaMask.get());
     Frames = std::clamp(Wanted, 0, FrameCount - 1) + 1;

@@ -252,18 +252,25 @@ TEST_F(TGifFrameWalkTest, AFileChangedSinceTheStartsWereFoundIsReadAsItNowIs) {
 }
 
 // A GIF file saved over in place between two frames of its load: the load shows the file as it
-// now is, all its frames laid again from the first, complete; never the frames of the old file
-// under those of the new. One that changes after every frame fails to load.
+// now is (as many frames as it holds), all laid again from the first, complete; never the frames
+// of the old file under those of the new. One that changes after every frame fails to load.
 TEST_F(TGifFrameWalkTest, AFileSavedOverDuringItsLoadShowsOneFile) {
   const std::vector<Byte> Old = ThreeFrames({0, 1, 2});  // red, lime, blue
-  const std::vector<Byte> Cases[] = {ThreeFrames({1, 2, 3}), ThreeFrames({1, 2, 3}, "saved again")};
-  // Saves the next of Versions over the file each time the load reports, after each frame laid.
+  TGifBuilder TwoFrames(4, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
+  TwoFrames.Frame(0, 0, 4, 2, std::vector<Byte>(8, 1), {}, false, 2);
+  TwoFrames.Frame(0, 0, 2, 2, std::vector<Byte>(4, 2), {}, false, 2);
+  const std::vector<Byte> Cases[] = {ThreeFrames({1, 2, 3}), ThreeFrames({1, 2, 3}, "saved again"),
+                                     TwoFrames.Finish()};
+  // Saves the next of Versions over the file each time the load reports (after each frame laid),
+  // from its report Quiet on.
   struct TSaver {
     const TTempFile* File = nullptr;
     std::vector<std::vector<Byte>> Versions;
+    size_t Quiet = 0;
+    size_t Heard = 0;
     size_t Saved = 0;
     void Progress(TObject*, Integer) {
-      if (Saved < Versions.size()) File->Write(Versions[Saved++]);
+      if (Heard++ >= Quiet && Saved < Versions.size()) File->Write(Versions[Saved++]);
     }
   };
   const auto Load = [](const TTempFile& File, Integer Index, TSaver* Saver) {
@@ -275,11 +282,12 @@ TEST_F(TGifFrameWalkTest, AFileSavedOverDuringItsLoadShowsOneFile) {
     return IO;
   };
   for (const std::vector<Byte>& New : Cases)
-    for (const Integer Index : {1, 2}) {
-      SCOPED_TRACE("frame " + std::to_string(Index) + (New.size() > Old.size() ? ", moved" : ""));
+    for (const auto& [Index, Quiet] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, 1}}) {
+      SCOPED_TRACE("frame " + std::to_string(Index) + ", saved over after frame " + std::to_string(Quiet) +
+                   " by a file of " + std::to_string(New.size()) + " bytes");
       TTempFile File("saved-over.gif");
       File.Write(Old);
-      TSaver Saver{&File, {New}};
+      TSaver Saver{&File, {New}, static_cast<size_t>(Quiet)};
       const auto During = Load(File, Index, &Saver);
       ASSERT_EQ(Saver.Saved, 1u) << "the file was saved over during the load";
       ASSERT_FALSE(During->GetAborting());
