@@ -24,7 +24,8 @@ struct TGifFrameStarts;
 // IgnoreAlpha leaves it alone. A frame that the file does not hold leaves Bitmap alone.
 // Frames: shared by the reads of one file's frames, each from the same stream position. The read
 // that walks the whole file fills it; a later read goes straight to its frame and stops there,
-// with the frame count and comments the walk found.
+// with the frame count and comments the walk found. A later read whose bytes are no longer those
+// the walk read reads from the start of the file as it now is, and fills Frames again.
 void GifReadStream(TStream* Stream, TIEBitmap* Bitmap, Integer& FrameCount, TIOParamsVals& IOParams,
                    TIEIOProgress& Progress, bool Preview, std::unique_ptr<TIEMask>& AlphaMask,
                    bool IgnoreAlpha, TGifFrameStarts* Frames = nullptr);

@@ -1,9 +1,10 @@
 // Reading GIF files: the header and global colour table, the extension blocks (graphic control
 // of the wanted frame, comments), and the image descriptor and LZW data of the wanted frame;
-// where each frame begins, for the reads of a file's later frames.
+// where each frame begins and a check of its bytes, for the reads of a file's later frames.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,28 +117,54 @@ class TGifReader {
 
   Integer Read() {
     const Integer Wanted = FParams.GifImageIndex;
+    // The record keeps a check of every block it names, for the reads that go by it.
+    if (FStarts) FSource.StartCheck();
     if (!ReadHeader()) return 0;
-    if (FStarts && FStarts->Found() && Wanted >= 0 && Wanted < static_cast<Integer>(FStarts->Starts.size()))
+    const Cardinal HeaderCheck = FSource.Check();
+    if (FStarts && FStarts->Found() && Wanted >= 0 && Wanted < static_cast<Integer>(FStarts->Starts.size())) {
+      if (HeaderCheck != FStarts->HeaderCheck) {
+        FStale = true;
+        return 0;
+      }
       return ReadFoundFrame(Wanted);
+    }
+    if (FStarts) FSource.StartCheck();
     const Integer FrameCount = Walk(0, false);
     // Only a walk that reached the file's end knows every frame.
     if (FStarts && FWalkedToEnd && !IEIsAborting(FProgress)) {
       FStarts->Starts = std::move(FStartsSeen);
+      FStarts->Checks = std::move(FChecksSeen);
+      FStarts->HeaderCheck = HeaderCheck;
       FStarts->Comments = std::move(FCommentsSeen);
+      FStarts->CommentsBefore = std::move(FCommentsBeforeSeen);
+      ++FStarts->Made;
     }
     return FrameCount;
   }
+
+  // The read went through the record, and the file's bytes are no longer those the record was
+  // made from: what it read is no frame of that file, and was not handed on.
+  bool Stale() const { return FStale; }
 
  private:
   // Goes to where a walk found frame Wanted's blocks begin and reads from there up to its data:
   // the same blocks a walk from the file's start reads for it.
   Integer ReadFoundFrame(Integer Wanted) {
-    FSource.SetPosition(FOrigin + FStarts->Starts[static_cast<size_t>(Wanted)]);
+    const auto Frame = static_cast<size_t>(Wanted);
+    FSource.SetPosition(FOrigin + FStarts->Starts[Frame]);
+    FSource.StartCheck();
     FKeepComments = false;
+    FExpectedCheck = FStarts->Checks[Frame];
     Walk(Wanted, true);
-    for (const std::string& Line : FStarts->Comments) FParams.GifComments->Add(Line);
-    // A wanted frame that fails ends the walk, as it would from the file's start.
-    return IEIsAborting(FProgress) ? Wanted + 1 : static_cast<Integer>(FStarts->Starts.size());
+    // Bytes that no longer hold the frame may end the walk before it.
+    if (!FWantedRead && !IEIsAborting(FProgress)) FStale = true;
+    if (FStale) return 0;
+    // A wanted frame that fails ends the walk, as it would from the file's start, with the
+    // comments read up to it.
+    const bool Failed = IEIsAborting(FProgress);
+    const size_t Comments = Failed ? FStarts->CommentsBefore[Frame] : FStarts->Comments.size();
+    for (size_t I = 0; I < Comments; ++I) FParams.GifComments->Add(FStarts->Comments[I]);
+    return Failed ? Wanted + 1 : static_cast<Integer>(FStarts->Starts.size());
   }
 
   // Walks the blocks from the source's position, where those of frame FrameCount begin, up to the
@@ -160,12 +187,17 @@ class TGifReader {
           FWalkedToEnd = true;
           break;
         }
+        if (FStarts) FCommentsBeforeSeen.push_back(FCommentsSeen.size());
         if (FrameCount == Wanted)
           ReadWantedFrame(Frame);
         else
           SkipImageData();
         ++FrameCount;
-        if (FStarts) FStartsSeen.push_back(FrameStart);
+        if (FStarts) {
+          FStartsSeen.push_back(FrameStart);
+          FChecksSeen.push_back(FSource.Check());
+          FSource.StartCheck();
+        }
         if (StopAfterWanted && FrameCount > Wanted) break;
         FrameStart = FSource.Position() - FOrigin;
       }
@@ -268,18 +300,27 @@ class TGifReader {
   void ReadWantedFrame(const TGifFrame& Frame) {
     Report(FProgress, ReadPercent);
     if (IEIsAborting(FProgress)) return;
-    const TGifColorTable& Table = FrameTable();
-    StoreFrameParams(Frame, Table);
+    FWantedRead = true;
+    Integer MinCodeSize = 0;
+    std::vector<Byte> Data;
+    bool Whole = true;
     if (FPreview) {
       SkipImageData();
+    } else {
+      MinCodeSize = FSource.Next();
+      Whole = FSource.ForEachSubBlock(
+          [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); });
+    }
+    // A frame read through the record is the one the record was made from, or nothing is kept.
+    if (FExpectedCheck && FSource.Check() != *FExpectedCheck) {
+      FStale = true;
       return;
     }
-    const Integer MinCodeSize = FSource.Next();
-    std::vector<Byte> Data;
+    const TGifColorTable& Table = FrameTable();
+    StoreFrameParams(Frame, Table);
+    if (FPreview) return;
     // A file that ends inside the frame's data gives the pixels it has, the rest index 0.
-    if (!FSource.ForEachSubBlock(
-            [&](const Byte* Block, Integer Size) { Data.insert(Data.end(), Block, Block + Size); }))
-      IESetPartial(FProgress);
+    if (!Whole) IESetPartial(FProgress);
     const Int64 Pixels = static_cast<Int64>(Frame.Width) * Frame.Height;
     // An empty frame has nothing to show; a code size no decoder takes, a size its data cannot
     // fill, or a frame outside the resource limits (as indices, a byte each, or as the frame) is
@@ -395,8 +436,14 @@ class TGifReader {
   Int64 FOrigin;  // the stream position of the header
   TGifFrameStarts* FStarts;
   std::vector<Int64> FStartsSeen;
+  std::vector<Cardinal> FChecksSeen;
   std::vector<std::string> FCommentsSeen;
+  std::vector<size_t> FCommentsBeforeSeen;
   bool FWalkedToEnd = false;
+  // Through the record: the check the wanted frame's bytes must give.
+  std::optional<Cardinal> FExpectedCheck;
+  bool FWantedRead = false;
+  bool FStale = false;
   bool FKeepComments = true;  // false where the frame starts found give the file's comments
   TIEBitmap* FBitmap;
   TIOParamsVals& FParams;
@@ -429,7 +476,17 @@ void GifReadStream(TStream* Stream, TIEBitmap* Bitmap, Integer& FrameCount, TIOP
   IOParams.ReadRefusal.reset();
   Report(Progress, 0);
   if (IEIsAborting(Progress)) return;
-  FrameCount = TGifReader(Stream, Bitmap, IOParams, Progress, Preview, AlphaMask, IgnoreAlpha, Frames).Read();
+  const Int64 Start = Stream->GetPosition();
+  TGifReader Reader(Stream, Bitmap, IOParams, Progress, Preview, AlphaMask, IgnoreAlpha, Frames);
+  FrameCount = Reader.Read();
+  // The file changed since the record was made: a read from its start sees it as it now is, whole,
+  // and makes the record again.
+  if (Reader.Stale()) {
+    Frames->Starts.clear();
+    Stream->SetPosition(Start);
+    FrameCount =
+        TGifReader(Stream, Bitmap, IOParams, Progress, Preview, AlphaMask, IgnoreAlpha, Frames).Read();
+  }
   IOParams.SetImageCount(FrameCount);
   if (!IEIsAborting(Progress)) Report(Progress, 100);
 }

@@ -106,14 +106,17 @@ class TPcxLineDecoder {
   Byte FHeldValue = 0;
 };
 
-enum class TPcxLayout { Index8, Index4, Bits1, Planes3, Planes4, Unsupported };
+enum class TPcxLayout { Index8, Index4, Bits1, Rgb, Rgba, Planar16, Unsupported };
 
 TPcxLayout LayoutOf(const PcxHeader& H) {
   if (H.Planes == 1 && H.BitsPerPixel == 8) return TPcxLayout::Index8;
   if (H.Planes == 1 && H.BitsPerPixel == 4) return TPcxLayout::Index4;
   if (H.Planes == 1 && H.BitsPerPixel == 1) return TPcxLayout::Bits1;
-  if (H.Planes == 3) return TPcxLayout::Planes3;
-  if (H.Planes == 4) return TPcxLayout::Planes4;
+  if (H.Planes == 3 && H.BitsPerPixel == 8) return TPcxLayout::Rgb;
+  // Four planes of 8 bits are red, green, blue and alpha, as painting programs write a picture
+  // with transparency; the 16-colour index made of four planes is a matter of planes of 1 bit.
+  if (H.Planes == 4 && H.BitsPerPixel == 8) return TPcxLayout::Rgba;
+  if (H.Planes == 4 && H.BitsPerPixel == 1) return TPcxLayout::Planar16;
   return TPcxLayout::Unsupported;
 }
 
@@ -123,16 +126,17 @@ Integer BytesUsed(TPcxLayout Layout, Integer Width) {
     case TPcxLayout::Index4:
       return (Width + 1) / 2;
     case TPcxLayout::Bits1:
-    case TPcxLayout::Planes4:
+    case TPcxLayout::Planar16:
       return (Width + 7) / 8;
     default:
       return Width;
   }
 }
 
-// One decoded row (planes Stride bytes apart) into the bitmap's row.
+// One decoded row (planes Stride bytes apart) into the bitmap's row, and the fourth plane of
+// red, green, blue and alpha into Alpha's.
 void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Width,
-                const TIERGBTriple* Palette, void* Dest) {
+                const TIERGBTriple* Palette, void* Dest, Byte* Alpha) {
   auto* Rgb = static_cast<TIERGBTriple*>(Dest);
   switch (Layout) {
     case TPcxLayout::Index8:
@@ -144,11 +148,14 @@ void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Wid
     case TPcxLayout::Bits1:
       std::memcpy(Dest, Line, static_cast<size_t>((Width + 7) / 8));
       break;
-    case TPcxLayout::Planes3:
+    case TPcxLayout::Rgba:
+      std::memcpy(Alpha, Line + 3 * Stride, static_cast<size_t>(Width));
+      [[fallthrough]];
+    case TPcxLayout::Rgb:
       for (Integer X = 0; X < Width; ++X)
         Rgb[X] = TIERGBTriple{Line[2 * Stride + X], Line[Stride + X], Line[X]};
       break;
-    case TPcxLayout::Planes4:
+    case TPcxLayout::Planar16:
       for (Integer X = 0; X < Width; ++X) {
         const Byte Mask = static_cast<Byte>(0x80 >> (X & 7));
         Integer Index = 0;
@@ -160,6 +167,22 @@ void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Wid
     case TPcxLayout::Unsupported:
       break;
   }
+}
+
+// The picture of the layout: ie1g or ie24RGB, with an alpha channel for red, green, blue and
+// alpha; false outside the limits (the alpha channel weighed too).
+bool AllocatePicture(TIEBitmap* Bitmap, TPcxLayout Layout, Integer Width, Integer Height) {
+  const bool WithAlpha = Layout == TPcxLayout::Rgba;
+  if (WithAlpha && !IEPictureWithinLimits(Width, Height, 32)) return false;
+  if (!IEAllocateWithinLimits(Bitmap, Width, Height, Layout == TPcxLayout::Bits1 ? ie1g : ie24RGB))
+    return false;
+  // A bitmap of the same size keeps its storage, and so the last picture's alpha.
+  if (!WithAlpha) {
+    Bitmap->RemoveAlphaChannel(false, 0);
+    return true;
+  }
+  Bitmap->GetAlphaChannel()->SetFull(false);
+  return true;
 }
 
 void FillParams(TIOParamsVals& P, const PcxHeader& H, const std::array<TIERGBTriple, 256>& Trailing) {
@@ -231,11 +254,11 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   std::vector<Byte> Data;
   if (!IEReadReporting(Stream, Data, DataSize, Progress, 0)) return;
 
-  const bool OneBit = H.BitsPerPixel == 1 && H.Planes == 1;
-  if (!IEAllocateWithinLimits(Bitmap, H.Width, H.Height, OneBit ? ie1g : ie24RGB)) {
+  if (!AllocatePicture(Bitmap, Layout, H.Width, H.Height)) {
     IESetAborting(Progress);
     return;
   }
+  TIEBitmap* Alpha = Layout == TPcxLayout::Rgba ? Bitmap->GetAlphaChannel() : nullptr;
   // Planes sit far enough apart for what a row reads, even when the header's line is shorter.
   const Integer Stride = std::max(H.BytesPerLine, BytesUsed(Layout, H.Width));
   std::vector<Byte> Line(static_cast<size_t>(Stride) * H.Planes, 0);
@@ -254,7 +277,8 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     // Data that ends early leaves the rows read and zero lines after them.
     for (Integer K = 0; K < H.Planes; ++K)
       Whole &= Decoder.PcxDecodeLine(Line.data() + K * Stride, H.BytesPerLine);
-    ConvertRow(Layout, Line.data(), Stride, H.Width, Palette, Bitmap->GetScanline(Y));
+    ConvertRow(Layout, Line.data(), Stride, H.Width, Palette, Bitmap->GetScanline(Y),
+               Alpha ? static_cast<Byte*>(Alpha->GetScanline(Y)) : nullptr);
   }
   if (!Whole) IESetPartial(Progress);
 }

@@ -2,7 +2,8 @@
 // frame after frame up to the wanted one (each read after the first going straight to its frame)
 // and lays each over the logical screen by its position, transparency and the disposal of the
 // frame before it: 2 clears that frame's rectangle, 3 puts back what the rectangle showed before
-// it, 0, 1 and 4-7 keep it.
+// it, 0, 1 and 4-7 keep it. A file that changes between two frames' reads is laid again from
+// its first frame, so that no picture mixes two files.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -210,6 +211,9 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
   TIEIOProgress Progress = Wanted < 1 ? MakeProgress() : MakeSilentProgress();
   TGifScreen Screen(IEStreamBytesLeft(Stream));
   TGifFrameStarts Starts;
+  // The record the frames laid so far were read through, and whether they were laid again.
+  Integer Made = 0;
+  bool LaidAgain = false;
   Integer FrameCount = 0;
   // The frames read, each with the rows its laying works through, move the gauge.
   Integer Frames = 1;
@@ -228,6 +232,22 @@ Integer TZezudIdIO::LoadGIFFrames(TStream* Stream) {
     std::unique_ptr<TIEMask> AlphaMask;
     IEFormatProcs.GifReadStream(Stream, &Frame, FrameCount, *FParams, Progress, false, AlphaMask, false,
                                 &Starts);
+    // The file changed since the frames before were read, which makes them another file's: the
+    // frames are laid again from the first, of the file as it now is (which may hold fewer). A
+    // file that keeps changing fails the load.
+    if (I > 0 && Starts.Made != Made && !GetAborting()) {
+      if (LaidAgain) {
+        SetAborting(true);
+        break;
+      }
+      LaidAgain = true;
+      Made = Starts.Made;
+      Stream->SetPosition(Start);
+      Screen = TGifScreen(IEStreamBytesLeft(Stream));
+      I = -1;
+      continue;
+    }
+    Made = Starts.Made;
     if (GetAborting() || Frame.IsEmpty()) {
       SetAborting(true);
       if (FParams->ReadRefusal) IEDropPicture(FIEBitmap);

@@ -16,6 +16,7 @@
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/StringList.h"
+#include "platform/system/Strings.h"
 #include "tests/imaging/formats/GifTestSupport.h"
 #include "tests/support/WatchedStream.h"
 
@@ -57,6 +58,18 @@ std::vector<Byte> MixedFrames() {
     Gif.Frame(I * 3 % 20, I * 7 % 16, 10, 10, Indices, Local, I == 7, 2);
   }
   Gif.Comment("after the frames");
+  return Gif.Finish();
+}
+
+// Three frames of 4 x 2 over a screen of 4 x 2: the first fills it, the two after it cover its
+// left half, each in one colour of the table (red, lime, blue, magenta); Lead comes first.
+std::vector<Byte> ThreeFrames(const Byte (&Colours)[3], const std::string& Lead = {},
+                              Integer ScreenWidth = 4) {
+  TGifBuilder Gif(ScreenWidth, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 255}});
+  if (!Lead.empty()) Gif.Comment(Lead);
+  Gif.Control(1, 3).Frame(0, 0, 4, 2, std::vector<Byte>(8, Colours[0]), {}, false, 2);
+  Gif.Control(1, 3).Frame(0, 0, 2, 2, std::vector<Byte>(4, Colours[1]), {}, false, 2);
+  Gif.Control(1, 3).Frame(0, 0, 2, 2, std::vector<Byte>(4, Colours[2]), {}, false, 2);
   return Gif.Finish();
 }
 
@@ -186,6 +199,115 @@ TEST_F(TGifFrameWalkTest, AWalkStoppedByABadFrameFindsNoStarts) {
   const auto Last = ReadFrame(File, 2, &Starts);
   ExpectSameRead(*Last, *ReadFrame(File, 2, nullptr));
   EXPECT_EQ(Starts.Starts.size(), 3u);
+}
+
+// A failing frame read through the starts gives the comments before it, as a read from the
+// file's start does, not those of the whole file.
+TEST_F(TGifFrameWalkTest, AFailingFrameGivesTheCommentsUpToIt) {
+  TGifBuilder Gif(4, 4, {{0, 0, 0}, {255, 255, 255}});
+  Gif.Comment("first").Frame(0, 0, 2, 2, {0, 1, 1, 0});
+  Gif.Comment("second");
+  Gif.Bytes.insert(Gif.Bytes.end(), {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 13, 1, 0, 0});  // code size 13
+  Gif.Comment("third").Frame(0, 0, 2, 2, {1, 1, 1, 0});
+  const std::vector<Byte> File = Gif.Finish();
+  TGifFrameStarts Starts;
+  ReadFrame(File, 0, &Starts);
+  ASSERT_TRUE(Starts.Found());
+  const auto Found = ReadFrame(File, 1, &Starts);
+  const auto Fresh = ReadFrame(File, 1, nullptr);
+  EXPECT_TRUE(Found->Aborted);
+  ExpectSameRead(*Found, *Fresh);
+  EXPECT_EQ(Comments(Found->Params), "first|second|");
+  EXPECT_EQ(Comments(ReadFrame(File, 2, &Starts)->Params), "first|second|third|");
+}
+
+// A file that changed since the starts were found (other colours in the same places, its frames
+// moved by a comment, another screen, a frame fewer) reads as a read from the start of the file
+// as it now is, and the starts are found again, once.
+TEST_F(TGifFrameWalkTest, AFileChangedSinceTheStartsWereFoundIsReadAsItNowIs) {
+  const std::vector<Byte> Old = ThreeFrames({0, 1, 2});
+  TGifBuilder TwoFrames(4, 2, {{255, 0, 0}, {0, 255, 0}});
+  TwoFrames.Frame(0, 0, 4, 2, std::vector<Byte>(8, 1), {}, false, 2);
+  TwoFrames.Frame(0, 0, 2, 2, std::vector<Byte>(4, 0), {}, false, 2);
+  const struct {
+    const char* Name;
+    std::vector<Byte> New;
+  } Cases[] = {
+      {"other colours", ThreeFrames({1, 2, 3})},
+      {"frames moved", ThreeFrames({0, 1, 3}, "saved again")},
+      {"another screen", ThreeFrames({0, 1, 2}, {}, 3)},
+      {"a frame fewer", TwoFrames.Finish()},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TGifFrameStarts Starts;
+    ReadFrame(Old, 0, &Starts);
+    ASSERT_EQ(Starts.Made, 1);
+    for (const Integer Index : {2, 1}) {
+      SCOPED_TRACE("frame " + std::to_string(Index));
+      ExpectSameRead(*ReadFrame(Case.New, Index, &Starts), *ReadFrame(Case.New, Index, nullptr));
+    }
+    EXPECT_EQ(Starts.Made, 2);
+  }
+}
+
+// A GIF file saved over in place between two frames of its load: the load shows the file as it
+// now is (as many frames as it holds), all laid again from the first, complete; never the frames
+// of the old file under those of the new. One that changes after every frame fails to load.
+TEST_F(TGifFrameWalkTest, AFileSavedOverDuringItsLoadShowsOneFile) {
+  const std::vector<Byte> Old = ThreeFrames({0, 1, 2});  // red, lime, blue
+  TGifBuilder TwoFrames(4, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
+  TwoFrames.Frame(0, 0, 4, 2, std::vector<Byte>(8, 1), {}, false, 2);
+  TwoFrames.Frame(0, 0, 2, 2, std::vector<Byte>(4, 2), {}, false, 2);
+  const std::vector<Byte> Cases[] = {ThreeFrames({1, 2, 3}), ThreeFrames({1, 2, 3}, "saved again"),
+                                     TwoFrames.Finish()};
+  // Saves the next of Versions over the file each time the load reports (after each frame laid),
+  // from its report Quiet on.
+  struct TSaver {
+    const TTempFile* File = nullptr;
+    std::vector<std::vector<Byte>> Versions;
+    size_t Quiet = 0;
+    size_t Heard = 0;
+    size_t Saved = 0;
+    void Progress(TObject*, Integer) {
+      if (Heard++ >= Quiet && Saved < Versions.size()) File->Write(Versions[Saved++]);
+    }
+  };
+  const auto Load = [](const TTempFile& File, Integer Index, TSaver* Saver) {
+    auto IO = std::make_unique<TZezudIdIO>(nullptr);
+    if (Saver) IO->SetOnProgress(TIEProgressEvent(Saver, &TSaver::Progress));
+    IO->GetParams()->GifImageIndex = Index;
+    IO->LoadFromFileGIF(Utf8ToUtf16(File.Path()));
+    IO->SetOnProgress({});
+    return IO;
+  };
+  for (const std::vector<Byte>& New : Cases)
+    for (const auto& [Index, Quiet] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, 1}}) {
+      SCOPED_TRACE("frame " + std::to_string(Index) + ", saved over after frame " + std::to_string(Quiet) +
+                   " by a file of " + std::to_string(New.size()) + " bytes");
+      TTempFile File("saved-over.gif");
+      File.Write(Old);
+      TSaver Saver{&File, {New}, static_cast<size_t>(Quiet)};
+      const auto During = Load(File, Index, &Saver);
+      ASSERT_EQ(Saver.Saved, 1u) << "the file was saved over during the load";
+      ASSERT_FALSE(During->GetAborting());
+      EXPECT_FALSE(During->GetPartialLoad());
+      const auto After = Load(File, Index, nullptr);
+      TIEBitmap& Got = *During->GetIEBitmap();
+      TIEBitmap& Want = *After->GetIEBitmap();
+      ASSERT_EQ(Got.GetWidth(), 4);
+      ASSERT_EQ(Want.GetWidth(), 4);
+      for (Integer Y = 0; Y < 2; ++Y)
+        for (Integer X = 0; X < 4; ++X)
+          EXPECT_EQ(Got.GetPixel24(X, Y), Want.GetPixel24(X, Y)) << X << "," << Y;
+      // Under the new file's frames lies its own first frame: lime, not the old red.
+      EXPECT_EQ(Got.GetPixel24(3, 0), (TIERGBTriple{0, 255, 0}));
+    }
+
+  TTempFile File("saved-over.gif");
+  File.Write(Old);
+  TSaver Saver{&File, {Cases[0], Old, Cases[0], Old, Cases[0], Old}};
+  EXPECT_TRUE(Load(File, 2, &Saver)->GetAborting());
 }
 
 // A file of twice the frames (and twice the bytes) takes twice the reading, not four times.

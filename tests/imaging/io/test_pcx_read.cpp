@@ -143,6 +143,69 @@ TEST(PcxRead, FourBitPlanesMakeA16ColourPicture) {
   for (Integer X = 0; X < 8; ++X) EXPECT_EQ(R.Bitmap.GetPixel24(X, 0), Entry(Expected[X])) << X;
 }
 
+// Four planes of 8 bits are red, green, blue and alpha, a run crossing from one plane into the
+// next; a picture of three planes read into the same bitmap afterwards keeps no alpha.
+TEST(PcxRead, FourEightBitPlanesAreColourAndAlpha) {
+  TPcxFile File;
+  File.XMax = 2;
+  File.YMax = 1;
+  File.Planes = 4;
+  File.BytesPerLine = 3;
+  // Red 10 20 30, green 40 40 40, blue 50 60 70, alpha 0 80 FF | red 1 2 3, green 4 5 6,
+  // blue 7 8 9, alpha 90 90 90.
+  File.Data = {0x10, 0x20, 0x30, 0xC3, 0x40, 0x50, 0x60, 0x70, 0x00, 0x80, 0xC1, 0xFF,
+               0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0xC3, 0x90};
+  TPcxRead R;
+  ReadPcxBytes(File.Bytes(), R);
+  ASSERT_FALSE(R.Aborting);
+  EXPECT_EQ(R.Params.SamplesPerPixel, 4);
+  EXPECT_EQ(R.Params.BitsPerSample, 8);
+  ASSERT_EQ(R.Bitmap.GetPixelFormat(), ie24RGB);
+  ASSERT_TRUE(R.Bitmap.HasAlphaChannel());
+  const TIERGBTriple Colours[2][3] = {{Rgb(0x10, 0x40, 0x50), Rgb(0x20, 0x40, 0x60), Rgb(0x30, 0x40, 0x70)},
+                                      {Rgb(1, 4, 7), Rgb(2, 5, 8), Rgb(3, 6, 9)}};
+  const Byte Alphas[2][3] = {{0x00, 0x80, 0xFF}, {0x90, 0x90, 0x90}};
+  for (Integer Y = 0; Y < 2; ++Y)
+    for (Integer X = 0; X < 3; ++X) {
+      EXPECT_EQ(R.Bitmap.GetPixel24(X, Y), Colours[Y][X]) << X << "," << Y;
+      EXPECT_EQ(R.Bitmap.GetAlpha(X, Y), Alphas[Y][X]) << X << "," << Y;
+    }
+
+  File.Planes = 3;
+  ReadPcxBytes(File.Bytes(), R);
+  ASSERT_FALSE(R.Aborting);
+  EXPECT_EQ(R.Bitmap.GetPixel24(0, 0), Rgb(0x10, 0x40, 0x50));
+  EXPECT_FALSE(R.Bitmap.HasAlphaChannel());
+}
+
+// Planes and bits the reader has no conversion for are refused, the picture left alone, though
+// a parameters-only read still describes them.
+TEST(PcxRead, LayoutsWithoutAConversionAreRefused) {
+  struct TLayout {
+    Byte Planes, Bits;
+  };
+  for (const TLayout L : {TLayout{1, 2}, TLayout{2, 8}, TLayout{3, 1}, TLayout{3, 4}, TLayout{4, 2},
+                          TLayout{4, 4}, TLayout{5, 8}}) {
+    SCOPED_TRACE(std::to_string(L.Planes) + " planes of " + std::to_string(L.Bits) + " bits");
+    TPcxFile File;
+    File.Encoding = 0;
+    File.Planes = L.Planes;
+    File.Bits = L.Bits;
+    File.XMax = 1;
+    File.BytesPerLine = 2;
+    File.Data.assign(2 * L.Planes, 0x55);
+    TPcxRead R;
+    R.Bitmap.Allocate(3, 3, ie24RGB);
+    ReadPcxBytes(File.Bytes(), R);
+    EXPECT_TRUE(R.Aborting);
+    EXPECT_EQ(R.Bitmap.GetWidth(), 3);
+    TPcxRead Preview;
+    ReadPcxBytes(File.Bytes(), Preview, /*Preview=*/true);
+    EXPECT_FALSE(Preview.Aborting);
+    EXPECT_EQ(Preview.Params.SamplesPerPixel, L.Planes);
+  }
+}
+
 TEST(PcxRead, FourAndOneBitPicturesOfOnePlane) {
   TPcxFile Nibbles;
   Nibbles.Bits = 4;
