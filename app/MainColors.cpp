@@ -13,6 +13,7 @@
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/PostProcessing.h"
+#include "app/RowBands.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Math.h"
@@ -25,10 +26,8 @@ constexpr Integer SampleReach = 10;
 constexpr Integer PrefetchAhead = 4;
 // Messages are let through once every so many cells, or sooner where the cells are large: a pump
 // reads the clock and may repaint the gauge, which costs more than many small cells, while a
-// cancel must come through within a blink. About two million pixels take a few thousandths of
-// a second.
+// cancel must come through within a blink.
 constexpr Integer MostCellsPerPump = 1024;
-constexpr double PixelsPerPump = 1 << 21;
 
 // True when the mask has a black pixel at (X, Y); places outside the mask are not masked.
 bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
@@ -206,12 +205,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
                       0);
   // The frame's walks let messages through between bands of rows as the cells do: each takes
   // a third of a second or more for a large frame, and a stop ends them there.
-  const Integer RowsPerPump =
-      Max<Integer>(1, static_cast<Integer>(PixelsPerPump / Max(Bitmap->GetWidth(), 1)));
-  const auto PumpEveryBand = [&](Integer Rows) {
-    if (Rows % RowsPerPump == 0) PumpMessages();
-    return AbortRequested != 1;
-  };
+  const Integer Band = RowsPerBand(Bitmap->GetWidth());
+  const auto PumpEveryBand = [&](Integer Rows) { return GoesOnAtRow(Rows, Band); };
   if (!CopyBitmap(Bitmap, PatternBitmap.get(), Present ? &*Present : nullptr,
                   FrameBlack.empty() ? nullptr : FrameBlack.data(), PumpEveryBand)) {
     // A frame copied in part is no frame: the next build makes its own.
@@ -246,7 +241,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   std::optional<TColor> LastMean;
   const double CellPixels = W * static_cast<double>(H) / (SeedCount + 1.0);
   const Integer CellsPerPump =
-      static_cast<Integer>(Max(1.0, Min<double>(MostCellsPerPump, PixelsPerPump / CellPixels)));
+      static_cast<Integer>(Max(1.0, Min<double>(MostCellsPerPump, PixelsPerBand / CellPixels)));
   // A seed on the right or bottom edge lies outside the bitmap like any other.
   const auto Inside = [&](Integer K) {
     return CellCentreX[K] >= 0 && CellCentreY[K] >= 0 && CellCentreX[K] < W && CellCentreY[K] < H;
@@ -381,6 +376,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   }
   if (AutoAlias->GetChecked()) SmoothRect(Bitmap, 0, 0, Bitmap->GetWidth(), Bitmap->GetHeight());
   if (ApplyShade->GetChecked()) TubeShading(Bitmap);
+  // A stop in the shading leaves the picture uncut, as a stop in the walks before it does.
+  if (AbortRequested == 1) return;
   // One pixel less each way: the cut keeps the pixels where they are.
   if (LastCol > 0 && LastRow > 0 && Bitmap->GetPixelFormat() == pf24bit)
     CropInPlace(Bitmap, TRect{0, 0, LastCol, LastRow});

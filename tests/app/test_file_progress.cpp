@@ -22,6 +22,7 @@
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/view/zezudidview.h"
+#include "platform/classes/ControlMessages.h"
 #include "platform/classes/Metafile.h"
 #include "platform/classes/Timer.h"
 #include "platform/gdi/base/PaintBudget.h"
@@ -698,32 +699,80 @@ TEST_F(TFileProgressTest, EscapeWhileTheBackgroundIsBlendedStopsTheBuild) {
 }
 
 namespace {
-// Keeps the statuses the window's looks find during a build, each once, in the order they come;
-// with Phase given, presses Escape at the first look that finds it and keeps only what comes after.
+// The phase a look finds the build in: the status the phase shows, or for the white grid, which
+// shows none of its own, the whole square with its black outline whitened at the top and not yet
+// at the bottom (its first band is not told from the end of the pattern).
+std::string PhaseOf(TForm1* Form) {
+  TBitmap* B = ResultBitmap.get();
+  const Integer S = B->GetWidth();
+  if (Form->WhiteGrid->GetChecked() && S > 0 && S == PatternSize && B->GetHeight() == S &&
+      PixelAt(B, 0, 0) == clWhite && PixelAt(B, S - 1, S - 1) == clBlack)
+    return "the white grid";
+  return Form->StatusPanel->GetCaption();
+}
+
+// Keeps the phases the window's looks find during a build, each once, in the order they come;
+// with Phase given, presses Escape at the first look that finds it (and Also holds), noting the
+// clock then, and keeps only what comes after. The window looks as each phase shows its status,
+// so that a phase which lets the queue run once, right then, hears the key there; and from a
+// timer of its queue, for the looks within a phase.
 struct TPhasesSeen {
-  explicit TPhasesSeen(TForm1* AForm, std::string APhase = {})
-      : Form(AForm), Phase(std::move(APhase)), Timer(LookingTimer(TNotifyEvent(this, &TPhasesSeen::Look))) {}
+  explicit TPhasesSeen(
+      TForm1* AForm, std::string APhase = {}, std::function<bool()> AAlso = [] { return true; })
+      : Form(AForm),
+        Phase(std::move(APhase)),
+        Also(std::move(AAlso)),
+        StatusProc(AForm->StatusPanel->WindowProc),
+        Timer(LookingTimer(TNotifyEvent(this, &TPhasesSeen::Look))) {
+    Form->StatusPanel->WindowProc = TWndMethod(this, &TPhasesSeen::StatusMessage);
+  }
+  ~TPhasesSeen() { Form->StatusPanel->WindowProc = StatusProc; }
+  TPhasesSeen(const TPhasesSeen&) = delete;
+  TPhasesSeen& operator=(const TPhasesSeen&) = delete;
+  void StatusMessage(TMessage& Message) {
+    StatusProc(Message);
+    if (Message.Msg == CM_TEXTCHANGED) Look(nullptr);
+  }
   void Look(TObject*) {
-    if (BuildRunning != 1) return;
-    const std::string Shown = Form->StatusPanel->GetCaption();
+    // The status the build ends with is no phase.
+    const std::string Shown = PhaseOf(Form);
+    if (BuildRunning != 1 || Shown == " " + VariableTexts[vtReady]) return;
     if (!Phase.empty() && !Pressed) {
-      if (Shown != Phase) return;
+      if (Shown != Phase || !Also()) return;
       Pressed = true;
       Headless().KeyPress(VK_ESCAPE);
+      PressedAt = static_cast<Int64>(GetTickCount64());
     }
     if (Seen.empty() || Seen.back() != Shown) Seen.push_back(Shown);
   }
+  // The clock's time from the press to now: the work done since, as the work drives the clock.
+  Int64 SincePress() const { return static_cast<Int64>(GetTickCount64()) - PressedAt; }
   TForm1* Form;
   std::string Phase;
+  std::function<bool()> Also;
+  TWndMethod StatusProc;
   bool Pressed = false;
+  Int64 PressedAt = 0;
   std::vector<std::string> Seen;
   std::unique_ptr<TTimer> Timer;
 };
+
+// A stop acts within this much of the clock: a second of the user's.
+constexpr Int64 StopActsWithinMs = 1000;
+
+// The pure white pixels of row Y of the result.
+Integer WhiteInRow(Integer Y) {
+  Integer White = 0;
+  for (Integer X = 0; X < ResultBitmap->GetWidth(); ++X)
+    White += PixelAt(ResultBitmap.get(), X, Y) == clWhite;
+  return White;
+}
 }  // namespace
 
-// Escape in any phase of the build ends the build there, for a mesh and for a pattern of cells
-// alike: no later phase begins (each would walk the whole picture once more before it looked at
-// the stop), and what was drawn stays on show.
+// Escape in any phase of the build ends the build there within a second of its work, for a mesh,
+// for a pattern of cells and for tubes with a white grid and their shade alike: no later phase
+// begins (each would walk the whole picture once more before it looked at the stop), and what was
+// drawn stays on show.
 TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   const std::string Name = ResultsDir + "/Phases.bmp";
@@ -731,9 +780,23 @@ TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
   ASSERT_TRUE(Form->Blending->GetChecked());
   LoadThroughTheButton(Form.get(), Name);
   ASSERT_EQ(SourceFileName, Name);
-  for (const Byte Type : {ptPinch, ptCircles}) {
+  const std::string Resizing = " " + VariableTexts[vtResizing],
+                    Shading = " " + VariableTexts[vtCreatingShade];
+  for (const Byte Type : {ptPinch, ptCircles, ptVerCylinder}) {
     SCOPED_TRACE(static_cast<Integer>(Type));
-    PatternType = Type;
+    const bool Tube = Type == ptVerCylinder;
+    if (Tube) {
+      // The tube as the user picks it, its grid white over the pattern's colours and its shade
+      // on; the frame alone, so that the shade is the last phase.
+      Form->PatternBox->SetItemIndex(Type);
+      Form->PatternBox->OnChange(Form->PatternBox);
+      Form->FrameOnly->SetChecked(true);
+      Form->ApplyShade->SetChecked(true);
+      Form->PatternColors->SetChecked(true);
+      Form->WhiteGrid->SetChecked(true);
+    } else {
+      PatternType = Type;
+    }
     std::vector<std::string> Phases;
     {
       TPhasesSeen Whole(Form.get());
@@ -744,20 +807,47 @@ TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
                    [](const std::string& S) { return S != " " + VariableTexts[vtCreatingGrid]; });
     }
     ASSERT_GE(Phases.size(), 3u) << "the pattern, the colours and the background each looked at";
+    if (Tube) {
+      for (const std::string& Looked : {std::string("the white grid"), Resizing, Shading})
+        EXPECT_EQ(std::count(Phases.begin(), Phases.end(), Looked), 1) << "no look in " << Looked;
+    }
     for (std::size_t P = 0; P < Phases.size(); ++P) {
       SCOPED_TRACE(Phases[P]);
       {
         TPhasesSeen Stopped(Form.get(), Phases[P]);
         Form->CreateMosaic(Form->UpdateBtn);
         ASSERT_TRUE(Stopped.Pressed);
+        EXPECT_LE(Stopped.SincePress(), StopActsWithinMs) << "work after the stop";
         for (std::size_t Later = P + 1; Later < Phases.size(); ++Later)
           EXPECT_EQ(std::count(Stopped.Seen.begin(), Stopped.Seen.end(), Phases[Later]), 0)
               << Phases[Later] << " began after the stop";
       }
       EXPECT_EQ(AbortRequested, 1);
       EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+      // What the phase drew stays: the square whitened from the top, the square not cut.
+      const Integer S = PatternSize;
+      if (Tube && (Phases[P] == "the white grid" || Phases[P] == Resizing)) {
+        ASSERT_EQ(ResultBitmap->GetWidth(), S);
+        ASSERT_EQ(ResultBitmap->GetHeight(), S);
+        EXPECT_EQ(PixelAt(ResultBitmap.get(), 0, 0), clWhite);
+        EXPECT_EQ(PixelAt(ResultBitmap.get(), S - 1, S - 1), Phases[P] == Resizing ? clWhite : clBlack);
+      }
       AbortRequested = 0;
     }
+    if (!Tube) continue;
+    // Stopped part way down the shade: the rows above are shaded (near the edge no pixel stays
+    // white), the rows below as the white grid left them.
+    {
+      TPhasesSeen Stopped(Form.get(), Shading, [&] { return Form->ProgressBar1->GetValue() > 0; });
+      Form->CreateMosaic(Form->UpdateBtn);
+      ASSERT_TRUE(Stopped.Pressed);
+      EXPECT_LE(Stopped.SincePress(), StopActsWithinMs) << "work after the stop";
+    }
+    ASSERT_EQ(AbortRequested, 1);
+    ASSERT_LT(ResultBitmap->GetHeight(), PatternSize) << "not cut";
+    EXPECT_EQ(WhiteInRow(0), 0);
+    EXPECT_GT(WhiteInRow(ResultBitmap->GetHeight() - 1), 0);
+    AbortRequested = 0;
   }
 }
 
