@@ -36,6 +36,13 @@ bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
   return (P[0] | P[1] | P[2]) == 0;
 }
 
+// The pixels of a cell's runs.
+double RunPixels(const std::vector<TCellFill::TRun>& Runs) {
+  double Pixels = 0;
+  for (const TCellFill::TRun& Run : Runs) Pixels += Run.Right - Run.Left;
+  return Pixels;
+}
+
 // The most pixels a sampling window takes: every second row and column of its 2 * SampleReach.
 constexpr Integer MostSamples = SampleReach * SampleReach;
 
@@ -251,6 +258,9 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   // colours.
   TProbesAhead Ahead;
   Integer UntilPump = 1;  // the first cell lets messages run, then every CellsPerPump
+  // Cells far larger than their share (one region for all, where a white grid left no line) bring
+  // the next run forward: the pixels found since the last count as well as the cells.
+  double FoundSincePump = 0;
   // The gauge moves every third cell, or about 4096 times in all where there are more cells: it
   // is never that many pixels wide.
   const Integer ProgressStride = Max<Integer>(3, 3 * (SeedCount / (3 * 4096)));
@@ -263,6 +273,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     if (--UntilPump == 0) {
       PumpMessages();
       UntilPump = CellsPerPump;
+      FoundSincePump = 0;
     }
     const Integer X = CellCentreX[K], Y = CellCentreY[K], R = CellRadius[K];
     // The seeds often walk down a column, a row's length apart in memory: the rows of a cell a
@@ -310,6 +321,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       SelectClipRgn(DC, nullptr);
     } else {
       Found = Cell.Find(X, Y);
+      if (Found && (FoundSincePump += RunPixels(Cell.Runs())) >= PixelsPerBand) UntilPump = 1;
     }
     const bool Masked = Masking && MaskedAt(Mask, X, Y);
     const TColor Mean = Masked || LastCol < 0 || LastRow < 0

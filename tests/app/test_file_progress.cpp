@@ -19,6 +19,7 @@
 #include "AppTestSupport.h"
 #include "app/ControlsQuietly.h"
 #include "app/FileWork.h"
+#include "app/RowBands.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/view/zezudidview.h"
@@ -849,6 +850,58 @@ TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
     EXPECT_GT(WhiteInRow(ResultBitmap->GetHeight() - 1), 0);
     AbortRequested = 0;
   }
+}
+
+namespace {
+// The driven clock, which also notes the cells the colour fill probed (one pattern colour each)
+// between two of its reads by the window's thread while the colours are matched: the window reads
+// it each time its queue runs, for its timers.
+class TCellsBetweenReads : public TSteppingClock {
+ public:
+  explicit TCellsBetweenReads(TForm1* AForm) : TSteppingClock(ClockStepMicroseconds), FForm(AForm) {}
+  Int64 MonotonicNanoseconds() override {
+    if (std::this_thread::get_id() == FOwner) {
+      const bool InFill =
+          BuildRunning == 1 && FForm->StatusPanel->GetCaption() == " " + VariableTexts[vtMatchingColors];
+      // The count starts again with each fill, after its status shows, and ends at the first read
+      // after it.
+      if (FInFill && ColorCounter >= FBefore) Most = std::max(Most, ColorCounter - FBefore);
+      Reads += InFill;
+      FInFill = InFill;
+      FBefore = ColorCounter;
+    }
+    return TSteppingClock::MonotonicNanoseconds();
+  }
+  Integer Most = 0, Reads = 0;
+
+ private:
+  TForm1* FForm;
+  const std::thread::id FOwner = std::this_thread::get_id();
+  bool FInFill = false;
+  Integer FBefore = 0;
+};
+}  // namespace
+
+// Where the white grid leaves the pattern's colours without a line, the colour fill finds one
+// region for every cell, the whole picture each time: the window answers, and hears a stop, after
+// every band of pixels found, as it does for cells of their share, not after a thousand cells.
+TEST_F(TFileProgressTest, TheColourFillAnswersByThePixelsItFindsAsWellAsByItsCells) {
+  const std::string Name = ResultsDir + "/OneRegion.bmp";
+  const auto Remove = SavedSteps(Name, 400, 300);
+  LoadThroughTheButton(Form.get(), Name);
+  ASSERT_EQ(SourceFileName, Name);
+  Form->PatternColors->SetChecked(true);
+  Form->WhiteGrid->SetChecked(true);
+  // The queue reads the clock only when there is a timer to look at.
+  const auto Timer = LookingTimer(TNotifyEvent([](TObject*) {}));
+  const TCellsBetweenReads Clock(Form.get());
+  Form->CreateMosaic(Form->UpdateBtn);
+  const double Picture = static_cast<double>(ResultBitmap->GetWidth()) * ResultBitmap->GetHeight();
+  ASSERT_GT(SeedCount, 100);
+  ASSERT_GE(Clock.Reads, 1) << "no run of the queue while the colours were matched";
+  // A cell's probe may be drawn a few cells ahead.
+  EXPECT_LE(Clock.Most, static_cast<Integer>(PixelsPerBand / Picture) + 1 + 8)
+      << "cells of " << Picture << " pixels each between two runs of the queue";
 }
 
 // The open dialog's preview of a picture is read aside, and the user's next key (an arrow held
