@@ -386,9 +386,12 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       if (Blend && Y <= Background.LastRow) Background.BlendRow(Y, Cells[Y], BlendRows->Next());
     }
   }
-  if (AutoAlias->GetChecked()) SmoothRect(Bitmap, 0, 0, Bitmap->GetWidth(), Bitmap->GetHeight());
+  // A stop in the smoothing or the shading leaves the picture uncut, as a stop in the walks before
+  // them does.
+  if (AutoAlias->GetChecked())
+    SmoothRect(Bitmap, 0, 0, Bitmap->GetWidth(), Bitmap->GetHeight(), PumpEveryBand);
+  if (AbortRequested == 1) return;
   if (ApplyShade->GetChecked()) TubeShading(Bitmap);
-  // A stop in the shading leaves the picture uncut, as a stop in the walks before it does.
   if (AbortRequested == 1) return;
   // One pixel less each way: the cut keeps the pixels where they are.
   if (LastCol > 0 && LastRow > 0 && Bitmap->GetPixelFormat() == pf24bit)
