@@ -807,7 +807,7 @@ TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
       std::copy_if(Whole.Seen.begin(), Whole.Seen.end(), std::back_inserter(Phases),
                    [](const std::string& S) { return S != " " + VariableTexts[vtCreatingGrid]; });
     }
-    ASSERT_GE(Phases.size(), 3u) << "the pattern, the colours and the background each looked at";
+    ASSERT_GE(Phases.size(), 3u) << "the pattern and the phases after it each looked at";
     if (Tube) {
       for (const std::string& Looked : {std::string("the white grid"), Resizing, Shading})
         EXPECT_EQ(std::count(Phases.begin(), Phases.end(), Looked), 1) << "no look in " << Looked;
@@ -894,7 +894,7 @@ TEST_F(TFileProgressTest, TheColourFillAnswersByThePixelsItFindsAsWellAsByItsCel
   Form->WhiteGrid->SetChecked(true);
   // The queue reads the clock only when there is a timer to look at.
   const auto Timer = LookingTimer(TNotifyEvent([](TObject*) {}));
-  const TCellsBetweenReads Clock(Form.get());
+  TCellsBetweenReads Clock(Form.get());
   Form->CreateMosaic(Form->UpdateBtn);
   const double Picture = static_cast<double>(ResultBitmap->GetWidth()) * ResultBitmap->GetHeight();
   ASSERT_GT(SeedCount, 100);
