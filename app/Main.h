@@ -363,7 +363,11 @@ class TForm1 : public TForm, public TPatternHost {
 
   // The stages of a build.
   void ShowGrid();
-  void ResizeResult(TBitmap* Bitmap);
+  // Every black pixel of Bitmap becomes white; false when the build is stopped part way, the
+  // rows above the stop whitened.
+  bool WhitenGrid(TBitmap* Bitmap);
+  // False when the build is stopped before the crop: Bitmap stays as it was.
+  bool ResizeResult(TBitmap* Bitmap);
   void MatchColors(TBitmap* Bitmap);
   void Filter(Integer X, Integer Y, Integer R, TBitmap* Tile, TBitmap* Glass, TColor Color);
   // Lays the glass picture over the pixels of Color in the square of half size R around
@@ -371,6 +375,7 @@ class TForm1 : public TForm, public TPatternHost {
   // inside the bitmap is read and written, so the glass keeps its place on the square.
   void GlassSquare(TBitmap* Bitmap, Integer X, Integer Y, Integer R, TColor Color);
   void BlendBackground(TBitmap* Bitmap);
+  // A stop ends it at the next row: the rows above stay shaded, those below as they were.
   void TubeShading(TBitmap* Bitmap);
 
   // The generators' host, read from the controls (MainHost.cpp).
@@ -412,6 +417,9 @@ class TForm1 : public TForm, public TPatternHost {
   void SetProgress(Integer Value);
   // Lets the message queue run once.
   void PumpMessages();
+  // Lets the message queue run at the first row of every band of Band rows (row 0 included) of
+  // a walk: true while the build goes on, false once it is stopped.
+  bool GoesOnAtRow(Integer Row, Integer Band);
   // A warning in the message box; each of its lines ends as a sentence does.
   void ShowWarning(const std::string& Text);
   // What a handler raised, in the same box as the program's other warnings.

@@ -13,6 +13,7 @@
 #include "app/Patterns.h"
 #include "app/PostProcessing.h"
 #include "app/Previews.h"
+#include "app/RowBands.h"
 #include "app/UserFileSaves.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Bitmap.h"
@@ -127,6 +128,11 @@ void TForm1::SaveAutomatically() {
   }
 }
 
+bool TForm1::GoesOnAtRow(Integer Row, Integer Band) {
+  if (Row % Band == 0) PumpMessages();
+  return AbortRequested != 1;
+}
+
 void TForm1::AbortCreate(TObject*) {
   AbortRequested = 1;
   PumpMessages();
@@ -155,20 +161,26 @@ void TForm1::ShowGrid() {
   for (TNodeTable* T : {&NodeX, &NodeY, &MeshCentreX, &MeshCentreY}) T->Release();
   TrimCellTables();
   // A stopped generator of any type ends the stage as the mesh's does: the white grid, the crop
-  // and the shading each walk the whole square again before anything could look at the stop.
+  // and the shading each walk the whole square again. Each of them ends it too when the stop
+  // comes in its own walk, leaving what it has drawn.
   if (!Generated || AbortRequested == 1) return;
-  if (WhiteGrid->GetChecked() && PatternColors->GetChecked()) {
-    const TBitmapRows Rows(ResultBitmap.get());
-    for (Integer Y = 0; Y < Rows.Height; ++Y) {
-      Byte* P = Rows[Y];
-      for (Integer X = 0; X < Rows.Width; ++X, P += 3)
-        if ((P[0] | P[1] | P[2]) == 0) P[0] = P[1] = P[2] = 255;
-    }
-  }
-  ResizeResult(ResultBitmap.get());
+  if (WhiteGrid->GetChecked() && PatternColors->GetChecked() && !WhitenGrid(ResultBitmap.get())) return;
+  if (!ResizeResult(ResultBitmap.get())) return;
   if (ApplyShade->GetChecked() && (PatternType == ptVerCylinder || PatternType == ptHorCylinder))
     TubeShading(ResultBitmap.get());
   SetProgress(0);
+}
+
+bool TForm1::WhitenGrid(TBitmap* Bitmap) {
+  const TBitmapRows Rows(Bitmap);
+  const Integer Band = RowsPerBand(Rows.Width);
+  for (Integer Y = 0; Y < Rows.Height; ++Y) {
+    if (!GoesOnAtRow(Y, Band)) return false;
+    Byte* P = Rows[Y];
+    for (Integer X = 0; X < Rows.Width; ++X, P += 3)
+      if ((P[0] | P[1] | P[2]) == 0) P[0] = P[1] = P[2] = 255;
+  }
+  return true;
 }
 
 Single TForm1::WantedRatio() const {
@@ -177,8 +189,10 @@ Single TForm1::WantedRatio() const {
   return static_cast<Single>(CellsX) / static_cast<Single>(CellsY);
 }
 
-void TForm1::ResizeResult(TBitmap* Bitmap) {
+bool TForm1::ResizeResult(TBitmap* Bitmap) {
   if (VideoMode == 0) ShowStatus(VariableTexts[vtResizing]);
+  // Stopped as the crop is shown: the square stays whole, as a stop before the crop leaves it.
+  if (AbortRequested == 1) return false;
   const Single R = WantedRatio();
   const Integer W = Bitmap->GetWidth(), H = Bitmap->GetHeight();
   if (R < 1) {
@@ -197,7 +211,7 @@ void TForm1::ResizeResult(TBitmap* Bitmap) {
   if (Inside && Bitmap->GetPixelFormat() == pf24bit) {
     CropInPlace(Bitmap, CropRect);
     SetProgress(0);
-    return;
+    return true;
   }
   TBitmap Kept;
   Kept.SetPixelFormat(pf24bit);
@@ -215,4 +229,5 @@ void TForm1::ResizeResult(TBitmap* Bitmap) {
     Bitmap->SetSize(0, 0);
   }
   SetProgress(0);
+  return true;
 }

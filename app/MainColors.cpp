@@ -13,6 +13,7 @@
 #include "app/Languages.h"
 #include "app/Main.h"
 #include "app/PostProcessing.h"
+#include "app/RowBands.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/Math.h"
@@ -25,16 +26,21 @@ constexpr Integer SampleReach = 10;
 constexpr Integer PrefetchAhead = 4;
 // Messages are let through once every so many cells, or sooner where the cells are large: a pump
 // reads the clock and may repaint the gauge, which costs more than many small cells, while a
-// cancel must come through within a blink. About two million pixels take a few thousandths of
-// a second.
+// cancel must come through within a blink.
 constexpr Integer MostCellsPerPump = 1024;
-constexpr double PixelsPerPump = 1 << 21;
 
 // True when the mask has a black pixel at (X, Y); places outside the mask are not masked.
 bool MaskedAt(const TBitmapRows& Mask, Integer X, Integer Y) {
   if (X < 0 || Y < 0 || X >= Mask.Width || Y >= Mask.Height) return false;
   const Byte* P = Mask[Y] + 3 * X;
   return (P[0] | P[1] | P[2]) == 0;
+}
+
+// The pixels of a cell's runs.
+double RunPixels(const std::vector<TCellFill::TRun>& Runs) {
+  double Pixels = 0;
+  for (const TCellFill::TRun& Run : Runs) Pixels += Run.Right - Run.Left;
+  return Pixels;
 }
 
 // The most pixels a sampling window takes: every second row and column of its 2 * SampleReach.
@@ -206,12 +212,8 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
                       0);
   // The frame's walks let messages through between bands of rows as the cells do: each takes
   // a third of a second or more for a large frame, and a stop ends them there.
-  const Integer RowsPerPump =
-      Max<Integer>(1, static_cast<Integer>(PixelsPerPump / Max(Bitmap->GetWidth(), 1)));
-  const auto PumpEveryBand = [&](Integer Rows) {
-    if (Rows % RowsPerPump == 0) PumpMessages();
-    return AbortRequested != 1;
-  };
+  const Integer Band = RowsPerBand(Bitmap->GetWidth());
+  const auto PumpEveryBand = [&](Integer Rows) { return GoesOnAtRow(Rows, Band); };
   if (!CopyBitmap(Bitmap, PatternBitmap.get(), Present ? &*Present : nullptr,
                   FrameBlack.empty() ? nullptr : FrameBlack.data(), PumpEveryBand)) {
     // A frame copied in part is no frame: the next build makes its own.
@@ -246,7 +248,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   std::optional<TColor> LastMean;
   const double CellPixels = W * static_cast<double>(H) / (SeedCount + 1.0);
   const Integer CellsPerPump =
-      static_cast<Integer>(Max(1.0, Min<double>(MostCellsPerPump, PixelsPerPump / CellPixels)));
+      static_cast<Integer>(Max(1.0, Min<double>(MostCellsPerPump, PixelsPerBand / CellPixels)));
   // A seed on the right or bottom edge lies outside the bitmap like any other.
   const auto Inside = [&](Integer K) {
     return CellCentreX[K] >= 0 && CellCentreY[K] >= 0 && CellCentreX[K] < W && CellCentreY[K] < H;
@@ -256,6 +258,9 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
   // colours.
   TProbesAhead Ahead;
   Integer UntilPump = 1;  // the first cell lets messages run, then every CellsPerPump
+  // Cells far larger than their share (one region for all, where a white grid left no line) bring
+  // the next run forward: the pixels found since the last count as well as the cells.
+  double FoundSincePump = 0;
   // The gauge moves every third cell, or about 4096 times in all where there are more cells: it
   // is never that many pixels wide.
   const Integer ProgressStride = Max<Integer>(3, 3 * (SeedCount / (3 * 4096)));
@@ -268,6 +273,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
     if (--UntilPump == 0) {
       PumpMessages();
       UntilPump = CellsPerPump;
+      FoundSincePump = 0;
     }
     const Integer X = CellCentreX[K], Y = CellCentreY[K], R = CellRadius[K];
     // The seeds often walk down a column, a row's length apart in memory: the rows of a cell a
@@ -315,6 +321,7 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       SelectClipRgn(DC, nullptr);
     } else {
       Found = Cell.Find(X, Y);
+      if (Found && (FoundSincePump += RunPixels(Cell.Runs())) >= PixelsPerBand) UntilPump = 1;
     }
     const bool Masked = Masking && MaskedAt(Mask, X, Y);
     const TColor Mean = Masked || LastCol < 0 || LastRow < 0
@@ -379,8 +386,13 @@ void TForm1::MatchColors(TBitmap* Bitmap) {
       if (Blend && Y <= Background.LastRow) Background.BlendRow(Y, Cells[Y], BlendRows->Next());
     }
   }
-  if (AutoAlias->GetChecked()) SmoothRect(Bitmap, 0, 0, Bitmap->GetWidth(), Bitmap->GetHeight());
+  // A stop in the smoothing or the shading leaves the picture uncut, as a stop in the walks before
+  // them does.
+  if (AutoAlias->GetChecked())
+    SmoothRect(Bitmap, 0, 0, Bitmap->GetWidth(), Bitmap->GetHeight(), PumpEveryBand);
+  if (AbortRequested == 1) return;
   if (ApplyShade->GetChecked()) TubeShading(Bitmap);
+  if (AbortRequested == 1) return;
   // One pixel less each way: the cut keeps the pixels where they are.
   if (LastCol > 0 && LastRow > 0 && Bitmap->GetPixelFormat() == pf24bit)
     CropInPlace(Bitmap, TRect{0, 0, LastCol, LastRow});

@@ -52,6 +52,8 @@ void TForm1::TubeShading(TBitmap* Bitmap) {
   // Only the tubes have a shade; other patterns are left as they are.
   if (PatternType != ptVerCylinder && PatternType != ptHorCylinder) return;
   if (VideoMode == 0) ShowStatus(VariableTexts[vtCreatingShade]);
+  // Stopped as the shade is shown: nothing is shaded.
+  if (AbortRequested == 1) return;
   const Single G = static_cast<Single>(ParamValue(2)) / 100;
   const Single F = static_cast<Single>(ParamValue(1)) / static_cast<Single>(Max(ParamRange(1), 1)) + 0.5f;
   const Single E = static_cast<Single>(ParamValue(3)) / 100;
@@ -87,6 +89,8 @@ void TForm1::TubeShading(TBitmap* Bitmap) {
     }
     SetProgress(Y);
     PumpMessages();
+    // A stop leaves the rows shaded so far and the others as they were.
+    if (AbortRequested == 1) break;
   }
   SetProgress(0);
   if (VideoMode == 0) SetStatusText(VariableTexts[vtReady]);

@@ -24,7 +24,8 @@ void CropInPlace(TBitmap* Bitmap, const TRect& Part) {
   Bitmap->SetHandle(Handle);
 }
 
-void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2) {
+void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2,
+                const std::function<bool(Integer Rows)>& BeforeRow) {
   if (X1 > X2) std::swap(X1, X2);
   if (Y1 > Y2) std::swap(Y1, Y2);
   Bitmap->SetPixelFormat(pf24bit);
@@ -36,6 +37,7 @@ void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2)
   if (X1 > X2 || Y1 > Y2) return;
   const TBitmapRows Rows(Bitmap);
   for (Integer Y = Y1; Y <= Y2; ++Y) {
+    if (BeforeRow && !BeforeRow(Y - Y1)) return;
     const Byte* Up = Rows[Y - 1];
     const Byte* Down = Rows[Y + 1];
     Byte* Row = Rows[Y];

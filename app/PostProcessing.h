@@ -13,8 +13,11 @@ class TBitmap;
 
 // Anti-aliases the rectangle (corners in either order) by setting each channel to the mean of
 // its four direct neighbours, in place, row by row from the top and left to right; the
-// outermost pixel ring is never changed. The bitmap becomes 24-bit.
-void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2);
+// outermost pixel ring is never changed. The bitmap becomes 24-bit. BeforeRow, when given, is
+// asked before each row with the rows smoothed so far, and ends the work there by returning
+// false: the rows not reached stay as they were.
+void SmoothRect(TBitmap* Bitmap, Integer X1, Integer Y1, Integer X2, Integer Y2,
+                const std::function<bool(Integer Rows)>& BeforeRow = nullptr);
 // N + 1 passes, each setting every channel in place to the mean of the four diagonal samples
 // N pixels away; a sample outside the bitmap is taken from the pixel's own row or column.
 // N = 0 does nothing.

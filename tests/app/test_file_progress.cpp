@@ -19,9 +19,11 @@
 #include "AppTestSupport.h"
 #include "app/ControlsQuietly.h"
 #include "app/FileWork.h"
+#include "app/RowBands.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/view/zezudidview.h"
+#include "platform/classes/ControlMessages.h"
 #include "platform/classes/Metafile.h"
 #include "platform/classes/Timer.h"
 #include "platform/gdi/base/PaintBudget.h"
@@ -698,32 +700,80 @@ TEST_F(TFileProgressTest, EscapeWhileTheBackgroundIsBlendedStopsTheBuild) {
 }
 
 namespace {
-// Keeps the statuses the window's looks find during a build, each once, in the order they come;
-// with Phase given, presses Escape at the first look that finds it and keeps only what comes after.
+// The phase a look finds the build in: the status the phase shows, or for the white grid, which
+// shows none of its own, the whole square with its black outline whitened at the top and not yet
+// at the bottom (its first band is not told from the end of the pattern).
+std::string PhaseOf(TForm1* Form) {
+  TBitmap* B = ResultBitmap.get();
+  const Integer S = B->GetWidth();
+  if (Form->WhiteGrid->GetChecked() && S > 0 && S == PatternSize && B->GetHeight() == S &&
+      PixelAt(B, 0, 0) == clWhite && PixelAt(B, S - 1, S - 1) == clBlack)
+    return "the white grid";
+  return Form->StatusPanel->GetCaption();
+}
+
+// Keeps the phases the window's looks find during a build, each once, in the order they come;
+// with Phase given, presses Escape at the first look that finds it (and Also holds), noting the
+// clock then, and keeps only what comes after. The window looks as each phase shows its status,
+// so that a phase which lets the queue run once, right then, hears the key there; and from a
+// timer of its queue, for the looks within a phase.
 struct TPhasesSeen {
-  explicit TPhasesSeen(TForm1* AForm, std::string APhase = {})
-      : Form(AForm), Phase(std::move(APhase)), Timer(LookingTimer(TNotifyEvent(this, &TPhasesSeen::Look))) {}
+  explicit TPhasesSeen(
+      TForm1* AForm, std::string APhase = {}, std::function<bool()> AAlso = [] { return true; })
+      : Form(AForm),
+        Phase(std::move(APhase)),
+        Also(std::move(AAlso)),
+        StatusProc(AForm->StatusPanel->WindowProc),
+        Timer(LookingTimer(TNotifyEvent(this, &TPhasesSeen::Look))) {
+    Form->StatusPanel->WindowProc = TWndMethod(this, &TPhasesSeen::StatusMessage);
+  }
+  ~TPhasesSeen() { Form->StatusPanel->WindowProc = StatusProc; }
+  TPhasesSeen(const TPhasesSeen&) = delete;
+  TPhasesSeen& operator=(const TPhasesSeen&) = delete;
+  void StatusMessage(TMessage& Message) {
+    StatusProc(Message);
+    if (Message.Msg == CM_TEXTCHANGED) Look(nullptr);
+  }
   void Look(TObject*) {
-    if (BuildRunning != 1) return;
-    const std::string Shown = Form->StatusPanel->GetCaption();
+    // The status the build ends with is no phase.
+    const std::string Shown = PhaseOf(Form);
+    if (BuildRunning != 1 || Shown == " " + VariableTexts[vtReady]) return;
     if (!Phase.empty() && !Pressed) {
-      if (Shown != Phase) return;
+      if (Shown != Phase || !Also()) return;
       Pressed = true;
       Headless().KeyPress(VK_ESCAPE);
+      PressedAt = static_cast<Int64>(GetTickCount64());
     }
     if (Seen.empty() || Seen.back() != Shown) Seen.push_back(Shown);
   }
+  // The clock's time from the press to now: the work done since, as the work drives the clock.
+  Int64 SincePress() const { return static_cast<Int64>(GetTickCount64()) - PressedAt; }
   TForm1* Form;
   std::string Phase;
+  std::function<bool()> Also;
+  TWndMethod StatusProc;
   bool Pressed = false;
+  Int64 PressedAt = 0;
   std::vector<std::string> Seen;
   std::unique_ptr<TTimer> Timer;
 };
+
+// A stop acts within this much of the clock: a second of the user's.
+constexpr Int64 StopActsWithinMs = 1000;
+
+// The pure white pixels of row Y of the result.
+Integer WhiteInRow(Integer Y) {
+  Integer White = 0;
+  for (Integer X = 0; X < ResultBitmap->GetWidth(); ++X)
+    White += PixelAt(ResultBitmap.get(), X, Y) == clWhite;
+  return White;
+}
 }  // namespace
 
-// Escape in any phase of the build ends the build there, for a mesh and for a pattern of cells
-// alike: no later phase begins (each would walk the whole picture once more before it looked at
-// the stop), and what was drawn stays on show.
+// Escape in any phase of the build ends the build there within a second of its work, for a mesh,
+// for a pattern of cells and for tubes with a white grid and their shade alike: no later phase
+// begins (each would walk the whole picture once more before it looked at the stop), and what was
+// drawn stays on show.
 TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
   const TSteppingClock Clock(ClockStepMicroseconds);
   const std::string Name = ResultsDir + "/Phases.bmp";
@@ -731,9 +781,23 @@ TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
   ASSERT_TRUE(Form->Blending->GetChecked());
   LoadThroughTheButton(Form.get(), Name);
   ASSERT_EQ(SourceFileName, Name);
-  for (const Byte Type : {ptPinch, ptCircles}) {
+  const std::string Resizing = " " + VariableTexts[vtResizing],
+                    Shading = " " + VariableTexts[vtCreatingShade];
+  for (const Byte Type : {ptPinch, ptCircles, ptVerCylinder}) {
     SCOPED_TRACE(static_cast<Integer>(Type));
-    PatternType = Type;
+    const bool Tube = Type == ptVerCylinder;
+    if (Tube) {
+      // The tube as the user picks it, its grid white over the pattern's colours and its shade
+      // on; the frame alone, so that the shade is the last phase.
+      Form->PatternBox->SetItemIndex(Type);
+      Form->PatternBox->OnChange(Form->PatternBox);
+      Form->FrameOnly->SetChecked(true);
+      Form->ApplyShade->SetChecked(true);
+      Form->PatternColors->SetChecked(true);
+      Form->WhiteGrid->SetChecked(true);
+    } else {
+      PatternType = Type;
+    }
     std::vector<std::string> Phases;
     {
       TPhasesSeen Whole(Form.get());
@@ -743,22 +807,101 @@ TEST_F(TFileProgressTest, EscapeInEachPhaseOfTheBuildEndsTheBuildThere) {
       std::copy_if(Whole.Seen.begin(), Whole.Seen.end(), std::back_inserter(Phases),
                    [](const std::string& S) { return S != " " + VariableTexts[vtCreatingGrid]; });
     }
-    ASSERT_GE(Phases.size(), 3u) << "the pattern, the colours and the background each looked at";
+    ASSERT_GE(Phases.size(), 3u) << "the pattern and the phases after it each looked at";
+    if (Tube) {
+      for (const std::string& Looked : {std::string("the white grid"), Resizing, Shading})
+        EXPECT_EQ(std::count(Phases.begin(), Phases.end(), Looked), 1) << "no look in " << Looked;
+    }
     for (std::size_t P = 0; P < Phases.size(); ++P) {
       SCOPED_TRACE(Phases[P]);
       {
         TPhasesSeen Stopped(Form.get(), Phases[P]);
         Form->CreateMosaic(Form->UpdateBtn);
         ASSERT_TRUE(Stopped.Pressed);
+        EXPECT_LE(Stopped.SincePress(), StopActsWithinMs) << "work after the stop";
         for (std::size_t Later = P + 1; Later < Phases.size(); ++Later)
           EXPECT_EQ(std::count(Stopped.Seen.begin(), Stopped.Seen.end(), Phases[Later]), 0)
               << Phases[Later] << " began after the stop";
       }
       EXPECT_EQ(AbortRequested, 1);
       EXPECT_EQ(Form->StatusPanel->GetCaption(), " Ready");
+      // What the phase drew stays: the square whitened from the top, the square not cut.
+      const Integer S = PatternSize;
+      if (Tube && (Phases[P] == "the white grid" || Phases[P] == Resizing)) {
+        ASSERT_EQ(ResultBitmap->GetWidth(), S);
+        ASSERT_EQ(ResultBitmap->GetHeight(), S);
+        EXPECT_EQ(PixelAt(ResultBitmap.get(), 0, 0), clWhite);
+        EXPECT_EQ(PixelAt(ResultBitmap.get(), S - 1, S - 1), Phases[P] == Resizing ? clWhite : clBlack);
+      }
       AbortRequested = 0;
     }
+    if (!Tube) continue;
+    // Stopped part way down the shade: the rows above are shaded (near the edge no pixel stays
+    // white), the rows below as the white grid left them.
+    {
+      TPhasesSeen Stopped(Form.get(), Shading, [&] { return Form->ProgressBar1->GetValue() > 0; });
+      Form->CreateMosaic(Form->UpdateBtn);
+      ASSERT_TRUE(Stopped.Pressed);
+      EXPECT_LE(Stopped.SincePress(), StopActsWithinMs) << "work after the stop";
+    }
+    ASSERT_EQ(AbortRequested, 1);
+    ASSERT_LT(ResultBitmap->GetHeight(), PatternSize) << "not cut";
+    EXPECT_EQ(WhiteInRow(0), 0);
+    EXPECT_GT(WhiteInRow(ResultBitmap->GetHeight() - 1), 0);
+    AbortRequested = 0;
   }
+}
+
+namespace {
+// The driven clock, which also notes the cells the colour fill probed (one pattern colour each)
+// between two of its reads by the window's thread while the colours are matched: the window reads
+// it each time its queue runs, for its timers.
+class TCellsBetweenReads : public TSteppingClock {
+ public:
+  explicit TCellsBetweenReads(TForm1* AForm) : TSteppingClock(ClockStepMicroseconds), FForm(AForm) {}
+  Int64 MonotonicNanoseconds() override {
+    if (std::this_thread::get_id() == FOwner) {
+      const bool InFill =
+          BuildRunning == 1 && FForm->StatusPanel->GetCaption() == " " + VariableTexts[vtMatchingColors];
+      // The count starts again with each fill, after its status shows, and ends at the first read
+      // after it.
+      if (FInFill && ColorCounter >= FBefore) Most = std::max(Most, ColorCounter - FBefore);
+      Reads += InFill;
+      FInFill = InFill;
+      FBefore = ColorCounter;
+    }
+    return TSteppingClock::MonotonicNanoseconds();
+  }
+  Integer Most = 0, Reads = 0;
+
+ private:
+  TForm1* FForm;
+  const std::thread::id FOwner = std::this_thread::get_id();
+  bool FInFill = false;
+  Integer FBefore = 0;
+};
+}  // namespace
+
+// Where the white grid leaves the pattern's colours without a line, the colour fill finds one
+// region for every cell, the whole picture each time: the window answers, and hears a stop, after
+// every band of pixels found, as it does for cells of their share, not after a thousand cells.
+TEST_F(TFileProgressTest, TheColourFillAnswersByThePixelsItFindsAsWellAsByItsCells) {
+  const std::string Name = ResultsDir + "/OneRegion.bmp";
+  const auto Remove = SavedSteps(Name, 400, 300);
+  LoadThroughTheButton(Form.get(), Name);
+  ASSERT_EQ(SourceFileName, Name);
+  Form->PatternColors->SetChecked(true);
+  Form->WhiteGrid->SetChecked(true);
+  // The queue reads the clock only when there is a timer to look at.
+  const auto Timer = LookingTimer(TNotifyEvent([](TObject*) {}));
+  TCellsBetweenReads Clock(Form.get());
+  Form->CreateMosaic(Form->UpdateBtn);
+  const double Picture = static_cast<double>(ResultBitmap->GetWidth()) * ResultBitmap->GetHeight();
+  ASSERT_GT(SeedCount, 100);
+  ASSERT_GE(Clock.Reads, 1) << "no run of the queue while the colours were matched";
+  // A cell's probe may be drawn a few cells ahead.
+  EXPECT_LE(Clock.Most, static_cast<Integer>(PixelsPerBand / Picture) + 1 + 8)
+      << "cells of " << Picture << " pixels each between two runs of the queue";
 }
 
 // The open dialog's preview of a picture is read aside, and the user's next key (an arrow held

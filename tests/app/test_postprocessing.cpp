@@ -116,6 +116,24 @@ TEST(PostProcessing, SmoothRectAveragesFourNeighboursInPlace) {
   }
 }
 
+// Asked before each row from the first, a smoothing told to stop keeps the rows it smoothed and
+// leaves the others as they were.
+TEST(PostProcessing, SmoothRectStopsBeforeTheRowItIsToldTo) {
+  auto Whole = MakeBitmap(9, 8, Noise);
+  SmoothRect(Whole.get(), 0, 0, 9, 8);
+  auto Part = MakeBitmap(9, 8, Noise);
+  std::vector<Integer> Asked;
+  SmoothRect(Part.get(), 0, 0, 9, 8, [&](Integer Rows) {
+    Asked.push_back(Rows);
+    return Rows < 3;
+  });
+  EXPECT_EQ(Asked, (std::vector<Integer>{0, 1, 2, 3}));
+  for (Integer Y = 0; Y < 8; ++Y)
+    for (Integer X = 0; X < 9; ++X)
+      ASSERT_EQ(PixelAt(Part.get(), X, Y), Y <= 3 ? PixelAt(Whole.get(), X, Y) : Noise(X, Y))
+          << X << "," << Y;
+}
+
 TEST(PostProcessing, SmoothRectTakesCornersInEitherOrderAndSparesSmallBitmaps) {
   auto A = MakeBitmap(9, 7, Noise);
   auto B = MakeBitmap(9, 7, Noise);
