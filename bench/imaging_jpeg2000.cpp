@@ -4,8 +4,10 @@
 // ImageMagick and opj_compress once into a folder that is kept ($TILVAROK_J2K_FIXTURES, else
 // /tmp/j2k-fixtures): the large one takes minutes to code.
 // Each run loads once; --benchmark_repetitions=5 gives the least of five as "_min".
-//   bench_imaging_jpeg2000 --benchmark_filter=Photo            the 6000 x 4000 photos
+//   bench_imaging_jpeg2000 --benchmark_filter=PhotoLoss        the 6000 x 4000 photos
 //   bench_imaging_jpeg2000 --benchmark_filter=OneTile8000      the 8000 x 8000 lossless file
+//   bench_imaging_jpeg2000 --benchmark_filter=Photo8000/0      the 8000 x 6000 photo (/1: on a thread)
+// The children's peak is the largest of the process's so far: run one benchmark a process.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
@@ -94,7 +97,10 @@ double Least(const std::vector<double>& Runs) {
 // process and its children. A confined child starts with the pages of the process it was made
 // from: its peak counts from what the process held as the first load began (the picture of a
 // previous load is gone by then). "child MB" is that peak, "picture MB" the picture's bytes.
-void TimeLoad(benchmark::State& State, const std::string& Path, Integer Width, Integer Height) {
+// OnThread loads on a thread of its own, as the program does: the C library gives that thread
+// another heap, which the child inherits.
+void TimeLoad(benchmark::State& State, const std::string& Path, Integer Width, Integer Height,
+              bool OnThread = false) {
   if (Path.empty()) {
     State.SkipWithError("the picture could not be made (ImageMagick's convert and opj_compress are needed)");
     return;
@@ -110,7 +116,11 @@ void TimeLoad(benchmark::State& State, const std::string& Path, Integer Width, I
     TIELocalProgress Local;
     const int64_t BeforeKB = ResidentKB();
     const double Start = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN);
-    Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Local.Progress);
+    const auto Load = [&] { Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Local.Progress); };
+    if (OnThread)
+      std::thread(Load).join();
+    else
+      Load();
     State.SetIterationTime(ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - Start);
     if (ChildKB < 0) ChildKB = ChildrenPeakKB() > 0 ? ChildrenPeakKB() - BeforeKB : 0;
     Read = Read && Bitmap.GetWidth() == Width && Bitmap.GetHeight() == Height;
@@ -147,6 +157,30 @@ static void BM_Jpeg2000LoadOneTile8000(benchmark::State& State) {
   TimeLoad(State, Fixture("big-8000-lossless.j2k", 8000, 8000, "1", ""), 8000, 8000);
 }
 BENCHMARK(BM_Jpeg2000LoadOneTile8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->ComputeStatistics("min", Least);
+
+// An ordinary photo of 8000 x 6000 coded at a twentieth of its size, loaded on the caller's thread
+// and on one of its own.
+static void BM_Jpeg2000LoadPhoto8000(benchmark::State& State) {
+  TimeLoad(State, Fixture("photo-8000x6000-r20.j2k", 8000, 6000, "0.3", "-r 20"), 8000, 6000,
+           State.range(0) != 0);
+}
+BENCHMARK(BM_Jpeg2000LoadPhoto8000)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ComputeStatistics("min", Least);
+
+// The 8000 x 8000 lossless file on a thread of its own.
+static void BM_Jpeg2000LoadOneTile8000OnThread(benchmark::State& State) {
+  TimeLoad(State, Fixture("big-8000-lossless.j2k", 8000, 8000, "1", ""), 8000, 8000, true);
+}
+BENCHMARK(BM_Jpeg2000LoadOneTile8000OnThread)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1)

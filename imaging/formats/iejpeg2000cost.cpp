@@ -24,10 +24,19 @@ constexpr Int64 FilledCodeBlockBytes = 48;
 // The packet iterator marks each packet of the tile with 16 bits.
 constexpr Int64 PacketMarkBytes = 2;
 constexpr Int64 SampleBytes = 4;
-// A band decoded as a window of the tile: its samples four times over.
-constexpr Int64 BandSampleBytes = 4 * SampleBytes;
+// A band decoded as a window of the tile: its samples three times over (the code-blocks'
+// coefficients, the window and the decoded band, given back once it is copied; the transform's
+// copy is one component's at a time), and the code-blocks that reach past its two edges at each
+// resolution, some four code-blocks' rows of samples.
+constexpr Int64 BandSampleBytes = 3 * SampleBytes;
+constexpr Int64 BandEdgeCodeBlocks = 4;
 // Bands are in whole code-blocks of the usual 64 rows.
 constexpr Int64 BandRowStep = 64;
+// In the confined child a band's samples take no more than this where the bands stay within their
+// bound on time: there bands of OpenJPEG's windows cost no more processor than taller ones (an
+// 8000 x 6000 photo, least of three: 3.7 s in bands of 1,024 rows, 3.5 s in bands of 448), while
+// each row more is held as long as the band.
+constexpr Int64 ChildBandBytes = Int64{128} << 20;
 // Buffers of the decoder's stream and its code-block decoder.
 constexpr Int64 DecoderFixedBytes = Int64{1} << 20;
 
@@ -268,18 +277,49 @@ TJpeg2000Wide BandsRepeatNs(const TJpeg2000Header& H, Integer Bands) {
                                        (WideBands(H) ? TJpeg2000Wide{H.Samples} * WideBandSampleNs : 0));
 }
 
+// The samples of a row of the picture, every component's.
+TJpeg2000Wide RowSamples(const TJpeg2000Header& H) {
+  const Int64 Height = std::max<Int64>(H.Height, 1);
+  return std::max<TJpeg2000Wide>((TJpeg2000Wide{H.Samples} + Height - 1) / Height, 1);
+}
+
+// Rows in whole steps of a band, at least one step and at most what an Integer holds.
+Integer BandRowsOf(TJpeg2000Wide Rows) {
+  const Int64 Steps = Jpeg2000Saturated(Rows) / BandRowStep * BandRowStep;
+  return static_cast<Integer>(std::clamp<Int64>(Steps, BandRowStep, std::numeric_limits<Integer>::max()));
+}
+
+// The most work bands may repeat where the whole decode cannot be held.
+TJpeg2000Wide BandsTimeAllowedNs(const TJpeg2000Header& H) {
+  return TJpeg2000Wide{H.Samples} * SampleNs * WideBandRepeatShare + FixedBandRepeatNs;
+}
+
 }  // namespace
 
 Integer Jpeg2000BandRows(const TJpeg2000Header& H, Integer FewestBands) {
-  const TJpeg2000Wide Beside = TileBesideSamplesBytes(H, LargestTile(H, 0));
+  const TJpeg2000Wide Edges = TJpeg2000Wide{SampleBytes} * RowSamples(H) * BandEdgeCodeBlocks
+                              << std::clamp(H.Coding.CodeBlockHeight, 0, 15);
+  const TJpeg2000Wide Beside = TileBesideSamplesBytes(H, LargestTile(H, 0)) + Edges;
+  const TJpeg2000Wide Held = Beside < IEHeldBesidePictureBytes
+                                 ? (IEHeldBesidePictureBytes - Beside) / (BandSampleBytes * RowSamples(H))
+                                 : 0;
   const Int64 Height = std::max<Int64>(H.Height, 1);
-  const TJpeg2000Wide RowBytes =
-      BandSampleBytes * std::max<TJpeg2000Wide>((H.Samples + Height - 1) / Height, 1);
-  const TJpeg2000Wide Held =
-      Beside < IEHeldBesidePictureBytes ? (IEHeldBesidePictureBytes - Beside) / RowBytes : 0;
   const Int64 Most = (Height / std::max(FewestBands, 1) + BandRowStep - 1) / BandRowStep * BandRowStep;
-  const Int64 Rows = std::min<Int64>(Jpeg2000Saturated(Held) / BandRowStep * BandRowStep, Most);
-  return static_cast<Integer>(std::clamp<Int64>(Rows, BandRowStep, std::numeric_limits<Integer>::max()));
+  return BandRowsOf(std::min<TJpeg2000Wide>(Held, Most));
+}
+
+Integer Jpeg2000ChildBandRows(const TJpeg2000Header& H) {
+  const Integer Tallest = Jpeg2000BandRows(H, 1);
+  const TJpeg2000Wide Capped = ChildBandBytes / (BandSampleBytes * RowSamples(H));
+  // The fewest rows that keep the bands' repeated work within its bound.
+  const TJpeg2000Wide Repeat = BandsRepeatNs(H, 2);
+  const TJpeg2000Wide Height = std::max<Int64>(H.Height, 1);
+  TJpeg2000Wide Timely = BandRowStep;
+  if (Repeat > 0) {
+    const TJpeg2000Wide Bands = 1 + BandsTimeAllowedNs(H) / Repeat;
+    Timely = (Height + Bands - 1) / Bands + BandRowStep - 1;
+  }
+  return std::min(Tallest, BandRowsOf(std::max(Capped, Timely)));
 }
 
 bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
@@ -289,6 +329,5 @@ bool Jpeg2000BandsPayOff(const TJpeg2000Header& H, Integer Bands) {
 }
 
 bool Jpeg2000BandsWithinTime(const TJpeg2000Header& H, Integer Bands) {
-  return BandsRepeatNs(H, Bands) <=
-         TJpeg2000Wide{H.Samples} * SampleNs * WideBandRepeatShare + FixedBandRepeatNs;
+  return BandsRepeatNs(H, Bands) <= BandsTimeAllowedNs(H);
 }

@@ -53,11 +53,15 @@ Int64 Jpeg2000WalkSteps(const TJpeg2000Header& H);
 
 // Rows of a band of a one-tile picture decoded a band at a time: as many as the bound on what a
 // decode holds beside its picture allows, in whole code-blocks of 64 rows (64 at least), in
-// FewestBands bands or more. The decoder holds a band's samples four times, 32 bits each (the
-// tile's window, the code-blocks' coefficients, the transform's rows and the band's picture),
-// beside its structures of the tile and its copy of the tile's data; the coded data it reads
-// from is the caller's.
+// FewestBands bands or more. The decoder holds a band's samples three times, 32 bits each (the
+// code-blocks' coefficients, the tile's window and the decoded band, given back once copied), and
+// the code-blocks reaching past its edges, beside its structures of the tile and its copy of the
+// tile's data; the coded data it reads from is the caller's.
 Integer Jpeg2000BandRows(const TJpeg2000Header& H, Integer FewestBands);
+// Rows of a band decoded in the confined child: a band's samples take 128 MB at most, where the
+// bands' repeated work stays within its bound (Jpeg2000BandsWithinTime), and no more than
+// Jpeg2000BandRows allows.
+Integer Jpeg2000ChildBandRows(const TJpeg2000Header& H);
 
 // True when decoding a picture of one tile in Bands bands of rows costs about what decoding it
 // whole costs: each band walks through every position and looks at every code-block again,

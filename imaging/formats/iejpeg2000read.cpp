@@ -404,13 +404,23 @@ std::vector<TJ2kComponentArea> J2kDecodedAreas(const opj_image_t& Image) {
   return Areas;
 }
 
+// The decoder's samples given back once they are in the picture: the next band's decode would
+// hold them beside its own until it ends, a third more than it needs.
+void GiveBackSamples(opj_image_t& Image) {
+  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) {
+    opj_image_data_free(Image.comps[I].data);
+    Image.comps[I].data = nullptr;
+  }
+}
+
 // Rows Top .. Bottom - 1 of the picture, decoded: the picture is allocated with the first.
 TJ2kDecoded DecodeJ2kRows(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Top, Integer Bottom) {
   if (!opj_decode(D.Codec.Get(), D.Source.Get(), D.Image.get()) || D.Codec.GetFailed())
     return TJ2kDecoded::DecoderFailed;
   if (!Out.Start(*D.Image, true, Out.Height())) return TJ2kDecoded::Refused;
-  return Out.Copy(J2kDecodedAreas(*D.Image), 0, Top, Out.Width(), Bottom, true) ? TJ2kDecoded::Done
-                                                                                : TJ2kDecoded::Stopped;
+  const bool Copied = Out.Copy(J2kDecodedAreas(*D.Image), 0, Top, Out.Width(), Bottom, true);
+  GiveBackSamples(*D.Image);
+  return Copied ? TJ2kDecoded::Done : TJ2kDecoded::Stopped;
 }
 
 TJ2kDecoded DecodeJ2kWhole(TJ2kDecoder& D, TJ2kPictureOut& Out) {
@@ -720,8 +730,8 @@ void Jpeg2000ReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOPar
   // Here the load reports and looks at a stop between bands: about a twelfth of the picture each,
   // where they repeat little of the work. In the child a stop ends the work wherever it is and the
   // watch reports while it works: bands there only spare memory, where the whole decode cannot be
-  // held, as few as the bound allows, each repeating the walk and the code-blocks at its edges.
-  const Integer Band = Jpeg2000BandRows(Claims, ForChild ? 1 : 12);
+  // held, each repeating the walk and the code-blocks at its edges.
+  const Integer Band = ForChild ? Jpeg2000ChildBandRows(Claims) : Jpeg2000BandRows(Claims, 12);
   const Integer Bands = (Out.Height() + Band - 1) / Band;
   const bool BandsServe =
       ForChild ? !WholeHeld && Jpeg2000BandsWithinTime(Claims, Bands)

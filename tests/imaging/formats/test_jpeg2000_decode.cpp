@@ -342,6 +342,43 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
   }
 }
 
+// A one-tile picture whose whole decode the bound cannot hold is decoded in bands in the child, which
+// held the rows it hands back and, beside them, bands as tall as the bound allowed and the previous
+// band's decoded samples, kept by the decoder while it decoded the next: 6,000 x 6,000 took 357 MB
+// beside its picture, 408 MB with 64 MB of data. A band's samples there take 128 MB at most and each
+// band's are given back once copied: with the coded data once (the child lets go of the pages it
+// copied them from), the decoder's structures of the tile and the code-blocks at the bands' edges,
+// the child holds less than its picture, its data and 192 MB.
+TEST(Jpeg2000Decode, TheChildHoldsItsRowsItsDataOnceAndASmallBand) {
+  const struct TCase {
+    const char* Name;
+    Integer DataBytes;
+  } Cases[] = {{"empty packets", -1}, {"64 MB of data", 64 << 20}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TJ2kShape Shape;
+    Shape.Width = Shape.Height = 6000, Shape.Components = 3, Shape.Levels = 5, Shape.DataBytes = C.DataBytes;
+    TMemoryStream Stream;
+    LoadBytes(Stream, J2kCodeStream(Shape));
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
+      TIEBitmap Bitmap;
+      TIOParamsVals Params;
+      TTestProgress Progress;
+      Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
+      // What the confined child held beyond what it started with, in MB, in the result's upper part.
+      const int64_t ChildMB = std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10;
+      const bool Right = !Progress.Aborting && Bitmap.GetHeight() == 6000 && AllGrey(Bitmap, 7);
+      return static_cast<int>(ChildMB) * 2 + (Right ? 1 : 0);
+    });
+    ASSERT_TRUE(Peak.Finished);
+    EXPECT_EQ(Peak.Result % 2, 1);
+    const int64_t PictureBytes = 6000LL * 6000 * 3, DataBytes = std::max(C.DataBytes, 0);
+    const int64_t BoundMB = SanitizedPeakBound(PictureBytes + DataBytes + (int64_t{192} << 20)) >> 20;
+    EXPECT_LT(Peak.Result / 2, BoundMB);
+  }
+}
+
 // The same picture of 10,000 x 10,000 in a dozen and in a hundred layers, 166 bytes: each was
 // decoded whole in the confined child (its bands look at every code-block again for each layer),
 // which held 1.7 GB beside the 640 MB of the load. A decode may hold no more than 400 MB beside
