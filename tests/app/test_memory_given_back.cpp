@@ -2,6 +2,7 @@
 // the system when it ends, beyond a small reserve: one picture that took a gigabyte to decode
 // does not leave the process at its peak.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,16 +11,24 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "app/Functions.h"
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
+#include "platform/system/Files.h"
 #include "platform/system/FreedMemory.h"
+#include "platform/system/PictureBlocks.h"
+#include "platform/system/ScopeExit.h"
+#include "platform/system/Threads.h"
+#include "skin/dialogs/bsShellFolders.h"
+#include "skin/dialogs/bsSkinShellListView.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/UnderSanitizer.h"
@@ -31,6 +40,13 @@ int64_t ResidentKB() {
   int64_t Size = 0, Resident = 0;
   Statm >> Size >> Resident;
   return Resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The memory the process has in use, counted as FreedMemory.h counts it: pictures' blocks and the
+// heap's blocks in use.
+std::size_t InUseBytes() {
+  const struct mallinfo2 Heap = mallinfo2();
+  return PictureBlockBytes().InUse + Heap.uordblks + Heap.hblkhd;
 }
 
 // A JPEG 2000 code stream of Width x Height x 3 in one tile without wavelet levels, whose three
@@ -244,5 +260,86 @@ TEST(MemoryGivenBack, RepeatedLoadsOfAProgressiveJpegKeepWhatTheReleasePromises)
     RecordProperty(Aside ? "AsideResidentMB" : "CallerResidentMB", Seen);
   }
   munmap(Figures, sizeof(TResidentAfterLoads));
+}
+
+constexpr int PreviewedPictures = 5;
+
+// What a child saw of the open dialog's previews, in memory it shares with the test.
+struct TPreviewFigures {
+  int64_t Widths[PreviewedPictures];  // of each preview as it showed
+  int64_t AfterCancelMB;              // resident beyond the figure before the dialog
+  int64_t PromisedMB;                 // what the release may keep then besides what is in use
+};
+
+class TMemoryGivenBackTest : public TMosaicTest {
+ protected:
+  // The row of the dialog's list that shows Name; -1 where there is none.
+  static Integer RowOf(TbsOpenDlgForm* Dialog, const std::string& Name) {
+    for (Integer I = 0; I < Dialog->FileList->ItemCount(); ++I)
+      if (Dialog->FileList->ItemFolder(I)->DisplayText() == Name) return I;
+    return -1;
+  }
+  // The source dialog opened from the window: Act is done on it once, then it is cancelled.
+  void OnTheSourceDialog(const std::function<void(TbsOpenPictureDlgForm*)>& Act) {
+    bool Done = false;
+    SetModalHook([&] {
+      auto* Dialog = dynamic_cast<TbsOpenPictureDlgForm*>(Screen->GetActiveForm());
+      if (Dialog == nullptr || Done) return;
+      Done = true;
+      Act(Dialog);
+      Dialog->CancelButton->Click();
+    });
+    Form->LoadPicBtn->Click();
+    SetModalHook(nullptr);
+  }
+};
+
+// Five large pictures previewed in turn in the open dialog, which is then cancelled: the process
+// keeps no more free memory than it has in use and the reserve, as after any load. The previews'
+// pictures and their copies stayed in the process after the dialog had gone, with no release
+// after them (250 MB beyond the figure before, where 82 were promised).
+TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItIsCancelled) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  constexpr Integer Sides[PreviewedPictures] = {6000, 5200, 6400, 4800, 5600};
+  std::vector<std::string> Names;
+  for (const Integer Side : Sides) {
+    const std::string Name = "previewed-" + std::to_string(Side) + ".jpg";
+    Names.push_back(Name);
+    ASSERT_TRUE(RenameFile(ProgressiveJpeg(Side, Name), SourcesDir + "/" + Name)) << Name;
+  }
+  const auto Remove = ScopeExit([&] {
+    for (const std::string& Name : Names) DeleteFile(SourcesDir + "/" + Name);
+  });
+  auto* Figures = static_cast<TPreviewFigures*>(
+      mmap(nullptr, sizeof(TPreviewFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(Figures, MAP_FAILED);
+  const auto Unmap = ScopeExit([&] { munmap(Figures, sizeof(TPreviewFigures)); });
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    // The fork's one thread is its main thread: the window's messages are sent, not handed over.
+    SetMainThread();
+    KeepPictureMemory();
+    LoadUniform(683, 523, Rgb(40, 90, 160));
+    // The dialog's own first showing (its list, its icons) is not what is measured.
+    OnTheSourceDialog([](TbsOpenPictureDlgForm*) {});
+    ReleaseFreedMemory();
+    const int64_t Before = ResidentKB();
+    OnTheSourceDialog([&](TbsOpenPictureDlgForm* Dialog) {
+      for (int I = 0; I < PreviewedPictures; ++I) {
+        Dialog->FileList->SelectIndex(RowOf(Dialog, Names[I]));
+        Figures->Widths[I] = Dialog->PreviewImage->GetPicture()->GetWidth();
+      }
+    });
+    Figures->AfterCancelMB = (ResidentKB() - Before) >> 10;
+    Figures->PromisedMB = static_cast<int64_t>((InUseBytes() + FreedMemoryReserve) >> 20);
+    return 0;
+  });
+  ASSERT_TRUE(Child.Finished);
+  for (int I = 0; I < PreviewedPictures; ++I) EXPECT_EQ(Figures->Widths[I], Sides[I]) << Names[I];
+  // The previews did hold their pictures and more.
+  EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{6400} * 6400 * 3) >> 20);
+  RecordProperty("AfterCancelMB", Figures->AfterCancelMB);
+  // A few megabytes of the process's own (a thread's heap, the dialog's) besides.
+  EXPECT_LE(Figures->AfterCancelMB, Figures->PromisedMB + 8)
+      << "MB resident beyond the figure before the dialog";
 }
 }  // namespace
