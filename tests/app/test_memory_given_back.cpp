@@ -262,13 +262,22 @@ TEST(MemoryGivenBack, RepeatedLoadsOfAProgressiveJpegKeepWhatTheReleasePromises)
   munmap(Figures, sizeof(TResidentAfterLoads));
 }
 
+// The resident megabytes beyond a figure taken before, and what FreedMemory.h promises then: no
+// more free memory than is in use, and the reserve.
+struct TKeptFigures {
+  int64_t ResidentMB = 0;
+  int64_t PromisedMB = 0;
+};
+TKeptFigures KeptSince(int64_t BeforeKB) {
+  return {(ResidentKB() - BeforeKB) >> 10, static_cast<int64_t>((InUseBytes() + FreedMemoryReserve) >> 20)};
+}
+
 constexpr int PreviewedPictures = 5;
 
 // What a child saw of the open dialog's previews, in memory it shares with the test.
 struct TPreviewFigures {
   int64_t Widths[PreviewedPictures];  // of each preview as it showed
-  int64_t AfterCancelMB;              // resident beyond the figure before the dialog
-  int64_t PromisedMB;                 // what the release may keep then besides what is in use
+  TKeptFigures AfterCancel;
 };
 
 class TMemoryGivenBackTest : public TMosaicTest {
@@ -329,17 +338,70 @@ TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItI
         Figures->Widths[I] = Dialog->PreviewImage->GetPicture()->GetWidth();
       }
     });
-    Figures->AfterCancelMB = (ResidentKB() - Before) >> 10;
-    Figures->PromisedMB = static_cast<int64_t>((InUseBytes() + FreedMemoryReserve) >> 20);
+    Figures->AfterCancel = KeptSince(Before);
     return 0;
   });
   ASSERT_TRUE(Child.Finished);
   for (int I = 0; I < PreviewedPictures; ++I) EXPECT_EQ(Figures->Widths[I], Sides[I]) << Names[I];
   // The previews did hold their pictures and more.
   EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{6400} * 6400 * 3) >> 20);
-  RecordProperty("AfterCancelMB", Figures->AfterCancelMB);
+  RecordProperty("AfterCancelMB", Figures->AfterCancel.ResidentMB);
   // A few megabytes of the process's own (a thread's heap, the dialog's) besides.
-  EXPECT_LE(Figures->AfterCancelMB, Figures->PromisedMB + 8)
+  EXPECT_LE(Figures->AfterCancel.ResidentMB, Figures->AfterCancel.PromisedMB + 8)
       << "MB resident beyond the figure before the dialog";
+}
+
+// A large picture, then a small one, taken by each of the window's loads: once the small one
+// is in use, the large one and what its read freed go back, as after any load. The mask and the
+// glass picture kept the large one's memory (its copies and its view besides) with no release
+// after them: 206 and 203 MB beyond the figure before, where 82 and 81 were promised.
+TEST_F(TMemoryGivenBackTest, ALargePictureReplacedByASmallOneIsGivenBackByEachLoad) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  constexpr Integer LargeSide = 4800, SmallSide = 64;
+  const std::string Large = ProcessTempPath("replaced-large.jpg"),
+                    Small = ProcessTempPath("replacing-small.jpg");
+  for (const auto& [Side, File] : {std::pair{LargeSide, Large}, std::pair{SmallSide, Small}}) {
+    TJPEGImage Jpeg;
+    Jpeg.Assign(MakeBitmap(Side, Side, [](Integer X, Integer Y) {
+                  return Rgb(X % 256, Y % 256, (X + Y) % 256);
+                }).get());
+    Jpeg.SaveToFile(File);
+  }
+  const struct {
+    const char* Load;
+    TbsSkinButton* TForm1::*Button;
+    std::function<bool()> TookTheSmallOne;
+  } Cases[] = {
+      {"source", &TForm1::LoadPicBtn, [&] { return SourceFileName == Small; }},
+      {"mask", &TForm1::LoadMaskBtn, [&] { return Form->Image3->GetPicture()->GetWidth() == SmallSide; }},
+      {"glass", &TForm1::LoadFXBtn, [&] { return GlassFXBitmap->GetWidth() == SmallSide; }},
+  };
+  auto* Figures = static_cast<TKeptFigures*>(
+      mmap(nullptr, sizeof(TKeptFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(Figures, MAP_FAILED);
+  const auto Unmap = ScopeExit([&] { munmap(Figures, sizeof(TKeptFigures)); });
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Load);
+    const TChildPeak Child = RunInChildMeasuringPeak([&] {
+      SetMainThread();
+      KeepPictureMemory();
+      LoadUniform(683, 523, Rgb(40, 90, 160));
+      ReleaseFreedMemory();
+      const int64_t Before = ResidentKB();
+      for (const std::string& File : {Large, Small}) {
+        TDialogAnswers Answers;
+        Answers.FileName = File;
+        (Form.get()->*Case.Button)->Click();
+        if (!Answers.Messages.empty()) return -1;
+      }
+      *Figures = KeptSince(Before);
+      return Case.TookTheSmallOne() ? 0 : -2;
+    });
+    ASSERT_TRUE(Child.Finished);
+    ASSERT_EQ(Child.Result, 0) << "-1: a load said something; -2: the small picture was not taken";
+    EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{LargeSide} * LargeSide * 3) >> 20);
+    EXPECT_LE(Figures->ResidentMB, Figures->PromisedMB + 8)
+        << "MB resident beyond the figure before the loads";
+  }
 }
 }  // namespace
