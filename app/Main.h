@@ -630,6 +630,8 @@ class TForm1 : public TForm, public TPatternHost {
   void PutBackSourceControls(TObject* Sender);
   // GlassFXBitmap and its preview become Picture.
   void ShowGlassPicture(TBitmap* Picture);
+  // The mask becomes Picture, padded with its black rim, and shows.
+  void UseMaskPicture(TBitmap* Picture);
   // The load road of LoadPicture; false when no picture was loaded (a cancelled dialog, a
   // picture refused for its size, the multiplier without a source).
   bool LoadSource(TObject* Sender);
@@ -644,10 +646,12 @@ class TForm1 : public TForm, public TPatternHost {
   // file that use chose last (LastName; empty: the dialog's start folder; a refused one: its
   // folder), and keeps the choice there. False when cancelled.
   bool ChoosePicture(std::string& LastName);
-  // Loads a picture file into Picture; a file that cannot be read or holds no picture gives a
+  // Loads a picture file and hands the picture to Use; then the picture goes, and the memory the
+  // load and the use freed goes back. A file that cannot be read or holds no picture gives a
   // warning and false, and is not offered by the picture dialog again. Complete is false for a
   // picture that loaded incomplete: the caller says so once it shows the picture.
-  bool LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete);
+  bool LoadPictureOrWarn(const std::string& FileName, bool& Complete,
+                         const std::function<void(TBitmap*)>& Use);
   // The same read through Work, which goes on after it: the warning's text, empty when the picture
   // loaded. A stop raises EAbort.
   std::string ReadPictureOrRefusal(const std::string& FileName, TBitmap* Picture, bool& Complete,

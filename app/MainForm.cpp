@@ -132,7 +132,8 @@ void TForm1::FormCreate(TObject*) {
       return;
     }
     if (Loaded.GetWidth() <= 0 || Loaded.GetHeight() <= 0) throw Exception(std::string());
-    Picture->Assign(&Loaded);
+    // Moved, not copied: nothing of the size of the picture is freed after the load gave back.
+    Picture->GetBitmap()->TakeOver(&Loaded);
   });
   OpenScriptDialog->SetInitialDir(ScriptsDir);
   TempMovieName = TempDir + "/movie~.avi";

@@ -22,6 +22,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
@@ -88,6 +89,10 @@ TIncompleteReason& IncompleteReason() {
 }  // namespace
 
 bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead* Work) {
+  // Every read of the program ends here, whoever asked and on whichever thread: what the decoder,
+  // a conversion and the throw-away view freed goes back once they are gone (declared first, so
+  // it runs last).
+  const auto GiveBack = ScopeExit(ReleaseFreedMemory);
   // A throw-away view without owner or window reads the file through its own I/O component.
   TZezudIdView Loader(nullptr);
   TZezudIdIO* IO = Loader.GetIO();

@@ -9,7 +9,9 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Refusals.h"
+#include "platform/system/ScopeExit.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
 #include "skin/controls/bsSkinCtrls.h"
 #include "skin/dialogs/bsSkinShellCtrls.h"
@@ -91,27 +93,29 @@ void TForm1::LoadMask(TObject*) {
   OpenPictureDialog->SetInitialDir(DataDir + "/Masks");
   if (!ChoosePicture(FMaskChoice)) return;
   const std::string Name = FMaskChoice;
-  TBitmap Picture;
   bool Complete = true;
-  if (!LoadPictureOrWarn(Name, &Picture, Complete)) return;
+  if (!LoadPictureOrWarn(Name, Complete, [this](TBitmap* Picture) { UseMaskPicture(Picture); })) return;
+  if (!Complete) ShowWarning(IncompletePictureText(Name));
+}
+
+void TForm1::UseMaskPicture(TBitmap* Picture) {
   // The rim around the mask is black: it counts as masked like the source's white rim.
   auto Padded = std::make_unique<TBitmap>();
   Padded->SetPixelFormat(pf24bit);
-  Padded->SetSize(Picture.GetWidth() + Rim, Picture.GetHeight() + Rim);
+  Padded->SetSize(Picture->GetWidth() + Rim, Picture->GetHeight() + Rim);
   TCanvas* C = Padded->GetCanvas();
   C->GetBrush()->SetColor(clBlack);
   C->FillRect(TRect{0, 0, Padded->GetWidth(), Padded->GetHeight()});
-  C->Draw(Rim / 2, Rim / 2, &Picture);
+  C->Draw(Rim / 2, Rim / 2, Picture);
   FMaskPicture = std::move(Padded);
   MaskLoaded = 1;
   FitMaskToSource();
   // Checking the box would build; a loaded mask waits for the next build.
   const TBusyScope Showing;
-  Image3->GetPicture()->Assign(&Picture);
+  Image3->GetPicture()->Assign(Picture);
   ApplyMask->SetEnabled(true);
   ApplyMask->SetChecked(true);
   Image3->SetVisible(true);
-  if (!Complete) ShowWarning(IncompletePictureText(Name));
 }
 
 void TForm1::FitMaskToSource() {
@@ -134,26 +138,31 @@ void TForm1::LoadGlassFX(TObject*) {
   OpenPictureDialog->SetInitialDir(DataDir + "/GlassFX");
   std::string Name = GlassFXFileName;
   if (!ChoosePicture(Name)) return;
-  TBitmap Picture;
   bool Complete = true;
-  if (!LoadPictureOrWarn(Name, &Picture, Complete)) return;
+  if (!LoadPictureOrWarn(Name, Complete, [this](TBitmap* Picture) { ShowGlassPicture(Picture); })) return;
   GlassFXFileName = Name;
-  ShowGlassPicture(&Picture);
   if (!Complete) ShowWarning(IncompletePictureText(Name));
 }
 
-bool TForm1::LoadPictureOrWarn(const std::string& FileName, TBitmap* Picture, bool& Complete) {
+bool TForm1::LoadPictureOrWarn(const std::string& FileName, bool& Complete,
+                               const std::function<void(TBitmap*)>& Use) {
+  // Declared first, so that it runs last: the picture read and what its use replaced are gone.
+  const auto GiveBack = ScopeExit(ReleaseFreedMemory);
+  TBitmap Picture;
   std::string Refusal;
   try {
     TFileWork Reading(this, TFileWorkKind::Load, FileName);
-    Refusal = ReadPictureOrRefusal(FileName, Picture, Complete, Reading);
+    Refusal = ReadPictureOrRefusal(FileName, &Picture, Complete, Reading);
   } catch (const EAbort&) {
     // Stopped by the user: the picture in use stays, and the file may be chosen again.
     return false;
   }
-  if (Refusal.empty()) return true;
-  ShowWarning(Refusal);
-  return false;
+  if (!Refusal.empty()) {
+    ShowWarning(Refusal);
+    return false;
+  }
+  Use(&Picture);
+  return true;
 }
 
 std::string TForm1::ReadPictureOrRefusal(const std::string& FileName, TBitmap* Picture, bool& Complete,
@@ -197,11 +206,10 @@ bool TForm1::ChoosePicture(std::string& LastName) {
 
 void TForm1::LoadGlassFromSettings() {
   if (GlassFXFileName.empty()) return;
-  TBitmap Picture;
   bool Complete = true;
   // A glass picture that has gone since the last run is reported and leaves the glass empty.
-  if (!LoadPictureOrWarn(GlassFXFileName, &Picture, Complete)) return;
-  ShowGlassPicture(&Picture);
+  if (!LoadPictureOrWarn(GlassFXFileName, Complete, [this](TBitmap* Picture) { ShowGlassPicture(Picture); }))
+    return;
   if (!Complete) ShowWarning(IncompletePictureText(GlassFXFileName));
 }
 

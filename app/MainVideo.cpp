@@ -16,7 +16,9 @@
 #include "platform/classes/ExtCtrls.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -142,6 +144,8 @@ void TForm1::PrepareVideoFrameSize() {
 
 void TForm1::MakeVideoSourceFrame() {
   if (SourceLoaded != 1) return;
+  // Declared first, so that it runs last: the source read again and the frame replaced are gone.
+  const auto GiveBack = ScopeExit(ReleaseFreedMemory);
   TBitmap Loaded;
   TVideoSourceFrame Made;
   // The source read again, shown and stoppable as its first read was; a stopped read keeps the

@@ -12,7 +12,9 @@
 #include "platform/classes/ImgList.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Math.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/StringList.h"
 #include "platform/system/Strings.h"
 #include "skin/boxctrls/bsSkinBoxCtrls.h"
@@ -209,6 +211,8 @@ void TForm4::InitiateCodecs() {
 
 void TForm4::LoadVideoFile(const std::string& FileName) {
   if (!FileExists(FileName)) return;
+  // The movie let go and the reader's look at the new one end as a picture's load does.
+  const auto GiveBack = ScopeExit(ReleaseFreedMemory);
   Integer FrameWidth = 0, FrameHeight = 0;
   {
     const TIEMediaReader Reader(FileName);

@@ -9,6 +9,7 @@
 #include "platform/system/Catalogue.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "platform/user/WindowMessages.h"
@@ -521,6 +522,13 @@ TbsOpenPictureDlgForm::TbsOpenPictureDlgForm(TComponent* AOwner, TCustomImageLis
   StretchButton->SetAllowAllUp(true);
 }
 
+TbsOpenPictureDlgForm::~TbsOpenPictureDlgForm() {
+  // A closed dialog keeps nothing of the files it showed: the last preview can be a picture of
+  // hundreds of megabytes.
+  PreviewImage->GetPicture()->Assign(nullptr);
+  ReleaseFreedMemory();
+}
+
 void TbsOpenPictureDlgForm::FitImage() {
   if (!StretchButton->GetDown()) {
     TPicture* P = PreviewImage->GetPicture();
@@ -552,6 +560,8 @@ void SetPreviewLoader(TbsPreviewLoader Loader) {
 void TbsOpenPictureDlgForm::LoadPreview(const std::string& Path) {
   // A box raised by a single click in the list would stand between the user and the next file.
   std::string Reason;
+  // The picture shown goes before the next is read: two large previews are never held at once.
+  PreviewImage->GetPicture()->Assign(nullptr);
   try {
     if (PreviewLoader() != nullptr)
       PreviewLoader()(Path, PreviewImage->GetPicture());

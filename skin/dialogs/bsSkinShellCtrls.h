@@ -153,6 +153,8 @@ class TbsOpenPictureDlgForm : public TbsOpenDlgForm {
  public:
   TbsOpenPictureDlgForm(TComponent* AOwner, TCustomImageList* AToolBarImageList, bool AToolButtonsTransparent,
                         TbsSkinData* ACtrlSkinData, bool ASaveMode);
+  // The preview's picture goes with the form, and the memory it held back to the system.
+  ~TbsOpenPictureDlgForm() override;
 
   void StretchClick(TObject* Sender);
   // Loads a file into the preview. A file it cannot show says why in the preview's place

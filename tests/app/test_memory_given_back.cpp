@@ -2,6 +2,7 @@
 // the system when it ends, beyond a small reserve: one picture that took a gigabyte to decode
 // does not leave the process at its peak.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,16 +11,24 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "app/Functions.h"
 #include "app/Main.h"
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JPEGImage.h"
+#include "platform/system/Files.h"
 #include "platform/system/FreedMemory.h"
+#include "platform/system/PictureBlocks.h"
+#include "platform/system/ScopeExit.h"
+#include "platform/system/Threads.h"
+#include "skin/dialogs/bsShellFolders.h"
+#include "skin/dialogs/bsSkinShellListView.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/UnderSanitizer.h"
@@ -31,6 +40,13 @@ int64_t ResidentKB() {
   int64_t Size = 0, Resident = 0;
   Statm >> Size >> Resident;
   return Resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The memory the process has in use, counted as FreedMemory.h counts it: pictures' blocks and the
+// heap's blocks in use.
+std::size_t InUseBytes() {
+  const struct mallinfo2 Heap = mallinfo2();
+  return PictureBlockBytes().InUse + Heap.uordblks + Heap.hblkhd;
 }
 
 // A JPEG 2000 code stream of Width x Height x 3 in one tile without wavelet levels, whose three
@@ -244,5 +260,148 @@ TEST(MemoryGivenBack, RepeatedLoadsOfAProgressiveJpegKeepWhatTheReleasePromises)
     RecordProperty(Aside ? "AsideResidentMB" : "CallerResidentMB", Seen);
   }
   munmap(Figures, sizeof(TResidentAfterLoads));
+}
+
+// The resident megabytes beyond a figure taken before, and what FreedMemory.h promises then: no
+// more free memory than is in use, and the reserve.
+struct TKeptFigures {
+  int64_t ResidentMB = 0;
+  int64_t PromisedMB = 0;
+};
+TKeptFigures KeptSince(int64_t BeforeKB) {
+  return {(ResidentKB() - BeforeKB) >> 10, static_cast<int64_t>((InUseBytes() + FreedMemoryReserve) >> 20)};
+}
+
+constexpr int PreviewedPictures = 5;
+
+// What a child saw of the open dialog's previews, in memory it shares with the test.
+struct TPreviewFigures {
+  int64_t Widths[PreviewedPictures];  // of each preview as it showed
+  TKeptFigures AfterCancel;
+};
+
+class TMemoryGivenBackTest : public TMosaicTest {
+ protected:
+  // The row of the dialog's list that shows Name; -1 where there is none.
+  static Integer RowOf(TbsOpenDlgForm* Dialog, const std::string& Name) {
+    for (Integer I = 0; I < Dialog->FileList->ItemCount(); ++I)
+      if (Dialog->FileList->ItemFolder(I)->DisplayText() == Name) return I;
+    return -1;
+  }
+  // The source dialog opened from the window: Act is done on it once, then it is cancelled.
+  void OnTheSourceDialog(const std::function<void(TbsOpenPictureDlgForm*)>& Act) {
+    bool Done = false;
+    SetModalHook([&] {
+      auto* Dialog = dynamic_cast<TbsOpenPictureDlgForm*>(Screen->GetActiveForm());
+      if (Dialog == nullptr || Done) return;
+      Done = true;
+      Act(Dialog);
+      Dialog->CancelButton->Click();
+    });
+    Form->LoadPicBtn->Click();
+    SetModalHook(nullptr);
+  }
+};
+
+// Five large pictures previewed in turn in the open dialog, which is then cancelled: the process
+// keeps no more free memory than it has in use and the reserve, as after any load. The previews'
+// pictures and their copies stayed in the process after the dialog had gone, with no release
+// after them (250 MB beyond the figure before, where 82 were promised).
+TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItIsCancelled) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  constexpr Integer Sides[PreviewedPictures] = {6000, 5200, 6400, 4800, 5600};
+  std::vector<std::string> Names;
+  for (const Integer Side : Sides) {
+    const std::string Name = "previewed-" + std::to_string(Side) + ".jpg";
+    Names.push_back(Name);
+    ASSERT_TRUE(RenameFile(ProgressiveJpeg(Side, Name), SourcesDir + "/" + Name)) << Name;
+  }
+  const auto Remove = ScopeExit([&] {
+    for (const std::string& Name : Names) DeleteFile(SourcesDir + "/" + Name);
+  });
+  auto* Figures = static_cast<TPreviewFigures*>(
+      mmap(nullptr, sizeof(TPreviewFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(Figures, MAP_FAILED);
+  const auto Unmap = ScopeExit([&] { munmap(Figures, sizeof(TPreviewFigures)); });
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    // The fork's one thread is its main thread: the window's messages are sent, not handed over.
+    SetMainThread();
+    KeepPictureMemory();
+    LoadUniform(683, 523, Rgb(40, 90, 160));
+    // The dialog's own first showing (its list, its icons) is not what is measured.
+    OnTheSourceDialog([](TbsOpenPictureDlgForm*) {});
+    ReleaseFreedMemory();
+    const int64_t Before = ResidentKB();
+    OnTheSourceDialog([&](TbsOpenPictureDlgForm* Dialog) {
+      for (int I = 0; I < PreviewedPictures; ++I) {
+        Dialog->FileList->SelectIndex(RowOf(Dialog, Names[I]));
+        Figures->Widths[I] = Dialog->PreviewImage->GetPicture()->GetWidth();
+      }
+    });
+    Figures->AfterCancel = KeptSince(Before);
+    return 0;
+  });
+  ASSERT_TRUE(Child.Finished);
+  for (int I = 0; I < PreviewedPictures; ++I) EXPECT_EQ(Figures->Widths[I], Sides[I]) << Names[I];
+  // The previews did hold their pictures and more.
+  EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{6400} * 6400 * 3) >> 20);
+  RecordProperty("AfterCancelMB", Figures->AfterCancel.ResidentMB);
+  // A few megabytes of the process's own (a thread's heap, the dialog's) besides.
+  EXPECT_LE(Figures->AfterCancel.ResidentMB, Figures->AfterCancel.PromisedMB + 8)
+      << "MB resident beyond the figure before the dialog";
+}
+
+// A large picture, then a small one, taken by each of the window's loads: once the small one
+// is in use, the large one and what its read freed go back, as after any load. The mask and the
+// glass picture kept the large one's memory (its copies and its view besides) with no release
+// after them: 206 and 203 MB beyond the figure before, where 82 and 81 were promised.
+TEST_F(TMemoryGivenBackTest, ALargePictureReplacedByASmallOneIsGivenBackByEachLoad) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  constexpr Integer LargeSide = 4800, SmallSide = 64;
+  const std::string Large = ProcessTempPath("replaced-large.jpg"),
+                    Small = ProcessTempPath("replacing-small.jpg");
+  for (const auto& [Side, File] : {std::pair{LargeSide, Large}, std::pair{SmallSide, Small}}) {
+    TJPEGImage Jpeg;
+    Jpeg.Assign(MakeBitmap(Side, Side, [](Integer X, Integer Y) {
+                  return Rgb(X % 256, Y % 256, (X + Y) % 256);
+                }).get());
+    Jpeg.SaveToFile(File);
+  }
+  const struct {
+    const char* Load;
+    TbsSkinButton* TForm1::*Button;
+    std::function<bool()> TookTheSmallOne;
+  } Cases[] = {
+      {"source", &TForm1::LoadPicBtn, [&] { return SourceFileName == Small; }},
+      {"mask", &TForm1::LoadMaskBtn, [&] { return Form->Image3->GetPicture()->GetWidth() == SmallSide; }},
+      {"glass", &TForm1::LoadFXBtn, [&] { return GlassFXBitmap->GetWidth() == SmallSide; }},
+  };
+  auto* Figures = static_cast<TKeptFigures*>(
+      mmap(nullptr, sizeof(TKeptFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(Figures, MAP_FAILED);
+  const auto Unmap = ScopeExit([&] { munmap(Figures, sizeof(TKeptFigures)); });
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Load);
+    const TChildPeak Child = RunInChildMeasuringPeak([&] {
+      SetMainThread();
+      KeepPictureMemory();
+      LoadUniform(683, 523, Rgb(40, 90, 160));
+      ReleaseFreedMemory();
+      const int64_t Before = ResidentKB();
+      for (const std::string& File : {Large, Small}) {
+        TDialogAnswers Answers;
+        Answers.FileName = File;
+        (Form.get()->*Case.Button)->Click();
+        if (!Answers.Messages.empty()) return -1;
+      }
+      *Figures = KeptSince(Before);
+      return Case.TookTheSmallOne() ? 0 : -2;
+    });
+    ASSERT_TRUE(Child.Finished);
+    ASSERT_EQ(Child.Result, 0) << "-1: a load said something; -2: the small picture was not taken";
+    EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{LargeSide} * LargeSide * 3) >> 20);
+    EXPECT_LE(Figures->ResidentMB, Figures->PromisedMB + 8)
+        << "MB resident beyond the figure before the loads";
+  }
 }
 }  // namespace
