@@ -126,6 +126,9 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordIsHeardThroughoutAndStopsSoo
   for (const TTextPhase P : {TTextPhase::Read, TTextPhase::Decoded, TTextPhase::Typed, TTextPhase::Levelled,
                              TTextPhase::FacesFound, TTextPhase::Shaped})
     EXPECT_GE(Done[P] - Whole.TextWork.front()[P], LongRecordChars) << static_cast<int>(P);
+  const Int64 Placed = Done[TTextPhase::Placed] - Whole.TextWork.front()[TTextPhase::Placed];
+  EXPECT_GE(Placed, LongRecordChars / 2);
+  EXPECT_EQ(Done[TTextPhase::Drawn] - Whole.TextWork.front()[TTextPhase::Drawn], Placed);
   EXPECT_LE(Whole.LongestTextStretch(), MostNanosecondsUnheard);
   // The start of the line was drawn.
   const std::string Drawn = Canvas.Picture();
