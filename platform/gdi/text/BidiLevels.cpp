@@ -7,8 +7,9 @@
 namespace {
 
 // What a character of a long line costs, in units of about a pixel painted, measured on a busy
-// machine: its type and bracket looked up about 3 ns; its level worked out, 150 to 200 ns.
-constexpr Int64 TypedCharCost = 2;
+// machine: its type and bracket looked up, with the first touch of the lists' pages, about 10 ns;
+// its level worked out, 150 to 200 ns.
+constexpr Int64 TypedCharCost = 8;
 constexpr Int64 LevelledCharCost = 128;
 
 // An explicit embedding, override or isolate, or their end, acts on the rest of the line; so does a
