@@ -18,6 +18,12 @@ bool CarriesOn(FriBidiCharType T) {
   return FRIBIDI_IS_EXPLICIT(T) || FRIBIDI_IS_ISOLATE(T) || T == FRIBIDI_TYPE_BS;
 }
 
+// A right-to-left letter or an Arabic digit: the characters that, with explicit ones, raise a
+// level in a paragraph read left to right.
+bool TurnsRightToLeft(FriBidiCharType T) {
+  return T == FRIBIDI_TYPE_RTL || T == FRIBIDI_TYPE_AL || T == FRIBIDI_TYPE_AN;
+}
+
 bool IsStrong(FriBidiCharType T) {
   return T == FRIBIDI_TYPE_LTR || T == FRIBIDI_TYPE_RTL || T == FRIBIDI_TYPE_AL;
 }
@@ -36,6 +42,7 @@ class TLineCuts {
   void Look(std::size_t From, std::size_t To) {
     for (std::size_t I = From; I < To; ++I) {
       FCarriesOn = FCarriesOn || CarriesOn(FTypes[I]);
+      FRightToLeft = FRightToLeft || TurnsRightToLeft(FTypes[I]);
       if (FBrackets[I] == FRIBIDI_NO_BRACKET) continue;
       if (FRIBIDI_IS_BRACKET_OPEN(FBrackets[I]))
         FFirstOpen = std::min(FFirstOpen, I);
@@ -43,6 +50,9 @@ class TLineCuts {
         FLastClose = I + 1;
     }
   }
+
+  // Whether a character of the line can be read right to left in a paragraph read left to right.
+  bool RightToLeft() const { return FRightToLeft || FCarriesOn; }
 
   // The first cut at or after Want; the line's end where none is.
   std::size_t Next(std::size_t Want) const {
@@ -59,6 +69,7 @@ class TLineCuts {
   const FriBidiBracketType* FBrackets;
   std::size_t FCount;
   bool FCarriesOn = false;
+  bool FRightToLeft = false;
   std::size_t FFirstOpen;      // the first opening bracket, or the line's end
   std::size_t FLastClose = 0;  // just past the last closing bracket, or the line's start
 };
@@ -90,6 +101,12 @@ bool LineBidiLevels(const char32_t* Chars, std::size_t Count, bool RtlReading,
         Cuts.Look(From, To);
       });
   if (!Typed) return false;
+  // A paragraph read left to right without a character that turns it is at level 0 throughout:
+  // every number and neutral resolves to its direction, brackets or not.
+  if (!RtlReading && !Cuts.RightToLeft()) {
+    Levels.assign(Count, 0);
+    return true;
+  }
   for (std::size_t From = 0; From < Count;) {
     const std::size_t To = Cuts.Next(From + PieceChars);
     const auto N = static_cast<FriBidiStrIndex>(To - From);
