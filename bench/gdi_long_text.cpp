@@ -1,13 +1,15 @@
 // Text records that make the text layer work long: one record of four million Devanagari
 // characters played onto a 1000 x 1000 picture and loaded through the imaging library, with the
-// heap it held at its peak beyond what it held before and the processor time per unit of work it
-// was charged; and a file of thousands of Lohit faces, each hinting hundreds of glyphs, which its
-// work allowance ends (the time it takes to get there, per unit charged). The text layer keeps
-// the lists of the last line it drew on its thread: run each benchmark alone
-// (--benchmark_filter) for its own peak.
+// heap it held at its peak beyond what it held before, the processor time per unit of work it
+// was charged and the longest the load went without a progress report; and a file of thousands
+// of Lohit faces, each hinting hundreds of glyphs, which its work allowance ends (the time it
+// takes to get there, per unit charged). The text layer keeps the lists of the last line it drew
+// on its thread: run each benchmark alone (--benchmark_filter) for its own peak.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -64,8 +66,27 @@ void BM_LongTextRecordPlayed(benchmark::State& State) {
 }
 BENCHMARK(BM_LongTextRecordPlayed)->Unit(benchmark::kSecond)->Iterations(2);
 
+// The processor time of this thread at each progress report of a load: the longest stretch between
+// two, the start and the end included, and where it began.
+struct TReportGaps {
+  double Last = 0, Longest = 0, LongestFrom = 0;
+  static double Now() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+  }
+  void Start() { Last = Now(), Longest = 0, LongestFrom = Last; }
+  void Mark() {
+    const double At = Now();
+    if (At - Last > Longest) Longest = At - Last, LongestFrom = Last;
+    Last = At;
+  }
+  void Progress(TObject*, Integer) { Mark(); }
+};
+
 // Loaded from its file by the imaging library, with its transparency: a colour drawing and a mask
-// drawing, each of the whole line.
+// drawing, each of the whole line. LongestGapS is the most processor time between two of its
+// progress reports (its start and end included), GapFromS where that stretch began.
 void BM_LongTextRecordLoaded(benchmark::State& State) {
   IEFormatsInstall();
   IOLibraryInitialize();
@@ -74,18 +95,27 @@ void BM_LongTextRecordLoaded(benchmark::State& State) {
       .write(reinterpret_cast<const char*>(LongRecord().data()),
              static_cast<std::streamsize>(LongRecord().size()));
   std::int64_t Peak = 0;
+  TReportGaps Gaps;
+  double Longest = 0, LongestFrom = 0;
   for (auto _ : State) {
     TIEBitmap Picture;
     TZezudIdIO IO(nullptr);
     IO.SetAttachedIEBitmap(&Picture);
+    IO.SetOnProgress(TIEProgressEvent(&Gaps, &TReportGaps::Progress));
     HeapPeak::Restart();
     const std::int64_t Before = HeapPeak::Now();
+    const double Start = TReportGaps::Now();
+    Gaps.Start();
     IO.LoadFromFile(Utf8ToUtf16(Path));
+    Gaps.Mark();
     Peak = std::max(Peak, HeapPeak::Highest() - Before);
+    if (Gaps.Longest > Longest) Longest = Gaps.Longest, LongestFrom = Gaps.LongestFrom - Start;
   }
   std::remove(Path.c_str());
   IOLibraryFinalize();
   ReportPeak(State, Peak, 3.0 * LongSide * LongSide);
+  State.counters["LongestGapS"] = Longest;
+  State.counters["GapFromS"] = LongestFrom;
 }
 BENCHMARK(BM_LongTextRecordLoaded)->Unit(benchmark::kSecond)->Iterations(1);
 

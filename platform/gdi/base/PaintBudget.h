@@ -100,6 +100,14 @@ inline void ChargePaint(Int64 Units) {
   }
 }
 
+// Work charged ahead of it (a record's text is paid for by its length when it is read), noted as
+// it is done: the listener hears of it and the clock is looked at, but the budget is not charged
+// again, so that a long piece of such work is heard throughout rather than once before it.
+inline void NotePaintWork(Int64 Units) {
+  if (TPaintBudget* B = GPaintBudget)
+    if ((B->Ticks -= Units + PaintChargeTick) < 0) PaintBudgetLookAtClock(*B);
+}
+
 // Bytes taken (positive) or given back (negative) by what the records build. Going past the
 // memory allowance ends the playback even once the memory is given back: the structure that
 // grew too far was left unfinished.

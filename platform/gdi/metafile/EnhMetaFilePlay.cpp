@@ -24,6 +24,7 @@
 #include "platform/gdi/text/CharSetText.h"
 #include "platform/gdi/text/RunningAdvances.h"
 #include "platform/gdi/text/Text.h"
+#include "platform/gdi/text/TextWork.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ScopeExit.h"
 
@@ -141,6 +142,9 @@ constexpr Int64 MaxTextAdvance = 1 << 24;
 // or far off it. A character of a face that falls back to another costs about this; most cost a
 // fifth of it.
 constexpr Int64 TextUnitCost = 128;
+// What reading a unit or an advance of it costs, part of its TextUnitCost: its bytes checked and
+// stored.
+constexpr Int64 ReadUnitCost = 4;
 
 // Charges Count units of a text before they are decoded or drawn: false once the budget is spent,
 // so that the text is left undrawn and the playback ends. A string costs by its length, however
@@ -967,7 +971,12 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
     Dx.resize(static_cast<std::size_t>(N) * (Step / 4));
     // Advances that add up past any device are no text that can be drawn.
     Int64 Sum = 0;
-    for (Integer& V : Dx) Sum += std::llabs(static_cast<Int64>(V = D.I32()));
+    TTextWorkMeter Meter(TTextPhase::Read, ReadUnitCost);
+    for (std::size_t I = 0; I < Dx.size(); ++I) {
+      Meter.Reached(I);
+      Sum += std::llabs(static_cast<Int64>(Dx[I] = D.I32()));
+    }
+    Meter.Reached(Dx.size());
     if (Sum > MaxTextAdvance) return true;
   }
   // 8-bit text is in the code page of the font's character set; a double-byte character takes
@@ -976,7 +985,12 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
   if (Wide) {
     TRecordReader S(R.At(OffString), R.Size() - OffString);
     Text.resize(N);
-    for (char16_t& C : Text) C = static_cast<char16_t>(S.U16());
+    TTextWorkMeter Meter(TTextPhase::Read, ReadUnitCost);
+    for (std::size_t I = 0; I < N; ++I) {
+      Meter.Reached(I);
+      Text[I] = static_cast<char16_t>(S.U16());
+    }
+    Meter.Reached(N);
   } else {
     Text = CharSetTextToUtf16(SelectedCharSet(DC), R.At(OffString), N, OffDx ? &Dx : nullptr, Step / 4);
   }
@@ -995,7 +1009,12 @@ bool TPlayer::PlaySmallText(TRecordReader& R) {
   if (!R.Ok() || !R.Fits(R.Pos(), N, Small ? 1 : 2)) return false;
   if (!ChargeText(N)) return true;
   std::u16string Text(N, u'\0');
-  for (char16_t& C : Text) C = Small ? R.U8() : static_cast<char16_t>(R.U16());
+  TTextWorkMeter Meter(TTextPhase::Read, ReadUnitCost);
+  for (std::size_t I = 0; I < N; ++I) {
+    Meter.Reached(I);
+    Text[I] = Small ? R.U8() : static_cast<char16_t>(R.U16());
+  }
+  Meter.Reached(N);
   const DWORD DrawOptions = Options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);
   DrawText(X, Y, (Options & ETO_NO_RECT) ? DrawOptions & ~(ETO_CLIPPED | ETO_OPAQUE) : DrawOptions, Rc, Text,
            nullptr);

@@ -14,10 +14,13 @@
 
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/text/Text.h"
+#include "platform/gdi/text/TextWork.h"
 
 namespace {
 
 constexpr char16_t Replacement = u'\uFFFD';
+// A byte converted through its page's table, with its advances regrouped: a few nanoseconds.
+constexpr Int64 ConvertedByteCost = 4;
 
 struct TCodePage {
   UINT Number;
@@ -169,8 +172,13 @@ std::u16string CharSetTextToUtf16(BYTE CharSet, const Byte* Text, std::size_t Co
   std::u16string Out;
   Out.reserve(Count);
   const TCodePage& Page = PageOf(CharSet);
+  TTextWorkMeter Meter(TTextPhase::Read, ConvertedByteCost);
   if (!Page.IconvName) {
-    for (std::size_t I = 0; I < Count; ++I) Out += static_cast<char16_t>(Text[I]);
+    for (std::size_t I = 0; I < Count; ++I) {
+      Meter.Reached(I);
+      Out += static_cast<char16_t>(Text[I]);
+    }
+    Meter.Reached(Count);
     return Out;
   }
   const TCodePageTable& T = TableOf(Page);
@@ -178,6 +186,7 @@ std::u16string CharSetTextToUtf16(BYTE CharSet, const Byte* Text, std::size_t Co
   Integer* Advances = Regroup ? Dx->data() : nullptr;
   std::size_t Written = 0;  // entries of Dx already regrouped: never ahead of those still to read
   for (std::size_t I = 0; I < Count;) {
+    Meter.Reached(I);
     const Byte B = Text[I];
     char16_t C = T.Single[B];
     std::size_t Bytes = 1;
@@ -193,6 +202,7 @@ std::u16string CharSetTextToUtf16(BYTE CharSet, const Byte* Text, std::size_t Co
     }
     I += Bytes;
   }
+  Meter.Reached(Count);
   if (Advances) Dx->resize(Written);
   return Out;
 }

@@ -242,13 +242,20 @@ bool DcFace(HDC DC, HFONT& Font, TFontFace*& Face) {
 // ---------------------------------------------------------------------------------------------
 // Decoding and spacing
 
+namespace {
+// A unit decoded and its character and start kept: about 18 ns on a busy machine.
+constexpr Int64 DecodedUnitCost = 12;
+}  // namespace
+
 void DecodeText(const char* Text, Integer Count, TCodeText& Out) {
   const std::size_t N = !Text ? 0 : Count < 0 ? std::strlen(Text) : static_cast<std::size_t>(Count);
   Out.Chars.clear();
   Out.Starts.clear();
   const auto* S = reinterpret_cast<const unsigned char*>(Text);
+  TTextWorkMeter Meter(TTextPhase::Decoded, DecodedUnitCost);
   std::size_t I = 0;
   while (I < N) {
+    Meter.Reached(I);
     Out.Starts.push_back(static_cast<Integer>(I));
     const unsigned char B = S[I];
     char32_t C = 0xFFFD;
@@ -274,6 +281,7 @@ void DecodeText(const char* Text, Integer Count, TCodeText& Out) {
     Out.Chars.push_back(C);
     I += Len;
   }
+  Meter.Reached(N);
   Out.Starts.push_back(static_cast<Integer>(N));
 }
 
@@ -291,7 +299,9 @@ void DecodeText(std::u16string_view Text, TCodeText& Out) {
   Out.Chars.clear();
   Out.Starts.clear();
   const std::size_t N = Text.size();
+  TTextWorkMeter Meter(TTextPhase::Decoded, DecodedUnitCost);
   for (std::size_t I = 0; I < N;) {
+    Meter.Reached(I);
     Out.Starts.push_back(static_cast<Integer>(I));
     const char16_t C = Text[I];
     if (C >= 0xD800 && C <= 0xDBFF && I + 1 < N && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
@@ -302,6 +312,7 @@ void DecodeText(std::u16string_view Text, TCodeText& Out) {
       ++I;
     }
   }
+  Meter.Reached(N);
   Out.Starts.push_back(static_cast<Integer>(N));
 }
 

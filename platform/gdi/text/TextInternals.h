@@ -10,6 +10,7 @@
 #include "platform/gdi/text/Text.h"
 #include "platform/gdi/text/TextScratch.h"
 #include "platform/gdi/text/TextShaping.h"
+#include "platform/gdi/text/TextWork.h"
 
 // A text as code points. Starts[i] is the first unit (byte or UTF-16 unit) of character i;
 // Starts has one more entry, the unit count.
@@ -87,12 +88,14 @@ void ForEachGlyph(const TTextOutput& Run, F&& Fn) {
       // Places run along the baseline and down from it, turned with the text.
       const double X = Run.OriginX + S.X[I] * Run.DirX - S.Y[I] * Run.DirY;
       const double Y = Run.OriginY + S.X[I] * Run.DirY + S.Y[I] * Run.DirX;
+      CountTextWork(TTextPhase::Drawn, 1);
       if (!Fn(*S.Faces[I], S.Glyphs[I], X, Y)) return;
     }
     return;
   }
   double PenX = 0, PenY = 0;  // offset from the start
   for (std::size_t I = 0; I < Run.Count; ++I) {
+    CountTextWork(TTextPhase::Drawn, 1);
     if (Run.Chars[I] >= 0x20 && !Fn(*Run.Face, Run.Chars[I], Run.OriginX + PenX, Run.OriginY + PenY)) return;
     PenX += Run.Advances[I] * Run.DirX;
     PenY += Run.Advances[I] * Run.DirY;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/text/BidiLevels.h"
 #include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
 #include "platform/gdi/text/TextScratch.h"
@@ -378,21 +379,9 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   if (!AdvancesGiven) std::fill(Advances, Advances + Count, 0);
   ChargePaint(OrderedCharCost * static_cast<Int64>(Count));
   if (PaintBudgetSpent()) return;
-  static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
-  const auto* U = reinterpret_cast<const FriBidiChar*>(Chars);
-  const auto N = static_cast<FriBidiStrIndex>(Count);
-  thread_local TTextScratch<std::vector<FriBidiCharType>> Types;
-  thread_local TTextScratch<std::vector<FriBidiBracketType>> Brackets;
   thread_local TTextScratch<std::vector<FriBidiLevel>> Levels;
-  const TScratchCall OrderCall(Types, Brackets, Levels);
-  Types.resize(Count);
-  Brackets.resize(Count);
-  Levels.resize(Count);
-  fribidi_get_bidi_types(U, N, Types.data());
-  fribidi_get_bracket_types(U, N, Types.data(), Brackets.data());
-  FriBidiParType Base = RtlReading ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, Levels.data()))
-    std::fill(Levels.begin(), Levels.end(), RtlReading ? 1 : 0);
+  const TScratchCall OrderCall(Levels);
+  if (!LineBidiLevels(Chars, Count, RtlReading, Levels)) return;
 
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
@@ -416,6 +405,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     for (End = I + 1; End < Count && ContinuesCluster(Chars[End - 1], Chars[End]);) ++End;
     std::size_t Length = End - I;
     TTextShaper::ClusterFaces(Face, &Drawn[I], Length, &Faces[I]);
+    CountTextWork(TTextPhase::FacesFound, End - I);
     if (PaintBudgetSpent()) return;  // the faces sought for the clusters spent it: nothing is drawn
     for (std::size_t K = I + Length; K < End; ++K) {
       Composed[K] = 1;
@@ -460,8 +450,10 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
       hb_buffer_set_direction(B, (R.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
       hb_buffer_guess_segment_properties(B);
       hb_shape(TTextShaper::FontOf(*R.Face), B, nullptr, 0);
+      CountTextWork(TTextPhase::Shaped, static_cast<std::size_t>(Length));
       ChargePaint(PlacedGlyphCost * static_cast<Int64>(hb_buffer_get_length(B)));
       Pen = PlaceRun(R, B, Chars, Advances, AdvancesGiven, Pen, Out);
+      CountTextWork(TTextPhase::Placed, hb_buffer_get_length(B));
     }
     if (!Paid) break;
   }

@@ -490,6 +490,25 @@ inline std::vector<Byte> LongDevanagariRecordEmf(Integer Chars, Integer Side = 1
   return E.Bytes();
 }
 
+// One text record of Chars characters in DejaVu Sans at 12 pixels: words of Devanagari, Hebrew,
+// Arabic and digits of both kinds, a bracketed word among the first few hundred characters, so
+// that the line's levels are worked out in pieces after its last bracket and at once before it.
+inline std::vector<Byte> LongMixedLineEmf(Integer Chars, Integer Side = 256) {
+  static const std::u16string Words =
+      u"\u0928\u092E\u0938\u094D\u0924\u0947 \u05E9\u05DC\u05D5\u05DD 12, "
+      u"\u0645\u0631\u062D\u0628\u0627 \u0661\u0662 ";
+  TEmf E;
+  E.Picture(Side);
+  TFaceLine Line;
+  Line.Face = u"DejaVu Sans";
+  Line.Height = -12;
+  Line.Text = u"(\u05D0\u05D1 x) ";
+  while (Line.Text.size() < static_cast<std::size_t>(Chars))
+    Line.Text += Words[Line.Text.size() % Words.size()];
+  AddFaceLine(E, Line, Side / 2);
+  return E.Bytes();
+}
+
 // Faces records, each a font of Family of a size, weight and slant of its own (128 kinds in turn,
 // more than the faces kept) so that each is a face made anew, drawing Glyphs glyph numbers from the
 // picture's left edge: about a kilobyte a record for 400 glyphs. Every glyph of every face is

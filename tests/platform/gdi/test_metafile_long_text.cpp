@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/gdi/text/TextScratch.h"
+#include "platform/gdi/text/TextWork.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingFonts.h"
 #include "tests/support/UnderSanitizer.h"
@@ -26,20 +28,57 @@ constexpr Int64 SecondOfWork = 20 * PaintListenWork;
 constexpr Integer LongRecordChars = 4'000'000;
 constexpr Integer LongRecordSide = 1000;
 
-// The work seen at each hearing of a playback, and a stop asked at the first past StopPast.
+// What the text layer goes through in each phase, in nanoseconds of one core a character (a glyph,
+// placed or drawn), measured on a busy machine with a record of four million Devanagari characters
+// and rounded up: the time a stretch of that work takes here, counted in work.
+constexpr std::array<double, TextPhaseCount> PhaseNanoseconds{
+    5,    // read
+    20,   // decoded
+    5,    // typed
+    200,  // levelled
+    100,  // faces found
+    700,  // shaped
+    50,   // placed
+    40,   // drawn
+};
+// A stretch of text work between hearings takes at most a quarter of a second here, so that a
+// machine three times slower still hears its load every second.
+constexpr double MostNanosecondsUnheard = 250e6;
+
+double NanosecondsBetween(const TTextWork& From, const TTextWork& To) {
+  double Sum = 0;
+  for (std::size_t P = 0; P < TextPhaseCount; ++P)
+    Sum += static_cast<double>(To.Done[P] - From.Done[P]) * PhaseNanoseconds[P];
+  return Sum;
+}
+
+// The work seen at each hearing of a playback, and a stop asked at the first past StopPast; and
+// what the text layer had gone through at each, its start and end included.
 struct THearings {
   Int64 StopPast = -1;
   std::vector<Int64> At;
   Int64 StoppedAt = -1;
   Int64 End = 0;  // all the work seen once the playback ended
+  std::vector<TTextWork> TextWork;
+  std::size_t StoppedAtHearing = 0;
   TPaintListener Listener{&THearings::Heard, this, PaintListenWork};
 
   static bool Heard(void* Data) {
     auto& H = *static_cast<THearings*>(Data);
     H.At.push_back(H.Listener.WorkSeen);
-    if (H.StoppedAt < 0 && H.StopPast >= 0 && H.Listener.WorkSeen > H.StopPast)
+    H.TextWork.push_back(GTextWork);
+    if (H.StoppedAt < 0 && H.StopPast >= 0 && H.Listener.WorkSeen > H.StopPast) {
       H.StoppedAt = H.Listener.WorkSeen;
+      H.StoppedAtHearing = H.TextWork.size() - 1;
+    }
     return H.StoppedAt < 0;
+  }
+  // The longest stretch of text work without a hearing, in nanoseconds here.
+  double LongestTextStretch() const {
+    double Longest = 0;
+    for (std::size_t I = 1; I < TextWork.size(); ++I)
+      Longest = std::max(Longest, NanosecondsBetween(TextWork[I - 1], TextWork[I]));
+    return Longest;
   }
   // The longest stretch of work without a hearing, the start and the end included.
   Int64 LongestGap() const {
@@ -61,8 +100,10 @@ BOOL PlayHeard(HENHMETAFILE Metafile, TTestCanvas& Canvas, THearings& H) {
   TPaintBudgetScope Outer(TPaintAllowance{});
   GPaintBudget->Listener = &H.Listener;
   const RECT Rect{0, 0, Canvas.Width, Canvas.Height};
+  H.TextWork.push_back(GTextWork);
   const BOOL Whole = PlayEnhMetaFile(Canvas.DC, Metafile, &Rect);
   H.End = H.Listener.WorkSeen;
+  H.TextWork.push_back(GTextWork);
   return Whole;
 }
 
@@ -79,6 +120,16 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordIsHeardThroughoutAndStopsSoo
   EXPECT_TRUE(PlayHeard(Metafile, Canvas, Whole));
   ASSERT_GT(Whole.End, 4 * SecondOfWork);
   EXPECT_LE(Whole.LongestGap(), SecondOfWork) << Whole.At.size() << " hearings in " << Whole.End;
+  // Every phase of the line was gone through whole, and heard throughout: from reading the record
+  // to the last glyph drawn, none works long unheard.
+  const TTextWork Done = Whole.TextWork.back();
+  for (const TTextPhase P :
+       {TTextPhase::Read, TTextPhase::Decoded, TTextPhase::Typed, TTextPhase::FacesFound, TTextPhase::Shaped})
+    EXPECT_GE(Done[P] - Whole.TextWork.front()[P], LongRecordChars) << static_cast<int>(P);
+  const Int64 Placed = Done[TTextPhase::Placed] - Whole.TextWork.front()[TTextPhase::Placed];
+  EXPECT_GE(Placed, LongRecordChars / 2);
+  EXPECT_EQ(Done[TTextPhase::Drawn] - Whole.TextWork.front()[TTextPhase::Drawn], Placed);
+  EXPECT_LE(Whole.LongestTextStretch(), MostNanosecondsUnheard);
   // The start of the line was drawn.
   const std::string Drawn = Canvas.Picture();
   EXPECT_NE(Drawn.find('#'), std::string::npos);
@@ -88,6 +139,8 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordIsHeardThroughoutAndStopsSoo
   EXPECT_FALSE(PlayHeard(Metafile, Canvas, Stopped));
   ASSERT_GE(Stopped.StoppedAt, 0);
   EXPECT_LE(Stopped.End - Stopped.StoppedAt, SecondOfWork);
+  EXPECT_LE(NanosecondsBetween(Stopped.TextWork[Stopped.StoppedAtHearing], Stopped.TextWork.back()),
+            MostNanosecondsUnheard);
   DeleteEnhMetaFile(Metafile);
 }
 

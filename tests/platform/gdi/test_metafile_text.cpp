@@ -462,6 +462,7 @@ TEST(MetafileText, DISABLED_WriteFuzzSeeds) {
       "text_steps_up.emf",
       MillimetreLineEmf(u"Tiles", ETO_PDY, 1270, -3810, {333, 90, 333, 90, 333, 90, 333, 90, 333, 90}, true));
   WriteMetafileSeed("libreoffice-long-lines.emf", writer_files::Fixture("libreoffice-long-lines.emf"));
+  WriteMetafileSeed("text_long_mixed_line.emf", LongMixedLineEmf(150'000));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "platform/gdi/text/TextWork.h"
+
+constinit thread_local TTextWork GTextWork;
