@@ -96,8 +96,15 @@ function(tilvarok_tests folder)
   endif()
   tilvarok_target_name(${folder} lib)
   set(exe "${lib}_tests")
+  # One main for every test program: GoogleTest's, with the watch on skips (tests/support/TestMain.cpp).
+  if(NOT TARGET tv_test_main)
+    add_library(tv_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_include_directories(tv_test_main PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(tv_test_main PRIVATE GTest::gtest)
+    target_compile_options(tv_test_main PRIVATE ${TILVAROK_TEST_OPTIONS})
+  endif()
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock tv_test_main)
   # Not position independent: CTest starts a process per test, and a big test program spent a
   # fifth of a short test's time on its 900,000 load-time relocations under the sanitizers.
   target_link_options(${exe} PRIVATE -no-pie)

@@ -37,6 +37,13 @@ struct TBlocks {
 };
 
 std::atomic<TPictureBlockCounter> Counter{nullptr};
+std::atomic<bool> MappedUnderSanitizer{false};
+
+// The address sanitizer checks the bounds of its heap's blocks, not of a mapping of our own.
+bool FromTheHeap(std::size_t Bytes) {
+  return Bytes < PictureBlockThreshold ||
+         (UnderAddressSanitizer && !MappedUnderSanitizer.load(std::memory_order_relaxed));
+}
 
 void Count(std::ptrdiff_t Bytes) {
   if (const TPictureBlockCounter Told = Counter.load(std::memory_order_relaxed)) Told(Bytes);
@@ -124,9 +131,7 @@ void* MapFresh(std::size_t Size) {
 }  // namespace
 
 void* AllocatePictureBlock(std::size_t Bytes, bool Cleared) {
-  // The address sanitizer checks the bounds of its heap's blocks, not of a mapping of our own.
-  if (Bytes < PictureBlockThreshold || UnderAddressSanitizer)
-    return Cleared ? std::calloc(Bytes ? Bytes : 1, 1) : std::malloc(Bytes ? Bytes : 1);
+  if (FromTheHeap(Bytes)) return Cleared ? std::calloc(Bytes ? Bytes : 1, 1) : std::malloc(Bytes ? Bytes : 1);
   const std::size_t Size = RoundedToPages(Bytes);
   if (Size == 0) return nullptr;
   TBlocks& B = Blocks();
@@ -215,7 +220,7 @@ TPictureBlockBytes PictureBlockBytes() {
 }
 
 bool WarmPictureBlock(std::size_t Bytes, const std::function<bool()>& Continue) {
-  if (Bytes < PictureBlockThreshold || UnderAddressSanitizer) return true;
+  if (FromTheHeap(Bytes)) return true;
   {
     TBlocks& B = Blocks();
     const std::lock_guard<std::mutex> Lock(B.Lock);
@@ -253,6 +258,10 @@ void GiveBackFreedPictureBlocks(std::size_t Bytes) {
     B.MostInUse = B.InUseBytes;
   }
   Unmap(GivenBack);
+}
+
+void MapPictureBlocksUnderSanitizer(bool Mapped) {
+  MappedUnderSanitizer.store(Mapped, std::memory_order_relaxed);
 }
 
 void CountPictureBlocksWith(TPictureBlockCounter Told) {

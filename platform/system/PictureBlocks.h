@@ -43,3 +43,7 @@ bool WarmPictureBlock(std::size_t Bytes, const std::function<bool()>& Continue);
 // Gives back the freed blocks kept beyond Bytes: the largest are kept (a larger block serves a
 // smaller one), the last of them cut to what is left of Bytes.
 void GiveBackFreedPictureBlocks(std::size_t Bytes);
+// Under the address sanitizer, from now on, large blocks are mappings of their own as elsewhere
+// (when Mapped) or come from its heap, which checks their bounds (the default): the allocator's
+// own tests run its path there. A block is freed where it came from whenever it is switched.
+void MapPictureBlocksUnderSanitizer(bool Mapped);

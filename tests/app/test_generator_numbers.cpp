@@ -17,6 +17,7 @@
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Sanitizers.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 constexpr double Pi = 3.141592653589793;
@@ -393,7 +394,8 @@ class TStopWhileTheSquareIsMade : public TSilentPatternHost {
 // result gone and the new one never made, and every generator returns without drawing on it.
 // Run in a child process, where freed memory may be kept.
 TEST_F(TGeneratorNumbersTest, AStopWhileTheSquareIsMadeLeavesNoSquareForAnyGenerator) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's builds keep pictures' blocks in its heap";
   const std::pair<const char*, bool (*)()> Generators[] = {
       {"mesh", [] { return DrawMesh(); }},
       {"circles", [] { return CreateCircles(), true; }},

@@ -21,6 +21,7 @@
 #include "tests/platform/gdi/GradientMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingParts.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
@@ -322,7 +323,8 @@ TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
 // could not be read (nor shown as the bare allocation failure): the load runs in a child whose
 // address space ends 128 MB past its start, short of the 9000 x 9000 picture's 243 MB.
 TEST_F(THostilePicturesTest, AMetafileTheSystemHasNoMemoryForSaysSo) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   const std::string Path = WriteFile("big.emf", GradientMetafile(TGradientShape::Rectangles, 9000, 9000, 4));
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
     if (!CapAddressSpace(128 << 10)) return 9;
@@ -362,7 +364,8 @@ TEST_F(THostilePicturesTest, AMetafileTooComplexToLoadSaysSoAndNamesTheFile) {
 // space ends the given amount past its start; the picture is the program's own text picture,
 // which loads without a dialog.
 TEST_F(THostilePicturesTest, ALoadThatRunsOutOfMemoryAnywhereNamesThePicture) {
-  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   const struct {
     const char* Where;
     Integer BitCount;

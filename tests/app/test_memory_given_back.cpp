@@ -31,6 +31,7 @@
 #include "skin/dialogs/bsSkinShellListView.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
@@ -81,7 +82,8 @@ std::vector<Byte> Jpeg2000OfNoData(Cardinal Width, Cardinal Height) {
 // child that decodes it). After it and a small load, in a process that keeps its heap as the
 // program does, the process holds little more than before.
 TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Claiming = Jpeg2000OfNoData(8000, 8000);
   ASSERT_LT(Claiming.size(), 400u);
   const std::string Large = ProcessTempPath("claiming.j2k"), Small = ProcessTempPath("small.bmp");
@@ -123,7 +125,8 @@ long MinorFaults() {
 // pages than it did then. Giving back every free page, and again at each later load because the
 // heap still counted them as free, made each such load fault its pages in anew.
 TEST(MemoryGivenBack, LoadsAfterALargeOneFaultInNoMorePagesThanBefore) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Claiming = Jpeg2000OfNoData(8000, 8000);
   const std::string Large = ProcessTempPath("faults-claiming.j2k"),
                     Medium = ProcessTempPath("faults-medium.jpg");
@@ -231,7 +234,8 @@ bool LoadRepeatedly(const std::string& File, Integer Side, const std::string& Sm
 // after the sixth load than after the third (211 and 279 MB aside, 133 and 204 MB on the caller's
 // thread).
 TEST(MemoryGivenBack, RepeatedLoadsOfAProgressiveJpegKeepWhatTheReleasePromises) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr Integer Side = 5000;
   const std::string File = ProgressiveJpeg(Side, "repeated-progressive.jpg"),
                     Small = ProgressiveJpeg(64, "small-progressive.jpg");

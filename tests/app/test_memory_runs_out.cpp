@@ -17,6 +17,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ namespace {
 // taken first, else one of the build's bitmaps, the view's among them. Whatever it is, the
 // build says it was building, or a movie's frame that it was making the movie.
 TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
-  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   LoadUniform(200, 200, Rgb(70, 80, 90));
   // The rim's reload takes the larger picture as the source without building.
   MakeBitmap(2000, 2000, [](Integer, Integer) { return Rgb(70, 80, 90); })->SaveToFile(SourceFileName);
@@ -81,7 +83,8 @@ TEST_F(TMosaicTest, ABuildThatRunsOutOfMemorySaysItWasBuilding) {
 // process's main thread makes) whose address space is capped and then taken whole but for RoomMB given back:
 // the room is the same whatever the heap held.
 TEST_F(TMosaicTest, AJpeg2000SaveThatRunsOutOfMemorySaysSoAndKeepsTheOldFile) {
-  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   // A source of 1200 x 900 makes a result of some million pixels.
   LoadUniform(1200, 900, Rgb(70, 80, 90));
   ASSERT_TRUE(HasResult());

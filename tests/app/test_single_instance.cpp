@@ -24,6 +24,7 @@
 #include "platform/user/Windows.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/WaitUntil.h"
 
 extern char** environ;
@@ -146,7 +147,7 @@ TEST_F(SingleInstance, SecondCopyWithoutTerminateKeepsRunning) {
 // temporary folder are not taken for another copy; a folder of theirs under the name of the
 // user's own is told of, and the copy runs unguarded rather than ending without a word.
 TEST_F(SingleInstance, FilesOfAnotherUserNeitherEndTheCopyNorPassForAnother) {
-  if (!AnotherUserAvailable()) GTEST_SKIP() << "only root can make files of another user";
+  if (!AnotherUserAvailable()) SKIP_FOR(TSkipReason::Root) << "only root can make files of another user";
   const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
   const std::optional<std::string> SavedRuntime =
       Runtime ? std::optional<std::string>(Runtime) : std::nullopt;

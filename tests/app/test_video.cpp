@@ -33,6 +33,7 @@
 #include "skin/boxctrls/bsSkinTabs.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 // A smooth picture with an edge, as a photograph has.
@@ -571,7 +572,8 @@ TEST_F(TMovieTest, AMovieFolderOfAnotherUserIsRefusedByName) {
   ChooseCodec("DIB ");
   LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
   ASSERT_TRUE(ForceDirectories(TempDir));
-  if (::chown(TempDir.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+  if (::chown(TempDir.c_str(), 65534, 65534) != 0)
+    SKIP_FOR(TSkipReason::Root) << "cannot give a folder to another user";
   const auto GiveBack = ScopeExit([] {
     [[maybe_unused]] const int Ignored = ::chown(TempDir.c_str(), ::geteuid(), ::getegid());
     LoadLanguageFile(std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/English.lan");
@@ -610,7 +612,8 @@ TEST_F(TMovieTest, AMovieFolderOfAnotherUserIsRefusedByName) {
 // address space ends a little past its start: with no room left at all, or with room for the
 // movie but none for a thread's stack.
 TEST_F(TMovieTest, AMovieThatRunsOutOfMemorySaysSo) {
-  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   ChooseCodec("DIB ");
   LoadScript("Pattern=3\nKey frames=2\nA=0,10,20,0,0,0,0\nB=10,20,20,0,0,0,0\n");
   ASSERT_NE(PatternType, ptTwirls) << "the switch to the script's pattern must build";

@@ -14,6 +14,7 @@
 #include "raster/RS32_Resamplers.h"
 #include "tests/raster/RasterTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 // Records the events of a bitmap as short texts.
@@ -100,7 +101,8 @@ TEST(RasterBitmap, SetSizeEventsAndStorage) {
 // caller can say memory ran out; a size past the system's limit is another failure. The
 // bitmap is left empty either way.
 TEST(RasterBitmap, ASurfaceWithoutMemoryRaisesBadAlloc) {
-  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   const int Result = RunInChildWithAddressCap(16 << 10, [] {
     TBitmap32 B;
     try {

@@ -12,6 +12,7 @@
 #include "raster/RS32_Resamplers.h"
 #include "raster/RS32_RowLogic.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TColor32 WideMix(TColor32 X, TColor32 Y, Cardinal W) {
 TEST(RasterForms, MultimediaFormsWriteThePlainBytes) {
   const TCpuFeatures Offered = ProcessorCpuFeatures();
   if ((Offered & CpuFeatureBit(ciMMX)) == 0)
-    GTEST_SKIP() << "the processor has no multimedia forms to compare";
+    SKIP_FOR(TSkipReason::Hardware) << "the processor has no multimedia forms to compare";
   for (const auto& Case : SameBytes) {
     std::vector<TColor32> Plain, Wide;
     {

@@ -14,6 +14,7 @@
 #include "platform/gdi/dc/DeviceContext.h"
 #include "platform/system/PictureBlocks.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
@@ -81,7 +82,8 @@ Int64 InstalledMemory() {
 // Pixels in memory, in the library's block or in a platform bitmap, are pictures' blocks: counted
 // while the bitmap holds them, whatever the release gives back, and gone with the bitmap.
 TEST(IEBitmapStorage, PixelsInMemoryAreCountedAmongPicturesBlocks) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's builds keep pictures' blocks in its heap";
   for (const TIELocation Location : {ieMemory, ieTBitmap}) {
     SCOPED_TRACE(int(Location));
     const std::size_t Before = PictureBlockBytes().InUse;

@@ -6,6 +6,7 @@
 
 #include "imaging/core/iebwconvert.h"
 #include "imaging/core/iepixelkernels.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const Integer Widths[] = {0, 1, 7, 8, 10, 11, 16, 18, 19, 20, 33, 34, 35, 64, 66
 
 TEST(PixelKernels, Avx2KernelsMatchThePlainOnes) {
   const TIEPixelKernels* Avx2 = IEAvx2PixelKernels();
-  if (!Avx2) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!Avx2) SKIP_FOR(TSkipReason::Hardware) << "no AVX2 on this processor";
   const TIEPixelKernels& Plain = IEPlainPixelKernels();
   const TIEGray8 Weights[] = {{21, 71, 8}, {30, 59, 11}, {200, 10, 0}, {0, 0, 100}};
   for (const Integer Width : Widths) {

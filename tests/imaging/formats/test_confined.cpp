@@ -33,6 +33,7 @@
 #include "platform/system/Sanitizers.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/support/MissingParts.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -268,7 +269,8 @@ std::string StandardErrorOf(const std::function<void()>& Work) {
 // A fault either sanitizer finds in the child is told on the caller's standard error, whole, and
 // ends the child as a crash does; what the child prints itself still goes nowhere.
 TEST(ConfinedChild, ASanitizersFindingInTheChildIsTold) {
-  if (!UnderAddressSanitizer) GTEST_SKIP() << "only the sanitizer tree has the sanitizers' reports";
+  if (!UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "only the sanitizer tree has the sanitizers' reports";
   struct TCase {
     const char* Finding;
     const char* Summary;

@@ -21,6 +21,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
@@ -156,7 +157,7 @@ std::string Outcomes(const std::string& Filling) {
 TEST(HeapFillings, EveryLoadGivesTheSamePictureWhateverTheHeapHeld) {
   // The sanitizer's allocator fills fresh blocks its own way, and glibc's filling does not reach
   // it: the differential fuzz harnesses check those trees.
-  if (UnderAddressSanitizer) GTEST_SKIP();
+  if (UnderAddressSanitizer) SKIP_FOR(TSkipReason::Sanitizer);
   const std::string First = Outcomes("85"), Second = Outcomes("17");
   ASSERT_FALSE(First.empty());
   std::istringstream A(First), B(Second);

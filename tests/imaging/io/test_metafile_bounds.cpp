@@ -16,6 +16,7 @@
 #include "tests/platform/gdi/MapMetafiles.h"
 #include "tests/platform/gdi/PathMetafiles.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -165,7 +166,8 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
 // takes no more than the picture, its mask and the allowance. A plain drawing of the same picture
 // keeps within that too.
 TEST_F(TMetafileBounds, ACheckerboardClipLoadsWithinItsMemoryAllowance) {
-  if (Sanitized) GTEST_SKIP() << "a picture of 8000 x 8000, its memory doubled by the sanitizer";
+  if (Sanitized)
+    SKIP_FOR(TSkipReason::Sanitizer) << "a picture of 8000 x 8000, its memory doubled by the sanitizer";
   const TPlaybackWorkLimits L;
   const Int64 Pixels = Int64{CostlySide} * CostlySide;
   const Int64 BoundKB = (3 * Pixels + Pixels + L.MemoryPerPixel * Pixels + L.MemoryFixed) / 1024;
@@ -272,7 +274,9 @@ TEST_F(TMetafileBounds, APenWiderThanThePictureCoversItWhereItReaches) {
 // is whole, as cheap as the rectangles the picture holds, with the pixels of the same file whose
 // clip is kept well past the picture for an offset (one of none at its end).
 TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
-  if (Sanitized) GTEST_SKIP() << "the sanitizers make each of the region's rectangles many times slower";
+  if (Sanitized)
+    SKIP_FOR(TSkipReason::Sanitizer)
+        << "the sanitizers make each of the region's rectangles many times slower";
   const TLoaded Seed = LoadMetafile(ClipGridThen(TClipWork::Exclude, 2000));
   EXPECT_FALSE(Seed.Aborting);
   EXPECT_FALSE(Seed.Partial);
@@ -525,7 +529,8 @@ TEST_F(TMetafileBounds, NoPixelDrawnIsTransparent) {
 // set far above what such work takes (the work rates' own tests measure that), and work alone
 // decides a picture. Each is seconds of drawing: they are left to the plain build.
 TEST_F(TMetafileBounds, OrdinaryFilesLoadWholeWithinTheirWork) {
-  if (Sanitized) GTEST_SKIP() << "seconds of drawing, many times slower under the sanitizers";
+  if (Sanitized)
+    SKIP_FOR(TSkipReason::Sanitizer) << "seconds of drawing, many times slower under the sanitizers";
   TEmf Rectangles;
   Rectangles.Picture(2000);
   for (Integer I = 0; I < 600; ++I) Rectangles.Add(EMR_RECTANGLE, {0, 0, 2000, 2000});

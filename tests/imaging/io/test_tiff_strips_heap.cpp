@@ -20,6 +20,7 @@
 #include "tests/imaging/io/JpegTestSupport.h"
 #include "tests/imaging/io/TiffBuildSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -67,7 +68,8 @@ int FaultsOfLoads(const std::vector<Byte>& File) {
 // what they fault in with it; a heap grown and shrunk again for each of the 5,000 strips faults
 // in several pages a strip.
 TEST(TiffStripsHeap, ManySmallJpegStripsLoadAsCheaplyWithoutTheProgramsHeapPolicy) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator has a policy of its own";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator has a policy of its own";
   const std::vector<Byte> File = ManyStripsTiff();
   const TChildPeak Plain = RunInChildMeasuringPeak([&] { return FaultsOfLoads(File); });
   const TChildPeak Kept = RunInChildMeasuringPeak([&] {

@@ -25,6 +25,7 @@
 #include "tests/platform/display/XDesktopProbe.h"
 #include "tests/platform/display/XvfbTestUtil.h"
 #include "tests/support/MissingParts.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ size_t CountOf(HWND W, UINT Msg) {
 class SdlDesktopXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as SdlUnderXvfb)";
+    if (!OnScreenTestsWanted())
+      SKIP_FOR(TSkipReason::Display) << "no display (CTest runs these as SdlUnderXvfb)";
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(DesktopFormClass());
     InitCommonControls();

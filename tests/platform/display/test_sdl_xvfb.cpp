@@ -25,6 +25,7 @@
 #include "tests/platform/display/XvfbTestUtil.h"
 #include "tests/support/MissingParts.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ struct TTestScreen {
 class SdlXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as SdlUnderXvfb)";
+    if (!OnScreenTestsWanted())
+      SKIP_FOR(TSkipReason::Display) << "no display (CTest runs these as SdlUnderXvfb)";
     REQUIRE_TOOLS("xdotool");
     static int Count = 0;
     FTitle = "TilvarokSdlTest" + std::to_string(getpid()) + "x" + std::to_string(++Count);

@@ -29,6 +29,7 @@
 #include "platform/user/WndProc.h"
 #include "tests/platform/display/XvfbTestUtil.h"
 #include "tests/support/MissingParts.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ DWORD ScreenPixel(COLORREF C) {
 class SdlViewsXvfb : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as ViewsUnderXvfb)";
+    if (!OnScreenTestsWanted())
+      SKIP_FOR(TSkipReason::Display) << "no display (CTest runs these as ViewsUnderXvfb)";
     REQUIRE_TOOLS("xdotool");
     static int Count = 0;
     FTitle = "TilvarokViewsTest" + std::to_string(getpid()) + "x" + std::to_string(++Count);

@@ -19,6 +19,7 @@
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/ThreadSeconds.h"
 #include "tests/support/UnderSanitizer.h"
 
@@ -284,7 +285,8 @@ TEST_F(TPinnedLimits, AConversionsDrawingIsChargedAndRefusedPastTheAllowance) {
 // conversion that draws them fails instead of taking the machine's memory; its 10 s of processor
 // time are a far bound that only a hang crosses (it took 8 ms).
 TEST(MetafileBudget, HugePiesConvertWithoutBeingDrawn) {
-  if (Sanitized) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (Sanitized)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   constexpr Integer Pies = 1000;
   const std::vector<Byte> Wmf = HugePiesWmf(Pies);
   ASSERT_LE(Wmf.size(), 24000u);
@@ -444,7 +446,7 @@ TEST_F(TPinnedLimits, StringsSharingOneTextEndAtTheWorkBudget) {
 // The child's 10 s of processor time and 60 s of wall time are far bounds that only a hang
 // crosses (the file takes about a second of processor time).
 TEST_F(TPinnedLimits, AClipOfManyBandsMovedAndDrawnEndsAtTheWorkBudget) {
-  if (Sanitized) GTEST_SKIP() << "the sanitizers make each band several times slower";
+  if (Sanitized) SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizers make each band several times slower";
   constexpr Integer Holes = 4000;
   const std::vector<Byte> File = ThinBandsClipMovedWmf(Holes, 5000);
   const Integer Side = Holes + 200;

@@ -10,6 +10,7 @@
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -131,7 +132,9 @@ constexpr bool Sanitized = UnderAddressSanitizer;
 // A recording DC closed with states still saved gives back everything it made: repeated
 // conversions of an old-style file that saves more than it restores hold no memory afterwards.
 TEST(MetafileClips, AConversionThatSavesMoreThanItRestoresLeaksNothing) {
-  if (Sanitized) GTEST_SKIP() << "the sanitizer's allocator keeps its own books; its leak check sees this";
+  if (Sanitized)
+    SKIP_FOR(TSkipReason::Sanitizer)
+        << "the sanitizer's allocator keeps its own books; its leak check sees this";
   TWmf W;
   W.Record(0x020C, {16, 16});
   W.Record(0x001E, {});  // save

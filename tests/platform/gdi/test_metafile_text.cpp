@@ -19,6 +19,7 @@
 #include "platform/system/LastError.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingFonts.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -230,7 +231,8 @@ TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
 // What a file of 4,000 Padauk faces made (the faces, Graphite's tables for each) is given back
 // when its playback ends: the process holds little more than before it.
 TEST(MetafileText, AFileOfManyGraphiteFacesGivesItsMemoryBack) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Bytes = GraphiteFacesEmf(4000);
   ASSERT_EQ(ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0), Whole);  // the engine's start
   const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {

@@ -18,6 +18,7 @@
 #include "tests/platform/media/DvdTestSupport.h"
 #include "tests/platform/media/SampleRecorder.h"
 #include "tests/platform/media/SoundMovieSupport.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(DvdNavigatorErrors, WithoutADiscNothingPlays) {
   EXPECT_EQ(Navigator.SetDVDDirectory(Utf8ToUtf16(Empty)), E_FAIL);
   std::filesystem::remove_all(Empty);
   // Nothing was set, so the system's drive is asked; these machines have none.
-  if (std::filesystem::exists("/dev/dvd")) GTEST_SKIP() << "a DVD drive is present";
+  if (std::filesystem::exists("/dev/dvd")) SKIP_FOR(TSkipReason::Hardware) << "a DVD drive is present";
   ULONG Volumes = 0, Volume = 0, Side = 0, Titles = 0;
   EXPECT_EQ(Navigator.GetDVDVolumeInfo(Volumes, Volume, Side, Titles), VFW_E_NOT_FOUND);
   EXPECT_EQ(Navigator.PlayTitle(1), VFW_E_NOT_FOUND);

@@ -25,6 +25,7 @@
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
 #include "tests/support/MissingParts.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ class TTrayWindow {
 class SdlDesktopXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnScreenTestsWanted()) GTEST_SKIP() << "no display (CTest runs these as TrayUnderXvfb)";
+    if (!OnScreenTestsWanted())
+      SKIP_FOR(TSkipReason::Display) << "no display (CTest runs these as TrayUnderXvfb)";
     REQUIRE_TOOLS("xdotool", "trayer", "xwininfo");
     FX = XOpenDisplay(nullptr);
     ASSERT_NE(FX, nullptr);

@@ -15,6 +15,7 @@
 #include "platform/system/PictureBlocks.h"
 #include "tests/platform/system/ResidentPages.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled in batches.
@@ -50,7 +51,8 @@ void* WrittenPicture(std::size_t Bytes) {
 // the resident megabytes after the first release, and the most pages either load did not find
 // in place.
 TEST(FreedMemory, KeepsWhatIsInUseAndTheReserveInFreedBlocksForTheNextLoads) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr int Scale = 1000000;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
     KeepPictureMemory();
@@ -89,7 +91,8 @@ TEST(FreedMemory, KeepsWhatIsInUseAndTheReserveInFreedBlocksForTheNextLoads) {
 // ends, and then the same load on the next thread (a preview, the next one). The second load
 // finds the pages the first one freed.
 TEST(FreedMemory, ALoadOnAThreadOfItsOwnFindsThePagesTheLastOneFreed) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const TChildPeak Child = RunInChildMeasuringPeak([] {
     KeepPictureMemory();
     std::size_t Missing = 0;

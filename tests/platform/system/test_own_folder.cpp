@@ -12,6 +12,7 @@
 #include "platform/system/Environment.h"
 #include "platform/system/FileErrors.h"
 #include "platform/system/OwnFolder.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 mode_t ModeOf(const std::string& Path) {
@@ -89,7 +90,8 @@ TEST(OwnFolder, AFolderOfAnotherUserIsRefusedByName) {
   TTempFolder Root;
   const std::string Theirs = Root / "theirs";
   ASSERT_EQ(::mkdir(Theirs.c_str(), 0755), 0);
-  if (::chown(Theirs.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user";
+  if (::chown(Theirs.c_str(), 65534, 65534) != 0)
+    SKIP_FOR(TSkipReason::Root) << "cannot give a folder to another user";
   TPathProblem Why;
   EXPECT_FALSE(ForceOwnFolder(Theirs, Why));
   EXPECT_EQ(Why.Kind, TPathProblemKind::FolderOfAnotherUser);

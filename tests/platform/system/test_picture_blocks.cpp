@@ -15,7 +15,6 @@
 #include "platform/system/PictureBlocks.h"
 #include "tests/platform/system/ResidentPages.h"
 #include "tests/support/ChildPeakMemory.h"
-#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled in batches.
 namespace picture_blocks {
@@ -46,10 +45,17 @@ void* Touched(std::size_t Bytes) {
   return Block;
 }
 
+// The allocator's own path in every tree: the program's large blocks come from the address
+// sanitizer's heap, which checks their bounds, but its tests map them there too.
+class PictureBlocks : public ::testing::Test {
+ protected:
+  PictureBlocks() { MapPictureBlocksUnderSanitizer(true); }
+  ~PictureBlocks() override { MapPictureBlocksUnderSanitizer(false); }
+};
+
 // Blocks from the threshold on are counted by their whole pages, smaller ones not at all; not
 // kept, a freed block leaves the process at once.
-TEST(PictureBlocks, CountsLargeBlocksToThePageAndGivesThemBackAtTheirFree) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+TEST_F(PictureBlocks, CountsLargeBlocksToThePageAndGivesThemBackAtTheirFree) {
   const TPictureBlockBytes Before = PictureBlockBytes();
   const int64_t ResidentBefore = ResidentMB();
   void* Small = AllocatePictureBlock(PictureBlockThreshold - 1, true);
@@ -77,8 +83,7 @@ struct TReuseCase {
   std::size_t KeptAfter;
 };
 
-TEST(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOne) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+TEST_F(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOne) {
   const TReuseCase Cases[] = {
       {"the same size", 32 * MB, 32 * MB, 0},
       {"smaller: the rest stays kept", 32 * MB, 20 * MB, 12 * MB},
@@ -114,8 +119,7 @@ TEST(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOne)
 
 // Freed blocks beyond what the work had in use at its most and the reserve go back at once; a
 // release keeps the largest within its bytes and cuts the last to what is left.
-TEST(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+TEST_F(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
   constexpr int Scale = 1000;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
     KeepFreedPictureBlocks(8 * MB);
@@ -144,8 +148,7 @@ TEST(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
 // A block warmed ahead of its use serves the next one of its size with every page in place, and
 // is asked whether to go on between its bands: a stop ends it there. Where freed blocks are not
 // kept, nothing is warmed.
-TEST(PictureBlocks, AWarmedBlockServesTheNextOneOfItsSizeWithItsPages) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+TEST_F(PictureBlocks, AWarmedBlockServesTheNextOneOfItsSizeWithItsPages) {
   constexpr std::size_t Bytes = 40 * MB + 5;
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
     int Result = 0, Looks = 0;
@@ -172,8 +175,7 @@ TEST(PictureBlocks, AWarmedBlockServesTheNextOneOfItsSizeWithItsPages) {
 
 // A block cut stays where it is with what it held, and counts only its pages left; a heap block
 // is shrunk by the heap.
-TEST(PictureBlocks, AShrunkBlockKeepsItsPlaceAndItsBytes) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+TEST_F(PictureBlocks, AShrunkBlockKeepsItsPlaceAndItsBytes) {
   const TPictureBlockBytes Before = PictureBlockBytes();
   auto* Mapped = static_cast<std::uint8_t*>(Touched(8 * MB));
   ASSERT_NE(Mapped, nullptr);
@@ -193,7 +195,7 @@ TEST(PictureBlocks, AShrunkBlockKeepsItsPlaceAndItsBytes) {
 
 // Threads take and free blocks together, kept and not: every block is theirs alone and the
 // counts come back to where they were.
-TEST(PictureBlocks, ThreadsTakeAndFreeBlocksTogether) {
+TEST_F(PictureBlocks, ThreadsTakeAndFreeBlocksTogether) {
   const auto Work = [] {
     const TPictureBlockBytes Before = PictureBlockBytes();
     std::vector<std::thread> Threads;

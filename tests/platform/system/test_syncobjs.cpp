@@ -22,6 +22,7 @@
 #include "platform/system/SyncObjs.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ TEST_F(NamedMutex, SeenByAnotherProcess) {
 // stop the name being taken nor hold it. The victim is a user of its own in a child, as root
 // would open any file; the child is ended after a bound, so a hold fails rather than hangs.
 TEST(NamedMutexAmongUsers, FilesOfAnotherUserNeitherStopNorHoldIt) {
-  if (!AnotherUserAvailable()) GTEST_SKIP() << "only root can make files of another user";
+  if (!AnotherUserAvailable()) SKIP_FOR(TSkipReason::Root) << "only root can make files of another user";
   const std::string Uid = std::to_string(VictimUid);
   struct TCase {
     const char* What;
@@ -468,7 +469,7 @@ TEST(NamedMutexAmongUsers, FilesOfAnotherUserNeitherStopNorHoldIt) {
 // The user's own folder is where the names go now: one another user made first is refused
 // with a reason, never used.
 TEST(NamedMutexAmongUsers, AFolderOfAnotherUserUnderItsNameIsRefusedWithAReason) {
-  if (!AnotherUserAvailable()) GTEST_SKIP() << "only root can make files of another user";
+  if (!AnotherUserAvailable()) SKIP_FOR(TSkipReason::Root) << "only root can make files of another user";
   TTempFolder Shared;
   const std::string Own = Shared / ("Tilvarok-" + std::to_string(geteuid()));
   ASSERT_TRUE(Plant(Own, TPlanted::Folder));

@@ -10,6 +10,7 @@
 #include "platform/system/SyncObjs.h"
 #include "platform/system/Threads.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
 
 namespace {
 
@@ -364,7 +365,8 @@ TEST(Threads, PriorityIsKept) {
 // system's bare "Resource temporarily unavailable", nor a failure of another kind. In a child
 // whose address space ends 64 MB on, every new thread asks for a stack of 256 MB.
 TEST(Threads, AThreadWithNoRoomForItsStackIsAShortage) {
-  if (!AddressSpaceCapUsable) GTEST_SKIP() << "the sanitizer's shadow memory takes the whole address space";
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow memory takes the whole address space";
   const int Result = RunInChildWithAddressCap(64 << 10, [] {
     AskNewThreadsForStacksOf(std::size_t{256} << 20);
     int Shortages = 0;
