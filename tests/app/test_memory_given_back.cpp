@@ -312,7 +312,8 @@ class TMemoryGivenBackTest : public TMosaicTest {
 // pictures and their copies stayed in the process after the dialog had gone, with no release
 // after them (250 MB beyond the figure before, where 82 were promised).
 TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItIsCancelled) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr Integer Sides[PreviewedPictures] = {6000, 5200, 6400, 4800, 5600};
   std::vector<std::string> Names;
   for (const Integer Side : Sides) {
@@ -360,7 +361,8 @@ TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItI
 // glass picture kept the large one's memory (its copies and its view besides) with no release
 // after them: 206 and 203 MB beyond the figure before, where 82 and 81 were promised.
 TEST_F(TMemoryGivenBackTest, ALargePictureReplacedByASmallOneIsGivenBackByEachLoad) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr Integer LargeSide = 4800, SmallSide = 64;
   const std::string Large = ProcessTempPath("replaced-large.jpg"),
                     Small = ProcessTempPath("replacing-small.jpg");
