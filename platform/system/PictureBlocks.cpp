@@ -34,6 +34,8 @@ struct TBlocks {
   std::size_t KeptBytes = 0;
   bool Keeping = false;
   std::size_t Beyond = 0;
+  // Holds alive: freed blocks are kept meanwhile, whether or not the process keeps them.
+  int Holds = 0;
 };
 
 std::atomic<TPictureBlockCounter> Counter{nullptr};
@@ -180,10 +182,10 @@ void FreePictureBlock(void* Block) {
     B.InUse.erase(It);
     B.InUseBytes -= Freed;
     const TRange Range{static_cast<std::uint8_t*>(Block), Freed};
-    if (B.Keeping) {
+    if (B.Keeping || B.Holds > 0) {
       B.Kept.push_back(Range);
       B.KeptBytes += Freed;
-      KeepLargestWithin(B, B.MostInUse + B.Beyond, GivenBack);
+      KeepLargestWithin(B, B.MostInUse + (B.Keeping ? B.Beyond : 0), GivenBack);
     } else {
       GivenBack.push_back(Range);
     }
@@ -247,6 +249,23 @@ void KeepFreedPictureBlocks(std::size_t Beyond) {
   const std::lock_guard<std::mutex> Lock(B.Lock);
   B.Keeping = true;
   B.Beyond = Beyond;
+}
+
+void HoldFreedPictureBlocks() {
+  TBlocks& B = Blocks();
+  const std::lock_guard<std::mutex> Lock(B.Lock);
+  // The bound starts from what the held work finds in use, not from an earlier peak.
+  if (B.Holds++ == 0 && !B.Keeping) B.MostInUse = B.InUseBytes;
+}
+
+void LetGoFreedPictureBlocks() {
+  TBlocks& B = Blocks();
+  std::vector<TRange> GivenBack;
+  {
+    const std::lock_guard<std::mutex> Lock(B.Lock);
+    if (--B.Holds == 0 && !B.Keeping) KeepLargestWithin(B, 0, GivenBack);
+  }
+  Unmap(GivenBack);
 }
 
 void GiveBackFreedPictureBlocks(std::size_t Bytes) {

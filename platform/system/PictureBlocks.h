@@ -2,9 +2,10 @@
 // Pictures' large blocks (pixels, a decoder's strips, libjpeg's coefficients): each block of
 // PictureBlockThreshold bytes or more is a mapping of its own, so what the process holds for
 // them is known to the byte. A block freed is given back to the system at once, unless freed
-// blocks are kept (KeepFreedPictureBlocks): then it waits, up to the bound, for the next block
-// of its size or smaller, which takes it with its pages (no fault per page); a larger one grows
-// the largest waiting block. Smaller blocks come from the heap, and every block under the
+// blocks are kept (KeepFreedPictureBlocks) or held (HoldFreedPictureBlocks: a playback's regions
+// and sections): then it waits, up to the bound, for the next block of its size or smaller,
+// which takes it with its pages (no fault per page); a larger one grows the largest waiting
+// block. Smaller blocks come from the heap, and every block under the
 // address sanitizer, which checks their bounds there. Safe on any thread.
 #include <cstddef>
 #include <functional>
@@ -31,6 +32,12 @@ TPictureBlockBytes PictureBlockBytes();
 // A new block takes kept ones before any fresh memory, so the work holds no more than at its
 // peak.
 void KeepFreedPictureBlocks(std::size_t Beyond);
+// While a hold lasts, freed blocks are kept as KeepFreedPictureBlocks keeps them, within the most
+// in use since the first hold began where the process does not keep them: a playback holds them, so
+// that what it frees and asks again comes back with its pages whoever runs it. When the last hold
+// ends, a process that does not keep freed blocks gives back those kept. Holds nest, on any thread.
+void HoldFreedPictureBlocks();
+void LetGoFreedPictureBlocks();
 // Counter is told the bytes of each block handed out (positive) and freed (negative), outside any
 // lock: a benchmark's count of the memory the work holds. Set once, before any block.
 using TPictureBlockCounter = void (*)(std::ptrdiff_t Bytes);

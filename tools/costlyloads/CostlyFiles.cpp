@@ -71,6 +71,7 @@ bool WriteCostlyFiles(const std::string& Folder) {
       {"clip-bands-4000-moved.wmf", [] { return ThinBandsClipMovedWmf(4000, 76700); }},
       {"clip-bands-4000-x60.wmf", [] { return ThinBandsClipRepeatedWmf(4000, 60); }},
       {"clip-bands-4000-x60.emf", [] { return ThinBandsClipRepeatedEmf(4000, 60); }},
+      {"clip-grid-400-cut-1000.emf", [] { return ClipGridCutInSavedStatesEmf(2000, 400, 1000); }},
       {"one-tile-10000-100-layers.j2k", [] { return J2kCodeStream(OneTile(100)); }},
       {"one-tile-10000-12-layers.j2k", [] { return J2kCodeStream(OneTile(12)); }},
       {"one-tile-10000.j2k", [] { return J2kCodeStream(OneTile(1)); }},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/system/PictureBlocks.h"
+
 constinit thread_local TPaintBudget* GPaintBudget = nullptr;
 
 TPlaybackWorkLimits PlaybackWorkLimits;
@@ -90,6 +92,8 @@ TPaintBudgetScope::TPaintBudgetScope(const TPaintAllowance& Allowance)
   FBudget.MemoryLeft = FMemory;
   FBudget.Ticks = PaintClockTicks;
   GPaintBudget = &FBudget;
+  // A playback frees and asks again blocks of megabytes, record after record: kept while it runs.
+  if (!FOuter) HoldFreedPictureBlocks();
 }
 
 TPaintBudgetScope::~TPaintBudgetScope() {
@@ -103,4 +107,5 @@ TPaintBudgetScope::~TPaintBudgetScope() {
   ChargePaint(Used());
   if (Shared) FOuter->Listener = Shared;
   ChargeMemory(MemoryHeld());
+  if (!FOuter) LetGoFreedPictureBlocks();
 }

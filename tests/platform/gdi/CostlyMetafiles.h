@@ -298,6 +298,60 @@ inline std::vector<Byte> ThinBandsClipRepeatedEmf(Integer Holes, Integer Repeats
   return E.Bytes();
 }
 
+// A clip of Stripes x Stripes rectangles over a picture of Side pixels (as many stripes across,
+// ANDed with as many down), then Cuts times: the state saved, the clip cut to a region of 26
+// rectangles that moves from cut to cut, a rectangle drawn over the picture, and the state
+// restored. Each cut copies the grid, a block of megabytes for 400 stripes, and frees it again
+// (about 490 bytes a cut).
+inline std::vector<Byte> ClipGridCutInSavedStatesEmf(Integer Side, Integer Stripes, Integer Cuts) {
+  const auto Region = [Side](const std::vector<RECT>& Rects) {
+    std::vector<DWORD> Data{32,
+                            1,
+                            Field(static_cast<Integer>(Rects.size())),
+                            Field(16 * static_cast<Integer>(Rects.size())),
+                            0,
+                            0,
+                            Field(Side),
+                            Field(Side)};
+    for (const RECT& R : Rects)
+      Data.insert(Data.end(), {Field(R.Left), Field(R.Top), Field(R.Right), Field(R.Bottom)});
+    return Join({Field(4 * static_cast<Integer>(Data.size())), 0}, Data);
+  };
+  const Integer Step = Side / Stripes;
+  std::vector<RECT> Across, Down;
+  for (Integer I = 0; I < Stripes; ++I) {
+    Across.push_back({0, I * Step, Side, I * Step + Step / 2});
+    Down.push_back({I * Step, 0, I * Step + Step / 2, Side});
+  }
+  TEmf E;
+  E.Picture(Side);
+  E.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, 0, 0});
+  E.Add(EMR_SELECTOBJECT, {1});
+  std::vector<DWORD> Clip = Region(Across);
+  Clip[1] = RGN_COPY;
+  E.Add(EMR_EXTSELECTCLIPRGN, Clip);
+  Clip = Region(Down);
+  Clip[1] = RGN_AND;
+  E.Add(EMR_EXTSELECTCLIPRGN, Clip);
+  constexpr Integer Bands = 13;
+  const Integer Band = Side / Bands;
+  for (Integer C = 0; C < Cuts; ++C) {
+    std::vector<RECT> Cut;
+    for (Integer B = 0; B < Bands; ++B) {
+      const Integer X = (C * 7 + B * 13) % (Side / 2);
+      Cut.push_back({X, B * Band, X + Side / 4, B * Band + Band / 2});
+      Cut.push_back({X + Side / 3, B * Band, X + Side / 3 + Side / 5, B * Band + Band / 2});
+    }
+    std::vector<DWORD> Fields = Region(Cut);
+    Fields[1] = RGN_AND;
+    E.Add(EMR_SAVEDC, {});
+    E.Add(EMR_EXTSELECTCLIPRGN, Fields);
+    E.Add(EMR_RECTANGLE, {0, 0, Field(Side), Field(Side)});
+    E.Add(EMR_RESTOREDC, {Field(-1)});
+  }
+  return E.Bytes();
+}
+
 // Count pies of a box 65,000 units wide on a picture of Side units (22 bytes each).
 inline std::vector<Byte> HugePiesWmf(Integer Count = 1, Integer Side = 256) {
   TWmf W;

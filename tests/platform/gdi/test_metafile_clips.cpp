@@ -3,13 +3,18 @@
 // own rather than the whole region again.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "CostlyMetafiles.h"
 #include "GdiTestUtil.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/system/PictureBlocks.h"
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
@@ -152,6 +157,66 @@ TEST(MetafileClips, AConversionThatSavesMoreThanItRestoresLeaksNothing) {
   for (Integer I = 0; I < Times; ++I) Convert();
   const std::size_t After = mallinfo2().uordblks;
   EXPECT_LT(After, Before + Times * 16) << "bytes held per conversion: " << (After - Before) / Times;
+}
+
+std::atomic<std::ptrdiff_t> BlocksHeld{0}, MostBlocksHeld{0};
+
+void CountBlocks(std::ptrdiff_t Bytes) {
+  const std::ptrdiff_t Now = BlocksHeld += Bytes;
+  std::ptrdiff_t Most = MostBlocksHeld.load();
+  while (Now > Most && !MostBlocksHeld.compare_exchange_weak(Most, Now)) {
+  }
+}
+
+long MinorFaults() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_minflt;
+}
+
+// A grid clip of 160,000 rectangles (2.5 MB) cut in a saved state, cut after cut: each cut copies
+// the grid and frees the copy. The copies are pictures' blocks, and within the playback each cut
+// takes the block the last one freed with its pages, in a process that does not keep pictures'
+// memory for later work (a library's caller): 40 cuts fault in no more pages than 2 do, give or take
+// less than one copy's, where the heap mapped, or trimmed and grew, afresh at every cut.
+TEST(MetafileClips, ACopiedClipOfMegabytesFindsItsPagesAgainAtEveryCut) {
+  if (Sanitized)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's builds keep pictures' blocks in its heap";
+  constexpr Integer Picture = 800, Stripes = 400;
+  constexpr std::size_t GridPages = std::size_t{Stripes} * Stripes * sizeof(TRect) / 4096;
+  constexpr int NotCounted = -2, NotPlayed = -1;
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    CountPictureBlocksWith(&CountBlocks);
+    TTestCanvas Canvas(Picture, Picture);
+    const RECT Dest{0, 0, Picture, Picture};
+    const auto FaultsOfPlaying = [&](Integer Cuts) -> long {
+      const std::vector<Byte> Emf = ClipGridCutInSavedStatesEmf(Picture, Stripes, Cuts);
+      HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Emf.size()), Emf.data());
+      if (!M) return -1;
+      const std::ptrdiff_t Before = BlocksHeld;
+      MostBlocksHeld = Before;
+      const long Faults = MinorFaults();
+      const bool Played = PlayEnhMetaFile(Canvas.DC, M, &Dest);
+      const long Taken = MinorFaults() - Faults;
+      DeleteEnhMetaFile(M);
+      if (!Played) return -1;
+      // The grid's copies were pictures' blocks, and none is kept once the playback is over.
+      if (static_cast<std::size_t>(MostBlocksHeld - Before) < GridPages * 4096 ||
+          PictureBlockBytes().Kept != 0)
+        return -2;
+      return Taken;
+    };
+    FaultsOfPlaying(2);  // caches settle
+    const long Two = FaultsOfPlaying(2), Forty = FaultsOfPlaying(40);
+    if (Two < 0 || Forty < 0) return static_cast<int>(std::min(Two, Forty));
+    return static_cast<int>(std::max<long>(Forty - Two, 0));
+  });
+  ASSERT_TRUE(Child.Finished);
+  ASSERT_NE(Child.Result, NotPlayed) << "a playback was not whole";
+  ASSERT_NE(Child.Result, NotCounted) << "the grid's copies were not pictures' blocks, or stayed kept after";
+  RecordProperty("pages_of_38_more_cuts", Child.Result);
+  EXPECT_LT(static_cast<std::size_t>(Child.Result), GridPages)
+      << "pages faulted in by 38 more cuts (one copy of the grid is " << GridPages << ")";
 }
 
 // Writes the conversion's fault input as a seed of the metafile fuzz harness (run with

@@ -117,6 +117,36 @@ TEST_F(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOn
   }
 }
 
+// In a process that does not keep freed blocks, a hold keeps them for the held work: the next
+// block of a freed one's size takes it with its pages. Holds nest, and only the end of the last
+// gives back what is kept.
+TEST(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+  constexpr int Missing = 1 << 12, KeptWithin = 1 << 13, KeptAfter = 1 << 14;
+  const TChildPeak Child = RunInChildMeasuringPeak([] {
+    HoldFreedPictureBlocks();
+    HoldFreedPictureBlocks();
+    FreePictureBlock(Touched(24 * MB));
+    void* Next = AllocatePictureBlock(24 * MB, false);
+    if (!Next) return -1;
+    int Result = MissingPages(Next, 24 * MB) > 0 ? Missing : 0;
+    FreePictureBlock(Next);
+    LetGoFreedPictureBlocks();
+    if (PictureBlockBytes().Kept != 24 * MB) Result |= KeptWithin;
+    LetGoFreedPictureBlocks();
+    if (PictureBlockBytes().Kept != 0) Result |= KeptAfter;
+    // Without a hold, a freed block goes back at once again.
+    FreePictureBlock(Touched(24 * MB));
+    if (PictureBlockBytes().Kept != 0) Result |= KeptAfter;
+    return Result;
+  });
+  ASSERT_TRUE(Child.Finished);
+  ASSERT_GE(Child.Result, 0) << "no block";
+  EXPECT_FALSE(Child.Result & Missing) << "the next block did not find the freed one's pages";
+  EXPECT_FALSE(Child.Result & KeptWithin) << "the inner hold's end gave back what the outer one holds";
+  EXPECT_FALSE(Child.Result & KeptAfter) << "kept after the last hold";
+}
+
 // Freed blocks beyond what the work had in use at its most and the reserve go back at once; a
 // release keeps the largest within its bytes and cuts the last to what is left.
 TEST_F(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
