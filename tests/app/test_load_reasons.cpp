@@ -19,7 +19,6 @@
 #include "platform/system/IniFiles.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
-#include "tests/support/ChildPeakMemory.h"
 
 namespace {
 
@@ -99,33 +98,26 @@ TLoadEnd LoadEnd(const std::string& Path) {
 }
 
 // Every fixture of every format the program reads, damaged or whole: a load that gives no picture
-// raises, and what it raises words a reason. Each file loads in a process of its own, so that what
-// one load leaves behind cannot end another.
+// raises, and what it raises words a reason. The loads follow one another in this process, as a
+// user's do: one that spoils the heap (as HD Photo's 16-bit grey rows once did) ends a later one.
 TEST_F(TLoadReasonsTest, NoFixtureGivesNoPictureWithoutAReason) {
   std::vector<std::string> Silent;
   Integer Refused = 0, Whole = 0;
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
     if (!Entry.is_regular_file() || !OffersExtension(Entry.path())) continue;
     const std::string Path = Entry.path().string();
-    const TChildPeak Child = RunInChildMeasuringPeak([&] { return static_cast<int>(LoadEnd(Path)); });
-    switch (Child.Finished ? Child.Result : -1) {
-      case Loaded:
+    TBitmap Picture;
+    try {
+      LoadPictureFile(Path, &Picture);
+      if (Picture.GetWidth() > 0 && Picture.GetHeight() > 0)
         ++Whole;
-        break;
-      case RefusedSaying:
-        ++Refused;
-        break;
-      case NoPictureSilently:
+      else
         Silent.push_back(Path + ": no picture, nothing raised");
-        break;
-      case RaisedSilently:
-        Silent.push_back(Path + ": raised without a reason");
-        break;
-      case Aborted:
-        Silent.push_back(Path + ": aborted");
-        break;
-      default:
-        Silent.push_back(Path + ": the load crashed");
+    } catch (const EAbort&) {
+      Silent.push_back(Path + ": aborted");
+    } catch (const Exception& E) {
+      ++Refused;
+      if (ReasonText(E).empty()) Silent.push_back(Path + ": raised without a reason");
     }
   }
   std::string List;
@@ -205,4 +197,14 @@ TEST_F(TLoadReasonsTest, AFileWithoutAPictureIsToldSoAndAnotherPictureAdvised) {
     EXPECT_EQ(Load(WriteSource(Name, "")), "Das Bild \"" + std::string(Name) +
                                                "\" konnte nicht geladen werden.\r\nDie Datei ist leer.\r\n"
                                                "Bitte wählen Sie ein anderes Bild.");
+}
+
+// A picture whose own format is coded as text, cut short, is a damaged picture of that format, not
+// a file that holds text: it may be saved again.
+TEST_F(TLoadReasonsTest, ADamagedPictureCodedAsTextIsNotCalledText) {
+  EXPECT_EQ(
+      Load(WriteSource("cut.ppm", "P3\n4 4\n255\n1 2 3\n")),
+      "The picture \"cut.ppm\" could not be loaded.\r\nThe PXM picture is damaged, or coded in a way that "
+      "cannot be read.\r\n" +
+          MessageText(msOtherPictureAdvice));
 }

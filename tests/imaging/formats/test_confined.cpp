@@ -370,6 +370,45 @@ Integer FirstRowUnlike(TIEBitmap& Bitmap, const std::vector<Byte>& Rgb) {
 // 1600 x 1300 (decoded whole in the child) and an HD Photo (every decode is in the child). Each
 // loads whole and as it was, in every tree; the sanitizer tree refused both when its runtime's
 // calls ended the child.
+// A JPEG 2000 decode whose child crashes, runs out of memory or fails says which: the refusal the
+// load gives, with no picture.
+TEST(ConfinedDecode, AJpeg2000ChildThatGivesNoPictureSaysHowItEnded) {
+  using TDecode = decltype(TJ2kConfinedWork::Decode);
+  const struct {
+    const char* Name;
+    TDecode Decode;
+    std::string Says;
+  } Cases[] = {
+      {"crashed", [](auto&&...) { return std::raise(SIGSEGV) || true; },
+       "JPEG 2000 error: the decoder crashed on the picture's data; the file is damaged, or its coding "
+       "cannot "
+       "be read"},
+      {"out of memory", [](auto&&...) -> bool { throw std::bad_alloc(); },
+       "JPEG 2000 error: decoding the picture needed more memory than a load may take; the file is damaged, "
+       "or "
+       "its coding cannot be read"},
+      {"failed", [](auto&&...) { return false; },
+       "JPEG 2000 error: the decoder failed on the picture's data"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream Stream;
+    LoadBytes(Stream, std::vector<Byte>(64, 0x5A));
+    TJ2kConfinedWork Work;
+    Work.Width = 8;
+    Work.Height = 4;
+    Work.Samples = 96;
+    Work.Decode = C.Decode;
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    TTestProgress Progress;
+    EXPECT_EQ(Jpeg2000DecodeConfined(&Stream, Work, &Bitmap, Params, Progress.Progress),
+              TJ2kDecoded::DecoderFailed);
+    EXPECT_TRUE(Bitmap.IsEmpty());
+    EXPECT_EQ(Params.ReadRefusal ? RefusalText(*Params.ReadRefusal) : "", C.Says);
+  }
+}
+
 TEST(ConfinedDecode, RealFilesOfBothCodecsLoadWholeThroughTheChild) {
   REQUIRE_TOOLS("opj_compress", "JxrEncApp");
   constexpr Integer Width = 1600, Height = 1300;
