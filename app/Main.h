@@ -197,8 +197,9 @@ extern std::vector<std::string> FourCCList;  // the codecs' four-character codes
 // The imaging library's readers refuse a picture of more than MaxSourcePixels before they
 // allocate it: no picture the program loads may be larger. Called once at start.
 void LimitPictureReaders();
-// Loads a picture file into Bitmap (24-bit); a file the library cannot read gives an empty one,
-// except one in a format the program writes but cannot read, which raises that reason.
+// Loads a picture file into Bitmap (24-bit). A file that gives no picture raises why, Bitmap
+// empty: its reader's reason, what its bytes are (empty, text, another format, one the program
+// writes but cannot read), or that its picture is damaged or its name gives no format.
 // Raises when the file cannot be opened or is over MaxSourcePixels; Bitmap is then unchanged.
 // False when the picture is incomplete: the file ended early (or the library gave up part of
 // the way) and Bitmap holds what it had, the rest filled in. With Work, the load reports to it

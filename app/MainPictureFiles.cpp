@@ -59,20 +59,33 @@ void RefuseWrittenOnlyFormat(const std::string& FileName) {
   }
 }
 
+// The format a file's name says it is of; ioUnknown when none.
+TIEFileType NamedFormat(const std::string& FileName) {
+  const std::string Extension = ExtractFileExt(FileName);
+  const TIEFileFormatInfo* Named =
+      Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
+  return Named ? Named->FileType : ioUnknown;
+}
+
 // Raises why a file no reader gave a reason for gives no picture, where its bytes tell: it is
 // empty, it holds text, it is of a format no reader takes or of another than its name says.
 void RefuseByContent(const std::string& FileName) {
   std::optional<TRefusal> Why;
   try {
     TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
-    const std::string Extension = ExtractFileExt(FileName);
-    const TIEFileFormatInfo* Named =
-        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
-    Why = IEWhyNoPicture(&File, Named ? Named->FileType : ioUnknown);
+    Why = IEWhyNoPicture(&File, NamedFormat(FileName));
   } catch (const Exception&) {
     return;
   }
   if (Why) throw ERefused(*Why);
+}
+
+// Raises why a file gave no picture when nothing else told: the picture of its name's format is
+// damaged or coded in a way its reader does not take, or its name gives no format.
+[[noreturn]] void RefuseUnreadable(const std::string& FileName) {
+  if (std::optional<TRefusal> Why = IEUnreadablePicture(NamedFormat(FileName))) throw ERefused(*Why);
+  const std::string Extension = ExtractFileExt(FileName);
+  throw ERefused({TRefusalKind::PictureExtension, {Extension.empty() ? Extension : Extension.substr(1)}});
 }
 }  // namespace
 
@@ -142,12 +155,12 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead*
   } catch (const std::bad_alloc&) {
     Bitmap->SetWidth(0);
     RaiseNoMemoryToLoad(FileName);
-  } catch (const ERefused& E) {
+  } catch (const TRefusalCarrier& E) {
+    // Whichever class the reader raised its refusal as.
     Bitmap->SetWidth(0);
-    // A reader that says only "not my format": what the bytes are (empty, text, another
-    // format) says more.
-    const TRefusalKind Kind = E.Refusal().Kind;
-    if (Kind == TRefusalKind::PngSignature || Kind == TRefusalKind::GifSignature) RefuseByContent(FileName);
+    // A reader that finds its format damaged may have been given no picture at all: what the
+    // bytes are (empty, text, another format) says more, and advises as it fits.
+    if (RefusalAdvice(E.Refusal().Kind) == TRefusalAdvice::SaveAgain) RefuseByContent(FileName);
     throw;
   } catch (const EGraphicTooComplex&) {
     Bitmap->SetWidth(0);
@@ -164,6 +177,9 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead*
   if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
     RefuseWrittenOnlyFormat(FileName);
     RefuseByContent(FileName);
+    // The reader's own reason, where it gave one beside the picture it did not give.
+    if (Why) throw ERefused(*Why);
+    RefuseUnreadable(FileName);
   }
   return Complete;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -286,8 +287,19 @@ TWaited WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
   return Stopped ? TWaited::Stopped : TWaited::TimedOut;
 }
 
-// Exit codes of the child: Body's answer, or that it could not be confined.
-constexpr int ChildDone = 0, ChildFailed = 1, ChildNotConfined = 2;
+// The first exception a process throws sets up the unwinder, which asks the system for more than
+// a confined child may: one thrown and caught before the filter lets the body's own unwind (an
+// allocation that failed) end as it says.
+void PrepareUnwinding() {
+  try {
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// Exit codes of the child: Body's answer, that it ran out of memory, or that it could not be
+// confined.
+constexpr int ChildDone = 0, ChildFailed = 1, ChildNotConfined = 2, ChildOutOfMemory = 3;
 
 // How a child that ended by itself with Status ended. The kernel ends one past its processor
 // time with SIGXCPU, and with SIGKILL a second later where that is ignored.
@@ -298,6 +310,8 @@ TIEConfinedEnd EndOf(int Status) {
         return TIEConfinedEnd::Done;
       case ChildNotConfined:
         return TIEConfinedEnd::NotStarted;
+      case ChildOutOfMemory:
+        return TIEConfinedEnd::OutOfMemory;
       default:
         return TIEConfinedEnd::Failed;
     }
@@ -395,6 +409,7 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
     DefaultSignals();
     const int Report = SanitizerReportsToCaller();
     Silence();
+    PrepareUnwinding();
     // The sanitizers' build lets the child write to descriptors of its own making.
     const bool OwnDescriptorsOnly =
         !UnderAddressSanitizer ||
@@ -402,12 +417,14 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
     if (!OwnDescriptorsOnly || !LimitProcessorTime(Bounds.CpuSeconds) ||
         !LimitAddressSpace(Held, Bounds.MemoryBytes) || !Confine(Program))
       _exit(ChildNotConfined);
-    bool Done = false;
+    int Ended = ChildFailed;
     try {
-      Done = Body();
+      Ended = Body() ? ChildDone : ChildFailed;
+    } catch (const std::bad_alloc&) {
+      Ended = ChildOutOfMemory;
     } catch (...) {
     }
-    _exit(Done ? ChildDone : ChildFailed);
+    _exit(Ended);
   }
   int Status = 0;
   switch (WaitAtMost(Child, Bounds, Status)) {
@@ -425,4 +442,22 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
 
 bool IERunConfined(const std::function<bool()>& Body, const TIEConfinedBounds& Bounds) {
   return IERunConfinedTo(Body, Bounds) == TIEConfinedEnd::Done;
+}
+
+std::optional<TRefusal> IEConfinedRefusal(TIEConfinedEnd End, const std::string& Name) {
+  switch (End) {
+    case TIEConfinedEnd::Crashed:
+      return TRefusal{TRefusalKind::DecoderCrashed, {Name}};
+    case TIEConfinedEnd::OutOfMemory:
+      return TRefusal{TRefusalKind::DecoderOutOfMemory, {Name}};
+    case TIEConfinedEnd::OutOfTime:
+      return TRefusal{TRefusalKind::DecoderOutOfTime, {Name}};
+    case TIEConfinedEnd::NotStarted:
+      return TRefusal{TRefusalKind::DecoderNotStarted, {Name}};
+    case TIEConfinedEnd::Done:
+    case TIEConfinedEnd::Failed:
+    case TIEConfinedEnd::Stopped:
+      break;
+  }
+  return std::nullopt;
 }

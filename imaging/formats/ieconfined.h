@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "platform/system/Refusals.h"
 #include "platform/system/Types.h"
 
 // Memory the caller and a confined child both see: the child's answer goes here. Zeroed.
@@ -83,10 +86,16 @@ struct TIEConfinedBounds {
 constexpr int IEConfinedWatchMs = 50;
 
 // How a confined child ended: Body returned true (Done) or false or threw (Failed); it crashed or
-// made a system call it may not (Crashed); it worked past its processor time or was waited for
-// past the caller's time (OutOfTime); Watch stopped it (Stopped); or it could not be started or
-// confined (NotStarted).
-enum class TIEConfinedEnd { Done, Failed, Crashed, OutOfTime, Stopped, NotStarted };
+// made a system call it may not (Crashed); an allocation failed past its memory and Body let
+// std::bad_alloc out (OutOfMemory); it worked past its processor time or was waited for past the
+// caller's time (OutOfTime); Watch stopped it (Stopped); or it could not be started or confined
+// (NotStarted).
+enum class TIEConfinedEnd { Done, Failed, Crashed, OutOfMemory, OutOfTime, Stopped, NotStarted };
+
+// Why a decoder of the format Name ("HD Photo") that ran in a confined child gave no picture,
+// where its end says: it crashed, ran out of memory or time, or could not be started. Nothing
+// where Body answered (Done, Failed: its own reason says more) or the caller stopped it.
+std::optional<TRefusal> IEConfinedRefusal(TIEConfinedEnd End, const std::string& Name);
 
 // Runs Body in a confined child and waits for it; how it ended. The child's standard output and
 // error go nowhere; in the sanitizers' build their checks run there too, and their findings go to

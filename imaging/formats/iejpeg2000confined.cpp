@@ -100,16 +100,9 @@ TJ2kDecoded J2kNotDone(TIEIOProgress& Progress) {
   return IEIsAborting(Progress) ? TJ2kDecoded::Stopped : TJ2kDecoded::DecoderFailed;
 }
 
-// Why a child that did not give the picture gave none, in the words the user reads.
-TRefusalKind RefusalOf(TIEConfinedEnd End) {
-  switch (End) {
-    case TIEConfinedEnd::OutOfTime:
-      return TRefusalKind::Jpeg2000DecoderTime;
-    case TIEConfinedEnd::NotStarted:
-      return TRefusalKind::Jpeg2000DecoderStart;
-    default:
-      return TRefusalKind::Jpeg2000Decoder;
-  }
+// Why a child that did not give the picture gave none: how it ended, or the decoder's failure.
+TRefusal RefusalOf(TIEConfinedEnd End) {
+  return IEConfinedRefusal(End, "JPEG 2000").value_or(TRefusal{TRefusalKind::Jpeg2000Decoder, {}});
 }
 
 }  // namespace
@@ -158,8 +151,7 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   Bounds.Counts = &Started;
   const TIEConfinedEnd End = IERunConfinedTo(Body, Bounds);
   if (End != TIEConfinedEnd::Done) {
-    if (End != TIEConfinedEnd::Stopped && !IEIsAborting(Progress))
-      IOParams.ReadRefusal = TRefusal{RefusalOf(End), {}};
+    if (End != TIEConfinedEnd::Stopped && !IEIsAborting(Progress)) IOParams.ReadRefusal = RefusalOf(End);
     return J2kNotDone(Progress);
   }
   Data.Block.reset();

@@ -252,12 +252,13 @@ std::vector<TReadWay> CandidateWays(const PKPixelFormatGUID& Format, bool Alpha)
 }
 
 // A converter from the frame Decode has selected to Requested, or nullptr when the codec has no
-// such conversion. No file name extension is given: the converter's rules for ".bmp" and ".tif"
-// names (which an empty name matches both) would ask for RGBA in place of BGRA.
-PKFormatConverter* ConverterTo(PKImageDecode* Decode, const PKPixelFormatGUID& Requested) {
+// such conversion (Error: the codec's reason). No file name extension is given: the converter's
+// rules for ".bmp" and ".tif" names (which an empty name matches both) would ask for RGBA in place
+// of BGRA.
+PKFormatConverter* ConverterTo(PKImageDecode* Decode, const PKPixelFormatGUID& Requested, ERR& Error) {
   PKFormatConverter* Converter = nullptr;
-  if (Failed(PKCodecFactory_CreateFormatConverter(&Converter)) || !Converter ||
-      Failed(Converter->Initialize(Converter, Decode, nullptr, Requested)))
+  if (Failed(Error = PKCodecFactory_CreateFormatConverter(&Converter)) || !Converter ||
+      Failed(Error = Converter->Initialize(Converter, Decode, nullptr, Requested)))
     return nullptr;
   return Converter;
 }
@@ -297,8 +298,57 @@ I32 ThumbnailSide(I32 Side) {
   return (Side + MacroblockSide - 1) / MacroblockSide;
 }
 
+// Reasons a child gives beside the codec's own errors (which are negative).
+constexpr ERR CodedPastData = 1, NoSuchFrame = 2, DamagedDirectory = 3, NoSignature = 4;
+
+// The codec's reason for Error, in its own words.
+std::string CodecReason(ERR Error) {
+  switch (Error) {
+    case CodedPastData:
+      return "the coded picture runs past the end of the file";
+    case NoSuchFrame:
+      return "the file holds no such frame";
+    case DamagedDirectory:
+      return "its directory holds entries the codec cannot read";
+    case NoSignature:
+      return "the file does not start as an HD Photo file";
+    case WMP_errNotYetImplemented:
+    case WMP_errAbstractMethod:
+      return "not implemented";
+    case WMP_errFileIO:
+      return "the data ends early";
+    case WMP_errBufferOverflow:
+      return "buffer overflow";
+    case WMP_errInvalidParameter:
+      return "invalid parameter";
+    case WMP_errInvalidArgument:
+      return "invalid argument";
+    case WMP_errUnsupportedFormat:
+      return "unsupported format";
+    case WMP_errIncorrectCodecVersion:
+    case WMP_errIncorrectCodecSubVersion:
+      return "unknown codec version";
+    case WMP_errIndexNotFound:
+      return "index not found";
+    case WMP_errOutOfSequence:
+      return "out of sequence";
+    default:
+      return "error " + std::to_string(Error);
+  }
+}
+
+// Why the codec in a child that ended as End gave no answer: how the child ended or, where it
+// failed, the codec's reason Error.
+TRefusal ChildRefusal(TIEConfinedEnd End, ERR Error) {
+  if (End == TIEConfinedEnd::Failed && Error == WMP_errOutOfMemory) End = TIEConfinedEnd::OutOfMemory;
+  if (std::optional<TRefusal> Why = IEConfinedRefusal(End, "HD Photo")) return *Why;
+  // A failure the codec gave no error for is its general one.
+  return TRefusal{TRefusalKind::HdpCodec, {CodecReason(Error == WMP_errSuccess ? WMP_errFail : Error)}};
+}
+
 // What the codec tells of the file and one of its frames; shared with the child, so plain data.
 struct TFrameFacts {
+  ERR Error;  // the codec's reason where no decoder opened or the frame's size or format is unknown
   U32 Frames;
   bool Known;  // the frame's size and pixel format came back
   I32 Width;
@@ -314,14 +364,14 @@ struct TFrameFacts {
 };
 static_assert(std::is_trivially_copyable_v<TFrameFacts>);
 
-// A decoder on the file, or nullptr. The codec decodes a file cut short without a word: its coded
-// image (and alpha plane) must lie inside the data.
-PKImageDecode* OpenDecoder(std::vector<Byte>& Data) {
+// A decoder on the file, or nullptr (Error: why). The codec decodes a file cut short without a
+// word: its coded image (and alpha plane) must lie inside the data.
+PKImageDecode* OpenDecoder(std::vector<Byte>& Data, ERR& Error) {
   WMPStream* Stream = nullptr;
   PKImageDecode* Decode = nullptr;
-  if (Failed(CreateWS_Memory(&Stream, Data.data(), Data.size())) ||
-      Failed(PKImageDecode_Create_WMP(&Decode)) || Decode == nullptr ||
-      Failed(Decode->Initialize(Decode, Stream)))
+  if (Failed(Error = CreateWS_Memory(&Stream, Data.data(), Data.size())) ||
+      Failed(Error = PKImageDecode_Create_WMP(&Decode)) || Decode == nullptr ||
+      Failed(Error = Decode->Initialize(Decode, Stream)))
     return nullptr;
   const auto Inside = [Size = static_cast<Int64>(Data.size())](Int64 Offset, Int64 Count) {
     return Offset >= 0 && Count > 0 && Offset <= Size && Count <= Size - Offset;
@@ -336,34 +386,37 @@ PKImageDecode* OpenDecoder(std::vector<Byte>& Data) {
                : Count;
   };
   if (!Inside(Coded.uImageOffset, Coded.uImageByteCount) ||
-      (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, AlphaBytes())))
+      (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, AlphaBytes()))) {
+    Error = CodedPastData;
     return nullptr;
+  }
   return Decode;
 }
 
 // Selects frame Index. The container's transformation (flips and quarter turns) is the viewer's
 // to apply: the frame is decoded as stored, as the format's own decoder tool does; left to the
 // codec, it flips the frame and fails to copy a turned one.
-bool SelectFrame(PKImageDecode* Decode, U32 Index) {
-  if (Index > 0 && Failed(Decode->SelectFrame(Decode, Index))) return false;
+bool SelectFrame(PKImageDecode* Decode, U32 Index, ERR& Error) {
+  if (Index > 0 && Failed(Error = Decode->SelectFrame(Decode, Index))) return false;
   Decode->WMP.wmiI.oOrientation = O_NONE;
   return true;
 }
 
-PKImageDecode* OpenFrame(std::vector<Byte>& Data, U32 Index) {
-  PKImageDecode* Decode = OpenDecoder(Data);
-  return Decode && SelectFrame(Decode, Index) ? Decode : nullptr;
+PKImageDecode* OpenFrame(std::vector<Byte>& Data, U32 Index, ERR& Error) {
+  PKImageDecode* Decode = OpenDecoder(Data, Error);
+  return Decode && SelectFrame(Decode, Index, Error) ? Decode : nullptr;
 }
 
 // In the child: the facts of frame Index (when the file has it); false when no decoder opens.
 bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
-  PKImageDecode* Decode = OpenDecoder(Data);
+  PKImageDecode* Decode = OpenDecoder(Data, Facts.Error);
   if (!Decode) return false;
-  if (Failed(Decode->GetFrameCount(Decode, &Facts.Frames))) Facts.Frames = 0;
-  if (Index >= Facts.Frames || !SelectFrame(Decode, Index)) return true;
+  if (Failed(Facts.Error = Decode->GetFrameCount(Decode, &Facts.Frames))) Facts.Frames = 0;
+  if (Index >= Facts.Frames && !Failed(Facts.Error)) Facts.Error = NoSuchFrame;
+  if (Index >= Facts.Frames || !SelectFrame(Decode, Index, Facts.Error)) return true;
   Facts.Resolution = !Failed(Decode->GetResolution(Decode, &Facts.ResX, &Facts.ResY));
-  Facts.Known = !Failed(Decode->GetSize(Decode, &Facts.Width, &Facts.Height)) &&
-                !Failed(Decode->GetPixelFormat(Decode, &Facts.Format));
+  Facts.Known = !Failed(Facts.Error = Decode->GetSize(Decode, &Facts.Width, &Facts.Height)) &&
+                !Failed(Facts.Error = Decode->GetPixelFormat(Decode, &Facts.Format));
   if (!Facts.Known) return true;
   const PKPixelInfo Info = CodecPixelInfo(Facts.Format);
   Facts.Bits = static_cast<Integer>(Info.cbitUnit);
@@ -372,7 +425,8 @@ bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
   const std::vector<TReadWay> Ways = CandidateWays(Facts.Format, Facts.Alpha);
   Facts.Way = -1;
   for (size_t I = 0; I < Ways.size() && Facts.Way < 0; ++I)
-    if (ConverterTo(Decode, *Ways[I].Requested)) Facts.Way = static_cast<Integer>(I);
+    if (ERR Unused = WMP_errSuccess; ConverterTo(Decode, *Ways[I].Requested, Unused))
+      Facts.Way = static_cast<Integer>(I);
   return true;
 }
 
@@ -382,10 +436,11 @@ constexpr I32 DecodeBandRows = 128;
 // In the child: the whole of frame Index in the codec's format Requested (converted by the codec
 // when it differs from the file's) into Target, rows Stride bytes apart, a band of rows at a time;
 // RowsDone (shared with the caller) counts the rows decoded. With Thumbnail only the frame's lowest
-// band is decoded, one pixel a macroblock, and Whole is that picture's size.
+// band is decoded, one pixel a macroblock, and Whole is that picture's size. Error: the codec's
+// reason where it fails.
 bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const TReadWay& Way, const PKRect& Whole, bool Thumbnail,
-                 Byte* Target, U32 Stride, TIEConfinedCounts& RowsDone) {
-  PKImageDecode* Decode = OpenFrame(Data, Index);
+                 Byte* Target, U32 Stride, TIEConfinedCounts& RowsDone, ERR& Error) {
+  PKImageDecode* Decode = OpenFrame(Data, Index, Error);
   // The codec decodes the alpha, planar or interleaved, only when asked to.
   constexpr U8 ImageAndAlpha = 2;
   if (Decode && IEWicRowsHaveAlpha(Way.Rows)) Decode->WMP.wmiSCP.uAlphaMode = ImageAndAlpha;
@@ -396,14 +451,14 @@ bool DecodeFrame(std::vector<Byte>& Data, U32 Index, const TReadWay& Way, const 
       Info->bSkipFlexbits = TRUE;
     }
   }
-  PKFormatConverter* Converter = Decode ? ConverterTo(Decode, *Way.Requested) : nullptr;
+  PKFormatConverter* Converter = Decode ? ConverterTo(Decode, *Way.Requested, Error) : nullptr;
   if (!Converter) return false;
   // The thumbnail is the lowest band alone, quick whatever the frame's size.
-  if (Thumbnail) return !Failed(Converter->Copy(Converter, &Whole, Target, Stride));
+  if (Thumbnail) return !Failed(Error = Converter->Copy(Converter, &Whole, Target, Stride));
   // The codec goes on from the band it decoded last: the bands come in order, top to bottom.
   for (I32 Row = 0; Row < Whole.Height; Row += DecodeBandRows) {
     const PKRect Band{0, Row, Whole.Width, std::min(DecodeBandRows, Whole.Height - Row)};
-    if (Failed(Converter->Copy(Converter, &Band, Target + static_cast<size_t>(Row) * Stride, Stride)))
+    if (Failed(Error = Converter->Copy(Converter, &Band, Target + static_cast<size_t>(Row) * Stride, Stride)))
       return false;
     RowsDone.Reach(Row + Band.Height);
   }
@@ -453,15 +508,24 @@ bool WicAvailable() {
 struct TIEWICReader::TDecoder {
   std::vector<Byte> Data;
   TFrameFacts First{};  // of frame 0
+  // Why the last call gave nothing, where it was not stopped.
+  std::optional<TRefusal> Why;
+
+  bool Refuse(TIEConfinedEnd End, ERR Error = WMP_errSuccess) {
+    Why.reset();
+    if (End != TIEConfinedEnd::Stopped) Why = ChildRefusal(End, Error);
+    return false;
+  }
 
   // Facts of frame Index, from the codec in the confined child; false when no decoder opened.
   bool Gather(U32 Index, TFrameFacts& Facts, const TWatch& Watch) {
     TIESharedBlock Shared(sizeof(TFrameFacts));
-    if (!Shared.Data()) return false;
+    if (!Shared.Data()) return Refuse(TIEConfinedEnd::NotStarted);
     auto* Answer = new (Shared.Data()) TFrameFacts{};
     TIEConfinedBounds Bounds = CodingBounds(0, DecodedASecond);
     Bounds.Watch = WatchAt(Watch, 0);
-    if (!IERunConfined([&] { return GatherFacts(Data, Index, *Answer); }, Bounds)) return false;
+    const TIEConfinedEnd End = IERunConfinedTo([&] { return GatherFacts(Data, Index, *Answer); }, Bounds);
+    if (End != TIEConfinedEnd::Done) return Refuse(End, Answer->Error);
     Facts = *Answer;
     return true;
   }
@@ -479,27 +543,38 @@ struct TIEWICReader::TDecoder {
     const Int64 Rows = (Int64{Height} + 15) / 16 * 16, Side = Int64{Width} + 15;
     const Int64 Stride = (std::max(RowBytes(Side, Facts.Bits), RowBytes(Side, RequestedBits)) + 15) / 16 * 16;
     // The codec takes a 32-bit stride.
-    if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes) return false;
-    if (!IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
-      return false;
+    if (Stride > std::numeric_limits<U32>::max() || Stride * Rows > MaxDecodedBytes ||
+        !IEPictureWithinLimits(Width, Height, IEBitsPerPixel[Target]) || !IEMemoryWithinLimits(Stride * Rows))
+      return Refuse(TIEConfinedEnd::OutOfMemory);
     TIESharedBlock Pixels(static_cast<size_t>(Stride * Rows));
-    // The child counts its rows at the end of each band; the caller's waits tell them on.
+    // The child counts its rows at the end of each band; the caller's waits tell them on; it tells
+    // the codec's reason where it fails.
     TIEConfinedCounts RowsDone(BandsOf(Height, DecodeBandRows));
-    if (!Pixels.Data() || !RowsDone.Valid()) return false;
+    TIESharedBlock Told(sizeof(ERR));
+    if (!Pixels.Data() || !RowsDone.Valid() || !Told.Data()) return Refuse(TIEConfinedEnd::NotStarted);
+    ERR& Error = *new (Told.Data()) ERR(WMP_errSuccess);
     const PKRect Whole{0, 0, Width, Height};
     const auto Body = [&] {
       return DecodeFrame(Data, Index, Way, Whole, Thumbnail, Pixels.Data(), static_cast<U32>(Stride),
-                         RowsDone);
+                         RowsDone, Error);
     };
     TIEConfinedBounds Bounds = CodingBounds(Int64{Width} * Height, DecodedASecond);
     Bounds.Watch = WatchRows(Watch, Height);
     Bounds.Counts = &RowsDone;
-    if (!IERunConfined(Body, Bounds)) return false;
+    const TIEConfinedEnd End = IERunConfinedTo(Body, Bounds);
+    if (End != TIEConfinedEnd::Done) return Refuse(End, Error);
+    // A picture kept in a platform bitmap holds 16-bit grey in 8-bit rows, and no CMYK or 48-bit
+    // RGB: the rows go to a picture of their own format first, which it takes as 24 bits.
+    TIEBitmap Own;
+    const bool Apart =
+        Bitmap.GetLocation() == ieTBitmap && Target != ie1g && Target != ie8g && Target != ie24RGB;
+    TIEBitmap& Into = Apart ? Own : Bitmap;
     try {
-      if (!IEAllocateWithinLimits(&Bitmap, Width, Height, Target)) return false;
-      if (Alpha && !Bitmap.GetAlphaChannel()) return false;
+      if (!IEAllocateWithinLimits(&Into, Width, Height, Target) || Into.GetPixelFormat() != Target ||
+          (Alpha && !Into.GetAlphaChannel()))
+        return Refuse(TIEConfinedEnd::OutOfMemory);
     } catch (const std::bad_alloc&) {
-      return false;
+      return Refuse(TIEConfinedEnd::OutOfMemory);
     }
     const Int64 Length = RowBytes(Width, IEBitsPerPixel[Target]);
     for (Integer Row = 0; Row < Height; ++Row) {
@@ -508,11 +583,17 @@ struct TIEWICReader::TDecoder {
       if (Watch && Row % WatchedRows == 0 &&
           !Watch(CodingPercent + static_cast<Integer>(Int64{Row} * (100 - CodingPercent) / Height))) {
         IEDropPicture(&Bitmap);
-        return false;
+        return Refuse(TIEConfinedEnd::Stopped);
       }
-      auto* AlphaRow = Alpha ? static_cast<Byte*>(Bitmap.GetAlphaChannel()->GetScanline(Row)) : nullptr;
-      IEWicCopyRow(Way.Rows, Pixels.Data() + Row * Stride, static_cast<Byte*>(Bitmap.GetScanline(Row)),
+      auto* AlphaRow = Alpha ? static_cast<Byte*>(Into.GetAlphaChannel()->GetScanline(Row)) : nullptr;
+      IEWicCopyRow(Way.Rows, Pixels.Data() + Row * Stride, static_cast<Byte*>(Into.GetScanline(Row)),
                    AlphaRow, Width, Length);
+    }
+    if (Apart) {
+      Own.ConvertToPixelFormat(ie24RGB);
+      Bitmap.Assign(&Own);
+      if (Bitmap.GetPixelFormat() != ie24RGB || Bitmap.GetWidth() != Width || Bitmap.GetHeight() != Height)
+        return Refuse(TIEConfinedEnd::OutOfMemory);
     }
     return true;
   }
@@ -534,17 +615,32 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   Close();
   FStream = Stream;
   FStreamPosition = Stream ? Stream->GetPosition() : 0;
-  if (!Stream || FileType != ioHDP || !IsAvailable()) return false;
+  if (!Stream || FileType != ioHDP) return false;
+  if (!IsAvailable()) return Refuse(ChildRefusal(TIEConfinedEnd::NotStarted, WMP_errSuccess));
   auto Decoder = std::make_unique<TDecoder>();
-  if (!ReadRest(Stream, Decoder->Data, WatchOf(FProgress)) || Decoder->Data.empty()) return false;
-  if (!PlausibleDirectory(Decoder->Data) || !Decoder->Gather(0, Decoder->First, WatchOf(FProgress)))
-    return false;
+  // An empty file is told by the bytes it lacks, a stopped read by its stop.
+  if (!ReadRest(Stream, Decoder->Data, WatchOf(FProgress)))
+    return FProgress && IEIsAborting(*FProgress)
+               ? false
+               : Refuse(ChildRefusal(TIEConfinedEnd::OutOfMemory, WMP_errSuccess));
+  if (Decoder->Data.empty()) return false;
+  const std::vector<Byte>& Data = Decoder->Data;
+  if (Data.size() < 3 || Data[0] != 'I' || Data[1] != 'I' || Data[2] != 0xBC)
+    return Refuse(ChildRefusal(TIEConfinedEnd::Failed, NoSignature));
+  if (!PlausibleDirectory(Data)) return Refuse(ChildRefusal(TIEConfinedEnd::Failed, DamagedDirectory));
+  if (!Decoder->Gather(0, Decoder->First, WatchOf(FProgress))) return Refuse(Decoder->Why);
   FDecoder = std::move(Decoder);
   return true;
 }
 
 void TIEWICReader::Close() {
   FDecoder.reset();
+  FRefusal.reset();
+}
+
+bool TIEWICReader::Refuse(std::optional<TRefusal> Why) {
+  FRefusal = std::move(Why);
+  return false;
 }
 
 Integer TIEWICReader::FrameWidth() const {
@@ -556,11 +652,19 @@ Integer TIEWICReader::FrameHeight() const {
 }
 
 void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Params, bool* AbortFlag) {
-  if (!IsAvailable() || !FDecoder || !Bitmap) return SetFlag(AbortFlag);
+  // A frame that gives no picture says why, where it knows.
+  const auto Refused = [&](std::optional<TRefusal> Why) {
+    FRefusal = std::move(Why);
+    if (Params && FRefusal) Params->ReadRefusal = FRefusal;
+    SetFlag(AbortFlag);
+  };
+  // Without a decoder, the open's reason.
+  if (!IsAvailable() || !FDecoder || !Bitmap) return Refused(FRefusal);
   TFrameFacts Facts = FDecoder->First;
-  if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames) return SetFlag(AbortFlag);
+  if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames)
+    return Refused(ChildRefusal(TIEConfinedEnd::Failed, Failed(Facts.Error) ? Facts.Error : NoSuchFrame));
   if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts, WatchOf(FProgress)))
-    return SetFlag(AbortFlag);
+    return Refused(FDecoder->Why);
   // A resolution the file cannot mean (not a number, beyond any device) keeps the default.
   const auto Plausible = [](Float Value) { return std::isfinite(Value) && Value >= 0 && Value <= 1e6f; };
   if (Facts.Resolution && Plausible(Facts.ResX) && Plausible(Facts.ResY)) {
@@ -568,24 +672,24 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
     FDpiY = Facts.ResY;
   }
   const I32 Width = Facts.Width, Height = Facts.Height;
-  if (!Facts.Known || Width <= 0 || Height <= 0 || Facts.Bits <= 0) return SetFlag(AbortFlag);
+  if (!Facts.Known || Width <= 0 || Height <= 0 || Facts.Bits <= 0)
+    return Refused(
+        ChildRefusal(TIEConfinedEnd::Failed, Failed(Facts.Error) ? Facts.Error : WMP_errUnsupportedFormat));
   // A frame the codec cannot convert says so, with what its pixels are.
   const std::vector<TReadWay> Ways = CandidateWays(Facts.Format, Facts.Alpha);
-  if (Facts.Way < 0 || static_cast<size_t>(Facts.Way) >= Ways.size()) {
-    if (Params)
-      Params->ReadRefusal = TRefusal{TRefusalKind::HdpPixelFormat,
-                                     {std::to_string(Facts.Bits), std::to_string(Facts.Channels)}};
-    return SetFlag(AbortFlag);
-  }
+  if (Facts.Way < 0 || static_cast<size_t>(Facts.Way) >= Ways.size())
+    return Refused(
+        TRefusal{TRefusalKind::HdpPixelFormat, {std::to_string(Facts.Bits), std::to_string(Facts.Channels)}});
   // Every macroblock of 16 x 16 pixels takes at least one bit of the data.
   const Int64 Blocks = (Int64{Width} + 15) / 16 * ((Int64{Height} + 15) / 16);
-  if (IEClaimExceedsData(Blocks, 1, static_cast<Int64>(FDecoder->Data.size()), 8)) return SetFlag(AbortFlag);
+  if (IEClaimExceedsData(Blocks, 1, static_cast<Int64>(FDecoder->Data.size()), 8))
+    return Refused(ChildRefusal(TIEConfinedEnd::Failed, CodedPastData));
   const bool Native = !Params || Params->NativePixelFormat;
 
   const bool Thumbnail = Params && Params->GetThumbnail && HasThumbnail(Width, Height);
   if (!FDecoder->Decode(static_cast<U32>(Index), Facts, Ways[static_cast<size_t>(Facts.Way)], Thumbnail,
                         *Bitmap, WatchOf(FProgress)))
-    return SetFlag(AbortFlag);
+    return Refused(FDecoder->Why);
   // Only a pair's format is kept as it is, and only natively; black and white stays either way.
   const bool Paired = PairOfCodecFormat(Facts.Format) != nullptr;
   const TIEPixelFormat Decoded = Bitmap->GetPixelFormat();

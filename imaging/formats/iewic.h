@@ -20,11 +20,13 @@
 // with alpha too); a frame the codec cannot convert is refused with its reason. Written: ie1g, ie8g, ie16g,
 // ie24RGB, ieCMYK and ieRGB48 as they are, other formats as a 24-bit copy; no alpha channel.
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "imaging/core/hyiedefs.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Types.h"
 
 class TStream;
@@ -77,12 +79,14 @@ class TIEWICReader {
   // file's size, resolution, sample layout and EXIF tags; with their thumbnail flag a frame
   // larger than a macroblock (16 x 16) either way gives its thumbnail, the frame's lowest band at
   // a sixteenth of its size each way (rounded up), while FileWidth and FileHeight keep the
-  // frame's size. A failure sets *AbortFlag (when given).
+  // frame's size. A failure sets *AbortFlag (when given), and Params' ReadRefusal where it knows why.
   void ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Params, bool* AbortFlag);
   // The listener of the frames read or written: it hears the percent of the frame done as the
   // codec goes on (its bands of rows, in the confined child too, then the copy of the rows), and its
   // abort flag ends the work. Nil (the default): nobody listens.
   void SetProgress(TIEIOProgress* Progress) { FProgress = Progress; }
+  // Why the last OpenStream or ReadFrame gave nothing, where it knows (not after a stop).
+  const std::optional<TRefusal>& Refusal() const { return FRefusal; }
   // The size of the frame last read (0 before).
   Integer FrameWidth() const;
   Integer FrameHeight() const;
@@ -100,6 +104,8 @@ class TIEWICReader {
   TStream* FStream = nullptr;  // not owned
   Int64 FStreamPosition = 0;
   TIEIOProgress* FProgress = nullptr;  // not owned
+  std::optional<TRefusal> FRefusal;
+  bool Refuse(std::optional<TRefusal> Why);
 };
 
 class TIEWICWriter {
@@ -136,8 +142,10 @@ class TIEWICWriter {
 
 // The filter procedures of the HD Photo row. Reading decodes frame IOParams.ImageIndex (Preview
 // changes nothing); writing copies the parameters' descriptive, EXIF and GPS tags into the
-// written file. Without the codec library, or on any failure, the abort flag is set; a frame of
-// pixels the codec cannot convert also sets the parameters' ReadRefusal.
+// written file. Without the codec library, or on any failure, the abort flag is set; a read that
+// gives no picture also sets the parameters' ReadRefusal to why (the codec's reason, a pixel
+// format it cannot convert, or its child's crash, memory or time), unless the listener stopped it
+// or the stream was empty.
 void HdpReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress,
                    bool Preview);
 void HdpWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress);

@@ -54,6 +54,13 @@ std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named) {
   const TIEFileType Found = DetectStreamFormat(Stream);
   if (Found != ioUnknown && Found != Named && !ShortName(Found).empty())
     return TRefusal{TRefusalKind::OtherFormat, {Name, ShortName(Found)}};
-  if (IsText(Bytes)) return TRefusal{TRefusalKind::HoldsText, {Name}};
+  // A file of its own format whose coding is text (PNM's "P3") is damaged, not text.
+  if (Found != Named && IsText(Bytes)) return TRefusal{TRefusalKind::HoldsText, {Name}};
   return std::nullopt;
+}
+
+std::optional<TRefusal> IEUnreadablePicture(TIEFileType Named) {
+  const std::string Name = ShortName(Named);
+  if (Name.empty()) return std::nullopt;
+  return TRefusal{TRefusalKind::DamagedPicture, {Name}};
 }

@@ -11,3 +11,8 @@
 // Named: the format the file's name gave (ioUnknown when none). Nothing when the bytes tell no
 // reason. Leaves the stream's position where it was.
 std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named);
+
+// Why a file named as of the format Named gave no picture when neither its reader nor its bytes
+// told: its picture is damaged, or coded in a way the reader does not take. Nothing when Named
+// has no name to give.
+std::optional<TRefusal> IEUnreadablePicture(TIEFileType Named);

@@ -1,6 +1,7 @@
 #include "platform/classes/Metafile.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/classes/Screen.h"
@@ -31,6 +32,24 @@ Integer ReadI16(const Byte* P) {
 
 [[noreturn]] void InvalidMetafile() {
   throw ERefused({TRefusalKind::MetafileInvalid, {}});
+}
+
+// Whether a frame's width and height can be said as sizes: one whose edges lie further apart is
+// no drawing.
+template <class TFrame>
+bool FrameFits(const TFrame& Frame) {
+  const auto Fits = [](Int64 Extent) {
+    return Extent >= std::numeric_limits<Integer>::min() && Extent <= std::numeric_limits<Integer>::max();
+  };
+  return Fits(Int64{Frame.Right} - Frame.Left) && Fits(Int64{Frame.Bottom} - Frame.Top);
+}
+
+// Metafile M refused for a frame that does not fit.
+template <class TFrame>
+void RefuseUnfitFrame(HENHMETAFILE M, const TFrame& Frame) {
+  if (FrameFits(Frame)) return;
+  DeleteEnhMetaFile(M);
+  InvalidMetafile();
 }
 
 // A conversion that failed: a file refused for what its drawing would take says so.
@@ -122,6 +141,7 @@ void TMetafile::Read(TStream* Stream, bool WithPicture) {
     if (!M) ConversionFailed();
     ENHMETAHEADER H;
     GetEnhMetaFileHeader(M, sizeof(H), &H);
+    RefuseUnfitFrame(M, H.rclFrame);
     MMWidth = H.rclFrame.Right - H.rclFrame.Left, MMHeight = H.rclFrame.Bottom - H.rclFrame.Top;
     return M;
   };
@@ -144,6 +164,7 @@ void TMetafile::Read(TStream* Stream, bool WithPicture) {
     if (!M) InvalidMetafile();
     ENHMETAHEADER H;
     GetEnhMetaFileHeader(M, sizeof(H), &H);
+    RefuseUnfitFrame(M, H.rclFrame);
     Adopt(M, true, H.rclFrame.Right - H.rclFrame.Left, H.rclFrame.Bottom - H.rclFrame.Top, 0);
     return;
   }

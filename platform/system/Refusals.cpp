@@ -139,6 +139,8 @@ constexpr TRefusalRow RefusalRows[] = {
      "The icon picture's header says it is %s bytes long, past the %s bytes of the image."},
     {TRefusalKind::MetafileInvalid, "RefusalMetafileInvalid", "Metafile is not valid"},
     {TRefusalKind::PictureExtension, "RefusalPictureExtension", "Unknown picture file extension (.%s)"},
+    {TRefusalKind::DamagedPicture, "RefusalDamagedPicture",
+     "The %s picture is damaged, or coded in a way that cannot be read."},
     {TRefusalKind::JpegError, "RefusalJpegError", "JPEG error: %s"},
     {TRefusalKind::JpegUnknownError, "RefusalJpegUnknownError", "JPEG error: unknown error"},
     {TRefusalKind::JpegScans, "RefusalJpegScans",
@@ -151,12 +153,20 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegNoData, "RefusalJpegNoData", "JPEG error: the file holds no JPEG data"},
     {TRefusalKind::HdpPixelFormat, "RefusalHdpPixelFormat",
      "HD Photo error: pixels of %s bits in %s channels have no conversion to a picture that can be shown"},
+    {TRefusalKind::HdpCodec, "RefusalHdpCodec", "HD Photo error: the codec cannot decode the picture (%s)"},
+    {TRefusalKind::DecoderCrashed, "RefusalDecoderCrashed",
+     "%s error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot be "
+     "read"},
+    {TRefusalKind::DecoderOutOfMemory, "RefusalDecoderOutOfMemory",
+     "%s error: decoding the picture needed more memory than a load may take; the file is damaged, or its "
+     "coding cannot be read"},
+    {TRefusalKind::DecoderOutOfTime, "RefusalDecoderOutOfTime",
+     "%s error: decoding the picture took longer than a load may take; the file is damaged, or its coding "
+     "cannot be read"},
+    {TRefusalKind::DecoderNotStarted, "RefusalDecoderNotStarted",
+     "%s error: the picture's decoder could not be started"},
     {TRefusalKind::Jpeg2000Decoder, "RefusalJpeg2000Decoder",
      "JPEG 2000 error: the decoder failed on the picture's data"},
-    {TRefusalKind::Jpeg2000DecoderTime, "RefusalJpeg2000DecoderTime",
-     "JPEG 2000 error: decoding the picture took longer than a load may take"},
-    {TRefusalKind::Jpeg2000DecoderStart, "RefusalJpeg2000DecoderStart",
-     "JPEG 2000 error: the picture's decoder could not be started"},
     {TRefusalKind::Jpeg2000TooCostly, "RefusalJpeg2000TooCostly",
      "JPEG 2000 error: decoding the picture would hold more memory or take more work than a load may"},
     {TRefusalKind::PngSignature, "RefusalPngSignature",
@@ -235,6 +245,7 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index) {
     case TRefusalKind::PngUnknownCompression:
     case TRefusalKind::PngUnknownInterlace:
     case TRefusalKind::PngCompressedData:
+    case TRefusalKind::HdpCodec:
       return false;
     default:
       return true;
@@ -243,9 +254,11 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index) {
 
 TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
   switch (Kind) {
-    // Nothing in the file is a picture another program could save again.
+    // Nothing in the file is a picture of its name's kind another program could save again: it is
+    // empty, text, of another kind, or holds no picture.
     case TRefusalKind::EmptyFile:
     case TRefusalKind::HoldsText:
+    case TRefusalKind::OtherFormat:
     case TRefusalKind::DicomNotDicom:
     case TRefusalKind::DicomNoPicture:
     case TRefusalKind::JpegNoData:

@@ -78,6 +78,7 @@ enum class TRefusalKind : int {
   IconHeaderPastData,    // the header's size, the image's bytes
   MetafileInvalid,       // -
   PictureExtension,      // the file name's extension
+  DamagedPicture,        // the format read
   JpegError,             // the JPEG codec's own message
   JpegUnknownError,      // -
   JpegScans,             // -
@@ -86,10 +87,15 @@ enum class TRefusalKind : int {
   JpegBeyondData,        // width, height
   JpegNoData,            // -
   HdpPixelFormat,        // bits a pixel, channels
-  Jpeg2000Decoder,       // -
-  Jpeg2000DecoderTime,   // -
-  Jpeg2000DecoderStart,  // -
-  Jpeg2000TooCostly,     // -
+  HdpCodec,              // the codec's reason
+  // A decoder that works in a child process of its own and gave no picture: it crashed, ran out of
+  // the memory or the time a load may take, or could not be started.
+  DecoderCrashed,      // the format's name
+  DecoderOutOfMemory,  // the format's name
+  DecoderOutOfTime,    // the format's name
+  DecoderNotStarted,   // the format's name
+  Jpeg2000Decoder,     // -
+  Jpeg2000TooCostly,   // -
   // The PNG picture class's.
   PngSignature,             // -
   PngUnexpectedEnd,         // -

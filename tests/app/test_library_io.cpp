@@ -395,12 +395,17 @@ TEST_F(TLibraryIOTest, PalettePicturesLoadInTheirColours) {
   }
 }
 
-TEST_F(TLibraryIOTest, ANameWithoutAReadableFormatLoadsAnEmptyPicture) {
+TEST_F(TLibraryIOTest, ANameWithoutAReadableFormatIsRefusedWithNoPicture) {
   const std::string Path = ToNativePath(ResultsDir + "/notes.txt");
   std::ofstream(Path) << "no picture";
   TBitmap Back;
   Back.SetSize(5, 5);
-  LoadPictureFile(Path, &Back);
+  try {
+    LoadPictureFile(Path, &Back);
+    ADD_FAILURE() << "not refused";
+  } catch (const Exception& E) {
+    EXPECT_EQ(ReasonText(E), "Unknown picture file extension (.txt)");
+  }
   EXPECT_EQ(Back.GetWidth(), 0);
   EXPECT_EQ(Back.GetHeight(), 0);
 }

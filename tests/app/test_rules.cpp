@@ -203,7 +203,8 @@ TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), W);
   EXPECT_EQ(Busy, 0);
-  // A file of no known picture type, chosen by the user, loads as nothing: it is refused, named.
+  // A file of no known picture type, chosen by the user, loads as nothing: it is refused, named,
+  // and says why.
   const std::string Odd = ResultsDir + "\\picture.xyz";
   {
     std::ofstream Out(ToNativePath(Odd), std::ios::binary);
@@ -212,9 +213,10 @@ TEST_F(TMosaicTest, ALoadThatFailsKeepsThePreviousSource) {
   TDialogAnswers Answers;
   Answers.FileName = Odd;
   Form->LoadPicture(Form->LoadPicBtn);
-  EXPECT_EQ(Answers.Messages,
-            std::vector<std::string>{"The picture \"picture.xyz\" could not be loaded.\r\nPlease choose "
-                                     "another picture, or save this one again with another program first."});
+  EXPECT_EQ(Answers.Messages, std::vector<std::string>{
+                                  "The picture \"picture.xyz\" could not be loaded.\r\nUnknown picture file "
+                                  "extension (.xyz).\r\nPlease choose another picture, or save this one "
+                                  "again with another program first."});
   EXPECT_EQ(SourceFileName, Name);
   EXPECT_EQ(SourceBitmap->GetWidth(), W);
 }

@@ -76,6 +76,7 @@ TEST(ConfinedChild, EverythingButMemoryPrintingAndEndingIsARefusal) {
        TIEConfinedEnd::Done},
       {"a body that fails", [] { return false; }, TIEConfinedEnd::Failed},
       {"a body that throws", []() -> bool { throw std::runtime_error("no"); }, std::nullopt},
+      {"a body out of memory", []() -> bool { throw std::bad_alloc(); }, TIEConfinedEnd::OutOfMemory},
       {"a crash", [] { return std::raise(SIGSEGV) || true; }, TIEConfinedEnd::Crashed},
       {"an abort", []() -> bool { std::abort(); }, TIEConfinedEnd::Crashed},
       {"opening a file", [] { return open("/dev/null", O_RDONLY) || true; }, TIEConfinedEnd::Crashed},
@@ -137,8 +138,8 @@ TEST(ConfinedChild, WorkPastABoundIsARefusal) {
   EXPECT_TRUE(IERunConfined([] { return true; }, {1, 60}));
 }
 
-// Memory past the child's bound cannot be had there (its allocation fails, a refusal); memory
-// within it can, whatever the caller holds.
+// Memory past the child's bound cannot be had there (its allocation fails, and the child ends out
+// of memory); memory within it can, whatever the caller holds.
 TEST(ConfinedChild, MemoryPastItsBoundIsARefusal) {
   const auto Allocating = [](size_t Bytes) {
     return [Bytes] {
@@ -154,9 +155,44 @@ TEST(ConfinedChild, MemoryPastItsBoundIsARefusal) {
   // Past the bound the address sanitizer's allowance gives (twice it and 256 MB), in every tree.
   const size_t Past = size_t{512} << 20;
   EXPECT_TRUE(IERunConfined(Allocating(size_t{16} << 20), Bounds));
-  EXPECT_FALSE(IERunConfined(Allocating(Past), Bounds));
+  const TIEConfinedEnd End = IERunConfinedTo(Allocating(Past), Bounds);
+  // The sanitizers' allocator ends the child itself where an allocation fails.
+  if (UnderAddressSanitizer)
+    EXPECT_NE(End, TIEConfinedEnd::Done);
+  else
+    EXPECT_EQ(End, TIEConfinedEnd::OutOfMemory);
   // Without a bound the child may have as much as the caller could.
   EXPECT_TRUE(IERunConfined(Allocating(Past), Unbounded));
+}
+
+// A child that gave no answer is named by how it ended, with the decoder's format; one that
+// answered, or that its caller stopped, leaves the reason to its body or to the stop.
+TEST(ConfinedChild, EachEndWithoutAnAnswerIsNamed) {
+  const struct {
+    TIEConfinedEnd End;
+    std::string Says;
+  } Cases[] = {
+      {TIEConfinedEnd::Crashed,
+       "HD Photo error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot "
+       "be "
+       "read"},
+      {TIEConfinedEnd::OutOfMemory,
+       "HD Photo error: decoding the picture needed more memory than a load may take; the file is damaged, "
+       "or "
+       "its coding cannot be read"},
+      {TIEConfinedEnd::OutOfTime,
+       "HD Photo error: decoding the picture took longer than a load may take; the file is damaged, or its "
+       "coding cannot be read"},
+      {TIEConfinedEnd::NotStarted, "HD Photo error: the picture's decoder could not be started"},
+      {TIEConfinedEnd::Done, ""},
+      {TIEConfinedEnd::Failed, ""},
+      {TIEConfinedEnd::Stopped, ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(static_cast<int>(C.End));
+    const std::optional<TRefusal> Why = IEConfinedRefusal(C.End, "HD Photo");
+    EXPECT_EQ(Why ? RefusalText(*Why) : "", C.Says);
+  }
 }
 
 // The caller hears every count the child reached, in order and once each, however the child's
@@ -336,6 +372,45 @@ Integer FirstRowUnlike(TIEBitmap& Bitmap, const std::vector<Byte>& Rgb) {
 // 1600 x 1300 (decoded whole in the child) and an HD Photo (every decode is in the child). Each
 // loads whole and as it was, in every tree; the sanitizer tree refused both when its runtime's
 // calls ended the child.
+// A JPEG 2000 decode whose child crashes, runs out of memory or fails says which: the refusal the
+// load gives, with no picture.
+TEST(ConfinedDecode, AJpeg2000ChildThatGivesNoPictureSaysHowItEnded) {
+  using TDecode = decltype(TJ2kConfinedWork::Decode);
+  const struct {
+    const char* Name;
+    TDecode Decode;
+    std::string Says;
+  } Cases[] = {
+      {"crashed", [](auto&&...) { return std::raise(SIGSEGV) || true; },
+       "JPEG 2000 error: the decoder crashed on the picture's data; the file is damaged, or its coding "
+       "cannot "
+       "be read"},
+      {"out of memory", [](auto&&...) -> bool { throw std::bad_alloc(); },
+       "JPEG 2000 error: decoding the picture needed more memory than a load may take; the file is damaged, "
+       "or "
+       "its coding cannot be read"},
+      {"failed", [](auto&&...) { return false; },
+       "JPEG 2000 error: the decoder failed on the picture's data"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream Stream;
+    LoadBytes(Stream, std::vector<Byte>(64, 0x5A));
+    TJ2kConfinedWork Work;
+    Work.Width = 8;
+    Work.Height = 4;
+    Work.Samples = 96;
+    Work.Decode = C.Decode;
+    TIEBitmap Bitmap;
+    TIOParamsVals Params;
+    TTestProgress Progress;
+    EXPECT_EQ(Jpeg2000DecodeConfined(&Stream, Work, &Bitmap, Params, Progress.Progress),
+              TJ2kDecoded::DecoderFailed);
+    EXPECT_TRUE(Bitmap.IsEmpty());
+    EXPECT_EQ(Params.ReadRefusal ? RefusalText(*Params.ReadRefusal) : "", C.Says);
+  }
+}
+
 TEST(ConfinedDecode, RealFilesOfBothCodecsLoadWholeThroughTheChild) {
   REQUIRE_TOOLS("opj_compress", "JxrEncApp");
   constexpr Integer Width = 1600, Height = 1300;

@@ -385,6 +385,75 @@ TEST_F(HdpFilter, FailuresSetTheAbortFlag) {
   EXPECT_TRUE(Progress.Aborting);
 }
 
+// A read that gives no picture says why: the codec's reason, or what ended its child. The
+// damaged files crash the format's own decoder tool (tests/data/hdp/make-crashing.sh), and it
+// cannot read lossy CMYK with alpha either. An empty stream and a stop say nothing: the
+// program tells the one by its bytes, and the user made the other.
+TEST_F(HdpFilter, AReadThatGivesNoPictureSaysWhy) {
+  TIEBitmap Source;
+  FillHdpPattern(Source, ie24RGB);
+  TIOParamsVals Params;
+  MakeLossless(Params);
+  const std::vector<Byte> File = WriteHdp(Source, Params);
+  const std::string Crashed =
+      "HD Photo error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot "
+      "be read";
+  const auto Codec = [](const std::string& Reason) {
+    return "HD Photo error: the codec cannot decode the picture (" + Reason + ")";
+  };
+  const struct {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    Integer Frame;
+    std::string Says;
+  } Cases[] = {
+      {"empty", {}, 0, ""},
+      {"not HD Photo", std::vector<Byte>(File.size(), 0x5A), 0,
+       Codec("the file does not start as an HD Photo file")},
+      {"cut in its directory",
+       {File.begin(), File.begin() + 40},
+       0,
+       Codec("its directory holds entries the codec cannot read")},
+      {"a frame it does not have", File, 1, Codec("the file holds no such frame")},
+      {"lossy CMYK with alpha", ReadFileBytes(TestDataPath("hdp/lossy-cmyka.wdp")), 0, Codec("error -1")},
+      {"5-5-5 whose coded picture runs past the file",
+       ReadFileBytes(TestDataPath("hdp/crashes-bgr555-150.wdp")), 0,
+       Codec("the coded picture runs past the end of the file")},
+      {"CMYK with alpha crashing at 146", ReadFileBytes(TestDataPath("hdp/crashes-cmyka-146.wdp")), 0,
+       Crashed},
+      {"CMYK with alpha crashing at 292", ReadFileBytes(TestDataPath("hdp/crashes-cmyka-292.wdp")), 0,
+       Crashed},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TIEBitmap Read;
+    TIOParamsVals Got;
+    Got.ImageIndex = C.Frame;
+    EXPECT_FALSE(ReadHdp(C.Bytes, Read, Got));
+    EXPECT_TRUE(Read.IsEmpty());
+    EXPECT_EQ(Got.ReadRefusal ? RefusalText(*Got.ReadRefusal) : "", C.Says);
+  }
+}
+
+// A picture kept in a platform bitmap, as a view's is, holds 16-bit grey in 8-bit rows and no CMYK
+// or 48-bit RGB: such a frame is read there as the same 24-bit picture a picture in memory gets,
+// its rows never written past.
+TEST_F(HdpFilter, AFrameThePlatformBitmapCannotHoldIsReadThereAsTwentyFourBits) {
+  for (const char* Name : {"fuzz/hdp/gray16.wdp", "fuzz/hdp/rgb48.wdp", "fuzz/hdp/cmyk.wdp"}) {
+    SCOPED_TRACE(Name);
+    const std::vector<Byte> Bytes = ReadFileBytes(TestDataPath(Name));
+    TIEBitmap InMemory, InPlatform;
+    InPlatform.SetLocation(ieTBitmap);
+    TIOParamsVals Params;
+    ASSERT_TRUE(ReadHdp(Bytes, InMemory, Params));
+    ASSERT_TRUE(ReadHdp(Bytes, InPlatform, Params));
+    EXPECT_EQ(InPlatform.GetLocation(), ieTBitmap);
+    ASSERT_EQ(InMemory.GetPixelFormat(), ie24RGB);
+    ASSERT_EQ(InPlatform.GetPixelFormat(), ie24RGB);
+    EXPECT_EQ(HdpPixelBytes(InPlatform), HdpPixelBytes(InMemory));
+  }
+}
+
 // The directory entry of Tag in a file we wrote, or nullptr.
 Byte* DirectoryEntry(std::vector<Byte>& File, Word Tag) {
   const auto At = [&](size_t I) { return static_cast<Cardinal>(File[I] | File[I + 1] << 8); };

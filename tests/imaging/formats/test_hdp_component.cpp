@@ -137,8 +137,18 @@ TEST_F(THdpComponentTest, DamagedDataAndShortStreamsAreReported) {
   Damaged.SetSize(Damaged.GetSize() / 2);
   Damaged.SetPosition(0);
   TZezudIdIO Reader(nullptr);
-  Reader.LoadFromStreamFormat(&Damaged, ioHDP);
+  // Refused with the codec's reason, as a frame it cannot convert is.
+  try {
+    Reader.LoadFromStreamFormat(&Damaged, ioHDP);
+    ADD_FAILURE() << "not refused";
+  } catch (const ERefused& E) {
+    EXPECT_EQ(
+        E.GetMessage(),
+        "HD Photo error: the codec cannot decode the picture (the coded picture runs past the end of the "
+        "file)");
+  }
   EXPECT_TRUE(Reader.GetAborting());
+  EXPECT_TRUE(Reader.GetIEBitmap()->IsEmpty());
 
   TLimitedStream Short(60);
   IO.SaveToStreamHDP(&Short);

@@ -1,5 +1,9 @@
 // TMetafile and TMetafileCanvas: recording through a canvas, sizes, streams and the picture
 // registry.
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "ClassesTestUtil.h"
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/base/PaintBudget.h"
@@ -120,6 +124,27 @@ TEST(Metafile, InvalidDataRaisesAndKeepsThePicture) {
     }
     EXPECT_EQ(M.GetHandle(), Before);
   }
+}
+
+// A frame whose edges lie further apart than a size can say (its left edge the smallest integer)
+// is refused as no drawing, and the picture kept.
+TEST(Metafile, AFrameWiderThanAnySizeIsRefused) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) +
+                       "/fuzz/metafile/crashes/frame_whose_left_edge_is_the_smallest_integer.emf",
+                   std::ios::binary);
+  const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+  ASSERT_FALSE(Bytes.empty());
+  TMetafile M;
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  S.SetPosition(0);
+  try {
+    M.LoadFromStream(&S);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_EQ(E.GetMessage(), "Metafile is not valid");
+  }
+  EXPECT_EQ(M.GetHandle(), nullptr);
 }
 
 // An old-style file whose conversion asks for more than a load may take is refused as such, not

@@ -1,0 +1,210 @@
+// Every load that gives no picture says why, in the language in force, with advice that fits the
+// cause: a file that holds no picture is not one to save again with another program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/Languages.h"
+#include "app/MessageTexts.h"
+#include "imaging/io/iefileformats.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
+#include "platform/system/Format.h"
+#include "platform/system/IniFiles.h"
+#include "platform/system/Streams.h"
+#include "platform/system/Strings.h"
+
+namespace {
+
+std::string LanguageFileOf(const std::string& Name) {
+  return std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/" + Name + ".lan";
+}
+
+std::string BytesOfFixture(const std::string& Fixture) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/" + Fixture, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
+// Whether the program offers files named so as pictures.
+bool OffersExtension(const std::filesystem::path& Path) {
+  const std::string Extension = Path.extension().string();
+  if (Extension.size() < 2) return false;
+  const TIEFileFormatInfo* Info = FindFileFormatInfoByExtension(Extension.substr(1));
+  return Info != nullptr && OffersPictureFormat(*Info);
+}
+
+// The language file's text of Key, its %s filled with Values in order.
+std::string Worded(TIniFile& File, const char* Key, const std::vector<std::string>& Values = {}) {
+  std::string Text = File.ReadString(MessagesSection, Key, "");
+  EXPECT_FALSE(Text.empty()) << Key;
+  for (const std::string& Value : Values) {
+    const std::size_t At = Text.find("%s");
+    if (At == std::string::npos) break;
+    Text.replace(At, 2, Value);
+  }
+  return Text;
+}
+
+class TLoadReasonsTest : public TMosaicTest {
+ protected:
+  // A source in use, as a user who opens another picture has.
+  void SetUp() override {
+    TMosaicTest::SetUp();
+    LoadUniform(90, 60, Rgb(1, 2, 3));
+  }
+  void TearDown() override {
+    LoadLanguageFile(LanguageFileOf("English"));
+    TMosaicTest::TearDown();
+  }
+  std::string WriteSource(const std::string& Name, const std::string& Bytes) {
+    ForceDirectories(DataDir + "\\Sources");
+    const std::string Path = DataDir + "\\Sources\\" + Name;
+    TFileStream Out(Path, fmCreate);
+    if (!Bytes.empty()) Out.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    return Path;
+  }
+  // The box the load through the button and its dialog shows; empty when it shows none.
+  std::string Load(const std::string& Path) {
+    TDialogAnswers Answers;
+    Answers.FileName = Path;
+    Form->LoadPicBtn->Click();
+    std::string Said;
+    for (const std::string& M : Answers.Messages) Said += M;
+    return Said;
+  }
+};
+
+}  // namespace
+
+// How a load of one file ended.
+enum TLoadEnd : int { Loaded, RefusedSaying, NoPictureSilently, RaisedSilently, Aborted };
+
+TLoadEnd LoadEnd(const std::string& Path) {
+  TBitmap Picture;
+  try {
+    LoadPictureFile(Path, &Picture);
+    return Picture.GetWidth() > 0 && Picture.GetHeight() > 0 ? Loaded : NoPictureSilently;
+  } catch (const EAbort&) {
+    return Aborted;
+  } catch (const Exception& E) {
+    return ReasonText(E).empty() ? RaisedSilently : RefusedSaying;
+  }
+}
+
+// Every fixture of every format the program reads, damaged or whole: a load that gives no picture
+// raises, and what it raises words a reason. The loads follow one another in this process, as a
+// user's do: one that spoils the heap (as HD Photo's 16-bit grey rows once did) ends a later one.
+TEST_F(TLoadReasonsTest, NoFixtureGivesNoPictureWithoutAReason) {
+  std::vector<std::string> Silent;
+  Integer Refused = 0, Whole = 0;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
+    if (!Entry.is_regular_file() || !OffersExtension(Entry.path())) continue;
+    const std::string Path = Entry.path().string();
+    TBitmap Picture;
+    try {
+      LoadPictureFile(Path, &Picture);
+      if (Picture.GetWidth() > 0 && Picture.GetHeight() > 0)
+        ++Whole;
+      else
+        Silent.push_back(Path + ": no picture, nothing raised");
+    } catch (const EAbort&) {
+      Silent.push_back(Path + ": aborted");
+    } catch (const Exception& E) {
+      ++Refused;
+      if (ReasonText(E).empty()) Silent.push_back(Path + ": raised without a reason");
+    }
+  }
+  std::string List;
+  for (const std::string& S : Silent) List += S + "\n";
+  EXPECT_TRUE(Silent.empty()) << List;
+  // The walk found the fixtures: both kinds are there by the hundred.
+  EXPECT_GT(Whole, 300);
+  EXPECT_GT(Refused, 50);
+}
+
+// The HD Photo files whose decoding crashes the codec (as it crashes the format's own decoder tool),
+// and those it fails on, are refused with what ended the decode, in each language.
+TEST_F(TLoadReasonsTest, AnHdPhotoFileTheCodecCrashesOrFailsOnSaysSo) {
+  const struct {
+    const char* Fixture;
+    const char* Key;
+    std::vector<std::string> Values;
+  } Cases[] = {
+      {"hdp/crashes-bgr555-150.wdp", "RefusalHdpCodec", {"the coded picture runs past the end of the file"}},
+      {"hdp/crashes-cmyka-146.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
+      {"hdp/crashes-cmyka-291.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
+      {"hdp/crashes-cmyka-292.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
+      {"hdp/crashes-cmyka-293.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
+      {"hdp/crashes-cmyka-294.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
+      {"hdp/lossy-cmyka.wdp", "RefusalHdpCodec", {"error -1"}},
+  };
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Fixture);
+      const std::string Path = WriteSource("refused.wdp", BytesOfFixture(C.Fixture));
+      EXPECT_EQ(Load(Path), Format(MessageText(msPictureNotLoaded), {"refused.wdp"}) + "\r\n" +
+                                EndSentences(Worded(File, C.Key, C.Values)) + "\r\n" +
+                                MessageText(msOtherPictureAdvice));
+    }
+  }
+}
+
+// An empty file, a text file and a file of another kind hold no picture of the kind their name
+// says, whatever the name: the box says what they are and advises another picture only.
+TEST_F(TLoadReasonsTest, AFileWithoutAPictureIsToldSoAndAnotherPictureAdvised) {
+  const std::string Jpeg = BytesOfFixture("jpeg/photo.jpg");
+  ASSERT_FALSE(Jpeg.empty());
+  const std::string Text = "Holiday list\nsun cream\nhat\n";
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    const std::string Advice = Worded(File, "OtherPicture");
+    for (const char* Extension : {"png", "emf", "wmf", "jpg", "bmp", "tif", "gif", "wdp", "jp2"}) {
+      SCOPED_TRACE(Extension);
+      const std::string Name = std::string("picture.") + Extension;
+      const std::string Short = UpperCase(Extension);
+      const struct {
+        const char* What;
+        std::string Bytes;
+        std::string Reason;
+      } Cases[] = {
+          {"empty", "", Worded(File, "RefusalEmptyFile")},
+          {"text", Text, Worded(File, "RefusalHoldsText", {Short})},
+          {"another kind", Jpeg, Worded(File, "RefusalOtherFormat", {Short, "JPG"})},
+      };
+      for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        if (C.Bytes == Jpeg && Short == "JPG") continue;
+        const std::string Said = Load(WriteSource(Name, C.Bytes));
+        EXPECT_EQ(Said,
+                  Format(MessageText(msPictureNotLoaded), {Name}) + "\r\n" + C.Reason + "\r\n" + Advice);
+      }
+    }
+  }
+  // As the user read it.
+  LoadLanguageFile(LanguageFileOf("German"));
+  for (const char* Name : {"empty.png", "empty.emf", "empty.wmf"})
+    EXPECT_EQ(Load(WriteSource(Name, "")), "Das Bild \"" + std::string(Name) +
+                                               "\" konnte nicht geladen werden.\r\nDie Datei ist leer.\r\n"
+                                               "Bitte wählen Sie ein anderes Bild.");
+}
+
+// A picture whose own format is coded as text, cut short, is a damaged picture of that format, not
+// a file that holds text: it may be saved again.
+TEST_F(TLoadReasonsTest, ADamagedPictureCodedAsTextIsNotCalledText) {
+  EXPECT_EQ(
+      Load(WriteSource("cut.ppm", "P3\n4 4\n255\n1 2 3\n")),
+      "The picture \"cut.ppm\" could not be loaded.\r\nThe PXM picture is damaged, or coded in a way that "
+      "cannot be read.\r\n" +
+          MessageText(msOtherPictureAdvice));
+}
