@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -245,7 +246,13 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
   const Int64 DataSize = std::min<Int64>(StreamSize - PcxHeaderSize - (HasTrailing ? TrailingPaletteSize : 0),
                                          std::numeric_limits<Integer>::max());
   const TPcxLayout Layout = LayoutOf(H);
-  if (H.Width <= 0 || H.Height <= 0 || Layout == TPcxLayout::Unsupported ||
+  if (Layout == TPcxLayout::Unsupported) {
+    IOParams.ReadRefusal =
+        TRefusal{TRefusalKind::PcxLayout, {std::to_string(H.Planes), std::to_string(H.BitsPerPixel)}};
+    IESetAborting(Progress);
+    return;
+  }
+  if (H.Width <= 0 || H.Height <= 0 ||
       IEClaimExceedsData(H.Height, Int64{std::max(H.BytesPerLine, BytesUsed(Layout, H.Width))} * H.Planes,
                          DataSize, MaxLineBytesPerDataByte)) {
     IESetAborting(Progress);

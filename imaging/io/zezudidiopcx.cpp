@@ -38,6 +38,7 @@ void TZezudIdIO::ReadPCXStream(TStream* Stream, bool HasHeader) {
   PcxReadStream(Stream, FIEBitmap, *FParams, DataLength, Progress, /*Preview=*/false);
   if (DataEnd >= 0) Stream->SetPosition(DataEnd);
   EndLoad({}, ioPCX);
+  ThrowIfRefused();
 }
 
 void TZezudIdIO::WritePCXStream(TStream* Stream) {

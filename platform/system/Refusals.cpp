@@ -141,6 +141,8 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::PictureExtension, "RefusalPictureExtension", "Unknown picture file extension (.%s)"},
     {TRefusalKind::DamagedPicture, "RefusalDamagedPicture",
      "The %s picture is damaged, or coded in a way that cannot be read."},
+    {TRefusalKind::PcxLayout, "RefusalPcxLayout",
+     "The PCX picture has %s planes of %s bits, which cannot be read."},
     {TRefusalKind::JpegError, "RefusalJpegError", "JPEG error: %s"},
     {TRefusalKind::JpegUnknownError, "RefusalJpegUnknownError", "JPEG error: unknown error"},
     {TRefusalKind::JpegScans, "RefusalJpegScans",

@@ -79,6 +79,7 @@ enum class TRefusalKind : int {
   MetafileInvalid,       // -
   PictureExtension,      // the file name's extension
   DamagedPicture,        // the format read
+  PcxLayout,             // planes, bits a plane's sample
   JpegError,             // the JPEG codec's own message
   JpegUnknownError,      // -
   JpegScans,             // -

@@ -178,7 +178,7 @@ TEST(PcxRead, FourEightBitPlanesAreColourAndAlpha) {
   EXPECT_FALSE(R.Bitmap.HasAlphaChannel());
 }
 
-// Planes and bits the reader has no conversion for are refused, the picture left alone, though
+// Planes and bits the reader has no conversion for are refused, saying so, the picture left alone, though
 // a parameters-only read still describes them.
 TEST(PcxRead, LayoutsWithoutAConversionAreRefused) {
   struct TLayout {
@@ -199,6 +199,10 @@ TEST(PcxRead, LayoutsWithoutAConversionAreRefused) {
     ReadPcxBytes(File.Bytes(), R);
     EXPECT_TRUE(R.Aborting);
     EXPECT_EQ(R.Bitmap.GetWidth(), 3);
+    ASSERT_TRUE(R.Params.ReadRefusal.has_value());
+    EXPECT_EQ(RefusalText(*R.Params.ReadRefusal), "The PCX picture has " + std::to_string(L.Planes) +
+                                                      " planes of " + std::to_string(L.Bits) +
+                                                      " bits, which cannot be read.");
     TPcxRead Preview;
     ReadPcxBytes(File.Bytes(), Preview, /*Preview=*/true);
     EXPECT_FALSE(Preview.Aborting);

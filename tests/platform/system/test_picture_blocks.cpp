@@ -120,8 +120,7 @@ TEST_F(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOn
 // In a process that does not keep freed blocks, a hold keeps them for the held work: the next
 // block of a freed one's size takes it with its pages. Holds nest, and only the end of the last
 // gives back what is kept.
-TEST(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
-  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's builds keep pictures' blocks in its heap";
+TEST_F(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
   constexpr int Missing = 1 << 12, KeptWithin = 1 << 13, KeptAfter = 1 << 14;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
     HoldFreedPictureBlocks();

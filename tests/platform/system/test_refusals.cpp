@@ -84,6 +84,7 @@ constexpr TKindValues KindValues[] = {
     {MetafileInvalid, 0},
     {PictureExtension, 1},
     {DamagedPicture, 1},
+    {PcxLayout, 2},
     {JpegError, 1},
     {JpegUnknownError, 0},
     {JpegScans, 0},
