@@ -103,7 +103,14 @@ TEST(Metafile, PlaceableFilesTakeTheirSizeFromTheHeader) {
   EXPECT_EQ(B->GetCanvas()->GetPixels(30, 20), clRed);
 }
 
+// Text, nothing, and a frame whose edges lie further apart than a size can say (its left edge the
+// smallest integer) are refused as no drawing.
 TEST(Metafile, InvalidDataRaisesAndKeepsThePicture) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) +
+                       "/fuzz/metafile/crashes/frame_whose_left_edge_is_the_smallest_integer.emf",
+                   std::ios::binary);
+  const std::string UnsizableFrame{std::istreambuf_iterator<char>(In), {}};
+  ASSERT_FALSE(UnsizableFrame.empty());
   TMetafile M;
   M.SetWidth(10);
   M.SetHeight(10);
@@ -112,7 +119,8 @@ TEST(Metafile, InvalidDataRaisesAndKeepsThePicture) {
     C.Rectangle(0, 0, 5, 5);
   }
   const HENHMETAFILE Before = M.GetHandle();
-  for (const std::string& Junk : {std::string("not a metafile at all, just text"), std::string()}) {
+  for (const std::string& Junk :
+       {std::string("not a metafile at all, just text"), std::string(), UnsizableFrame}) {
     TMemoryStream S;
     if (!Junk.empty()) S.WriteBuffer(Junk.data(), static_cast<Integer>(Junk.size()));
     S.SetPosition(0);
@@ -124,27 +132,6 @@ TEST(Metafile, InvalidDataRaisesAndKeepsThePicture) {
     }
     EXPECT_EQ(M.GetHandle(), Before);
   }
-}
-
-// A frame whose edges lie further apart than a size can say (its left edge the smallest integer)
-// is refused as no drawing, and the picture kept.
-TEST(Metafile, AFrameWiderThanAnySizeIsRefused) {
-  std::ifstream In(std::string(TILVAROK_TEST_DATA) +
-                       "/fuzz/metafile/crashes/frame_whose_left_edge_is_the_smallest_integer.emf",
-                   std::ios::binary);
-  const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
-  ASSERT_FALSE(Bytes.empty());
-  TMetafile M;
-  TMemoryStream S;
-  S.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
-  S.SetPosition(0);
-  try {
-    M.LoadFromStream(&S);
-    ADD_FAILURE() << "no exception";
-  } catch (const EInvalidGraphic& E) {
-    EXPECT_EQ(E.GetMessage(), "Metafile is not valid");
-  }
-  EXPECT_EQ(M.GetHandle(), nullptr);
 }
 
 // An old-style file whose conversion asks for more than a load may take is refused as such, not
