@@ -67,8 +67,8 @@ TIEFileType NamedFormat(const std::string& FileName) {
   return Named ? Named->FileType : ioUnknown;
 }
 
-// Raises why a file no reader gave a reason for gives no picture, where its bytes tell: it is
-// empty, it holds text, it is of a format no reader takes or of another than its name says.
+// Raises why a file gives no picture where its bytes tell more than its reader did: it is empty,
+// it holds text, it is of a format no reader takes or of another than its name says.
 void RefuseByContent(const std::string& FileName) {
   std::optional<TRefusal> Why;
   try {
@@ -112,7 +112,7 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead*
   const std::u16string Name = Utf8ToUtf16(FileName);
   const auto Read = [&] {
     // The header alone tells the size: a picture no source may be is refused before it is
-    // decoded. A name without a readable format gives an empty picture.
+    // decoded. A name without a readable format reads no picture, and is refused below.
     IO->ParamsFromFile(Name);
     const TIOParamsVals& Params = *IO->GetParams();
     if (static_cast<Int64>(Params.Width) * Params.Height > MaxSourcePixels)

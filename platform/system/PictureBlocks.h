@@ -5,8 +5,8 @@
 // blocks are kept (KeepFreedPictureBlocks) or held (HoldFreedPictureBlocks: a playback's regions
 // and sections): then it waits, up to the bound, for the next block of its size or smaller,
 // which takes it with its pages (no fault per page); a larger one grows the largest waiting
-// block. Smaller blocks come from the heap, and every block under the
-// address sanitizer, which checks their bounds there. Safe on any thread.
+// block. Smaller blocks come from the heap, and every block under the address sanitizer, which
+// checks their bounds there (unless MapPictureBlocksUnderSanitizer). Safe on any thread.
 #include <cstddef>
 #include <functional>
 

@@ -78,7 +78,7 @@ enum class TRefusalKind : int {
   IconHeaderPastData,    // the header's size, the image's bytes
   MetafileInvalid,       // -
   PictureExtension,      // the file name's extension
-  DamagedPicture,        // the format read
+  DamagedPicture,        // the format the file's name gives
   PcxLayout,             // planes, bits a plane's sample
   JpegError,             // the JPEG codec's own message
   JpegUnknownError,      // -

@@ -82,21 +82,6 @@ class TLoadReasonsTest : public TMosaicTest {
 
 }  // namespace
 
-// How a load of one file ended.
-enum TLoadEnd : int { Loaded, RefusedSaying, NoPictureSilently, RaisedSilently, Aborted };
-
-TLoadEnd LoadEnd(const std::string& Path) {
-  TBitmap Picture;
-  try {
-    LoadPictureFile(Path, &Picture);
-    return Picture.GetWidth() > 0 && Picture.GetHeight() > 0 ? Loaded : NoPictureSilently;
-  } catch (const EAbort&) {
-    return Aborted;
-  } catch (const Exception& E) {
-    return ReasonText(E).empty() ? RaisedSilently : RefusedSaying;
-  }
-}
-
 // Every fixture of every format the program reads, damaged or whole: a load that gives no picture
 // raises, and what it raises words a reason. The loads follow one another in this process, as a
 // user's do: one that spoils the heap (as HD Photo's 16-bit grey rows once did) ends a later one.

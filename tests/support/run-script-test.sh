@@ -6,8 +6,15 @@
 set -u
 reason_file=$(mktemp) || exit 1
 trap 'rm -f "$reason_file"' EXIT
-trap 'exit 1' HUP INT TERM
-TILVAROK_SKIP_REASON_FILE=$reason_file "$@"
+# The script runs in the background so that a stop (CTest's timeout ends this runner) reaches it:
+# a trap waits for a foreground child to end.
+child=
+trap '[ -n "$child" ] && kill -TERM "$child" 2>/dev/null; exit 1' HUP INT TERM
+# Its input stays this runner's, which a background job of sh would lose.
+exec 3<&0
+TILVAROK_SKIP_REASON_FILE=$reason_file "$@" <&3 3<&- &
+child=$!
+wait "$child"
 status=$?
 reason=$(cat "$reason_file")
 if [ "$status" = 77 ]; then

@@ -26,13 +26,10 @@ struct TChargedAllocator {
     if (Count > PaintUnlimited / sizeof(T)) throw std::bad_alloc();
     const auto Bytes = static_cast<Int64>(Count * sizeof(T));
     if (!ChargeMemoryAhead(Bytes)) throw std::bad_alloc();
-    if (Count * sizeof(T) >= PictureBlockThreshold) {
-      if (void* Block = AllocatePictureBlock(Count * sizeof(T), false)) return static_cast<T*>(Block);
-      ChargeMemory(-Bytes);
-      throw std::bad_alloc();
-    }
     try {
-      return std::allocator<T>().allocate(Count);
+      if (Count * sizeof(T) < PictureBlockThreshold) return std::allocator<T>().allocate(Count);
+      if (void* Block = AllocatePictureBlock(Count * sizeof(T), false)) return static_cast<T*>(Block);
+      throw std::bad_alloc();
     } catch (...) {
       ChargeMemory(-Bytes);
       throw;

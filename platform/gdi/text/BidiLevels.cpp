@@ -110,9 +110,12 @@ bool LineBidiLevels(const char32_t* Chars, std::size_t Count, bool RtlReading,
   for (std::size_t From = 0; From < Count;) {
     const std::size_t To = Cuts.Next(From + PieceChars);
     const auto N = static_cast<FriBidiStrIndex>(To - From);
-    // A piece's cost grows with its length: noted before it too, where one is long.
-    if (To - From > 2 * PieceChars && !NoteTextWork(TTextPhase::Levelled, 0, LevelledCharCost * N))
-      return false;
+    // A piece's cost grows with its length: where one is long, the clock is looked at before it
+    // too (its work is counted once it is done).
+    if (To - From > 2 * PieceChars) {
+      NotePaintWork(LevelledCharCost * N);
+      if (PaintBudgetSpent()) return false;
+    }
     Levels.resize(To);
     FriBidiParType Base = RtlReading ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     if (!fribidi_get_par_embedding_levels_ex(Types.data() + From, Brackets.data() + From, N, &Base,

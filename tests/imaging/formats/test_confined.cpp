@@ -368,10 +368,6 @@ Integer FirstRowUnlike(TIEBitmap& Bitmap, const std::vector<Byte>& Rgb) {
   return -1;
 }
 
-// Real files of the two codecs the child runs, lossless, made by their own encoders: a JPEG 2000 of
-// 1600 x 1300 (decoded whole in the child) and an HD Photo (every decode is in the child). Each
-// loads whole and as it was, in every tree; the sanitizer tree refused both when its runtime's
-// calls ended the child.
 // A JPEG 2000 decode whose child crashes, runs out of memory or fails says which: the refusal the
 // load gives, with no picture.
 TEST(ConfinedDecode, AJpeg2000ChildThatGivesNoPictureSaysHowItEnded) {
@@ -411,6 +407,10 @@ TEST(ConfinedDecode, AJpeg2000ChildThatGivesNoPictureSaysHowItEnded) {
   }
 }
 
+// Real files of the two codecs the child runs, lossless, made by their own encoders: a JPEG 2000 of
+// 1600 x 1300 (decoded whole in the child) and an HD Photo (every decode is in the child). Each
+// loads whole and as it was, in every tree; the sanitizer tree refused both when its runtime's
+// calls ended the child.
 TEST(ConfinedDecode, RealFilesOfBothCodecsLoadWholeThroughTheChild) {
   REQUIRE_TOOLS("opj_compress", "JxrEncApp");
   constexpr Integer Width = 1600, Height = 1300;
