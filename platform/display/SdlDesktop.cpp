@@ -175,6 +175,7 @@ class TSdlDesktop final : public TSdlBackend {
     D->Rect = V.Rect;
     D->Position = V.Rect.TopLeft();
     D->Title = V.Title;
+    SetX11WindowName(W, V.Title);
     FWindows.push_back(std::move(D));
     return FWindows.back().get();
   }
@@ -251,7 +252,7 @@ class TSdlDesktop final : public TSdlBackend {
   void SyncLooks(TDesktopWindow& D, const TTopLevelView& V) {
     if (V.Title != D.Title) {
       D.Title = V.Title;
-      SDL_SetWindowTitle(D.Sdl, V.Title.c_str());
+      SetWindowTitle(D.Sdl, V.Title);
     }
     if (V.Icon != D.Icon) {
       D.Icon = V.Icon;

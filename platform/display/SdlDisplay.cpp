@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/display/SdlBackend.h"
+#include "platform/display/X11Desktop.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class TSdlDisplay final : public TSdlBackend {
   }
 
   void SetTitle(const std::string& Title) override {
-    if (FWindow) SDL_SetWindowTitle(FWindow, Title.c_str());
+    if (FWindow) SetWindowTitle(FWindow, Title);
   }
 
   bool ReadPixels(std::vector<DWORD>& Pixels, TSize& Size) {
@@ -217,6 +218,7 @@ std::unique_ptr<TDisplayBackend> CreateSdlDisplay(TSize Requested) {
   SDL_Window* Window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         Size.cx, Size.cy, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!Window) return Fail("SDL_CreateWindow");
+  SetX11WindowName(Window, WindowTitle());
   SDL_SetWindowMinimumSize(Window, MinimumWindowSize.cx, MinimumWindowSize.cy);
   SDL_Renderer* Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
   if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);

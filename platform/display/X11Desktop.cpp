@@ -152,6 +152,30 @@ void RaiseX11Window(SDL_Window* Window) {
   XFlush(X.Dpy);
 }
 
+void SetX11WindowName(SDL_Window* Window, const std::string& Utf8Name) {
+  TX11Window X;
+  if (!X11Of(Window, X)) return;
+  XChangeProperty(X.Dpy, X.Win, XInternAtom(X.Dpy, "_NET_WM_NAME", False),
+                  XInternAtom(X.Dpy, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(Utf8Name.data()), static_cast<int>(Utf8Name.size()));
+  char* List[] = {const_cast<char*>(Utf8Name.c_str())};
+  XTextProperty Name{};
+  // Success only: a positive answer counts characters the style could not say.
+  if (Xutf8TextListToTextProperty(X.Dpy, List, 1, XStdICCTextStyle, &Name) != Success &&
+      Xutf8TextListToTextProperty(X.Dpy, List, 1, XUTF8StringStyle, &Name) != Success)
+    Name.value = nullptr;
+  if (Name.value != nullptr) {
+    XSetWMName(X.Dpy, X.Win, &Name);
+    XFree(Name.value);
+  }
+  XFlush(X.Dpy);
+}
+
+void SetWindowTitle(SDL_Window* Window, const std::string& Utf8Title) {
+  SDL_SetWindowTitle(Window, Utf8Title.c_str());
+  SetX11WindowName(Window, Utf8Title);
+}
+
 void SetX11Opacity(SDL_Window* Window, float Opacity) {
   TX11Window X;
   if (!X11Of(Window, X)) return;

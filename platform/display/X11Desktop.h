@@ -29,6 +29,12 @@ bool X11PointerPosition(TPoint& Position);
 void SetX11TransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Puts the window above its siblings without activating it.
 void RaiseX11Window(SDL_Window* Window);
+// Names the window on the desktop: _NET_WM_NAME as UTF-8, and WM_NAME as the ICCCM reads it
+// (Latin-1 where that holds the name, compound text otherwise). SDL gives WM_NAME the locale's bytes
+// under a Latin-1 type, and leaves both as they were when the locale's coding lacks a character.
+void SetX11WindowName(SDL_Window* Window, const std::string& Utf8Name);
+// SDL's title of the window (what other video drivers show) and its names on X.
+void SetWindowTitle(SDL_Window* Window, const std::string& Utf8Title);
 // The opacity a compositing manager shows the window with (_NET_WM_WINDOW_OPACITY), 0 to 1.
 void SetX11Opacity(SDL_Window* Window, float Opacity);
 // The window's pixels as the X server holds them, 0x00RRGGBB top row first. False when they

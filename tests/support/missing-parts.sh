@@ -8,6 +8,7 @@ name_tool() {
   case $1 in
     Xvfb | xvfb-run) echo "$1 (Debian package xvfb)" ;;
     xprop | xwininfo) echo "$1 (Debian package x11-utils)" ;;
+    xmodmap) echo "$1 (Debian package x11-xserver-utils)" ;;
     convert | import) echo "$1 (Debian package imagemagick)" ;;
     tesseract) echo "$1 (Debian package tesseract-ocr)" ;;
     ffmpeg | ffprobe) echo "$1 (Debian package ffmpeg)" ;;
