@@ -757,3 +757,42 @@ TEST_F(HdpFilter, ASaveStoppedAtAnyReportFailsAndKeepsNothing) {
 }
 
 }  // namespace
+
+// Each of the reader's findings and each failure code of the codec's becomes a refusal kind of its
+// own, worded in the program's languages: no bare number and no English phrase rides in its values.
+// Codes the codec does not document, and a failure without one, are its general failure.
+TEST(HdpReasons, EachFindingAndEachCodecCodeIsAKindOfItsOwn) {
+  const struct {
+    long Error;
+    TRefusalKind Kind;
+  } Cases[] = {
+      {IEWicCodedPastData, TRefusalKind::HdpPastEnd},
+      {IEWicNoSuchFrame, TRefusalKind::HdpNoSuchFrame},
+      {IEWicDamagedDirectory, TRefusalKind::HdpDirectory},
+      {IEWicNoSignature, TRefusalKind::HdpNotHdPhoto},
+      {-1, TRefusalKind::HdpCodecFailed},  // failed
+      {-2, TRefusalKind::HdpUnsupported},  // not yet implemented
+      {-3, TRefusalKind::HdpUnsupported},  // abstract method
+      {-101, TRefusalKind::DecoderOutOfMemory},
+      {-102, TRefusalKind::HdpDataEnds},      // file I/O
+      {-103, TRefusalKind::HdpDamaged},       // buffer overflow
+      {-104, TRefusalKind::HdpValues},        // invalid parameter
+      {-105, TRefusalKind::HdpValues},        // invalid argument
+      {-106, TRefusalKind::HdpUnsupported},   // unsupported format
+      {-107, TRefusalKind::HdpCodecVersion},  // incorrect codec version
+      {-108, TRefusalKind::HdpDamaged},       // index not found
+      {-109, TRefusalKind::HdpCodecFailed},   // out of sequence
+      {-110, TRefusalKind::HdpCodecFailed},   // not initialised
+      {-114, TRefusalKind::HdpCodecVersion},  // incorrect codec sub-version
+      {-999, TRefusalKind::HdpCodecFailed},
+      {0, TRefusalKind::HdpCodecFailed},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Error);
+    const TRefusal Why = IEWicErrorRefusal(C.Error);
+    EXPECT_EQ(Why.Kind, C.Kind) << RefusalKey(Why.Kind);
+    // The format's name alone, where the kind is shared with the other confined decoders.
+    EXPECT_EQ(Why.Values, C.Kind == TRefusalKind::DecoderOutOfMemory ? std::vector<std::string>{"HD Photo"}
+                                                                     : std::vector<std::string>{});
+  }
+}
