@@ -398,9 +398,6 @@ TEST_F(HdpFilter, AReadThatGivesNoPictureSaysWhy) {
   const std::string Crashed =
       "HD Photo error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot "
       "be read";
-  const auto Codec = [](const std::string& Reason) {
-    return "HD Photo error: the codec cannot decode the picture (" + Reason + ")";
-  };
   const struct {
     const char* Name;
     std::vector<Byte> Bytes;
@@ -409,16 +406,17 @@ TEST_F(HdpFilter, AReadThatGivesNoPictureSaysWhy) {
   } Cases[] = {
       {"empty", {}, 0, ""},
       {"not HD Photo", std::vector<Byte>(File.size(), 0x5A), 0,
-       Codec("the file does not start as an HD Photo file")},
+       "HD Photo error: the file does not start as an HD Photo file"},
       {"cut in its directory",
        {File.begin(), File.begin() + 40},
        0,
-       Codec("its directory holds entries the codec cannot read")},
-      {"a frame it does not have", File, 1, Codec("the file holds no such frame")},
-      {"lossy CMYK with alpha", ReadFileBytes(TestDataPath("hdp/lossy-cmyka.wdp")), 0, Codec("error -1")},
+       "HD Photo error: the file's directory holds entries the codec cannot read"},
+      {"a frame it does not have", File, 1, "HD Photo error: the file holds no such frame"},
+      {"lossy CMYK with alpha", ReadFileBytes(TestDataPath("hdp/lossy-cmyka.wdp")), 0,
+       "HD Photo error: the codec cannot decode this picture's coding"},
       {"5-5-5 whose coded picture runs past the file",
        ReadFileBytes(TestDataPath("hdp/crashes-bgr555-150.wdp")), 0,
-       Codec("the coded picture runs past the end of the file")},
+       "HD Photo error: the coded picture runs past the end of the file"},
       {"CMYK with alpha crashing at 146", ReadFileBytes(TestDataPath("hdp/crashes-cmyka-146.wdp")), 0,
        Crashed},
       {"CMYK with alpha crashing at 292", ReadFileBytes(TestDataPath("hdp/crashes-cmyka-292.wdp")), 0,
