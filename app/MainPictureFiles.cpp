@@ -3,7 +3,6 @@
 // reads. Kept apart from the window code: the view's headers and the raster library's do not mix.
 #include <new>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "app/FileTypeNames.h"
@@ -34,62 +33,23 @@ void LimitPictureReaders() {
 }
 
 namespace {
-// Formats the program saves but the library has no reader for, known by how their files start.
-struct TWrittenOnlyFormat {
-  TIEFileType FileType;
-  std::string_view Signature;
-  const char* Name;
-};
-constexpr TWrittenOnlyFormat WrittenOnlyFormats[] = {{ioPDF, "%PDF-", "PDF"}, {ioPS, "%!PS", "PostScript"}};
-
-// Raises the reason a file in such a format gives no picture; nothing for any other file.
-void RefuseWrittenOnlyFormat(const std::string& FileName) {
-  std::string Start(8, '\0');
-  try {
-    TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
-    Start.resize(static_cast<std::size_t>(File.Read(Start.data(), static_cast<Integer>(Start.size()))));
-  } catch (const Exception&) {
-    return;
+// Raises Why. A format the program writes itself but cannot read is worded with the way out the
+// program knows of.
+[[noreturn]] void Refuse(const TRefusal& Why) {
+  if (Why.Kind == TRefusalKind::WrittenOnlyFormat && !Why.Values.empty()) {
+    const std::string& Name = Why.Values.front();
+    throw Exception(Format(MessageText(msWrittenNotRead), {Name, Name}) + "\r\n" +
+                    Format(MessageText(msOpenPictureMadeFrom), {Name}));
   }
-  for (const TWrittenOnlyFormat& F : WrittenOnlyFormats) {
-    const TIEFileFormatInfo* Info = FindFileFormatInfo(F.FileType);
-    if (Start.rfind(F.Signature, 0) == 0 && (Info == nullptr || Info->ReadFunction == nullptr))
-      throw Exception(Format(MessageText(msWrittenNotRead), {F.Name, F.Name}) + "\r\n" +
-                      Format(MessageText(msOpenPictureMadeFrom), {F.Name}));
-  }
+  throw ERefused(Why);
 }
 
-// The format a file's name says it is of; ioUnknown when none.
-TIEFileType NamedFormat(const std::string& FileName) {
-  const std::string Extension = ExtractFileExt(FileName);
-  const TIEFileFormatInfo* Named =
-      Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
-  return Named ? Named->FileType : ioUnknown;
+// Raises why a load of FileName that ended as End gave no picture, as the imaging library tells
+// it; nothing where it gave one.
+void RefuseNoPicture(const std::string& FileName, const TIELoadEnd& End) {
+  if (const std::optional<TRefusal> Why = IEWhyFileGaveNoPicture(FileName, End)) Refuse(*Why);
 }
 
-// Raises why a file gives no picture where its bytes tell more than its reader did: it is empty,
-// it holds text, it is of a format no reader takes or of another than its name says.
-void RefuseByContent(const std::string& FileName) {
-  std::optional<TRefusal> Why;
-  try {
-    TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
-    Why = IEWhyNoPicture(&File, NamedFormat(FileName));
-  } catch (const Exception&) {
-    return;
-  }
-  if (Why) throw ERefused(*Why);
-}
-
-// Raises why a file gave no picture when nothing else told: the picture of its name's format is
-// damaged or coded in a way its reader does not take, or its name gives no format.
-[[noreturn]] void RefuseUnreadable(const std::string& FileName) {
-  if (std::optional<TRefusal> Why = IEUnreadablePicture(NamedFormat(FileName))) throw ERefused(*Why);
-  const std::string Extension = ExtractFileExt(FileName);
-  throw ERefused({TRefusalKind::PictureExtension, {Extension.empty() ? Extension : Extension.substr(1)}});
-}
-}  // namespace
-
-namespace {
 // The reason the last load that ended incomplete was given, and its file.
 struct TIncompleteReason {
   std::string FileName;
@@ -156,11 +116,10 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead*
     Bitmap->SetWidth(0);
     RaiseNoMemoryToLoad(FileName);
   } catch (const TRefusalCarrier& E) {
-    // Whichever class the reader raised its refusal as.
+    // Whichever class the reader raised its refusal as, kept where the library keeps its reason.
     Bitmap->SetWidth(0);
-    // A reader that finds its format damaged may have been given no picture at all: what the
-    // bytes are (empty, text, another format) says more, and advises as it fits.
-    if (RefusalAdvice(E.Refusal().Kind) == TRefusalAdvice::SaveAgain) RefuseByContent(FileName);
+    const std::optional<TRefusal> Why = IEWhyFileGaveNoPicture(FileName, {false, E.Refusal(), {}});
+    if (Why && (Why->Kind != E.Refusal().Kind || Why->Values != E.Refusal().Values)) Refuse(*Why);
     throw;
   } catch (const EGraphicTooComplex&) {
     Bitmap->SetWidth(0);
@@ -170,17 +129,11 @@ bool LoadPictureFile(const std::string& FileName, TBitmap* Bitmap, TPictureRead*
   const bool Complete = !IO->GetAborting() && !IO->GetPartialLoad();
   // Why a picture is incomplete, where its reader said: the box that says so names it. Data
   // that ends early is what the box says already, for every format alike.
-  const std::optional<TRefusal>& Why = IO->GetParams()->ReadRefusal;
-  IncompleteReason() = !Complete && Why && Why->Kind != TRefusalKind::PngUnexpectedEnd
-                           ? TIncompleteReason{FileName, RefusalMessage(*Why)}
-                           : TIncompleteReason{};
-  if (Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) {
-    RefuseWrittenOnlyFormat(FileName);
-    RefuseByContent(FileName);
-    // The reader's own reason, where it gave one beside the picture it did not give.
-    if (Why) throw ERefused(*Why);
-    RefuseUnreadable(FileName);
-  }
+  const std::optional<TRefusal>& Stored = IO->GetParams()->ReadRefusal;
+  const std::optional<TRefusal> Incomplete = Complete ? std::nullopt : IEWhyPictureIncomplete(Stored);
+  IncompleteReason() =
+      Incomplete ? TIncompleteReason{FileName, RefusalMessage(*Incomplete)} : TIncompleteReason{};
+  RefuseNoPicture(FileName, {Bitmap->GetWidth() > 0 && Bitmap->GetHeight() > 0, std::nullopt, Stored});
   return Complete;
 }
 

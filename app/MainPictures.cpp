@@ -179,10 +179,7 @@ std::string TForm1::ReadPictureOrRefusal(const std::string& FileName, TBitmap* P
   } catch (const Exception& E) {
     Reason = ReasonText(E);
     const auto* Refused = dynamic_cast<const TRefusalCarrier*>(&E);
-    Advice = !Refused ? std::string()
-             : RefusalAdvice(Refused->Refusal().Kind) == TRefusalAdvice::OtherPicture
-                 ? MessageText(msOtherPicture)
-                 : MessageText(msOtherPictureAdvice);
+    Advice = Refused ? RefusalAdviceText(RefusalAdvice(Refused->Refusal().Kind)) : std::string();
   }
   if (Reason.empty() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
     if (FRefusedPicture == FileName) FRefusedPicture.clear();

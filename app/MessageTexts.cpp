@@ -262,6 +262,18 @@ std::string RefusalMessage(const TRefusal& Refusal) {
   return RefusalText(Worded, RefusalWordings()[static_cast<int>(Worded.Kind)]);
 }
 
+std::string RefusalAdviceText(TRefusalAdvice Advice) {
+  switch (Advice) {
+    case TRefusalAdvice::OtherPicture:
+      return MessageText(msOtherPicture);
+    case TRefusalAdvice::FreeMemory:
+      return MessageText(msLoadMemoryAdvice);
+    case TRefusalAdvice::SaveAgain:
+      break;
+  }
+  return MessageText(msOtherPictureAdvice);
+}
+
 std::string ReasonText(const Exception& E) {
   if (const auto* Refused = dynamic_cast<const TRefusalCarrier*>(&E))
     return RefusalMessage(Refused->Refusal());

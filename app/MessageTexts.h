@@ -152,6 +152,8 @@ void ReadMessageTexts(TIniFile& File);
 // A reader's refusal in the language in force: the language file's wording of its kind (keyed by
 // RefusalKey, in the Messages section), or the library's English one.
 std::string RefusalMessage(const TRefusal& Refusal);
+// What the user can do about a refused file, in the language in force.
+std::string RefusalAdviceText(TRefusalAdvice Advice);
 // Why E refused a file or a piece of work, in the language in force: the refusal or the path
 // problem E carries (of whichever class E is) as above, else E's own message.
 std::string ReasonText(const Exception& E);

@@ -239,9 +239,9 @@ bool TellCounts(const TIEConfinedBounds& Bounds, size_t& Heard) {
 enum class TWaited { Ended, Stopped, TimedOut, Lost };
 
 // Waits for Child to end, at most Bounds.WaitSeconds of the platform's clock; a child still there
-// then, or stopped by Watch, is killed. Ended when it ended by itself, with Status, and every count
-// it reached was heard without a stop.
-TWaited WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
+// then, or stopped by Watch, is killed. Ended when it ended by itself, with Status and the processor
+// time it used (Usage), and every count it reached was heard without a stop.
+TWaited WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status, rusage& Usage) {
   const UInt64 Start = GetTickCount64();
   const UInt64 Allowed = static_cast<UInt64>(std::clamp(Bounds.WaitSeconds, 0.0, 1e7) * 1000);
   // Readable once the child has ended; without it (kernels before 5.3) the wait looks again
@@ -252,7 +252,7 @@ TWaited WaitAtMost(pid_t Child, const TIEConfinedBounds& Bounds, int& Status) {
   UInt64 Watched = Start;
   bool Ended = false, Lost = false, Stopped = false;
   for (;;) {
-    const pid_t Got = waitpid(Child, &Status, WNOHANG);
+    const pid_t Got = wait4(Child, &Status, WNOHANG, &Usage);
     Ended = Got == Child;
     Lost = Got < 0 && errno != EINTR;  // reaped elsewhere: its number is no longer ours to kill
     if (Ended || Lost) break;
@@ -301,9 +301,20 @@ void PrepareUnwinding() {
 // confined.
 constexpr int ChildDone = 0, ChildFailed = 1, ChildNotConfined = 2, ChildOutOfMemory = 3;
 
-// How a child that ended by itself with Status ended. The kernel ends one past its processor
-// time with SIGXCPU, and with SIGKILL a second later where that is ignored.
-TIEConfinedEnd EndOf(int Status) {
+// The processor seconds after which the kernel ends the child: its bound, or a lower hard limit it
+// inherited (LimitProcessorTime).
+Int64 ProcessorSecondsAllowed(const TIEConfinedBounds& Bounds) {
+  const Int64 Own = std::max<Int64>(Bounds.CpuSeconds, 1);
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_CPU, &Limit) != 0 || Limit.rlim_max == RLIM_INFINITY) return Own;
+  return std::min(Own, static_cast<Int64>(Limit.rlim_max));
+}
+
+// How a child that ended by itself with Status, having used Usage, ended under Bounds. The kernel
+// ends one past its processor time with SIGXCPU, and with SIGKILL a second later where that is
+// ignored. Any other SIGKILL came from outside, as the kernel's out-of-memory killer sends it: the
+// system had no memory left for the child.
+TIEConfinedEnd EndOf(int Status, const rusage& Usage, const TIEConfinedBounds& Bounds) {
   if (WIFEXITED(Status)) {
     switch (WEXITSTATUS(Status)) {
       case ChildDone:
@@ -316,8 +327,11 @@ TIEConfinedEnd EndOf(int Status) {
         return TIEConfinedEnd::Failed;
     }
   }
-  if (WIFSIGNALED(Status) && (WTERMSIG(Status) == SIGXCPU || WTERMSIG(Status) == SIGKILL))
-    return TIEConfinedEnd::OutOfTime;
+  if (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXCPU) return TIEConfinedEnd::OutOfTime;
+  if (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) {
+    const Int64 Used = Int64{Usage.ru_utime.tv_sec} + Usage.ru_stime.tv_sec;
+    return Used >= ProcessorSecondsAllowed(Bounds) ? TIEConfinedEnd::OutOfTime : TIEConfinedEnd::OutOfMemory;
+  }
   return TIEConfinedEnd::Crashed;
 }
 
@@ -427,9 +441,10 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
     _exit(Ended);
   }
   int Status = 0;
-  switch (WaitAtMost(Child, Bounds, Status)) {
+  rusage Usage{};
+  switch (WaitAtMost(Child, Bounds, Status, Usage)) {
     case TWaited::Ended:
-      return EndOf(Status);
+      return EndOf(Status, Usage, Bounds);
     case TWaited::Stopped:
       return TIEConfinedEnd::Stopped;
     case TWaited::TimedOut:

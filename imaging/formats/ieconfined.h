@@ -86,9 +86,10 @@ struct TIEConfinedBounds {
 constexpr int IEConfinedWatchMs = 50;
 
 // How a confined child ended: Body returned true (Done) or false or threw (Failed); it crashed or
-// made a system call it may not (Crashed); an allocation failed past its memory and Body let
-// std::bad_alloc out (OutOfMemory); it worked past its processor time or was waited for past the
-// caller's time (OutOfTime); Watch stopped it (Stopped); or it could not be started or confined
+// made a system call it may not (Crashed); an allocation failed (past its memory, or past what the
+// system had) and Body let std::bad_alloc out, or it was killed from outside, as the kernel's
+// out-of-memory killer does (OutOfMemory); it worked past its processor time or was waited for past
+// the caller's time (OutOfTime); Watch stopped it (Stopped); or it could not be started or confined
 // (NotStarted).
 enum class TIEConfinedEnd { Done, Failed, Crashed, OutOfMemory, OutOfTime, Stopped, NotStarted };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -459,18 +460,29 @@ TJ2kConfinedWork ConfinedWork(Int64 Start, TJ2kPictureOut& Out, Int64 Samples, I
   return Work;
 }
 
+// In the child: a decoder that failed for want of memory ends the child so, not as failed on the
+// data (nor as a picture cut short): the file may be whole.
+void EndIfOutOfMemory(const TJ2kDecoder& D) {
+  if (!D.Source.Get() || D.Codec.GetOutOfMemory()) throw std::bad_alloc();
+}
+
 // In the child: the code stream in Data decoded whole as the caller's decoder would decode it,
 // into the caller's rows, and ended, which checks the data after the picture. Its progress record
 // reports to no one: the caller's listener reaches the window.
 bool DecodeJ2kWholeAlone(TStream* Data, bool Jp2, const std::vector<OPJ_UINT32>& Asked,
                          std::optional<OPJ_COLOR_SPACE> Named, const TJ2kRows& Rows, TIOParamsVals& Params) {
   TJ2kDecoder D(Data, Jp2);
-  if (!D.Open(Asked)) return false;
+  if (!D.Open(Asked)) {
+    EndIfOutOfMemory(D);
+    return false;
+  }
   TIELocalProgress Silent;
   TJ2kPictureOut Out(Rows, Params, Silent.Progress, *D.Image);
   Out.NameSpace(Named);
-  return DecodeJ2kWhole(D, Out) == TJ2kDecoded::Done && opj_end_decompress(D.Codec.Get(), D.Source.Get()) &&
-         !D.Codec.GetFailed();
+  const bool Done = DecodeJ2kWhole(D, Out) == TJ2kDecoded::Done &&
+                    opj_end_decompress(D.Codec.Get(), D.Source.Get()) && !D.Codec.GetFailed();
+  if (!Done) EndIfOutOfMemory(D);
+  return Done;
 }
 
 // A picture of one tile a band of Band rows at a time, each band's rows stored and reported
@@ -502,13 +514,18 @@ TJ2kDecoded DecodeJ2kBands(TJ2kDecoder& D, TJ2kPictureOut& Out, Integer Band,
 bool DecodeJ2kBandsAlone(TStream* Data, bool Jp2, Integer Band, const TJ2kRows& Rows, TIOParamsVals& Params,
                          const std::function<void(Int64 Done)>& Reach, bool& Partial) {
   TJ2kDecoder D(Data, Jp2);
-  if (!D.Open({})) return false;
+  if (!D.Open({})) {
+    EndIfOutOfMemory(D);
+    return false;
+  }
   TIELocalProgress Silent;
   TJ2kPictureOut Out(Rows, Params, Silent.Progress, *D.Image);
   const TJ2kDecoded Decoded = DecodeJ2kBands(D, Out, Band, Reach);
   Partial = Decoded == TJ2kDecoded::Partial;
-  return Partial || (Decoded == TJ2kDecoded::Done && opj_end_decompress(D.Codec.Get(), D.Source.Get()) &&
-                     !D.Codec.GetFailed());
+  const bool Done = Partial || (Decoded == TJ2kDecoded::Done &&
+                                opj_end_decompress(D.Codec.Get(), D.Source.Get()) && !D.Codec.GetFailed());
+  if (!Done || Partial) EndIfOutOfMemory(D);
+  return Done;
 }
 
 // True when every band of Band rows holds a row of every component: the decoder refuses an area

@@ -37,10 +37,12 @@ bool ContainsNoCase(std::string_view Text, std::string_view Word) {
          }) != Text.end();
 }
 
-// OpenJPEG says where its allocations fail ("Not enough memory ...", "Error allocating ...");
-// nothing here allocates, as memory may just have run out.
+// OpenJPEG says where its allocations fail ("Not enough memory ...", "Error allocating ...", and
+// "Size of tile data exceeds system limits" where a tile's samples cannot be had); nothing here
+// allocates, as memory may just have run out.
 bool SpeaksOfMemory(std::string_view Message) {
-  return ContainsNoCase(Message, "memory") || ContainsNoCase(Message, "allocat");
+  return ContainsNoCase(Message, "memory") || ContainsNoCase(Message, "allocat") ||
+         ContainsNoCase(Message, "system limits");
 }
 
 }  // namespace

@@ -298,52 +298,11 @@ I32 ThumbnailSide(I32 Side) {
   return (Side + MacroblockSide - 1) / MacroblockSide;
 }
 
-// Reasons a child gives beside the codec's own errors (which are negative).
-constexpr ERR CodedPastData = 1, NoSuchFrame = 2, DamagedDirectory = 3, NoSignature = 4;
-
-// The codec's reason for Error, in its own words.
-std::string CodecReason(ERR Error) {
-  switch (Error) {
-    case CodedPastData:
-      return "the coded picture runs past the end of the file";
-    case NoSuchFrame:
-      return "the file holds no such frame";
-    case DamagedDirectory:
-      return "its directory holds entries the codec cannot read";
-    case NoSignature:
-      return "the file does not start as an HD Photo file";
-    case WMP_errNotYetImplemented:
-    case WMP_errAbstractMethod:
-      return "not implemented";
-    case WMP_errFileIO:
-      return "the data ends early";
-    case WMP_errBufferOverflow:
-      return "buffer overflow";
-    case WMP_errInvalidParameter:
-      return "invalid parameter";
-    case WMP_errInvalidArgument:
-      return "invalid argument";
-    case WMP_errUnsupportedFormat:
-      return "unsupported format";
-    case WMP_errIncorrectCodecVersion:
-    case WMP_errIncorrectCodecSubVersion:
-      return "unknown codec version";
-    case WMP_errIndexNotFound:
-      return "index not found";
-    case WMP_errOutOfSequence:
-      return "out of sequence";
-    default:
-      return "error " + std::to_string(Error);
-  }
-}
-
 // Why the codec in a child that ended as End gave no answer: how the child ended or, where it
 // failed, the codec's reason Error.
 TRefusal ChildRefusal(TIEConfinedEnd End, ERR Error) {
-  if (End == TIEConfinedEnd::Failed && Error == WMP_errOutOfMemory) End = TIEConfinedEnd::OutOfMemory;
   if (std::optional<TRefusal> Why = IEConfinedRefusal(End, "HD Photo")) return *Why;
-  // A failure the codec gave no error for is its general one.
-  return TRefusal{TRefusalKind::HdpCodec, {CodecReason(Error == WMP_errSuccess ? WMP_errFail : Error)}};
+  return IEWicErrorRefusal(Error);
 }
 
 // What the codec tells of the file and one of its frames; shared with the child, so plain data.
@@ -387,7 +346,7 @@ PKImageDecode* OpenDecoder(std::vector<Byte>& Data, ERR& Error) {
   };
   if (!Inside(Coded.uImageOffset, Coded.uImageByteCount) ||
       (Coded.uAlphaOffset != 0 && !Inside(Coded.uAlphaOffset, AlphaBytes()))) {
-    Error = CodedPastData;
+    Error = IEWicCodedPastData;
     return nullptr;
   }
   return Decode;
@@ -412,7 +371,7 @@ bool GatherFacts(std::vector<Byte>& Data, U32 Index, TFrameFacts& Facts) {
   PKImageDecode* Decode = OpenDecoder(Data, Facts.Error);
   if (!Decode) return false;
   if (Failed(Facts.Error = Decode->GetFrameCount(Decode, &Facts.Frames))) Facts.Frames = 0;
-  if (Index >= Facts.Frames && !Failed(Facts.Error)) Facts.Error = NoSuchFrame;
+  if (Index >= Facts.Frames && !Failed(Facts.Error)) Facts.Error = IEWicNoSuchFrame;
   if (Index >= Facts.Frames || !SelectFrame(Decode, Index, Facts.Error)) return true;
   Facts.Resolution = !Failed(Decode->GetResolution(Decode, &Facts.ResX, &Facts.ResY));
   Facts.Known = !Failed(Facts.Error = Decode->GetSize(Decode, &Facts.Width, &Facts.Height)) &&
@@ -500,6 +459,41 @@ bool WicAvailable() {
     return true;
   }();
   return Available;
+}
+
+TRefusal IEWicErrorRefusal(long Error) {
+  switch (Error) {
+    case IEWicCodedPastData:
+      return {TRefusalKind::HdpPastEnd, {}};
+    case IEWicNoSuchFrame:
+      return {TRefusalKind::HdpNoSuchFrame, {}};
+    case IEWicDamagedDirectory:
+      return {TRefusalKind::HdpDirectory, {}};
+    case IEWicNoSignature:
+      return {TRefusalKind::HdpNotHdPhoto, {}};
+    case WMP_errOutOfMemory:
+      return *IEConfinedRefusal(TIEConfinedEnd::OutOfMemory, "HD Photo");
+    case WMP_errFileIO:
+      return {TRefusalKind::HdpDataEnds, {}};
+    // The decoder's tables overrun, or an index it looks for is not there: the data is damaged.
+    case WMP_errBufferOverflow:
+    case WMP_errIndexNotFound:
+      return {TRefusalKind::HdpDamaged, {}};
+    case WMP_errInvalidParameter:
+    case WMP_errInvalidArgument:
+      return {TRefusalKind::HdpValues, {}};
+    case WMP_errUnsupportedFormat:
+    case WMP_errNotYetImplemented:
+    case WMP_errAbstractMethod:
+      return {TRefusalKind::HdpUnsupported, {}};
+    case WMP_errIncorrectCodecVersion:
+    case WMP_errIncorrectCodecSubVersion:
+      return {TRefusalKind::HdpCodecVersion, {}};
+    // WMP_errFail (lossy CMYK with alpha, say), the codec called out of its order, and a failure it
+    // gave no code for.
+    default:
+      return {TRefusalKind::HdpCodecFailed, {}};
+  }
 }
 
 // ---- Reader ------------------------------------------------------------------------------------
@@ -626,8 +620,8 @@ bool TIEWICReader::OpenStream(TStream* Stream, Integer FileType) {
   if (Decoder->Data.empty()) return false;
   const std::vector<Byte>& Data = Decoder->Data;
   if (Data.size() < 3 || Data[0] != 'I' || Data[1] != 'I' || Data[2] != 0xBC)
-    return Refuse(ChildRefusal(TIEConfinedEnd::Failed, NoSignature));
-  if (!PlausibleDirectory(Data)) return Refuse(ChildRefusal(TIEConfinedEnd::Failed, DamagedDirectory));
+    return Refuse(ChildRefusal(TIEConfinedEnd::Failed, IEWicNoSignature));
+  if (!PlausibleDirectory(Data)) return Refuse(ChildRefusal(TIEConfinedEnd::Failed, IEWicDamagedDirectory));
   if (!Decoder->Gather(0, Decoder->First, WatchOf(FProgress))) return Refuse(Decoder->Why);
   FDecoder = std::move(Decoder);
   return true;
@@ -662,7 +656,8 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   if (!IsAvailable() || !FDecoder || !Bitmap) return Refused(FRefusal);
   TFrameFacts Facts = FDecoder->First;
   if (Index < 0 || static_cast<U32>(Index) >= Facts.Frames)
-    return Refused(ChildRefusal(TIEConfinedEnd::Failed, Failed(Facts.Error) ? Facts.Error : NoSuchFrame));
+    return Refused(
+        ChildRefusal(TIEConfinedEnd::Failed, Failed(Facts.Error) ? Facts.Error : IEWicNoSuchFrame));
   if (Index > 0 && !FDecoder->Gather(static_cast<U32>(Index), Facts, WatchOf(FProgress)))
     return Refused(FDecoder->Why);
   // A resolution the file cannot mean (not a number, beyond any device) keeps the default.
@@ -683,7 +678,7 @@ void TIEWICReader::ReadFrame(Integer Index, TIEBitmap* Bitmap, TIOParamsVals* Pa
   // Every macroblock of 16 x 16 pixels takes at least one bit of the data.
   const Int64 Blocks = (Int64{Width} + 15) / 16 * ((Int64{Height} + 15) / 16);
   if (IEClaimExceedsData(Blocks, 1, static_cast<Int64>(FDecoder->Data.size()), 8))
-    return Refused(ChildRefusal(TIEConfinedEnd::Failed, CodedPastData));
+    return Refused(ChildRefusal(TIEConfinedEnd::Failed, IEWicCodedPastData));
   const bool Native = !Params || Params->NativePixelFormat;
 
   const bool Thumbnail = Params && Params->GetThumbnail && HasThumbnail(Width, Height);

@@ -39,6 +39,13 @@ constexpr Int64 IEWicMaxStreamSize = Int64{1} << 30;
 // True when the codec library can create its factory; the first answer is kept for the process.
 bool WicAvailable();
 
+// The reader's own findings, told beside the codec's failure codes (which are negative).
+constexpr long IEWicCodedPastData = 1, IEWicNoSuchFrame = 2, IEWicDamagedDirectory = 3, IEWicNoSignature = 4;
+// Why a frame gave no picture where the finding or the codec's code Error says: a kind of its own
+// for each, worded in the program's languages; a code the codec does not document, and none at all,
+// is its general failure.
+TRefusal IEWicErrorRefusal(long Error);
+
 // One option of the encoder's property bag: a float (VT_R4), a boolean (VT_BOOL), a byte
 // (VT_UI1) or a 16-bit word (VT_UI2).
 struct TIEWICProperty {

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 
 namespace {
 
-// How much of the start is looked at: enough for a signature and a line or two of text.
+// How much of the start is looked at: enough for a signature and a line or two of text. Even, so
+// that a start cut there holds whole UTF-16 units.
 constexpr Integer LookedAt = 512;
+static_assert(LookedAt % 2 == 0);
 
 // The short name of a format: its first extension, as file names show it ("PNG").
 std::string ShortName(TIEFileType FileType) {
@@ -21,17 +26,91 @@ std::string ShortName(TIEFileType FileType) {
   return First.empty() ? Info->FullName : UpperCase(First);
 }
 
-// Text: no control character but tab, line ends, form feed and escape; bytes above 127 may be
-// any 8-bit or UTF-8 text.
-bool IsText(std::string_view Bytes) {
-  return !Bytes.empty() && std::all_of(Bytes.begin(), Bytes.end(), [](char C) {
-    const auto B = static_cast<unsigned char>(C);
-    return B >= 0x20 ? B != 0x7F : B == '\t' || B == '\n' || B == '\r' || B == '\f' || B == 0x1B;
-  });
-}
-
 bool StartsWith(std::string_view Bytes, std::string_view Signature) {
   return Bytes.substr(0, Signature.size()) == Signature;
+}
+
+// A character of text: no control character but tab, line ends, form feed and escape (nor the C1
+// controls, which no text uses, where the unit is wider than a byte).
+bool IsTextUnit(char32_t C, bool Wide) {
+  if (C < 0x20) return C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == 0x1B;
+  if (C == 0x7F) return false;
+  if (Wide && C >= 0x80 && C < 0xA0) return false;
+  return C != 0xFFFE && C != 0xFFFF;
+}
+
+// 8-bit text: bytes above 127 may be any 8-bit or UTF-8 text.
+bool IsText8(std::string_view Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(),
+                     [](char C) { return IsTextUnit(static_cast<unsigned char>(C), false); });
+}
+
+// UTF-16 in the byte order Little (or big endian): whole units of text, surrogates in pairs (a
+// high one may end a start that was cut, Cut).
+bool IsText16(std::string_view Bytes, bool Little, bool Cut) {
+  if (Bytes.size() % 2 != 0) return false;
+  bool High = false;  // the unit before was a high surrogate
+  for (std::size_t I = 0; I < Bytes.size(); I += 2) {
+    const auto First = static_cast<unsigned char>(Bytes[I]),
+               Second = static_cast<unsigned char>(Bytes[I + 1]);
+    const char32_t Unit = Little ? First | Second << 8 : First << 8 | Second;
+    const bool IsHigh = Unit >= 0xD800 && Unit < 0xDC00, IsLow = Unit >= 0xDC00 && Unit < 0xE000;
+    if (IsLow != High) return false;
+    High = IsHigh;
+    if (!IsHigh && !IsLow && !IsTextUnit(Unit, true)) return false;
+  }
+  return !High || Cut;
+}
+
+// UTF-16 without its byte-order mark is told only where every unit is a character of one byte:
+// every second byte zero and the others printable (a picture's bytes seldom are so throughout).
+bool IsPlainText16(std::string_view Bytes, bool Little) {
+  if (Bytes.size() < 2 || Bytes.size() % 2 != 0) return false;
+  for (std::size_t I = 0; I < Bytes.size(); I += 2) {
+    const auto Low = static_cast<unsigned char>(Bytes[I + (Little ? 0 : 1)]);
+    if (Bytes[I + (Little ? 1 : 0)] != 0 || !IsTextUnit(Low, true)) return false;
+  }
+  return true;
+}
+
+// Text in 8 bits, UTF-8 (with its byte-order mark or without), or UTF-16 of either byte order
+// (with its mark or without). Cut: the bytes are the start of a longer file.
+bool IsText(std::string_view Bytes, bool Cut) {
+  if (Bytes.empty()) return false;
+  if (StartsWith(Bytes, "\xEF\xBB\xBF")) return IsText8(Bytes.substr(3));
+  if (StartsWith(Bytes, "\xFF\xFE")) return IsText16(Bytes.substr(2), true, Cut);
+  if (StartsWith(Bytes, "\xFE\xFF")) return IsText16(Bytes.substr(2), false, Cut);
+  return IsText8(Bytes) || IsPlainText16(Bytes, true) || IsPlainText16(Bytes, false);
+}
+
+// Formats the library writes but has no reader for, known by how their files start.
+struct TWrittenOnlyFormat {
+  TIEFileType FileType;
+  std::string_view Signature;
+  const char* Name;
+};
+constexpr TWrittenOnlyFormat WrittenOnlyFormats[] = {{ioPDF, "%PDF-", "PDF"}, {ioPS, "%!PS", "PostScript"}};
+
+// The reason a file of such a format gives no picture; nothing for any other.
+std::optional<TRefusal> WrittenOnly(TStream* Stream) {
+  const Int64 Start = Stream->GetPosition();
+  const auto Restore = ScopeExit([&] { Stream->SetPosition(Start); });
+  std::array<char, 8> Buffer{};
+  const Integer Got = std::max(Stream->Read(Buffer.data(), static_cast<Integer>(Buffer.size())), 0);
+  const std::string_view Bytes(Buffer.data(), static_cast<std::size_t>(Got));
+  for (const TWrittenOnlyFormat& F : WrittenOnlyFormats) {
+    const TIEFileFormatInfo* Info = FindFileFormatInfo(F.FileType);
+    if (StartsWith(Bytes, F.Signature) && (Info == nullptr || Info->ReadFunction == nullptr))
+      return TRefusal{TRefusalKind::WrittenOnlyFormat, {F.Name}};
+  }
+  return std::nullopt;
+}
+
+// The format a file's name gives; ioUnknown when none.
+TIEFileType NamedFormat(const std::string& Extension) {
+  const TIEFileFormatInfo* Named =
+      Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
+  return Named ? Named->FileType : ioUnknown;
 }
 
 }  // namespace
@@ -55,12 +134,47 @@ std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named) {
   if (Found != ioUnknown && Found != Named && !ShortName(Found).empty())
     return TRefusal{TRefusalKind::OtherFormat, {Name, ShortName(Found)}};
   // A file of its own format whose coding is text (PNM's "P3") is damaged, not text.
-  if (Found != Named && IsText(Bytes)) return TRefusal{TRefusalKind::HoldsText, {Name}};
+  if (Found != Named && IsText(Bytes, Got == LookedAt)) return TRefusal{TRefusalKind::HoldsText, {Name}};
   return std::nullopt;
 }
 
-std::optional<TRefusal> IEUnreadablePicture(TIEFileType Named) {
+std::optional<TRefusal> IEWhyLoadGaveNoPicture(TStream* Stream, const std::string& Extension,
+                                               const TIELoadEnd& End) {
+  const TIEFileType Named = NamedFormat(Extension);
+  const auto ByContent = [&]() -> std::optional<TRefusal> {
+    return Stream ? IEWhyNoPicture(Stream, Named) : std::nullopt;
+  };
+  // A reader that finds its format damaged may have been given no picture at all: what the bytes
+  // are (empty, text, another format) says more, and advises as it fits.
+  if (End.Raised) {
+    if (RefusalAdvice(End.Raised->Kind) == TRefusalAdvice::SaveAgain)
+      if (std::optional<TRefusal> Content = ByContent()) return Content;
+    return End.Raised;
+  }
+  if (End.Pictured) return std::nullopt;
+  if (Stream)
+    if (std::optional<TRefusal> Why = WrittenOnly(Stream)) return Why;
+  if (std::optional<TRefusal> Content = ByContent()) return Content;
+  // The reader's own reason, where it gave one beside the picture it did not give.
+  if (End.Stored) return End.Stored;
+  // Nothing else told: the picture of its name's format is damaged or coded in a way its reader
+  // does not take, or its name gives no format.
   const std::string Name = ShortName(Named);
-  if (Name.empty()) return std::nullopt;
-  return TRefusal{TRefusalKind::DamagedPicture, {Name}};
+  if (!Name.empty()) return TRefusal{TRefusalKind::DamagedPicture, {Name}};
+  return TRefusal{TRefusalKind::PictureExtension, {Extension.empty() ? Extension : Extension.substr(1)}};
+}
+
+std::optional<TRefusal> IEWhyFileGaveNoPicture(const std::string& FileName, const TIELoadEnd& End) {
+  std::unique_ptr<TFileStream> File;
+  try {
+    File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyNone);
+  } catch (const Exception&) {
+    // Unreadable bytes tell nothing: the reasons that need none still do.
+  }
+  return IEWhyLoadGaveNoPicture(File.get(), ExtractFileExt(FileName), End);
+}
+
+std::optional<TRefusal> IEWhyPictureIncomplete(const std::optional<TRefusal>& Stored) {
+  if (Stored && Stored->Kind != TRefusalKind::PngUnexpectedEnd) return Stored;
+  return std::nullopt;
 }

@@ -1,18 +1,41 @@
 #pragma once
-// Why a file gave no picture when no reader said why: it is empty, it holds text, or its first
-// bytes are those of a format the library does not read (PAM, BigTIFF) or of another format than
-// the one its name gave.
+// Why a load gave no picture, decided in one place for every caller of the library (the program's
+// boxes among them): the reader's own reason, unless the file's bytes tell more (it is empty, it
+// holds text, it is of a format no reader takes or of another than its name says); a format the
+// library writes but has no reader for; else a damaged picture of the format its name gives. What
+// the user can do about each is RefusalAdvice(Refusal.Kind).
 #include <optional>
+#include <string>
 
 #include "imaging/io/iefileformats.h"
 #include "platform/system/Refusals.h"
 #include "platform/system/Streams.h"
 
-// Named: the format the file's name gave (ioUnknown when none). Nothing when the bytes tell no
-// reason. Leaves the stream's position where it was.
-std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named);
+// How a load ended: whether it gave a picture (whole or part of it), the refusal its reader
+// raised, and the reason its reader stored beside the picture it did not give
+// (TIOParamsVals::ReadRefusal).
+struct TIELoadEnd {
+  bool Pictured = false;
+  std::optional<TRefusal> Raised;
+  std::optional<TRefusal> Stored;
+};
 
-// Why a file named as of the format Named gave no picture when neither its reader nor its bytes
-// told: its picture is damaged, or coded in a way the reader does not take. Nothing when Named
-// has no name to give.
-std::optional<TRefusal> IEUnreadablePicture(TIEFileType Named);
+// Why the load of Stream's bytes (from its position; null when they cannot be read), a file whose
+// name ends in Extension (".png"; empty when none), that ended as End gave no picture. A refusal
+// raised stays, unless it is one another program's save could mend and the bytes say the file
+// holds no such picture at all. Nothing when the load gave a picture and raised nothing. Leaves the
+// stream's position where it was.
+std::optional<TRefusal> IEWhyLoadGaveNoPicture(TStream* Stream, const std::string& Extension,
+                                               const TIELoadEnd& End);
+// The same for the file FileName (UTF-8), its bytes read from the file.
+std::optional<TRefusal> IEWhyFileGaveNoPicture(const std::string& FileName, const TIELoadEnd& End);
+
+// Why a picture a load handed back is incomplete, where its reader's stored reason Stored says more
+// than that its data ends early (which "incomplete" says already, for every format alike).
+std::optional<TRefusal> IEWhyPictureIncomplete(const std::optional<TRefusal>& Stored);
+
+// What the bytes alone tell of a file whose name gives the format Named (ioUnknown when none): it
+// is empty, it holds text (8-bit, UTF-8, or UTF-16 of either byte order), it is of a format no
+// reader takes (PAM, BigTIFF) or of another format than Named. Nothing when they tell no reason.
+// Leaves the stream's position where it was.
+std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named);

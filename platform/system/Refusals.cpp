@@ -40,6 +40,8 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::BigTiff, "RefusalBigTiff", "The file is a BigTIFF file, which cannot be read."},
     {TRefusalKind::PamFile, "RefusalPamFile",
      "The file is a PAM file (Netpbm's \"P7\" format), which cannot be read."},
+    {TRefusalKind::WrittenOnlyFormat, "RefusalWrittenOnlyFormat",
+     "The file is a %s file, which cannot be read."},
     {TRefusalKind::DicomNotDicom, "RefusalDicomNotDicom",
      "The file is not a DICOM file: it has no \"DICM\" mark and does not start with DICOM elements."},
     {TRefusalKind::DicomNoPicture, "RefusalDicomNoPicture", "The DICOM file holds no picture."},
@@ -155,13 +157,28 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegNoData, "RefusalJpegNoData", "JPEG error: the file holds no JPEG data"},
     {TRefusalKind::HdpPixelFormat, "RefusalHdpPixelFormat",
      "HD Photo error: pixels of %s bits in %s channels have no conversion to a picture that can be shown"},
-    {TRefusalKind::HdpCodec, "RefusalHdpCodec", "HD Photo error: the codec cannot decode the picture (%s)"},
+    {TRefusalKind::HdpPastEnd, "RefusalHdpPastEnd",
+     "HD Photo error: the coded picture runs past the end of the file"},
+    {TRefusalKind::HdpNoSuchFrame, "RefusalHdpNoSuchFrame", "HD Photo error: the file holds no such frame"},
+    {TRefusalKind::HdpDirectory, "RefusalHdpDirectory",
+     "HD Photo error: the file's directory holds entries the codec cannot read"},
+    {TRefusalKind::HdpNotHdPhoto, "RefusalHdpNotHdPhoto",
+     "HD Photo error: the file does not start as an HD Photo file"},
+    {TRefusalKind::HdpDataEnds, "RefusalHdpDataEnds", "HD Photo error: the picture's data ends early"},
+    {TRefusalKind::HdpDamaged, "RefusalHdpDamaged", "HD Photo error: the picture's data is damaged"},
+    {TRefusalKind::HdpValues, "RefusalHdpValues",
+     "HD Photo error: the file gives the codec values it refuses"},
+    {TRefusalKind::HdpUnsupported, "RefusalHdpUnsupported",
+     "HD Photo error: the picture's format is not one the codec decodes"},
+    {TRefusalKind::HdpCodecVersion, "RefusalHdpCodecVersion",
+     "HD Photo error: the file was written by a version of the codec this one does not know"},
+    {TRefusalKind::HdpCodecFailed, "RefusalHdpCodecFailed",
+     "HD Photo error: the codec cannot decode this picture's coding"},
     {TRefusalKind::DecoderCrashed, "RefusalDecoderCrashed",
      "%s error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot be "
      "read"},
     {TRefusalKind::DecoderOutOfMemory, "RefusalDecoderOutOfMemory",
-     "%s error: decoding the picture needed more memory than a load may take; the file is damaged, or its "
-     "coding cannot be read"},
+     "%s error: there was not enough memory to decode the picture"},
     {TRefusalKind::DecoderOutOfTime, "RefusalDecoderOutOfTime",
      "%s error: decoding the picture took longer than a load may take; the file is damaged, or its coding "
      "cannot be read"},
@@ -247,7 +264,6 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index) {
     case TRefusalKind::PngUnknownCompression:
     case TRefusalKind::PngUnknownInterlace:
     case TRefusalKind::PngCompressedData:
-    case TRefusalKind::HdpCodec:
       return false;
     default:
       return true;
@@ -261,10 +277,14 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     case TRefusalKind::EmptyFile:
     case TRefusalKind::HoldsText:
     case TRefusalKind::OtherFormat:
+    case TRefusalKind::WrittenOnlyFormat:
     case TRefusalKind::DicomNotDicom:
     case TRefusalKind::DicomNoPicture:
     case TRefusalKind::JpegNoData:
       return TRefusalAdvice::OtherPicture;
+    // Nothing is wrong with the file: the system had too little memory left for its decode.
+    case TRefusalKind::DecoderOutOfMemory:
+      return TRefusalAdvice::FreeMemory;
     default:
       return TRefusalAdvice::SaveAgain;
   }

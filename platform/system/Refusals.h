@@ -26,6 +26,7 @@ enum class TRefusalKind : int {
   TiffSampleBits,                 // bits a sample
   BigTiff,                        // -
   PamFile,                        // -
+  WrittenOnlyFormat,              // the format's name: one the library writes but has no reader for
   DicomNotDicom,                  // -
   DicomNoPicture,                 // -
   DicomDeflated,                  // -
@@ -88,7 +89,17 @@ enum class TRefusalKind : int {
   JpegBeyondData,        // width, height
   JpegNoData,            // -
   HdpPixelFormat,        // bits a pixel, channels
-  HdpCodec,              // the codec's reason
+  // The HD Photo reader's findings and the codec's failures, one kind each.
+  HdpPastEnd,       // -
+  HdpNoSuchFrame,   // -
+  HdpDirectory,     // -
+  HdpNotHdPhoto,    // -
+  HdpDataEnds,      // -
+  HdpDamaged,       // -
+  HdpValues,        // -
+  HdpUnsupported,   // -
+  HdpCodecVersion,  // -
+  HdpCodecFailed,   // -
   // A decoder that works in a child process of its own and gave no picture: it crashed, ran out of
   // the memory or the time a load may take, or could not be started.
   DecoderCrashed,      // the format's name
@@ -139,8 +150,9 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index);
 
 // What the user can do about a file refused for Kind: choose another picture, as the file holds
 // none (it is empty, or not a picture at all), or also have the picture saved again by another
-// program (it is damaged, or coded in a way that cannot be read).
-enum class TRefusalAdvice { OtherPicture, SaveAgain };
+// program (it is damaged, or coded in a way that cannot be read), or free memory or choose a
+// smaller picture (its decode ran out of memory).
+enum class TRefusalAdvice { OtherPicture, SaveAgain, FreeMemory };
 TRefusalAdvice RefusalAdvice(TRefusalKind Kind);
 
 // The refusal worded by Wording (the English one when empty, or when it does not take the

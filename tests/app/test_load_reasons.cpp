@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +13,11 @@
 #include "AppTestSupport.h"
 #include "app/Languages.h"
 #include "app/MessageTexts.h"
+#include "imaging/core/iebitmap.h"
 #include "imaging/io/iefileformats.h"
+#include "imaging/io/iewhynopicture.h"
+#include "imaging/io/zezudidio.h"
+#include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
@@ -51,6 +56,25 @@ std::string Worded(TIniFile& File, const char* Key, const std::vector<std::strin
   return Text;
 }
 
+// Whether a value a refusal names is words (a word of three small letters or more): a reader's
+// values are figures, codes and names ("JPEG 2000", "IHDR"), which read alike in every language;
+// words would stay English inside a German or Dutch sentence.
+bool IsWords(const std::string& Value) {
+  std::size_t Run = 0;
+  bool Small = true;
+  for (const char C : Value + ' ') {
+    if (std::isalpha(static_cast<unsigned char>(C))) {
+      ++Run;
+      Small = Small && std::islower(static_cast<unsigned char>(C));
+      continue;
+    }
+    if (Run >= 3 && Small) return true;
+    Run = 0;
+    Small = true;
+  }
+  return false;
+}
+
 class TLoadReasonsTest : public TMosaicTest {
  protected:
   // A source in use, as a user who opens another picture has.
@@ -83,8 +107,9 @@ class TLoadReasonsTest : public TMosaicTest {
 }  // namespace
 
 // Every fixture of every format the program reads, damaged or whole: a load that gives no picture
-// raises, and what it raises words a reason. The loads follow one another in this process, as a
-// user's do: one that spoils the heap (as HD Photo's 16-bit grey rows once did) ends a later one.
+// raises, and what it raises words a reason, whose values are no English words. The loads follow
+// one another in this process, as a user's do: one that spoils the heap (as HD Photo's 16-bit grey
+// rows once did) ends a later one.
 TEST_F(TLoadReasonsTest, NoFixtureGivesNoPictureWithoutAReason) {
   std::vector<std::string> Silent;
   Integer Refused = 0, Whole = 0;
@@ -103,6 +128,9 @@ TEST_F(TLoadReasonsTest, NoFixtureGivesNoPictureWithoutAReason) {
     } catch (const Exception& E) {
       ++Refused;
       if (ReasonText(E).empty()) Silent.push_back(Path + ": raised without a reason");
+      if (const auto* Carrier = dynamic_cast<const TRefusalCarrier*>(&E))
+        for (const std::string& Value : Carrier->Refusal().Values)
+          if (IsWords(Value)) Silent.push_back(Path + ": a reason naming words: " + Value);
     }
   }
   std::string List;
@@ -121,13 +149,13 @@ TEST_F(TLoadReasonsTest, AnHdPhotoFileTheCodecCrashesOrFailsOnSaysSo) {
     const char* Key;
     std::vector<std::string> Values;
   } Cases[] = {
-      {"hdp/crashes-bgr555-150.wdp", "RefusalHdpCodec", {"the coded picture runs past the end of the file"}},
+      {"hdp/crashes-bgr555-150.wdp", "RefusalHdpPastEnd", {}},
       {"hdp/crashes-cmyka-146.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
       {"hdp/crashes-cmyka-291.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
       {"hdp/crashes-cmyka-292.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
       {"hdp/crashes-cmyka-293.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
       {"hdp/crashes-cmyka-294.wdp", "RefusalDecoderCrashed", {"HD Photo"}},
-      {"hdp/lossy-cmyka.wdp", "RefusalHdpCodec", {"error -1"}},
+      {"hdp/lossy-cmyka.wdp", "RefusalHdpCodecFailed", {}},
   };
   for (const char* Language : {"English", "German", "Dutch"}) {
     SCOPED_TRACE(Language);
@@ -149,6 +177,17 @@ TEST_F(TLoadReasonsTest, AFileWithoutAPictureIsToldSoAndAnotherPictureAdvised) {
   const std::string Jpeg = BytesOfFixture("jpeg/photo.jpg");
   ASSERT_FALSE(Jpeg.empty());
   const std::string Text = "Holiday list\nsun cream\nhat\n";
+  // The same text as UTF-16 of either byte order, with its byte-order mark and without, and as
+  // UTF-8 with its mark; with a letter past ASCII where a mark says what the bytes are.
+  const auto Utf16 = [](const std::string& Utf8, bool Little, bool Marked) {
+    std::string Bytes = Marked ? (Little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char16_t Unit : Utf8ToUtf16(Utf8)) {
+      const char Low = static_cast<char>(Unit & 0xFF), High = static_cast<char>(Unit >> 8);
+      Bytes += Little ? std::string{Low, High} : std::string{High, Low};
+    }
+    return Bytes;
+  };
+  const std::string Marked = Text + "caf\xC3\xA9 \xE2\x82\xAC\n";
   for (const char* Language : {"English", "German", "Dutch"}) {
     SCOPED_TRACE(Language);
     LoadLanguageFile(LanguageFileOf(Language));
@@ -165,6 +204,13 @@ TEST_F(TLoadReasonsTest, AFileWithoutAPictureIsToldSoAndAnotherPictureAdvised) {
       } Cases[] = {
           {"empty", "", Worded(File, "RefusalEmptyFile")},
           {"text", Text, Worded(File, "RefusalHoldsText", {Short})},
+          {"UTF-16 little endian, marked", Utf16(Marked, true, true),
+           Worded(File, "RefusalHoldsText", {Short})},
+          {"UTF-16 big endian, marked", Utf16(Marked, false, true),
+           Worded(File, "RefusalHoldsText", {Short})},
+          {"UTF-16 little endian", Utf16(Text, true, false), Worded(File, "RefusalHoldsText", {Short})},
+          {"UTF-16 big endian", Utf16(Text, false, false), Worded(File, "RefusalHoldsText", {Short})},
+          {"UTF-8, marked", "\xEF\xBB\xBF" + Marked, Worded(File, "RefusalHoldsText", {Short})},
           {"another kind", Jpeg, Worded(File, "RefusalOtherFormat", {Short, "JPG"})},
       };
       for (const auto& C : Cases) {
@@ -192,4 +238,43 @@ TEST_F(TLoadReasonsTest, ADamagedPictureCodedAsTextIsNotCalledText) {
       "The picture \"cut.ppm\" could not be loaded.\r\nThe PXM picture is damaged, or coded in a way that "
       "cannot be read.\r\n" +
           MessageText(msOtherPictureAdvice));
+}
+
+// A caller of the imaging library alone, loading through its own I/O component, is told why the
+// load gave no picture as the program's box tells it: the same reason, and the advice that fits.
+TEST_F(TLoadReasonsTest, ALibraryCallerIsToldWhatTheProgramTells) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"empty.png", ""},
+      {"text.gif", std::string("\xFF\xFE"
+                               "A\0 \0l\0i\0s\0t\0\n\0",
+                               16)},
+      {"other.png", BytesOfFixture("jpeg/photo.jpg")},
+      {"cut.ppm", "P3\n4 4\n255\n1 2 3\n"},
+      {"cut.bmp", std::string("BM\x40\0\0\0", 6)},
+  };
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      const std::string Path = WriteSource(C.Name, C.Bytes);
+      TZezudIdIO IO(nullptr);
+      TIELoadEnd End;
+      try {
+        IO.LoadFromFile(Utf8ToUtf16(Path));
+      } catch (const TRefusalCarrier& E) {
+        End.Raised = E.Refusal();
+      }
+      End.Pictured = !IO.GetIEBitmap()->IsEmpty();
+      End.Stored = IO.GetParams()->ReadRefusal;
+      const std::optional<TRefusal> Why = IEWhyFileGaveNoPicture(Path, End);
+      ASSERT_TRUE(Why.has_value());
+      EXPECT_EQ(Load(Path), Format(MessageText(msPictureNotLoaded), {C.Name}) + "\r\n" +
+                                EndSentences(RefusalMessage(*Why)) + "\r\n" +
+                                RefusalAdviceText(RefusalAdvice(Why->Kind)));
+    }
+  }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <new>
 #include <optional>
 #include <string>
@@ -147,6 +149,68 @@ TEST(MessageTexts, EachMessageComesFromTheLanguageFileAndAnOlderFileKeepsEnglish
       EXPECT_EQ(MessageText(static_cast<TMessageText>(M)), MessageDefault(static_cast<TMessageText>(M)));
     }
   EXPECT_EQ(VariableTexts[vtReady], "Fertig");
+}
+
+// Every reason a reader gives is worded wholly in German and in Dutch: the program words each kind
+// from the language file, not in English, and no word of the English wording stays but names and
+// the words the three languages share (in quotes the file's own words stay as the file has them).
+TEST(MessageTexts, EveryRefusalIsWordedWhollyInGermanAndDutch) {
+  const auto Restore = ScopeExit([] { LoadLanguageFile(ShippedLanguageFile("English")); });
+  // Words of three letters or more, in small letters, outside quotes: a name is written otherwise.
+  const auto Words = [](const std::string& Text) {
+    std::vector<std::string> Found;
+    std::string Word;
+    bool Quoted = false;
+    for (const char C : Text + ' ') {
+      if (std::isalpha(static_cast<unsigned char>(C)) || (C & 0x80)) {
+        Word += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+        continue;
+      }
+      if (!Quoted && Word.size() >= 3) Found.push_back(Word);
+      Word.clear();
+      if (C == '"') Quoted = !Quoted;
+    }
+    return Found;
+  };
+  const auto SmallWords = [&Words](const std::string& Text) {
+    std::vector<std::string> Found;
+    std::string Word;
+    for (const std::string& W : Words(Text)) {
+      // Only words the English text writes in small letters: names keep their capitals.
+      if (Text.find(W) != std::string::npos) Found.push_back(W);
+    }
+    return Found;
+  };
+  // Words German or Dutch writes as English does, and the names of tools and codes in small letters.
+  const std::vector<std::string> Shared = {"bit",   "bits",    "bytes", "codec",  "decoder", "fragment",
+                                           "frame", "header",  "pixel", "pixels", "segment", "server",
+                                           "text",  "version", "video", "format", "type",    "maximum",
+                                           "per",   "was",     "dcmtk", "zlib",   "crc"};
+  for (const char* Name : {"German", "Dutch"}) {
+    SCOPED_TRACE(Name);
+    LoadLanguageFile(ShippedLanguageFile(Name));
+    TIniFile File(ShippedLanguageFile(Name));
+    for (Integer K = 0; K < RefusalKindCount; ++K) {
+      const auto Kind = static_cast<TRefusalKind>(K);
+      SCOPED_TRACE(RefusalKey(Kind));
+      const std::string English = RefusalEnglish(Kind);
+      const std::string Text = File.ReadString(MessagesSection, RefusalKey(Kind), "");
+      ASSERT_FALSE(Text.empty());
+      EXPECT_NE(Text, English);
+      // The program words the kind from the file: the wording takes the kind's values.
+      std::vector<std::string> Values;
+      for (std::size_t At = English.find("%s"); At != std::string::npos; At = English.find("%s", At + 2))
+        Values.push_back("<" + std::to_string(Values.size() + 1) + ">");
+      std::string Worded = Text;
+      for (const std::string& Value : Values) Worded.replace(Worded.find("%s"), 2, Value);
+      EXPECT_EQ(RefusalMessage({Kind, Values}), Worded);
+      const std::vector<std::string> Translated = Words(Text);
+      for (const std::string& Word : SmallWords(English))
+        if (std::find(Shared.begin(), Shared.end(), Word) == Shared.end()) {
+          EXPECT_EQ(std::find(Translated.begin(), Translated.end(), Word), Translated.end()) << Word;
+        }
+    }
+  }
 }
 
 // Memory shortages and failed saves are said in the language in force, with their way out.
@@ -443,6 +507,9 @@ TEST_F(TMessagesTest, ARefusedFileSaysWhyInTheLanguageInForce) {
   } Cases[] = {
       {"empty.jpg", "RefusalEmptyFile", {}, "OtherPicture"},
       {"text.png", "RefusalHoldsText", {"PNG"}, "OtherPicture"},
+      {"text-utf16le.bmp", "RefusalHoldsText", {"BMP"}, "OtherPicture"},
+      {"text-utf16be.emf", "RefusalHoldsText", {"EMF"}, "OtherPicture"},
+      {"text-utf8.tif", "RefusalHoldsText", {"TIF"}, "OtherPicture"},
       {"gradient.pam", "RefusalPamFile", {}, "OtherPictureAdvice"},
       {"bigtiff.tif", "RefusalBigTiff", {}, "OtherPictureAdvice"},
       {"float16.tif", "RefusalTiffFloatSamples", {"16"}, "OtherPictureAdvice"},

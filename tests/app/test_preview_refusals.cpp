@@ -48,7 +48,7 @@ TEST_F(TMosaicTest, ThePreviewAndTheLoadGiveTheSameReasonForEveryRefusedFile) {
     // The box adds what to do; the dialog is where the user is choosing already. A file that
     // holds no picture is not one to save again with another program.
     const std::string File = std::filesystem::path(Path).filename().string();
-    const bool NoPicture = File == "empty.jpg" || File == "text.png";
+    const bool NoPicture = File == "empty.jpg" || File.rfind("text", 0) == 0;
     EXPECT_EQ(Loaded, Dialog.PreviewReason->GetCaption() + "\r\n" +
                           MessageText(NoPicture ? msOtherPicture : msOtherPictureAdvice));
   }

@@ -2,7 +2,8 @@
 # Writes the files the program refuses by name, each made by the tool named: ImageMagick's
 # floating-point TIFF pages (16 and 32 bits a sample), its 32-bit integer grey page and its
 # BigTIFF file, and ffmpeg's PAM picture, all of a small gradient; an empty JPEG and a text file
-# named as a PNG.
+# named as a PNG, and text in UTF-16 (iconv's, little endian with its byte-order mark and big endian
+# without) and in UTF-8 with its mark, named as other pictures.
 #   tests/data/refused/make-refused.sh
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,9 @@ convert "$work/gradient.png" -compress none TIFF64:bigtiff.tif
 ffmpeg -v error -y -i "$work/gradient.png" -c:v pam -f image2 gradient.pam
 : >empty.jpg
 printf 'This is not a picture.\nIt is text.\n' >text.png
+{ printf '\xff\xfe'; printf 'Dies ist kein Bild.\nEs ist Text: Größe.\n' | iconv -t UTF-16LE; } >text-utf16le.bmp
+printf 'This is not a picture.\nIt is text.\n' | iconv -t UTF-16BE >text-utf16be.emf
+{ printf '\xef\xbb\xbf'; printf 'Dit is geen afbeelding.\nHet is tekst: één.\n'; } >text-utf8.tif
 # Damaged copies of ImageMagick's pictures: a PNG whose IHDR checksum is wrong, one with a critical
 # chunk no reader knows, one whose second IDAT chunk has a wrong checksum (damaged in the middle),
 # and a GIF whose LZW data is garbage.

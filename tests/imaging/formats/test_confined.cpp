@@ -15,10 +15,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +36,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Sanitizers.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingParts.h"
 #include "tests/support/SkipReasons.h"
 
@@ -165,6 +170,51 @@ TEST(ConfinedChild, MemoryPastItsBoundIsARefusal) {
   EXPECT_TRUE(IERunConfined(Allocating(Past), Unbounded));
 }
 
+// The processes this one started that are still there (a confined child while it works).
+std::vector<pid_t> ChildrenOfThisProcess() {
+  std::vector<pid_t> Children;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream Stat(Entry.path() / "stat");
+    const std::string Line((std::istreambuf_iterator<char>(Stat)), {});
+    // "pid (name) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
+    const std::size_t End = Line.rfind(')');
+    if (End == std::string::npos) continue;
+    std::istringstream Fields(Line.substr(End + 1));
+    std::string State;
+    pid_t Parent = 0;
+    if (Fields >> State >> Parent && Parent == getpid()) Children.push_back(std::stoi(Name));
+  }
+  return Children;
+}
+
+// A child killed from outside with SIGKILL, as the kernel's out-of-memory killer ends a process,
+// ran out of memory: the system had none left for it. A kill is a time-out only where the caller's
+// own deadline or the child's processor time ended it (WorkPastABoundIsARefusal).
+TEST(ConfinedChild, AChildKilledFromOutsideRanOutOfMemory) {
+  // Far bounds: only a hang reaches them.
+  TIEConfinedBounds Bounds{600, 600};
+  bool Killed = false;
+  Bounds.Watch = [&Killed](Int64) {
+    for (const pid_t Child : ChildrenOfThisProcess()) Killed = kill(Child, SIGKILL) == 0 || Killed;
+    return true;
+  };
+  const TIEConfinedEnd End = IERunConfinedTo(
+      [] {
+        volatile bool Forever = true;
+        while (Forever) {
+        }
+        return true;
+      },
+      Bounds);
+  EXPECT_TRUE(Killed);
+  EXPECT_EQ(End, TIEConfinedEnd::OutOfMemory);
+  const std::optional<TRefusal> Why = IEConfinedRefusal(End, "JPEG 2000");
+  ASSERT_TRUE(Why.has_value());
+  EXPECT_EQ(RefusalAdvice(Why->Kind), TRefusalAdvice::FreeMemory);
+}
+
 // A child that gave no answer is named by how it ended, with the decoder's format; one that
 // answered, or that its caller stopped, leaves the reason to its body or to the stop.
 TEST(ConfinedChild, EachEndWithoutAnAnswerIsNamed) {
@@ -176,10 +226,7 @@ TEST(ConfinedChild, EachEndWithoutAnAnswerIsNamed) {
        "HD Photo error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot "
        "be "
        "read"},
-      {TIEConfinedEnd::OutOfMemory,
-       "HD Photo error: decoding the picture needed more memory than a load may take; the file is damaged, "
-       "or "
-       "its coding cannot be read"},
+      {TIEConfinedEnd::OutOfMemory, "HD Photo error: there was not enough memory to decode the picture"},
       {TIEConfinedEnd::OutOfTime,
        "HD Photo error: decoding the picture took longer than a load may take; the file is damaged, or its "
        "coding cannot be read"},
@@ -382,9 +429,7 @@ TEST(ConfinedDecode, AJpeg2000ChildThatGivesNoPictureSaysHowItEnded) {
        "cannot "
        "be read"},
       {"out of memory", [](auto&&...) -> bool { throw std::bad_alloc(); },
-       "JPEG 2000 error: decoding the picture needed more memory than a load may take; the file is damaged, "
-       "or "
-       "its coding cannot be read"},
+       "JPEG 2000 error: there was not enough memory to decode the picture"},
       {"failed", [](auto&&...) { return false; },
        "JPEG 2000 error: the decoder failed on the picture's data"},
   };
@@ -453,6 +498,44 @@ TEST(ConfinedDecode, RealFilesOfBothCodecsLoadWholeThroughTheChild) {
     ASSERT_EQ(Bitmap.GetHeight(), Height);
     ASSERT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
     EXPECT_EQ(FirstRowUnlike(Bitmap, Rgb), -1);
+  }
+}
+
+// A large JPEG 2000 picture decoded in the child where the system gives the program less address
+// space than the decode may take (a limit on the process, 60 or 120 MB past what it holds): the
+// child runs short of memory, where an allocation fails unseen by the decoder or where the decoder
+// reports its own failure ("Size of tile data exceeds system limits"), and the load says memory,
+// not damage nor a failure on the data.
+TEST(ConfinedDecode, AJpeg2000ChildShortOfTheSystemsMemorySaysSo) {
+  if (!AddressSpaceCapUsable)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's shadow takes the address space";
+  REQUIRE_TOOLS("opj_compress");
+  constexpr Integer Side = 3000;
+  TTempFile Source("large.ppm");
+  const std::string Header = "P6\n" + std::to_string(Side) + " " + std::to_string(Side) + "\n255\n";
+  std::vector<Byte> Ppm(Header.begin(), Header.end());
+  // Noise, as a photo's fine detail is to the coder: its code-blocks hold data throughout.
+  std::mt19937 Random(7);
+  for (Int64 I = 0; I < Int64{Side} * Side * 3; ++I) Ppm.push_back(static_cast<Byte>(Random()));
+  Source.Write(Ppm);
+  const std::string J2k = Source.Path() + ".j2k";
+  const std::string Command = "opj_compress -i '" + Source.Path() + "' -o '" + J2k + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+  // Read before the child starts: its copy is in the address space the cap starts from.
+  const std::vector<Byte> Data = ReadFileBytes(J2k);
+  for (const Int64 Megabytes : {60, 120}) {
+    SCOPED_TRACE(Megabytes);
+    const int Kind = RunInChildWithAddressCap(Megabytes << 10, [&Data] {
+      TMemoryStream Stream;
+      LoadBytes(Stream, Data);
+      TIEBitmap Bitmap;
+      TIOParamsVals Params;
+      TTestProgress Progress;
+      Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
+      return Params.ReadRefusal ? static_cast<int>(Params.ReadRefusal->Kind) : Bitmap.IsEmpty() ? -1 : -2;
+    });
+    EXPECT_EQ(Kind, static_cast<int>(TRefusalKind::DecoderOutOfMemory))
+        << (Kind >= 0 && Kind < RefusalKindCount ? RefusalKey(static_cast<TRefusalKind>(Kind)) : "none");
   }
 }
 

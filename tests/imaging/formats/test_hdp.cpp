@@ -398,9 +398,6 @@ TEST_F(HdpFilter, AReadThatGivesNoPictureSaysWhy) {
   const std::string Crashed =
       "HD Photo error: the decoder crashed on the picture's data; the file is damaged, or its coding cannot "
       "be read";
-  const auto Codec = [](const std::string& Reason) {
-    return "HD Photo error: the codec cannot decode the picture (" + Reason + ")";
-  };
   const struct {
     const char* Name;
     std::vector<Byte> Bytes;
@@ -409,16 +406,17 @@ TEST_F(HdpFilter, AReadThatGivesNoPictureSaysWhy) {
   } Cases[] = {
       {"empty", {}, 0, ""},
       {"not HD Photo", std::vector<Byte>(File.size(), 0x5A), 0,
-       Codec("the file does not start as an HD Photo file")},
+       "HD Photo error: the file does not start as an HD Photo file"},
       {"cut in its directory",
        {File.begin(), File.begin() + 40},
        0,
-       Codec("its directory holds entries the codec cannot read")},
-      {"a frame it does not have", File, 1, Codec("the file holds no such frame")},
-      {"lossy CMYK with alpha", ReadFileBytes(TestDataPath("hdp/lossy-cmyka.wdp")), 0, Codec("error -1")},
+       "HD Photo error: the file's directory holds entries the codec cannot read"},
+      {"a frame it does not have", File, 1, "HD Photo error: the file holds no such frame"},
+      {"lossy CMYK with alpha", ReadFileBytes(TestDataPath("hdp/lossy-cmyka.wdp")), 0,
+       "HD Photo error: the codec cannot decode this picture's coding"},
       {"5-5-5 whose coded picture runs past the file",
        ReadFileBytes(TestDataPath("hdp/crashes-bgr555-150.wdp")), 0,
-       Codec("the coded picture runs past the end of the file")},
+       "HD Photo error: the coded picture runs past the end of the file"},
       {"CMYK with alpha crashing at 146", ReadFileBytes(TestDataPath("hdp/crashes-cmyka-146.wdp")), 0,
        Crashed},
       {"CMYK with alpha crashing at 292", ReadFileBytes(TestDataPath("hdp/crashes-cmyka-292.wdp")), 0,
@@ -757,3 +755,42 @@ TEST_F(HdpFilter, ASaveStoppedAtAnyReportFailsAndKeepsNothing) {
 }
 
 }  // namespace
+
+// Each of the reader's findings and each failure code of the codec's becomes a refusal kind of its
+// own, worded in the program's languages: no bare number and no English phrase rides in its values.
+// Codes the codec does not document, and a failure without one, are its general failure.
+TEST(HdpReasons, EachFindingAndEachCodecCodeIsAKindOfItsOwn) {
+  const struct {
+    long Error;
+    TRefusalKind Kind;
+  } Cases[] = {
+      {IEWicCodedPastData, TRefusalKind::HdpPastEnd},
+      {IEWicNoSuchFrame, TRefusalKind::HdpNoSuchFrame},
+      {IEWicDamagedDirectory, TRefusalKind::HdpDirectory},
+      {IEWicNoSignature, TRefusalKind::HdpNotHdPhoto},
+      {-1, TRefusalKind::HdpCodecFailed},  // failed
+      {-2, TRefusalKind::HdpUnsupported},  // not yet implemented
+      {-3, TRefusalKind::HdpUnsupported},  // abstract method
+      {-101, TRefusalKind::DecoderOutOfMemory},
+      {-102, TRefusalKind::HdpDataEnds},      // file I/O
+      {-103, TRefusalKind::HdpDamaged},       // buffer overflow
+      {-104, TRefusalKind::HdpValues},        // invalid parameter
+      {-105, TRefusalKind::HdpValues},        // invalid argument
+      {-106, TRefusalKind::HdpUnsupported},   // unsupported format
+      {-107, TRefusalKind::HdpCodecVersion},  // incorrect codec version
+      {-108, TRefusalKind::HdpDamaged},       // index not found
+      {-109, TRefusalKind::HdpCodecFailed},   // out of sequence
+      {-110, TRefusalKind::HdpCodecFailed},   // not initialised
+      {-114, TRefusalKind::HdpCodecVersion},  // incorrect codec sub-version
+      {-999, TRefusalKind::HdpCodecFailed},
+      {0, TRefusalKind::HdpCodecFailed},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Error);
+    const TRefusal Why = IEWicErrorRefusal(C.Error);
+    EXPECT_EQ(Why.Kind, C.Kind) << RefusalKey(Why.Kind);
+    // The format's name alone, where the kind is shared with the other confined decoders.
+    EXPECT_EQ(Why.Values, C.Kind == TRefusalKind::DecoderOutOfMemory ? std::vector<std::string>{"HD Photo"}
+                                                                     : std::vector<std::string>{});
+  }
+}

@@ -142,10 +142,7 @@ TEST_F(THdpComponentTest, DamagedDataAndShortStreamsAreReported) {
     Reader.LoadFromStreamFormat(&Damaged, ioHDP);
     ADD_FAILURE() << "not refused";
   } catch (const ERefused& E) {
-    EXPECT_EQ(
-        E.GetMessage(),
-        "HD Photo error: the codec cannot decode the picture (the coded picture runs past the end of the "
-        "file)");
+    EXPECT_EQ(E.GetMessage(), "HD Photo error: the coded picture runs past the end of the file");
   }
   EXPECT_TRUE(Reader.GetAborting());
   EXPECT_TRUE(Reader.GetIEBitmap()->IsEmpty());

@@ -32,6 +32,7 @@ constexpr TKindValues KindValues[] = {
     {TiffSampleBits, 1},
     {BigTiff, 0},
     {PamFile, 0},
+    {WrittenOnlyFormat, 1},
     {DicomNotDicom, 0},
     {DicomNoPicture, 0},
     {DicomDeflated, 0},
@@ -93,7 +94,16 @@ constexpr TKindValues KindValues[] = {
     {JpegBeyondData, 2},
     {JpegNoData, 0},
     {HdpPixelFormat, 2},
-    {HdpCodec, 1},
+    {HdpPastEnd, 0},
+    {HdpNoSuchFrame, 0},
+    {HdpDirectory, 0},
+    {HdpNotHdPhoto, 0},
+    {HdpDataEnds, 0},
+    {HdpDamaged, 0},
+    {HdpValues, 0},
+    {HdpUnsupported, 0},
+    {HdpCodecVersion, 0},
+    {HdpCodecFailed, 0},
     {DecoderCrashed, 1},
     {DecoderOutOfMemory, 1},
     {DecoderOutOfTime, 1},
@@ -149,6 +159,21 @@ TEST(Refusals, AWordingTakingAnotherCountOfValuesFallsBackToEnglish) {
   EXPECT_EQ(RefusalText(Refusal, "Kopf: %s x %s (100%%)"), "Kopf: 0 x 4 (100%)");
   for (const char* Wrong : {"", "Kopf: %s", "Kopf: %s x %s x %s", "Kopf: 100%% %s"})
     EXPECT_EQ(RefusalText(Refusal, Wrong), English) << Wrong;
+}
+
+// What the user can do follows the cause: a file that holds no picture is no picture to save
+// again, and one whose decode ran out of memory is no damaged file.
+TEST(Refusals, TheAdviceFollowsTheCause) {
+  const struct {
+    TRefusalKind Kind;
+    TRefusalAdvice Advice;
+  } Cases[] = {
+      {EmptyFile, TRefusalAdvice::OtherPicture},         {HoldsText, TRefusalAdvice::OtherPicture},
+      {WrittenOnlyFormat, TRefusalAdvice::OtherPicture}, {DamagedPicture, TRefusalAdvice::SaveAgain},
+      {DecoderCrashed, TRefusalAdvice::SaveAgain},       {DecoderOutOfTime, TRefusalAdvice::SaveAgain},
+      {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},  {HdpCodecFailed, TRefusalAdvice::SaveAgain},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }
 
 }  // namespace
