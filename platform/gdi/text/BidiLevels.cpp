@@ -60,9 +60,12 @@ bool LineBidiLevels(const char32_t* Chars, std::size_t Count, bool RtlReading,
   for (std::size_t P = 0; P < Cuts.Pieces(); ++P) {
     const std::size_t From = Cuts.Start(P), To = P + 1 < Cuts.Pieces() ? Cuts.Start(P + 1) : Count;
     // What a piece's isolates cost is charged before FriBidi pairs them: a piece that cannot be
-    // cut and would take longer than the budget has left ends the playback instead.
+    // cut and would take longer than the budget has left, or than a load may go unheard, ends
+    // the playback instead.
     const Int64 Isolates = Cuts.Isolates(P);
-    if (Isolates > 0 && !ChargePaintAhead(IsolatePairCost * Isolates * Isolates)) return false;
+    const Int64 Pairing = IsolatePairCost * Isolates * Isolates;
+    if (!ChargeUnheardTextWork(Pairing, Pairing + LevelledCharCost * static_cast<Int64>(To - From)))
+      return false;
     // A piece's cost grows with its length: where one is long, the clock is looked at before it
     // too (its work is counted once it is done).
     if (To - From > 2 * PieceChars) {

@@ -161,20 +161,36 @@ TEST(BidiLevels, ALongLineIsHeardBetweenItsPieces) {
 // A line FriBidi levels whole, of many isolates, is charged what pairing them costs before it is
 // levelled: a budget that cannot pay for it ends the line at once, unlevelled.
 TEST(BidiLevels, ALineOfManyIsolatesIsChargedTheirPairing) {
-  const std::u32string Line = Repeated(U"\u2068\u05D0b\u2069", 4 * 20000);
+  const std::u32string Line = Repeated(U"\u2068\u05D0b\u2069", 4 * 10000);
   const Int64 Charged = [&] {
     TPaintBudgetScope Budget(TPaintAllowance{});
     std::vector<FriBidiLevel> L;
     EXPECT_TRUE(LineBidiLevels(Line.data(), Line.size(), false, L));
     return Budget.Used();
   }();
-  EXPECT_GE(Charged, Int64{20000} * 20000);
+  EXPECT_GE(Charged, Int64{10000} * 10000);
   const Int64 Before = GTextWork[TTextPhase::Levelled];
   TPaintBudgetScope Budget(TPaintAllowance{Charged / 2});
   std::vector<FriBidiLevel> L;
   EXPECT_FALSE(LineBidiLevels(Line.data(), Line.size(), false, L));
   EXPECT_TRUE(Budget.Spent());
   EXPECT_EQ(GTextWork[TTextPhase::Levelled], Before);
+}
+
+// A line of 35,000 isolates, whose pairing would take seconds in one call with nothing heard
+// within it, ends the playback by its work before FriBidi is called, however much its budget has
+// left, an unlimited one too.
+TEST(BidiLevels, ALineTooCostlyToLevelAtOnceEndsThePlaybackWhateverItsBudget) {
+  const std::u32string Line = Repeated(U"\u2068\u05D0b\u2069", 140000);
+  for (const Int64 Allowance : {Int64{1} << 40, PaintUnlimited}) {
+    const Int64 Before = GTextWork[TTextPhase::Levelled];
+    TPaintBudgetScope Budget(TPaintAllowance{Allowance});
+    std::vector<FriBidiLevel> L;
+    EXPECT_FALSE(LineBidiLevels(Line.data(), Line.size(), false, L));
+    EXPECT_TRUE(Budget.Spent());
+    EXPECT_FALSE(Budget.OutOfTime());
+    EXPECT_EQ(GTextWork[TTextPhase::Levelled], Before) << Allowance;
+  }
 }
 
 }  // namespace
