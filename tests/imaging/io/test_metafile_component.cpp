@@ -8,6 +8,7 @@
 #include "platform/classes/Metafile.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngine.h"
+#include "platform/gdi/text/TextWork.h"
 #include "tests/imaging/core/BitmapTestSupport.h"
 #include "tests/platform/gdi/BitmapRecordMetafiles.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
@@ -323,6 +324,41 @@ TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
   const Int64 StoppedWork = WorkOfLoad(Stopper);
   EXPECT_TRUE(IO.GetAborting());
   EXPECT_LE(StoppedWork, 4 * PaintListenWork);
+}
+
+// A record of one line of 140,000 characters, 35,000 isolates among them, whose levels would take
+// seconds of one call unheard, ends its load by the work bound before they are worked out, though
+// its file's allowance could pay for them: a partial load of the picture. The same line of letters
+// alone loads whole.
+TEST_F(TMetafileComponentTest, ALineTooCostlyToLevelUnheardEndsItsLoadAsPartial) {
+  PlaybackWorkLimits.TimeNs = PaintUnlimited;  // the drawing's end decided by the work alone
+  const auto LineEmf = [](const std::u16string& Words) {
+    TEmf E;
+    E.Picture(64);
+    TFaceLine Line{u"DejaVu Sans"};
+    while (Line.Text.size() < 140000) Line.Text += Words;
+    AddFaceLine(E, Line, 32);
+    return E.Bytes();
+  };
+  struct TCase {
+    const char* Name;
+    std::u16string Words;
+    bool Whole;
+  };
+  for (const TCase& C :
+       {TCase{"isolates", u"\u2068\u05D0b\u2069", false}, TCase{"letters", u"\u05D0b  ", true}}) {
+    SCOPED_TRACE(C.Name);
+    const Int64 Levelled = GTextWork[TTextPhase::Levelled];
+    Load(LineEmf(C.Words), -1, -1);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_EQ(IO.GetPartialLoad(), !C.Whole);
+    EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 64);
+    const Int64 LevelledNow = GTextWork[TTextPhase::Levelled] - Levelled;
+    if (C.Whole)
+      EXPECT_GE(LevelledNow, 140000);
+    else
+      EXPECT_EQ(LevelledNow, 0);
+  }
 }
 
 // Bitmaps of the kinds writers use besides plain colour DIBs load whole. A record whose bitmap
