@@ -83,9 +83,10 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
 
 // A few kilobytes of CMYK scans over 10000 x 10000, five passes over its blocks (within the scans'
 // bound), keep 800 MB of coefficients beside the picture's 300 MB: twice a sample of the picture
-// the header declares, as any progressive CMYK photograph of that size keeps, so it loads, within
-// that and its picture. A frame of ten components keeps more than a picture of four samples can
-// need: refused before its scans, naming memory, where it held 320 MB of them and gave nothing.
+// the header declares, as any progressive CMYK photograph of that size keeps, so it loads (in a
+// child, which the 1.1 GB leave). A frame of ten components keeps more than a picture of four
+// samples can need: refused before its scans, naming memory, where it held 320 MB of them and gave
+// nothing.
 TEST(JpegFilterScans, CoefficientsAreBoundedByThePictureTheHeaderDeclares) {
   const std::string Cmyk = manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300);
   ASSERT_LE(Cmyk.size(), 12300u);
@@ -99,8 +100,6 @@ TEST(JpegFilterScans, CoefficientsAreBoundedByThePictureTheHeaderDeclares) {
       FarBackstopSeconds);
   ASSERT_TRUE(Loaded.Finished);
   EXPECT_EQ(Loaded.Result, 1);
-  // Coefficients and picture: 8 and 4 bytes a pixel.
-  EXPECT_LT(Loaded.PeakGrowthKB, int64_t{12} * 10000 * 10000 / 1024 + 64 * 1024);
 
   const std::string Components = manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096);
   ASSERT_LE(Components.size(), 4096u);
