@@ -78,17 +78,21 @@ void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 // The message code of the warning that APPn or COM markers were dropped because they would hold
 // more memory than a load allows (next to the scan bound's and the stop's codes).
 constexpr Integer JpegMarkersCode = 1002;
+// The message code of a read refused because the coefficients its scans keep would hold more
+// memory than a load may take.
+constexpr Integer JpegMemoryBoundCode = 1003;
 
 // The text of a message code of the codec's classic list ("Corrupted" outside it), or of
 // JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
 // last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises; of
-// JpegMarkersCode, markers dropped; or of JpegStoppedCode, a stop asked for while the codec
-// absorbed the scans.
+// JpegMemoryBoundCode, refused as JpegScanBoundCode is for the memory its coefficients would
+// hold; of JpegMarkersCode, markers dropped; or of JpegStoppedCode, a stop asked for while the
+// codec absorbed the scans.
 const char* JpegMessageText(Integer Code);
 
-// Why a read was refused, by the last message it reported (JpegWarningCode): the scan bound.
-// Nothing for any other message: that read failed on its data (markers past their allowance are
-// dropped, not refused).
+// Why a read was refused, by the last message it reported (JpegWarningCode): the scan bound, or
+// memory (the coefficients' bound, or the codec finding no memory). Nothing for any other
+// message: that read failed on its data (markers past their allowance are dropped, not refused).
 std::optional<TRefusal> JpegReadRefusal(Integer WarningCode);
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----

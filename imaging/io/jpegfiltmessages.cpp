@@ -11,6 +11,8 @@
 #include <jerror.h>
 
 static_assert(JpegMarkersCode != JpegScanBoundCode && JpegMarkersCode != JpegStoppedCode);
+static_assert(JpegMemoryBoundCode != JpegScanBoundCode && JpegMemoryBoundCode != JpegStoppedCode &&
+              JpegMemoryBoundCode != JpegMarkersCode);
 
 namespace {
 
@@ -272,7 +274,8 @@ constexpr std::array<Integer, 124> CodecCodes = {
 }  // namespace
 
 Integer JpegClassicCode(Integer CodecCode) {
-  if (CodecCode == JpegScanBoundCode || CodecCode == JpegStoppedCode || CodecCode == JpegMarkersCode)
+  if (CodecCode == JpegScanBoundCode || CodecCode == JpegStoppedCode || CodecCode == JpegMarkersCode ||
+      CodecCode == JpegMemoryBoundCode)
     return CodecCode;
   for (size_t I = 0; I < CodecCodes.size(); ++I)
     if (CodecCodes[I] == CodecCode) return static_cast<Integer>(I);
@@ -283,11 +286,14 @@ const char* JpegMessageText(Integer Code) {
   if (Code == JpegScanBoundCode) return JpegScanBoundText;
   if (Code == JpegStoppedCode) return JpegStoppedText;
   if (Code == JpegMarkersCode) return "JPEG markers past what a load may hold were dropped";
+  if (Code == JpegMemoryBoundCode) return "JPEG data would hold more memory than a load may take";
   if (Code < 0 || Code >= static_cast<Integer>(ClassicTexts.size())) return "Corrupted";
   return ClassicTexts[Code];
 }
 
 std::optional<TRefusal> JpegReadRefusal(Integer WarningCode) {
   if (WarningCode == JpegScanBoundCode) return TRefusal{TRefusalKind::JpegScans, {}};
+  if (WarningCode == JpegMemoryBoundCode || WarningCode == JpegClassicCode(JERR_OUT_OF_MEMORY))
+    return TRefusal{TRefusalKind::JpegNoMemory, {}};
   return std::nullopt;
 }

@@ -143,18 +143,25 @@ Int64 CoefficientBytes(const jpeg_decompress_struct& Info) {
   return Blocks * DCTSIZE2 * 2;
 }
 
-// The scaled picture within the resource limits, and the coefficients the codec keeps.
+// The scaled picture within the resource limits.
 bool WithinLimits(const jpeg_decompress_struct& Info) {
   const Int64 Denominator = std::max<unsigned int>(Info.scale_denom, 1);
   return IEPictureWithinLimits((Info.image_width + Denominator - 1) / Denominator,
-                               (Info.image_height + Denominator - 1) / Denominator, 0) &&
-         (!KeepsCoefficients(Info) || IEMemoryWithinLimits(CoefficientBytes(Info)));
+                               (Info.image_height + Denominator - 1) / Denominator, 0);
 }
 
-// The coefficients are held beside the picture: a few kilobytes of CMYK scans over 10,000 x
-// 10,000 held 800 MB of them.
+// A file of several scans keeps two bytes a sample of every component over its picture in whole
+// MCUs: bounded by that over the picture the header declares (four samples a pixel at most, as
+// CMYK has) plus a fixed budget for the MCUs' edges, every picture within the limits loads as its
+// baseline twin does, while a frame of more components than a picture holds is refused before the
+// codec allocates them. Like the picture, they must be within the memory limit.
 bool CoefficientsWithinBound(const jpeg_decompress_struct& Info) {
-  return !KeepsCoefficients(Info) || CoefficientBytes(Info) <= IEHeldBesidePictureBytes;
+  if (!KeepsCoefficients(Info)) return true;
+  constexpr Int64 BytesPerSample = 2;
+  const Int64 Samples = std::min(Info.num_components, 4);
+  const Int64 Held = CoefficientBytes(Info);
+  return Held <= Int64{Info.image_width} * Info.image_height * Samples * BytesPerSample + IEWorkBudgetBytes &&
+         IEMemoryWithinLimits(Held);
 }
 
 Int64 BytesFrom(TStream* Stream, Int64 Start) {
@@ -345,9 +352,9 @@ Integer Decode(jpeg_decompress_struct& Info, const TReadJob& Job, Int64 Start, I
     IESetAborting(Job.Progress);
     return 0;
   }
-  // Refused before any scan is decoded, named as the scans' bound is.
+  // Refused before any scan is decoded, naming the memory they would hold.
   if (!CoefficientsWithinBound(Info)) {
-    IOParams.JpegWarningCode = JpegScanBoundCode;
+    IOParams.JpegWarningCode = JpegMemoryBoundCode;
     IESetAborting(Job.Progress);
     return 0;
   }
@@ -448,7 +455,7 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
     Decoder.DetachAbortFlag();
     JpegStepFinishDecompress(&Info);  // an error here leaves a complete picture
   }
-  // A refusal by the scans' bound is named as the read's last message.
+  // A refusal by a bound, or for memory, is named as the read's last message.
   const Integer ErrorCode = Decoder.Errors().ErrorCode;
   const bool Refused = JpegReadRefusal(ErrorCode).has_value();
   const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (Refused ? 1 : 0);

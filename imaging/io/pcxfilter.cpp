@@ -107,17 +107,18 @@ class TPcxLineDecoder {
   Byte FHeldValue = 0;
 };
 
-enum class TPcxLayout { Index8, Index4, Bits1, Rgb, Rgba, Planar16, Unsupported };
+enum class TPcxLayout { Index8, Index4, Index2, Bits1, Rgb, Rgba, BitPlanes, Unsupported };
 
 TPcxLayout LayoutOf(const PcxHeader& H) {
   if (H.Planes == 1 && H.BitsPerPixel == 8) return TPcxLayout::Index8;
   if (H.Planes == 1 && H.BitsPerPixel == 4) return TPcxLayout::Index4;
+  if (H.Planes == 1 && H.BitsPerPixel == 2) return TPcxLayout::Index2;
   if (H.Planes == 1 && H.BitsPerPixel == 1) return TPcxLayout::Bits1;
   if (H.Planes == 3 && H.BitsPerPixel == 8) return TPcxLayout::Rgb;
   // Four planes of 8 bits are red, green, blue and alpha, as painting programs write a picture
-  // with transparency; the 16-colour index made of four planes is a matter of planes of 1 bit.
+  // with transparency; an index of 4, 8 or 16 colours is made of 2 to 4 planes of 1 bit.
   if (H.Planes == 4 && H.BitsPerPixel == 8) return TPcxLayout::Rgba;
-  if (H.Planes == 4 && H.BitsPerPixel == 1) return TPcxLayout::Planar16;
+  if (H.Planes >= 2 && H.Planes <= 4 && H.BitsPerPixel == 1) return TPcxLayout::BitPlanes;
   return TPcxLayout::Unsupported;
 }
 
@@ -126,17 +127,19 @@ Integer BytesUsed(TPcxLayout Layout, Integer Width) {
   switch (Layout) {
     case TPcxLayout::Index4:
       return (Width + 1) / 2;
+    case TPcxLayout::Index2:
+      return (Width + 3) / 4;
     case TPcxLayout::Bits1:
-    case TPcxLayout::Planar16:
+    case TPcxLayout::BitPlanes:
       return (Width + 7) / 8;
     default:
       return Width;
   }
 }
 
-// One decoded row (planes Stride bytes apart) into the bitmap's row, and the fourth plane of
-// red, green, blue and alpha into Alpha's.
-void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Width,
+// One decoded row (Planes planes Stride bytes apart) into the bitmap's row, and the fourth plane
+// of red, green, blue and alpha into Alpha's.
+void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Planes, Integer Stride, Integer Width,
                 const TIERGBTriple* Palette, void* Dest, Byte* Alpha) {
   auto* Rgb = static_cast<TIERGBTriple*>(Dest);
   switch (Layout) {
@@ -145,6 +148,9 @@ void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Wid
       break;
     case TPcxLayout::Index4:
       for (Integer X = 0; X < Width; ++X) Rgb[X] = Palette[(X & 1) ? Line[X / 2] & 0x0F : Line[X / 2] >> 4];
+      break;
+    case TPcxLayout::Index2:
+      for (Integer X = 0; X < Width; ++X) Rgb[X] = Palette[(Line[X / 4] >> (6 - 2 * (X & 3))) & 3];
       break;
     case TPcxLayout::Bits1:
       std::memcpy(Dest, Line, static_cast<size_t>((Width + 7) / 8));
@@ -156,11 +162,12 @@ void ConvertRow(TPcxLayout Layout, const Byte* Line, Integer Stride, Integer Wid
       for (Integer X = 0; X < Width; ++X)
         Rgb[X] = TIERGBTriple{Line[2 * Stride + X], Line[Stride + X], Line[X]};
       break;
-    case TPcxLayout::Planar16:
+    case TPcxLayout::BitPlanes:
+      // The first plane gives the index's lowest bit.
       for (Integer X = 0; X < Width; ++X) {
         const Byte Mask = static_cast<Byte>(0x80 >> (X & 7));
         Integer Index = 0;
-        for (Integer K = 0; K < 4; ++K)
+        for (Integer K = 0; K < Planes; ++K)
           if (Line[K * Stride + X / 8] & Mask) Index |= 1 << K;
         Rgb[X] = Palette[Index];
       }
@@ -199,9 +206,10 @@ void FillParams(TIOParamsVals& P, const PcxHeader& H, const std::array<TIERGBTri
   P.FreeColorMap();
   if (H.BitsPerPixel == 8 && H.Planes == 1) {
     P.ColorMap.assign(Trailing.begin(), Trailing.end());
-  } else if (H.BitsPerPixel == 1 && H.Planes == 4) {
-    P.ColorMap.assign(H.Palette.begin(), H.Palette.end());
-    P.BitsPerSample = 4;
+  } else if (H.BitsPerPixel == 1 && H.Planes >= 2 && H.Planes <= 4) {
+    // Planes of 1 bit make one index of a bit a plane into the header's palette.
+    P.ColorMap.assign(H.Palette.begin(), H.Palette.begin() + (1 << H.Planes));
+    P.BitsPerSample = H.Planes;
     P.SamplesPerPixel = 1;
   } else if (H.BitsPerPixel < 8) {
     // The header holds 16 entries, however many 5 to 7 bits could index.
@@ -284,7 +292,7 @@ void ReadPicture(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, In
     // Data that ends early leaves the rows read and zero lines after them.
     for (Integer K = 0; K < H.Planes; ++K)
       Whole &= Decoder.PcxDecodeLine(Line.data() + K * Stride, H.BytesPerLine);
-    ConvertRow(Layout, Line.data(), Stride, H.Width, Palette, Bitmap->GetScanline(Y),
+    ConvertRow(Layout, Line.data(), H.Planes, Stride, H.Width, Palette, Bitmap->GetScanline(Y),
                Alpha ? static_cast<Byte*>(Alpha->GetScanline(Y)) : nullptr);
   }
   if (!Whole) IESetPartial(Progress);

@@ -21,9 +21,9 @@ constexpr Integer DcxMaxPages = 1024;
 
 // One picture whose StreamSize bytes (header included) start at the stream position; a
 // StreamSize beyond the stream's end is cut to it. With Preview only the parameters are filled.
-// The picture becomes ie1g (one plane of 1 bit) or ie24RGB (one plane of 4 or 8 bits, three
-// planes of 8 bits, four planes of 1 bit), with an alpha channel for four planes of 8 bits (red,
-// green, blue, alpha); any other layout is refused before the picture is touched.
+// The picture becomes ie1g (one plane of 1 bit) or ie24RGB (one plane of 2, 4 or 8 bits, three
+// planes of 8 bits, two to four planes of 1 bit), with an alpha channel for four planes of 8 bits
+// (red, green, blue, alpha); any other layout is refused, naming it, before the picture is touched.
 void PcxReadStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, Int64 StreamSize,
                    TIEIOProgress& Progress, bool Preview);
 

@@ -144,7 +144,7 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::DamagedPicture, "RefusalDamagedPicture",
      "The %s picture is damaged, or coded in a way that cannot be read."},
     {TRefusalKind::PcxLayout, "RefusalPcxLayout",
-     "The PCX picture has %s planes of %s bits, which cannot be read."},
+     "The PCX picture's layout cannot be read (planes: %s, bits per pixel in a plane: %s)."},
     {TRefusalKind::JpegError, "RefusalJpegError", "JPEG error: %s"},
     {TRefusalKind::JpegUnknownError, "RefusalJpegUnknownError", "JPEG error: unknown error"},
     {TRefusalKind::JpegScans, "RefusalJpegScans",

@@ -5,13 +5,19 @@
 
 #include <string>
 
+#include "imaging/core/ieresourcelimits.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/jpegfilt.h"
+#include "imaging/io/jpegfiltcodec.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/system/Refusals.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/io/JpegTestSupport.h"
 #include "tests/support/MissingParts.h"
+
+// After the platform headers: libjpeg defines TRUE and FALSE.
+#include <jerror.h>
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace jpeg_refusals {
@@ -126,6 +132,49 @@ TEST_F(JpegComponentRefusals, TheLoadsRaiseTheRefusalAndKeepNoPicture) {
   IO.LoadFromFile(Utf8ToUtf16(Crowded.Name()));
   EXPECT_FALSE(IO.GetAborting());
   EXPECT_EQ(IO.GetIEBitmap()->GetHeight(), 16);
+}
+
+// cjpeg's file of a colour ramp of 512 x 512 at full colour resolution, progressive or baseline.
+std::string CjpegColour(bool Progressive) {
+  std::string Ppm = "P6 512 512 255\n";
+  for (Integer Y = 0; Y < 512; ++Y)
+    for (Integer X = 0; X < 512; ++X)
+      Ppm += {static_cast<char>(X / 2), static_cast<char>(Y / 2), static_cast<char>(X ^ Y)};
+  const TTempFile Input(Ppm);
+  return Shell(std::string("cjpeg -sample 1x1 ") + (Progressive ? "-progressive " : "") + Input.Name() +
+               " 2>/dev/null");
+}
+
+// Memory a load may not take is named as memory: a progressive file whose coefficients (1.5 MB)
+// pass the memory limit, though its picture (768 KB) is within it, gave no reason; its baseline
+// twin, which keeps no coefficients, loads.
+TEST_F(JpegComponentRefusals, CoefficientsPastTheMemoryLimitAreRefusedNamingMemory) {
+  REQUIRE_TOOLS("cjpeg");
+  const std::string Progressive = CjpegColour(true), Baseline = CjpegColour(false);
+  ASSERT_FALSE(Progressive.empty() || Baseline.empty()) << "cjpeg made nothing";
+  const TIEResourceLimits Kept = IEGetResourceLimits();
+  const auto Restore = ScopeExit([&] { IESetResourceLimits(Kept); });
+  TIEResourceLimits Limits = Kept;
+  Limits.MaxBytes = 1 << 20;
+  IESetResourceLimits(Limits);
+  ExpectLoadsRefused(Progressive, TRefusalKind::JpegNoMemory);
+  EXPECT_EQ(RefusalEnglish(TRefusalKind::JpegNoMemory),
+            std::string("JPEG error: image too large for memory"));
+
+  TZezudIdIO IO(nullptr);
+  const TTempFile File(Baseline);
+  IO.LoadFromFile(Utf8ToUtf16(File.Name()));
+  EXPECT_FALSE(IO.GetAborting());
+  EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 512);
+}
+
+// The codec's own want of memory is named as memory too.
+TEST(JpegFilterRefusals, TheCodecsWantOfMemoryIsARefusalForMemory) {
+  for (const Integer Code : {JpegMemoryBoundCode, JpegClassicCode(JERR_OUT_OF_MEMORY)}) {
+    const auto Why = JpegReadRefusal(Code);
+    ASSERT_TRUE(Why) << Code;
+    EXPECT_EQ(Why->Kind, TRefusalKind::JpegNoMemory);
+  }
 }
 
 }  // namespace

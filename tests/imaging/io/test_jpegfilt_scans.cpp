@@ -82,22 +82,36 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
 }
 
 // A few kilobytes of CMYK scans over 10000 x 10000, five passes over its blocks (within the scans'
-// bound), kept 800 MB of coefficients beside the picture's 300 MB and took 1.1 GB: refused before
-// its scans, naming the bound. A 4:2:0 colour frame of that size keeps 300 MB of them and loads.
-TEST(JpegFilterScans, CoefficientsPastWhatALoadMayHoldAreRefusedBeforeTheScans) {
+// bound), keep 800 MB of coefficients beside the picture's 300 MB: twice a sample of the picture
+// the header declares, as any progressive CMYK photograph of that size keeps, so it loads (in a
+// child, which the 1.1 GB leave). A frame of ten components keeps more than a picture of four
+// samples can need: refused before its scans, naming memory, where it held 320 MB of them and gave
+// nothing.
+TEST(JpegFilterScans, CoefficientsAreBoundedByThePictureTheHeaderDeclares) {
   const std::string Cmyk = manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300);
   ASSERT_LE(Cmyk.size(), 12300u);
-  ExpectRefusedByTheBoundInAChild(Cmyk);
-  const std::string Colour = manyscan::Padded(manyscan::Stream(10000, 10000, 4, true), 12300);
   const TChildPeak Loaded = RunInChildMeasuringPeak(
       [&] {
         TIOParamsVals Params;
-        const TDecoded Result = Decode(Colour, Params);
+        Params.NativePixelFormat = true;
+        const TDecoded Result = Decode(Cmyk, Params);
         return !Result.Aborting && Result.Bitmap->GetWidth() == 10000 ? 1 : 0;
       },
       FarBackstopSeconds);
   ASSERT_TRUE(Loaded.Finished);
   EXPECT_EQ(Loaded.Result, 1);
+
+  const std::string Components = manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096);
+  ASSERT_LE(Components.size(), 4096u);
+  const TChildPeak Refused = RunInChildWithinProcessorTime(10, [&] {
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Components, Params);
+    return Result.Aborting && Result.Bitmap->IsEmpty() && Params.JpegWarningCode == JpegMemoryBoundCode ? 1
+                                                                                                        : 0;
+  });
+  ASSERT_TRUE(Refused.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Refused.Result, 1) << "not refused for the memory of its coefficients";
+  EXPECT_LT(Refused.PeakGrowthKB, 16 << 10);
 }
 
 // 12 KB CMYK files of 10000 x 10000 whose 21 arithmetic-coded scans decide every coefficient of
@@ -319,14 +333,15 @@ TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
 // Writes the JPEG harness's seeds: 64 x 64 grey in 300 scans, past the bound on passes over the
 // picture; 64 x 64 of three components whose scans cover the second, a sixteenth of the blocks,
 // past the bound on scans well within the passes; arithmetic-coded, 64 x 64 CMYK in refinements of
-// the whole band past the bound, and in 21 DC scans within it.
+// the whole band past the bound, and in 21 DC scans within it; 4000 x 4000 of ten components,
+// whose coefficients pass what a picture's samples may keep.
 TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-grey.jpg", manyscan::Stream(64, 64, 300));
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
   WriteFuzzSeed("jpeg/arithmetic-refinements.jpg", manyscan::ArithmeticStream(64, 64, 4, 6));
   WriteFuzzSeed("jpeg/arithmetic-dc-scans.jpg", manyscan::ArithmeticDcStream(64, 64, 4, 21));
-  WriteFuzzSeed("jpegfilt/cmyk-coefficients-past-bound.jpg",
-                manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300));
+  WriteFuzzSeed("jpegfilt/components-coefficients-past-bound.jpg",
+                manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096));
 }
 
 }  // namespace

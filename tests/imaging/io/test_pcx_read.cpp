@@ -2,7 +2,11 @@
 // plane layout, runs that cross lines, and data that ends early or cannot fill its claim.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "imaging/core/hyieutils.h"
+#include "platform/system/IniFiles.h"
 #include "tests/imaging/io/PcxTestSupport.h"
 
 namespace {
@@ -178,14 +182,52 @@ TEST(PcxRead, FourEightBitPlanesAreColourAndAlpha) {
   EXPECT_FALSE(R.Bitmap.HasAlphaChannel());
 }
 
+// Two and three planes of 1 bit index 4 and 8 colours of the header's palette, the first plane
+// giving the lowest bit; one plane of 2 bits indexes 4, the first pixel in the highest bits.
+TEST(PcxRead, PlanesOfOneBitAndOnePlaneOfTwoBitsIndexTheHeaderPalette) {
+  struct TCase {
+    Byte Planes, Bits;
+    std::vector<Byte> Data;  // a row of 8 pixels, each plane's line 2 bytes
+    Integer Expected[8];
+  };
+  const TCase Cases[] = {
+      {2, 1, {0b10101010, 0xFF, 0b11001100, 0xFF}, {3, 2, 1, 0, 3, 2, 1, 0}},
+      {3, 1, {0b10101010, 0, 0b11001100, 0, 0b11110000, 0}, {7, 6, 5, 4, 3, 2, 1, 0}},
+      {1, 2, {0b00011011, 0b10010011}, {0, 1, 2, 3, 2, 1, 0, 3}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Planes) + " planes of " + std::to_string(C.Bits));
+    TPcxFile File;
+    File.Encoding = 0;
+    File.Bits = C.Bits;
+    File.Planes = C.Planes;
+    File.XMax = 7;
+    File.BytesPerLine = 2;
+    StoreEntries(File.Palette.data(), 16);
+    File.Data = C.Data;
+    TPcxRead R;
+    R.Bitmap.Allocate(3, 3, ie1g);
+    ReadPcxBytes(File.Bytes(), R);
+    ASSERT_FALSE(R.Aborting);
+    EXPECT_FALSE(R.Params.ReadRefusal.has_value());
+    EXPECT_EQ(R.Params.BitsPerSample, C.Planes * C.Bits);
+    EXPECT_EQ(R.Params.SamplesPerPixel, 1);
+    ASSERT_EQ(R.Params.GetColorMapCount(), 1 << (C.Planes * C.Bits));
+    EXPECT_EQ(R.Params.ColorMap.back(), Entry(R.Params.GetColorMapCount() - 1));
+    ASSERT_EQ(R.Bitmap.GetPixelFormat(), ie24RGB);
+    ASSERT_EQ(R.Bitmap.GetWidth(), 8);
+    for (Integer X = 0; X < 8; ++X) EXPECT_EQ(R.Bitmap.GetPixel24(X, 0), Entry(C.Expected[X])) << X;
+  }
+}
+
 // Planes and bits the reader has no conversion for are refused, saying so, the picture left alone, though
 // a parameters-only read still describes them.
 TEST(PcxRead, LayoutsWithoutAConversionAreRefused) {
   struct TLayout {
     Byte Planes, Bits;
   };
-  for (const TLayout L : {TLayout{1, 2}, TLayout{2, 8}, TLayout{3, 1}, TLayout{3, 4}, TLayout{4, 2},
-                          TLayout{4, 4}, TLayout{5, 8}}) {
+  for (const TLayout L : {TLayout{1, 3}, TLayout{2, 8}, TLayout{3, 4}, TLayout{4, 2}, TLayout{4, 4},
+                          TLayout{5, 1}, TLayout{5, 8}}) {
     SCOPED_TRACE(std::to_string(L.Planes) + " planes of " + std::to_string(L.Bits) + " bits");
     TPcxFile File;
     File.Encoding = 0;
@@ -200,13 +242,42 @@ TEST(PcxRead, LayoutsWithoutAConversionAreRefused) {
     EXPECT_TRUE(R.Aborting);
     EXPECT_EQ(R.Bitmap.GetWidth(), 3);
     ASSERT_TRUE(R.Params.ReadRefusal.has_value());
-    EXPECT_EQ(RefusalText(*R.Params.ReadRefusal), "The PCX picture has " + std::to_string(L.Planes) +
-                                                      " planes of " + std::to_string(L.Bits) +
-                                                      " bits, which cannot be read.");
+    EXPECT_EQ(R.Params.ReadRefusal->Kind, TRefusalKind::PcxLayout);
+    EXPECT_EQ(RefusalText(*R.Params.ReadRefusal),
+              "The PCX picture's layout cannot be read (planes: " + std::to_string(L.Planes) +
+                  ", bits per pixel in a plane: " + std::to_string(L.Bits) + ").");
     TPcxRead Preview;
     ReadPcxBytes(File.Bytes(), Preview, /*Preview=*/true);
     EXPECT_FALSE(Preview.Aborting);
     EXPECT_EQ(Preview.Params.SamplesPerPixel, L.Planes);
+  }
+}
+
+// The refusal reads right for one and for many planes and bits in each shipped language, which
+// counted "5 planes of 1 bits" and "1 planes".
+TEST(PcxRead, TheLayoutRefusalReadsRightInEachLanguageForOneAndMany) {
+  struct TCase {
+    const char* Language;
+    const char* Planes1Bits4;
+    const char* Planes5Bits1;
+  };
+  const TCase Cases[] = {
+      {"English", "The PCX picture's layout cannot be read (planes: 1, bits per pixel in a plane: 4).",
+       "The PCX picture's layout cannot be read (planes: 5, bits per pixel in a plane: 1)."},
+      {"German",
+       "Der Aufbau des PCX-Bildes kann nicht gelesen werden (Ebenen: 1, Bit pro Pixel in einer Ebene: 4).",
+       "Der Aufbau des PCX-Bildes kann nicht gelesen werden (Ebenen: 5, Bit pro Pixel in einer Ebene: 1)."},
+      {"Dutch",
+       "De opbouw van de PCX-afbeelding kan niet gelezen worden (vlakken: 1, bits per pixel in een vlak: 4).",
+       "De opbouw van de PCX-afbeelding kan niet gelezen worden (vlakken: 5, bits per pixel in een vlak: "
+       "1)."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Language);
+    TIniFile File(TestDataPath(std::string("../../assets/Languages/") + C.Language + ".lan"));
+    const std::string Wording = File.ReadString("Messages", RefusalKey(TRefusalKind::PcxLayout), "");
+    EXPECT_EQ(RefusalText({TRefusalKind::PcxLayout, {"1", "4"}}, Wording), C.Planes1Bits4);
+    EXPECT_EQ(RefusalText({TRefusalKind::PcxLayout, {"5", "1"}}, Wording), C.Planes5Bits1);
   }
 }
 
