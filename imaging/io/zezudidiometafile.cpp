@@ -37,6 +37,7 @@ struct TMetafilePlayback {
   Int64 LeftAtLook = PaintUnlimited;  // the budget left when the clock was last read
   bool Stopped = false;               // the abort flag ended the drawing
   bool Ended = false;                 // a record the player cannot play, or the spent budget, ended it
+  bool OverBudget = false;            // the budget ended it: its work, memory or processor time
   Integer FirstPercent = 0;           // where its share of the gauge starts
   TPaintListener Listener{};          // hears the work within a record
 };
@@ -88,11 +89,9 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
   ++P.Played;
   // A record the player cannot play ends the drawing, as it ends the metafile's own playback; so
   // does the budget, looked at here as the playback looks at it next, so that a drawing cut in its
-  // last record is told from one that ran to its end.
-  if (!PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects))) {
-    P.Ended = true;
-    return 0;
-  }
+  // last record is told from one that ran to its end. A record the budget cut short within its
+  // drawing fails too: the budget is what ended it.
+  const bool Played = PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects));
   if (TPaintBudget* B = GPaintBudget) {
     PaintBudgetLookAtClock(*B);
     if (B->Stop & PaintStopAsked) {
@@ -100,9 +99,13 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
       return 0;
     }
     if (B->Left < 0 || B->Stop) {
-      P.Ended = true;
+      P.Ended = P.OverBudget = true;
       return 0;
     }
+  }
+  if (!Played) {
+    P.Ended = true;
+    return 0;
   }
   // Reported as the percentage moves, and at least every interval: a few costly records (large
   // transparent blits) may hold one percentage for seconds, and the listener must hear of them to
@@ -117,7 +120,9 @@ Integer PlayRecord(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Inte
 
 // How a drawing ended. Played through: every record was played, but the playback left out one
 // whose bitmap it could not read, so the picture is not whole; it is as far as the file goes.
-enum class TDrawing { Whole, PlayedThrough, CutShort, Stopped, NoMemory };
+// Cut short: a record it could not play ended it; over budget: its work, memory or processor time
+// did.
+enum class TDrawing { Whole, PlayedThrough, CutShort, OverBudget, Stopped, NoMemory };
 
 UInt64 CountRecords(TMetafile* Metafile) {
   Integer Records = 0;
@@ -147,9 +152,15 @@ TPaintAllowance LoadAllowance(const TPaintAllowance& Drawing, bool WithAlpha) {
   return {Twice(Drawing.Work), PaintUnlimited, Twice(Drawing.TimeNs)};
 }
 
+// Whether the budget of the drawing on this thread is spent (not asked to stop by the listener).
+bool DrawingOverBudget() {
+  const TPaintBudget* B = GPaintBudget;
+  return B && !(B->Stop & PaintStopAsked) && (B->Left < 0 || B->Stop);
+}
+
 // A DIB of the size filled with Fill, the metafile drawn over it. The drawing is cut short by a
-// record that cannot be played or by the playback's work budget (a small file can ask for far
-// more drawing than its picture needs), and stopped by the abort flag.
+// record that cannot be played, ended by the playback's budget (a small file can ask for far more
+// drawing than its picture needs), and stopped by the abort flag.
 TDrawing DrawOnDib(TIEDibbitmap& Dib, TMetafile* Metafile, Integer Width, Integer Height, TColor Fill,
                    TMetafilePlayback& Playback) {
   if (!Dib.AllocateBits(Width, Height, 24)) return TDrawing::NoMemory;
@@ -173,6 +184,9 @@ TDrawing DrawOnDib(TIEDibbitmap& Dib, TMetafile* Metafile, Integer Width, Intege
   }
   if (Playback.Stopped) return TDrawing::Stopped;
   if (Whole) return TDrawing::Whole;
+  // The playback's own budget, which it charges to this one as it ends, may have ended it after a
+  // record was heard.
+  if (Playback.OverBudget || DrawingOverBudget()) return TDrawing::OverBudget;
   return !Playback.Ended && Playback.Played == Playback.Records ? TDrawing::PlayedThrough
                                                                 : TDrawing::CutShort;
 }
@@ -275,8 +289,11 @@ void TZezudIdIO::RenderMetafile(TMetafile* Metafile, Integer Width, Integer Heig
   }
   // A plain drawing of the metafile called every picture complete, also one that a record it
   // could not play or the work budget ended; such a picture is kept and reported as a partial
-  // load. One stopped by the abort flag is kept too, and the load reports the stop.
-  if (Drawn == TDrawing::CutShort || Drawn == TDrawing::PlayedThrough) IESetPartial(Colour.Progress);
+  // load, and one the budget ended says so. One stopped by the abort flag is kept too, and the
+  // load reports the stop.
+  if (Drawn != TDrawing::Whole && Drawn != TDrawing::Stopped) IESetPartial(Colour.Progress);
+  if (Drawn == TDrawing::OverBudget && !IEIsAborting(Colour.Progress))
+    FParams->ReadRefusal = TRefusal{TRefusalKind::MetafileTooCostly, {}};
   TIOParamsVals& P = *FParams;
   P.FileName.clear();
   P.FileType = Metafile->GetEnhanced() ? ioEMF : ioWMF;
@@ -311,6 +328,7 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
                                       bool WithAlpha) {
   if (HandToThread(&TZezudIdIO::LoadFromFileMetafile, FileName, Width, Height, WithAlpha)) return;
   auto Finish = LoadScope();
+  FParams->ReadRefusal.reset();  // a reason is this load's own
   // One allowance of work and processor time for the whole load: the conversion of an old-style
   // file and both drawings (the second for the transparency) take from it.
   const std::string Name = Utf16ToUtf8(FileName);
@@ -325,6 +343,7 @@ void TZezudIdIO::LoadFromFileMetafile(const std::u16string& FileName, Integer Wi
 
 void TZezudIdIO::LoadFromStreamMetafile(TStream* Stream, Integer Width, Integer Height, bool WithAlpha) {
   auto Finish = LoadScope();
+  FParams->ReadRefusal.reset();
   // One for the load, as above.
   const TPaintAllowance Drawing =
       PlaybackFileAllowance(std::max<Int64>(Stream->GetSize() - Stream->GetPosition(), 0));

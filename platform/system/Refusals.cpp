@@ -140,6 +140,8 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::IconHeaderPastData, "RefusalIconHeaderPastData",
      "The icon picture's header says it is %s bytes long, past the %s bytes of the image."},
     {TRefusalKind::MetafileInvalid, "RefusalMetafileInvalid", "Metafile is not valid"},
+    {TRefusalKind::MetafileTooCostly, "RefusalMetafileTooCostly",
+     "Drawing the metafile would take more work or memory than a load may."},
     {TRefusalKind::PictureExtension, "RefusalPictureExtension", "Unknown picture file extension (.%s)"},
     {TRefusalKind::DamagedPicture, "RefusalDamagedPicture",
      "The %s picture is damaged, or coded in a way that cannot be read."},

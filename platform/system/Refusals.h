@@ -78,6 +78,7 @@ enum class TRefusalKind : int {
   IconHeaderShort,       // the header's size
   IconHeaderPastData,    // the header's size, the image's bytes
   MetafileInvalid,       // -
+  MetafileTooCostly,     // -
   PictureExtension,      // the file name's extension
   DamagedPicture,        // the format the file's name gives
   PcxLayout,             // planes, bits a plane's sample

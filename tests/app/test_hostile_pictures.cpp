@@ -205,10 +205,10 @@ std::string TooLargeRefusal(const char* Size) {
   return Format("It is %s pixels, more than 100 megapixels.\r\nPlease choose a smaller picture.", {Size});
 }
 
-// The warning of a picture that loaded incomplete.
-std::string Incomplete(const std::string& File) {
-  return "The picture \"" + File +
-         "\" is incomplete.\r\nThe rest of the picture is missing; the part that was read is shown.";
+// The warning of a picture that loaded incomplete, with the reason its load gave (none when empty).
+std::string Incomplete(const std::string& File, const std::string& Reason = {}) {
+  return "The picture \"" + File + "\" is incomplete.\r\n" + (Reason.empty() ? "" : Reason + "\r\n") +
+         "The rest of the picture is missing; the part that was read is shown.";
 }
 
 TEST_F(THostilePicturesTest, ClaimsBeyondTheDataOrTheCapAreRefusedAndKeepTheSource) {
@@ -297,10 +297,11 @@ TEST_F(THostilePicturesTest, ADicomFrameTheReaderRefusesSaysWhy) {
 // Drawings whose clipping regions once took gigabytes and ended the load on an allocation
 // failure: the grid saved and moved a thousand times keeps one region for all its levels and is
 // drawn whole; cut by two thousand rectangles it is drawn as far as its budget goes, and said to
-// be incomplete. The budget is pinned to a thirty-second of a load's: it is spent in full, which
-// the sanitizers' fresh pages for each copy of the grid made a matter of minutes.
+// be incomplete because of it. The budget is pinned to a thirty-second of a load's: it is spent in
+// full, which the sanitizers' fresh pages for each copy of the grid made a matter of minutes.
 TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
   PlaybackWorkLimits.Work = TPlaybackWorkLimits{}.Work / 32;
+  const std::string TooCostly = "Drawing the metafile would take more work or memory than a load may.";
   const struct {
     const char* File;
     std::vector<Byte> Data;
@@ -312,7 +313,7 @@ TEST_F(THostilePicturesTest, AMetafileOfCostlyClipRegionsLoadsWithinItsBudget) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.File);
     const std::string Path = WriteFile(C.File, C.Data);
-    EXPECT_EQ(Load(Path), C.Whole ? "" : Incomplete(C.File));
+    EXPECT_EQ(Load(Path), C.Whole ? "" : Incomplete(C.File, TooCostly));
     EXPECT_EQ(SourceFileName, Slashed(Path));
     EXPECT_EQ(SourceBitmap->GetWidth(), ClipGridSide + Rim);
   }

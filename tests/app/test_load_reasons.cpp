@@ -18,12 +18,15 @@
 #include "imaging/io/iewhynopicture.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/gdi/base/PaintBudget.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/IniFiles.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
+#include "tests/platform/gdi/CostlyMetafiles.h"
 
 namespace {
 
@@ -238,6 +241,37 @@ TEST_F(TLoadReasonsTest, ADamagedPictureCodedAsTextIsNotCalledText) {
       "The picture \"cut.ppm\" could not be loaded.\r\nThe PXM picture is damaged, or coded in a way that "
       "cannot be read.\r\n" +
           MessageText(msOtherPictureAdvice));
+}
+
+// A drawing whose playback its work bound ends is shown as far as it was drawn, and the box that
+// says it is incomplete says why, in the language in force. The load after it, of a drawing that
+// is whole, says nothing: the reason was that load's own.
+TEST_F(TLoadReasonsTest, ADrawingTooCostlyToLoadWholeSaysWhyItIsIncomplete) {
+  // A black brush, then Count rectangles over the whole of a 64-pixel picture; a budget of sixteen
+  // drawings of it.
+  const auto Rectangles = [](Integer Count) {
+    TEmf E;
+    E.Picture(64);
+    E.Add(EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | 4});
+    for (Integer I = 0; I < Count; ++I) E.Add(EMR_RECTANGLE, {0, 0, 64, 64});
+    const std::vector<Byte> Bytes = E.Bytes();
+    return std::string(Bytes.begin(), Bytes.end());
+  };
+  PlaybackWorkLimits.Work = 16 * 64 * 64;
+  const auto Restore = ScopeExit([] { PlaybackWorkLimits = TPlaybackWorkLimits{}; });
+  const std::string CostlyPath = WriteSource("costly.emf", Rectangles(2000));
+  const std::string WholePath = WriteSource("whole.emf", Rectangles(3));
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    EXPECT_EQ(Load(CostlyPath), Worded(File, "PictureIncomplete", {"costly.emf"}) + "\r\n" +
+                                    Worded(File, "RefusalMetafileTooCostly") + "\r\n" +
+                                    Worded(File, "IncompleteShown"));
+    EXPECT_EQ(SourceFileName, Slashed(CostlyPath));  // the part drawn is the source
+    EXPECT_EQ(Load(WholePath), "");
+    EXPECT_EQ(SourceFileName, Slashed(WholePath));
+  }
 }
 
 // A caller of the imaging library alone, loading through its own I/O component, is told why the

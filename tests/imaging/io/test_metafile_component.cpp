@@ -56,6 +56,12 @@ class TMetafileComponentTest : public TComponentTest {
     S.SetPosition(0);
     IO.LoadFromStreamMetafile(&S, Width, Height, true);
   }
+  // The kind of reason the last load stored; -1 for none.
+  int StoredKind() const {
+    const std::optional<TRefusal>& Stored = IO.GetParams()->ReadRefusal;
+    return Stored ? static_cast<int>(Stored->Kind) : -1;
+  }
+  static constexpr int TooCostly = static_cast<int>(TRefusalKind::MetafileTooCostly);
   TZezudIdIO IO{nullptr};
 };
 
@@ -191,7 +197,7 @@ TEST_F(TMetafileComponentTest, ParametersOfAnOldStyleFileNeedNoConversion) {
 
 // Files that ask for far more drawing than their picture needs end past the playback's work
 // budget: a partial load of the whole picture, with what was drawn, opaque (a mask is made only
-// for a whole drawing).
+// for a whole drawing), that says the drawing costs more than a load may.
 TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
   PinWork(16 * 64 * 64);
   IO.SetBackground(clWhite);
@@ -211,11 +217,43 @@ TEST_F(TMetafileComponentTest, DrawingPastTheWorkBudgetIsAPartialLoad) {
     ASSERT_EQ(B->GetHeight(), 64);
     EXPECT_EQ(PixelOf(B, 32, 32), C.Middle);
     EXPECT_FALSE(B->HasAlphaChannel());
+    EXPECT_EQ(StoredKind(), TooCostly);
   }
-  // Within the budget the same kind of file is whole.
+  // Within the budget the same kind of file is whole, and no reason of the load before stays.
   Load(ManyWholeRectangles(3), 64, 64);
   EXPECT_FALSE(IO.GetAborting());
   EXPECT_FALSE(IO.GetPartialLoad());
+  EXPECT_EQ(StoredKind(), -1);
+}
+
+// The processor-time backstop and the memory allowance for what records build end a drawing as
+// its work does, and the load says so too. A deadline a nanosecond away has passed at the first
+// look at the clock, whatever the machine; an allowance of no memory cannot hold the first clip.
+TEST_F(TMetafileComponentTest, TheTimeBackstopOrTheMemoryAllowanceEndingADrawingSaysSo) {
+  struct TCase {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    void (*Pin)(TPlaybackWorkLimits&);
+  };
+  const TCase Cases[] = {
+      {"processor time", ManyWholeRectangles(), [](TPlaybackWorkLimits& L) { L.TimeNs = 1; }},
+      {"memory", ClipGridThen(TClipWork::SaveAndMove, 4), [](TPlaybackWorkLimits& L) {
+         L.MemoryPerPixel = 0;
+         L.MemoryFixed = 0;
+       }}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PlaybackWorkLimits = TPlaybackWorkLimits{};
+    Load(C.Bytes, 64, 64);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_FALSE(IO.GetPartialLoad());
+    EXPECT_EQ(StoredKind(), -1);
+    C.Pin(PlaybackWorkLimits);
+    Load(C.Bytes, 64, 64);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_TRUE(IO.GetPartialLoad());
+    EXPECT_EQ(StoredKind(), TooCostly);
+  }
 }
 
 // Text that the budget ends is a partial load; text culled off the picture costs nothing and is
@@ -324,12 +362,15 @@ TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
   const Int64 StoppedWork = WorkOfLoad(Stopper);
   EXPECT_TRUE(IO.GetAborting());
   EXPECT_LE(StoppedWork, 4 * PaintListenWork);
+  // The user stopped it, not its cost: the load gives no reason of its own.
+  EXPECT_EQ(StoredKind(), -1);
 }
 
 // A record of one line of 140,000 characters, 35,000 isolates among them, whose levels would take
 // seconds of one call unheard, ends its load by the work bound before they are worked out, though
-// its file's allowance could pay for them: a partial load of the picture. The same line of letters
-// alone loads whole.
+// its file's allowance could pay for them: a partial load of the picture, which says the drawing
+// costs more than a load may. The same line of letters alone loads whole, with no reason. A load of
+// the costly line that the user stops (at its first report) gives none either: it was stopped.
 TEST_F(TMetafileComponentTest, ALineTooCostlyToLevelUnheardEndsItsLoadAsPartial) {
   PlaybackWorkLimits.TimeNs = PaintUnlimited;  // the drawing's end decided by the work alone
   const auto LineEmf = [](const std::u16string& Words) {
@@ -346,7 +387,7 @@ TEST_F(TMetafileComponentTest, ALineTooCostlyToLevelUnheardEndsItsLoadAsPartial)
     bool Whole;
   };
   for (const TCase& C :
-       {TCase{"isolates", u"\u2068\u05D0b\u2069", false}, TCase{"letters", u"\u05D0b  ", true}}) {
+       {TCase{"letters", u"\u05D0b  ", true}, TCase{"isolates", u"\u2068\u05D0b\u2069", false}}) {
     SCOPED_TRACE(C.Name);
     const Int64 Levelled = GTextWork[TTextPhase::Levelled];
     Load(LineEmf(C.Words), -1, -1);
@@ -358,7 +399,17 @@ TEST_F(TMetafileComponentTest, ALineTooCostlyToLevelUnheardEndsItsLoadAsPartial)
       EXPECT_GE(LevelledNow, 140000);
     else
       EXPECT_EQ(LevelledNow, 0);
+    EXPECT_EQ(StoredKind(), C.Whole ? -1 : TooCostly);
   }
+  struct TStopper {
+    TZezudIdIO* IO;
+    void Progress(TObject*, Integer) { IO->SetAborting(true); }
+  } Stopper{&IO};
+  IO.SetOnProgress(TIEProgressEvent(&Stopper, &TStopper::Progress));
+  Load(LineEmf(u"\u2068\u05D0b\u2069"), -1, -1);
+  IO.SetOnProgress(TIEProgressEvent());
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_EQ(StoredKind(), -1);
 }
 
 // Bitmaps of the kinds writers use besides plain colour DIBs load whole. A record whose bitmap
@@ -388,6 +439,7 @@ TEST_F(TMetafileComponentTest, BitmapRecordsLoadWholeAndAnUnreadableOneIsLeftOut
     Load(C.Bytes, -1, -1);
     ASSERT_FALSE(IO.GetAborting());
     EXPECT_EQ(IO.GetPartialLoad(), !C.Whole);
+    EXPECT_EQ(StoredKind(), -1);  // a record left out is no matter of cost
     TIEBitmap* B = IO.GetIEBitmap();
     ASSERT_EQ(B->GetWidth(), TEmf::Side);
     ASSERT_EQ(B->GetHeight(), TEmf::Side);

@@ -83,6 +83,7 @@ constexpr TKindValues KindValues[] = {
     {IconHeaderShort, 1},
     {IconHeaderPastData, 2},
     {MetafileInvalid, 0},
+    {MetafileTooCostly, 0},
     {PictureExtension, 1},
     {DamagedPicture, 1},
     {PcxLayout, 2},
@@ -162,7 +163,8 @@ TEST(Refusals, AWordingTakingAnotherCountOfValuesFallsBackToEnglish) {
 }
 
 // What the user can do follows the cause: a file that holds no picture is no picture to save
-// again, and one whose decode ran out of memory is no damaged file.
+// again, one whose decode ran out of memory is no damaged file, and a drawing too costly to load
+// whole may be saved again simpler.
 TEST(Refusals, TheAdviceFollowsTheCause) {
   const struct {
     TRefusalKind Kind;
@@ -172,6 +174,7 @@ TEST(Refusals, TheAdviceFollowsTheCause) {
       {WrittenOnlyFormat, TRefusalAdvice::OtherPicture}, {DamagedPicture, TRefusalAdvice::SaveAgain},
       {DecoderCrashed, TRefusalAdvice::SaveAgain},       {DecoderOutOfTime, TRefusalAdvice::SaveAgain},
       {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},  {HdpCodecFailed, TRefusalAdvice::SaveAgain},
+      {MetafileTooCostly, TRefusalAdvice::SaveAgain},
   };
   for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }
