@@ -86,13 +86,16 @@ constexpr TKindValues KindValues[] = {
     {PictureExtension, 1},
     {DamagedPicture, 1},
     {PcxLayout, 2},
-    {JpegError, 1},
-    {JpegUnknownError, 0},
+    {JpegUndecodable, 0},
     {JpegScans, 0},
     {JpegNoMemory, 0},
     {JpegTooLarge, 2},
     {JpegBeyondData, 2},
     {JpegNoData, 0},
+    {JpegNotJpeg, 0},
+    {JpegEndsEarly, 0},
+    {JpegDamaged, 0},
+    {JpegCoding, 0},
     {HdpPixelFormat, 2},
     {HdpPastEnd, 0},
     {HdpNoSuchFrame, 0},
@@ -172,6 +175,9 @@ TEST(Refusals, TheAdviceFollowsTheCause) {
       {WrittenOnlyFormat, TRefusalAdvice::OtherPicture}, {DamagedPicture, TRefusalAdvice::SaveAgain},
       {DecoderCrashed, TRefusalAdvice::SaveAgain},       {DecoderOutOfTime, TRefusalAdvice::SaveAgain},
       {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},  {HdpCodecFailed, TRefusalAdvice::SaveAgain},
+      {JpegNotJpeg, TRefusalAdvice::OtherPicture},       {JpegEndsEarly, TRefusalAdvice::SaveAgain},
+      {JpegDamaged, TRefusalAdvice::SaveAgain},          {JpegCoding, TRefusalAdvice::SaveAgain},
+      {JpegNoMemory, TRefusalAdvice::FreeMemory},        {JpegUndecodable, TRefusalAdvice::SaveAgain},
   };
   for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }
