@@ -418,7 +418,7 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
   IOParams.ReadRefusal.reset();
   const Int64 Start = JpegFindSOI(Stream, true);
   if (Start < 0) {
-    IOParams.ReadRefusal = JpegRefusalOf(JERR_NO_SOI, 0, 0);
+    IOParams.ReadRefusal = JpegRefusalOf(JERR_NO_SOI, false, 0, 0);
     IESetAborting(Progress);
     return 0;
   }
@@ -465,8 +465,12 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
   const Integer ErrorCode = Decoder.Errors().ErrorCode;
   const bool Refused = JpegReadRefusal(ErrorCode).has_value();
   // The codec's error that ended the read, by its kind: its own message is English.
-  if (IEIsAborting(Progress) && !Refused && ErrorCode != 0 && ErrorCode != JpegStoppedCode)
-    IOParams.ReadRefusal = JpegRefusalOf(Decoder.Errors().Pub.msg_code, Info.image_width, Info.image_height);
+  if (IEIsAborting(Progress) && !Refused && ErrorCode != 0 && ErrorCode != JpegStoppedCode) {
+    const auto* Source = reinterpret_cast<const JpegSourceManager*>(Info.src);
+    IOParams.ReadRefusal =
+        JpegRefusalOf(Decoder.Errors().Pub.msg_code, Source != nullptr && Source->EndSupplied,
+                      Info.image_width, Info.image_height);
+  }
   const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (Refused ? 1 : 0);
   const Integer WarningCode = Refused ? ErrorCode : Decoder.Errors().WarningCode;
   // The codec filled in what it lacked: the rows are whole but the picture is not.

@@ -29,25 +29,34 @@ namespace {
 struct TJpegErrorMgr {
   jpeg_error_mgr Pub;
   std::jmp_buf Jump;
+  bool DataEnded = false;  // the data ended and the codec was handed a made-up end
 };
 
 void ErrorExit(j_common_ptr C) {
   std::longjmp(reinterpret_cast<TJpegErrorMgr*>(C->err)->Jump, 1);
 }
 
-// Warnings (corrupt data, premature end) are not shown.
+// Warnings (corrupt data, premature end) are not shown; the end of the data is kept, as what
+// the codec finds wanting after it is the file's end.
 void OutputMessage(j_common_ptr) {}
+
+void EmitMessage(j_common_ptr C, int Level) {
+  if (Level >= 0) return;
+  ++C->err->num_warnings;
+  if (C->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<TJpegErrorMgr*>(C->err)->DataEnded = true;
+}
 
 void InitErrors(TJpegErrorMgr& E) {
   jpeg_std_error(&E.Pub);
   E.Pub.error_exit = ErrorExit;
   E.Pub.output_message = OutputMessage;
+  E.Pub.emit_message = EmitMessage;
 }
 
 // The codec's messages are its own, in English: the user hears the kind of its error, worded in
 // the user's language, with the frame's size where the kind names it.
 [[noreturn]] void RaiseJpegError(const TJpegErrorMgr& Err, JDIMENSION Width, JDIMENSION Height) {
-  throw ERefused(JpegRefusalOf(Err.Pub.msg_code, Width, Height));
+  throw ERefused(JpegRefusalOf(Err.Pub.msg_code, Err.DataEnded, Width, Height));
 }
 
 // A step that failed: the listener's own exception, its stop, or the codec's error.

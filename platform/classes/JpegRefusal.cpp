@@ -81,8 +81,10 @@ TRefusalKind JpegRefusalKind(Integer Code) {
   return TRefusalKind::JpegUndecodable;
 }
 
-TRefusal JpegRefusalOf(Integer Code, Int64 Width, Int64 Height) {
-  const TRefusalKind Kind = JpegRefusalKind(Code);
+TRefusal JpegRefusalOf(Integer Code, bool DataEnded, Int64 Width, Int64 Height) {
+  TRefusalKind Kind = JpegRefusalKind(Code);
+  if (DataEnded && (Kind == TRefusalKind::JpegDamaged || Kind == TRefusalKind::JpegUndecodable))
+    Kind = TRefusalKind::JpegEndsEarly;
   if (Kind == TRefusalKind::JpegTooLarge) return {Kind, {std::to_string(Width), std::to_string(Height)}};
   return {Kind, {}};
 }

@@ -9,5 +9,7 @@
 TRefusalKind JpegRefusalKind(Integer Code);
 
 // The refusal of that error for a frame of Width x Height pixels (the header's, 0 when none was
-// read): a kind that names the size takes them as its values.
-TRefusal JpegRefusalOf(Integer Code, Int64 Width, Int64 Height);
+// read): a kind that names the size takes them as its values. DataEnded: the data had ended, and
+// the codec was handed a made-up end before the error; a structure it then found wanting or
+// damaged is the file's early end.
+TRefusal JpegRefusalOf(Integer Code, bool DataEnded, Int64 Width, Int64 Height);

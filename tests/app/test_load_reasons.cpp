@@ -277,9 +277,9 @@ TEST_F(TLoadReasonsTest, AJpegFileTheCodecRefusesSaysWhyInTheLanguageInForce) {
       EXPECT_EQ(Said, Format(MessageText(msPictureNotLoaded), {"damaged.jpg"}) + "\r\n" +
                           EndSentences(RefusalMessage(Why)) + "\r\n" +
                           RefusalAdviceText(RefusalAdvice(C.Kind)));
-      if (std::string(Language) != "English")
-        for (const char* English : {"JPEG error", "file", "picture", "Premature", "Huffman", "Unsupported"})
-          EXPECT_EQ(Said.find(English), std::string::npos) << English;
+      if (std::string(Language) == "English") continue;
+      for (const char* English : {"JPEG error", "file", "picture", "Premature", "Huffman", "Unsupported"})
+        EXPECT_EQ(Said.find(English), std::string::npos) << English;
     }
   }
 }

@@ -219,7 +219,7 @@ TEST(Jpeg, CorruptDataRaisesAndKeepsTheImage) {
   std::vector<damagedjpeg::TDamagedJpeg> Cases =
       damagedjpeg::DamagedJpegs(std::string(Good.begin(), Good.end()), 48);
   Cases.push_back({"only its start", "\xFF\xD8", TRefusalKind::JpegEndsEarly, {}});
-  Cases.push_back({"nothing", "", TRefusalKind::JpegEndsEarly, {}});
+  Cases.push_back({"nothing", "", TRefusalKind::JpegNoData, {}});
   Cases.push_back({"BMP bytes", "BM\x01\x02\x03\x04", TRefusalKind::JpegNotJpeg, {}});
   for (const damagedjpeg::TDamagedJpeg& Bad : Cases) {
     SCOPED_TRACE(Bad.What);
