@@ -1,12 +1,11 @@
 #include "platform/classes/JpegRefusal.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/classes/JpegScanLimits.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE as macros.
-#include <cstdio>
-
 #include <jerror.h>
 #include <jpeglib.h>
 

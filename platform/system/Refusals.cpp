@@ -287,7 +287,8 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     case TRefusalKind::JpegNoData:
     case TRefusalKind::JpegNotJpeg:
       return TRefusalAdvice::OtherPicture;
-    // Nothing is wrong with the file: the system had too little memory left for its decode.
+    // Nothing is wrong with the file: the system had too little memory left for its decode, or the
+    // decode would hold more than a load may.
     case TRefusalKind::DecoderOutOfMemory:
     case TRefusalKind::JpegNoMemory:
       return TRefusalAdvice::FreeMemory;
