@@ -275,6 +275,10 @@ void ReadJpeg(TDICOMContext& C, const std::vector<Byte>& Data) {
                  C.SamplesPerPixel == 1);
   if (IEIsAborting(C.Progress) && Params.JpegWarningCode == JpegScanBoundCode)
     DicomRefuse(C, {TRefusalKind::DicomJpegScans, {}});
+  // Refused for the memory its coefficients would hold, or the codec found none: said so, as a
+  // JPEG file's load says it.
+  if (IEIsAborting(C.Progress))
+    if (const std::optional<TRefusal> Why = JpegReadRefusal(Params.JpegWarningCode)) DicomRefuse(C, *Why);
   if (!IEIsAborting(C.Progress) && C.SamplesPerPixel == 1 && C.Bitmap->GetPixelFormat() == ie8g)
     DicomFinishGrey8(C);
 }

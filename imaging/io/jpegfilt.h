@@ -29,7 +29,9 @@ TV_DECLARE_EXCEPTION(EIEJpegException, Exception)
 // 24 bits (sources that store ink amounts); DropAppliedICC drops the APP2 markers when the
 // embedded profile was applied; ReadICCProfile collects the embedded profile; MaxRows limits
 // the rows (-1 all); NativePixelFormat keeps grey as ie8g and CMYK as ieCMYK.
-// Failures set *Progress.Aborting; only a corrupt TablesStream raises EIEJpegException.
+// Failures set *Progress.Aborting, and IOParams.ReadRefusal to why where the codec or the data
+// said (data without a JPEG start is not a JPEG file); only a corrupt TablesStream raises
+// EIEJpegException.
 Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
                        TIEIOProgress& Progress, bool Preview, bool RawYCbCr, bool ReadMetadata,
                        bool InvertCMYK, bool DropAppliedICC, bool ReadICCProfile, Integer MaxRows,
@@ -78,9 +80,6 @@ void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 // The message code of the warning that APPn or COM markers were dropped because they would hold
 // more memory than a load allows (next to the scan bound's and the stop's codes).
 constexpr Integer JpegMarkersCode = 1002;
-// The message code of a read refused because the coefficients its scans keep would hold more
-// memory than a load may take.
-constexpr Integer JpegMemoryBoundCode = 1003;
 
 // The text of a message code of the codec's classic list ("Corrupted" outside it), or of
 // JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
@@ -92,8 +91,12 @@ const char* JpegMessageText(Integer Code);
 
 // Why a read was refused, by the last message it reported (JpegWarningCode): the scan bound, or
 // memory (the coefficients' bound, or the codec finding no memory). Nothing for any other
-// message: that read failed on its data (markers past their allowance are dropped, not refused).
+// message: that read failed on its data (markers past their allowance are dropped, not refused),
+// and says why in the parameters' ReadRefusal where the codec ended it.
 std::optional<TRefusal> JpegReadRefusal(Integer WarningCode);
+
+// The codec's own message code of a classic one (the bounds' and the stop's codes as they are).
+Integer JpegCodecCode(Integer ClassicCode);
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----
 // Thin wrappers of the codec's calls on a decompressor record; a codec error raises

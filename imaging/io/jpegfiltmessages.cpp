@@ -6,6 +6,7 @@
 
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/jpegfiltcodec.h"
+#include "platform/classes/JpegRefusal.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE.
 #include <jerror.h>
@@ -291,9 +292,14 @@ const char* JpegMessageText(Integer Code) {
   return ClassicTexts[Code];
 }
 
+Integer JpegCodecCode(Integer ClassicCode) {
+  if (ClassicCode >= 0 && ClassicCode < static_cast<Integer>(CodecCodes.size()))
+    return CodecCodes[ClassicCode];
+  return ClassicCode;  // the bounds' and the stop's codes are the same in both lists
+}
+
 std::optional<TRefusal> JpegReadRefusal(Integer WarningCode) {
-  if (WarningCode == JpegScanBoundCode) return TRefusal{TRefusalKind::JpegScans, {}};
-  if (WarningCode == JpegMemoryBoundCode || WarningCode == JpegClassicCode(JERR_OUT_OF_MEMORY))
-    return TRefusal{TRefusalKind::JpegNoMemory, {}};
+  const TRefusalKind Kind = JpegRefusalKind(JpegCodecCode(WarningCode));
+  if (Kind == TRefusalKind::JpegScans || Kind == TRefusalKind::JpegNoMemory) return TRefusal{Kind, {}};
   return std::nullopt;
 }

@@ -22,7 +22,11 @@
 #include "imaging/io/jpegfiltcodec.h"
 #include "imaging/io/jpegfiltrows.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/classes/JpegRefusal.h"
 #include "platform/system/Streams.h"
+
+// After the platform headers: libjpeg defines TRUE and FALSE.
+#include <jerror.h>
 
 namespace {
 
@@ -411,8 +415,10 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
 
   IOParams.JpegWarningTotal = 0;
   IOParams.JpegWarningCode = 0;
+  IOParams.ReadRefusal.reset();
   const Int64 Start = JpegFindSOI(Stream, true);
   if (Start < 0) {
+    IOParams.ReadRefusal = JpegRefusalOf(JERR_NO_SOI, false, 0, 0);
     IESetAborting(Progress);
     return 0;
   }
@@ -458,6 +464,13 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
   // A refusal by a bound, or for memory, is named as the read's last message.
   const Integer ErrorCode = Decoder.Errors().ErrorCode;
   const bool Refused = JpegReadRefusal(ErrorCode).has_value();
+  // The codec's error that ended the read, by its kind: its own message is English.
+  if (IEIsAborting(Progress) && !Refused && ErrorCode != 0 && ErrorCode != JpegStoppedCode) {
+    const auto* Source = reinterpret_cast<const JpegSourceManager*>(Info.src);
+    IOParams.ReadRefusal =
+        JpegRefusalOf(Decoder.Errors().Pub.msg_code, Source != nullptr && Source->EndSupplied,
+                      Info.image_width, Info.image_height);
+  }
   const Integer Warnings = static_cast<Integer>(Decoder.Errors().Pub.num_warnings) + (Refused ? 1 : 0);
   const Integer WarningCode = Refused ? ErrorCode : Decoder.Errors().WarningCode;
   // The codec filled in what it lacked: the rows are whole but the picture is not.

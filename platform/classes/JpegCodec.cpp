@@ -10,6 +10,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JpegProgress.h"
+#include "platform/classes/JpegRefusal.h"
 #include "platform/classes/JpegScanBound.h"
 #include "platform/gdi/objects/GdiObjects.h"
 #include "platform/gdi/objects/Palettes.h"
@@ -28,37 +29,42 @@ namespace {
 struct TJpegErrorMgr {
   jpeg_error_mgr Pub;
   std::jmp_buf Jump;
-  char Message[JMSG_LENGTH_MAX];
+  bool DataEnded = false;  // the data ended and the codec was handed a made-up end
 };
 
 void ErrorExit(j_common_ptr C) {
-  auto* E = reinterpret_cast<TJpegErrorMgr*>(C->err);
-  (*C->err->format_message)(C, E->Message);
-  std::longjmp(E->Jump, 1);
+  std::longjmp(reinterpret_cast<TJpegErrorMgr*>(C->err)->Jump, 1);
 }
 
-// Warnings (corrupt data, premature end) are not shown.
+// Warnings (corrupt data, premature end) are not shown; the end of the data is kept, as what
+// the codec finds wanting after it is the file's end.
 void OutputMessage(j_common_ptr) {}
+
+void EmitMessage(j_common_ptr C, int Level) {
+  if (Level >= 0) return;
+  ++C->err->num_warnings;
+  if (C->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<TJpegErrorMgr*>(C->err)->DataEnded = true;
+}
 
 void InitErrors(TJpegErrorMgr& E) {
   jpeg_std_error(&E.Pub);
   E.Pub.error_exit = ErrorExit;
   E.Pub.output_message = OutputMessage;
-  E.Message[0] = 0;
+  E.Pub.emit_message = EmitMessage;
 }
 
-// The codec's messages are its own, in English: passed on as they are, but for the scan bound's.
-[[noreturn]] void RaiseJpegError(const TJpegErrorMgr& Err) {
-  if (Err.Pub.msg_code == JpegScanBoundCode) throw ERefused({TRefusalKind::JpegScans, {}});
-  if (Err.Message[0] == 0) throw ERefused({TRefusalKind::JpegUnknownError, {}});
-  throw ERefused({TRefusalKind::JpegError, {Err.Message}});
+// The codec's messages are its own, in English: the user hears the kind of its error, worded in
+// the user's language, with the frame's size where the kind names it.
+[[noreturn]] void RaiseJpegError(const TJpegErrorMgr& Err, JDIMENSION Width, JDIMENSION Height) {
+  throw ERefused(JpegRefusalOf(Err.Pub.msg_code, Err.DataEnded, Width, Height));
 }
 
 // A step that failed: the listener's own exception, its stop, or the codec's error.
-[[noreturn]] void RaiseStepFailure(const TJpegErrorMgr& Err, const TJpegProgress& Progress) {
+[[noreturn]] void RaiseStepFailure(const TJpegErrorMgr& Err, const TJpegProgress& Progress, JDIMENSION Width,
+                                   JDIMENSION Height) {
   if (Progress.Raised) std::rethrow_exception(Progress.Raised);
   if (Err.Pub.msg_code == JpegStoppedCode) Abort();
-  RaiseJpegError(Err);
+  RaiseJpegError(Err, Width, Height);
 }
 
 // Installs the monitor on a created codec record when someone listens.
@@ -286,7 +292,7 @@ bool IsGreyRamp(TBitmap* Bitmap) {
 
 TJpegInfo ReadJpegInfo(const Byte* Data, std::size_t Size) {
   TDecoder D;
-  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err);
+  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err, D.C.image_width, D.C.image_height);
   TJpegInfo Info;
   Info.Width = static_cast<Integer>(D.C.image_width);
   Info.Height = static_cast<Integer>(D.C.image_height);
@@ -296,7 +302,7 @@ TJpegInfo ReadJpegInfo(const Byte* Data, std::size_t Size) {
 
 std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJpegDecodeOptions& Options) {
   TDecoder D;
-  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err);
+  if (!ReadHeaderStep(&D, Data, Size)) RaiseJpegError(D.Err, D.C.image_width, D.C.image_height);
   jpeg_decompress_struct& C = D.C;
   const bool Cmyk = C.jpeg_color_space == JCS_CMYK || C.jpeg_color_space == JCS_YCCK;
   const bool Grey = !Cmyk && (Options.Grayscale || C.jpeg_color_space == JCS_GRAYSCALE);
@@ -326,10 +332,7 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
   const TJpegScanPlan Plan = JpegReadScanPlan(&Stream);
   D.Progress.Listener = Options.Progress;
   ListenTo(reinterpret_cast<j_common_ptr>(&C), D.Progress);
-  if (!StartStep(&D, &Plan)) {
-    if (C.err->msg_code == JERR_NO_BACKING_STORE) throw ERefused({TRefusalKind::JpegNoMemory, {}});
-    RaiseStepFailure(D.Err, D.Progress);
-  }
+  if (!StartStep(&D, &Plan)) RaiseStepFailure(D.Err, D.Progress, C.image_width, C.image_height);
 
   auto Bitmap = std::make_unique<TBitmap>();
   Bitmap->SetPixelFormat(Grey || Quantize ? pf8bit : pf24bit);
@@ -348,7 +351,7 @@ std::unique_ptr<TBitmap> DecodeJpeg(const Byte* Data, std::size_t Size, const TJ
     Rows[Y] = static_cast<JSAMPROW>(Bitmap->GetScanLine(static_cast<Integer>(Y)));
   std::vector<Byte> CmykRow(Cmyk ? static_cast<std::size_t>(C.output_width) * 4 : 0);
   if (!ReadRowsStep(&D, Rows.data(), Cmyk ? CmykRow.data() : nullptr, C.saw_Adobe_marker != FALSE))
-    RaiseStepFailure(D.Err, D.Progress);
+    RaiseStepFailure(D.Err, D.Progress, C.image_width, C.image_height);
   JpegReportDone(D.Progress);
   return Bitmap;
 }
@@ -385,7 +388,8 @@ std::vector<Byte> EncodeJpeg(TBitmap* Bitmap, const TJpegEncodeOptions& Options)
   Clamped.Quality = Options.Quality < 1 ? 1 : Options.Quality > 100 ? 100 : Options.Quality;
   TEncoder E;
   E.Progress.Listener = Options.Progress;
-  if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) RaiseStepFailure(E.Err, E.Progress);
+  if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped))
+    RaiseStepFailure(E.Err, E.Progress, E.C.image_width, E.C.image_height);
   std::vector<Byte> Data = E.Out.Joined(E.Progress);
   JpegReportDone(E.Progress);
   return Data;

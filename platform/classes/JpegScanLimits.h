@@ -50,6 +50,9 @@ constexpr Int64 JpegDecisionsPerPass = 10;
 // gives its own) and past the JPEG filter's classic list, which reports it by the same number.
 constexpr Integer JpegScanBoundCode = 1000;
 extern const char* const JpegScanBoundText;
+// The message code of a read refused because the coefficients its scans keep would hold more
+// memory than a load may take.
+constexpr Integer JpegMemoryBoundCode = 1003;
 
 // The coefficients a scan codes and its successive approximation (a sequential scan: all of them,
 // Ah = Al = 0).

@@ -147,8 +147,7 @@ constexpr TRefusalRow RefusalRows[] = {
      "The %s picture is damaged, or coded in a way that cannot be read."},
     {TRefusalKind::PcxLayout, "RefusalPcxLayout",
      "The PCX picture's layout cannot be read (planes: %s, bits per pixel in a plane: %s)."},
-    {TRefusalKind::JpegError, "RefusalJpegError", "JPEG error: %s"},
-    {TRefusalKind::JpegUnknownError, "RefusalJpegUnknownError", "JPEG error: unknown error"},
+    {TRefusalKind::JpegUndecodable, "RefusalJpegUndecodable", "JPEG error: the JPEG data cannot be decoded"},
     {TRefusalKind::JpegScans, "RefusalJpegScans",
      "JPEG error: JPEG data asks for more decoding than its picture allows"},
     {TRefusalKind::JpegNoMemory, "RefusalJpegNoMemory", "JPEG error: image too large for memory"},
@@ -157,6 +156,11 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegBeyondData, "RefusalJpegBeyondData",
      "JPEG error: a picture of %s x %s pixels is more than its data can hold"},
     {TRefusalKind::JpegNoData, "RefusalJpegNoData", "JPEG error: the file holds no JPEG data"},
+    {TRefusalKind::JpegNotJpeg, "RefusalJpegNotJpeg", "JPEG error: the file is not a JPEG file"},
+    {TRefusalKind::JpegEndsEarly, "RefusalJpegEndsEarly", "JPEG error: the file ends before its picture"},
+    {TRefusalKind::JpegDamaged, "RefusalJpegDamaged", "JPEG error: the picture's coded data are damaged"},
+    {TRefusalKind::JpegCoding, "RefusalJpegCoding",
+     "JPEG error: the picture is coded in a way this reader does not take"},
     {TRefusalKind::HdpPixelFormat, "RefusalHdpPixelFormat",
      "HD Photo error: pixels of %s bits in %s channels have no conversion to a picture that can be shown"},
     {TRefusalKind::HdpPastEnd, "RefusalHdpPastEnd",
@@ -283,9 +287,12 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     case TRefusalKind::DicomNotDicom:
     case TRefusalKind::DicomNoPicture:
     case TRefusalKind::JpegNoData:
+    case TRefusalKind::JpegNotJpeg:
       return TRefusalAdvice::OtherPicture;
-    // Nothing is wrong with the file: the system had too little memory left for its decode.
+    // Nothing is wrong with the file: the system had too little memory left for its decode, or the
+    // decode would hold more than a load may.
     case TRefusalKind::DecoderOutOfMemory:
+    case TRefusalKind::JpegNoMemory:
       return TRefusalAdvice::FreeMemory;
     default:
       return TRefusalAdvice::SaveAgain;

@@ -82,14 +82,18 @@ enum class TRefusalKind : int {
   PictureExtension,      // the file name's extension
   DamagedPicture,        // the format the file's name gives
   PcxLayout,             // planes, bits a plane's sample
-  JpegError,             // the JPEG codec's own message
-  JpegUnknownError,      // -
+  JpegUndecodable,       // -
   JpegScans,             // -
   JpegNoMemory,          // -
   JpegTooLarge,          // width, height
   JpegBeyondData,        // width, height
   JpegNoData,            // -
-  HdpPixelFormat,        // bits a pixel, channels
+  // The codec's own errors, grouped by what the user can do about them (JpegRefusal.h).
+  JpegNotJpeg,     // -
+  JpegEndsEarly,   // -
+  JpegDamaged,     // -
+  JpegCoding,      // -
+  HdpPixelFormat,  // bits a pixel, channels
   // The HD Photo reader's findings and the codec's failures, one kind each.
   HdpPastEnd,       // -
   HdpNoSuchFrame,   // -

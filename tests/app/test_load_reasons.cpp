@@ -27,6 +27,7 @@
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
+#include "tests/support/DamagedJpegs.h"
 
 namespace {
 
@@ -271,6 +272,49 @@ TEST_F(TLoadReasonsTest, ADrawingTooCostlyToLoadWholeSaysWhyItIsIncomplete) {
     EXPECT_EQ(SourceFileName, Slashed(CostlyPath));  // the part drawn is the source
     EXPECT_EQ(Load(WholePath), "");
     EXPECT_EQ(SourceFileName, Slashed(WholePath));
+  }
+}
+
+// JPEG files the codec refuses, made from a whole one: the box says why by the kind of the codec's
+// error, worded wholly in the language in force, with the advice that fits; the codec's own English
+// never reaches it, and the refusal names nothing but figures. Bytes of another format named as a
+// JPEG file are said to be that format.
+TEST_F(TLoadReasonsTest, AJpegFileTheCodecRefusesSaysWhyInTheLanguageInForce) {
+  const std::string Photo = BytesOfFixture("jpeg/photo.jpg");
+  ASSERT_FALSE(Photo.empty());
+  std::vector<damagedjpeg::TDamagedJpeg> Cases = damagedjpeg::DamagedJpegs(Photo, 32);
+  for (damagedjpeg::TDamagedJpeg& C : Cases)
+    if (C.Kind == TRefusalKind::JpegNotJpeg) C = {C.What, C.Bytes, TRefusalKind::OtherFormat, {"JPG", "PNG"}};
+  Cases.push_back({"no JPEG start", std::string(64, '\x11'), TRefusalKind::JpegNotJpeg, {}});
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    for (const damagedjpeg::TDamagedJpeg& C : Cases) {
+      SCOPED_TRACE(C.What);
+      const std::string Path = WriteSource("damaged.jpg", C.Bytes);
+      TBitmap Picture;
+      try {
+        LoadPictureFile(Path, &Picture);
+        ADD_FAILURE() << "loaded";
+      } catch (const TRefusalCarrier& E) {
+        EXPECT_EQ(RefusalKey(E.Refusal().Kind), std::string(RefusalKey(C.Kind)));
+        EXPECT_EQ(E.Refusal().Values, C.Values);
+        for (const std::string& Value : E.Refusal().Values) EXPECT_FALSE(IsWords(Value)) << Value;
+      }
+      const TRefusal Why{C.Kind, C.Values};
+      // The language file's wording, up to its first value.
+      const std::string Wording = File.ReadString(MessagesSection, RefusalKey(C.Kind), "");
+      ASSERT_FALSE(Wording.empty());
+      EXPECT_EQ(RefusalMessage(Why).rfind(Wording.substr(0, Wording.find("%s")), 0), 0u);
+      const std::string Said = Load(Path);
+      EXPECT_EQ(Said, Format(MessageText(msPictureNotLoaded), {"damaged.jpg"}) + "\r\n" +
+                          EndSentences(RefusalMessage(Why)) + "\r\n" +
+                          RefusalAdviceText(RefusalAdvice(C.Kind)));
+      if (std::string(Language) == "English") continue;
+      for (const char* English : {"JPEG error", "file", "picture", "Premature", "Huffman", "Unsupported"})
+        EXPECT_EQ(Said.find(English), std::string::npos) << English;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/support/DamagedJpegs.h"
 #include "tests/support/MissingParts.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE.
@@ -79,6 +80,32 @@ TEST(JpegFilterRefusals, DamagedDataIsNoRefusalByName) {
   }
   // Markers past their allowance are dropped, the picture read: no refusal.
   EXPECT_FALSE(JpegReadRefusal(JpegMarkersCode));
+}
+
+// A read the codec ends, or that finds no JPEG data, says why by the kind of the codec's error,
+// never in the codec's own English, and names no more than the frame's size.
+TEST(JpegFilterRefusals, AReadTheCodecEndsSaysWhyByItsKind) {
+  const std::string Jpeg = Encode(*Gradient(48, 32));
+  std::vector<damagedjpeg::TDamagedJpeg> Cases = damagedjpeg::DamagedJpegs(Jpeg, 32);
+  std::string BadComponent = Jpeg;
+  BadComponent[Scans(Jpeg).front().Start - 9] = '\x7F';  // the scan header's first component id
+  Cases.push_back({"a scan of a component the frame lacks", BadComponent, TRefusalKind::JpegDamaged, {}});
+  for (const damagedjpeg::TDamagedJpeg& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TIOParamsVals Params;
+    Params.ReadRefusal = TRefusal{TRefusalKind::EmptyFile, {}};  // a former read's
+    const TDecoded Result = Decode(C.Bytes, Params);
+    EXPECT_TRUE(Result.Aborting);
+    EXPECT_TRUE(Result.Bitmap->IsEmpty());
+    ASSERT_TRUE(Params.ReadRefusal);
+    EXPECT_EQ(RefusalKey(Params.ReadRefusal->Kind), std::string(RefusalKey(C.Kind)));
+    EXPECT_EQ(Params.ReadRefusal->Values, C.Values);
+  }
+  // A whole file reads with no reason left from the read before.
+  TIOParamsVals Params;
+  Params.ReadRefusal = TRefusal{TRefusalKind::EmptyFile, {}};
+  EXPECT_FALSE(Decode(Jpeg, Params).Aborting);
+  EXPECT_FALSE(Params.ReadRefusal);
 }
 
 // Raises the refusal of IO's load of Jpeg from a file and from a stream, and checks what each

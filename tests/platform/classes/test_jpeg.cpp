@@ -10,6 +10,7 @@
 #include "platform/system/Format.h"
 #include "platform/system/Streams.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/DamagedJpegs.h"
 #include "tests/support/ManyScanJpeg.h"
 #include "tests/support/ProgressiveJpegFixtures.h"
 
@@ -212,26 +213,25 @@ TEST(Jpeg, AdobeCmykComesOutAsRgb) {
 
 TEST(Jpeg, CorruptDataRaisesAndKeepsTheImage) {
   TBitmap Source;
-  FillTestPicture(Source, 64, 64);
+  FillTestPicture(Source, 64, 48);
   const std::vector<Byte> Good = Compress(Source);
-  std::vector<Byte> BadPrecision = Good;
-  for (std::size_t I = 2; I + 4 < BadPrecision.size(); ++I)
-    if (BadPrecision[I] == 0xFF && BadPrecision[I + 1] == 0xC0) {  // the frame header
-      BadPrecision[I + 4] = 3;                                     // 3-bit samples
-      break;
-    }
-  std::vector<Byte> CutHeader(Good.begin(), Good.begin() + 20);
-  const std::vector<Byte> Cases[] = {
-      {'B', 'M', 1, 2, 3, 4}, {0xFF, 0xD8}, BadPrecision, CutHeader, {},
-  };
-  for (const std::vector<Byte>& Bad : Cases) {
+  // What the codec says is English: the refusal names its kind, and only the frame's size.
+  std::vector<damagedjpeg::TDamagedJpeg> Cases =
+      damagedjpeg::DamagedJpegs(std::string(Good.begin(), Good.end()), 48);
+  Cases.push_back({"only its start", "\xFF\xD8", TRefusalKind::JpegEndsEarly, {}});
+  Cases.push_back({"nothing", "", TRefusalKind::JpegNoData, {}});
+  Cases.push_back({"BMP bytes", "BM\x01\x02\x03\x04", TRefusalKind::JpegNotJpeg, {}});
+  for (const damagedjpeg::TDamagedJpeg& Bad : Cases) {
+    SCOPED_TRACE(Bad.What);
     TJPEGImage J;
     LoadBytes(J, Good);
     try {
-      LoadBytes(J, Bad);
-      ADD_FAILURE() << "no exception for " << Bad.size() << " bytes";
-    } catch (const EInvalidGraphic& E) {
-      EXPECT_EQ(E.GetMessage().rfind("JPEG error: ", 0), 0u) << E.GetMessage();
+      LoadBytes(J, std::vector<Byte>(Bad.Bytes.begin(), Bad.Bytes.end()));
+      ADD_FAILURE() << "no exception";
+    } catch (const ERefused& E) {
+      EXPECT_EQ(RefusalKey(E.Refusal().Kind), std::string(RefusalKey(Bad.Kind)));
+      EXPECT_EQ(E.Refusal().Values, Bad.Values);
+      EXPECT_EQ(E.GetMessage(), RefusalText({Bad.Kind, Bad.Values}));
     }
     EXPECT_EQ(SaveBytes(J), Good);
   }
@@ -242,21 +242,6 @@ TEST(Jpeg, CorruptDataRaisesAndKeepsTheImage) {
   TBitmap Out;
   Out.Assign(&J);
   EXPECT_EQ(Out.GetWidth(), 64);
-  // A broken Huffman table fails, whether on loading or on decoding.
-  std::vector<Byte> BadTable = Good;
-  for (std::size_t I = 2; I + 21 < BadTable.size(); ++I)
-    if (BadTable[I] == 0xFF && BadTable[I + 1] == 0xC4) {
-      for (std::size_t K = I + 5; K < I + 21; ++K) BadTable[K] = 0xFF;  // more codes than exist
-      break;
-    }
-  EXPECT_THROW(
-      {
-        TJPEGImage D;
-        LoadBytes(D, BadTable);
-        TBitmap Never;
-        Never.Assign(&D);
-      },
-      EInvalidGraphic);
 }
 
 TEST(Jpeg, SizeIsFixedAndEmptyImagesSaveNothing) {
