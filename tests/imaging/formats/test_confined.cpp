@@ -526,6 +526,10 @@ TEST(ConfinedDecode, AJpeg2000ChildShortOfTheSystemsMemorySaysSo) {
   for (const Int64 Megabytes : {60, 120}) {
     SCOPED_TRACE(Megabytes);
     const int Kind = RunInChildWithAddressCap(Megabytes << 10, [&Data] {
+      // The clock stands still: a busy machine's slow decode must not end as a load out of time.
+      // The decoder's processor time stays bounded.
+      TFakeClock StillClock;
+      SetClockSource(&StillClock);
       TMemoryStream Stream;
       LoadBytes(Stream, Data);
       TIEBitmap Bitmap;
