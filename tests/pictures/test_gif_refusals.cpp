@@ -92,6 +92,5 @@ TEST(GIFRefusals, AFileOfThousandsOfFramesIsRefusedAsTooLargeWithinItsMemory) {
   });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1) << "2: loaded whole";
-  // The sanitizer's allocator adds its red zones and quarantine to every frame's block.
-  EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 840 : 420) << 10);
+  EXPECT_LT(Peak.PeakGrowthKB, 420 << 10);
 }

@@ -7,9 +7,11 @@
 
 #include "platform/system/Sanitizers.h"
 
-// The peak a load may reach where its bound is Bytes without the sanitizer: the sanitizer's own
-// bookkeeping doubles what a load holds, and freed blocks wait in its quarantine of up to
-// 256 MiB before they are reused.
-constexpr std::int64_t SanitizedPeakBound(std::int64_t Bytes) {
-  return UnderAddressSanitizer ? 2 * Bytes + (std::int64_t{256} << 20) : Bytes;
+// The resident peak a process the code forks (whose count this process cannot read) may reach
+// where the code in it holds Bytes: under the address sanitizer every byte touched costs an
+// eighth more in shadow, and freed blocks wait in its quarantine of up to 256 MiB, shadowed too,
+// before they are reused. Only for a whole process: what a test's own process holds is counted
+// (HeldMemory.h), the same with the sanitizer or without.
+constexpr std::int64_t SanitizedProcessBound(std::int64_t Bytes) {
+  return UnderAddressSanitizer ? (Bytes + (std::int64_t{256} << 20)) / 8 * 9 : Bytes;
 }

@@ -280,9 +280,10 @@ TEST(CameraRawRead, FailuresSetTheAbortFlagAndKeepThePicture) {
 
 Integer RowsReported = 0;
 
-// What the refused claims below may cost, far below the 275 to 512 MB they took. Under
-// AddressSanitizer an allocation is marked in its shadow, an eighth of its size, whether it is
-// touched or not: 64 MB for the YUV claim's untouched 512 MB work array.
+// What the refused claims below may cost, far below the 275 to 512 MB they took. The YUV claim's
+// work array of 512 MB is held untouched but for what its loader wrote: its cost is the pages the
+// process touched, where AddressSanitizer marks an allocation in its shadow, an eighth of its size,
+// whether it is touched or not: 64 MB.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TILVAROK_RAW_SHADOW 1
@@ -328,7 +329,10 @@ TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result & 1, 1) << "not refused";
     EXPECT_EQ((Peak.Result & 2) != 0, Case.RowsRead);
-    EXPECT_LT(Peak.PeakGrowthKB, RawClaimPeakKB);
+    if (Case.RowsRead)
+      EXPECT_LT(Peak.ResidentPeakGrowthKB, RawClaimPeakKB) << "pages of the work array touched";
+    else
+      EXPECT_LT(Peak.PeakGrowthKB, 32 << 10) << "the work array made";
   }
 }
 

@@ -159,7 +159,7 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordStaysWithinItsMemory) {
   ASSERT_TRUE(Child.Finished);
   EXPECT_EQ(Child.Result, 1);
   const int64_t PictureKB = int64_t{4} * LongRecordSide * LongRecordSide / 1024;
-  EXPECT_LE(Child.PeakGrowthKB * 1024, SanitizedPeakBound((PictureKB + 400 * 1024) * 1024));
+  EXPECT_LE(Child.PeakGrowthKB, PictureKB + 400 * 1024);
 }
 
 // The lists the text calls keep on their thread give back what a long line grew them to once it is
