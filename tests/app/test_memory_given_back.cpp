@@ -111,10 +111,11 @@ TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
     return static_cast<int>((HeldAndKeptKB() - Before) >> 10);
   });
   ASSERT_TRUE(Child.Finished);
-  // The load did reach its peak; what stays is the reserve and the small picture.
+  // The load did reach its peak; what stays is the reserve and the small picture, give or take the
+  // heap's few megabytes. Keeping the large picture's block held and kept 190 MB.
   EXPECT_GT(Child.PeakGrowthKB, int64_t{150} << 10);
   EXPECT_GE(Child.Result, 0);
-  EXPECT_LT(Child.Result, 300);
+  EXPECT_LT(Child.Result, static_cast<int>(FreedMemoryReserve >> 20) + 16);
   RecordProperty("KeptMB", Child.Result);
 }
 
