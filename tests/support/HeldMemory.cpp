@@ -16,7 +16,12 @@
 #endif
 #endif
 #ifdef TILVAROK_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator interface (declared here: GCC's packages leave its header out).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*Given)(const volatile void*, std::size_t),
+                                              void (*Taken)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* Block);
+}
 #endif
 
 namespace {
@@ -60,7 +65,7 @@ void Given(const volatile void*, std::size_t Bytes) {
 }
 void Taken(const volatile void* Block) {
   if (Block == nullptr || !Counting.load(std::memory_order_relaxed)) return;
-  Counted(-static_cast<std::ptrdiff_t>(__sanitizer_get_allocated_size(const_cast<const void*>(Block))));
+  Counted(-static_cast<std::ptrdiff_t>(__sanitizer_get_allocated_size(Block)));
 }
 [[maybe_unused]] const bool HeapCounted = __sanitizer_install_malloc_and_free_hooks(&Given, &Taken) != 0;
 #endif
