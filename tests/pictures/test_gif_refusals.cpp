@@ -9,7 +9,6 @@
 #include "tests/pictures/GifTestSupport.h"
 #include "tests/pictures/RefusalExpect.h"
 #include "tests/support/ChildPeakMemory.h"
-#include "tests/support/UnderSanitizer.h"
 
 namespace {
 

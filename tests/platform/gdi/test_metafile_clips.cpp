@@ -13,6 +13,8 @@
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/system/PictureBlocks.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/SkipReasons.h"
+#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace metafile_clips {
@@ -167,14 +169,14 @@ long MinorFaults() {
 // the grid and frees the copy. The copies are pictures' blocks, and within the playback each cut
 // takes the block the last one freed with its pages, in a process that does not keep pictures'
 // memory for later work (a library's caller): 40 cuts fault in no more pages than 2 do, give or take
-// less than one copy's, where the heap mapped, or trimmed and grew, afresh at every cut. Under the
-// address sanitizer the blocks are mappings of their own as elsewhere.
+// less than one copy's, where the heap mapped, or trimmed and grew, afresh at every cut.
 TEST(MetafileClips, ACopiedClipOfMegabytesFindsItsPagesAgainAtEveryCut) {
+  if (UnderAddressSanitizer)
+    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's builds keep pictures' blocks in its heap";
   constexpr Integer Picture = 800, Stripes = 400;
   constexpr std::size_t GridPages = std::size_t{Stripes} * Stripes * sizeof(TRect) / 4096;
   constexpr int NotCounted = -2, NotPlayed = -1;
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
-    MapPictureBlocksUnderSanitizer(true);
     TTestCanvas Canvas(Picture, Picture);
     const RECT Dest{0, 0, Picture, Picture};
     const auto FaultsOfPlaying = [&](Integer Cuts) -> long {

@@ -17,7 +17,6 @@
 #include "platform/gdi/text/TextWork.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingFonts.h"
-#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace long_text_records {
