@@ -13,6 +13,7 @@
 #include "tests/imaging/formats/CameraRawEntryTestSupport.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ResidentPagesOnly.h"
 
 using namespace CameraRawTest;
 
@@ -322,12 +323,15 @@ TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The pages touched, in pages of the process's own size (4: that could not be made so).
+      if (!WithoutHugePages()) return 4;
       TRead Read;
       Read.Progress.Progress.OnProgress = [](TObject*, Integer) { ++RowsReported; };
       Read.Run(Case.Bytes);
       return (Read.Progress.Aborting && Read.Bitmap.IsEmpty() ? 1 : 0) + (RowsReported > 0 ? 2 : 0);
     });
     ASSERT_TRUE(Peak.Finished);
+    ASSERT_NE(Peak.Result, 4) << "transparent huge pages could not be turned off";
     EXPECT_EQ(Peak.Result & 1, 1) << "not refused";
     EXPECT_EQ((Peak.Result & 2) != 0, Case.RowsRead);
     if (Case.Plain)

@@ -22,6 +22,7 @@
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/MissingParts.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/ResidentPagesOnly.h"
 #include "tests/support/UnderSanitizer.h"
 #include "tests/support/WatchedStream.h"
 
@@ -308,6 +309,9 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
     LoadBytes(Stream, File);
     int64_t FirstReportKB = 0;
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The confined child is weighed by its resident size (0: that could not be made the same
+      // on every kernel).
+      if (!WithoutHugePages()) return 0;
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       TIEBitmap Bitmap;
       TIOParamsVals Params;
@@ -359,6 +363,9 @@ TEST(Jpeg2000Decode, TheChildHoldsItsRowsItsDataOnceAndASmallBand) {
     TMemoryStream Stream;
     LoadBytes(Stream, J2kCodeStream(Shape));
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The confined child is weighed by its resident size (0: that could not be made the same
+      // on every kernel).
+      if (!WithoutHugePages()) return 0;
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       TIEBitmap Bitmap;
       TIOParamsVals Params;
@@ -392,6 +399,9 @@ TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
     ASSERT_LT(File.size(), 200u);
     const bool Banded = Layers == 12;
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The confined child is weighed by its resident size (0: that could not be made the same
+      // on every kernel).
+      if (!WithoutHugePages()) return 0;
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       const auto L = LoadHeard(File, THearing::TStop::AtStep);
       // The refusal says why, for the box the user reads.
