@@ -96,9 +96,11 @@ function(tilvarok_tests folder)
   endif()
   tilvarok_target_name(${folder} lib)
   set(exe "${lib}_tests")
-  # One main for every test program: GoogleTest's, with the watch on skips (tests/support/TestMain.cpp).
+  # One main for every test program: GoogleTest's, with the watch on skips (tests/support/TestMain.cpp),
+  # and the count of the memory a test's code holds (tests/support/HeldMemory.cpp).
   if(NOT TARGET tv_test_main)
-    add_library(tv_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    add_library(tv_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
+                                    ${CMAKE_SOURCE_DIR}/tests/support/HeldMemory.cpp)
     target_include_directories(tv_test_main PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(tv_test_main PRIVATE GTest::gtest)
     target_compile_options(tv_test_main PRIVATE ${TILVAROK_TEST_OPTIONS})

@@ -30,17 +30,23 @@
 #include "skin/dialogs/bsShellFolders.h"
 #include "skin/dialogs/bsSkinShellListView.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/KeptMemory.h"
 #include "tests/support/ProcessTempFolder.h"
 #include "tests/support/SkipReasons.h"
 #include "tests/support/UnderSanitizer.h"
 
 namespace {
 
-int64_t ResidentKB() {
-  std::ifstream Statm("/proc/self/statm");
-  int64_t Size = 0, Resident = 0;
-  Statm >> Size >> Resident;
-  return Resident * (sysconf(_SC_PAGESIZE) / 1024);
+// What the child holds and keeps for its pictures, in KB (KeptMemory.h): the process's resident
+// size would weigh the sanitizer's shadow and the kernel's pages besides. Its pictures' blocks are
+// mappings of their own under the address sanitizer too, kept and given back as elsewhere.
+int64_t HeldAndKeptKB() {
+  return HeldAndKeptBytes() >> 10;
+}
+
+void KeepPictureMemoryAsTheProgram() {
+  MapPictureBlocksUnderSanitizer(true);
+  KeepPictureMemory();
 }
 
 // The memory the process has in use, counted as FreedMemory.h counts it: pictures' blocks and the
@@ -80,10 +86,8 @@ std::vector<Byte> Jpeg2000OfNoData(Cardinal Width, Cardinal Height) {
 // A code stream of under a hundred bytes claiming 8000 x 8000 x 3: the load grows the process by
 // its picture of 183 MB (its decoder's samples, a band of rows at a time, are held in the confined
 // child that decodes it). After it and a small load, in a process that keeps its heap as the
-// program does, the process holds little more than before.
+// program does, the process holds and keeps little more than before.
 TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Claiming = Jpeg2000OfNoData(8000, 8000);
   ASSERT_LT(Claiming.size(), 400u);
   const std::string Large = ProcessTempPath("claiming.j2k"), Small = ProcessTempPath("small.bmp");
@@ -96,21 +100,22 @@ TEST(MemoryGivenBack, AFewBytesDecodedIntoAGigabyteLeaveLittleBehind) {
     Picture.SaveToFile(Small);
   }
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
-    KeepPictureMemory();
-    const int64_t Before = ResidentKB();
+    KeepPictureMemoryAsTheProgram();
+    const int64_t Before = HeldAndKeptKB();
     {
       TBitmap Picture;
       if (!LoadPictureFile(Large, &Picture) || Picture.GetWidth() != 8000) return -1;
     }
     TBitmap Picture;
     if (!LoadPictureFile(Small, &Picture) || Picture.GetWidth() != 16) return -2;
-    return static_cast<int>((ResidentKB() - Before) >> 10);
+    return static_cast<int>((HeldAndKeptKB() - Before) >> 10);
   });
   ASSERT_TRUE(Child.Finished);
-  // The load did reach its peak; what stays is the reserve and the small picture.
+  // The load did reach its peak; what stays is the reserve and the small picture, give or take the
+  // heap's few megabytes. Keeping the large picture's block held and kept 190 MB.
   EXPECT_GT(Child.PeakGrowthKB, int64_t{150} << 10);
   EXPECT_GE(Child.Result, 0);
-  EXPECT_LT(Child.Result, 300);
+  EXPECT_LT(Child.Result, static_cast<int>(FreedMemoryReserve >> 20) + 16);
   RecordProperty("KeptMB", Child.Result);
 }
 
@@ -126,7 +131,8 @@ long MinorFaults() {
 // heap still counted them as free, made each such load fault its pages in anew.
 TEST(MemoryGivenBack, LoadsAfterALargeOneFaultInNoMorePagesThanBefore) {
   if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
+    SKIP_FOR(TSkipReason::Sanitizer)
+        << "the sanitizer's heap faults in fresh pages at every load (its quarantine)";
   const std::vector<Byte> Claiming = Jpeg2000OfNoData(8000, 8000);
   const std::string Large = ProcessTempPath("faults-claiming.j2k"),
                     Medium = ProcessTempPath("faults-medium.jpg");
@@ -145,7 +151,7 @@ TEST(MemoryGivenBack, LoadsAfterALargeOneFaultInNoMorePagesThanBefore) {
     Jpeg.SaveToFile(Medium);
   }
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
-    KeepPictureMemory();
+    KeepPictureMemoryAsTheProgram();
     TBitmap Picture;
     const auto FaultsOfMediumLoad = [&] {
       const long Before = MinorFaults();
@@ -189,8 +195,8 @@ std::string ProgressiveJpeg(Integer Side, const std::string& Name) {
 
 constexpr int RepeatedLoads = 6;
 
-// The resident megabytes beyond those before the first load, after each load. A child fills it
-// in memory it shares with the test.
+// The megabytes held and kept beyond those before the first load, after each load. A child fills
+// it in memory it shares with the test.
 struct TResidentAfterLoads {
   int64_t MB[RepeatedLoads];
 };
@@ -200,14 +206,14 @@ struct TResidentAfterLoads {
 // caller's thread.
 bool LoadRepeatedly(const std::string& File, Integer Side, const std::string& Small, bool Aside,
                     TResidentAfterLoads& Figures) {
-  KeepPictureMemory();
+  KeepPictureMemoryAsTheProgram();
   // The readers' own tables are made at a first load, which the process keeps whatever it loads.
   {
     TBitmap First;
     if (!LoadPictureFile(Small, &First)) return false;
   }
   ReleaseFreedMemory();
-  const int64_t Before = ResidentKB();
+  const int64_t Before = HeldAndKeptKB();
   std::unique_ptr<TBitmap> Shown;
   for (int64_t& After : Figures.MB) {
     auto Read = std::make_unique<TBitmap>();
@@ -222,7 +228,7 @@ bool LoadRepeatedly(const std::string& File, Integer Side, const std::string& Sm
     if (!Loaded) return false;
     Shown = std::move(Read);
     ReleaseFreedMemory();
-    After = (ResidentKB() - Before) >> 10;
+    After = (HeldAndKeptKB() - Before) >> 10;
   }
   return true;
 }
@@ -234,8 +240,6 @@ bool LoadRepeatedly(const std::string& File, Integer Side, const std::string& Sm
 // after the sixth load than after the third (211 and 279 MB aside, 133 and 204 MB on the caller's
 // thread).
 TEST(MemoryGivenBack, RepeatedLoadsOfAProgressiveJpegKeepWhatTheReleasePromises) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr Integer Side = 5000;
   const std::string File = ProgressiveJpeg(Side, "repeated-progressive.jpg"),
                     Small = ProgressiveJpeg(64, "small-progressive.jpg");
@@ -255,25 +259,26 @@ TEST(MemoryGivenBack, RepeatedLoadsOfAProgressiveJpegKeepWhatTheReleasePromises)
     std::string Seen;
     for (int Load = 0; Load < RepeatedLoads; ++Load) {
       Seen += " " + std::to_string(Figures->MB[Load]);
-      // A few megabytes of the process's own (a thread's heap, the readers' tables) besides.
+      // A few megabytes of the readers' own besides.
       EXPECT_LE(Figures->MB[Load], Promised + 16) << "after load " << Load + 1;
       if (Load > 2) {
         EXPECT_LE(Figures->MB[Load], Figures->MB[2] + 8) << "after load " << Load + 1;
       }
     }
-    RecordProperty(Aside ? "AsideResidentMB" : "CallerResidentMB", Seen);
+    RecordProperty(Aside ? "AsideHeldAndKeptMB" : "CallerHeldAndKeptMB", Seen);
   }
   munmap(Figures, sizeof(TResidentAfterLoads));
 }
 
-// The resident megabytes beyond a figure taken before, and what FreedMemory.h promises then: no
-// more free memory than is in use, and the reserve.
+// The megabytes held and kept beyond a figure taken before, and what FreedMemory.h promises then:
+// no more free memory than is in use, and the reserve.
 struct TKeptFigures {
-  int64_t ResidentMB = 0;
+  int64_t HeldAndKeptMB = 0;
   int64_t PromisedMB = 0;
 };
 TKeptFigures KeptSince(int64_t BeforeKB) {
-  return {(ResidentKB() - BeforeKB) >> 10, static_cast<int64_t>((InUseBytes() + FreedMemoryReserve) >> 20)};
+  return {(HeldAndKeptKB() - BeforeKB) >> 10,
+          static_cast<int64_t>((InUseBytes() + FreedMemoryReserve) >> 20)};
 }
 
 constexpr int PreviewedPictures = 5;
@@ -312,8 +317,6 @@ class TMemoryGivenBackTest : public TMosaicTest {
 // pictures and their copies stayed in the process after the dialog had gone, with no release
 // after them (250 MB beyond the figure before, where 82 were promised).
 TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItIsCancelled) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr Integer Sides[PreviewedPictures] = {6000, 5200, 6400, 4800, 5600};
   std::vector<std::string> Names;
   for (const Integer Side : Sides) {
@@ -331,12 +334,12 @@ TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItI
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
     // The fork's one thread is its main thread: the window's messages are sent, not handed over.
     SetMainThread();
-    KeepPictureMemory();
+    KeepPictureMemoryAsTheProgram();
     LoadUniform(683, 523, Rgb(40, 90, 160));
     // The dialog's own first showing (its list, its icons) is not what is measured.
     OnTheSourceDialog([](TbsOpenPictureDlgForm*) {});
     ReleaseFreedMemory();
-    const int64_t Before = ResidentKB();
+    const int64_t Before = HeldAndKeptKB();
     OnTheSourceDialog([&](TbsOpenPictureDlgForm* Dialog) {
       for (int I = 0; I < PreviewedPictures; ++I) {
         Dialog->FileList->SelectIndex(RowOf(Dialog, Names[I]));
@@ -350,10 +353,10 @@ TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItI
   for (int I = 0; I < PreviewedPictures; ++I) EXPECT_EQ(Figures->Widths[I], Sides[I]) << Names[I];
   // The previews did hold their pictures and more.
   EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{6400} * 6400 * 3) >> 20);
-  RecordProperty("AfterCancelMB", Figures->AfterCancel.ResidentMB);
-  // A few megabytes of the process's own (a thread's heap, the dialog's) besides.
-  EXPECT_LE(Figures->AfterCancel.ResidentMB, Figures->AfterCancel.PromisedMB + 8)
-      << "MB resident beyond the figure before the dialog";
+  RecordProperty("AfterCancelMB", Figures->AfterCancel.HeldAndKeptMB);
+  // A few megabytes of the dialog's own besides.
+  EXPECT_LE(Figures->AfterCancel.HeldAndKeptMB, Figures->AfterCancel.PromisedMB + 8)
+      << "MB held and kept beyond the figure before the dialog";
 }
 
 // A large picture, then a small one, taken by each of the window's loads: once the small one
@@ -361,8 +364,6 @@ TEST_F(TMemoryGivenBackTest, PicturesPreviewedInTheOpenDialogAreGivenBackWhenItI
 // glass picture kept the large one's memory (its copies and its view besides) with no release
 // after them: 206 and 203 MB beyond the figure before, where 82 and 81 were promised.
 TEST_F(TMemoryGivenBackTest, ALargePictureReplacedByASmallOneIsGivenBackByEachLoad) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr Integer LargeSide = 4800, SmallSide = 64;
   const std::string Large = ProcessTempPath("replaced-large.jpg"),
                     Small = ProcessTempPath("replacing-small.jpg");
@@ -390,10 +391,10 @@ TEST_F(TMemoryGivenBackTest, ALargePictureReplacedByASmallOneIsGivenBackByEachLo
     SCOPED_TRACE(Case.Load);
     const TChildPeak Child = RunInChildMeasuringPeak([&] {
       SetMainThread();
-      KeepPictureMemory();
+      KeepPictureMemoryAsTheProgram();
       LoadUniform(683, 523, Rgb(40, 90, 160));
       ReleaseFreedMemory();
-      const int64_t Before = ResidentKB();
+      const int64_t Before = HeldAndKeptKB();
       for (const std::string& File : {Large, Small}) {
         TDialogAnswers Answers;
         Answers.FileName = File;
@@ -406,8 +407,8 @@ TEST_F(TMemoryGivenBackTest, ALargePictureReplacedByASmallOneIsGivenBackByEachLo
     ASSERT_TRUE(Child.Finished);
     ASSERT_EQ(Child.Result, 0) << "-1: a load said something; -2: the small picture was not taken";
     EXPECT_GT(Child.PeakGrowthKB >> 10, (int64_t{LargeSide} * LargeSide * 3) >> 20);
-    EXPECT_LE(Figures->ResidentMB, Figures->PromisedMB + 8)
-        << "MB resident beyond the figure before the loads";
+    EXPECT_LE(Figures->HeldAndKeptMB, Figures->PromisedMB + 8)
+        << "MB held and kept beyond the figure before the loads";
   }
 }
 }  // namespace

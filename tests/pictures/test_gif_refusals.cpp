@@ -9,7 +9,6 @@
 #include "tests/pictures/GifTestSupport.h"
 #include "tests/pictures/RefusalExpect.h"
 #include "tests/support/ChildPeakMemory.h"
-#include "tests/support/UnderSanitizer.h"
 
 namespace {
 
@@ -92,6 +91,5 @@ TEST(GIFRefusals, AFileOfThousandsOfFramesIsRefusedAsTooLargeWithinItsMemory) {
   });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1) << "2: loaded whole";
-  // The sanitizer's allocator adds its red zones and quarantine to every frame's block.
-  EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 840 : 420) << 10);
+  EXPECT_LT(Peak.PeakGrowthKB, 420 << 10);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a call in a child process and measures how much memory it took at its peak, so that a
-// test can pin what a load costs without the test process's own heap in the figure.
+// Runs a call in a child process and weighs the memory it held at its peak (HeldMemory.h: the
+// heap's blocks and pictures' blocks), so that a test can pin what a load costs without the test
+// process's own heap, the sanitizer's shadow or the kernel's pages in the figure.
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -17,13 +18,17 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/HeldMemory.h"
 #include "tests/support/ProcessLimits.h"
 #include "tests/support/UnderSanitizer.h"
 
 struct TChildPeak {
   bool Finished = false;      // the child returned from the call (no crash, no time-out)
   int Result = 0;             // what the call returned
-  int64_t PeakGrowthKB = -1;  // the peak resident size during the call less the size before it
+  int64_t PeakGrowthKB = -1;  // the most the call held at one time beyond what was held before it
+  // The peak resident size during the call less the size before it: the process's figure, for a
+  // test of which pages a block's writer touched, where the sanitizer's shadow is allowed for.
+  int64_t ResidentPeakGrowthKB = -1;
 };
 
 namespace ChildPeakDetail {
@@ -40,7 +45,8 @@ inline int64_t StatusKB(const char* Field) {
 }  // namespace ChildPeakDetail
 
 // The peak resident size of the largest child process this process waited for, so far (a child
-// inherits its parent's resident pages, which count in it).
+// inherits its parent's resident pages, which count in it): the whole process is the only figure
+// of a child the code forks, whose count this process cannot read.
 inline int64_t WaitedChildrenPeakKB() {
   rusage Usage{};
   return getrusage(RUSAGE_CHILDREN, &Usage) == 0 ? Usage.ru_maxrss : -1;
@@ -52,7 +58,8 @@ inline int64_t WaitedChildrenPeakKB() {
 constexpr unsigned ChildFarLimitSeconds = 3000;
 
 // Call runs in a fork of this process; the child is killed after LimitSeconds (a hang is a
-// failure, not a measurement). The peak is read from VmHWM, reset when the child starts.
+// failure, not a measurement). The peak is the child's count of held memory, started with the call;
+// the resident one is read from VmHWM, reset when the child starts.
 inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call,
                                           unsigned LimitSeconds = ChildFarLimitSeconds) {
   int Pipe[2];
@@ -74,13 +81,15 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call,
       close(Refs);
     }
     const int64_t Before = ChildPeakDetail::StatusKB("VmRSS");
+    StartCountingHeldMemory();
     const int Result = Call();
-    const int64_t Figures[2] = {Result, ChildPeakDetail::StatusKB("VmHWM") - Before};
+    const int64_t Figures[3] = {Result, MostHeldMemoryBytes() >> 10,
+                                ChildPeakDetail::StatusKB("VmHWM") - Before};
     [[maybe_unused]] const ssize_t Sent = write(Pipe[1], Figures, sizeof Figures);
     _exit(0);
   }
   close(Pipe[1]);
-  int64_t Figures[2] = {};
+  int64_t Figures[3] = {};
   const bool Read = read(Pipe[0], Figures, sizeof Figures) == static_cast<ssize_t>(sizeof Figures);
   close(Pipe[0]);
   int Status = 0;
@@ -89,6 +98,7 @@ inline TChildPeak RunInChildMeasuringPeak(const std::function<int()>& Call,
     Peak.Finished = true;
     Peak.Result = static_cast<int>(Figures[0]);
     Peak.PeakGrowthKB = Figures[1];
+    Peak.ResidentPeakGrowthKB = Figures[2];
   }
   return Peak;
 }

@@ -7,9 +7,12 @@
 
 #include "platform/system/Sanitizers.h"
 
-// The peak a load may reach where its bound is Bytes without the sanitizer: the sanitizer's own
-// bookkeeping doubles what a load holds, and freed blocks wait in its quarantine of up to
-// 256 MiB before they are reused.
-constexpr std::int64_t SanitizedPeakBound(std::int64_t Bytes) {
+// The resident peak a process the code forks (whose count this process cannot read) may reach
+// where the code in it holds Bytes: under the address sanitizer its red zones, size classes and
+// shadow (an eighth of every byte touched) make what a decoder holds up to twice its bytes, and
+// freed blocks wait in its quarantine of up to 256 MiB before they are reused (the allowance the
+// confined decode's own address-space limit makes). Only for a whole process: what a test's own
+// process holds is counted (HeldMemory.h), the same with the sanitizer or without.
+constexpr std::int64_t SanitizedProcessBound(std::int64_t Bytes) {
   return UnderAddressSanitizer ? 2 * Bytes + (std::int64_t{256} << 20) : Bytes;
 }

@@ -13,6 +13,7 @@
 #include "tests/imaging/formats/CameraRawEntryTestSupport.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 #include "tests/support/ChildPeakMemory.h"
+#include "tests/support/ResidentPagesOnly.h"
 
 using namespace CameraRawTest;
 
@@ -280,9 +281,10 @@ TEST(CameraRawRead, FailuresSetTheAbortFlagAndKeepThePicture) {
 
 Integer RowsReported = 0;
 
-// What the refused claims below may cost, far below the 275 to 512 MB they took. Under
-// AddressSanitizer an allocation is marked in its shadow, an eighth of its size, whether it is
-// touched or not: 64 MB for the YUV claim's untouched 512 MB work array.
+// What the refused claims below may cost, far below the 275 to 512 MB they took. The work array of
+// entropy-coded data (512 MB) is held untouched but for what its loader wrote: its cost is the pages
+// the process touched, where AddressSanitizer marks an allocation in its shadow, an eighth of its
+// size, whether it is touched or not: 64 MB.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TILVAROK_RAW_SHADOW 1
@@ -304,31 +306,38 @@ TEST(CameraRawRead, ClaimsTheDataCannotFillAreRefusedUnderAPinnedPeak) {
     const char* Name;
     std::vector<Byte> Bytes;
     bool RowsRead;
+    bool Plain;  // refused before the work array is made; else the array costs what was written
   };
   const TCase Cases[] = {
       {"plain 16-bit rows",
        MakeNucoreRaw(
            8192, 4200, [](Integer, Integer) { return 1000; }, 5),
-       false},
+       false, true},
       {"plain 8-bit rows", MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8192, 8192, 1, 131072}),
-       false},
+       false, true},
       {"YUV data ending early",
-       MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8192, 8192, 65000, 131072}), true},
+       MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8192, 8192, 65000, 131072}), true, false},
       {"lossless JPEG data without its header",
-       MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8190, 8190, 7, 131072}), false},
+       MakeCameraTiff({"Eastman Kodak Company", "Kodak XYZ", 8190, 8190, 7, 131072}), false, false},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The pages touched, in pages of the process's own size (4: that could not be made so).
+      if (!WithoutHugePages()) return 4;
       TRead Read;
       Read.Progress.Progress.OnProgress = [](TObject*, Integer) { ++RowsReported; };
       Read.Run(Case.Bytes);
       return (Read.Progress.Aborting && Read.Bitmap.IsEmpty() ? 1 : 0) + (RowsReported > 0 ? 2 : 0);
     });
     ASSERT_TRUE(Peak.Finished);
+    ASSERT_NE(Peak.Result, 4) << "transparent huge pages could not be turned off";
     EXPECT_EQ(Peak.Result & 1, 1) << "not refused";
     EXPECT_EQ((Peak.Result & 2) != 0, Case.RowsRead);
-    EXPECT_LT(Peak.PeakGrowthKB, RawClaimPeakKB);
+    if (Case.Plain)
+      EXPECT_LT(Peak.PeakGrowthKB, 32 << 10) << "the work array made";
+    else
+      EXPECT_LT(Peak.ResidentPeakGrowthKB, RawClaimPeakKB) << "pages of the work array touched";
   }
 }
 

@@ -22,6 +22,7 @@
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/MissingParts.h"
 #include "tests/support/ProcessTempFolder.h"
+#include "tests/support/ResidentPagesOnly.h"
 #include "tests/support/UnderSanitizer.h"
 #include "tests/support/WatchedStream.h"
 
@@ -241,9 +242,9 @@ TEST(Jpeg2000Decode, ManyTilesAreHeldOneAtATimeAndATileMissingLeavesItBlank) {
     });
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result, 1);
-    // The picture's 300 MB and room for the address sanitizer's quarantine of freed tiles.
+    // The picture's 300 MB and 64 MB.
     constexpr int64_t PictureKB = 10240LL * 10240 * 3 / 1024;
-    EXPECT_LT(Peak.PeakGrowthKB, PictureKB + (UnderAddressSanitizer ? 400 : 64) * 1024);
+    EXPECT_LT(Peak.PeakGrowthKB, PictureKB + 64 * 1024);
   }
 }
 
@@ -277,14 +278,14 @@ TEST(Jpeg2000Decode, ATileHoldingNoSampleOfAComponentIsNotCopiedFromPastItsData)
   }
 }
 
-// Listens to a load's reports: at the first it notes the peak memory so far, and may stop the load.
+// Listens to a load's reports: at the first it notes the most held so far, and may stop the load.
 struct TFirstReport {
   TIEIOProgress* Progress = nullptr;
   bool Stop = false;
   int64_t PeakKB = -1;
   void Heard(TObject*, Integer) {
     if (PeakKB >= 0) return;
-    PeakKB = ChildPeakDetail::StatusKB("VmHWM");
+    PeakKB = MostHeldMemoryBytes() >> 10;
     if (Stop) *Progress->Aborting = true;
   }
 };
@@ -308,6 +309,9 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
     LoadBytes(Stream, File);
     int64_t FirstReportKB = 0;
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The confined child is weighed by its resident size (0: that could not be made the same
+      // on every kernel).
+      if (!WithoutHugePages()) return 0;
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       TIEBitmap Bitmap;
       TIOParamsVals Params;
@@ -317,7 +321,7 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
       Jpeg2000ReadStream(&Stream, &Bitmap, Params, false, Progress.Progress);
       // The growth at the first report and the child's, in MB, come back in the result's upper
       // parts.
-      const auto FirstMB = static_cast<int>(std::max<int64_t>(First.PeakKB - BeforeKB, 0) >> 10);
+      const auto FirstMB = static_cast<int>(std::max<int64_t>(First.PeakKB, 0) >> 10);
       const auto ChildMB = static_cast<int>(std::max<int64_t>(WaitedChildrenPeakKB() - BeforeKB, 0) >> 10);
       const bool Right = Stop ? Progress.Aborting : !Progress.Aborting && AllGrey(Bitmap, 89);
       return ((ChildMB << 12) + FirstMB) * 2 + (Right ? 1 : 0);
@@ -329,16 +333,14 @@ TEST(Jpeg2000Decode, AWideOneTilePictureIsDecodedInBandsAndStopsBetweenThem) {
     if (!Stop) {
       // The child: the rows and at most the bound beside them. The load: its picture, and of the
       // rows no more than a step of their release.
-      const auto BoundKB = [&](int64_t BesideMB) {
-        return SanitizedPeakBound((PictureKB + (BesideMB << 10)) << 10) >> 10;
-      };
-      EXPECT_LT(int64_t{Peak.Result / 2 / 4096} << 10, BoundKB(400));
-      EXPECT_LT(Peak.PeakGrowthKB, BoundKB(64));
+      EXPECT_LT(int64_t{Peak.Result / 2 / 4096} << 10,
+                SanitizedProcessBound((PictureKB + (400 << 10)) << 10) >> 10);
+      EXPECT_LT(Peak.PeakGrowthKB, PictureKB + (64 << 10));
     }
     // By the first report the picture and one band: a twelfth of the decoder's 1.2 GB of samples,
     // and its structures for the tile.
-    EXPECT_LT(FirstReportKB, PictureKB + (UnderAddressSanitizer ? 400 : 200) * 1024);
-    EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 1200 : 800) * 1024);
+    EXPECT_LT(FirstReportKB, PictureKB + 200 * 1024);
+    EXPECT_LT(Peak.PeakGrowthKB, 800 * 1024);
   }
 }
 
@@ -361,6 +363,9 @@ TEST(Jpeg2000Decode, TheChildHoldsItsRowsItsDataOnceAndASmallBand) {
     TMemoryStream Stream;
     LoadBytes(Stream, J2kCodeStream(Shape));
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The confined child is weighed by its resident size (0: that could not be made the same
+      // on every kernel).
+      if (!WithoutHugePages()) return 0;
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       TIEBitmap Bitmap;
       TIOParamsVals Params;
@@ -374,7 +379,7 @@ TEST(Jpeg2000Decode, TheChildHoldsItsRowsItsDataOnceAndASmallBand) {
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result % 2, 1);
     const int64_t PictureBytes = 6000LL * 6000 * 3, DataBytes = std::max(C.DataBytes, 0);
-    const int64_t BoundMB = SanitizedPeakBound(PictureBytes + DataBytes + (int64_t{192} << 20)) >> 20;
+    const int64_t BoundMB = SanitizedProcessBound(PictureBytes + DataBytes + (int64_t{192} << 20)) >> 20;
     EXPECT_LT(Peak.Result / 2, BoundMB);
   }
 }
@@ -394,6 +399,9 @@ TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
     ASSERT_LT(File.size(), 200u);
     const bool Banded = Layers == 12;
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      // The confined child is weighed by its resident size (0: that could not be made the same
+      // on every kernel).
+      if (!WithoutHugePages()) return 0;
       const int64_t BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
       const auto L = LoadHeard(File, THearing::TStop::AtStep);
       // The refusal says why, for the box the user reads.
@@ -409,7 +417,7 @@ TEST(Jpeg2000Decode, AOneTilePictureOfManyLayersHoldsNoMoreInTheChildThanHere) {
     EXPECT_EQ(Peak.Result % 2, 1) << (Banded ? "not decoded in bands" : "not refused before the decoder");
     const int64_t HeldKB = Peak.PeakGrowthKB + (int64_t{Peak.Result / 2} << 10);
     // The picture's 300 MB and a band; nothing.
-    EXPECT_LT(HeldKB, (Banded ? (UnderAddressSanitizer ? 1200 : 800) : 64) * 1024);
+    EXPECT_LT(HeldKB, SanitizedProcessBound(int64_t{Banded ? 800 : 64} << 20) >> 10);
   }
 }
 

@@ -317,10 +317,8 @@ TEST(Jpeg2000Layouts, OneColourPictureOfFewBytesLoads) {
   });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, 1);
-  // The decoder's 149 MB and the picture's 36 MB, with room for a sanitizer's bookkeeping; the
-  // address sanitizer also keeps up to 256 MB of freed memory in quarantine, where the decoder's
-  // bands, each freed before the next, go.
-  EXPECT_LT(Peak.PeakGrowthKB, (UnderAddressSanitizer ? 512 : 256) * 1024);
+  // The decoder's 149 MB and the picture's 36 MB.
+  EXPECT_LT(Peak.PeakGrowthKB, 256 * 1024);
 }
 
 // Scanned text pages of 600 dpi as 1-bit JPEG 2000 with opj_compress's defaults: A4, US Letter
@@ -374,7 +372,7 @@ TEST(Jpeg2000Layouts, BilevelPagesOf600DpiLoadAsOpenJpegDecodesThem) {
     });
     ASSERT_TRUE(Peak.Finished);
     EXPECT_EQ(Peak.Result, 0);
-    EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(int64_t{320} << 20) >> 10);
+    EXPECT_LT(Peak.PeakGrowthKB, int64_t{320} << 10);
     RecordProperty(std::string(C.Page) + "PeakKB", std::to_string(Peak.PeakGrowthKB));
   }
 }

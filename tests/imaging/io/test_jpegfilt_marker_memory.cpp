@@ -82,7 +82,7 @@ TEST(JpegFilterMarkerMemory, HundredsOfThousandsOfSmallMarkersStayWithinTheirBou
     });
     ASSERT_TRUE(Peak.Finished) << "the read ended the process or took past two minutes";
     EXPECT_EQ(Peak.Result, Count == 240000 ? 0 : 1) << "-1: not read whole; 1: markers dropped";
-    EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(int64_t{250} << 20) >> 10);
+    EXPECT_LT(Peak.PeakGrowthKB, int64_t{250} << 10);
   }
 }
 
@@ -155,9 +155,8 @@ TEST(JpegFilterMarkerMemory, MarkersPastTheAllowanceAreDroppedAndThePictureRead)
     ASSERT_TRUE(Peak.Finished) << "the read ended the process or took past two minutes";
     EXPECT_EQ(Peak.Result, 0) << "the child's checks failed (their messages are above)";
     // The test's stream holds a copy of the file.
-    EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(MarkerAllowance() + 2 * static_cast<Int64>(Jpeg.size()) +
-                                                    (int64_t{48} << 20)) >>
-                                     10);
+    EXPECT_LT(Peak.PeakGrowthKB,
+              (MarkerAllowance() + 2 * static_cast<Int64>(Jpeg.size()) + (int64_t{48} << 20)) >> 10);
   }
 }
 

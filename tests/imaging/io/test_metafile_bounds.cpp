@@ -125,12 +125,11 @@ TEST_F(TMetafileBounds, GradientsOfManyWholePictureShapesLoadComplete) {
 }
 
 // Each within the library's bound for its 384 x 384 picture (16 x its bytes and 64 MiB; these
-// took gigabytes). Under the sanitizers their own bookkeeping doubles what a load holds, and
-// freed blocks wait in a quarantine of up to 256 MiB before they are reused.
+// took gigabytes).
 TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
   const Int64 PictureBytes = Int64{3} * ClipGridSide * ClipGridSide;
   const Int64 Bound = IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes;
-  const int64_t PinnedKB = SanitizedPeakBound(Bound) / 1024;
+  const int64_t PinnedKB = Bound / 1024;
   struct TCase {
     const char* Name;
     std::vector<Byte> File;
@@ -166,8 +165,6 @@ TEST_F(TMetafileBounds, CostlyClipRegionsLoadUnderAPinnedPeak) {
 // takes no more than the picture, its mask and the allowance. A plain drawing of the same picture
 // keeps within that too.
 TEST_F(TMetafileBounds, ACheckerboardClipLoadsWithinItsMemoryAllowance) {
-  if (Sanitized)
-    SKIP_FOR(TSkipReason::Sanitizer) << "a picture of 8000 x 8000, its memory doubled by the sanitizer";
   const TPlaybackWorkLimits L;
   const Int64 Pixels = Int64{CostlySide} * CostlySide;
   const Int64 BoundKB = (3 * Pixels + Pixels + L.MemoryPerPixel * Pixels + L.MemoryFixed) / 1024;
@@ -228,7 +225,7 @@ TEST_F(TMetafileBounds, HugePensAndClipWalksLoadUnderAPinnedPeak) {
     ASSERT_TRUE(Peak.Finished) << "the load ran past the child's time limit";
     EXPECT_TRUE(Peak.Result == CutByWorkOrMemory || Peak.Result == LoadedWhole)
         << Peak.Result << ": " << EndNames;
-    EXPECT_LT(Peak.PeakGrowthKB, SanitizedPeakBound(Bound) / 1024);
+    EXPECT_LT(Peak.PeakGrowthKB, Bound / 1024);
   }
 }
 
@@ -300,7 +297,7 @@ TEST_F(TMetafileBounds, AClipNeverOffsetCostsWhatThePictureHolds) {
 TEST_F(TMetafileBounds, PathRecordsLoadWithinTheWorkAndMemoryOfTheirBudget) {
   const Int64 Work = Sanitized ? Int64{1} << 24 : Int64{1} << 26;
   const Int64 PictureBytes = Int64{3} * PathSide * PathSide;
-  const int64_t PinnedKB = SanitizedPeakBound(IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes) / 1024;
+  const int64_t PinnedKB = (IEWorkPerPictureByte * PictureBytes + IEWorkBudgetBytes) / 1024;
   using enum TPathWork;
   using enum TPathPlace;
   struct TCase {

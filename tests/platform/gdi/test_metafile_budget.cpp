@@ -249,8 +249,7 @@ TEST(MetafileBudget, CostlyGeometryStaysWithinItsMemoryAndWork) {
     EXPECT_TRUE(Peak.Finished);
     if (!Peak.Finished) continue;
     EXPECT_EQ(Peak.Result, Case.Outcome);
-    EXPECT_LE(Peak.PeakGrowthKB,
-              SanitizedPeakBound(16 * 4 * Int64{Case.Side} * Case.Side + (Int64{64} << 20)) >> 10);
+    EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side + (Int64{64} << 20)) >> 10);
   }
 }
 

@@ -2,11 +2,9 @@
 // style files draw as their enhanced form does, and a conversion writes each move as a record of its
 // own rather than the whole region again.
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -132,40 +130,33 @@ TEST(MetafileClips, AConversionWritesEachMoveOfTheClipAsARecordOfItsOwn) {
   DeleteEnhMetaFile(M);
 }
 
-constexpr bool Sanitized = UnderAddressSanitizer;
-
 // A recording DC closed with states still saved gives back everything it made: repeated
 // conversions of an old-style file that saves more than it restores hold no memory afterwards.
 TEST(MetafileClips, AConversionThatSavesMoreThanItRestoresLeaksNothing) {
-  if (Sanitized)
-    SKIP_FOR(TSkipReason::Sanitizer)
-        << "the sanitizer's allocator keeps its own books; its leak check sees this";
   TWmf W;
   W.Record(0x020C, {16, 16});
   W.Record(0x001E, {});  // save
   W.Record(0x001E, {});
   W.Record(0x041B, {8, 8, 0, 0});
   const std::vector<Byte> Wmf = W.Bytes();
-  auto Convert = [&] {
+  auto Converted = [&] {
     HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Wmf.size()), Wmf.data(), nullptr, nullptr);
-    ASSERT_NE(M, nullptr);
     DeleteEnhMetaFile(M);
+    return M != nullptr;
   };
-  for (Integer I = 0; I < 100; ++I) Convert();  // caches settle
-  const std::size_t Before = mallinfo2().uordblks;
   constexpr Integer Times = 2000;
-  for (Integer I = 0; I < Times; ++I) Convert();
-  const std::size_t After = mallinfo2().uordblks;
-  EXPECT_LT(After, Before + Times * 16) << "bytes held per conversion: " << (After - Before) / Times;
-}
-
-std::atomic<std::ptrdiff_t> BlocksHeld{0}, MostBlocksHeld{0};
-
-void CountBlocks(std::ptrdiff_t Bytes) {
-  const std::ptrdiff_t Now = BlocksHeld += Bytes;
-  std::ptrdiff_t Most = MostBlocksHeld.load();
-  while (Now > Most && !MostBlocksHeld.compare_exchange_weak(Most, Now)) {
-  }
+  // What the conversions hold afterwards, in bytes a conversion; -1 when one failed.
+  const TChildPeak Child = RunInChildMeasuringPeak([&] {
+    for (Integer I = 0; I < 100; ++I)  // caches settle
+      if (!Converted()) return -1;
+    const std::int64_t Before = HeldMemoryBytes();
+    for (Integer I = 0; I < Times; ++I)
+      if (!Converted()) return -1;
+    return static_cast<int>((HeldMemoryBytes() - Before) / Times);
+  });
+  ASSERT_TRUE(Child.Finished);
+  ASSERT_NE(Child.Result, -1) << "a conversion failed";
+  EXPECT_LT(Child.Result, 16) << "bytes held per conversion";
 }
 
 long MinorFaults() {
@@ -180,28 +171,26 @@ long MinorFaults() {
 // memory for later work (a library's caller): 40 cuts fault in no more pages than 2 do, give or take
 // less than one copy's, where the heap mapped, or trimmed and grew, afresh at every cut.
 TEST(MetafileClips, ACopiedClipOfMegabytesFindsItsPagesAgainAtEveryCut) {
-  if (Sanitized)
+  if (UnderAddressSanitizer)
     SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's builds keep pictures' blocks in its heap";
   constexpr Integer Picture = 800, Stripes = 400;
   constexpr std::size_t GridPages = std::size_t{Stripes} * Stripes * sizeof(TRect) / 4096;
   constexpr int NotCounted = -2, NotPlayed = -1;
   const TChildPeak Child = RunInChildMeasuringPeak([&] {
-    CountPictureBlocksWith(&CountBlocks);
     TTestCanvas Canvas(Picture, Picture);
     const RECT Dest{0, 0, Picture, Picture};
     const auto FaultsOfPlaying = [&](Integer Cuts) -> long {
       const std::vector<Byte> Emf = ClipGridCutInSavedStatesEmf(Picture, Stripes, Cuts);
       HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Emf.size()), Emf.data());
       if (!M) return -1;
-      const std::ptrdiff_t Before = BlocksHeld;
-      MostBlocksHeld = Before;
+      StartCountingHeldMemory();
       const long Faults = MinorFaults();
       const bool Played = PlayEnhMetaFile(Canvas.DC, M, &Dest);
       const long Taken = MinorFaults() - Faults;
       DeleteEnhMetaFile(M);
       if (!Played) return -1;
       // The grid's copies were pictures' blocks, and none is kept once the playback is over.
-      if (static_cast<std::size_t>(MostBlocksHeld - Before) < GridPages * 4096 ||
+      if (static_cast<std::size_t>(MostHeldPictureBlockBytes()) < GridPages * 4096 ||
           PictureBlockBytes().Kept != 0)
         return -2;
       return Taken;

@@ -17,7 +17,6 @@
 #include "platform/gdi/text/TextWork.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingFonts.h"
-#include "tests/support/UnderSanitizer.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace long_text_records {
@@ -159,7 +158,7 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordStaysWithinItsMemory) {
   ASSERT_TRUE(Child.Finished);
   EXPECT_EQ(Child.Result, 1);
   const int64_t PictureKB = int64_t{4} * LongRecordSide * LongRecordSide / 1024;
-  EXPECT_LE(Child.PeakGrowthKB * 1024, SanitizedPeakBound((PictureKB + 400 * 1024) * 1024));
+  EXPECT_LE(Child.PeakGrowthKB, PictureKB + 400 * 1024);
 }
 
 // The lists the text calls keep on their thread give back what a long line grew them to once it is

@@ -164,8 +164,7 @@ void ExpectWithinBounds(const TCostlyCase& Case) {
       60, [&] { return ReadAndPlay(Bytes, Case.Side, Case.Work, Case.WorkAlone); });
   ASSERT_TRUE(Peak.Finished);
   EXPECT_EQ(Peak.Result, Case.Outcome);
-  EXPECT_LE(Peak.PeakGrowthKB,
-            SanitizedPeakBound(16 * 4 * Int64{Case.Side} * Case.Side + (Int64{64} << 20)) >> 10);
+  EXPECT_LE(Peak.PeakGrowthKB, (16 * 4 * Int64{Case.Side} * Case.Side + (Int64{64} << 20)) >> 10);
 }
 
 TEST(MetafileText, CostlyTextStaysWithinItsMemoryAndWork) {
@@ -229,16 +228,13 @@ TEST(MetafileText, CostlyGlyphLoadsAndShapingStayWithinTheirMemoryAndWork) {
 }
 
 // What a file of 4,000 Padauk faces made (the faces, Graphite's tables for each) is given back
-// when its playback ends: the process holds little more than before it.
+// when its playback ends: the heap holds little more than before it.
 TEST(MetafileText, AFileOfManyGraphiteFacesGivesItsMemoryBack) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const std::vector<Byte> Bytes = GraphiteFacesEmf(4000);
   ASSERT_EQ(ReadAndPlay(ManyGlyphsEmf(256, 2, -1024, true), 256, 0), Whole);  // the engine's start
   const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {
-    const Int64 BeforeKB = ChildPeakDetail::StatusKB("VmRSS");
     ReadAndPlay(Bytes, 256, 0);
-    return static_cast<int>(ChildPeakDetail::StatusKB("VmRSS") - BeforeKB);
+    return static_cast<int>(HeldMemoryBytes() >> 10);
   });
   ASSERT_TRUE(Child.Finished);
   EXPECT_LE(Child.Result, 20 << 10) << "KB held after the playback";

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -15,21 +14,13 @@
 #include "platform/system/PictureBlocks.h"
 #include "tests/platform/system/ResidentPages.h"
 #include "tests/support/ChildPeakMemory.h"
-#include "tests/support/SkipReasons.h"
-#include "tests/support/UnderSanitizer.h"
+#include "tests/support/KeptMemory.h"
 
 // A namespace of its own: the folder's tests are compiled in batches.
 namespace freed_memory {
 namespace {
 
 constexpr std::size_t MB = std::size_t{1} << 20;
-
-int64_t ResidentMB() {
-  std::ifstream Statm("/proc/self/statm");
-  int64_t Size = 0, Resident = 0;
-  Statm >> Size >> Resident;
-  return Resident * sysconf(_SC_PAGESIZE) / static_cast<int64_t>(MB);
-}
 
 // A picture's block, and the pages of it that were in place (not faulted in) before it is
 // written all over.
@@ -48,13 +39,12 @@ void* WrittenPicture(std::size_t Bytes) {
 
 // 300 MB of pictures in use in four blocks, 1 GB freed in four blocks of 160 to 350 MB between
 // them; then the release, and two loads of 300 MB, each followed by a release. The child returns
-// the resident megabytes after the first release, and the most pages either load did not find
-// in place.
+// the megabytes held and kept after the first release, and the most pages either load did not
+// find in place. Under the address sanitizer the blocks are mappings of their own as elsewhere.
 TEST(FreedMemory, KeepsWhatIsInUseAndTheReserveInFreedBlocksForTheNextLoads) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   constexpr int Scale = 1000000;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
+    MapPictureBlocksUnderSanitizer(true);
     KeepPictureMemory();
     const std::size_t Freed[] = {160 * MB, 350 * MB, 200 * MB, 290 * MB};
     std::vector<void*> Pieces, InUse;
@@ -64,7 +54,7 @@ TEST(FreedMemory, KeepsWhatIsInUseAndTheReserveInFreedBlocksForTheNextLoads) {
     }
     for (void* Piece : Pieces) FreePictureBlock(Piece);
     ReleaseFreedMemory();
-    const int64_t Kept = ResidentMB();
+    const int64_t Kept = HeldAndKeptBytes() >> 20;
     std::size_t MostMissing = 0;
     for (int Load = 0; Load < 2; ++Load) {
       std::size_t Missing = 0;
@@ -78,8 +68,8 @@ TEST(FreedMemory, KeepsWhatIsInUseAndTheReserveInFreedBlocksForTheNextLoads) {
   });
   ASSERT_TRUE(Child.Finished);
   const int64_t KeptMB = Child.Result / Scale, Missing = Child.Result % Scale;
-  // What is in use, and as much freed memory again and the reserve, give or take the heap's and
-  // the process's own few megabytes. Keeping none of the freed blocks left 302 to 312 MB.
+  // What is in use, and as much freed memory again and the reserve, give or take the heap's few
+  // megabytes. Keeping none of the freed blocks held 300 MB; keeping all of them, 1.3 GB.
   const auto Wanted = static_cast<int64_t>((2 * 300 * MB + FreedMemoryReserve) / MB);
   EXPECT_GE(KeptMB, Wanted - 4);
   EXPECT_LE(KeptMB, Wanted + 24);
@@ -91,9 +81,8 @@ TEST(FreedMemory, KeepsWhatIsInUseAndTheReserveInFreedBlocksForTheNextLoads) {
 // ends, and then the same load on the next thread (a preview, the next one). The second load
 // finds the pages the first one freed.
 TEST(FreedMemory, ALoadOnAThreadOfItsOwnFindsThePagesTheLastOneFreed) {
-  if (UnderAddressSanitizer)
-    SKIP_FOR(TSkipReason::Sanitizer) << "the sanitizer's allocator keeps freed memory in quarantine";
   const TChildPeak Child = RunInChildMeasuringPeak([] {
+    MapPictureBlocksUnderSanitizer(true);
     KeepPictureMemory();
     std::size_t Missing = 0;
     for (int Load = 0; Load < 2; ++Load) {
