@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <vector>
 
@@ -15,4 +16,14 @@ inline std::size_t ResidentPages(void* Block, std::size_t Bytes) {
   std::size_t Resident = 0;
   for (const unsigned char Page : Pages) Resident += Page & 1;
   return Resident;
+}
+
+// Whether no page of [Block, Block + Bytes) is held any more: the range is no longer mapped
+// (mincore refuses it), or whatever now lies there has not been touched.
+inline bool PagesGivenBack(void* Block, std::size_t Bytes) {
+  std::vector<unsigned char> Pages(Bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+  if (mincore(Block, Bytes, Pages.data()) != 0) return errno == ENOMEM;
+  for (const unsigned char Page : Pages)
+    if (Page & 1) return false;
+  return true;
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,17 +25,13 @@ std::size_t Page() {
   return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-int64_t ResidentMB() {
-  std::ifstream Statm("/proc/self/statm");
-  int64_t Size = 0, Resident = 0;
-  Statm >> Size >> Resident;
-  return Resident * static_cast<int64_t>(Page()) / static_cast<int64_t>(MB);
+std::size_t Pages(std::size_t Bytes) {
+  return (Bytes + Page() - 1) / Page();
 }
 
 // The pages of a new block not in place before anything is written to it.
 std::size_t MissingPages(void* Block, std::size_t Bytes) {
-  const std::size_t Pages = (Bytes + Page() - 1) / Page();
-  return Pages - ResidentPages(Block, Pages * Page());
+  return Pages(Bytes) - ResidentPages(Block, Pages(Bytes) * Page());
 }
 
 void* Touched(std::size_t Bytes) {
@@ -54,23 +49,25 @@ class PictureBlocks : public ::testing::Test {
 };
 
 // Blocks from the threshold on are counted by their whole pages, smaller ones not at all; not
-// kept, a freed block leaves the process at once.
+// kept, a freed block leaves the process at once. Weighed by the blocks' own pages: the whole
+// process's figure moves with a sanitizer's shadow and the kernel.
 TEST_F(PictureBlocks, CountsLargeBlocksToThePageAndGivesThemBackAtTheirFree) {
   const TPictureBlockBytes Before = PictureBlockBytes();
-  const int64_t ResidentBefore = ResidentMB();
   void* Small = AllocatePictureBlock(PictureBlockThreshold - 1, true);
   void* Odd = Touched(40 * MB + 1);
   void* Large = Touched(24 * MB);
   ASSERT_TRUE(Small && Odd && Large);
   EXPECT_EQ(PictureBlockBytes().InUse - Before.InUse, 64 * MB + Page());
-  EXPECT_GE(ResidentMB() - ResidentBefore, 63);
+  EXPECT_EQ(MissingPages(Odd, 40 * MB + 1), 0u);
+  EXPECT_EQ(MissingPages(Large, 24 * MB), 0u);
   FreePictureBlock(Odd);
   FreePictureBlock(Large);
   FreePictureBlock(Small);
   FreePictureBlock(nullptr);
+  EXPECT_TRUE(PagesGivenBack(Odd, Pages(40 * MB + 1) * Page())) << "the odd block is still held";
+  EXPECT_TRUE(PagesGivenBack(Large, 24 * MB)) << "the large block is still held";
   EXPECT_EQ(PictureBlockBytes().InUse, Before.InUse);
   EXPECT_EQ(PictureBlockBytes().Kept, Before.Kept);
-  EXPECT_LE(ResidentMB() - ResidentBefore, 2);
 }
 
 // A kept block of Freed bytes and then a block of Next bytes, cleared or not: the pages the next
@@ -213,6 +210,7 @@ TEST_F(PictureBlocks, AShrunkBlockKeepsItsPlaceAndItsBytes) {
   EXPECT_EQ(PictureBlockBytes().InUse - Before.InUse, 3 * MB + Page());
   EXPECT_EQ(Mapped[0], 7);
   EXPECT_EQ(Mapped[3 * MB], 9);
+  EXPECT_TRUE(PagesGivenBack(Mapped + 3 * MB + Page(), 5 * MB - Page())) << "the cut tail is still held";
   FreePictureBlock(Mapped);
   void* Small = Touched(100000);
   void* Smaller = ShrinkPictureBlock(Small, 1000);
