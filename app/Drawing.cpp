@@ -75,6 +75,7 @@ void ResetDrawingArea() {
   PatternSize = NodeCount * GridPx;
   // A stroke in progress keeps its canvases.
   if (DrawingActive == 1) return;
+  PatternBitmap->SetSize(0, 0);
   const Integer S = PatternSize;
   for (TBitmap* B : {ResultBitmap.get(), DrawingBitmap.get(), DrawingHistoryBitmap.get()}) {
     // The outline is whatever pen the canvas holds now.
@@ -88,4 +89,14 @@ void ResetDrawingArea() {
   Host.ResetDrawingPanel();
   if (Host.PictureAreaOn()) DrawPictureArea(clLime);
   if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) Host.ShowPicture(DrawingBitmap.get());
+}
+
+void DrawingSourceReplaced() {
+  if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) {
+    ResetDrawingArea();
+    return;
+  }
+  // Choosing a drawing type makes its square anew.
+  if (DrawingActive == 1) return;
+  for (TBitmap* B : {DrawingBitmap.get(), DrawingHistoryBitmap.get()}) B->SetSize(0, 0);
 }

@@ -281,7 +281,9 @@ bool TForm1::LoadSource(TObject* Sender) {
     }
   }
   // Only a drawing lives on the drawing square; another type keeps its result until it builds.
-  if (PatternType == ptKaleidoscope || PatternType == ptFreeDrawing) ResetDrawingArea();
+  // What the square and the result of the picture replaced held goes back as the load's memory.
+  DrawingSourceReplaced();
+  ReleaseFreedMemory();
   Automatic->SetChecked(false);
   // The caption names what the user chose: the picture, or for a movie made without one, its
   // script; never the frame file the program made for it.

@@ -40,8 +40,12 @@ void CreateHexagons();
 void CreateSpheres();
 
 // The square the kaleidoscope and free drawing are drawn on: sizes from the grid and, unless a
-// stroke is being drawn, white canvases with the picture area's frame.
+// stroke is being drawn, white canvases with the picture area's frame (the result is one of
+// them: the frame the last build took of it goes).
 void ResetDrawingArea();
+// After a new source picture: a drawing type's square is made for it; with another type the
+// drawing's canvases go, to be made when a drawing type is chosen.
+void DrawingSourceReplaced();
 
 // The status text of a generator (" Creating pinch...") and one run of the message queue.
 void ShowGeneratorStatus(Byte Type);
