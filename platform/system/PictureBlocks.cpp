@@ -34,11 +34,15 @@ struct TBlocks {
   std::size_t KeptBytes = 0;
   bool Keeping = false;
   std::size_t Beyond = 0;
-  // Holds alive: freed blocks are kept meanwhile, whether or not the process keeps them.
+  // Holds alive on every thread: the bound on what they keep starts when the first begins, and
+  // what they kept goes back when the last ends.
   int Holds = 0;
 };
 
 std::atomic<TPictureBlockCounter> Counter{nullptr};
+// The holds this thread's work has taken: only what the holding work frees is kept for it, so a
+// picture freed on another thread meanwhile goes back at once.
+thread_local int ThreadHolds = 0;
 std::atomic<bool> MappedUnderSanitizer{false};
 
 // The address sanitizer checks the bounds of its heap's blocks, not of a mapping of our own.
@@ -182,7 +186,7 @@ void FreePictureBlock(void* Block) {
     B.InUse.erase(It);
     B.InUseBytes -= Freed;
     const TRange Range{static_cast<std::uint8_t*>(Block), Freed};
-    if (B.Keeping || B.Holds > 0) {
+    if (B.Keeping || ThreadHolds > 0) {
       B.Kept.push_back(Range);
       B.KeptBytes += Freed;
       KeepLargestWithin(B, B.MostInUse + (B.Keeping ? B.Beyond : 0), GivenBack);
@@ -253,6 +257,7 @@ void KeepFreedPictureBlocks(std::size_t Beyond) {
 
 void HoldFreedPictureBlocks() {
   TBlocks& B = Blocks();
+  ++ThreadHolds;
   const std::lock_guard<std::mutex> Lock(B.Lock);
   // The bound starts from what the held work finds in use, not from an earlier peak.
   if (B.Holds++ == 0 && !B.Keeping) B.MostInUse = B.InUseBytes;
@@ -261,6 +266,7 @@ void HoldFreedPictureBlocks() {
 void LetGoFreedPictureBlocks() {
   TBlocks& B = Blocks();
   std::vector<TRange> GivenBack;
+  --ThreadHolds;
   {
     const std::lock_guard<std::mutex> Lock(B.Lock);
     if (--B.Holds == 0 && !B.Keeping) KeepLargestWithin(B, 0, GivenBack);

@@ -32,10 +32,12 @@ TPictureBlockBytes PictureBlockBytes();
 // A new block takes kept ones before any fresh memory, so the work holds no more than at its
 // peak.
 void KeepFreedPictureBlocks(std::size_t Beyond);
-// While a hold lasts, freed blocks are kept as KeepFreedPictureBlocks keeps them, within the most
-// in use since the first hold began where the process does not keep them: a playback holds them, so
-// that what it frees and asks again comes back with its pages whoever runs it. When the last hold
-// ends, a process that does not keep freed blocks gives back those kept. Holds nest, on any thread.
+// While a hold lasts, the blocks its thread frees are kept as KeepFreedPictureBlocks keeps them,
+// within the most in use since the first hold began where the process does not keep them: a
+// playback holds them, so that what it frees and asks again comes back with its pages whoever runs
+// it. A block another thread frees meanwhile is not the held work's, and goes back as if no hold
+// were taken. When the last hold ends, a process that does not keep freed blocks gives back those
+// kept. Holds nest; a thread lets go of the holds it took.
 void HoldFreedPictureBlocks();
 void LetGoFreedPictureBlocks();
 // Counter is told the bytes of each block handed out (positive) and freed (negative), outside any

@@ -143,6 +143,30 @@ TEST_F(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
   EXPECT_FALSE(Child.Result & KeptAfter) << "kept after the last hold";
 }
 
+// A hold belongs to the work that took it: a block another thread frees meanwhile (a picture
+// let go beside a playback) goes back at once, while the holding thread's own are kept for it.
+TEST_F(PictureBlocks, AHoldKeepsOnlyWhatItsOwnThreadFrees) {
+  constexpr int KeptOther = 1, NotKept = 2, KeptAfter = 4;
+  const TChildPeak Child = RunInChildMeasuringPeak([] {
+    void* Other = Touched(24 * MB);
+    void* Own = Touched(16 * MB);
+    if (!Other || !Own) return -1;
+    HoldFreedPictureBlocks();
+    std::thread([Other] { FreePictureBlock(Other); }).join();
+    int Result = PictureBlockBytes().Kept != 0 ? KeptOther : 0;
+    FreePictureBlock(Own);
+    if (PictureBlockBytes().Kept != 16 * MB) Result |= NotKept;
+    LetGoFreedPictureBlocks();
+    if (PictureBlockBytes().Kept != 0) Result |= KeptAfter;
+    return Result;
+  });
+  ASSERT_TRUE(Child.Finished);
+  ASSERT_GE(Child.Result, 0) << "no block";
+  EXPECT_FALSE(Child.Result & KeptOther) << "another thread's freed block was kept for the hold";
+  EXPECT_FALSE(Child.Result & NotKept) << "the holding thread's freed block was not kept";
+  EXPECT_FALSE(Child.Result & KeptAfter) << "kept after the hold ended";
+}
+
 // Freed blocks beyond what the work had in use at its most and the reserve go back at once; a
 // release keeps the largest within its bytes and cuts the last to what is left.
 TEST_F(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
