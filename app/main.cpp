@@ -12,12 +12,9 @@
 #include "platform/classes/Application.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/system/FreedMemory.h"
-#include "platform/system/Locale.h"
 #include "skin/form/bsSkinEditMenus.h"
 
 int main() {
-  // First: the display reads the character type as it connects.
-  UseSystemCharacterType();
   KeepPictureMemory();
   if (std::string Why; !InitDisplayBackend(Why)) {
     std::fprintf(stderr, "%s\n", Why.c_str());

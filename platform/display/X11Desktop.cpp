@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/system/Strings.h"
+
 namespace {
 
 struct TX11Window {
@@ -155,19 +157,19 @@ void RaiseX11Window(SDL_Window* Window) {
 void SetX11WindowName(SDL_Window* Window, const std::string& Utf8Name) {
   TX11Window X;
   if (!X11Of(Window, X)) return;
-  XChangeProperty(X.Dpy, X.Win, XInternAtom(X.Dpy, "_NET_WM_NAME", False),
-                  XInternAtom(X.Dpy, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(Utf8Name.data()), static_cast<int>(Utf8Name.size()));
-  char* List[] = {const_cast<char*>(Utf8Name.c_str())};
-  XTextProperty Name{};
-  // Success only: a positive answer counts characters the style could not say.
-  if (Xutf8TextListToTextProperty(X.Dpy, List, 1, XStdICCTextStyle, &Name) != Success &&
-      Xutf8TextListToTextProperty(X.Dpy, List, 1, XUTF8StringStyle, &Name) != Success)
-    Name.value = nullptr;
-  if (Name.value != nullptr) {
-    XSetWMName(X.Dpy, X.Win, &Name);
-    XFree(Name.value);
-  }
+  const auto Set = [&X](const char* Property, Atom Type, const std::string& Bytes) {
+    XChangeProperty(X.Dpy, X.Win, XInternAtom(X.Dpy, Property, False), Type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(Bytes.data()), static_cast<int>(Bytes.size()));
+  };
+  const Atom Utf8 = XInternAtom(X.Dpy, "UTF8_STRING", False);
+  Set("_NET_WM_NAME", Utf8, Utf8Name);
+  // WM_NAME's STRING is Latin-1 (ICCCM); a name past it goes as UTF-8 under its own type, which
+  // desktops read, where Xlib's conversions follow the locale.
+  const std::u16string Wide = Utf8ToUtf16(Utf8Name);
+  if (std::all_of(Wide.begin(), Wide.end(), [](char16_t C) { return C < 0x100; }))
+    Set("WM_NAME", XA_STRING, std::string(Wide.begin(), Wide.end()));
+  else
+    Set("WM_NAME", Utf8, Utf8Name);
   XFlush(X.Dpy);
 }
 

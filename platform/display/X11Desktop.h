@@ -29,9 +29,12 @@ bool X11PointerPosition(TPoint& Position);
 void SetX11TransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Puts the window above its siblings without activating it.
 void RaiseX11Window(SDL_Window* Window);
-// Names the window on the desktop: _NET_WM_NAME as UTF-8, and WM_NAME as the ICCCM reads it
-// (Latin-1 where that holds the name, compound text otherwise). SDL gives WM_NAME the locale's bytes
+// Names the window on the desktop: _NET_WM_NAME as UTF-8, and WM_NAME as Latin-1 where that
+// holds the name, as UTF-8 under its own type otherwise. SDL gives WM_NAME the locale's bytes
 // under a Latin-1 type, and leaves both as they were when the locale's coding lacks a character.
+// The process keeps the "C" character type: under a UTF-8 one, SDL 2.26's key text reads past a
+// block of its own for a character past ASCII (the address sanitizer's finding), so the names do
+// not wait on the locale.
 void SetX11WindowName(SDL_Window* Window, const std::string& Utf8Name);
 // SDL's title of the window (what other video drivers show) and its names on X.
 void SetWindowTitle(SDL_Window* Window, const std::string& Utf8Title);

@@ -1,9 +1,6 @@
 #include "platform/system/Locale.h"
 
-#include <langinfo.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -103,9 +100,4 @@ LANGID GetUserDefaultLangID() {
     if (Value != nullptr && *Value != '\0') return LangIDFromLocaleName(Value);
   }
   return MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
-}
-
-void UseSystemCharacterType() {
-  if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-  std::setlocale(LC_CTYPE, "C.UTF-8");
 }

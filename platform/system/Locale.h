@@ -33,10 +33,3 @@ LANGID LangIDFromLocaleName(std::string_view Name);
 // call. Each name is opened once and kept for the process. Null where no locale is named, it
 // is "C" or "POSIX", or it is not installed: the platform's fixed English data then applies.
 locale_t UserLocale(int Category);
-
-// Sets the process's character type (LC_CTYPE) from the environment, as a Linux program does at
-// its start: the display library converts a window's name for the desktop by it, and in the
-// "C" locale it cannot say any character past ASCII. The program's 8-bit texts are UTF-8, so a
-// locale of another coding, or none, gives way to C.UTF-8. Only the character type: numbers,
-// dates and messages keep the program's own rules.
-void UseSystemCharacterType();

@@ -64,4 +64,5 @@ for picture in "anim.gif" "a–b.jpg" "Köln.jpg" "北京的猫.png"; do
   fi
   until_idle "$app" $limit
 done
+kill -0 "$app" 2>/dev/null || { echo "FAILED: the program ended"; tail -n 120 "$dir/program.log"; failed=1; }
 exit $failed
