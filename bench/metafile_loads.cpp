@@ -1,16 +1,20 @@
 // Loads of metafiles whose playback builds and frees blocks of megabytes record after record, as
-// the program loads them: the processor time of a load and the pages it faults in (ru_minflt, the
-// first touches of fresh memory; the first load of a case apart), in a process that keeps pictures' memory as
-// the program does (kept 1) and in one that does not (kept 0, a library's caller). A clip of a grid cut in
-// saved states copies the grid at every cut; RLE bitmaps are decoded and made into a section each; lines
-// under a grid clip cut it at every line. The kept 0 cases run first: the program's policy, once set, stays
-// for the process.
+// the program loads them: the processor time of a load (the least of the later loads beside the
+// mean) and the pages it faults in (ru_minflt, the first touches of fresh memory; the first load of
+// a case apart), in a process that keeps pictures' memory as the program does (kept 1) and in one
+// that does not (kept 0, a library's caller). A clip of a grid cut in saved states copies the grid
+// at every cut, over several steps and sizes of grid, whose copies and cut results come to blocks
+// of many sizes; RLE bitmaps are decoded and made into a section each; lines under a grid clip cut
+// it at every line. The kept 0 cases run first: the program's policy, once set, stays for the
+// process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -31,11 +35,19 @@ struct TMetafileCase {
   std::function<std::vector<Byte>()> Make;
 };
 
+TMetafileCase ClipGridCase(const char* Name, Integer Side, Integer Stripes, Integer Cuts, Integer Move) {
+  return {Name, ".emf", [=] { return ClipGridCutInSavedStatesEmf(Side, Stripes, Cuts, Move); }};
+}
+
 const TMetafileCase Cases[] = {
-    {"clip grid of 400 x 400 cut 1000 times on 2000 pixels", ".emf",
-     [] { return ClipGridCutInSavedStatesEmf(2000, 400, 1000); }},
-    {"clip grid of 200 x 200 cut 4000 times on 2000 pixels", ".emf",
-     [] { return ClipGridCutInSavedStatesEmf(2000, 200, 4000); }},
+    ClipGridCase("clip grid of 400 x 400 cut 1000 times on 2000 pixels", 2000, 400, 1000, 7),
+    ClipGridCase("clip grid of 200 x 200 cut 4000 times on 2000 pixels", 2000, 200, 4000, 7),
+    ClipGridCase("clip grid of 400 x 400 cut 4000 times on 1400 pixels, moved 100", 1400, 400, 4000, 100),
+    ClipGridCase("clip grid of 500 x 500 cut 1000 times on 1400 pixels, moved 1", 1400, 500, 1000, 1),
+    ClipGridCase("clip grid of 700 x 700 cut 1000 times on 2000 pixels, moved 1", 2000, 700, 1000, 1),
+    ClipGridCase("clip grid of 700 x 700 cut 1000 times on 1400 pixels, moved 100", 1400, 700, 1000, 100),
+    ClipGridCase("clip grid of 300 x 300 cut 2000 times on 3000 pixels, moved 37", 3000, 300, 2000, 37),
+    ClipGridCase("clip grid of 600 x 600 cut 500 times on 3000 pixels, moved 100", 3000, 600, 500, 100),
     {"RLE bitmaps of 2048 x 2048 stretched 100 times", ".emf",
      [] { return ManyRleStretches(2048, 2048, 100, 1024); }},
     {"lines across a clip of a grid of rectangles", ".emf", [] { return LinesUnderClipGrid(1024, 4000); }},
@@ -45,6 +57,12 @@ long MinorFaults() {
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);
   return Usage.ru_minflt;
+}
+
+double ProcessorSeconds() {
+  timespec Now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+  return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
 }
 
 bool PictureMemoryKept = false;
@@ -89,9 +107,11 @@ void BM_MetafileLoad(benchmark::State& State, std::size_t Index) {
     return;
   }
   long First = 0, Later = 0, Loads = 0;
+  double LeastLater = 0;
   bool Complete = true;
   for (auto _ : State) {
     const long Before = MinorFaults();
+    const double Started = ProcessorSeconds();
     {
       TBitmap Picture;
       Complete = LoadPictureFile(Path, &Picture) && Complete;
@@ -99,6 +119,8 @@ void BM_MetafileLoad(benchmark::State& State, std::size_t Index) {
     }
     // The program gives back what a load freed once the load ends.
     ReleaseFreedMemory();
+    const double Spent = ProcessorSeconds() - Started;
+    if (Loads > 0) LeastLater = Loads == 1 ? Spent : std::min(LeastLater, Spent);
     (Loads++ == 0 ? First : Later) += MinorFaults() - Before;
   }
   // The first load of a case finds none of its blocks kept; the later ones find what the release
@@ -106,6 +128,8 @@ void BM_MetafileLoad(benchmark::State& State, std::size_t Index) {
   State.counters["faults_first_load"] = static_cast<double>(First);
   State.counters["faults_per_later_load"] =
       State.iterations() > 1 ? static_cast<double>(Later) / static_cast<double>(State.iterations() - 1) : 0;
+  // A machine shared with other work slows some loads: the least is the load's own cost.
+  State.counters["least_later_load_ms"] = LeastLater * 1000;
   State.counters["complete"] = Complete ? 1 : 0;
 }
 
@@ -115,7 +139,7 @@ void BM_MetafileLoad(benchmark::State& State, std::size_t Index) {
       benchmark::RegisterBenchmark(Cases[I].Name, BM_MetafileLoad, I)
           ->ArgName("kept")
           ->Arg(Kept)
-          ->Iterations(3)
+          ->Iterations(4)
           ->MeasureProcessCPUTime()
           ->Unit(benchmark::kMillisecond);
   return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -29,8 +30,8 @@ struct TBlocks {
   std::size_t InUseBytes = 0;
   // The most in use since freed blocks were last given back.
   std::size_t MostInUse = 0;
-  // The freed blocks kept, the last freed last.
-  std::vector<TRange> Kept;
+  // The freed ranges kept, by their start, with their bytes; ranges that meet are one.
+  std::map<std::uint8_t*, std::size_t> Kept;
   std::size_t KeptBytes = 0;
   bool Keeping = false;
   std::size_t Beyond = 0;
@@ -76,55 +77,92 @@ void Unmap(const std::vector<TRange>& Ranges) {
   for (const TRange& R : Ranges) munmap(R.Start, R.Bytes);
 }
 
-// Keeps the largest freed blocks that come to Bytes at most, the last of them cut to what is left
-// (when that is still a block of its own); moves the ranges given back to GivenBack, to be
-// unmapped once the lock is let go.
-void KeepLargestWithin(TBlocks& B, std::size_t Bytes, std::vector<TRange>& GivenBack) {
-  if (B.KeptBytes <= Bytes) return;
-  std::stable_sort(B.Kept.begin(), B.Kept.end(),
-                   [](const TRange& L, const TRange& R) { return L.Bytes > R.Bytes; });
-  std::size_t Left = Bytes & ~(PageBytes() - 1);
-  std::vector<TRange> Kept;
-  B.KeptBytes = 0;
-  for (const TRange& R : B.Kept) {
-    const std::size_t Keep = R.Bytes <= Left ? R.Bytes : Left >= PictureBlockThreshold ? Left : 0;
-    if (Keep > 0) Kept.push_back({R.Start, Keep});
-    if (Keep < R.Bytes) GivenBack.push_back({R.Start + Keep, R.Bytes - Keep});
-    Left -= Keep;
-    B.KeptBytes += Keep;
+// At most this many kept ranges: a pattern of sizes that leaves many small pieces apart gives
+// back its smallest rather than searching them at every block.
+constexpr std::size_t MostKeptRanges = 1024;
+
+// Keeps a freed range, joined with the kept ranges it meets: the pieces a block was cut into
+// serve it whole again once all are freed, as a load that cuts a block for smaller ones and then
+// asks for the whole again does at every record.
+void Keep(TBlocks& B, TRange Range) {
+  B.KeptBytes += Range.Bytes;
+  auto After = B.Kept.lower_bound(Range.Start);
+  if (After != B.Kept.begin()) {
+    const auto Before = std::prev(After);
+    if (Before->first + Before->second == Range.Start) {
+      Range = {Before->first, Before->second + Range.Bytes};
+      B.Kept.erase(Before);
+    }
   }
-  B.Kept = std::move(Kept);
+  if (After != B.Kept.end() && Range.Start + Range.Bytes == After->first) {
+    Range.Bytes += After->second;
+    B.Kept.erase(After);
+  }
+  B.Kept.emplace(Range.Start, Range.Bytes);
 }
 
-// A kept block for Size bytes, taken out of those kept; null when none is. The smallest that
-// holds Size is cut to it (its tail stays kept); else the largest grows, keeping its pages.
-// Dirty is set to the bytes at its start that hold what they held.
-std::uint8_t* TakeKept(TBlocks& B, std::size_t Size, std::size_t& Dirty, std::vector<TRange>& GivenBack) {
-  if (B.Kept.empty()) return nullptr;
-  auto Best = B.Kept.end(), Largest = B.Kept.begin();
-  for (auto It = B.Kept.begin(); It != B.Kept.end(); ++It) {
-    if (It->Bytes >= Size && (Best == B.Kept.end() || It->Bytes < Best->Bytes)) Best = It;
-    if (It->Bytes > Largest->Bytes) Largest = It;
+// Keeps the largest freed ranges that come to Bytes at most (and MostKeptRanges), the last of
+// them cut to what is left (when that is still a block of its own); moves the ranges given back
+// to GivenBack, to be unmapped once the lock is let go.
+void KeepLargestWithin(TBlocks& B, std::size_t Bytes, std::vector<TRange>& GivenBack) {
+  if (B.KeptBytes <= Bytes && B.Kept.size() <= MostKeptRanges) return;
+  std::vector<TRange> Largest;
+  Largest.reserve(B.Kept.size());
+  for (const auto& [Start, Size] : B.Kept) Largest.push_back({Start, Size});
+  std::stable_sort(Largest.begin(), Largest.end(),
+                   [](const TRange& L, const TRange& R) { return L.Bytes > R.Bytes; });
+  std::size_t Left = Bytes & ~(PageBytes() - 1);
+  B.Kept.clear();
+  B.KeptBytes = 0;
+  for (const TRange& R : Largest) {
+    std::size_t Kept = R.Bytes <= Left ? R.Bytes : Left >= PictureBlockThreshold ? Left : 0;
+    if (B.Kept.size() == MostKeptRanges) Kept = 0;
+    if (Kept > 0) B.Kept.emplace(R.Start, Kept);
+    if (Kept < R.Bytes) GivenBack.push_back({R.Start + Kept, R.Bytes - Kept});
+    Left -= Kept;
+    B.KeptBytes += Kept;
   }
+}
+
+// How many kept ranges a block too large for each tries to grow before it takes fresh memory.
+constexpr int MostGrowthsTried = 8;
+
+// A kept block for Size bytes, taken out of those kept; null when none is. The smallest range
+// that holds Size is cut to it, the rest staying kept to join it again; else the largest that
+// the kernel lets grow does so, keeping its pages. Dirty is set to the bytes at its start that
+// hold what they held.
+std::uint8_t* TakeKept(TBlocks& B, std::size_t Size, std::size_t& Dirty) {
+  auto Best = B.Kept.end();
+  for (auto It = B.Kept.begin(); It != B.Kept.end(); ++It)
+    if (It->second >= Size && (Best == B.Kept.end() || It->second < Best->second)) Best = It;
   if (Best != B.Kept.end()) {
-    const TRange Taken = *Best;
+    const TRange Taken{Best->first, Best->second};
     B.Kept.erase(Best);
     B.KeptBytes -= Taken.Bytes;
-    if (const TRange Tail{Taken.Start + Size, Taken.Bytes - Size}; Tail.Bytes >= PictureBlockThreshold) {
-      B.Kept.push_back(Tail);
-      B.KeptBytes += Tail.Bytes;
-    } else if (Tail.Bytes > 0) {
-      GivenBack.push_back(Tail);
+    // Nothing kept meets the rest, which lay inside a range kept whole.
+    if (Taken.Bytes > Size) {
+      B.Kept.emplace(Taken.Start + Size, Taken.Bytes - Size);
+      B.KeptBytes += Taken.Bytes - Size;
     }
     Dirty = Size;
     return Taken.Start;
   }
-  void* Grown = mremap(Largest->Start, Largest->Bytes, Size, MREMAP_MAYMOVE);
-  if (Grown == MAP_FAILED) return nullptr;
-  Dirty = Largest->Bytes;
-  B.KeptBytes -= Largest->Bytes;
-  B.Kept.erase(Largest);
-  return static_cast<std::uint8_t*>(Grown);
+  std::vector<TRange> Largest;
+  for (const auto& [Start, Bytes] : B.Kept) Largest.push_back({Start, Bytes});
+  const std::size_t Tried = std::min<std::size_t>(Largest.size(), MostGrowthsTried);
+  std::partial_sort(Largest.begin(), Largest.begin() + static_cast<std::ptrdiff_t>(Tried), Largest.end(),
+                    [](const TRange& L, const TRange& R) { return L.Bytes > R.Bytes; });
+  for (std::size_t I = 0; I < Tried; ++I) {
+    // The kernel grows or moves only what lies in one of its mappings: a range joined from blocks
+    // mapped apart does not grow.
+    void* Grown = mremap(Largest[I].Start, Largest[I].Bytes, Size, MREMAP_MAYMOVE);
+    if (Grown == MAP_FAILED) continue;
+    Dirty = Largest[I].Bytes;
+    B.KeptBytes -= Largest[I].Bytes;
+    B.Kept.erase(Largest[I].Start);
+    return static_cast<std::uint8_t*>(Grown);
+  }
+  return nullptr;
 }
 
 void* MapFresh(std::size_t Size) {
@@ -144,7 +182,7 @@ void* AllocatePictureBlock(std::size_t Bytes, bool Cleared) {
   std::vector<TRange> GivenBack;
   std::size_t Dirty = 0;
   std::unique_lock<std::mutex> Lock(B.Lock);
-  void* Block = TakeKept(B, Size, Dirty, GivenBack);
+  void* Block = TakeKept(B, Size, Dirty);
   if (!Block) {
     Lock.unlock();
     Block = MapFresh(Size);
@@ -187,8 +225,7 @@ void FreePictureBlock(void* Block) {
     B.InUseBytes -= Freed;
     const TRange Range{static_cast<std::uint8_t*>(Block), Freed};
     if (B.Keeping || ThreadHolds > 0) {
-      B.Kept.push_back(Range);
-      B.KeptBytes += Freed;
+      Keep(B, Range);
       KeepLargestWithin(B, B.MostInUse + (B.Keeping ? B.Beyond : 0), GivenBack);
     } else {
       GivenBack.push_back(Range);

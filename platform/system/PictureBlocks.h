@@ -4,9 +4,11 @@
 // them is known to the byte. A block freed is given back to the system at once, unless freed
 // blocks are kept (KeepFreedPictureBlocks) or held (HoldFreedPictureBlocks: a playback's regions
 // and sections): then it waits, up to the bound, for the next block of its size or smaller,
-// which takes it with its pages (no fault per page); a larger one grows the largest waiting
-// block. Smaller blocks come from the heap, and every block under the address sanitizer, which
-// checks their bounds there (unless MapPictureBlocksUnderSanitizer). Safe on any thread.
+// which takes it with its pages (no fault per page), the rest waiting apart; freed ranges that
+// meet wait as one, so the pieces of a cut block serve it whole again. A larger one grows the
+// largest waiting block. Smaller blocks come from the heap, and every block under the address
+// sanitizer, which checks their bounds there (unless MapPictureBlocksUnderSanitizer). Safe on
+// any thread.
 #include <cstddef>
 #include <functional>
 

@@ -302,8 +302,9 @@ inline std::vector<Byte> ThinBandsClipRepeatedEmf(Integer Holes, Integer Repeats
 // ANDed with as many down), then Cuts times: the state saved, the clip cut to a region of 26
 // rectangles that moves from cut to cut, a rectangle drawn over the picture, and the state
 // restored. Each cut copies the grid, a block of megabytes for 400 stripes, and frees it again
-// (about 490 bytes a cut).
-inline std::vector<Byte> ClipGridCutInSavedStatesEmf(Integer Side, Integer Stripes, Integer Cuts) {
+// (about 490 bytes a cut). The cut moves Move pixels from one cut to the next.
+inline std::vector<Byte> ClipGridCutInSavedStatesEmf(Integer Side, Integer Stripes, Integer Cuts,
+                                                     Integer Move = 7) {
   const auto Region = [Side](const std::vector<RECT>& Rects) {
     std::vector<DWORD> Data{32,
                             1,
@@ -338,7 +339,7 @@ inline std::vector<Byte> ClipGridCutInSavedStatesEmf(Integer Side, Integer Strip
   for (Integer C = 0; C < Cuts; ++C) {
     std::vector<RECT> Cut;
     for (Integer B = 0; B < Bands; ++B) {
-      const Integer X = (C * 7 + B * 13) % (Side / 2);
+      const Integer X = (C * Move + B * 13) % (Side / 2);
       Cut.push_back({X, B * Band, X + Side / 4, B * Band + Band / 2});
       Cut.push_back({X + Side / 3, B * Band, X + Side / 3 + Side / 5, B * Band + Band / 2});
     }

@@ -1,6 +1,6 @@
 // Pictures' large blocks: mappings of their own, counted to the page; kept when freed, a block
-// serves the next one of its size, a smaller one (cut) or a larger one (grown) with its pages,
-// and what is given back leaves the process.
+// serves the next one of its size, a smaller one (cut; the pieces join again once freed) or a
+// larger one (grown) with its pages, and what is given back leaves the process.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,7 +84,7 @@ TEST_F(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOn
   const TReuseCase Cases[] = {
       {"the same size", 32 * MB, 32 * MB, 0},
       {"smaller: the rest stays kept", 32 * MB, 20 * MB, 12 * MB},
-      {"smaller, the rest too small to keep", 32 * MB, 32 * MB - 4096, 0},
+      {"smaller by a page: the page stays kept", 32 * MB, 32 * MB - 4096, 4096},
       {"larger: the block grows", 20 * MB, 32 * MB, 0},
   };
   for (const TReuseCase& Case : Cases) {
@@ -111,6 +111,32 @@ TEST_F(PictureBlocks, AKeptBlockServesTheNextOneOfItsSizeASmallerOneAndALargerOn
       EXPECT_LE(static_cast<std::size_t>(Child.Result & (WrongBytes - 1)), Fresh)
           << "pages not found in place";
     }
+  }
+}
+
+// The pieces a kept block was cut into join again as they are freed, whatever their order: the
+// whole block serves the next ask of its size with its pages, where a playback that cuts a copy
+// of its clip for smaller regions and then asks for the copy again faulted it in anew each time.
+TEST_F(PictureBlocks, ThePiecesOfACutBlockServeItWholeOnceFreed) {
+  for (const bool FirstPieceFreedFirst : {true, false}) {
+    SCOPED_TRACE(FirstPieceFreedFirst ? "first piece freed first" : "last piece freed first");
+    constexpr int Moved = 1 << 20;
+    const TChildPeak Child = RunInChildMeasuringPeak([FirstPieceFreedFirst] {
+      KeepFreedPictureBlocks(0);
+      void* Whole = Touched(24 * MB);
+      FreePictureBlock(Whole);
+      void* Pieces[] = {Touched(6 * MB), Touched(12 * MB)};
+      if (!Pieces[0] || !Pieces[1]) return -1;
+      if (!FirstPieceFreedFirst) std::swap(Pieces[0], Pieces[1]);
+      for (void* Piece : Pieces) FreePictureBlock(Piece);
+      void* Again = AllocatePictureBlock(24 * MB, false);
+      if (!Again) return -1;
+      return static_cast<int>(MissingPages(Again, 24 * MB)) | (Again != Whole ? Moved : 0);
+    });
+    ASSERT_TRUE(Child.Finished);
+    ASSERT_GE(Child.Result, 0) << "no block";
+    EXPECT_EQ(Child.Result & (Moved - 1), 0) << "pages of the whole block faulted in anew";
+    EXPECT_FALSE(Child.Result & Moved) << "the block was not served where its pieces lay";
   }
 }
 
