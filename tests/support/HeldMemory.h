@@ -12,9 +12,9 @@ void StartCountingHeldMemory();
 // What was handed out since the count started less what was freed: below zero when the work freed
 // more than it took.
 std::int64_t HeldMemoryBytes();
-// The most HeldMemoryBytes was at one time since the count started.
+// The most HeldMemoryBytes was at one time since the count started (or the most restarted).
 std::int64_t MostHeldMemoryBytes();
-// The most held at one time starts again from what is held now, the count going on.
-void RestartMostHeldMemory();
 // Of it, the most held at one time in pictures' mapped blocks (PictureBlocks.h).
 std::int64_t MostHeldPictureBlockBytes();
+// Both of the most held at one time start again from what is held now; the count goes on.
+void RestartMostHeldMemory();
