@@ -39,6 +39,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include "bench/Photograph.h"
 #include "bench/PlainJpegDecode.h"
 
 namespace {
@@ -47,26 +48,9 @@ constexpr Integer Width = 4000;
 constexpr Integer Height = 3000;
 constexpr Integer Quality = 90;
 
-// A photograph-like 12-megapixel picture: smooth light with edges and fine texture, so the
-// coded file has the size and detail of a camera's.
+// A 12-megapixel photograph, made once and kept to the end.
 TIEBitmap& Photo() {
-  static TIEBitmap* Picture = [] {
-    auto* B = new TIEBitmap(Width, Height, ie24RGB);
-    Cardinal Noise = 12345;
-    for (Integer Y = 0; Y < Height; ++Y) {
-      auto* Row = static_cast<TIERGBTriple*>(B->GetScanline(Y));
-      for (Integer X = 0; X < Width; ++X) {
-        Noise = Noise * 1103515245 + 12345;
-        const Integer Grain = static_cast<Integer>((Noise >> 16) & 15);
-        const Integer Light = static_cast<Integer>(120 + 80 * std::sin(X / 300.0) * std::cos(Y / 210.0));
-        const Integer Edge = ((X / 500 + Y / 400) & 1) * 40;
-        Row[X] = {static_cast<Byte>(std::min(255, Light / 2 + Edge + Grain)),
-                  static_cast<Byte>(std::min(255, Light + Grain)),
-                  static_cast<Byte>(std::min(255, Light + Edge / 2 + Grain / 2))};
-      }
-    }
-    return B;
-  }();
+  static TIEBitmap* Picture = MakePhotograph(Width, Height).release();
   return *Picture;
 }
 

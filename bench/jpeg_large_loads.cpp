@@ -4,7 +4,7 @@
 // one time during a load, peak_x that over the bytes of the picture it gives.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "bench/HeapPeak.h"
+#include "bench/Photograph.h"
 #include "imaging/core/hyiedefs.h"
 #include "imaging/core/iebitmap.h"
 #include "imaging/core/iestreams.h"
@@ -21,32 +22,13 @@
 
 namespace {
 
-// Smooth light with edges and fine grain, as imaging_io's photograph, at any size.
-std::unique_ptr<TIEBitmap> Photo(Integer Width, Integer Height) {
-  auto Picture = std::make_unique<TIEBitmap>(Width, Height, ie24RGB);
-  Cardinal Noise = 12345;
-  for (Integer Y = 0; Y < Height; ++Y) {
-    auto* Row = static_cast<TIERGBTriple*>(Picture->GetScanline(Y));
-    for (Integer X = 0; X < Width; ++X) {
-      Noise = Noise * 1103515245 + 12345;
-      const Integer Grain = static_cast<Integer>((Noise >> 16) & 15);
-      const Integer Light = static_cast<Integer>(120 + 80 * std::sin(X / 300.0) * std::cos(Y / 210.0));
-      const Integer Edge = ((X / 500 + Y / 400) & 1) * 40;
-      Row[X] = {static_cast<Byte>(std::min(255, Light / 2 + Edge + Grain)),
-                static_cast<Byte>(std::min(255, Light + Grain)),
-                static_cast<Byte>(std::min(255, Light + Edge / 2 + Grain / 2))};
-    }
-  }
-  return Picture;
-}
-
 // The photograph saved at quality 90 without colour subsampling, in colour or CMYK, progressive
 // or baseline; made once for each.
 const std::string& PhotoJpeg(Integer Width, Integer Height, bool Cmyk, bool Progressive) {
   static std::map<std::tuple<Integer, Integer, bool, bool>, std::string> Made;
   std::string& Jpeg = Made[{Width, Height, Cmyk, Progressive}];
   if (Jpeg.empty()) {
-    const std::unique_ptr<TIEBitmap> Picture = Photo(Width, Height);
+    const std::unique_ptr<TIEBitmap> Picture = MakePhotograph(Width, Height);
     TStringStream Stream;
     TIOParamsVals Params;
     Params.JpegQuality = 90;

@@ -77,6 +77,17 @@ set(TILVAROK_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cs
     <map> <memory> <mutex> <optional> <span> <string> <string_view> <thread> <unordered_map>
     <variant> <vector>)
 
+# tv_held_memory: the count of the heap's and pictures' blocks a program holds
+# (tests/support/HeldMemory.h), for the test programs and the benchmarks that weigh memory. It
+# takes the program's malloc and free, so it is linked only into those; compiled with the tree's
+# optimisation, as every block of the program passes through it.
+function(tilvarok_held_memory)
+  if(NOT TARGET tv_held_memory)
+    add_library(tv_held_memory OBJECT ${CMAKE_SOURCE_DIR}/tests/support/HeldMemory.cpp)
+    target_link_libraries(tv_held_memory PUBLIC tv_platform_system)
+  endif()
+endfunction()
+
 # Every tests/<folder>/*.cpp becomes one program linked against the folder's library.
 function(tilvarok_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -97,16 +108,16 @@ function(tilvarok_tests folder)
   tilvarok_target_name(${folder} lib)
   set(exe "${lib}_tests")
   # One main for every test program: GoogleTest's, with the watch on skips (tests/support/TestMain.cpp),
-  # and the count of the memory a test's code holds (tests/support/HeldMemory.cpp).
+  # and the count of the memory a test's code holds.
   if(NOT TARGET tv_test_main)
-    add_library(tv_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
-                                    ${CMAKE_SOURCE_DIR}/tests/support/HeldMemory.cpp)
+    add_library(tv_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
     target_include_directories(tv_test_main PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(tv_test_main PRIVATE GTest::gtest)
     target_compile_options(tv_test_main PRIVATE ${TILVAROK_TEST_OPTIONS})
   endif()
+  tilvarok_held_memory()
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock tv_test_main)
+  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock tv_test_main tv_held_memory)
   # Not position independent: CTest starts a process per test, and a big test program spent a
   # fifth of a short test's time on its 900,000 load-time relocations under the sanitizers.
   target_link_options(${exe} PRIVATE -no-pie)

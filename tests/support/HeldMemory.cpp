@@ -42,6 +42,7 @@ struct TCount {
     Held.store(0);
     Most.store(0);
   }
+  void RestartMost() { Most.store(Held.load()); }
 };
 // Everything held, and of it the pictures' mapped blocks.
 TCount All, Blocks;
@@ -77,6 +78,11 @@ void StartCountingHeldMemory() {
   All.Restart();
   Blocks.Restart();
   Counting.store(true);
+}
+
+void RestartMostHeldMemory() {
+  All.RestartMost();
+  Blocks.RestartMost();
 }
 
 std::int64_t HeldMemoryBytes() {

@@ -2,6 +2,7 @@
 // Pictures, JPEG files made by the filter, and the byte surgery the JPEG filter's tests need.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,24 @@
 #include "tests/support/ProcessTempFolder.h"
 
 namespace jpegtest {
+
+// A binary PPM of rows of grain over gradients, 61 of them repeated (a period no block size
+// divides), so that quality 90 keeps many coefficients of every block; handed to Write (a call
+// with a std::string) a piece at a time, so that a large one is never held whole.
+template <typename TWrite>
+void WriteGrainPpm(Integer Width, Integer Height, TWrite Write) {
+  std::vector<std::string> Rows(61, std::string(static_cast<size_t>(Width) * 3, '\0'));
+  uint32_t Grain = 1;
+  for (size_t Y = 0; Y < Rows.size(); ++Y)
+    for (Integer X = 0; X < Width; ++X) {
+      Grain = Grain * 1103515245u + 12345u;
+      Rows[Y][3 * X] = static_cast<char>(X * 255 / Width ^ (Grain >> 29));
+      Rows[Y][3 * X + 1] = static_cast<char>(Y * 4 + (Grain >> 30));
+      Rows[Y][3 * X + 2] = static_cast<char>(X >> 5);
+    }
+  Write("P6 " + std::to_string(Width) + " " + std::to_string(Height) + " 255\n");
+  for (Integer Y = 0; Y < Height; ++Y) Write(Rows[Y % Rows.size()]);
+}
 
 // Smooth colour ramps, which JPEG keeps within a few units.
 inline std::unique_ptr<TIEBitmap> Gradient(Integer Width, Integer Height) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "imaging/core/iebitmap.h"
+#include "imaging/io/iefileformats.h"
 #include "imaging/io/pcxfilter.h"
+#include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Streams.h"
+#include "platform/system/Strings.h"
 #include "tests/imaging/formats/FormatsTestSupport.h"
 
 struct TPcxFile {
@@ -71,4 +75,14 @@ inline std::vector<Byte> WritePcxBytes(TIEBitmap& Bitmap, TIOParamsVals& Params,
 
 inline bool Bit1(TIEBitmap& Bitmap, Integer X, Integer Y) {
   return (static_cast<const Byte*>(Bitmap.GetScanline(Y))[X / 8] >> (7 - X % 8)) & 1;
+}
+
+// Loads the file at Path through the component, the formats registered for the load only, and
+// checks it loaded whole.
+inline void LoadWholeThroughComponent(TZezudIdIO& IO, const std::string& Path) {
+  InitFileFormats();
+  IO.LoadFromFile(Utf8ToUtf16(Path));
+  FreeFileFormats();
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_FALSE(IO.GetPartialLoad());
 }

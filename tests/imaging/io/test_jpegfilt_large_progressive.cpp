@@ -17,22 +17,6 @@ namespace {
 
 using namespace jpegtest;
 
-// Rows of grain over gradients, 61 of them repeated (a period no block size divides), so that
-// quality 90 keeps many coefficients of every block.
-void WritePhotoPpm(FILE* Out, Integer Width, Integer Height) {
-  std::vector<std::string> Rows(61, std::string(static_cast<size_t>(Width) * 3, '\0'));
-  uint32_t Grain = 1;
-  for (size_t Y = 0; Y < Rows.size(); ++Y)
-    for (Integer X = 0; X < Width; ++X) {
-      Grain = Grain * 1103515245u + 12345u;
-      Rows[Y][3 * X] = static_cast<char>(X * 255 / Width ^ (Grain >> 29));
-      Rows[Y][3 * X + 1] = static_cast<char>(Y * 4 + (Grain >> 30));
-      Rows[Y][3 * X + 2] = static_cast<char>(X >> 5);
-    }
-  std::fprintf(Out, "P6 %d %d 255\n", Width, Height);
-  for (Integer Y = 0; Y < Height; ++Y) std::fwrite(Rows[Y % Rows.size()].data(), 1, Rows[0].size(), Out);
-}
-
 std::string FileBytes(const std::string& Name) {
   std::string Bytes;
   if (FILE* F = std::fopen(Name.c_str(), "rb")) {
@@ -46,7 +30,8 @@ std::string FileBytes(const std::string& Name) {
 // The photo through Command, which reads a PPM on its input and writes Target.
 void MakeFromPhoto(const std::string& Command, Integer Width, Integer Height) {
   if (FILE* Pipe = popen(Command.c_str(), "w")) {
-    WritePhotoPpm(Pipe, Width, Height);
+    WriteGrainPpm(Width, Height,
+                  [Pipe](const std::string& Piece) { std::fwrite(Piece.data(), 1, Piece.size(), Pipe); });
     pclose(Pipe);
   }
 }

@@ -132,18 +132,8 @@ TEST(JpegFilterScans, ArithmeticScansAreChargedTheirDecisions) {
 // decodes as djpeg decodes it.
 TEST(JpegFilterScans, ALargeArithmeticProgressionOfCjpegDecodesAsDjpegDoes) {
   constexpr Integer Width = 6000, Height = 4000;
-  // Rows of grain over a gradient, 61 of them repeated (a period no block size divides).
-  std::vector<std::string> Rows(61, std::string(size_t{Width} * 3, '\0'));
-  uint32_t Grain = 1;
-  for (size_t Y = 0; Y < Rows.size(); ++Y)
-    for (Integer X = 0; X < Width; ++X) {
-      Grain = Grain * 1103515245u + 12345u;
-      Rows[Y][3 * X] = static_cast<char>(X * 255 / Width ^ (Grain >> 29));
-      Rows[Y][3 * X + 1] = static_cast<char>(Y * 4 + (Grain >> 30));
-      Rows[Y][3 * X + 2] = static_cast<char>(X >> 5);
-    }
-  std::string Ppm = "P6 " + std::to_string(Width) + " " + std::to_string(Height) + " 255\n";
-  for (Integer Y = 0; Y < Height; ++Y) Ppm += Rows[Y % Rows.size()];
+  std::string Ppm;
+  WriteGrainPpm(Width, Height, [&Ppm](const std::string& Piece) { Ppm += Piece; });
   const TTempFile Source(Ppm);
   const std::string Jpeg = Shell("cjpeg -arithmetic -progressive " + Source.Name() + " 2>/dev/null");
   ASSERT_FALSE(Jpeg.empty()) << "cjpeg made nothing";

@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "imaging/io/iefileformats.h"
 #include "imaging/io/zezudidio.h"
-#include "platform/system/Strings.h"
 #include "tests/imaging/io/PcxTestSupport.h"
 #include "tests/support/MissingParts.h"
 
@@ -18,12 +16,8 @@ void ExpectReadAsImageMagickReads(const std::string& Name, Integer Planes) {
   const std::string Path = TestDataPath("pcx/" + Name);
   ASSERT_EQ(ReadFileBytes(Path).at(65), Planes) << "the fixture's planes";
   const std::string Rgba = ShellOutput("convert '" + Path + "' -depth 8 rgba:-");
-  InitFileFormats();
   TZezudIdIO IO(nullptr);
-  IO.LoadFromFile(Utf8ToUtf16(Path));
-  FreeFileFormats();
-  ASSERT_FALSE(IO.GetAborting());
-  EXPECT_FALSE(IO.GetPartialLoad());
+  ASSERT_NO_FATAL_FAILURE(LoadWholeThroughComponent(IO, Path));
   TIEBitmap& Picture = *IO.GetIEBitmap();
   const Integer Width = Picture.GetWidth(), Height = Picture.GetHeight();
   ASSERT_EQ(Rgba.size(), static_cast<size_t>(Width) * Height * 4)

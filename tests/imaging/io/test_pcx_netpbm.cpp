@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/iefileformats.h"
 #include "imaging/io/zezudidio.h"
-#include "platform/system/Strings.h"
 #include "tests/imaging/io/PcxTestSupport.h"
 #include "tests/support/MissingParts.h"
 
@@ -104,12 +102,8 @@ TEST(PcxNetpbm, TheCheckedInFilesLoadThroughTheComponent) {
   for (const char* Name : {"netpbm-4-colours.pcx", "netpbm-8-colours.pcx", "netpbm-4-colours-packed.pcx"}) {
     SCOPED_TRACE(Name);
     const std::string Path = TestDataPath(std::string("pcx/") + Name);
-    InitFileFormats();
     TZezudIdIO IO(nullptr);
-    IO.LoadFromFile(Utf8ToUtf16(Path));
-    FreeFileFormats();
-    ASSERT_FALSE(IO.GetAborting());
-    EXPECT_FALSE(IO.GetPartialLoad());
+    ASSERT_NO_FATAL_FAILURE(LoadWholeThroughComponent(IO, Path));
     ExpectPixels(*IO.GetIEBitmap(), NetpbmReads(Path));
   }
 }
