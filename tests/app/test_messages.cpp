@@ -230,6 +230,8 @@ TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
   };
   const auto NoMemory = []() -> bool { throw std::bad_alloc(); };
   const auto Failed = []() -> bool { return false; };
+  // The JPEG coder finding no memory refuses the save for it.
+  const auto CoderNoMemory = []() -> bool { throw ERefused({TRefusalKind::JpegNoMemory, {}}); };
   for (const char* Name : {"English", "German", "Dutch"}) {
     SCOPED_TRACE(Name);
     LoadLanguageFile(ShippedLanguageFile(Name));
@@ -251,6 +253,8 @@ TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
     // A JPEG or PNG save has no smaller format to go to.
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Result, "/r/big.PNG", NoMemory); }),
               Format(Text("ResultSaveMemory"), {"/r/big.PNG"}) + Advice("SaveMemoryAdvice"));
+    EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Result, "/r/big.jpg", CoderNoMemory); }),
+              Format(Text("ResultSaveMemory"), {"/r/big.jpg"}) + Advice("SaveMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Movie, "/r/m.avi", NoMemory); }),
               Format(Text("MovieSaveMemory"), {"/r/m.avi"}) + Advice("SaveMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Project, "/r/p.prj", Failed); }),
