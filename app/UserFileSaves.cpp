@@ -9,6 +9,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Format.h"
 #include "platform/system/LastError.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -68,7 +69,11 @@ void SaveUserFile(TSavedFile What, const std::string& FileName, const std::funct
   } catch (const EOutOfMemory&) {
     RaiseNoMemoryToSave(What, FileName);
   } catch (const Exception& E) {
-    Raised = E.GetMessage();
+    // A writer's refusal in the user's language: its message is the library's English.
+    if (const auto* Refused = dynamic_cast<const TRefusalCarrier*>(&E);
+        Refused != nullptr && RefusalAdvice(Refused->Refusal().Kind) == TRefusalAdvice::FreeMemory)
+      RaiseNoMemoryToSave(What, FileName);
+    Raised = ReasonText(E);
   } catch (const std::bad_alloc&) {
     // A copy or conversion for the file (a bitmap among them) had no memory.
     RaiseNoMemoryToSave(What, FileName);

@@ -6,7 +6,8 @@
 //
 // The codec leaves an error through longjmp: every call into it sits in a small step that owns
 // no C++ object, and a failure comes out here as the progress record's Aborting flag or as
-// EIEJpegException, never as a jump across C++ frames.
+// EIEJpegException, never as a jump across C++ frames. What EIEJpegException carries is a refusal
+// (TRefusalCarrier) a program words in its user's language: the codec's own messages are English.
 #include <optional>
 
 #include "imaging/core/hyiedefs.h"
@@ -31,7 +32,7 @@ TV_DECLARE_EXCEPTION(EIEJpegException, Exception)
 // the rows (-1 all); NativePixelFormat keeps grey as ie8g and CMYK as ieCMYK.
 // Failures set *Progress.Aborting, and IOParams.ReadRefusal to why where the codec or the data
 // said (data without a JPEG start is not a JPEG file); only a corrupt TablesStream raises
-// EIEJpegException.
+// EIEJpegException, with the refusal of its error.
 Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap, TIOParamsVals& IOParams,
                        TIEIOProgress& Progress, bool Preview, bool RawYCbCr, bool ReadMetadata,
                        bool InvertCMYK, bool DropAppliedICC, bool ReadICCProfile, Integer MaxRows,
@@ -61,7 +62,7 @@ bool JpegThumbnailFits(TStream* Stream, Int64 Width, Int64 Height, Int64 Picture
 
 // Encodes Bitmap (any pixel format; others than ie24RGB through a converted copy) with the
 // parameters' JPEG options and markers at the stream position. A short write sets Aborting; a
-// codec error sets Aborting and raises EIEJpegException.
+// codec error sets Aborting and raises EIEJpegException with its save's refusal (JpegSaveRefusalOf).
 void JpegWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEIOProgress& Progress);
 
 // The absolute position of the first FF D8 FF that starts at the stream position or at one of
@@ -81,12 +82,12 @@ void JpegReadICCProfile(TStream* Stream, TIOParamsVals& IOParams);
 // more memory than a load allows (next to the scan bound's and the stop's codes).
 constexpr Integer JpegMarkersCode = 1002;
 
-// The text of a message code of the codec's classic list ("Corrupted" outside it), or of
-// JpegScanBoundCode (past that list): data refused by the scan bound, which a read reports as its
-// last message (JpegWarningCode) as it aborts, and the step-by-step decompression raises; of
-// JpegMemoryBoundCode, refused as JpegScanBoundCode is for the memory its coefficients would
-// hold; of JpegMarkersCode, markers dropped; or of JpegStoppedCode, a stop asked for while the
-// codec absorbed the scans.
+// For diagnostics (the user hears a refusal's kind instead): the English text of a message code of
+// the codec's classic list ("Corrupted" outside it), or of JpegScanBoundCode (past that list): data
+// refused by the scan bound, which a read reports as its last message (JpegWarningCode) as it
+// aborts, and the step-by-step decompression raises; of JpegMemoryBoundCode, refused as
+// JpegScanBoundCode is for the memory its coefficients would hold; of JpegMarkersCode, markers
+// dropped; or of JpegStoppedCode, a stop asked for while the codec absorbed the scans.
 const char* JpegMessageText(Integer Code);
 
 // Why a read was refused, by the last message it reported (JpegWarningCode): the scan bound, or
@@ -100,7 +101,8 @@ Integer JpegCodecCode(Integer ClassicCode);
 
 // ---- Step-by-step decompression for other filters (the camera-raw decoder) ----
 // Thin wrappers of the codec's calls on a decompressor record; a codec error raises
-// EIEJpegException. A caller's fill procedure must not raise: it runs inside the codec.
+// EIEJpegException with the refusal of its error (JpegRefusalOf). A caller's fill procedure must
+// not raise: it runs inside the codec.
 struct jpeg_decompress_struct;
 using TIEJpegDecompress = jpeg_decompress_struct;
 // Hands the codec more data through IEJpegSetSourceBuffer; false only to suspend.

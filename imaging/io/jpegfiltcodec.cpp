@@ -92,6 +92,7 @@ void SupplyEndOfImage(j_decompress_ptr Info) {
   WARNMS(Info, JWRN_JPEG_EOF);
   JpegSourceManager* Source = SourceOf(Info);
   Source->EndSupplied = true;
+  ++Source->EndsSupplied;
   Source->Buffer[0] = 0xFF;
   Source->Buffer[1] = JPEG_EOI;
   Source->Pub.next_input_byte = Source->Buffer;
@@ -223,6 +224,7 @@ void JpegStreamSource(j_decompress_ptr Info, TStream* Stream, bool* Aborting) {
   Source->CallerPlan = {};
   Source->StartOfFile = true;
   Source->EndSupplied = false;
+  Source->EndsSupplied = 0;
 }
 
 void JpegFreeStreamSource(j_decompress_ptr Info) {

@@ -51,7 +51,8 @@ struct JpegSourceManager {
   TStream* Stream;
   Int64 Start;  // the stream position the data starts at, for the scan plan
   bool StartOfFile;
-  bool EndSupplied;  // the data has ended and an end marker stood in
+  bool EndSupplied;      // the data has ended and an end marker stood in
+  Integer EndsSupplied;  // how often an end marker stood in since the stream was installed
   bool* Aborting;
   bool (*CallerFill)(j_decompress_ptr Info);  // a caller's fill procedure instead of the stream
   TJpegScanPlan CallerPlan;                   // the caller's data walked ahead, for its procedure

@@ -1,12 +1,15 @@
 // The step-by-step decompression other filters drive: each call one codec call, a codec error
-// raised as EIEJpegException once the codec's jump has come back.
+// raised as EIEJpegException, carrying its refusal, once the codec's jump has come back.
 #include "imaging/io/jpegfilt.h"
 #include "imaging/io/jpegfiltcodec.h"
+#include "platform/classes/JpegRefusal.h"
 
 namespace {
 
 [[noreturn]] void RaiseCodecError(TIEJpegDecompress* Info) {
-  throw EIEJpegException(JpegMessageText(reinterpret_cast<JpegErrorManager*>(Info->err)->ErrorCode));
+  const auto* Source = reinterpret_cast<const JpegSourceManager*>(Info->src);
+  throw ERefusedAs<EIEJpegException>(JpegRefusalOf(
+      Info->err->msg_code, Source != nullptr && Source->EndSupplied, Info->image_width, Info->image_height));
 }
 
 void Check(TIEJpegDecompress* Info, bool Succeeded) {

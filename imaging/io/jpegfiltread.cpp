@@ -433,8 +433,15 @@ Integer JpegReadStream(TStream* Stream, TStream* TablesStream, TIEBitmap* Bitmap
   if (!Decoder.Create()) return 0;
   if (TablesStream != nullptr && TablesStream != Stream) {
     JpegStreamSource(&Info, TablesStream, Progress.Aborting);
-    if (!JpegStepReadHeader(&Info, false, false))
-      throw EIEJpegException(JpegMessageText(Decoder.Errors().ErrorCode));
+    const bool TablesRead = JpegStepReadHeader(&Info, false, false);
+    const auto* Source = reinterpret_cast<const JpegSourceManager*>(Info.src);
+    if (!TablesRead)
+      throw ERefusedAs<EIEJpegException>(
+          JpegRefusalOf(Decoder.Errors().Pub.msg_code, Source->EndSupplied, 0, 0));
+    // The tables' end met more than once: a stand-in end was read as their data, so they were
+    // cut inside a segment, where whole tables lacking only their end marker meet it once.
+    if (Source->EndsSupplied > 1)
+      throw ERefusedAs<EIEJpegException>(TRefusal{TRefusalKind::JpegEndsEarly, {}});
   }
   JpegStreamSource(&Info, Stream, Progress.Aborting);
 

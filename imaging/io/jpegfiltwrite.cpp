@@ -12,6 +12,7 @@
 #include "imaging/io/jpegfiltcodec.h"
 #include "imaging/io/jpegfiltrows.h"
 #include "imaging/io/zezudidioparams.h"
+#include "platform/classes/JpegRefusal.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ void JpegWriteStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams
   {
     TCompressor Compressor(Progress.Aborting);
     if (Compressor.Create() && Compress(*Compressor.Info(), Stream, Bitmap, IOParams, Progress)) return;
-    ErrorCode = Compressor.Errors().ErrorCode;
+    ErrorCode = Compressor.Errors().Pub.msg_code;
   }
-  throw EIEJpegException(JpegMessageText(ErrorCode));
+  // The codec's message is English: the refusal says why in words a program chooses.
+  throw ERefusedAs<EIEJpegException>(JpegSaveRefusalOf(ErrorCode, Bitmap->GetWidth(), Bitmap->GetHeight()));
 }

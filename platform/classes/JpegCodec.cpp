@@ -388,8 +388,12 @@ std::vector<Byte> EncodeJpeg(TBitmap* Bitmap, const TJpegEncodeOptions& Options)
   Clamped.Quality = Options.Quality < 1 ? 1 : Options.Quality > 100 ? 100 : Options.Quality;
   TEncoder E;
   E.Progress.Listener = Options.Progress;
-  if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped))
-    RaiseStepFailure(E.Err, E.Progress, E.C.image_width, E.C.image_height);
+  if (!CompressStep(&E, Rows.data(), W, H, Space, Components, &Clamped)) {
+    if (E.Progress.Raised || E.Err.Pub.msg_code == JpegStoppedCode)
+      RaiseStepFailure(E.Err, E.Progress, E.C.image_width, E.C.image_height);
+    // A save's refusal: a decode's kinds would speak of a file that cannot be read.
+    throw ERefused(JpegSaveRefusalOf(E.Err.Pub.msg_code, W, H));
+  }
   std::vector<Byte> Data = E.Out.Joined(E.Progress);
   JpegReportDone(E.Progress);
   return Data;

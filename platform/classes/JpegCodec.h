@@ -1,8 +1,8 @@
 #pragma once
 // The libjpeg side of TJPEGImage. libjpeg reports errors by calling back, and its callback
 // leaves through longjmp: the calls into it sit in small functions that own no C++ objects,
-// so no destructor is ever skipped, and every error comes out here as EInvalidGraphic with
-// libjpeg's message.
+// so no destructor is ever skipped, and every error comes out here as ERefused with the refusal
+// of libjpeg's error (JpegRefusal.h): a decode's, or a compression's save refusal.
 #include <cstddef>
 #include <functional>
 #include <memory>

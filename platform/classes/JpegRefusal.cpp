@@ -87,3 +87,19 @@ TRefusal JpegRefusalOf(Integer Code, bool DataEnded, Int64 Width, Int64 Height) 
   if (Kind == TRefusalKind::JpegTooLarge) return {Kind, {std::to_string(Width), std::to_string(Height)}};
   return {Kind, {}};
 }
+
+TRefusal JpegSaveRefusalOf(Integer Code, Int64 Width, Int64 Height) {
+  switch (JpegRefusalKind(Code)) {
+    case TRefusalKind::JpegTooLarge:
+      return {TRefusalKind::JpegSaveTooBig,
+              {std::to_string(Width), std::to_string(Height), std::to_string(JPEG_MAX_DIMENSION)}};
+    case TRefusalKind::JpegNoMemory:
+      return {TRefusalKind::JpegNoMemory, {}};
+    default:
+      break;
+  }
+  // A marker segment's length field counts itself in its 16 bits.
+  constexpr Integer MarkerBytes = 65535 - 2;
+  if (Code == JERR_BAD_LENGTH) return {TRefusalKind::JpegSaveMarker, {std::to_string(MarkerBytes)}};
+  return {TRefusalKind::JpegSaveFailed, {}};
+}

@@ -13,3 +13,8 @@ TRefusalKind JpegRefusalKind(Integer Code);
 // the codec was handed a made-up end before the error; a structure it then found wanting or
 // damaged is the file's early end.
 TRefusal JpegRefusalOf(Integer Code, bool DataEnded, Int64 Width, Int64 Height);
+
+// The refusal of the codec's error of message code Code in a save of a Width x Height picture: a
+// side past the codec's largest, memory, a kept marker past what a marker holds, or else the coder
+// refusing the picture or the save's settings (a decode's kinds would name the wrong file).
+TRefusal JpegSaveRefusalOf(Integer Code, Int64 Width, Int64 Height);

@@ -161,6 +161,13 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::JpegDamaged, "RefusalJpegDamaged", "JPEG error: the picture's coded data are damaged"},
     {TRefusalKind::JpegCoding, "RefusalJpegCoding",
      "JPEG error: the picture is coded in a way this reader does not take"},
+    {TRefusalKind::JpegSaveTooBig, "RefusalJpegSaveTooBig",
+     "JPEG error: a picture of %s x %s pixels is too large for a JPEG file, which holds at most %s pixels a "
+     "side"},
+    {TRefusalKind::JpegSaveMarker, "RefusalJpegSaveMarker",
+     "JPEG error: a marker kept with the picture holds more than the %s bytes a JPEG marker can"},
+    {TRefusalKind::JpegSaveFailed, "RefusalJpegSaveFailed",
+     "JPEG error: the JPEG coder refused the picture or its settings"},
     {TRefusalKind::HdpPixelFormat, "RefusalHdpPixelFormat",
      "HD Photo error: pixels of %s bits in %s channels have no conversion to a picture that can be shown"},
     {TRefusalKind::HdpPastEnd, "RefusalHdpPastEnd",

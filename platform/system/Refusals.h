@@ -93,6 +93,9 @@ enum class TRefusalKind : int {
   JpegEndsEarly,   // -
   JpegDamaged,     // -
   JpegCoding,      // -
+  JpegSaveTooBig,  // width, height, the largest side a JPEG file holds (a save's, as the next two)
+  JpegSaveMarker,  // the most bytes a marker holds
+  JpegSaveFailed,  // -
   HdpPixelFormat,  // bits a pixel, channels
   // The HD Photo reader's findings and the codec's failures, one kind each.
   HdpPastEnd,       // -

@@ -14,10 +14,14 @@
 
 #include "AppTestSupport.h"
 #include "SettingsTestSupport.h"
+#include "app/Functions.h"
 #include "app/MessageTexts.h"
 #include "app/UserFileSaves.h"
 #include "app/VideoPlayer.h"
+#include "imaging/io/zezudidio.h"
+#include "platform/classes/Bitmap.h"
 #include "platform/classes/Dialogs.h"
+#include "platform/classes/JPEGImage.h"
 #include "platform/system/ErrorMessages.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
@@ -185,7 +189,7 @@ TEST(MessageTexts, EveryRefusalIsWordedWhollyInGermanAndDutch) {
   const std::vector<std::string> Shared = {"bit",   "bits",    "bytes", "codec",  "decoder", "fragment",
                                            "frame", "header",  "pixel", "pixels", "segment", "server",
                                            "text",  "version", "video", "format", "type",    "maximum",
-                                           "per",   "was",     "dcmtk", "zlib",   "crc"};
+                                           "per",   "was",     "dcmtk", "zlib",   "crc",     "marker"};
   for (const char* Name : {"German", "Dutch"}) {
     SCOPED_TRACE(Name);
     LoadLanguageFile(ShippedLanguageFile(Name));
@@ -226,6 +230,8 @@ TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
   };
   const auto NoMemory = []() -> bool { throw std::bad_alloc(); };
   const auto Failed = []() -> bool { return false; };
+  // The JPEG coder finding no memory refuses the save for it.
+  const auto CoderNoMemory = []() -> bool { throw ERefused({TRefusalKind::JpegNoMemory, {}}); };
   for (const char* Name : {"English", "German", "Dutch"}) {
     SCOPED_TRACE(Name);
     LoadLanguageFile(ShippedLanguageFile(Name));
@@ -247,6 +253,8 @@ TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
     // A JPEG or PNG save has no smaller format to go to.
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Result, "/r/big.PNG", NoMemory); }),
               Format(Text("ResultSaveMemory"), {"/r/big.PNG"}) + Advice("SaveMemoryAdvice"));
+    EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Result, "/r/big.jpg", CoderNoMemory); }),
+              Format(Text("ResultSaveMemory"), {"/r/big.jpg"}) + Advice("SaveMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Movie, "/r/m.avi", NoMemory); }),
               Format(Text("MovieSaveMemory"), {"/r/m.avi"}) + Advice("SaveMemoryAdvice"));
     EXPECT_EQ(Said([&] { SaveUserFile(TSavedFile::Project, "/r/p.prj", Failed); }),
@@ -255,6 +263,55 @@ TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
   // The player's shortage says the movie is there to save, under the menu's own caption.
   LoadLanguageFile(ShippedLanguageFile("English"));
   EXPECT_NE(MessageText(msPlayerMemory).find("\"" + MessageText(msSaveVideoMenu) + "\""), std::string::npos);
+}
+
+// A JPEG the coder refuses to save is said in the language in force, by both writers results are
+// saved with (the library's, and the JPEG image of the automatic save): one pixel past the largest
+// side a JPEG file holds, with the figures as the language writes them, and no old file left.
+TEST(MessageTexts, AJpegTheCoderRefusesToSaveIsSaidInTheLanguageInForce) {
+  const auto Restore = ScopeExit([] { LoadLanguageFile(ShippedLanguageFile("English")); });
+  constexpr Integer Wide = 65501;
+  const std::string Name = ProcessTempPath("wide.jpg");
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(Wide, 2);
+  const auto Said = [](const std::function<void()>& Work) {
+    try {
+      Work();
+    } catch (const Exception& E) {
+      return E.GetMessage();
+    }
+    return std::string("nothing");
+  };
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(ShippedLanguageFile(Language));
+    TIniFile File(ShippedLanguageFile(Language));
+    std::string Why = File.ReadString(MessagesSection, "RefusalJpegSaveTooBig", "");
+    for (const std::string& Figure : {GroupedThousands(Wide), std::string("2"), GroupedThousands(65500)})
+      Why.replace(Why.find("%s"), 2, Figure);
+    const std::string Expected =
+        Format(File.ReadString(MessagesSection, "ResultNotSaved", ""), {Name}) + " " + Why;
+    EXPECT_EQ(Said([&] {
+                SaveUserFile(TSavedFile::Result, Name, [&] {
+                  TZezudIdIO IO(nullptr);
+                  IO.SetAttachedBitmap(&Picture);
+                  IO.SaveToFile(Utf8ToUtf16(Name));
+                  return !IO.GetAborting();
+                });
+              }),
+              Expected);
+    EXPECT_EQ(Said([&] {
+                TJPEGImage Jpeg;
+                Jpeg.Assign(&Picture);
+                SaveUserFile(TSavedFile::AutomaticResult, Name, [&] {
+                  Jpeg.SaveToFile(Name);
+                  return true;
+                });
+              }),
+              Expected);
+    EXPECT_FALSE(FileExists(Name));
+  }
 }
 
 // ---- Through the main window ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "imaging/formats/iecameraraw.h"
 #include "imaging/io/jpegfiltcodec.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/Refusals.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/ManyScanJpeg.h"
 
@@ -93,7 +94,9 @@ TEST(CameraRawKodakJpeg, CostlyJpegsAreRefusedBeforeTheirScans) {
         RawLoadKodakJpeg(*T.C);
         return 2;
       } catch (const Exception& E) {
-        return E.GetMessage() == ": incorrect JPEG dimensions" || E.GetMessage() == JpegScanBoundText ? 1 : 0;
+        const auto* Refused = dynamic_cast<const TRefusalCarrier*>(&E);
+        const bool Bound = Refused != nullptr && Refused->Refusal().Kind == TRefusalKind::JpegScans;
+        return E.GetMessage() == ": incorrect JPEG dimensions" || Bound ? 1 : 0;
       }
     });
     ASSERT_TRUE(Child.Finished) << "past a minute of processor time";

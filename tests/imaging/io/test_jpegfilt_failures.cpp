@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/pictures/RefusalExpect.h"
 
 using namespace jpegtest;
 
@@ -252,20 +253,44 @@ TEST(JpegFilterFailures, ShortWriteAndEmptyPictureSetAborting) {
   EXPECT_EQ(Out.GetSize(), 0);
 }
 
-TEST(JpegFilterFailures, CodecErrorWhileWritingRaisesAfterSettingAborting) {
-  auto Source = Gradient(8, 8);
-  TIOParamsVals Params;
+// The coder's refusal is raised as a save's, not in the codec's English: a side one pixel past the
+// largest a JPEG file holds (as the installed codec has it), and a kept marker past what a segment
+// holds. The largest side itself saves.
+TEST(JpegFilterFailures, CodecErrorWhileWritingRaisesTheSavesRefusalAfterSettingAborting) {
   const std::string Huge(65534, 'x');  // one byte more than a segment holds
-  Params.JpegMarkerList->AddMarker(0xFE, Huge.data(), static_cast<Integer>(Huge.size()));
+  const struct {
+    const char* Name;
+    Integer Width;
+    const std::string* Marker;
+    TRefusalKind Kind;
+    std::vector<std::string> Values;
+  } Cases[] = {
+      {"a side past the largest", 65501, nullptr, TRefusalKind::JpegSaveTooBig, {"65501", "2", "65500"}},
+      {"a marker past a segment", 8, &Huge, TRefusalKind::JpegSaveMarker, {"65533"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TIEBitmap Source(C.Width, 2, ie24RGB);
+    TIOParamsVals Params;
+    if (C.Marker)
+      Params.JpegMarkerList->AddMarker(0xFE, C.Marker->data(), static_cast<Integer>(C.Marker->size()));
+    TProgress Progress;
+    TStringStream Out;
+    try {
+      JpegWriteStream(&Out, &Source, Params, Progress.Record);
+      ADD_FAILURE() << "no exception";
+    } catch (const EIEJpegException& E) {
+      ExpectRefusal(E, C.Kind, C.Values);
+    }
+    EXPECT_TRUE(Progress.Aborting);
+  }
+  TIEBitmap Largest(65500, 2, ie24RGB);
+  TIOParamsVals Params;
   TProgress Progress;
   TStringStream Out;
-  try {
-    JpegWriteStream(&Out, Source.get(), Params, Progress.Record);
-    FAIL() << "no exception";
-  } catch (const EIEJpegException& E) {
-    EXPECT_EQ(E.GetMessage(), "Bogus marker length");
-  }
-  EXPECT_TRUE(Progress.Aborting);
+  JpegWriteStream(&Out, &Largest, Params, Progress.Record);
+  EXPECT_FALSE(Progress.Aborting);
+  EXPECT_EQ(Decode(Out.GetDataString()).Bitmap->GetWidth(), 65500);
 }
 
 TEST(JpegFilterFailures, StreamLengthWalksTheSegmentsWithinTheData) {
@@ -304,19 +329,45 @@ TEST(JpegFilterFailures, AbbreviatedImageReadsWithItsTablesStream) {
             32);
   EXPECT_FALSE(Progress.Aborting);
   EXPECT_EQ(MaxDifference(Bitmap, *Decode(Jpeg).Bitmap), 0);
+  // Whole tables without their end marker lose nothing.
+  TStringStream ImageAgain(Image), Unended(Tables.substr(0, Tables.size() - 2));
+  TProgress Again;
+  TIEBitmap Same;
+  EXPECT_EQ(JpegReadStream(&ImageAgain, &Unended, &Same, Params, Again.Record, false, false, false, false,
+                           false, false, -1, false),
+            32);
+  EXPECT_FALSE(Again.Aborting);
+  EXPECT_EQ(MaxDifference(Same, Bitmap), 0);
   // Without the tables the image cannot be read.
   EXPECT_TRUE(Decode(Image).Aborting);
 }
 
-TEST(JpegFilterFailures, TablesStreamErrorsReachTheCaller) {
-  TStringStream Image(SmallJpeg());
-  TStringStream Tables(std::string("\xFF\xD8\xFF\xDB\x00\x03\x07", 7));  // a table of bogus length
-  TProgress Progress;
-  TIOParamsVals Params;
-  TIEBitmap Bitmap;
-  EXPECT_THROW(JpegReadStream(&Image, &Tables, &Bitmap, Params, Progress.Record, false, false, false, false,
-                              false, false, -1, false),
-               EIEJpegException);
+// A tables stream the codec cannot read raises its refusal's kind, not the codec's English: one
+// whose table names no table there can be, and one that ends inside its table.
+TEST(JpegFilterFailures, TablesStreamErrorsReachTheCallerAsARefusal) {
+  const struct {
+    const char* Name;
+    std::string Tables;
+    TRefusalKind Kind;
+  } Cases[] = {
+      {"a table of bogus length", std::string("\xFF\xD8\xFF\xDB\x00\x03\x07", 7), TRefusalKind::JpegDamaged},
+      {"cut in its table", std::string("\xFF\xD8\xFF\xDB\x00\x43\x00\x01", 8), TRefusalKind::JpegEndsEarly},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStringStream Image(SmallJpeg());
+    TStringStream Tables(C.Tables);
+    TProgress Progress;
+    TIOParamsVals Params;
+    TIEBitmap Bitmap;
+    try {
+      JpegReadStream(&Image, &Tables, &Bitmap, Params, Progress.Record, false, false, false, false, false,
+                     false, -1, false);
+      ADD_FAILURE() << "no exception";
+    } catch (const EIEJpegException& E) {
+      ExpectRefusal(E, C.Kind);
+    }
+  }
 }
 
 // The caller's fill procedure hands over a memory block, as the camera-raw decoder does.
@@ -346,13 +397,18 @@ TEST(JpegFilterFailures, StepByStepDecompression) {
   IEJpegFinishDecompress(Info);
   IEJpegDestroyDecompress(Info);
 
-  // Not a JPEG: the codec's error comes out as an exception.
+  // Not a JPEG: the codec's error comes out as an exception carrying its refusal.
   const std::string NotJpeg = "plain text, no image";
   FillData = &NotJpeg;
   IEJpegCreateDecompress(Info);
   IEJpegStreamSource(Info, &Unused);
   IEJpegSetFillInputBuffer(Info, FillFromMemory);
-  EXPECT_THROW(IEJpegReadHeader(Info, true), EIEJpegException);
+  try {
+    IEJpegReadHeader(Info, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const EIEJpegException& E) {
+    ExpectRefusal(E, TRefusalKind::JpegNotJpeg);
+  }
   IEJpegDestroyDecompress(Info);
   IEJpegFreeErrorManager(Info);
   IEJpegFreeDecompress(Info);

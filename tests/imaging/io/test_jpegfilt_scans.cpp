@@ -11,6 +11,7 @@
 
 #include "platform/classes/JpegScanBound.h"
 #include "tests/imaging/io/JpegTestSupport.h"
+#include "tests/pictures/RefusalExpect.h"
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/ManyScanJpeg.h"
@@ -213,13 +214,12 @@ TEST(JpegFilterScans, TheStepByStepDecompressionRaisesTheBound) {
   IEJpegCreateDecompress(Info);
   IEJpegStreamSource(Info, &Data);
   EXPECT_EQ(IEJpegReadHeader(Info, true), 1);
-  std::string Reason;
   try {
     IEJpegStartDecompress(Info);
+    ADD_FAILURE() << "no exception";
   } catch (const EIEJpegException& E) {
-    Reason = E.GetMessage();
+    ExpectRefusal(E, TRefusalKind::JpegScans);
   }
-  EXPECT_EQ(Reason, JpegMessageText(JpegScanBoundCode));
   IEJpegDestroyDecompress(Info);
   IEJpegFreeErrorManager(Info);
   IEJpegFreeDecompress(Info);

@@ -263,6 +263,26 @@ TEST(Jpeg, SizeIsFixedAndEmptyImagesSaveNothing) {
   EXPECT_TRUE(J.Empty());
 }
 
+// A side past the largest a JPEG file holds is refused as a save, naming the size and that largest
+// side, not as a picture that cannot be decoded.
+TEST(Jpeg, APictureTooLargeForAJpegFileIsRefusedAsASave) {
+  for (const auto& [Width, Height] : {std::pair{65501, 2}, std::pair{2, 65501}}) {
+    TBitmap Source;
+    Source.SetPixelFormat(pf24bit);
+    Source.SetSize(Width, Height);
+    TJPEGImage J;
+    J.Assign(&Source);
+    try {
+      SaveBytes(J);
+      ADD_FAILURE() << "no exception";
+    } catch (const ERefused& E) {
+      EXPECT_EQ(RefusalKey(E.Refusal().Kind), std::string(RefusalKey(TRefusalKind::JpegSaveTooBig)));
+      EXPECT_EQ(E.Refusal().Values,
+                (std::vector<std::string>{std::to_string(Width), std::to_string(Height), "65500"}));
+    }
+  }
+}
+
 namespace {
 // Good with the frame header's (baseline or progressive) size replaced.
 std::vector<Byte> WithClaimedSize(std::vector<Byte> Good, Integer Width, Integer Height) {
