@@ -127,10 +127,11 @@ void KeepLargestWithin(TBlocks& B, std::size_t Bytes, std::vector<TRange>& Given
 // How many kept ranges a block too large for each tries to grow before it takes fresh memory.
 constexpr int MostGrowthsTried = 8;
 
-// A kept block for Size bytes, taken out of those kept; null when none is. The smallest range
-// that holds Size is cut to it, the rest staying kept to join it again; else the largest that
-// the kernel lets grow does so, keeping its pages. Dirty is set to the bytes at its start that
-// hold what they held.
+// A kept block for Size bytes, taken out of those kept; null when none is. The block is the end
+// of the smallest range that holds Size, its front staying kept to join it again (cut from the
+// front, a playback's copies a page apart in size drifted through the ranges until one had to
+// grow); else the largest range the kernel lets grow does so, keeping its pages. Dirty is set to
+// the bytes at its start that hold what they held.
 std::uint8_t* TakeKept(TBlocks& B, std::size_t Size, std::size_t& Dirty) {
   auto Best = B.Kept.end();
   for (auto It = B.Kept.begin(); It != B.Kept.end(); ++It)
@@ -139,13 +140,13 @@ std::uint8_t* TakeKept(TBlocks& B, std::size_t Size, std::size_t& Dirty) {
     const TRange Taken{Best->first, Best->second};
     B.Kept.erase(Best);
     B.KeptBytes -= Taken.Bytes;
-    // Nothing kept meets the rest, which lay inside a range kept whole.
+    // Nothing kept meets the front, which lay inside a range kept whole.
     if (Taken.Bytes > Size) {
-      B.Kept.emplace(Taken.Start + Size, Taken.Bytes - Size);
+      B.Kept.emplace(Taken.Start, Taken.Bytes - Size);
       B.KeptBytes += Taken.Bytes - Size;
     }
     Dirty = Size;
-    return Taken.Start;
+    return Taken.Start + (Taken.Bytes - Size);
   }
   std::vector<TRange> Largest;
   for (const auto& [Start, Bytes] : B.Kept) Largest.push_back({Start, Bytes});
