@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -38,6 +39,16 @@ const std::string ShippedAssetsDir = std::string(TILVAROK_TEST_DATA) + "/../../a
 
 std::string ShippedLanguageFile(const std::string& Name) {
   return ShippedAssetsDir + "/Languages/" + Name + ".lan";
+}
+
+// What the work raised, or "nothing".
+std::string Said(const std::function<void()>& Work) {
+  try {
+    Work();
+  } catch (const Exception& E) {
+    return E.GetMessage();
+  }
+  return "nothing";
 }
 
 // The settings of a start in language Number (1 English, 2 German, 3 Dutch).
@@ -220,14 +231,6 @@ TEST(MessageTexts, EveryRefusalIsWordedWhollyInGermanAndDutch) {
 // Memory shortages and failed saves are said in the language in force, with their way out.
 TEST(MessageTexts, ShortagesAndFailedSavesAreSaidInTheLanguageInForce) {
   const auto Restore = ScopeExit([] { LoadLanguageFile(ShippedLanguageFile("English")); });
-  const auto Said = [](const std::function<void()>& Work) {
-    try {
-      Work();
-    } catch (const Exception& E) {
-      return E.GetMessage();
-    }
-    return std::string("nothing");
-  };
   const auto NoMemory = []() -> bool { throw std::bad_alloc(); };
   const auto Failed = []() -> bool { return false; };
   // The JPEG coder finding no memory refuses the save for it.
@@ -275,14 +278,6 @@ TEST(MessageTexts, AJpegTheCoderRefusesToSaveIsSaidInTheLanguageInForce) {
   TBitmap Picture;
   Picture.SetPixelFormat(pf24bit);
   Picture.SetSize(Wide, 2);
-  const auto Said = [](const std::function<void()>& Work) {
-    try {
-      Work();
-    } catch (const Exception& E) {
-      return E.GetMessage();
-    }
-    return std::string("nothing");
-  };
   for (const char* Language : {"English", "German", "Dutch"}) {
     SCOPED_TRACE(Language);
     LoadLanguageFile(ShippedLanguageFile(Language));
