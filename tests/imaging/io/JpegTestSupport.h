@@ -178,15 +178,20 @@ inline std::vector<TScan> Scans(const std::string& Bytes) {
   return Found;
 }
 
-// A file checked in under tests/data/jpeg.
-inline std::string JpegDataFile(const std::string& Name) {
+// The bytes of the file at Path; empty when it cannot be read.
+inline std::string FileContents(const std::string& Path) {
   std::string Bytes;
-  if (FILE* F = std::fopen((std::string(TILVAROK_TEST_DATA) + "/jpeg/" + Name).c_str(), "rb")) {
-    char Buffer[4096];
+  if (FILE* F = std::fopen(Path.c_str(), "rb")) {
+    char Buffer[1 << 16];
     while (size_t Count = std::fread(Buffer, 1, sizeof Buffer, F)) Bytes.append(Buffer, Count);
     std::fclose(F);
   }
   return Bytes;
+}
+
+// A file checked in under tests/data/jpeg.
+inline std::string JpegDataFile(const std::string& Name) {
+  return FileContents(std::string(TILVAROK_TEST_DATA) + "/jpeg/" + Name);
 }
 
 // Runs a shell command; its standard output.

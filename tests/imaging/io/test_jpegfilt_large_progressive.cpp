@@ -17,16 +17,6 @@ namespace {
 
 using namespace jpegtest;
 
-std::string FileBytes(const std::string& Name) {
-  std::string Bytes;
-  if (FILE* F = std::fopen(Name.c_str(), "rb")) {
-    char Buffer[1 << 16];
-    while (size_t Count = std::fread(Buffer, 1, sizeof Buffer, F)) Bytes.append(Buffer, Count);
-    std::fclose(F);
-  }
-  return Bytes;
-}
-
 // The photo through Command, which reads a PPM on its input and writes Target.
 void MakeFromPhoto(const std::string& Command, Integer Width, Integer Height) {
   if (FILE* Pipe = popen(Command.c_str(), "w")) {
@@ -124,7 +114,7 @@ TEST_P(JpegLargeProgressive, LoadsAsDjpegDecodesIt) {
     MakeMagickCmyk(Name, C.Width, C.Height);
   else
     MakeCjpegColour(Name, C.Width, C.Height);
-  const std::string Jpeg = FileBytes(Name);
+  const std::string Jpeg = FileContents(Name);
   ASSERT_GT(Jpeg.size(), 1000000u) << "the tools made no picture";
   ASSERT_GT(int64_t{C.Width / 8} * (C.Height / 8) * C.Components * 128, int64_t{400} << 20);
 
