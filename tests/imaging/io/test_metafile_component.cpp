@@ -376,7 +376,8 @@ TEST_F(TMetafileComponentTest, ALineTooCostlyToLevelUnheardEndsItsLoadAsPartial)
   const auto LineEmf = [](const std::u16string& Words) {
     TEmf E;
     E.Picture(64);
-    TFaceLine Line{u"DejaVu Sans"};
+    TFaceLine Line;
+    Line.Face = u"DejaVu Sans";
     while (Line.Text.size() < 140000) Line.Text += Words;
     AddFaceLine(E, Line, 32);
     return E.Bytes();
