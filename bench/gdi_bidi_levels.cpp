@@ -1,8 +1,8 @@
-// The bidirectional levels of long lines, worked out in pieces where a line can be cut: four
-// million characters of pointed Hebrew, of vowelled Arabic and of Hebrew bracketed end to end,
-// with the longest processor time between two hearings of the playback they are worked out in;
-// and a line of 140,000 characters with 35,000 isolates, which must be levelled at once: in a
-// playback it is refused before it is begun, outside one its single call is timed.
+// The bidirectional levels of long lines in a playback, with the longest processor time between
+// two of its hearings: four million characters of pointed Hebrew, of vowelled Arabic, of Hebrew
+// bracketed end to end and under one embedding; isolates never closed and closed; explicit
+// characters nested past the deepest level; and three million of bracket pairs under one
+// embedding.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,11 +29,18 @@ const std::u32string& Line(int Kind) {
       Repeated(U"\u0643\u064E\u062A\u064E\u0628\u064E \u0639\u064F\u0644\u0651\u0650\u0645\u064E ",
                LongChars),
       U"(" + Repeated(U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 ", LongChars - 2) + U")",
+      U"\u202B" + Repeated(U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 ", LongChars - 1),
       Repeated(U"\u2068\u05D0b\u2069", 140'000),
+      Repeated(U"\u2068\u05D0b ", 280'000),
+      Repeated(U"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C", 140'000),
+      U"\u202B" + Repeated(U"(\u05D0)", 3'000'000),
   };
   return Lines[Kind];
 }
-const char* const LineNames[] = {"pointed Hebrew", "vowelled Arabic", "bracketed", "isolates"};
+const char* const LineNames[] = {
+    "pointed Hebrew",          "vowelled Arabic",         "bracketed",
+    "one embedding",           "isolates closed",         "isolates never closed",
+    "nested past the deepest", "pairs under an embedding"};
 
 double ThreadSeconds() {
   timespec T{};
@@ -72,14 +79,6 @@ void BM_LineLevelledInPlayback(benchmark::State& State) {
   State.counters["LongestGapS"] = Longest;
   State.counters["Levelled"] = Levelled;
 }
-BENCHMARK(BM_LineLevelledInPlayback)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Outside a playback nothing is refused: the isolates' line in its one call.
-void BM_IsolatesLevelledOutsidePlayback(benchmark::State& State) {
-  const std::u32string& Chars = Line(3);
-  std::vector<FriBidiLevel> Levels;
-  for (auto _ : State) benchmark::DoNotOptimize(LineBidiLevels(Chars.data(), Chars.size(), false, Levels));
-}
-BENCHMARK(BM_IsolatesLevelledOutsidePlayback)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LineLevelledInPlayback)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Text records that make the text layer work long: one record of four million Devanagari
-// characters played onto a 1000 x 1000 picture and loaded through the imaging library, with the
+// characters played onto a 1000 x 1000 picture and loaded through the imaging library (as are the
+// records whose bidirectional levels take the most work), with the
 // heap it held at its peak beyond what it held before, the processor time per unit of work it
 // was charged and the longest the load went without a progress report; and a file of thousands
 // of Lohit faces, each hinting hundreds of glyphs, which its work allowance ends (the time it
@@ -33,6 +34,39 @@ const std::vector<Byte>& LongRecord() {
   static const std::vector<Byte> Bytes = LongDevanagariRecordEmf(LongChars, LongSide);
   return Bytes;
 }
+
+// Lines whose levels take the most work: one record of Chars characters of Words in DejaVu Sans,
+// after Lead.
+std::vector<Byte> LineRecordEmf(const std::u16string& Lead, const std::u16string& Words, std::size_t Chars) {
+  TEmf E;
+  E.Picture(LongSide);
+  TFaceLine Line;
+  Line.Face = u"DejaVu Sans";
+  Line.Text = Lead;
+  Line.Text.reserve(Chars);
+  while (Line.Text.size() < Chars) Line.Text += Words;
+  AddFaceLine(E, Line, LongSide / 2);
+  return E.Bytes();
+}
+const std::u16string PointedWords = u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 ";
+const struct {
+  const char* Name;
+  std::u16string Lead, Words;
+  std::size_t Chars;
+} LevelledLines[] = {
+    {"Devanagari", u"", u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u094D\u0937\u093F\u0924\u093F ",
+     4'000'000},
+    {"pointed Hebrew", u"", u"\u05D0\u05B0\u05D1\u05B4\u05D2\u05B8\u05D3\u05BC", 4'000'000},
+    {"vowelled Arabic", u"",
+     u"\u0643\u064E\u062A\u064E\u0628\u064E \u0639\u064F\u0644\u0651\u0650\u0645\u064E ", 4'000'000},
+    {"bracketed", u"(", PointedWords, 4'000'000},
+    {"one embedding", u"\u202B", PointedWords, 4'000'000},
+    {"isolates never closed 70,000", u"", u"\u2068\u05D0b ", 70'000},
+    {"isolates never closed 280,000", u"", u"\u2068\u05D0b ", 280'000},
+    {"isolates closed", u"", u"\u2068\u05D0b\u2069", 140'000},
+    {"nested past the deepest", u"", u"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C", 140'000},
+    {"pairs under an embedding", u"\u202B", u"(\u05D0)", 3'000'000},
+};
 
 // The processor time per unit of work charged; the heap held at the peak past what was held before,
 // and past the picture.
@@ -90,10 +124,13 @@ struct TReportGaps {
 void BM_LongTextRecordLoaded(benchmark::State& State) {
   IEFormatsInstall();
   IOLibraryInitialize();
+  const auto& Kind = LevelledLines[State.range(0)];
+  State.SetLabel(Kind.Name);
+  const std::vector<Byte> Record =
+      State.range(0) == 0 ? LongRecord() : LineRecordEmf(Kind.Lead, Kind.Words, Kind.Chars);
   const std::string Path = "/tmp/bench-long-text-record.emf";
   std::ofstream(Path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(LongRecord().data()),
-             static_cast<std::streamsize>(LongRecord().size()));
+      .write(reinterpret_cast<const char*>(Record.data()), static_cast<std::streamsize>(Record.size()));
   std::int64_t Peak = 0;
   TReportGaps Gaps;
   double Longest = 0, LongestFrom = 0;
@@ -117,7 +154,7 @@ void BM_LongTextRecordLoaded(benchmark::State& State) {
   State.counters["LongestGapS"] = Longest;
   State.counters["GapFromS"] = LongestFrom;
 }
-BENCHMARK(BM_LongTextRecordLoaded)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LongTextRecordLoaded)->DenseRange(0, 9)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Two thousand Lohit Devanagari faces of four hundred glyph numbers each, played until their work
 // allowance ends them, the time backstop lifted.

@@ -251,6 +251,9 @@ void DecodeText(const char* Text, Integer Count, TCodeText& Out) {
   const std::size_t N = !Text ? 0 : Count < 0 ? std::strlen(Text) : static_cast<std::size_t>(Count);
   Out.Chars.clear();
   Out.Starts.clear();
+  // At most a character a unit: had at once, so that a long record is not copied as it grows.
+  Out.Chars.reserve(N);
+  Out.Starts.reserve(N + 1);
   const auto* S = reinterpret_cast<const unsigned char*>(Text);
   TTextWorkMeter Meter(TTextPhase::Decoded, DecodedUnitCost);
   std::size_t I = 0;
@@ -299,6 +302,8 @@ void DecodeText(std::u16string_view Text, TCodeText& Out) {
   Out.Chars.clear();
   Out.Starts.clear();
   const std::size_t N = Text.size();
+  Out.Chars.reserve(N);
+  Out.Starts.reserve(N + 1);
   TTextWorkMeter Meter(TTextPhase::Decoded, DecodedUnitCost);
   for (std::size_t I = 0; I < N;) {
     Meter.Reached(I);

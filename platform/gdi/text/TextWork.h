@@ -33,24 +33,8 @@ inline void CountTextWork(TTextPhase Phase, std::size_t Count) {
   GTextWork.Done[static_cast<std::size_t>(Phase)] += static_cast<Int64>(Count);
 }
 
-// A long line's loops go through it in pieces of this many characters: a piece of the dearest
-// phase (the bidirectional levels) takes about a hundredth of a second.
+// A long line's loops go through it in pieces of this many characters, a few milliseconds each.
 constexpr std::size_t TextWorkPiece = 65536;
-
-// The most work one call may do with nothing heard within it (a line's levels worked out at
-// once): about a second of one core.
-constexpr Int64 MostUnheardTextWork = 20 * PaintListenWork;
-
-// Work done whole in one call that nothing is heard within, of Cost units in all, Charge of them
-// charged ahead of it (ChargePaintAhead; the rest paid for already). Past MostUnheardTextWork it is
-// refused however much the budget has left: false, the playback ended as a spent budget ends it.
-inline bool ChargeUnheardTextWork(Int64 Charge, Int64 Cost) {
-  if (TPaintBudget* B = GPaintBudget; B && Cost > MostUnheardTextWork) {
-    B->Left = std::min<Int64>(B->Left, -1);
-    return false;
-  }
-  return Charge == 0 || ChargePaintAhead(Charge);
-}
 
 // Count units of Phase done at UnitCost each, already paid for: the load hears of them (the
 // budget is not charged again). False where the playback must end.

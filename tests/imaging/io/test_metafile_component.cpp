@@ -366,48 +366,52 @@ TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
   EXPECT_EQ(StoredKind(), -1);
 }
 
-// A record of one line of 140,000 characters, 35,000 isolates among them, whose levels would take
-// seconds of one call unheard, ends its load by the work bound before they are worked out, though
-// its file's allowance could pay for them: a partial load of the picture, which says the drawing
-// costs more than a load may. The same line of letters alone loads whole, with no reason. A load of
-// the costly line that the user stops (at its first report) gives none either: it was stopped.
-TEST_F(TMetafileComponentTest, ALineTooCostlyToLevelUnheardEndsItsLoadAsPartial) {
-  PlaybackWorkLimits.TimeNs = PaintUnlimited;  // the drawing's end decided by the work alone
-  const auto LineEmf = [](const std::u16string& Words) {
+// Records of one line that nests, pairs or isolates without end load whole, with no reason, and
+// their levels are worked out to the last character: 35,000 isolates closed, isolates never
+// closed, explicit characters nested far past the deepest level (the shortest line that ended
+// the program inside FriBidi, and longer), and one embedding over a line of bracket pairs, which
+// FriBidi recursed through once a pair. A load of such a line that the user stops (at its first
+// report) gives no reason either: it was stopped.
+TEST_F(TMetafileComponentTest, LinesThatNestPairOrIsolateWithoutEndLoadWhole) {
+  const auto LineEmf = [](const std::u16string& Lead, const std::u16string& Words, std::size_t Chars) {
     TEmf E;
     E.Picture(64);
     TFaceLine Line;
     Line.Face = u"DejaVu Sans";
-    while (Line.Text.size() < 140000) Line.Text += Words;
+    Line.Text = Lead;
+    while (Line.Text.size() < Chars) Line.Text += Words;
     AddFaceLine(E, Line, 32);
     return E.Bytes();
   };
+  const std::u16string Nested = u"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C";
   struct TCase {
     const char* Name;
-    std::u16string Words;
-    bool Whole;
+    std::u16string Lead, Words;
+    std::size_t Chars;
+  } const Cases[] = {
+      {"letters", u"", u"\u05D0b  ", 140000},
+      {"isolates closed", u"", u"\u2068\u05D0b\u2069", 140000},
+      {"isolates never closed", u"", u"\u2068\u05D0b ", 70000},
+      {"nested past the deepest level, shortest", u"", Nested, 220},
+      {"nested past the deepest level", u"", Nested, 500},
+      {"bracket pairs under an embedding", u"\u202B", u"(\u05D0)", 300000},
   };
-  for (const TCase& C :
-       {TCase{"letters", u"\u05D0b  ", true}, TCase{"isolates", u"\u2068\u05D0b\u2069", false}}) {
+  for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const Int64 Levelled = GTextWork[TTextPhase::Levelled];
-    Load(LineEmf(C.Words), -1, -1);
+    Load(LineEmf(C.Lead, C.Words, C.Chars), -1, -1);
     ASSERT_FALSE(IO.GetAborting());
-    EXPECT_EQ(IO.GetPartialLoad(), !C.Whole);
+    EXPECT_FALSE(IO.GetPartialLoad());
     EXPECT_EQ(IO.GetIEBitmap()->GetWidth(), 64);
-    const Int64 LevelledNow = GTextWork[TTextPhase::Levelled] - Levelled;
-    if (C.Whole)
-      EXPECT_GE(LevelledNow, 140000);
-    else
-      EXPECT_EQ(LevelledNow, 0);
-    EXPECT_EQ(StoredKind(), C.Whole ? -1 : TooCostly);
+    EXPECT_GE(GTextWork[TTextPhase::Levelled] - Levelled, static_cast<Int64>(C.Chars));
+    EXPECT_EQ(StoredKind(), -1);
   }
   struct TStopper {
     TZezudIdIO* IO;
     void Progress(TObject*, Integer) { IO->SetAborting(true); }
   } Stopper{&IO};
   IO.SetOnProgress(TIEProgressEvent(&Stopper, &TStopper::Progress));
-  Load(LineEmf(u"\u2068\u05D0b\u2069"), -1, -1);
+  Load(LineEmf(u"", u"\u2068\u05D0b\u2069", 140000), -1, -1);
   IO.SetOnProgress(TIEProgressEvent());
   EXPECT_TRUE(IO.GetAborting());
   EXPECT_EQ(StoredKind(), -1);

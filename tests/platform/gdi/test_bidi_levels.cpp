@@ -1,19 +1,67 @@
-// A long line's embedding levels are worked out in pieces, cut only where no level changes: every
-// line gets FriBidi's levels of the whole line, whatever its pieces, and a long line is heard
-// between them.
+// A line's embedding levels are Unicode's, whatever the line holds: every line of Unicode's own
+// conformance suite gets its levels however often its work is heard, random lines get FriBidi's
+// levels of the whole line, and lines that nest, pair or isolate without end are levelled whole
+// and heard throughout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
+#include "tests/support/MissingParts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace bidi_levels {
 namespace {
+
+std::vector<FriBidiLevel> Levels(const std::u32string& Line, bool Rtl,
+                                 std::size_t StepsApart = TBidiResolver::HearingSteps) {
+  std::vector<FriBidiLevel> L;
+  EXPECT_TRUE(LineBidiLevels(Line.data(), Line.size(), Rtl, L, StepsApart));
+  return L;
+}
+
+// Unicode's conformance suite of the bidirectional algorithm, from Debian's unicode-data: each
+// line of a paragraph read left to right or right to left, levelled whole and heard every 1, 3, 7
+// and 64 steps, gets the suite's level for every character the algorithm keeps.
+TEST(BidiLevels, EveryLineOfUnicodesConformanceSuite) {
+  constexpr const char* Suite = "/usr/share/unicode/BidiCharacterTest.txt";
+  std::ifstream In(Suite);
+  if (!In) MISSING_PART(PartAndPackage(Suite, "unicode-data"));
+  std::size_t Lines = 0, Failing = 0;
+  std::string Text, FirstFailing;
+  while (std::getline(In, Text)) {
+    if (Text.empty() || Text[0] == '#') continue;
+    std::vector<std::string> Fields;
+    std::stringstream Parts(Text);
+    for (std::string Field; std::getline(Parts, Field, ';');) Fields.push_back(Field);
+    ASSERT_GE(Fields.size(), 4u) << Text;
+    if (Fields[1] != "0" && Fields[1] != "1") continue;  // a direction found from the text
+    std::u32string Line;
+    std::stringstream Codes(Fields[0]);
+    for (std::string Code; Codes >> Code;) Line += static_cast<char32_t>(std::stoul(Code, nullptr, 16));
+    std::vector<std::string> Expected;
+    std::stringstream Wanted(Fields[3]);
+    for (std::string Level; Wanted >> Level;) Expected.push_back(Level);
+    ASSERT_EQ(Expected.size(), Line.size()) << Text;
+    for (const std::size_t StepsApart :
+         {TBidiResolver::HearingSteps, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+      ++Lines;
+      const std::vector<FriBidiLevel> Got = Levels(Line, Fields[1] == "1", StepsApart);
+      bool Same = Got.size() == Line.size();
+      for (std::size_t I = 0; Same && I < Line.size(); ++I)
+        Same = Expected[I] == "x" || std::stoi(Expected[I]) == Got[I];
+      if (!Same && Failing++ == 0) FirstFailing = Text;
+    }
+  }
+  EXPECT_GT(Lines, 90000u);
+  EXPECT_EQ(Failing, 0u) << " of " << Lines << ", the first: " << FirstFailing;
+}
 
 // Characters of every bidirectional type: left to right, right to left, Arabic letters, European
 // and Arabic digits and their separators and terminators, marks, a joiner, a segment separator,
@@ -21,19 +69,16 @@ namespace {
 constexpr char32_t Plain[] = {U'a', U'\u0915', U'\u05D0', U'\u0627', U'1',      U'\u0661', U'+',
                               U'$', U',',      U'\u0300', U'\u094D', U'\u200D', U'\t',     U' ',
                               U'!', U'b',      U'c',      U'\u0928', U'\u05D1', U'\u0628'};
+// The same without marks, among which brackets go.
+constexpr char32_t Unmarked[] = {U'a', U'\u0915', U'\u05D0', U'\u0627', U'1', U'\u0661', U'+', U'$',
+                                 U',', U'\u200D', U'\t',     U' ',      U'!', U'b',      U'c', U'\u05D1'};
 // Brackets, one of them canonically the same as another's partner.
 constexpr char32_t Brackets[] = {U'(', U')', U'[', U']', U'\u2329', U'\u3008', U'\u3009'};
-// Embeddings, overrides and isolates and their ends, and the paragraph separator.
-constexpr char32_t Carrying[] = {U'\u202A', U'\u202B', U'\u202C', U'\u202D', U'\u202E',
-                                 U'\u2066', U'\u2067', U'\u2068', U'\u2069', U'\u2029'};
-
-// Letters read left to right, European digits, marks, a joiner, separators and neutrals.
-constexpr char32_t LeftToRight[] = {U'a',      U'\u0915', U'1',  U'+', U'$',     U',', U'\u0300',
-                                    U'\u094D', U'\u200D', U'\t', U' ', U'!',     U'b', U'\u0928',
-                                    U'(',      U')',      U'[',  U']', U'\u2029'};
+// Embeddings and overrides and their end.
+constexpr char32_t Embedding[] = {U'\u202A', U'\u202B', U'\u202C', U'\u202D', U'\u202E'};
 
 // FriBidi's levels of the whole line.
-std::vector<FriBidiLevel> WholeLineLevels(const std::u32string& Line, bool Rtl) {
+std::vector<FriBidiLevel> FriBidiLevels(const std::u32string& Line, bool Rtl) {
   const auto* U = reinterpret_cast<const FriBidiChar*>(Line.data());
   const auto N = static_cast<FriBidiStrIndex>(Line.size());
   std::vector<FriBidiCharType> Types(Line.size());
@@ -46,87 +91,49 @@ std::vector<FriBidiLevel> WholeLineLevels(const std::u32string& Line, bool Rtl) 
   return L;
 }
 
-std::vector<FriBidiLevel> Levels(const std::u32string& Line, bool Rtl, std::size_t PieceChars) {
-  std::vector<FriBidiLevel> L;
-  EXPECT_TRUE(LineBidiLevels(Line.data(), Line.size(), Rtl, L, PieceChars));
-  return L;
-}
-
-// Words of letters each with marks (points, vowels, a virama) after it, among numbers, neutrals
-// and brackets, many of them paired across the words, some not.
-constexpr char32_t Pointed[] = {U'\u05D0', U'\u05D1', U'\u0627', U'\u0628', U'a',      U'\u0915',
-                                U'\u05B0', U'\u05B4', U'\u064E', U'\u0651', U'\u094D', U'\u0300'};
-constexpr char32_t Between[] = {U' ', U'1', U'\u0661', U',', U'$', U'!', U'\t', U'\u200D'};
-
-// Lines of random characters of every type, some with brackets, some with characters that act on
-// the rest of the line, some read left to right only, some of pointed words, read either way:
-// worked out in pieces of one character on, or at once, they get FriBidi's levels of the whole
-// line.
-TEST(BidiLevels, APieceWiseLineGetsTheWholeLinesLevels) {
+// Random lines, read either way, of characters of every type, of brackets among them, and of
+// embeddings and overrides among them, get FriBidi's levels, every character's: the suite leaves
+// out the levels of the characters rule X9 takes out, which take the level before them as
+// FriBidi's do. Isolates, and brackets among marks, are left to the suite: there FriBidi strays
+// from it (LinesWhereFriBidiStraysGetUnicodesLevels), as it does on some lines of nested isolates.
+TEST(BidiLevels, RandomLinesGetFriBidisLevels) {
   std::mt19937 Random(20261217);
   std::size_t Lines = 0, Differing = 0;
+  std::u32string FirstDiffering;
   for (Integer I = 0; I < 20000; ++I) {
-    // Plain lines, lines with brackets, lines with characters that carry on to the line's end,
-    // lines of characters read left to right with brackets, and lines of pointed words.
-    const Integer Kind = I % 5;
+    const Integer Kind = I % 3;
     std::u32string Line;
     const std::size_t Length = 1 + Random() % 80;
     for (std::size_t K = 0; K < Length; ++K) {
       const bool Other = Random() % 8 == 0;
-      Line += Kind == 4            ? (Random() % 4 == 0   ? Brackets[Random() % std::size(Brackets)]
-                                      : Random() % 4 == 0 ? Between[Random() % std::size(Between)]
-                                                          : Pointed[Random() % std::size(Pointed)])
-              : Kind == 3          ? LeftToRight[Random() % std::size(LeftToRight)]
-              : Other && Kind == 1 ? Brackets[Random() % std::size(Brackets)]
-              : Other && Kind == 2 ? Carrying[Random() % std::size(Carrying)]
+      Line += Kind == 1            ? (Other ? Brackets[Random() % std::size(Brackets)]
+                                            : Unmarked[Random() % std::size(Unmarked)])
+              : Other && Kind == 2 ? Embedding[Random() % std::size(Embedding)]
                                    : Plain[Random() % std::size(Plain)];
     }
-    const bool Rtl = I / 5 % 2 == 1;
-    const std::vector<FriBidiLevel> Whole = WholeLineLevels(Line, Rtl);
-    for (const std::size_t Piece : {std::size_t{1}, std::size_t{3}, std::size_t{16}, Line.size()}) {
-      ++Lines;
-      if (Levels(Line, Rtl, Piece) != Whole) ++Differing;
-    }
+    const bool Rtl = I / 3 % 2 == 1;
+    ++Lines;
+    if (Levels(Line, Rtl) != FriBidiLevels(Line, Rtl) && Differing++ == 0) FirstDiffering = Line;
   }
-  EXPECT_EQ(Differing, 0u) << " of " << Lines;
+  std::string Codes;
+  for (const char32_t C : FirstDiffering) Codes += std::to_string(static_cast<unsigned>(C)) + " ";
+  EXPECT_EQ(Differing, 0u) << " of " << Lines << ", the first: " << Codes;
 }
 
-// A long line of letters whose brackets open in one piece and close pieces later, one of them more
-// than the pairing keeps open, gets the whole line's levels.
-TEST(BidiLevels, BracketsOpenAcrossPiecesKeepTheirPairs) {
-  for (const bool Rtl : {false, true}) {
-    std::u32string Line = U"\u05D0\u05D1(ab";
-    for (Integer I = 0; I < 40; ++I) Line += U"cd\u05D2\u05D3";
-    Line += U")\u05D4 ";
-    for (Integer I = 0; I < 70; ++I) Line += U"[";
-    for (Integer I = 0; I < 40; ++I) Line += U"ab\u05D2\u05D3";
-    Line += U"]]\u05D5.";
-    EXPECT_EQ(Levels(Line, Rtl, 2), WholeLineLevels(Line, Rtl)) << Rtl;
+// Where FriBidi 1.0.8 strays from the algorithm, the levels are the algorithm's: a bracket after a
+// neutral with a mark pairs (FriBidi leaves it unpaired, as a run of neutrals it merged).
+TEST(BidiLevels, LinesWhereFriBidiStraysGetUnicodesLevels) {
+  struct TCase {
+    const char* Name;
+    std::u32string Line;
+    std::vector<FriBidiLevel> Levels;
+  } const Cases[] = {
+      {"a pair after a marked neutral", U"\u0627!\u05B0(\u0628a)", {1, 0, 0, 0, 1, 0, 0}},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Levels(C.Line, false), C.Levels) << C.Name;
+    EXPECT_NE(FriBidiLevels(C.Line, false), C.Levels) << C.Name << ": FriBidi strays no more";
   }
-}
-
-// The most characters levelled between two hearings of a long line's levels, the levels checked.
-Int64 MostLevelledUnheard(const std::u32string& Line, bool Rtl) {
-  struct TCount {
-    Int64 Last = 0, Most = 0;
-    static bool Hear(void* Data) {
-      auto& C = *static_cast<TCount*>(Data);
-      C.Most = std::max(C.Most, GTextWork[TTextPhase::Levelled] - C.Last);
-      C.Last = GTextWork[TTextPhase::Levelled];
-      return true;
-    }
-  } Count;
-  TPaintListener Listener{&TCount::Hear, &Count, PaintListenWork};
-  const Int64 Before = Count.Last = GTextWork[TTextPhase::Levelled];
-  {
-    TPaintBudgetScope Budget(TPaintAllowance{});
-    GPaintBudget->Listener = &Listener;
-    std::vector<FriBidiLevel> L;
-    EXPECT_TRUE(LineBidiLevels(Line.data(), Line.size(), Rtl, L));
-    EXPECT_EQ(L, WholeLineLevels(Line, Rtl));
-  }
-  EXPECT_EQ(GTextWork[TTextPhase::Levelled] - Before, static_cast<Int64>(Line.size()));
-  return std::max(Count.Most, GTextWork[TTextPhase::Levelled] - Count.Last);
 }
 
 std::u32string Repeated(const std::u32string& Words, std::size_t Count) {
@@ -135,11 +142,65 @@ std::u32string Repeated(const std::u32string& Words, std::size_t Count) {
   return Line;
 }
 
-// Long lines of words, of pointed Hebrew (every letter with its point), of vowelled Arabic, and
-// of Hebrew in brackets that open at the line's start and close at its end, are heard as their
-// levels are worked out, a few pieces apart.
-TEST(BidiLevels, ALongLineIsHeardBetweenItsPieces) {
-  constexpr std::size_t Long = 16 * TextWorkPiece;
+// The work noted while a line's levels are worked out: the most between two hearings, and all.
+struct TWorkHeard {
+  Int64 Most = 0, All = 0;
+};
+TWorkHeard WorkHeard(const std::u32string& Line, bool Rtl) {
+  struct TGaps {
+    TPaintListener* Listener = nullptr;
+    Int64 Last = 0, Most = 0;
+    static bool Hear(void* Data) {
+      auto& G = *static_cast<TGaps*>(Data);
+      G.Most = std::max(G.Most, G.Listener->WorkSeen - G.Last);
+      G.Last = G.Listener->WorkSeen;
+      return true;
+    }
+  } Gaps;
+  TPaintListener Listener{&TGaps::Hear, &Gaps, PaintListenWork};
+  Gaps.Listener = &Listener;
+  TPaintBudgetScope Budget(TPaintAllowance{});
+  GPaintBudget->Listener = &Listener;
+  const Int64 Levelled = GTextWork[TTextPhase::Levelled];
+  std::vector<FriBidiLevel> L;
+  EXPECT_TRUE(LineBidiLevels(Line.data(), Line.size(), Rtl, L));
+  EXPECT_EQ(GTextWork[TTextPhase::Levelled] - Levelled, static_cast<Int64>(Line.size()));
+  return {std::max(Gaps.Most, Listener.WorkSeen - Gaps.Last), Listener.WorkSeen};
+}
+
+// The steps the levels' passes take, counted as the resolver tells them: the most between two
+// hearings, and all.
+struct TSteps {
+  std::size_t Most = 0, All = 0;
+};
+TSteps StepsOf(const std::u32string& Line, bool Rtl) {
+  const auto* U = reinterpret_cast<const FriBidiChar*>(Line.data());
+  const auto N = static_cast<FriBidiStrIndex>(Line.size());
+  std::vector<FriBidiCharType> Types(Line.size());
+  std::vector<FriBidiBracketType> Brackets(Line.size());
+  std::vector<FriBidiLevel> L(Line.size());
+  fribidi_get_bidi_types(U, N, Types.data());
+  fribidi_get_bracket_types(U, N, Types.data(), Brackets.data());
+  TSteps Steps;
+  const auto Hear = [](void* Data, std::size_t Done) {
+    auto& S = *static_cast<TSteps*>(Data);
+    S.Most = std::max(S.Most, Done);
+    S.All += Done;
+    return true;
+  };
+  TBidiResolver Resolver;
+  EXPECT_TRUE(Resolver.Resolve(Types.data(), Brackets.data(), Line.size(), Rtl, L.data(), Hear, &Steps));
+  return Steps;
+}
+
+// Long lines are levelled whole and heard as their levels are worked out, whatever they hold:
+// words, pointed Hebrew, vowelled Arabic, brackets open from the line's start to its end, one
+// embedding over the whole line, isolates never closed, thousands closed, and explicit characters
+// nested far past the deepest level. The passes take a fixed number of steps a character, and
+// tell them every HearingSteps; the load hears of their work every PaintListenWork, give or take
+// a few passes' steps.
+TEST(BidiLevels, ALongLineIsHeardThroughoutWhateverItHolds) {
+  constexpr std::size_t Long = 1 << 20;
   const std::u32string Pointed = Repeated(U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 ", Long);
   struct TCase {
     const char* Name;
@@ -150,47 +211,60 @@ TEST(BidiLevels, ALongLineIsHeardBetweenItsPieces) {
       {"vowelled",
        Repeated(U"\u0643\u064E\u062A\u064E\u0628\u064E \u0639\u064F\u0644\u0651\u0650\u0645\u064E ", Long)},
       {"bracketed", U"(" + Pointed + U")"},
-      {"bracketed twice", U"a [(" + Pointed + U"1 b) " + Pointed + U"]"},
+      {"one embedding", U"\u202B" + Repeated(U"ab (\u05D0) 12 ", Long)},
+      {"isolates never closed", Repeated(U"\u2068\u05D0b ", Long)},
+      {"isolates closed", Repeated(U"\u2066\u05D0b\u2069 ", Long)},
+      {"nested past the deepest level",
+       Repeated(U"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C", Long)},
   };
   for (const TCase& C : Cases)
-    for (const bool Rtl : {false, true})
-      EXPECT_LE(MostLevelledUnheard(C.Line, Rtl), static_cast<Int64>(8 * TextWorkPiece))
-          << C.Name << " " << Rtl;
+    for (const bool Rtl : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Rtl ? ", right to left" : ""));
+      const TSteps Steps = StepsOf(C.Line, Rtl);
+      EXPECT_LE(Steps.Most, 2 * TBidiResolver::HearingSteps);
+      EXPECT_LE(Steps.All, 16 * C.Line.size());
+      const TWorkHeard Work = WorkHeard(C.Line, Rtl);
+      EXPECT_GT(Work.All, PaintListenWork);
+      EXPECT_LE(Work.Most, PaintListenWork + PaintListenWork / 4);
+    }
 }
 
-// A line FriBidi levels whole, of many isolates, is charged what pairing them costs before it is
-// levelled: a budget that cannot pay for it ends the line at once, unlevelled.
-TEST(BidiLevels, ALineOfManyIsolatesIsChargedTheirPairing) {
-  const std::u32string Line = Repeated(U"\u2068\u05D0b\u2069", 4 * 10000);
-  const Int64 Charged = [&] {
-    TPaintBudgetScope Budget(TPaintAllowance{});
-    std::vector<FriBidiLevel> L;
-    EXPECT_TRUE(LineBidiLevels(Line.data(), Line.size(), false, L));
-    return Budget.Used();
-  }();
-  EXPECT_GE(Charged, Int64{10000} * 10000);
-  const Int64 Before = GTextWork[TTextPhase::Levelled];
-  TPaintBudgetScope Budget(TPaintAllowance{Charged / 2});
+// The shapes that ended the program inside FriBidi are levelled: explicit characters nested past
+// the deepest level (the shortest that crashed it, and longer), and one embedding over a long line
+// of bracket pairs, whose pairing FriBidi recursed through once a pair. A few of their levels as
+// the algorithm gives them: an overflowing push is ignored, a pair takes the embedding's
+// direction.
+TEST(BidiLevels, LinesThatEndedTheLibraryAreLevelled) {
+  const std::u32string Unit = U"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C";
+  for (const std::size_t Length : {std::size_t{220}, std::size_t{500}, std::size_t{140000}}) {
+    const std::vector<FriBidiLevel> L = Levels(Repeated(Unit, Length), false);
+    ASSERT_EQ(L.size(), Repeated(Unit, Length).size());
+    EXPECT_LE(*std::max_element(L.begin(), L.end()), 126) << Length;
+  }
+  const std::u32string Pairs = U"\u202B" + Repeated(U"(\u05D0)", 3000000);
+  const std::vector<FriBidiLevel> L = Levels(Pairs, false);
+  ASSERT_EQ(L.size(), Pairs.size());
+  // Under the embedding at level 1, Hebrew and the brackets around it are right to left.
+  EXPECT_EQ(L[1], 1);
+  EXPECT_EQ(L[2], 1);
+  EXPECT_EQ(L[L.size() - 1], 1);
+  EXPECT_EQ(std::count(L.begin() + 1, L.end(), 1), static_cast<std::ptrdiff_t>(Pairs.size() - 1));
+}
+
+// A stop asked at the first hearing ends the levels there, far from finished.
+TEST(BidiLevels, AStopEndsTheLevelsAtOnce) {
+  const std::u32string Line = Repeated(U"\u2068\u05D0b\u2069 ", 1 << 22);
+  struct TStop {
+    static bool Hear(void*) { return false; }
+  };
+  TPaintListener Listener{&TStop::Hear, nullptr, PaintListenWork};
+  TPaintBudgetScope Budget(TPaintAllowance{});
+  GPaintBudget->Listener = &Listener;
+  const Int64 Levelled = GTextWork[TTextPhase::Levelled];
   std::vector<FriBidiLevel> L;
   EXPECT_FALSE(LineBidiLevels(Line.data(), Line.size(), false, L));
-  EXPECT_TRUE(Budget.Spent());
-  EXPECT_EQ(GTextWork[TTextPhase::Levelled], Before);
-}
-
-// A line of 35,000 isolates, whose pairing would take seconds in one call with nothing heard
-// within it, ends the playback by its work before FriBidi is called, however much its budget has
-// left, an unlimited one too.
-TEST(BidiLevels, ALineTooCostlyToLevelAtOnceEndsThePlaybackWhateverItsBudget) {
-  const std::u32string Line = Repeated(U"\u2068\u05D0b\u2069", 140000);
-  for (const Int64 Allowance : {Int64{1} << 40, PaintUnlimited}) {
-    const Int64 Before = GTextWork[TTextPhase::Levelled];
-    TPaintBudgetScope Budget(TPaintAllowance{Allowance});
-    std::vector<FriBidiLevel> L;
-    EXPECT_FALSE(LineBidiLevels(Line.data(), Line.size(), false, L));
-    EXPECT_TRUE(Budget.Spent());
-    EXPECT_FALSE(Budget.OutOfTime());
-    EXPECT_EQ(GTextWork[TTextPhase::Levelled], Before) << Allowance;
-  }
+  EXPECT_LT(GTextWork[TTextPhase::Levelled] - Levelled, static_cast<Int64>(Line.size()) / 4);
+  EXPECT_LE(Listener.WorkSeen, 2 * PaintListenWork);
 }
 
 }  // namespace
