@@ -243,8 +243,9 @@ bool DcFace(HDC DC, HFONT& Font, TFontFace*& Face) {
 // Decoding and spacing
 
 namespace {
-// A unit decoded and its character and start kept: about 18 ns on a busy machine.
-constexpr Int64 DecodedUnitCost = 12;
+// A unit decoded and its character and start kept, the lists' pages touched for the first time:
+// 12 ns on a quiet core (2.5 million units of pointed Hebrew), about four times that on a busy one.
+constexpr Int64 DecodedUnitCost = 32;
 }  // namespace
 
 void DecodeText(const char* Text, Integer Count, TCodeText& Out) {
