@@ -367,7 +367,8 @@ TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
 }
 
 // Records of one line that nests, pairs or isolates without end load whole, with no reason, and
-// their levels are worked out to the last character: 35,000 isolates closed, isolates never
+// their levels are worked out to the last character: 35,000 isolates closed, 15,000 closed as
+// they open, isolates never
 // closed, explicit characters nested far past the deepest level (the shortest line that ended
 // the program inside FriBidi, and longer), and one embedding over a line of bracket pairs, which
 // FriBidi recursed through once a pair. A load of such a line that the user stops (at its first
@@ -391,6 +392,7 @@ TEST_F(TMetafileComponentTest, LinesThatNestPairOrIsolateWithoutEndLoadWhole) {
   } const Cases[] = {
       {"letters", u"", u"\u05D0b  ", 140000},
       {"isolates closed", u"", u"\u2068\u05D0b\u2069", 140000},
+      {"isolates closed as they open", u"", u"\u2066\u2069\u05D0b", 60000},
       {"isolates never closed", u"", u"\u2068\u05D0b ", 70000},
       {"nested past the deepest level, shortest", u"", Nested, 220},
       {"nested past the deepest level", u"", Nested, 500},
