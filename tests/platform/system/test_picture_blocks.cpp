@@ -143,10 +143,12 @@ TEST_F(PictureBlocks, ThePiecesOfACutBlockServeItWholeOnceFreed) {
 
 // In a process that does not keep freed blocks, a hold keeps them for the held work: the next
 // block of a freed one's size takes it with its pages. Holds nest, and only the end of the
-// outermost gives back what is kept: its pages leave the process, not only the count.
+// outermost gives back what is kept: its pages leave the process, not only the count. A let-go
+// with no hold taken is ignored, where it would end the next hold too early.
 TEST_F(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
   constexpr int Missing = 1 << 12, KeptWithin = 1 << 13, KeptAfter = 1 << 14;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
+    LetGoFreedPictureBlocks();
     HoldFreedPictureBlocks();
     HoldFreedPictureBlocks();
     FreePictureBlock(Touched(24 * MB));
