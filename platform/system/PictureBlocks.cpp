@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,19 @@ struct TRange {
   std::size_t Bytes;
 };
 
+// Freed ranges kept, by their start, with their bytes; ranges that meet are one.
+struct TKept {
+  std::map<std::uint8_t*, std::size_t> Ranges;
+  std::size_t Bytes = 0;
+};
+
+// A thread's hold: what its work frees while the hold lasts is kept here for that work alone,
+// within the most in use since the hold began, and goes back when the hold ends.
+struct THold {
+  TKept Kept;
+  std::size_t MostInUse = 0;
+};
+
 struct TBlocks {
   std::mutex Lock;
   // The mapped blocks handed out, by their start, with their mapped size.
@@ -30,20 +44,21 @@ struct TBlocks {
   std::size_t InUseBytes = 0;
   // The most in use since freed blocks were last given back.
   std::size_t MostInUse = 0;
-  // The freed ranges kept, by their start, with their bytes; ranges that meet are one.
-  std::map<std::uint8_t*, std::size_t> Kept;
-  std::size_t KeptBytes = 0;
+  // What the process keeps (KeepFreedPictureBlocks).
+  TKept Kept;
   bool Keeping = false;
   std::size_t Beyond = 0;
-  // Holds alive on every thread: the bound on what they keep starts when the first begins, and
-  // what they kept goes back when the last ends.
-  int Holds = 0;
+  // The holds alive, one for each holding thread: each keeps its own, so one that ends gives back
+  // what it kept whatever other threads still hold.
+  std::vector<std::unique_ptr<THold>> Holds;
 };
 
 std::atomic<TPictureBlockCounter> Counter{nullptr};
-// The holds this thread's work has taken: only what the holding work frees is kept for it, so a
-// picture freed on another thread meanwhile goes back at once.
-thread_local int ThreadHolds = 0;
+// The levels of holds this thread's work has taken, and the hold they share: only what the
+// holding work frees is kept for it, so a picture freed on another thread meanwhile goes back at
+// once.
+thread_local int ThreadHoldLevels = 0;
+thread_local THold* ThreadHold = nullptr;
 std::atomic<bool> MappedUnderSanitizer{false};
 
 // The address sanitizer checks the bounds of its heap's blocks, not of a mapping of our own.
@@ -84,43 +99,43 @@ constexpr std::size_t MostKeptRanges = 1024;
 // Keeps a freed range, joined with the kept ranges it meets: the pieces a block was cut into
 // serve it whole again once all are freed, as a load that cuts a block for smaller ones and then
 // asks for the whole again does at every record.
-void Keep(TBlocks& B, TRange Range) {
-  B.KeptBytes += Range.Bytes;
-  auto After = B.Kept.lower_bound(Range.Start);
-  if (After != B.Kept.begin()) {
+void Keep(TKept& K, TRange Range) {
+  K.Bytes += Range.Bytes;
+  auto After = K.Ranges.lower_bound(Range.Start);
+  if (After != K.Ranges.begin()) {
     const auto Before = std::prev(After);
     if (Before->first + Before->second == Range.Start) {
       Range = {Before->first, Before->second + Range.Bytes};
-      B.Kept.erase(Before);
+      K.Ranges.erase(Before);
     }
   }
-  if (After != B.Kept.end() && Range.Start + Range.Bytes == After->first) {
+  if (After != K.Ranges.end() && Range.Start + Range.Bytes == After->first) {
     Range.Bytes += After->second;
-    B.Kept.erase(After);
+    K.Ranges.erase(After);
   }
-  B.Kept.emplace(Range.Start, Range.Bytes);
+  K.Ranges.emplace(Range.Start, Range.Bytes);
 }
 
 // Keeps the largest freed ranges that come to Bytes at most (and MostKeptRanges), the last of
 // them cut to what is left (when that is still a block of its own); moves the ranges given back
 // to GivenBack, to be unmapped once the lock is let go.
-void KeepLargestWithin(TBlocks& B, std::size_t Bytes, std::vector<TRange>& GivenBack) {
-  if (B.KeptBytes <= Bytes && B.Kept.size() <= MostKeptRanges) return;
+void KeepLargestWithin(TKept& K, std::size_t Bytes, std::vector<TRange>& GivenBack) {
+  if (K.Bytes <= Bytes && K.Ranges.size() <= MostKeptRanges) return;
   std::vector<TRange> Largest;
-  Largest.reserve(B.Kept.size());
-  for (const auto& [Start, Size] : B.Kept) Largest.push_back({Start, Size});
+  Largest.reserve(K.Ranges.size());
+  for (const auto& [Start, Size] : K.Ranges) Largest.push_back({Start, Size});
   std::stable_sort(Largest.begin(), Largest.end(),
                    [](const TRange& L, const TRange& R) { return L.Bytes > R.Bytes; });
   std::size_t Left = Bytes & ~(PageBytes() - 1);
-  B.Kept.clear();
-  B.KeptBytes = 0;
+  K.Ranges.clear();
+  K.Bytes = 0;
   for (const TRange& R : Largest) {
     std::size_t Kept = R.Bytes <= Left ? R.Bytes : Left >= PictureBlockThreshold ? Left : 0;
-    if (B.Kept.size() == MostKeptRanges) Kept = 0;
-    if (Kept > 0) B.Kept.emplace(R.Start, Kept);
+    if (K.Ranges.size() == MostKeptRanges) Kept = 0;
+    if (Kept > 0) K.Ranges.emplace(R.Start, Kept);
     if (Kept < R.Bytes) GivenBack.push_back({R.Start + Kept, R.Bytes - Kept});
     Left -= Kept;
-    B.KeptBytes += Kept;
+    K.Bytes += Kept;
   }
 }
 
@@ -132,24 +147,24 @@ constexpr int MostGrowthsTried = 8;
 // front, a playback's copies a page apart in size drifted through the ranges until one had to
 // grow); else the largest range the kernel lets grow does so, keeping its pages. Dirty is set to
 // the bytes at its start that hold what they held.
-std::uint8_t* TakeKept(TBlocks& B, std::size_t Size, std::size_t& Dirty) {
-  auto Best = B.Kept.end();
-  for (auto It = B.Kept.begin(); It != B.Kept.end(); ++It)
-    if (It->second >= Size && (Best == B.Kept.end() || It->second < Best->second)) Best = It;
-  if (Best != B.Kept.end()) {
+std::uint8_t* TakeKept(TKept& K, std::size_t Size, std::size_t& Dirty) {
+  auto Best = K.Ranges.end();
+  for (auto It = K.Ranges.begin(); It != K.Ranges.end(); ++It)
+    if (It->second >= Size && (Best == K.Ranges.end() || It->second < Best->second)) Best = It;
+  if (Best != K.Ranges.end()) {
     const TRange Taken{Best->first, Best->second};
-    B.Kept.erase(Best);
-    B.KeptBytes -= Taken.Bytes;
+    K.Ranges.erase(Best);
+    K.Bytes -= Taken.Bytes;
     // Nothing kept meets the front, which lay inside a range kept whole.
     if (Taken.Bytes > Size) {
-      B.Kept.emplace(Taken.Start, Taken.Bytes - Size);
-      B.KeptBytes += Taken.Bytes - Size;
+      K.Ranges.emplace(Taken.Start, Taken.Bytes - Size);
+      K.Bytes += Taken.Bytes - Size;
     }
     Dirty = Size;
     return Taken.Start + (Taken.Bytes - Size);
   }
   std::vector<TRange> Largest;
-  for (const auto& [Start, Bytes] : B.Kept) Largest.push_back({Start, Bytes});
+  for (const auto& [Start, Bytes] : K.Ranges) Largest.push_back({Start, Bytes});
   const std::size_t Tried = std::min<std::size_t>(Largest.size(), MostGrowthsTried);
   std::partial_sort(Largest.begin(), Largest.begin() + static_cast<std::ptrdiff_t>(Tried), Largest.end(),
                     [](const TRange& L, const TRange& R) { return L.Bytes > R.Bytes; });
@@ -159,8 +174,8 @@ std::uint8_t* TakeKept(TBlocks& B, std::size_t Size, std::size_t& Dirty) {
     void* Grown = mremap(Largest[I].Start, Largest[I].Bytes, Size, MREMAP_MAYMOVE);
     if (Grown == MAP_FAILED) continue;
     Dirty = Largest[I].Bytes;
-    B.KeptBytes -= Largest[I].Bytes;
-    B.Kept.erase(Largest[I].Start);
+    K.Bytes -= Largest[I].Bytes;
+    K.Ranges.erase(Largest[I].Start);
     return static_cast<std::uint8_t*>(Grown);
   }
   return nullptr;
@@ -173,6 +188,18 @@ void* MapFresh(std::size_t Size) {
   return Block;
 }
 
+// Where what this thread frees is kept and its next block looked for: among the process's kept
+// blocks where it keeps them, else among its hold's own; null for neither.
+TKept* KeptFor(TBlocks& B) {
+  if (B.Keeping) return &B.Kept;
+  return ThreadHold ? &ThreadHold->Kept : nullptr;
+}
+
+// The most KeptFor(B) keeps.
+std::size_t KeptBound(const TBlocks& B) {
+  return B.Keeping ? B.MostInUse + B.Beyond : ThreadHold->MostInUse;
+}
+
 }  // namespace
 
 void* AllocatePictureBlock(std::size_t Bytes, bool Cleared) {
@@ -183,14 +210,16 @@ void* AllocatePictureBlock(std::size_t Bytes, bool Cleared) {
   std::vector<TRange> GivenBack;
   std::size_t Dirty = 0;
   std::unique_lock<std::mutex> Lock(B.Lock);
-  void* Block = TakeKept(B, Size, Dirty);
+  TKept* const From = KeptFor(B);
+  void* Block = From ? TakeKept(*From, Size, Dirty) : nullptr;
   if (!Block) {
     Lock.unlock();
     Block = MapFresh(Size);
     Lock.lock();
     if (!Block) {
-      // The kept blocks may be what stands in the way.
-      KeepLargestWithin(B, 0, GivenBack);
+      // The kept blocks may be what stands in the way, whoever keeps them.
+      KeepLargestWithin(B.Kept, 0, GivenBack);
+      for (const std::unique_ptr<THold>& Hold : B.Holds) KeepLargestWithin(Hold->Kept, 0, GivenBack);
       Lock.unlock();
       Unmap(GivenBack);
       GivenBack.clear();
@@ -202,6 +231,8 @@ void* AllocatePictureBlock(std::size_t Bytes, bool Cleared) {
   B.InUse.emplace(Block, Size);
   B.InUseBytes += Size;
   B.MostInUse = std::max(B.MostInUse, B.InUseBytes);
+  for (const std::unique_ptr<THold>& Hold : B.Holds)
+    Hold->MostInUse = std::max(Hold->MostInUse, B.InUseBytes);
   Lock.unlock();
   Unmap(GivenBack);
   Count(static_cast<std::ptrdiff_t>(Size));
@@ -225,9 +256,9 @@ void FreePictureBlock(void* Block) {
     B.InUse.erase(It);
     B.InUseBytes -= Freed;
     const TRange Range{static_cast<std::uint8_t*>(Block), Freed};
-    if (B.Keeping || ThreadHolds > 0) {
-      Keep(B, Range);
-      KeepLargestWithin(B, B.MostInUse + (B.Keeping ? B.Beyond : 0), GivenBack);
+    if (TKept* const Into = KeptFor(B)) {
+      Keep(*Into, Range);
+      KeepLargestWithin(*Into, KeptBound(B), GivenBack);
     } else {
       GivenBack.push_back(Range);
     }
@@ -260,7 +291,9 @@ void* ShrinkPictureBlock(void* Block, std::size_t Bytes) {
 TPictureBlockBytes PictureBlockBytes() {
   TBlocks& B = Blocks();
   const std::lock_guard<std::mutex> Lock(B.Lock);
-  return {B.InUseBytes, B.KeptBytes};
+  TPictureBlockBytes Bytes{B.InUseBytes, B.Kept.Bytes};
+  for (const std::unique_ptr<THold>& Hold : B.Holds) Bytes.Kept += Hold->Kept.Bytes;
+  return Bytes;
 }
 
 bool WarmPictureBlock(std::size_t Bytes, const std::function<bool()>& Continue) {
@@ -294,21 +327,37 @@ void KeepFreedPictureBlocks(std::size_t Beyond) {
 }
 
 void HoldFreedPictureBlocks() {
+  if (ThreadHoldLevels++ > 0) return;
+  auto Hold = std::make_unique<THold>();
+  ThreadHold = Hold.get();
   TBlocks& B = Blocks();
-  ++ThreadHolds;
   const std::lock_guard<std::mutex> Lock(B.Lock);
   // The bound starts from what the held work finds in use, not from an earlier peak.
-  if (B.Holds++ == 0 && !B.Keeping) B.MostInUse = B.InUseBytes;
+  Hold->MostInUse = B.InUseBytes;
+  B.Holds.push_back(std::move(Hold));
 }
 
 void LetGoFreedPictureBlocks() {
+  if (ThreadHoldLevels == 0 || --ThreadHoldLevels > 0) return;
   TBlocks& B = Blocks();
   std::vector<TRange> GivenBack;
-  --ThreadHolds;
+  std::unique_ptr<THold> Ended;
   {
     const std::lock_guard<std::mutex> Lock(B.Lock);
-    if (--B.Holds == 0 && !B.Keeping) KeepLargestWithin(B, 0, GivenBack);
+    const auto It = std::find_if(B.Holds.begin(), B.Holds.end(),
+                                 [](const std::unique_ptr<THold>& Hold) { return Hold.get() == ThreadHold; });
+    Ended = std::move(*It);
+    B.Holds.erase(It);
+    // A process that keeps freed blocks takes what the hold kept, within its own bound.
+    for (const auto& [Start, Bytes] : Ended->Kept.Ranges) {
+      if (B.Keeping)
+        Keep(B.Kept, {Start, Bytes});
+      else
+        GivenBack.push_back({Start, Bytes});
+    }
+    if (B.Keeping) KeepLargestWithin(B.Kept, KeptBound(B), GivenBack);
   }
+  ThreadHold = nullptr;
   Unmap(GivenBack);
 }
 
@@ -317,7 +366,7 @@ void GiveBackFreedPictureBlocks(std::size_t Bytes) {
   std::vector<TRange> GivenBack;
   {
     const std::lock_guard<std::mutex> Lock(B.Lock);
-    KeepLargestWithin(B, Bytes, GivenBack);
+    KeepLargestWithin(B.Kept, Bytes, GivenBack);
     B.MostInUse = B.InUseBytes;
   }
   Unmap(GivenBack);

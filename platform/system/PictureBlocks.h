@@ -34,12 +34,14 @@ TPictureBlockBytes PictureBlockBytes();
 // A new block takes kept ones before any fresh memory, so the work holds no more than at its
 // peak.
 void KeepFreedPictureBlocks(std::size_t Beyond);
-// While a hold lasts, the blocks its thread frees are kept as KeepFreedPictureBlocks keeps them,
-// within the most in use since the first hold began where the process does not keep them: a
-// playback holds them, so that what it frees and asks again comes back with its pages whoever runs
-// it. A block another thread frees meanwhile is not the held work's, and goes back as if no hold
-// were taken. When the last hold ends, a process that does not keep freed blocks gives back those
-// kept. Holds nest; a thread lets go of the holds it took.
+// While a hold lasts, the blocks its thread frees are the hold's own: kept for it as
+// KeepFreedPictureBlocks keeps them, within the most in use since it began where the process does
+// not keep them, and taken by the blocks its thread asks for: a playback holds them, so that what
+// it frees and asks again comes back with its pages whoever runs it. A block another thread frees
+// meanwhile is not the held work's, and goes back as if no hold were taken; another thread's hold
+// keeps its own apart. When a thread's outermost hold ends, what it kept goes back (in a process
+// that keeps freed blocks, it joins those), whatever other threads still hold. Holds nest; a
+// thread lets go of the holds it took.
 void HoldFreedPictureBlocks();
 void LetGoFreedPictureBlocks();
 // Counter is told the bytes of each block handed out (positive) and freed (negative), outside any
@@ -51,8 +53,8 @@ void CountPictureBlocksWith(TPictureBlockCounter Counter);
 // their pages (the first touch of fresh memory is what costs). False once Continue said stop.
 // Nothing is done where freed blocks are not kept.
 bool WarmPictureBlock(std::size_t Bytes, const std::function<bool()>& Continue);
-// Gives back the freed blocks kept beyond Bytes: the largest are kept (a larger block serves a
-// smaller one), the last of them cut to what is left of Bytes.
+// Gives back the freed blocks the process keeps beyond Bytes: the largest are kept (a larger block
+// serves a smaller one), the last of them cut to what is left of Bytes. A hold's go back when it ends.
 void GiveBackFreedPictureBlocks(std::size_t Bytes);
 // Under the address sanitizer, from now on, large blocks are mappings of their own as elsewhere
 // (when Mapped) or come from its heap, which checks their bounds (the default): the allocator's

@@ -27,3 +27,14 @@ inline bool PagesGivenBack(void* Block, std::size_t Bytes) {
     if (Page & 1) return false;
   return true;
 }
+
+// Resident pages of [Block, Block + Bytes), both ends on page boundaries, where parts of the range
+// may have been unmapped: those count as none.
+inline std::size_t HeldPages(void* Block, std::size_t Bytes) {
+  const auto Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t Held = 0;
+  unsigned char InMemory = 0;
+  for (std::size_t At = 0; At < Bytes; At += Page)
+    if (mincore(static_cast<unsigned char*>(Block) + At, Page, &InMemory) == 0) Held += InMemory & 1;
+  return Held;
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,11 +142,13 @@ TEST_F(PictureBlocks, ThePiecesOfACutBlockServeItWholeOnceFreed) {
 }
 
 // In a process that does not keep freed blocks, a hold keeps them for the held work: the next
-// block of a freed one's size takes it with its pages. Holds nest, and only the end of the last
-// gives back what is kept.
+// block of a freed one's size takes it with its pages. Holds nest, and only the end of the
+// outermost gives back what is kept: its pages leave the process, not only the count. A let-go
+// with no hold taken is ignored, where it would end the next hold too early.
 TEST_F(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
   constexpr int Missing = 1 << 12, KeptWithin = 1 << 13, KeptAfter = 1 << 14;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
+    LetGoFreedPictureBlocks();
     HoldFreedPictureBlocks();
     HoldFreedPictureBlocks();
     FreePictureBlock(Touched(24 * MB));
@@ -154,12 +157,13 @@ TEST_F(PictureBlocks, AHoldKeepsFreedBlocksForTheHeldWorkUntilTheLastHoldEnds) {
     int Result = MissingPages(Next, 24 * MB) > 0 ? Missing : 0;
     FreePictureBlock(Next);
     LetGoFreedPictureBlocks();
-    if (PictureBlockBytes().Kept != 24 * MB) Result |= KeptWithin;
+    if (PictureBlockBytes().Kept != 24 * MB || MissingPages(Next, 24 * MB) != 0) Result |= KeptWithin;
     LetGoFreedPictureBlocks();
-    if (PictureBlockBytes().Kept != 0) Result |= KeptAfter;
+    if (PictureBlockBytes().Kept != 0 || !PagesGivenBack(Next, 24 * MB)) Result |= KeptAfter;
     // Without a hold, a freed block goes back at once again.
-    FreePictureBlock(Touched(24 * MB));
-    if (PictureBlockBytes().Kept != 0) Result |= KeptAfter;
+    void* Unheld = Touched(24 * MB);
+    FreePictureBlock(Unheld);
+    if (PictureBlockBytes().Kept != 0 || !PagesGivenBack(Unheld, 24 * MB)) Result |= KeptAfter;
     return Result;
   });
   ASSERT_TRUE(Child.Finished);
@@ -179,11 +183,11 @@ TEST_F(PictureBlocks, AHoldKeepsOnlyWhatItsOwnThreadFrees) {
     if (!Other || !Own) return -1;
     HoldFreedPictureBlocks();
     std::thread([Other] { FreePictureBlock(Other); }).join();
-    int Result = PictureBlockBytes().Kept != 0 ? KeptOther : 0;
+    int Result = PictureBlockBytes().Kept != 0 || !PagesGivenBack(Other, 24 * MB) ? KeptOther : 0;
     FreePictureBlock(Own);
-    if (PictureBlockBytes().Kept != 16 * MB) Result |= NotKept;
+    if (PictureBlockBytes().Kept != 16 * MB || MissingPages(Own, 16 * MB) != 0) Result |= NotKept;
     LetGoFreedPictureBlocks();
-    if (PictureBlockBytes().Kept != 0) Result |= KeptAfter;
+    if (PictureBlockBytes().Kept != 0 || !PagesGivenBack(Own, 16 * MB)) Result |= KeptAfter;
     return Result;
   });
   ASSERT_TRUE(Child.Finished);
@@ -193,18 +197,63 @@ TEST_F(PictureBlocks, AHoldKeepsOnlyWhatItsOwnThreadFrees) {
   EXPECT_FALSE(Child.Result & KeptAfter) << "kept after the hold ended";
 }
 
+// Two playbacks on two threads: each keeps what it frees for itself alone, and the first to end
+// gives its blocks back while the second plays on, which still finds its own with their pages.
+// The threads take their turns by events.
+TEST_F(PictureBlocks, APlaybackGivesBackItsOwnBlocksWhenItEndsWhileAnotherPlaysOn) {
+  constexpr int FirstKeptAfter = 1, SecondLost = 2, SecondKeptAfter = 4, NotKept = 8;
+  const TChildPeak Child = RunInChildMeasuringPeak([] {
+    std::promise<void*> SecondFreed;
+    std::promise<void> FirstEnded;
+    int SecondResult = 0;
+    std::thread Second([&] {
+      HoldFreedPictureBlocks();
+      void* Own = Touched(16 * MB);
+      FreePictureBlock(Own);
+      SecondFreed.set_value(Own);
+      FirstEnded.get_future().wait();
+      void* Again = AllocatePictureBlock(16 * MB, false);
+      if (Again != Own || MissingPages(Again, 16 * MB) != 0) SecondResult |= SecondLost;
+      FreePictureBlock(Again);
+      LetGoFreedPictureBlocks();
+    });
+    void* const SecondOwn = SecondFreed.get_future().get();
+    HoldFreedPictureBlocks();
+    // Larger than the second's kept block, which it would otherwise grow and take.
+    void* Own = Touched(24 * MB);
+    FreePictureBlock(Own);
+    int Result = PictureBlockBytes().Kept != 40 * MB ? NotKept : 0;
+    LetGoFreedPictureBlocks();
+    if (PictureBlockBytes().Kept != 16 * MB || !PagesGivenBack(Own, 24 * MB)) Result |= FirstKeptAfter;
+    FirstEnded.set_value();
+    Second.join();
+    if (PictureBlockBytes().Kept != 0 || !PagesGivenBack(SecondOwn, 16 * MB)) Result |= SecondKeptAfter;
+    return Result | SecondResult;
+  });
+  ASSERT_TRUE(Child.Finished);
+  EXPECT_FALSE(Child.Result & NotKept) << "the two playbacks did not keep what each freed";
+  EXPECT_FALSE(Child.Result & FirstKeptAfter) << "the first playback's blocks stayed after it ended";
+  EXPECT_FALSE(Child.Result & SecondLost)
+      << "the second playback's block was not there for it with its pages";
+  EXPECT_FALSE(Child.Result & SecondKeptAfter) << "the second playback's blocks stayed after it ended";
+}
+
 // Freed blocks beyond what the work had in use at its most and the reserve go back at once; a
-// release keeps the largest within its bytes and cuts the last to what is left.
+// release keeps the largest within its bytes and cuts the last to what is left, the rest of their
+// pages leaving the process.
 TEST_F(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
-  constexpr int Scale = 1000;
+  constexpr int Scale = 1000, StillHeld = 1 << 30;
   const TChildPeak Child = RunInChildMeasuringPeak([] {
     KeepFreedPictureBlocks(8 * MB);
-    void* Blocks[] = {Touched(8 * MB), Touched(24 * MB), Touched(16 * MB)};
+    const std::size_t Sizes[] = {8 * MB, 24 * MB, 16 * MB};
+    void* Blocks[] = {Touched(Sizes[0]), Touched(Sizes[1]), Touched(Sizes[2])};
     for (void* Block : Blocks) FreePictureBlock(Block);
     // At their most 48 MB were in use: all are kept.
     const std::size_t KeptAtFree = PictureBlockBytes().Kept;
     GiveBackFreedPictureBlocks(30 * MB + 100);
     const std::size_t KeptAfterRelease = PictureBlockBytes().Kept;
+    std::size_t Held = 0;
+    for (int I = 0; I < 3; ++I) Held += HeldPages(Blocks[I], Sizes[I]);
     // The 24 MB block and 6 MB of the 16 MB one serve these with their pages.
     std::size_t Missing = 0;
     for (const std::size_t Bytes : {24 * MB, 6 * MB}) {
@@ -213,12 +262,38 @@ TEST_F(PictureBlocks, KeepsTheLargestFreedBlocksWithinTheBoundAndCutsTheLast) {
       FreePictureBlock(Block);
     }
     return static_cast<int>(KeptAtFree / MB * Scale * Scale + KeptAfterRelease / MB * Scale +
-                            std::min<std::size_t>(Missing, Scale - 1));
+                            std::min<std::size_t>(Missing, Scale - 1)) |
+           (Held != Pages(KeptAfterRelease) ? StillHeld : 0);
   });
   ASSERT_TRUE(Child.Finished);
-  EXPECT_EQ(Child.Result / (Scale * Scale), 48) << "MB kept when the blocks were freed";
-  EXPECT_EQ(Child.Result / Scale % Scale, 30) << "MB kept after the release";
-  EXPECT_EQ(Child.Result % Scale, 0) << "pages of blocks the kept ones served not found in place";
+  EXPECT_FALSE(Child.Result & StillHeld) << "the freed blocks' pages are not what is kept after the release";
+  const int Figures = Child.Result & ~StillHeld;
+  EXPECT_EQ(Figures / (Scale * Scale), 48) << "MB kept when the blocks were freed";
+  EXPECT_EQ(Figures / Scale % Scale, 30) << "MB kept after the release";
+  EXPECT_EQ(Figures % Scale, 0) << "pages of blocks the kept ones served not found in place";
+}
+
+// The bound counts from the last release: a block freed afterwards, cut from a range kept then,
+// keeps only what was in use at the most since, and the rest of the range leaves the process at
+// the free.
+TEST_F(PictureBlocks, AFreeGivesBackWhatIsKeptPastTheBound) {
+  constexpr int KeptWrong = 1, PagesWrong = 2;
+  const TChildPeak Child = RunInChildMeasuringPeak([] {
+    KeepFreedPictureBlocks(0);
+    void* Whole = Touched(24 * MB);
+    FreePictureBlock(Whole);
+    GiveBackFreedPictureBlocks(24 * MB);
+    void* Piece = Touched(8 * MB);
+    if (!Whole || !Piece) return -1;
+    FreePictureBlock(Piece);
+    int Result = PictureBlockBytes().Kept != 8 * MB ? KeptWrong : 0;
+    if (HeldPages(Whole, 24 * MB) != Pages(8 * MB)) Result |= PagesWrong;
+    return Result;
+  });
+  ASSERT_TRUE(Child.Finished);
+  ASSERT_GE(Child.Result, 0) << "no block";
+  EXPECT_FALSE(Child.Result & KeptWrong) << "the bytes kept after the free";
+  EXPECT_FALSE(Child.Result & PagesWrong) << "pages of the range past the bound still held";
 }
 
 // A block warmed ahead of its use serves the next one of its size with every page in place, and
