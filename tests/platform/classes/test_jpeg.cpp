@@ -523,6 +523,32 @@ TEST(Jpeg, AProgressionWhoseDataCannotHoldItsScansEndsEarly) {
   EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
 }
 
+// Restart markers lie within their scan's data: cjpeg's flat grey progression with a restart every
+// row, whose DC scans are most of its data, decodes whole.
+TEST(Jpeg, AProgressionWithRestartsIsWhole) {
+  REQUIRE_TOOLS("cjpeg");
+  const std::string Pgm = ProcessTempPath("flat.pgm"), Jpeg = ProcessTempPath("flat.jpg");
+  if (FILE* F = std::fopen(Pgm.c_str(), "wb")) {
+    std::fputs("P5 256 256 255\n", F);
+    for (Integer I = 0; I < 256 * 256; ++I) std::fputc(100, F);
+    std::fclose(F);
+  }
+  ASSERT_EQ(
+      std::system(
+          ("cjpeg -grayscale -progressive -optimize -restart 1 '" + Pgm + "' > '" + Jpeg + "'").c_str()),
+      0);
+  const std::string Bytes = progressivejpeg::ReadFile(Jpeg);
+  ASSERT_TRUE(PlanOf(Bytes).Read) << "not progressive";
+  EXPECT_EQ(DecodeRefusal(Bytes), "");
+  TJPEGImage J;
+  LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
+  TBitmap B;
+  B.Assign(&J);
+  EXPECT_EQ(PixelAt(B, 200, 250), RGB(100, 100, 100));
+  std::remove(Pgm.c_str());
+  std::remove(Jpeg.c_str());
+}
+
 namespace {
 // The pixels of Ours unlike djpeg's decoding of the file at Path (CMYK converted as djpeg writes
 // it); -1 when djpeg gives no picture of Ours's size.
