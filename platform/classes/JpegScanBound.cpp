@@ -6,6 +6,9 @@
 #include "platform/classes/JpegProgress.h"
 #include "platform/classes/JpegWorkBudget.h"
 
+// After the platform headers: libjpeg defines TRUE and FALSE.
+#include <jerror.h>
+
 const char* const JpegScanBoundText = "JPEG data asks for more decoding than its picture allows";
 
 namespace {
@@ -37,8 +40,8 @@ Int64 ScanWork(const jpeg_decompress_struct& Info, const TJpegFrameShape& Shape)
                       Progressive);
 }
 
-[[noreturn]] void Refuse(j_common_ptr Common) {
-  Common->err->msg_code = JpegScanBoundCode;
+[[noreturn]] void Refuse(j_common_ptr Common, Integer Code) {
+  Common->err->msg_code = Code;
   (*Common->err->error_exit)(Common);
   std::abort();  // the error exit does not come back
 }
@@ -68,7 +71,7 @@ void MonitorScans(j_common_ptr Common) {
     Bound->Seen += ScanWork(Info, Shape);
     // Only what the plan did not already charge.
     if (Bound->Seen > Bound->Planned) JpegChargeWork(Bound->Seen - std::max(Before, Bound->Planned));
-    if (JpegScansPastBound(Bound->LastScan, Bound->Seen, Bound->Allowed)) Refuse(Common);
+    if (JpegScansPastBound(Bound->LastScan, Bound->Seen, Bound->Allowed)) Refuse(Common, JpegScanBoundCode);
   }
   if (Bound->Next != nullptr) PassOn(Common, *Bound);
 }
@@ -86,5 +89,8 @@ void JpegInstallScanBound(j_decompress_ptr Info, TJpegScanBound& Bound, const TJ
   Info->progress = &Bound.Pub;
   JpegInstallAddOnMessages(reinterpret_cast<j_common_ptr>(Info));
   JpegChargeWork(Bound.Planned);
-  if (Plan.PastBound()) Refuse(reinterpret_cast<j_common_ptr>(Info));
+  if (Plan.PastBound()) Refuse(reinterpret_cast<j_common_ptr>(Info), JpegScanBoundCode);
+  // Scans whose data cannot hold them are a file that ends early, whose missing data the codec
+  // would make up over the coefficients of the whole picture.
+  if (Plan.DataTooShort()) Refuse(reinterpret_cast<j_common_ptr>(Info), JERR_INPUT_EOF);
 }

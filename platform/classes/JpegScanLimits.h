@@ -24,7 +24,8 @@
 // - at most JpegMaxPassesPerBlock times its frame's blocks (in whole MCUs), arithmetic-coded
 //   JpegMaxArithmeticPassesPerBlock times;
 // - at most JpegMaxScanBlocks block passes in all, some five seconds of one core, so that with the
-//   picture's output no file takes much more than ten, however large its frame.
+//   picture's output no file takes much more than ten, however large its frame;
+// and its scans' data must hold at least the bits their blocks cost (JpegFewestScanBits).
 // A load of several streams (tiles, strips, planes, fragments) has one such allowance, set from its
 // picture's size, and every stream charges it.
 //
@@ -84,6 +85,21 @@ constexpr Int64 JpegScanWork(Int64 Blocks, const TJpegScanBand& Band, Integer Pr
   const Int64 Passes =
       (Blocks * JpegArithmeticDecisions(Band, Precision) + JpegDecisionsPerPass - 1) / JpegDecisionsPerPass;
   return Passes > Blocks ? Passes : Blocks;
+}
+
+// The most blocks one end-of-band run of a progressive AC scan codes.
+constexpr Int64 JpegMaxEndOfBandRun = 32767;
+
+// The fewest bits of entropy-coded data in which a Huffman-coded scan of Blocks blocks over Band
+// can be written, so that data shorter than its scans' sum cannot be the picture its header
+// declares. A scan with the DC codes every block: a first scan its difference in a code of at
+// least a bit, a refinement in one bit of its own. An AC scan can code a run of blocks as one
+// end-of-band code of at least a bit. Arithmetic coding can spend less than a bit a decision and
+// is bounded by its work alone.
+constexpr Int64 JpegFewestScanBits(Int64 Blocks, const TJpegScanBand& Band, bool Arithmetic) {
+  if (Arithmetic) return 0;
+  if (Band.Ss == 0) return Blocks;
+  return (Blocks + JpegMaxEndOfBandRun - 1) / JpegMaxEndOfBandRun;
 }
 
 // The work a stream of its own may ask for over a frame (or a picture) of FrameBlocks blocks.

@@ -22,6 +22,9 @@ class TByteWalk {
  public:
   explicit TByteWalk(TStream* Stream) : FStream(Stream), FBuffer(WalkBufferSize) {}
 
+  // Bytes passed since the walk began.
+  Int64 Offset() const { return FPassed + FAt; }
+
   bool Next(Byte& Value) {
     if (FAt == FEnd && !Fill()) return false;
     Value = FBuffer[FAt++];
@@ -61,6 +64,7 @@ class TByteWalk {
 
  private:
   bool Fill() {
+    FPassed += FEnd;
     FAt = 0;
     FEnd = std::max(FStream->Read(FBuffer.data(), WalkBufferSize), 0);
     return FEnd > 0;
@@ -68,6 +72,7 @@ class TByteWalk {
   TStream* FStream;
   std::vector<Byte> FBuffer;
   Integer FAt = 0, FEnd = 0;
+  Int64 FPassed = 0;  // bytes of the buffers before this one
 };
 
 bool IsFrameMarker(Byte Marker) {
@@ -102,23 +107,32 @@ bool ReadFrame(const std::vector<Byte>& P, TJpegFrameShape& Shape) {
   return true;
 }
 
-// The work of a scan header's payload, or -1 for one the codec refuses. A sequential scan codes
+// What a scan asks for: the work of its passes, and the fewest bits its data can hold it in.
+struct TScanCost {
+  Int64 Work = 0;
+  Int64 FewestBits = 0;
+};
+
+// The cost of a scan header's payload; false for one the codec refuses. A sequential scan codes
 // the whole band, whatever its header says.
-Int64 ScanWorkOf(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte FrameMarker) {
-  if (P.empty()) return -1;
+bool ReadScan(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte FrameMarker, TScanCost& Cost) {
+  if (P.empty()) return false;
   const Integer Count = P[0];
-  if (Count < 1 || Count > 4 || P.size() < 4 + 2 * static_cast<size_t>(Count)) return -1;
+  if (Count < 1 || Count > 4 || P.size() < 4 + 2 * static_cast<size_t>(Count)) return false;
   Integer Indices[4];
   for (Integer I = 0; I < Count; ++I)
-    if ((Indices[I] = Shape.IndexOf(P[1 + 2 * I])) < 0) return -1;
+    if ((Indices[I] = Shape.IndexOf(P[1 + 2 * I])) < 0) return false;
   const bool Progressive = IsProgressiveFrame(FrameMarker);
+  const bool Arithmetic = IsArithmeticFrame(FrameMarker);
   TJpegScanBand Band;
   if (Progressive) {
     const Byte Approximation = P[3 + 2 * Count];
     Band = {P[1 + 2 * Count], P[2 + 2 * Count], Approximation >> 4, Approximation & 15};
   }
-  return JpegScanWork(Shape.ScanBlocks(Indices, Count), Band, Shape.Precision, IsArithmeticFrame(FrameMarker),
-                      Progressive);
+  const Int64 Blocks = Shape.ScanBlocks(Indices, Count);
+  Cost.Work = JpegScanWork(Blocks, Band, Shape.Precision, Arithmetic, Progressive);
+  Cost.FewestBits = JpegFewestScanBits(Blocks, Band, Arithmetic);
+  return true;
 }
 
 // Reads a segment's payload after its marker; false when its length cannot be one or the data
@@ -140,10 +154,12 @@ bool SkipSegment(TByteWalk& Walk) {
 }
 
 // The next marker, as the codec looks for it: past any bytes that are none (entropy-coded data,
-// stuffed FF 00, restart markers) and the fill bytes in front of it.
-bool NextMarker(TByteWalk& Walk, Byte& Marker) {
+// stuffed FF 00, restart markers) and the fill bytes in front of it. At: where it begins, its
+// first FF.
+bool NextMarker(TByteWalk& Walk, Byte& Marker, Int64& At) {
   for (;;) {
     if (!Walk.PassFF()) return false;
+    At = Walk.Offset() - 1;
     do {
       if (!Walk.Next(Marker)) return false;
     } while (Marker == 0xFF);
@@ -157,7 +173,15 @@ void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
   std::vector<Byte> Payload;
   Byte FrameMarker = 0;
   Byte Marker = 0;
-  while (NextMarker(Walk, Marker) && Marker != 0xD9) {
+  // Where the last scan's data begins, after its header; -1 outside a scan. Its data ends at the
+  // next marker, or with the stream: the codec decodes no scan past a marker.
+  Int64 DataFrom = -1;
+  for (;;) {
+    Int64 MarkerAt = 0;
+    const bool Found = NextMarker(Walk, Marker, MarkerAt);
+    if (DataFrom >= 0) Plan.DataBytes += (Found ? MarkerAt : Walk.Offset()) - DataFrom;
+    DataFrom = -1;
+    if (!Found || Marker == 0xD9) return;
     if (Marker == 0xD8 || Marker == 0x01) continue;
     if (IsFrameMarker(Marker)) {
       // A second frame is an error to the codec; a Huffman-coded sequential one costs no work of
@@ -170,12 +194,14 @@ void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
       Plan.FrameBlocks = Shape.FrameBlocks();
       Plan.Allowed = JpegWorkAllowed(Plan.FrameBlocks, IsArithmeticFrame(Marker));
     } else if (Marker == 0xDA) {
-      if (FrameMarker == 0 || !ReadSegment(Walk, Payload)) return;
-      const Int64 Work = ScanWorkOf(Payload, Shape, FrameMarker);
-      if (Work < 0) return;
+      TScanCost Cost;
+      if (FrameMarker == 0 || !ReadSegment(Walk, Payload) || !ReadScan(Payload, Shape, FrameMarker, Cost))
+        return;
       ++Plan.Scans;
-      Plan.Work += Work;
+      Plan.Work += Cost.Work;
+      Plan.FewestBits += Cost.FewestBits;
       if (Plan.PastBound()) return;
+      DataFrom = Walk.Offset();
     } else if (!SkipSegment(Walk)) {
       return;
     }
@@ -214,6 +240,10 @@ Int64 TJpegFrameShape::FrameBlocks() const {
 
 bool TJpegScanPlan::PastBound() const {
   return JpegScansPastBound(Scans, Work, Allowed);
+}
+
+bool TJpegScanPlan::DataTooShort() const {
+  return FewestBits > DataBytes * 8;
 }
 
 TJpegScanPlan JpegReadScanPlan(TStream* Stream) {

@@ -4,7 +4,8 @@
 // scan, a pass over every coefficient block). The picture is one grey component of zero
 // coefficients (mid grey), or with Colour three of them, the first sampled 4 x 4 and the scans
 // over the second: each such scan covers an eighteenth of the frame's blocks; or as many
-// components as asked, each at full size.
+// components as asked, each at full size. And a progression whose DC scans hold as much data as
+// asked.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,8 +72,13 @@ inline std::string EobRuns(int64_t Blocks) {
   return Bits.Finish();
 }
 
+// An AC scan of the component's band Ss..Se, every block in end-of-band runs.
+inline std::string AcScan(int Component, int Ss, int Se, int Ah, int Al, int64_t Blocks) {
+  return Segment(0xDA, Bytes({1, Component, 0x00, Ss, Se, Ah << 4 | Al})) + EobRuns(Blocks);
+}
+
 inline std::string Scan(int Component, int Ah, int Al, int64_t Blocks) {
-  return Segment(0xDA, Bytes({1, Component, 0x00, 1, 63, Ah << 4 | Al})) + EobRuns(Blocks);
+  return AcScan(Component, 1, 63, Ah, Al, Blocks);
 }
 
 // Scans in all: the first and Scans - 1 refinements.
@@ -108,6 +114,34 @@ inline std::string FullFrameStream(int Width, int Height, int Components, int Pa
   const int64_t Blocks = int64_t{(Width + 7) / 8} * ((Height + 7) / 8);
   for (int S = 0; S < Passes * Components; ++S)
     Jpeg += S < Components ? Scan(S + 1, 0, 1, Blocks) : Scan(S % Components + 1, 1, 0, Blocks);
+  return Jpeg + Bytes({0xFF, 0xD9});
+}
+
+// Width x Height of Components components at full size in the progression encoders write:
+// each component's DC first scan, the first scans of its low and high AC bands and their
+// refinement, the DC refinement of every component, and each component's last AC refinement (21
+// scans in CMYK). Each DC scan holds DcBytes bytes of data, at one bit a block (a zero difference,
+// a zero correction) as many blocks as there are bits; past them the decoder makes up its own.
+inline std::string ProgressionStream(int Width, int Height, int Components, int DcBytes) {
+  std::string Jpeg = Bytes({0xFF, 0xD8});
+  Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
+  std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, Components});
+  std::string DcRefinement = Bytes({Components});
+  for (int C = 1; C <= Components; ++C) {
+    Frame += Bytes({C, 0x11, 0});
+    DcRefinement += Bytes({C, 0x00});
+  }
+  Jpeg += Segment(0xC2, Frame);
+  // The DC table: the one difference category zero, coded as a single bit.
+  Jpeg += Segment(0xC4, Bytes({0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00}));
+  Jpeg += AcTable();
+  const std::string DcData(static_cast<size_t>(DcBytes), '\0');
+  const int64_t Blocks = int64_t{(Width + 7) / 8} * ((Height + 7) / 8);
+  for (int C = 1; C <= Components; ++C) Jpeg += Segment(0xDA, Bytes({1, C, 0x00, 0, 0, 0x01})) + DcData;
+  for (int C = 1; C <= Components; ++C)
+    Jpeg += AcScan(C, 1, 5, 0, 2, Blocks) + AcScan(C, 6, 63, 0, 2, Blocks) + AcScan(C, 1, 63, 2, 1, Blocks);
+  Jpeg += Segment(0xDA, DcRefinement + Bytes({0, 0, 0x10})) + DcData;
+  for (int C = 1; C <= Components; ++C) Jpeg += AcScan(C, 1, 63, 1, 0, Blocks);
   return Jpeg + Bytes({0xFF, 0xD9});
 }
 

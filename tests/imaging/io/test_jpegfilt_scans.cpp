@@ -115,6 +115,26 @@ TEST(JpegFilterScans, CoefficientsAreBoundedByThePictureTheHeaderDeclares) {
   EXPECT_LT(Refused.PeakGrowthKB, 16 << 10);
 }
 
+// A 12 KB CMYK file of 10000 x 10000 in 21 Huffman-coded scans, whose DC scans hold 64 bytes each
+// where they need a bit for each of 1.6 million blocks, loaded in 7 s, holding 1.1 GB, from the
+// codec's stand-in for the data it lacked: it is refused as a file that ends early, before its
+// coefficients are held.
+TEST(JpegFilterScans, ScansTheirDataCannotHoldAreAFileThatEndsEarly) {
+  const std::string Jpeg = manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300);
+  ASSERT_LE(Jpeg.size(), 12300u);
+  const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Jpeg, Params);
+    return Result.Aborting && Result.Bitmap->IsEmpty() && Params.ReadRefusal &&
+                   Params.ReadRefusal->Kind == TRefusalKind::JpegEndsEarly
+               ? 1
+               : 0;
+  });
+  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Child.Result, 1) << "not refused as ending early";
+  EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
+}
+
 // 12 KB CMYK files of 10000 x 10000 whose 21 arithmetic-coded scans decide every coefficient of
 // every block (40 s and 1.1 GB, complete, when each pass counted as one), or the DC difference of
 // every block (over differences of +-1024, 17 s, complete, when a DC scan counted as one pass):
@@ -323,13 +343,16 @@ TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
 // Writes the JPEG harness's seeds: 64 x 64 grey in 300 scans, past the bound on passes over the
 // picture; 64 x 64 of three components whose scans cover the second, a sixteenth of the blocks,
 // past the bound on scans well within the passes; arithmetic-coded, 64 x 64 CMYK in refinements of
-// the whole band past the bound, and in 21 DC scans within it; 4000 x 4000 of ten components,
-// whose coefficients pass what a picture's samples may keep.
+// the whole band past the bound, and in 21 DC scans within it; 10000 x 10000 CMYK in 21 scans whose
+// data cannot hold them; 4000 x 4000 of ten components, whose coefficients pass what a picture's
+// samples may keep.
 TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-grey.jpg", manyscan::Stream(64, 64, 300));
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
   WriteFuzzSeed("jpeg/arithmetic-refinements.jpg", manyscan::ArithmeticStream(64, 64, 4, 6));
   WriteFuzzSeed("jpeg/arithmetic-dc-scans.jpg", manyscan::ArithmeticDcStream(64, 64, 4, 21));
+  WriteFuzzSeed("jpeg/dc-scans-short.jpg",
+                manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300));
   WriteFuzzSeed("jpegfilt/components-coefficients-past-bound.jpg",
                 manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096));
 }

@@ -1,6 +1,7 @@
 // TJPEGImage over libjpeg: round trips, scaling, output formats, corrupt data.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ClassesTestUtil.h"
 #include "platform/classes/JPEGImage.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/DamagedJpegs.h"
 #include "tests/support/ManyScanJpeg.h"
+#include "tests/support/ProcessTempFolder.h"
 #include "tests/support/ProgressiveJpegFixtures.h"
 
 #include <jpeglib.h>  // after the platform headers (it defines TRUE and FALSE)
@@ -450,6 +452,125 @@ TEST(Jpeg, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
   }
 }
 
+// What a progression's scans must at least hold, against the data after their headers: a grey
+// one of 64 blocks needs a bit a block in each of its two DC scans and one for each end-of-band
+// run of its four AC scans (132 bits), which DC scans of 8 bytes hold beside the AC scans' 2
+// bytes each and of 4 bytes do not. A CMYK frame of 10000 x 10000 in 21 scans needs 12.5 million
+// bits; AC scans of end-of-band runs alone cost a bit a run, and arithmetic-coded scans nothing.
+TEST(Jpeg, TheScanPlanWeighsTheDataItsScansMustHold) {
+  constexpr Int64 CmykBlocks = 1250 * 1250;
+  const Int64 RunBytes = static_cast<Int64>(manyscan::EobRuns(CmykBlocks).size());
+  struct TCase {
+    const char* What;
+    std::string Jpeg;
+    Int64 FewestBits, DataBytes;
+    bool TooShort;
+  };
+  const TCase Cases[] = {
+      {"grey, 8 bytes a DC scan", manyscan::ProgressionStream(64, 64, 1, 8), 132, 24, false},
+      {"grey, 4 bytes a DC scan", manyscan::ProgressionStream(64, 64, 1, 4), 132, 16, true},
+      {"CMYK in 21 scans", manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300),
+       8 * CmykBlocks + 16 * 48, 5 * 64 + 16 * RunBytes, true},
+      {"CMYK in AC scans", manyscan::FullFrameStream(10000, 10000, 4, 5), 20 * 48, 20 * RunBytes, false},
+      {"arithmetic-coded DC scans", manyscan::ArithmeticDcStream(64, 64, 4, 21), 0, 0, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const TJpegScanPlan Plan = PlanOf(C.Jpeg);
+    EXPECT_FALSE(Plan.PastBound());
+    EXPECT_EQ(Plan.FewestBits, C.FewestBits);
+    EXPECT_EQ(Plan.DataBytes, C.DataBytes);
+    EXPECT_EQ(Plan.DataTooShort(), C.TooShort);
+  }
+}
+
+namespace {
+// The kind of the refusal a decode of Jpeg raises; empty when it decodes.
+std::string DecodeRefusal(const std::string& Jpeg) {
+  TJPEGImage J;
+  LoadBytes(J, std::vector<Byte>(Jpeg.begin(), Jpeg.end()));
+  try {
+    J.DIBNeeded();
+  } catch (const ERefused& E) {
+    return RefusalKey(E.Refusal().Kind);
+  }
+  return {};
+}
+}  // namespace
+
+// A progression whose DC scans hold a bit for each of their blocks decodes (mid grey); one whose
+// data cannot hold its scans ends before its picture. A 12 KB file of such scans over a CMYK frame
+// of 10000 x 10000 loaded in 7 s, holding 1.1 GB, from the codec's stand-in for the data it lacks:
+// it is refused before its coefficients are held, in a fraction of a second.
+TEST(Jpeg, AProgressionWhoseDataCannotHoldItsScansEndsEarly) {
+  const std::string Whole = manyscan::ProgressionStream(64, 64, 1, 8);
+  EXPECT_EQ(DecodeRefusal(Whole), "");
+  TJPEGImage J;
+  LoadBytes(J, std::vector<Byte>(Whole.begin(), Whole.end()));
+  TBitmap B;
+  B.Assign(&J);
+  EXPECT_EQ(PixelAt(B, 37, 21), RGB(128, 128, 128));
+  const std::string EndsEarly = RefusalKey(TRefusalKind::JpegEndsEarly);
+  EXPECT_EQ(DecodeRefusal(manyscan::ProgressionStream(64, 64, 1, 4)), EndsEarly);
+
+  const std::string Cmyk = manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300);
+  ASSERT_LE(Cmyk.size(), 12300u);
+  const TChildPeak Child =
+      RunInChildWithinProcessorTime(10, [&] { return DecodeRefusal(Cmyk) == EndsEarly ? 1 : 0; });
+  // A far bound that only a decode of the scans crosses.
+  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Child.Result, 1) << "not refused as ending early";
+  EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
+}
+
+// Restart markers lie within their scan's data: cjpeg's flat grey progression with a restart every
+// row, whose DC scans are most of its data, decodes whole.
+TEST(Jpeg, AProgressionWithRestartsIsWhole) {
+  REQUIRE_TOOLS("cjpeg");
+  const std::string Pgm = ProcessTempPath("flat.pgm"), Jpeg = ProcessTempPath("flat.jpg");
+  if (FILE* F = std::fopen(Pgm.c_str(), "wb")) {
+    std::fputs("P5 256 256 255\n", F);
+    for (Integer I = 0; I < 256 * 256; ++I) std::fputc(100, F);
+    std::fclose(F);
+  }
+  ASSERT_EQ(
+      std::system(
+          ("cjpeg -grayscale -progressive -optimize -restart 1 '" + Pgm + "' > '" + Jpeg + "'").c_str()),
+      0);
+  const std::string Bytes = progressivejpeg::ReadFile(Jpeg);
+  ASSERT_TRUE(PlanOf(Bytes).Read) << "not progressive";
+  EXPECT_EQ(DecodeRefusal(Bytes), "");
+  TJPEGImage J;
+  LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
+  TBitmap B;
+  B.Assign(&J);
+  EXPECT_EQ(PixelAt(B, 200, 250), RGB(100, 100, 100));
+  std::remove(Pgm.c_str());
+  std::remove(Jpeg.c_str());
+}
+
+namespace {
+// The pixels of Ours unlike djpeg's decoding of the file at Path (CMYK converted as djpeg writes
+// it); -1 when djpeg gives no picture of Ours's size.
+Int64 PixelsUnlikeDjpeg(TBitmap& Ours, const std::string& Path) {
+  int Channels = 0;
+  const std::string Theirs = progressivejpeg::DjpegSamples(Path, Channels);
+  const Integer Width = Ours.GetWidth(), Height = Ours.GetHeight();
+  if (Theirs.size() != static_cast<size_t>(Width) * Height * Channels) return -1;
+  Int64 Different = 0;
+  for (Integer Y = 0; Y < Height; ++Y)
+    for (Integer X = 0; X < Width; ++X) {
+      const COLORREF P = PixelAt(Ours, X, Y);
+      const auto Sample = [&](int Channel) {
+        return static_cast<Byte>(
+            Theirs[(static_cast<size_t>(Y) * Width + X) * Channels + Channel % Channels]);
+      };
+      Different += GetRValue(P) != Sample(0) || GetGValue(P) != Sample(1) || GetBValue(P) != Sample(2);
+    }
+  return Different;
+}
+}  // namespace
+
 // Progressive files as the Debian tools write them decode as djpeg decodes them, up to a grey
 // script of 64 scans (64 passes over the picture).
 TEST(Jpeg, ProgressiveFilesOfTheToolsDecodeAsDjpegDoes) {
@@ -457,9 +578,6 @@ TEST(Jpeg, ProgressiveFilesOfTheToolsDecodeAsDjpegDoes) {
   for (const auto& F : progressivejpeg::Fixtures) {
     SCOPED_TRACE(F.Name);
     const std::string Path = progressivejpeg::Path(F.Name);
-    int Channels = 0;
-    const std::string Theirs = progressivejpeg::DjpegSamples(Path, Channels);
-    ASSERT_FALSE(Theirs.empty()) << "djpeg decoded nothing";
     const std::string Bytes = progressivejpeg::ReadFile(Path);
     TJPEGImage J;
     LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
@@ -467,16 +585,29 @@ TEST(Jpeg, ProgressiveFilesOfTheToolsDecodeAsDjpegDoes) {
     Ours.Assign(&J);
     ASSERT_EQ(Ours.GetWidth(), 61);
     ASSERT_EQ(Ours.GetHeight(), 43);
-    ASSERT_EQ(Theirs.size(), size_t{61} * 43 * Channels);
-    Integer Different = 0;
-    for (Integer Y = 0; Y < 43; ++Y)
-      for (Integer X = 0; X < 61; ++X) {
-        const COLORREF P = PixelAt(Ours, X, Y);
-        const auto Sample = [&](int Channel) {
-          return static_cast<Byte>(Theirs[(static_cast<size_t>(Y) * 61 + X) * Channels + Channel % Channels]);
-        };
-        Different += GetRValue(P) != Sample(0) || GetGValue(P) != Sample(1) || GetBValue(P) != Sample(2);
-      }
-    EXPECT_EQ(Different, 0);
+    EXPECT_EQ(PixelsUnlikeDjpeg(Ours, Path), 0);
   }
+}
+
+// A progressive CMYK photograph of 3000 x 3000 as ImageMagick saves it (megabytes of scans, whose
+// DC scans alone need 137 KB) decodes whole as djpeg decodes it.
+TEST(Jpeg, ALargeProgressiveCmykPhotoDecodesAsDjpegDoes) {
+  REQUIRE_TOOLS("convert", "djpeg");
+  const std::string Path = ProcessTempPath("plasma-cmyk.jpg");
+  ASSERT_EQ(std::system(("convert -seed 1 -size 3000x3000 plasma: -colorspace CMYK -interlace JPEG '" + Path +
+                         "' 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::string Bytes = progressivejpeg::ReadFile(Path);
+  const TJpegScanPlan Plan = PlanOf(Bytes);
+  ASSERT_TRUE(Plan.Read) << "not progressive";
+  ASSERT_EQ(Plan.FrameBlocks, 4 * 375 * 375);
+  TJPEGImage J;
+  LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
+  TBitmap Ours;
+  Ours.Assign(&J);
+  ASSERT_EQ(Ours.GetWidth(), 3000);
+  ASSERT_EQ(Ours.GetHeight(), 3000);
+  EXPECT_EQ(PixelsUnlikeDjpeg(Ours, Path), 0);
+  std::remove(Path.c_str());
 }
