@@ -121,18 +121,22 @@ TEST(BidiLevels, RandomLinesGetFriBidisLevels) {
 }
 
 // Where FriBidi 1.0.8 strays from the algorithm, the levels are the algorithm's: a bracket after a
-// neutral with a mark pairs (FriBidi leaves it unpaired, as a run of neutrals it merged).
+// neutral with a mark pairs (FriBidi leaves it unpaired, as a run of neutrals it merged), and the
+// paragraph after a separator in a line read right to left is read right to left too (FriBidi
+// levels it as if read left to right).
 TEST(BidiLevels, LinesWhereFriBidiStraysGetUnicodesLevels) {
   struct TCase {
     const char* Name;
     std::u32string Line;
+    bool Rtl;
     std::vector<FriBidiLevel> Levels;
   } const Cases[] = {
-      {"a pair after a marked neutral", U"\u0627!\u05B0(\u0628a)", {1, 0, 0, 0, 1, 0, 0}},
+      {"a pair after a marked neutral", U"\u0627!\u05B0(\u0628a)", false, {1, 0, 0, 0, 1, 0, 0}},
+      {"a second paragraph", U"a\u05D0\u2029\u05D1b \u05D2", true, {2, 1, 1, 1, 2, 1, 1}},
   };
   for (const TCase& C : Cases) {
-    EXPECT_EQ(Levels(C.Line, false), C.Levels) << C.Name;
-    EXPECT_NE(FriBidiLevels(C.Line, false), C.Levels) << C.Name << ": FriBidi strays no more";
+    EXPECT_EQ(Levels(C.Line, C.Rtl), C.Levels) << C.Name;
+    EXPECT_NE(FriBidiLevels(C.Line, C.Rtl), C.Levels) << C.Name << ": FriBidi strays no more";
   }
 }
 
