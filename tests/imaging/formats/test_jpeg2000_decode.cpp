@@ -592,3 +592,39 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
 }
 
 }  // namespace
+// A picture decoded in the child under an address limit of 300 MB (or one the machine set), which
+// it needs more than: where the rows it hands back could not be had here it was refused as damaged,
+// with the advice to save it again; where the decoder ran short in the child, as short of memory.
+// Each says memory, and the same picture without the limit loads.
+TEST(Jpeg2000Decode, APictureShortOfMemoryUnderAnAddressLimitSaysMemory) {
+  const struct TCase {
+    const char* Name;
+    Cardinal Side;
+  } Cases[] = {{"its rows past the limit", 10500}, {"its decode past the limit", 6000}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TJ2kShape Shape;
+    Shape.Width = Shape.Height = C.Side;
+    Shape.Components = 3, Shape.Levels = 5, Shape.Layers = 12;
+    const std::vector<Byte> File = J2kCodeStream(Shape);
+    // Below the rows of the larger picture (315 MB), above those of the smaller (108 MB), whose
+    // decoder then has less than it needs for a band.
+    const int64_t Limit = C.Side > 10000 ? int64_t{300} << 20 : int64_t{150} << 20;
+    // 1: a picture, 2: memory named, 3: another refusal, 4: none.
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      std::ifstream Statm("/proc/self/statm");
+      int64_t Pages = 0;
+      if (!(Statm >> Pages) ||
+          !LowerLimit(RLIMIT_AS, static_cast<rlim_t>(Pages * sysconf(_SC_PAGESIZE) + Limit)))
+        return 0;
+      const auto L = LoadHeard(File, THearing::TStop::Never);
+      if (!L->Bitmap.IsEmpty()) return 1;
+      if (!L->Params.ReadRefusal) return 4;
+      return RefusalAdvice(L->Params.ReadRefusal->Kind) == TRefusalAdvice::FreeMemory ? 2 : 3;
+    });
+    ASSERT_TRUE(Peak.Finished);
+    // The sanitizers' allocator ends the child itself where an allocation fails.
+    if (UnderAddressSanitizer && C.Side < 10000) continue;
+    EXPECT_EQ(Peak.Result, 2);
+  }
+}
