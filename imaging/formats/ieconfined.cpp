@@ -465,12 +465,17 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
         !LimitAddressSpace(Held, Bounds.MemoryBytes) || !Confine(Program))
       _exit(ChildNotConfined);
     int Ended = ChildFailed;
+    // A call the system refused for want of memory (an allocation past the child's bound) leaves
+    // ENOMEM behind: a body that failed after one ran short of memory, whatever a codec made of
+    // its failed allocation (some fail without a word).
+    errno = 0;
     try {
       Ended = Body() ? ChildDone : ChildFailed;
     } catch (const std::bad_alloc&) {
       Ended = ChildOutOfMemory;
     } catch (...) {
     }
+    if (Ended == ChildFailed && errno == ENOMEM) Ended = ChildOutOfMemory;
     _exit(Ended);
   }
   int Status = 0;

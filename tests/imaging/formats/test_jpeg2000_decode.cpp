@@ -594,37 +594,37 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
 }  // namespace
 // A picture decoded in the child under an address limit of 300 MB (or one the machine set), which
 // it needs more than: where the rows it hands back could not be had here it was refused as damaged,
-// with the advice to save it again; where the decoder ran short in the child, as short of memory.
-// Each says memory, and the same picture without the limit loads.
+// with the advice to save it again, and where the decoder's allocation failed in the child without
+// a word, as failed on the picture's data. Under every limit from too little for the rows to enough
+// for the decode it says memory or gives the picture, never damage.
 TEST(Jpeg2000Decode, APictureShortOfMemoryUnderAnAddressLimitSaysMemory) {
-  const struct TCase {
-    const char* Name;
-    Cardinal Side;
-  } Cases[] = {{"its rows past the limit", 10500}, {"its decode past the limit", 6000}};
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
+  const auto Load = [](Cardinal Side, int64_t LimitMB) {
     TJ2kShape Shape;
-    Shape.Width = Shape.Height = C.Side;
+    Shape.Width = Shape.Height = Side;
     Shape.Components = 3, Shape.Levels = 5, Shape.Layers = 12;
     const std::vector<Byte> File = J2kCodeStream(Shape);
-    // Below the rows of the larger picture (315 MB), above those of the smaller (108 MB), whose
-    // decoder then has less than it needs for a band.
-    const int64_t Limit = C.Side > 10000 ? int64_t{300} << 20 : int64_t{150} << 20;
-    // 1: a picture, 2: memory named, 3: another refusal, 4: none.
+    // 1: the picture, 2: memory named, 3: another refusal, 4: none.
     const TChildPeak Peak = RunInChildMeasuringPeak([&] {
       std::ifstream Statm("/proc/self/statm");
       int64_t Pages = 0;
       if (!(Statm >> Pages) ||
-          !LowerLimit(RLIMIT_AS, static_cast<rlim_t>(Pages * sysconf(_SC_PAGESIZE) + Limit)))
+          !LowerLimit(RLIMIT_AS, static_cast<rlim_t>(Pages * sysconf(_SC_PAGESIZE) + (LimitMB << 20))))
         return 0;
       const auto L = LoadHeard(File, THearing::TStop::Never);
       if (!L->Bitmap.IsEmpty()) return 1;
       if (!L->Params.ReadRefusal) return 4;
       return RefusalAdvice(L->Params.ReadRefusal->Kind) == TRefusalAdvice::FreeMemory ? 2 : 3;
     });
-    ASSERT_TRUE(Peak.Finished);
-    // The sanitizers' allocator ends the child itself where an allocation fails.
-    if (UnderAddressSanitizer && C.Side < 10000) continue;
-    EXPECT_EQ(Peak.Result, 2);
-  }
+    return Peak.Finished ? Peak.Result : -1;
+  };
+  // Its rows (315 MB) past the limit.
+  EXPECT_EQ(Load(10500, 300), 2);
+  // The rows (108 MB) within it, the decoder's bands short of memory at one place or another.
+  // The sanitizers' allocator ends the child itself where an allocation fails.
+  if (UnderAddressSanitizer) return;
+  std::vector<int> Ends;
+  for (int64_t LimitMB = 100; LimitMB <= 300; LimitMB += 10) Ends.push_back(Load(6000, LimitMB));
+  for (std::size_t I = 0; I < Ends.size(); ++I)
+    EXPECT_TRUE(Ends[I] == 1 || Ends[I] == 2) << 100 + 10 * I << " MB: " << Ends[I];
+  EXPECT_NE(std::find(Ends.begin(), Ends.end(), 2), Ends.end());
 }
