@@ -134,7 +134,9 @@ void TForm1::ReportFailedOpen(const std::string& Target) {
 void TForm1::Timer1Timer(TObject*) {
   // The date in the form of the user's language ("15. Dezember 2026"); files keep their own.
   DatePanel->SetCaption(FormatDateTime("  " + MessageText(msScreenDateForm) + "   hh:mm", Now()));
-  DatePanel->SetWidth(static_cast<Integer>(Round(DatePanel->GetCaption().size() * ClockCharWidth)));
+  // Characters, not bytes: a month such as "März" takes as much room as one of plain letters.
+  const std::size_t Characters = Utf8ToUtf16(DatePanel->GetCaption()).size();
+  DatePanel->SetWidth(static_cast<Integer>(Round(Characters * ClockCharWidth)));
   // The width per character suits a small font; the panel's own font may need more room.
   const Integer Excess = DatePanel->GetTextExcess();
   if (Excess > 0) DatePanel->SetWidth(DatePanel->GetWidth() + Excess);

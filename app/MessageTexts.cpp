@@ -61,6 +61,8 @@ constexpr TMessageRow MessageRows[] = {
     {msProjectSaveMemory, "ProjectSaveMemory", "There is not enough memory to save the project as \"%s\"."},
     {msSmallerFormatAdvice, "SmallerFormatAdvice",
      "Saved as a JPEG or PNG file, the result needs less memory."},
+    {msOpenAgainAdvice, "OpenAgainAdvice",
+     "Nothing is known to be wrong with the file: please open it again."},
     {msLoadMemoryAdvice, "LoadMemoryAdvice", "Please close other programs, or choose a smaller picture."},
     {msMosaicMemoryAdvice, "MosaicMemoryAdvice",
      "Please close other programs, or use a smaller picture or multiplier."},
@@ -268,6 +270,8 @@ std::string RefusalAdviceText(TRefusalAdvice Advice) {
       return MessageText(msOtherPicture);
     case TRefusalAdvice::FreeMemory:
       return MessageText(msLoadMemoryAdvice);
+    case TRefusalAdvice::OpenAgain:
+      return MessageText(msOpenAgainAdvice);
     case TRefusalAdvice::SaveAgain:
       break;
   }

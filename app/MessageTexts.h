@@ -43,6 +43,7 @@ enum TMessageText : int {
   msMovieSaveMemory,
   msProjectSaveMemory,
   msSmallerFormatAdvice,
+  msOpenAgainAdvice,     // a decode ended from outside
   msLoadMemoryAdvice,    // what to do when memory runs out: in a load,
   msMosaicMemoryAdvice,  // a build,
   msMovieMemoryAdvice,   // a movie's making,

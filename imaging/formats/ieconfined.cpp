@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <new>
@@ -310,11 +311,27 @@ Int64 ProcessorSecondsAllowed(const TIEConfinedBounds& Bounds) {
   return std::min(Own, static_cast<Int64>(Limit.rlim_max));
 }
 
-// How a child that ended by itself with Status, having used Usage, ended under Bounds. The kernel
-// ends one past its processor time with SIGXCPU, and with SIGKILL a second later where that is
-// ignored. Any other SIGKILL came from outside, as the kernel's out-of-memory killer sends it: the
-// system had no memory left for the child.
-TIEConfinedEnd EndOf(int Status, const rusage& Usage, const TIEConfinedBounds& Bounds) {
+// How many processes the kernel's out-of-memory killer has ended since the system started; -1 where
+// that cannot be read.
+Int64 OutOfMemoryKills() {
+  const int File = open("/proc/vmstat", O_RDONLY | O_CLOEXEC);
+  if (File < 0) return -1;
+  char Text[16384];
+  const ssize_t Got = read(File, Text, sizeof(Text) - 1);
+  close(File);
+  if (Got <= 0) return -1;
+  Text[Got] = '\0';
+  constexpr char Name[] = "\noom_kill ";
+  const char* Found = std::strstr(Text, Name);
+  return Found ? std::strtoll(Found + sizeof(Name) - 1, nullptr, 10) : -1;
+}
+
+// How a child that ended by itself with Status, having used Usage, ended under Bounds; Killed: the
+// out-of-memory killer ended a process while it ran. The kernel ends one past its processor time
+// with SIGXCPU, and with SIGKILL a second later where that is ignored. A fault, an abort or a call
+// the filter forbids is the child's own signal; any other came from outside: from the out-of-memory
+// killer, or from another process, which says nothing of the file.
+TIEConfinedEnd EndOf(int Status, const rusage& Usage, const TIEConfinedBounds& Bounds, bool Killed) {
   if (WIFEXITED(Status)) {
     switch (WEXITSTATUS(Status)) {
       case ChildDone:
@@ -327,12 +344,27 @@ TIEConfinedEnd EndOf(int Status, const rusage& Usage, const TIEConfinedBounds& B
         return TIEConfinedEnd::Failed;
     }
   }
-  if (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXCPU) return TIEConfinedEnd::OutOfTime;
-  if (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) {
-    const Int64 Used = Int64{Usage.ru_utime.tv_sec} + Usage.ru_stime.tv_sec;
-    return Used >= ProcessorSecondsAllowed(Bounds) ? TIEConfinedEnd::OutOfTime : TIEConfinedEnd::OutOfMemory;
+  if (!WIFSIGNALED(Status)) return TIEConfinedEnd::Crashed;
+  switch (WTERMSIG(Status)) {
+    case SIGXCPU:
+      return TIEConfinedEnd::OutOfTime;
+    case SIGKILL: {
+      const Int64 Used = Int64{Usage.ru_utime.tv_sec} + Usage.ru_stime.tv_sec;
+      if (Used >= ProcessorSecondsAllowed(Bounds)) return TIEConfinedEnd::OutOfTime;
+      return Killed ? TIEConfinedEnd::OutOfMemory : TIEConfinedEnd::Ended;
+    }
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+    case SIGPIPE:
+      return TIEConfinedEnd::Crashed;
+    default:
+      return TIEConfinedEnd::Ended;
   }
-  return TIEConfinedEnd::Crashed;
 }
 
 }  // namespace
@@ -417,6 +449,7 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
   if (Bounds.Counts && !Bounds.Counts->Valid()) return TIEConfinedEnd::NotStarted;
   const std::vector<sock_filter> Program = FilterProgram(Bounds.Counts ? Bounds.Counts->WakeHandle() : -1);
   const Int64 Held = Bounds.MemoryBytes > 0 ? AddressSpaceBytes() : 0;
+  const Int64 KillsBefore = OutOfMemoryKills();
   const pid_t Child = fork();
   if (Child < 0) return TIEConfinedEnd::NotStarted;
   if (Child == 0) {
@@ -432,19 +465,24 @@ TIEConfinedEnd IERunConfinedTo(const std::function<bool()>& Body, const TIEConfi
         !LimitAddressSpace(Held, Bounds.MemoryBytes) || !Confine(Program))
       _exit(ChildNotConfined);
     int Ended = ChildFailed;
+    // A call the system refused for want of memory (an allocation past the child's bound) leaves
+    // ENOMEM behind: a body that failed after one ran short of memory, whatever a codec made of
+    // its failed allocation (some fail without a word).
+    errno = 0;
     try {
       Ended = Body() ? ChildDone : ChildFailed;
     } catch (const std::bad_alloc&) {
       Ended = ChildOutOfMemory;
     } catch (...) {
     }
+    if (Ended == ChildFailed && errno == ENOMEM) Ended = ChildOutOfMemory;
     _exit(Ended);
   }
   int Status = 0;
   rusage Usage{};
   switch (WaitAtMost(Child, Bounds, Status, Usage)) {
     case TWaited::Ended:
-      return EndOf(Status, Usage, Bounds);
+      return EndOf(Status, Usage, Bounds, KillsBefore >= 0 && OutOfMemoryKills() > KillsBefore);
     case TWaited::Stopped:
       return TIEConfinedEnd::Stopped;
     case TWaited::TimedOut:
@@ -469,6 +507,8 @@ std::optional<TRefusal> IEConfinedRefusal(TIEConfinedEnd End, const std::string&
       return TRefusal{TRefusalKind::DecoderOutOfTime, {Name}};
     case TIEConfinedEnd::NotStarted:
       return TRefusal{TRefusalKind::DecoderNotStarted, {Name}};
+    case TIEConfinedEnd::Ended:
+      return TRefusal{TRefusalKind::DecoderEnded, {Name}};
     case TIEConfinedEnd::Done:
     case TIEConfinedEnd::Failed:
     case TIEConfinedEnd::Stopped:

@@ -87,14 +87,15 @@ constexpr int IEConfinedWatchMs = 50;
 
 // How a confined child ended: Body returned true (Done) or false or threw (Failed); it crashed or
 // made a system call it may not (Crashed); an allocation failed (past its memory, or past what the
-// system had) and Body let std::bad_alloc out, or it was killed from outside, as the kernel's
-// out-of-memory killer does (OutOfMemory); it worked past its processor time or was waited for past
-// the caller's time (OutOfTime); Watch stopped it (Stopped); or it could not be started or confined
-// (NotStarted).
-enum class TIEConfinedEnd { Done, Failed, Crashed, OutOfMemory, OutOfTime, Stopped, NotStarted };
+// system had) and Body let std::bad_alloc out, or the kernel's out-of-memory killer ended it
+// (OutOfMemory); it worked past its processor time or was waited for past the caller's time
+// (OutOfTime); Watch stopped it (Stopped); it could not be started or confined (NotStarted); or
+// another process ended it with a signal it did not raise itself (Ended).
+enum class TIEConfinedEnd { Done, Failed, Crashed, OutOfMemory, OutOfTime, Stopped, NotStarted, Ended };
 
 // Why a decoder of the format Name ("HD Photo") that ran in a confined child gave no picture,
-// where its end says: it crashed, ran out of memory or time, or could not be started. Nothing
+// where its end says: it crashed, ran out of memory or time, could not be started or was ended
+// from outside. Nothing
 // where Body answered (Done, Failed: its own reason says more) or the caller stopped it.
 std::optional<TRefusal> IEConfinedRefusal(TIEConfinedEnd End, const std::string& Name);
 

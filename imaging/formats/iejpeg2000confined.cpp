@@ -63,18 +63,20 @@ struct TJ2kBlockBytes {
 struct TJ2kData {
   std::unique_ptr<TIESharedBlock> Block;
   Int64 Bytes = 0;
+  bool NoMemory = false;  // no block: the system gave none
 };
 
 // The stream from Start to its end into a shared block, the listener hearing of each piece; no
 // block where the stream cannot tell its size, the data and Held bytes more are past the limits,
-// the block cannot be made or the listener stopped.
+// the block cannot be made (NoMemory) or the listener stopped.
 TJ2kData ReadJ2kData(TStream* Stream, Int64 Start, Int64 Held, TIEIOProgress& Progress) {
   Stream->SetPosition(Start);
   const Int64 Left = IEStreamBytesLeft(Stream);
   if (Left < 0 || !IEMemoryWithinLimits(Left + Held)) return {};
   TJ2kData Data{std::make_unique<TIESharedBlock>(static_cast<size_t>(std::max<Int64>(Left, 1)))};
   TJ2kBlockBytes Bytes{Data.Block->Data()};
-  if (!Bytes.First || !IEReadReporting(Stream, Bytes, Left, Progress, 0)) return {};
+  if (!Bytes.First) return {nullptr, 0, true};
+  if (!IEReadReporting(Stream, Bytes, Left, Progress, 0)) return {};
   Data.Bytes = static_cast<Int64>(Bytes.Used);
   return Data;
 }
@@ -112,13 +114,21 @@ TJ2kDecoded Jpeg2000DecodeConfined(TStream* Stream, const TJ2kConfinedWork& Work
   // The child may not read files: it decodes the data from memory it shares with this process.
   const Int64 Stride = J2kRowBytes(Work.Width, false);
   const Int64 BlockBytes = J2kRowsAt + Stride * Work.Height;
+  // Memory this process could not have for the child is a shortage like the child's own, never
+  // damage: the file may be whole.
+  const auto NotStarted = [&](TIEConfinedEnd End) {
+    if (!IEIsAborting(Progress)) IOParams.ReadRefusal = RefusalOf(End);
+    return J2kNotDone(Progress);
+  };
   TJ2kData Data = ReadJ2kData(Stream, Work.Start, BlockBytes, Progress);
+  if (Data.NoMemory) return NotStarted(TIEConfinedEnd::OutOfMemory);
   if (!Data.Block) return J2kNotDone(Progress);
   TIESharedBlock Shared(static_cast<size_t>(BlockBytes));
+  if (!Shared.Data()) return NotStarted(TIEConfinedEnd::OutOfMemory);
   // Reached as the child starts: the listener hears of the decode before the picture, however
   // quickly the child is done.
   TIEConfinedCounts Started(1 + static_cast<size_t>(std::max(Work.Units, 0)));
-  if (!Shared.Data() || !Started.Valid()) return TJ2kDecoded::DecoderFailed;
+  if (!Started.Valid()) return NotStarted(TIEConfinedEnd::NotStarted);
   auto* Told = new (Shared.Data()) TJ2kChildPicture{};
   const TJ2kRows Rows{Shared.Data() + J2kRowsAt, Stride};
   TIOParamsVals Params;

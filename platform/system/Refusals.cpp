@@ -197,6 +197,8 @@ constexpr TRefusalRow RefusalRows[] = {
      "cannot be read"},
     {TRefusalKind::DecoderNotStarted, "RefusalDecoderNotStarted",
      "%s error: the picture's decoder could not be started"},
+    {TRefusalKind::DecoderEnded, "RefusalDecoderEnded",
+     "%s error: the picture's decoder was ended from outside before it was done"},
     {TRefusalKind::Jpeg2000Decoder, "RefusalJpeg2000Decoder",
      "JPEG 2000 error: the decoder failed on the picture's data"},
     {TRefusalKind::Jpeg2000TooCostly, "RefusalJpeg2000TooCostly",
@@ -301,6 +303,9 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     case TRefusalKind::DecoderOutOfMemory:
     case TRefusalKind::JpegNoMemory:
       return TRefusalAdvice::FreeMemory;
+    // Nothing is known to be wrong with the file: another process ended its decoder.
+    case TRefusalKind::DecoderEnded:
+      return TRefusalAdvice::OpenAgain;
     default:
       return TRefusalAdvice::SaveAgain;
   }

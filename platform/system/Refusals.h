@@ -109,11 +109,12 @@ enum class TRefusalKind : int {
   HdpCodecVersion,  // -
   HdpCodecFailed,   // -
   // A decoder that works in a child process of its own and gave no picture: it crashed, ran out of
-  // the memory or the time a load may take, or could not be started.
+  // the memory or the time a load may take, could not be started, or was ended from outside.
   DecoderCrashed,      // the format's name
   DecoderOutOfMemory,  // the format's name
   DecoderOutOfTime,    // the format's name
   DecoderNotStarted,   // the format's name
+  DecoderEnded,        // the format's name: ended from outside (a signal it did not raise itself)
   Jpeg2000Decoder,     // -
   Jpeg2000TooCostly,   // -
   // The PNG picture class's.
@@ -159,8 +160,9 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index);
 // What the user can do about a file refused for Kind: choose another picture, as the file holds
 // none (it is empty, or not a picture at all), or also have the picture saved again by another
 // program (it is damaged, or coded in a way that cannot be read), or free memory or choose a
-// smaller picture (its decode ran out of memory).
-enum class TRefusalAdvice { OtherPicture, SaveAgain, FreeMemory };
+// smaller picture (its decode ran out of memory), or open it again (its decode was ended from
+// outside: nothing is known to be wrong with it).
+enum class TRefusalAdvice { OtherPicture, SaveAgain, FreeMemory, OpenAgain };
 TRefusalAdvice RefusalAdvice(TRefusalKind Kind);
 
 // The refusal worded by Wording (the English one when empty, or when it does not take the

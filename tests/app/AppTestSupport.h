@@ -68,6 +68,8 @@ inline std::string Slashed(std::string Path) {
 // gets FontSize and is confirmed; a save dialog's overwrite question is confirmed and counted.
 struct TDialogAnswers {
   std::string FileName;
+  // Called as the overwrite question is answered, before the command goes on with the name.
+  std::function<void()> Overwriting;
   std::string FontSize;
   std::vector<std::string> Messages;
   // Of Messages, those the platform's plain box showed (the others came in the skinned one).
@@ -89,9 +91,10 @@ struct TDialogAnswers {
         Active->SetModalResult(mrOk);
       } else if (auto* Box = dynamic_cast<TbsMessageForm*>(Active)) {
         // The save dialogs' overwrite question is counted apart from the program's messages.
-        if (Box->Message->GetCaption() == MessageText(msOverwriteFile))
+        if (Box->Message->GetCaption() == MessageText(msOverwriteFile)) {
           ++Overwrites;
-        else {
+          if (Overwriting) Overwriting();
+        } else {
           Messages.push_back(Box->Message->GetCaption());
           Titles.push_back(Box->GetCaption());
         }

@@ -14,10 +14,12 @@
 #include "AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "platform/system/Files.h"
+#include "platform/system/Format.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 #include "tests/support/DropFileOverride.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ class TSaveFailuresTest : public TMosaicTest {
   void SaveResult() { Form->SaveResult(Form->SaveBtn); }
   void SaveMovie() { Form->SaveVideoFile(Form->Savevideo1); }
   void SaveProject() { Form->SaveProject(nullptr); }
+  void BuildAndSave() { Form->CreateMosaic(Form->UpdateBtn); }
   std::string Results, Projects;
 
  protected:
@@ -233,5 +236,58 @@ TEST_F(TSaveFailuresTest, AnUnwritableFolderIsToldWithItsWayOutAndItsDialogOpens
       EXPECT_EQ(Opened, (std::vector<std::string>{this->*Command.Home + "/|" + Command.File,
                                                   Folder + "/|" + Command.File}));
     }
+  }
+}
+
+// A save into a folder that does not exist is told wholly in the program's language, the system's
+// reason too, whatever language the system speaks: a chosen result's save with the way out, and
+// the automatic save, whose folder the user did not choose, without it.
+TEST_F(TSaveFailuresTest, ASaveIntoAMissingFolderIsToldWhollyInTheProgramsLanguage) {
+  const struct {
+    Integer Number;
+    const char* Name;
+    const char* System;      // the system's language: the other one
+    const char* NotCreated;  // the path as its %s
+    const char* Because;
+    const char* Advice;
+  } Languages[] = {
+      {2, "German", "nl_NL.UTF-8", "Die Datei \"%s\" kann nicht angelegt werden.",
+       "Das System kann den angegebenen Pfad nicht finden.", "Bitte speichern Sie in einem anderen Ordner."},
+      {3, "Dutch", "de_DE.UTF-8", "Het bestand \"%s\" kan niet worden gemaakt.",
+       "Het systeem kan het opgegeven pad niet vinden.", "Sla het op in een andere map."}};
+  const auto Restore = ScopeExit([] { WriteSettings(""); });
+  for (const auto& Language : Languages) {
+    SCOPED_TRACE(Language.Name);
+    const TTestLocale System(Language.System);
+    SKIP_WITHOUT_LOCALE(System);
+    TearDown();
+    WriteSettings("[Languages]\nNumber of languages=3\nCurrent language=" + IntToStr(Language.Number) +
+                  "\n1=English\n2=German\n3=Dutch\n");
+    SetUp();
+    const std::string Missing = ResultsDir + "/missing";
+    const auto Told = [&](const std::string& Path) {
+      return Format(Language.NotCreated, {Path}) + " " + Language.Because;
+    };
+    {
+      // The chosen folder went away while the overwrite question was open (the dialog takes no
+      // name in a missing one).
+      const std::string Path = Missing + "/kept.jpg";
+      ASSERT_TRUE(ForceDirectories(Missing));
+      std::ofstream(Path, std::ios::binary) << "the old file";
+      TDialogAnswers Answers;
+      Answers.FileName = Path;
+      Answers.Overwriting = [&] { ASSERT_TRUE(DeleteFile(Path) && RemoveDir(Missing)); };
+      AsClicked(&TSaveFailuresTest::SaveResult);
+      EXPECT_EQ(Answers.Overwrites, 1);
+      EXPECT_EQ(Answers.Messages, std::vector<std::string>{Told(Path) + "\r\n" + Language.Advice});
+    }
+    const std::string Kept = ResultsDir;
+    const auto Back = ScopeExit([&Kept] { ResultsDir = Kept; });
+    ResultsDir = Missing;
+    Form->AutoSave->SetChecked(true);
+    TDialogAnswers Answers;
+    AsClicked(&TSaveFailuresTest::BuildAndSave);
+    EXPECT_EQ(Answers.Messages, std::vector<std::string>{Told(Missing + "/Result.jpg")});
+    EXPECT_FALSE(DirectoryExists(Missing));
   }
 }

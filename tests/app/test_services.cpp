@@ -12,6 +12,7 @@
 
 #include "AppTestSupport.h"
 #include "app/About.h"
+#include "app/Languages.h"
 #include "app/WebUpdateWindow.h"
 #include "app/mxWebUpdate.h"
 #include "platform/classes/Application.h"
@@ -25,6 +26,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/Paths.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/Threads.h"
 #include "platform/user/WindowMessages.h"
 #include "platform/user/WindowPos.h"
@@ -204,14 +206,21 @@ TEST_F(ServicesTest, AFailedHandOverSaysWhatItTriedToOpen) {
 TEST_F(ServicesTest, ClockAndMemoryPanels) {
   TFakeClock Clock(0, EncodeDate(2011, 3, 3) + EncodeTime(9, 5, 0, 0));
   SetClockSource(&Clock);
+  const std::string Languages = std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/";
+  const auto Restore = ScopeExit([&Languages] { LoadLanguageFile(Languages + "English.lan"); });
   // Two blanks, the date, three blanks and the time: 22 characters, 22 x 5.75 = 126.5 rounds
-  // to the even 126 where the text fits (a small font).
+  // to the even 126 where the text fits (a small font). "März" is four characters in five bytes.
   TFont* Font = Form->DatePanel->GetDefaultFont();
   const Integer Height = Font->GetHeight();
   Font->SetHeight(8);
-  Form->Timer1Timer(Form->Timer1);
-  EXPECT_EQ(Form->DatePanel->GetCaption(), "  3 March 2011   09:05");
-  EXPECT_EQ(Form->DatePanel->GetWidth(), 126);
+  for (const auto& [Language, Shown] :
+       {std::pair{"German", "  3. März 2011   09:05"}, std::pair{"English", "  3 March 2011   09:05"}}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(Languages + Language + ".lan");
+    Form->Timer1Timer(Form->Timer1);
+    EXPECT_EQ(Form->DatePanel->GetCaption(), Shown);
+    EXPECT_EQ(Form->DatePanel->GetWidth(), 126);
+  }
   // The panel's own font needs more: the panel widens to its text.
   Font->SetHeight(Height);
   Form->Timer1Timer(Form->Timer1);

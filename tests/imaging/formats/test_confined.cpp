@@ -189,30 +189,36 @@ std::vector<pid_t> ChildrenOfThisProcess() {
   return Children;
 }
 
-// A child killed from outside with SIGKILL, as the kernel's out-of-memory killer ends a process,
-// ran out of memory: the system had none left for it. A kill is a time-out only where the caller's
+// A child another process ended, with SIGTERM or with SIGKILL where the out-of-memory killer ended
+// none, was ended from outside: that says nothing of the file, which is not blamed (it was said to
+// be damaged, or a kill to be a shortage of memory). A kill is a time-out only where the caller's
 // own deadline or the child's processor time ended it (WorkPastABoundIsARefusal).
-TEST(ConfinedChild, AChildKilledFromOutsideRanOutOfMemory) {
-  // Far bounds: only a hang reaches them.
-  TIEConfinedBounds Bounds{600, 600};
-  bool Killed = false;
-  Bounds.Watch = [&Killed](Int64) {
-    for (const pid_t Child : ChildrenOfThisProcess()) Killed = kill(Child, SIGKILL) == 0 || Killed;
-    return true;
-  };
-  const TIEConfinedEnd End = IERunConfinedTo(
-      [] {
-        volatile bool Forever = true;
-        while (Forever) {
-        }
-        return true;
-      },
-      Bounds);
-  EXPECT_TRUE(Killed);
-  EXPECT_EQ(End, TIEConfinedEnd::OutOfMemory);
-  const std::optional<TRefusal> Why = IEConfinedRefusal(End, "JPEG 2000");
-  ASSERT_TRUE(Why.has_value());
-  EXPECT_EQ(RefusalAdvice(Why->Kind), TRefusalAdvice::FreeMemory);
+TEST(ConfinedChild, AChildEndedFromOutsideSaysSoAndBlamesNotTheFile) {
+  for (const int Signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(Signal));
+    // Far bounds: only a hang reaches them.
+    TIEConfinedBounds Bounds{600, 600};
+    bool Sent = false;
+    Bounds.Watch = [&Sent, Signal](Int64) {
+      for (const pid_t Child : ChildrenOfThisProcess()) Sent = kill(Child, Signal) == 0 || Sent;
+      return true;
+    };
+    const TIEConfinedEnd End = IERunConfinedTo(
+        [] {
+          volatile bool Forever = true;
+          while (Forever) {
+          }
+          return true;
+        },
+        Bounds);
+    EXPECT_TRUE(Sent);
+    EXPECT_EQ(End, TIEConfinedEnd::Ended);
+    const std::optional<TRefusal> Why = IEConfinedRefusal(End, "JPEG 2000");
+    ASSERT_TRUE(Why.has_value());
+    EXPECT_EQ(RefusalText(*Why),
+              "JPEG 2000 error: the picture's decoder was ended from outside before it was done");
+    EXPECT_EQ(RefusalAdvice(Why->Kind), TRefusalAdvice::OpenAgain);
+  }
 }
 
 // A child that gave no answer is named by how it ended, with the decoder's format; one that
@@ -231,6 +237,8 @@ TEST(ConfinedChild, EachEndWithoutAnAnswerIsNamed) {
        "HD Photo error: decoding the picture took longer than a load may take; the file is damaged, or its "
        "coding cannot be read"},
       {TIEConfinedEnd::NotStarted, "HD Photo error: the picture's decoder could not be started"},
+      {TIEConfinedEnd::Ended,
+       "HD Photo error: the picture's decoder was ended from outside before it was done"},
       {TIEConfinedEnd::Done, ""},
       {TIEConfinedEnd::Failed, ""},
       {TIEConfinedEnd::Stopped, ""},

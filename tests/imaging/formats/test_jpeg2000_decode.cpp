@@ -592,3 +592,39 @@ TEST(Jpeg2000Decode, DISABLED_WriteFuzzSeeds) {
 }
 
 }  // namespace
+// A picture decoded in the child under an address limit of 300 MB (or one the machine set), which
+// it needs more than: where the rows it hands back could not be had here it was refused as damaged,
+// with the advice to save it again, and where the decoder's allocation failed in the child without
+// a word, as failed on the picture's data. Under every limit from too little for the rows to enough
+// for the decode it says memory or gives the picture, never damage.
+TEST(Jpeg2000Decode, APictureShortOfMemoryUnderAnAddressLimitSaysMemory) {
+  const auto Load = [](Cardinal Side, int64_t LimitMB) {
+    TJ2kShape Shape;
+    Shape.Width = Shape.Height = Side;
+    Shape.Components = 3, Shape.Levels = 5, Shape.Layers = 12;
+    const std::vector<Byte> File = J2kCodeStream(Shape);
+    // 1: the picture, 2: memory named, 3: another refusal, 4: none.
+    const TChildPeak Peak = RunInChildMeasuringPeak([&] {
+      std::ifstream Statm("/proc/self/statm");
+      int64_t Pages = 0;
+      if (!(Statm >> Pages) ||
+          !LowerLimit(RLIMIT_AS, static_cast<rlim_t>(Pages * sysconf(_SC_PAGESIZE) + (LimitMB << 20))))
+        return 0;
+      const auto L = LoadHeard(File, THearing::TStop::Never);
+      if (!L->Bitmap.IsEmpty()) return 1;
+      if (!L->Params.ReadRefusal) return 4;
+      return RefusalAdvice(L->Params.ReadRefusal->Kind) == TRefusalAdvice::FreeMemory ? 2 : 3;
+    });
+    return Peak.Finished ? Peak.Result : -1;
+  };
+  // Its rows (315 MB) past the limit.
+  EXPECT_EQ(Load(10500, 300), 2);
+  // The rows (108 MB) within it, the decoder's bands short of memory at one place or another.
+  // The sanitizers' allocator ends the child itself where an allocation fails.
+  if (UnderAddressSanitizer) return;
+  std::vector<int> Ends;
+  for (int64_t LimitMB = 100; LimitMB <= 300; LimitMB += 10) Ends.push_back(Load(6000, LimitMB));
+  for (std::size_t I = 0; I < Ends.size(); ++I)
+    EXPECT_TRUE(Ends[I] == 1 || Ends[I] == 2) << 100 + 10 * I << " MB: " << Ends[I];
+  EXPECT_NE(std::find(Ends.begin(), Ends.end(), 2), Ends.end());
+}

@@ -115,6 +115,7 @@ constexpr TKindValues KindValues[] = {
     {DecoderOutOfMemory, 1},
     {DecoderOutOfTime, 1},
     {DecoderNotStarted, 1},
+    {DecoderEnded, 1},
     {Jpeg2000Decoder, 0},
     {Jpeg2000TooCostly, 0},
     {PngSignature, 0},
@@ -170,7 +171,7 @@ TEST(Refusals, AWordingTakingAnotherCountOfValuesFallsBackToEnglish) {
 
 // What the user can do follows the cause: a file that holds no picture is no picture to save
 // again, one whose decode ran out of memory is no damaged file, and a drawing too costly to load
-// whole may be saved again simpler.
+// whole may be saved again simpler; a decoder another process ended says nothing of its file.
 TEST(Refusals, TheAdviceFollowsTheCause) {
   const struct {
     TRefusalKind Kind;
@@ -183,7 +184,7 @@ TEST(Refusals, TheAdviceFollowsTheCause) {
       {MetafileTooCostly, TRefusalAdvice::SaveAgain},    {JpegNotJpeg, TRefusalAdvice::OtherPicture},
       {JpegEndsEarly, TRefusalAdvice::SaveAgain},        {JpegDamaged, TRefusalAdvice::SaveAgain},
       {JpegCoding, TRefusalAdvice::SaveAgain},           {JpegNoMemory, TRefusalAdvice::FreeMemory},
-      {JpegUndecodable, TRefusalAdvice::SaveAgain},
+      {JpegUndecodable, TRefusalAdvice::SaveAgain},      {DecoderEnded, TRefusalAdvice::OpenAgain},
   };
   for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }
