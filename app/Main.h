@@ -375,6 +375,9 @@ class TForm1 : public TForm, public TPatternHost {
   // (X, Y) of Bitmap: the square goes through Filter and back. Only the part of the square
   // inside the bitmap is read and written, so the glass keeps its place on the square.
   void GlassSquare(TBitmap* Bitmap, Integer X, Integer Y, Integer R, TColor Color);
+  // The glass effect's scratch squares go: a sphere's square is as large as its cell, which grows
+  // with the source.
+  void ReleaseGlassSquares();
   void BlendBackground(TBitmap* Bitmap);
   // A stop ends it at the next row: the rows above stay shaded, those below as they were.
   void TubeShading(TBitmap* Bitmap);
@@ -636,6 +639,8 @@ class TForm1 : public TForm, public TPatternHost {
   // The load road of LoadPicture; false when no picture was loaded (a cancelled dialog, a
   // picture refused for its size, the multiplier without a source).
   bool LoadSource(TObject* Sender);
+  // The mask goes with all it held; the check box and the preview are turned off.
+  void DropMask();
   // MaskBitmap becomes the padded mask stretched to the source's size, or the padded mask
   // itself without a source.
   void FitMaskToSource();

@@ -465,3 +465,8 @@ void TForm1::GlassSquare(TBitmap* Bitmap, Integer X, Integer Y, Integer R, TColo
   for (Integer Row = Top; Row < Bottom; ++Row)
     std::memcpy(Rows[Row] + 3 * Left, From[Row - Dy] + 3 * Dx, Bytes);
 }
+
+void TForm1::ReleaseGlassSquares() {
+  FGlassTile.reset();
+  FGlassPicture.reset();
+}

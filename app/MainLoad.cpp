@@ -266,10 +266,7 @@ bool TForm1::LoadSource(TObject* Sender) {
                                                           ClipBar, UpdateBtn, BlendLbl, ClipLbl})
         C->SetEnabled(true);
       if (MaskLoaded == 1 && TextMode == 0) {
-        MaskLoaded = 0;
-        Image3->SetVisible(false);
-        ApplyMask->SetEnabled(false);
-        ApplyMask->SetChecked(false);
+        DropMask();
       } else if (MaskLoaded == 1) {
         // The text pattern keeps the mask: it follows the new source's size.
         FitMaskToSource();
@@ -283,6 +280,7 @@ bool TForm1::LoadSource(TObject* Sender) {
   // Only a drawing lives on the drawing square; another type keeps its result until it builds.
   // What the square and the result of the picture replaced held goes back as the load's memory.
   DrawingSourceReplaced();
+  ReleaseGlassSquares();
   ReleaseFreedMemory();
   Automatic->SetChecked(false);
   // The caption names what the user chose: the picture, or for a movie made without one, its

@@ -118,6 +118,17 @@ void TForm1::UseMaskPicture(TBitmap* Picture) {
   Image3->SetVisible(true);
 }
 
+void TForm1::DropMask() {
+  MaskLoaded = 0;
+  Image3->SetVisible(false);
+  ApplyMask->SetEnabled(false);
+  ApplyMask->SetChecked(false);
+  // Only loading a mask again brings one back: what the dropped one held goes with it.
+  FMaskPicture.reset();
+  MaskBitmap->SetSize(0, 0);
+  Image3->GetPicture()->SetGraphic(nullptr);
+}
+
 void TForm1::FitMaskToSource() {
   if (!FMaskPicture) return;
   MaskBitmap->SetPixelFormat(pf24bit);
