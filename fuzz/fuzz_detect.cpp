@@ -1,6 +1,8 @@
 // Content detection with every built format's content test registered, from the input's start
 // and from an offset inside it that its first byte chooses: whatever the bytes, the detector
-// answers a code and leaves the stream where it found it.
+// answers a code and leaves the stream where it found it. The teller of why a file gave no
+// picture (empty, text of any coding, another format, no picture's kind) reads the same bytes
+// under several formats' names, and leaves the stream alike.
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
@@ -8,6 +10,7 @@
 #include "imaging/formats/ieformats.h"
 #include "imaging/io/iefileformats.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/iewhynopicture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   IEFormatsInstall();
@@ -15,6 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   LibraryInitialize();
   return 0;
 }
+
+namespace {
+// The reasons the bytes alone can tell.
+bool IsContentReason(TRefusalKind Kind) {
+  using enum TRefusalKind;
+  return Kind == EmptyFile || Kind == PamFile || Kind == BigTiff || Kind == HoldsText ||
+         Kind == OtherFormat || Kind == NotAPicture;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TMemoryStream Stream;
@@ -24,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Stream.SetPosition(Start);
     const TIEFileType FileType = DetectStreamFormat(&Stream);
     if (Stream.GetPosition() != Start || FileType < ioUnknown || FileType > ioHDP) std::abort();
+    for (const TIEFileType Named : {ioPNG, ioTGA, ioDICOM, ioUnknown}) {
+      const std::optional<TRefusal> Why = IEWhyNoPicture(&Stream, Named);
+      if (Stream.GetPosition() != Start || (Why && !IsContentReason(Why->Kind))) std::abort();
+    }
   }
   return 0;
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "imaging/io/ienopicturekinds.h"
+#include "platform/gdi/text/WrittenCharacters.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/ScopeExit.h"
@@ -62,15 +65,41 @@ bool IsText16(std::string_view Bytes, bool Little, bool Cut) {
   return !High || Cut;
 }
 
-// UTF-16 without its byte-order mark is told only where every unit is a character of one byte:
-// every second byte zero and the others printable (a picture's bytes seldom are so throughout).
-bool IsPlainText16(std::string_view Bytes, bool Little) {
+// UTF-16 without its byte-order mark, of any script: every character one of written text (a
+// letter, mark, digit, symbol, punctuation or space) or a line end or tab, surrogates in pairs (a
+// high one may end a start that was cut, Cut); letters of a few scripts only (Japanese mixes
+// four); and a space, line end or punctuation among them. Runs of 16-bit samples read as
+// characters seldom are all three.
+bool IsUnmarkedText16(std::string_view Bytes, bool Little, bool Cut) {
+  constexpr std::size_t MostScripts = 4;
   if (Bytes.size() < 2 || Bytes.size() % 2 != 0) return false;
+  std::size_t ScriptCount = 0;
+  std::array<unsigned, MostScripts> Scripts{};
+  bool Separated = false;
+  char32_t High = 0;  // the high surrogate before, or 0
   for (std::size_t I = 0; I < Bytes.size(); I += 2) {
-    const auto Low = static_cast<unsigned char>(Bytes[I + (Little ? 0 : 1)]);
-    if (Bytes[I + (Little ? 1 : 0)] != 0 || !IsTextUnit(Low, true)) return false;
+    const auto First = static_cast<unsigned char>(Bytes[I]),
+               Second = static_cast<unsigned char>(Bytes[I + 1]);
+    const char32_t Unit = Little ? First | Second << 8 : First << 8 | Second;
+    const bool IsHigh = Unit >= 0xD800 && Unit < 0xDC00, IsLow = Unit >= 0xDC00 && Unit < 0xE000;
+    if (IsLow != (High != 0)) return false;
+    if (IsHigh) {
+      High = Unit;
+      continue;
+    }
+    const char32_t C = IsLow ? 0x10000 + ((High - 0xD800) << 10) + (Unit - 0xDC00) : Unit;
+    High = 0;
+    const TWrittenCharacter Kind = WrittenCharacterKind(C);
+    if (Kind == TWrittenCharacter::NotWritten) return false;
+    Separated = Separated || Kind == TWrittenCharacter::Separator;
+    const unsigned Script = WritingScriptOf(C);
+    const auto End = Scripts.begin() + static_cast<std::ptrdiff_t>(ScriptCount);
+    if (Script == 0 || std::find(Scripts.begin(), End, Script) != End) continue;
+    if (ScriptCount == MostScripts) return false;
+    Scripts[ScriptCount++] = Script;
   }
-  return true;
+  if (High != 0 && !Cut) return false;
+  return Separated;
 }
 
 // Text in 8 bits, UTF-8 (with its byte-order mark or without), or UTF-16 of either byte order
@@ -80,7 +109,7 @@ bool IsText(std::string_view Bytes, bool Cut) {
   if (StartsWith(Bytes, "\xEF\xBB\xBF")) return IsText8(Bytes.substr(3));
   if (StartsWith(Bytes, "\xFF\xFE")) return IsText16(Bytes.substr(2), true, Cut);
   if (StartsWith(Bytes, "\xFE\xFF")) return IsText16(Bytes.substr(2), false, Cut);
-  return IsText8(Bytes) || IsPlainText16(Bytes, true) || IsPlainText16(Bytes, false);
+  return IsText8(Bytes) || IsUnmarkedText16(Bytes, true, Cut) || IsUnmarkedText16(Bytes, false, Cut);
 }
 
 // Formats the library writes but has no reader for, known by how their files start.
@@ -131,6 +160,11 @@ std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named) {
   if (Name.empty()) return std::nullopt;
   Stream->SetPosition(Start);
   const TIEFileType Found = DetectStreamFormat(Stream);
+  // A file of no picture's kind is told before the looser content tests of the picture formats
+  // (TGA's, a JPEG start searched for) can take its bytes for another picture's.
+  if (Found != Named)
+    if (const std::optional<std::string_view> Kind = IENoPictureKind(Bytes))
+      return TRefusal{TRefusalKind::NotAPicture, {std::string(*Kind)}};
   if (Found != ioUnknown && Found != Named && !ShortName(Found).empty())
     return TRefusal{TRefusalKind::OtherFormat, {Name, ShortName(Found)}};
   // A file of its own format whose coding is text (PNM's "P3") is damaged, not text.
@@ -144,10 +178,12 @@ std::optional<TRefusal> IEWhyLoadGaveNoPicture(TStream* Stream, const std::strin
   const auto ByContent = [&]() -> std::optional<TRefusal> {
     return Stream ? IEWhyNoPicture(Stream, Named) : std::nullopt;
   };
-  // A reader that finds its format damaged may have been given no picture at all: what the bytes
-  // are (empty, text, another format) says more, and advises as it fits.
+  // A reader that finds its format damaged, or finds no picture of its format, may have been
+  // given no picture at all: what the bytes are (empty, text, another format, no picture's kind)
+  // says more, and advises as it fits. A shortage of memory or time stays what it was.
   if (End.Raised) {
-    if (RefusalAdvice(End.Raised->Kind) == TRefusalAdvice::SaveAgain)
+    const TRefusalAdvice Advice = RefusalAdvice(End.Raised->Kind);
+    if (Advice == TRefusalAdvice::SaveAgain || Advice == TRefusalAdvice::OtherPicture)
       if (std::optional<TRefusal> Content = ByContent()) return Content;
     return End.Raised;
   }

@@ -16,6 +16,7 @@ constexpr TRefusalRow RefusalRows[] = {
     {TRefusalKind::EmptyFile, "RefusalEmptyFile", "The file is empty."},
     {TRefusalKind::HoldsText, "RefusalHoldsText", "The file is not a %s picture: it holds text."},
     {TRefusalKind::OtherFormat, "RefusalOtherFormat", "The file is not a %s picture: it is a %s file."},
+    {TRefusalKind::NotAPicture, "RefusalNotAPicture", "The file is not a picture: it is in %s format."},
     {TRefusalKind::BmpBitCount, "RefusalBmpBitCount",
      "The BMP picture has %s bits a pixel, which cannot be read."},
     {TRefusalKind::BmpCoding, "RefusalBmpCoding",
@@ -292,6 +293,7 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     case TRefusalKind::EmptyFile:
     case TRefusalKind::HoldsText:
     case TRefusalKind::OtherFormat:
+    case TRefusalKind::NotAPicture:
     case TRefusalKind::WrittenOnlyFormat:
     case TRefusalKind::DicomNotDicom:
     case TRefusalKind::DicomNoPicture:

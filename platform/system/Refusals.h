@@ -14,6 +14,7 @@ enum class TRefusalKind : int {
   EmptyFile,                      // -
   HoldsText,                      // the format read
   OtherFormat,                    // the format read, the format its signature names
+  NotAPicture,                    // the kind of file it is, as its signature names it
   BmpBitCount,                    // bits a pixel
   BmpCoding,                      // bits a pixel, the coding's name
   BmpBitFields,                   // bits a pixel

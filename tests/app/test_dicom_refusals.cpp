@@ -56,6 +56,8 @@ TEST_F(TDicomRefusalsTest, ARefusedDicomSaysWhyInWords) {
       {"deflated.dcm", ReadFileBytes(TestDataPath("fuzz/dicom/rgb16-deflated.dcm")), DicomDeflatedRefusal},
       {"empty.dcm", {}, "The file is empty."},
       {"notes.dcm", std::vector<Byte>(Notes.begin(), Notes.end()),
+       "The file is not a DCM picture: it holds text."},
+      {"binary.dcm", std::vector<Byte>(200, 0x11),
        "The file is not a DICOM file: it has no \"DICM\" mark and does not start with DICOM elements."},
       {"jpeg12.dcm", ReadFileBytes(TestDataPath("fuzz/dicom/grey12-jpeg-extended.dcm")),
        "The DICOM picture is coded as 12-bit JPEG, which cannot be read."},
@@ -109,7 +111,8 @@ TEST_F(TDicomRefusalsInLanguagesTest, ARefusedDicomSaysWhyInTheLanguageInForce) 
   Cases.push_back({"JPEG-LS", Encapsulated("1.2.840.10008.1.2.4.80"), "", "RefusalDicomCoding", {"JPEG-LS"}});
   Cases.push_back(
       {"near-lossless JPEG-LS", Encapsulated("1.2.840.10008.1.2.4.81"), "", "RefusalDicomNearLossless"});
-  Cases.push_back({"text", std::vector<Byte>(Notes.begin(), Notes.end()), "", "RefusalDicomNotDicom"});
+  Cases.push_back({"text", std::vector<Byte>(Notes.begin(), Notes.end()), "", "RefusalHoldsText", {"DCM"}});
+  Cases.push_back({"binary", std::vector<Byte>(200, 0x11), "", "RefusalDicomNotDicom"});
   for (const auto& [Number, Name] : {std::pair{2, "German"}, std::pair{3, "Dutch"}}) {
     SCOPED_TRACE(Name);
     StartIn(Number);
@@ -126,9 +129,10 @@ TEST_F(TDicomRefusalsInLanguagesTest, ARefusedDicomSaysWhyInTheLanguageInForce) 
       TDialogAnswers Answers;
       Answers.FileName = WriteSource(FileName, Case.Bytes);
       Form->LoadPicBtn->Click();
-      // Text under a DICOM name holds no picture another program could save again.
+      // Text or other bytes under a DICOM name hold no picture another program could save again.
+      const std::string Key = Case.Key;
       const char* Advice =
-          std::string(Case.Key) == "RefusalDicomNotDicom" ? "OtherPicture" : "OtherPictureAdvice";
+          Key == "RefusalDicomNotDicom" || Key == "RefusalHoldsText" ? "OtherPicture" : "OtherPictureAdvice";
       EXPECT_EQ(Answers.Messages, std::vector<std::string>{Format(Text("PictureNotLoaded"), {FileName}) +
                                                            "\r\n" + Reason + "\r\n" + Text(Advice)});
     }

@@ -234,6 +234,74 @@ TEST_F(TLoadReasonsTest, AFileWithoutAPictureIsToldSoAndAnotherPictureAdvised) {
                                                "Bitte wählen Sie ein anderes Bild.");
 }
 
+// Every extension the program offers, each of its picture readers: text in UTF-16 without its
+// byte-order mark, of other characters than Latin-1's, is told as text, and an archive, a
+// compressed file, a song and a program as no picture at all, each with another picture advised
+// and in the language in force; none is a damaged picture to save again.
+TEST_F(TLoadReasonsTest, TextOfAnyScriptAndFilesOfNoPicturesKindAreToldSoUnderEveryExtension) {
+  const auto Unmarked16 = [](const std::u16string& Units, bool Little) {
+    std::string Bytes;
+    for (const char16_t Unit : Units) {
+      const char Low = static_cast<char>(Unit & 0xFF), High = static_cast<char>(Unit >> 8);
+      Bytes += Little ? std::string{Low, High} : std::string{High, Low};
+    }
+    return Bytes;
+  };
+  const std::u16string Euro = u"Preis: 5 \u20AC\r\n", Dash = u"1990\u20132000\r\n",
+                       Chinese = u"\u4ECA\u5929\u5929\u6C14\u5F88\u597D\u3002\r\n";
+  std::ifstream Program("/proc/self/exe", std::ios::binary);
+  std::string Elf(4096, '\0');
+  Program.read(Elf.data(), static_cast<std::streamsize>(Elf.size()));
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Kind;  // nullptr: text
+  } Cases[] = {
+      {"euro sign, little endian", Unmarked16(Euro, true), nullptr},
+      {"euro sign, big endian", Unmarked16(Euro, false), nullptr},
+      {"en dash, little endian", Unmarked16(Dash, true), nullptr},
+      {"Chinese, little endian", Unmarked16(Chinese, true), nullptr},
+      {"Chinese, big endian", Unmarked16(Chinese, false), nullptr},
+      {"ZIP", BytesOfFixture("notpictures/list.zip"), "ZIP"},
+      {"gzip", BytesOfFixture("notpictures/list.gz"), "GZIP"},
+      {"MP3", BytesOfFixture("notpictures/tone.mp3"), "MP3"},
+      {"MP3 without its tag", BytesOfFixture("notpictures/tone-untagged.mp3"), "MP3"},
+      {"ELF", Elf, "ELF"},
+  };
+  // Each extension with its format's short name, its first extension.
+  std::vector<std::pair<std::string, std::string>> Extensions;
+  for (Integer I = 0; I < FileFormatCount(); ++I) {
+    const TIEFileFormatInfo* Info = FileFormatAt(I);
+    if (!OffersPictureFormat(*Info)) continue;
+    const std::string Short = UpperCase(Info->Extension.substr(0, Info->Extension.find(';')));
+    for (std::size_t At = 0; At <= Info->Extension.size();) {
+      const std::size_t End = std::min(Info->Extension.find(';', At), Info->Extension.size());
+      if (End > At) Extensions.emplace_back(LowerCase(Info->Extension.substr(At, End - At)), Short);
+      At = End + 1;
+    }
+  }
+  ASSERT_GT(Extensions.size(), 25u);
+  // Each extension in one of the languages, in turn: the wording is the language's, the reason
+  // the extension's reader's.
+  const char* const Languages[] = {"English", "German", "Dutch"};
+  for (std::size_t I = 0; I < Extensions.size(); ++I) {
+    const auto& [Extension, Short] = Extensions[I];
+    const char* Language = Languages[I % std::size(Languages)];
+    SCOPED_TRACE(Extension + " " + Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    const std::string Name = "picture." + Extension;
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.What);
+      ASSERT_GT(C.Bytes.size(), 16u);
+      const std::string Reason =
+          C.Kind ? Worded(File, "RefusalNotAPicture", {C.Kind}) : Worded(File, "RefusalHoldsText", {Short});
+      EXPECT_EQ(Load(WriteSource(Name, C.Bytes)), Format(MessageText(msPictureNotLoaded), {Name}) + "\r\n" +
+                                                      Reason + "\r\n" + Worded(File, "OtherPicture"));
+    }
+  }
+}
+
 // A picture whose own format is coded as text, cut short, is a damaged picture of that format, not
 // a file that holds text: it may be saved again.
 TEST_F(TLoadReasonsTest, ADamagedPictureCodedAsTextIsNotCalledText) {

@@ -38,6 +38,13 @@ std::string Utf16(const std::u16string& Units, bool Little) {
   return Bytes;
 }
 
+// 256 16-bit samples rising from First by Step, little or big endian: as many as are looked at.
+std::string Samples(char16_t First, char16_t Step, bool Little) {
+  std::u16string Units;
+  for (int I = 0; I < 256; ++I) Units += static_cast<char16_t>(First + I * Step);
+  return Utf16(Units, Little);
+}
+
 // The registry as the program's start builds it, with every format's reader.
 class WhyNoPicture : public ::testing::Test {
  protected:
@@ -53,7 +60,18 @@ class WhyNoPicture : public ::testing::Test {
 TEST_F(WhyNoPicture, TextInEachOfItsCodingsIsToldAsText) {
   const std::u16string Line = u"Liste: caf\u00E9, \u20AC 5, \U0001F600\r\n";
   const std::u16string Plain = u"Holiday list\r\nsun cream\r\n";
-  const std::string LongPlain(600, 'a');  // past what is looked at: the start is cut
+  std::u16string LongPlain;  // past what is looked at: the start is cut
+  while (LongPlain.size() < 600) LongPlain += u"sun cream, ";
+  // Text without a mark of other scripts than Latin-1's (text has a line end, a space or a mark of
+  // punctuation): the euro sign, an en dash, Chinese, Greek, and Japanese of its four scripts.
+  const std::u16string Scripts[] = {
+      u"caf\u20AC\n",
+      u"Preis: 5 \u20AC\r\n",
+      u"1990\u20132000 \u2013 Liste\r\n",
+      u"\u4ECA\u5929\u5929\u6C14\u5F88\u597D\u3002\r\n\u660E\u5929\u89C1\u3002",
+      u"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03BA\u03CC\u03C3\u03BC\u03B5\r\n",
+      u"\u6771\u4EAC\u3067\u30D1\u30F3\u3092\u8CB7\u3046 (Tokyo)\u3002\r\n",
+  };
   const struct {
     const char* What;
     std::string Bytes;
@@ -70,7 +88,7 @@ TEST_F(WhyNoPicture, TextInEachOfItsCodingsIsToldAsText) {
       {"UTF-16 big endian", Utf16(Plain, false), true},
       {"UTF-16 cut in a surrogate pair", "\xFF\xFE" + Utf16(std::u16string(254, u'a') + u"\U0001F600", true),
        true},
-      {"UTF-16 longer than looked at", Utf16(std::u16string(LongPlain.begin(), LongPlain.end()), true), true},
+      {"UTF-16 longer than looked at", Utf16(LongPlain, true), true},
       // Not text: an odd count of UTF-16 bytes, a control character, a surrogate out of its pair,
       // zeros that are not every second byte, and units of two bytes without a mark.
       {"UTF-16 of an odd count", "\xFF\xFE" + Utf16(Plain, true) + "x", false},
@@ -82,14 +100,22 @@ TEST_F(WhyNoPicture, TextInEachOfItsCodingsIsToldAsText) {
        false},
       {"UTF-16 without its mark, odd", Utf16(Plain, true) + "x", false},
       {"zeros at random", std::string("ab\0\0cd\0e", 8), false},
-      {"two-byte units without a mark", Utf16(u"caf\u20AC", true), false},
-      {"16-bit samples", std::string("\x10\0\x20\0\x30\0\x40\0", 8), false},
+      {"16-bit samples, little endian", Samples(0x0400, 0x25, true), false},
+      {"16-bit samples, big endian", Samples(0x0400, 0x25, false), false},
+      {"16-bit samples of one script's letters", Samples(0x5000, 3, true), false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
     for (const TIEFileType Named : {ioPNG, ioBMP, ioEMF, ioTIFF, ioGIF, ioJPEG})
       EXPECT_EQ(ToldAsText(C.Bytes, Named), C.Text) << Named;
   }
+  for (const std::u16string& Text : Scripts)
+    for (const bool Little : {true, false})
+      for (const TIEFileType Named : {ioPNG, ioBMP, ioEMF, ioTIFF, ioGIF, ioJPEG})
+        EXPECT_TRUE(ToldAsText(Utf16(Text, Little), Named)) << Little << " " << Named;
+  // Five scripts' letters are more than text mixes.
+  EXPECT_FALSE(ToldAsText(Utf16(u"Abc \u0391\u03B2 \u0410\u0431 \u05D0\u05D1 \u0627\u0628\n", true)));
+  EXPECT_TRUE(ToldAsText(Utf16(u"Abc \u0391\u03B2 \u0410\u0431 \u05D0\u05D1\n", true)));
 }
 
 // Every fixture the tree holds, pictures damaged and whole of every format: none whose bytes hold
@@ -147,4 +173,53 @@ TEST_F(WhyNoPicture, ALoadIsToldItsReasonInOnePlace) {
   // Data that ends early is what an incomplete picture says already.
   EXPECT_FALSE(IEWhyPictureIncomplete(TRefusal{TRefusalKind::PngUnexpectedEnd, {}}));
   EXPECT_EQ(IEWhyPictureIncomplete(Stored)->Kind, TRefusalKind::Jpeg2000Decoder);
+}
+
+// Files of kinds that hold no picture, made by their own tools (and this test's own program, an
+// ELF file), are told as what they are under any picture's name, the reader's reason of damage
+// given way; no fixture of a picture's format is told so.
+TEST_F(WhyNoPicture, AFileOfAKindThatHoldsNoPictureIsToldWhatItIs) {
+  const auto Fixture = [](const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+    return Bytes.substr(0, 64 * 1024);
+  };
+  const std::string Folder = std::string(TILVAROK_TEST_DATA) + "/notpictures/";
+  const struct {
+    std::string Path;
+    const char* Kind;
+  } Cases[] = {
+      {Folder + "list.zip", "ZIP"},          {Folder + "list.gz", "GZIP"}, {Folder + "tone.mp3", "MP3"},
+      {Folder + "tone-untagged.mp3", "MP3"}, {"/proc/self/exe", "ELF"},
+  };
+  const TRefusal Damaged{TRefusalKind::PngSignature, {}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    const std::string Bytes = Fixture(C.Path);
+    ASSERT_GT(Bytes.size(), 16u);
+    for (const TIEFileType Named : {ioPNG, ioBMP, ioEMF, ioTIFF, ioGIF, ioJPEG, ioTGA, ioPCX, ioJP2}) {
+      const std::optional<TRefusal> Why = WhyOf(Bytes, Named);
+      ASSERT_TRUE(Why) << Named;
+      EXPECT_EQ(Why->Kind, TRefusalKind::NotAPicture) << Named;
+      EXPECT_EQ(Why->Values, std::vector<std::string>{C.Kind}) << Named;
+    }
+    TMemoryStream Stream;
+    Stream.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    Stream.SetPosition(0);
+    const std::optional<TRefusal> Why = IEWhyLoadGaveNoPicture(&Stream, ".png", {false, Damaged, {}});
+    EXPECT_EQ(Why ? std::optional(Why->Kind) : std::nullopt, TRefusalKind::NotAPicture);
+  }
+  EXPECT_EQ(RefusalAdvice(TRefusalKind::NotAPicture), TRefusalAdvice::OtherPicture);
+  std::vector<std::string> Told;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
+    const std::string Extension = Entry.path().extension().string();
+    const TIEFileFormatInfo* Info =
+        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
+    if (!Entry.is_regular_file() || !Info) continue;
+    const std::optional<TRefusal> Why = WhyOf(Fixture(Entry.path().string()), Info->FileType);
+    if (Why && Why->Kind == TRefusalKind::NotAPicture) Told.push_back(Entry.path().string());
+  }
+  std::string List;
+  for (const std::string& Path : Told) List += Path + "\n";
+  EXPECT_TRUE(Told.empty()) << List;
 }

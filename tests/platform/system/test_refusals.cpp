@@ -20,6 +20,7 @@ constexpr TKindValues KindValues[] = {
     {EmptyFile, 0},
     {HoldsText, 1},
     {OtherFormat, 2},
+    {NotAPicture, 1},
     {BmpBitCount, 1},
     {BmpCoding, 2},
     {BmpBitFields, 1},
@@ -178,13 +179,14 @@ TEST(Refusals, TheAdviceFollowsTheCause) {
     TRefusalAdvice Advice;
   } Cases[] = {
       {EmptyFile, TRefusalAdvice::OtherPicture},         {HoldsText, TRefusalAdvice::OtherPicture},
-      {WrittenOnlyFormat, TRefusalAdvice::OtherPicture}, {DamagedPicture, TRefusalAdvice::SaveAgain},
-      {DecoderCrashed, TRefusalAdvice::SaveAgain},       {DecoderOutOfTime, TRefusalAdvice::SaveAgain},
-      {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},  {HdpCodecFailed, TRefusalAdvice::SaveAgain},
-      {MetafileTooCostly, TRefusalAdvice::SaveAgain},    {JpegNotJpeg, TRefusalAdvice::OtherPicture},
-      {JpegEndsEarly, TRefusalAdvice::SaveAgain},        {JpegDamaged, TRefusalAdvice::SaveAgain},
-      {JpegCoding, TRefusalAdvice::SaveAgain},           {JpegNoMemory, TRefusalAdvice::FreeMemory},
-      {JpegUndecodable, TRefusalAdvice::SaveAgain},      {DecoderEnded, TRefusalAdvice::OpenAgain},
+      {WrittenOnlyFormat, TRefusalAdvice::OtherPicture}, {NotAPicture, TRefusalAdvice::OtherPicture},
+      {DamagedPicture, TRefusalAdvice::SaveAgain},       {DecoderCrashed, TRefusalAdvice::SaveAgain},
+      {DecoderOutOfTime, TRefusalAdvice::SaveAgain},     {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},
+      {HdpCodecFailed, TRefusalAdvice::SaveAgain},       {MetafileTooCostly, TRefusalAdvice::SaveAgain},
+      {JpegNotJpeg, TRefusalAdvice::OtherPicture},       {JpegEndsEarly, TRefusalAdvice::SaveAgain},
+      {JpegDamaged, TRefusalAdvice::SaveAgain},          {JpegCoding, TRefusalAdvice::SaveAgain},
+      {JpegNoMemory, TRefusalAdvice::FreeMemory},        {JpegUndecodable, TRefusalAdvice::SaveAgain},
+      {DecoderEnded, TRefusalAdvice::OpenAgain},
   };
   for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }

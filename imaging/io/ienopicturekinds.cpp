@@ -1,0 +1,96 @@
+#include "imaging/io/ienopicturekinds.h"
+
+#include <cstddef>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// A signature at Offset of a file's start.
+struct TKindSignature {
+  std::size_t Offset;
+  std::string_view Bytes;
+  std::string_view Kind;
+};
+constexpr TKindSignature KindSignatures[] = {
+    // Archives and compressed files: a ZIP's local file, its end of an empty archive, a spanned one.
+    {0, "PK\x03\x04"sv, "ZIP"},
+    {0, "PK\x05\x06"sv, "ZIP"},
+    {0, "PK\x07\x08"sv, "ZIP"},
+    {0, "\x1F\x8B"sv, "GZIP"},
+    {0, "BZh"sv, "BZIP2"},
+    {0,
+     "\xFD"
+     "7zXZ\0"sv,
+     "XZ"},
+    {0, "\x28\xB5\x2F\xFD"sv, "ZSTD"},
+    {0, "7z\xBC\xAF\x27\x1C"sv, "7Z"},
+    {0, "Rar!\x1A\x07"sv, "RAR"},
+    {0, "MSCF\0\0\0\0"sv, "CAB"},
+    {257, "ustar"sv, "TAR"},
+    {0, "!<arch>\n"sv, "AR"},
+    // Sound and video.
+    {0, "ID3"sv, "MP3"},
+    {0, "OggS"sv, "OGG"},
+    {0, "fLaC"sv, "FLAC"},
+    {0, "MThd"sv, "MIDI"},
+    {0, "\x1A\x45\xDF\xA3"sv, "MKV"},
+    {4, "ftypisom"sv, "MP4"},
+    {4, "ftypmp4"sv, "MP4"},
+    {4, "ftypM4A "sv, "M4A"},
+    {4, "ftypqt  "sv, "MOV"},
+    // Programs.
+    {0,
+     "\x7F"
+     "ELF"sv,
+     "ELF"},
+    {0, "\xCF\xFA\xED\xFE"sv, "MACH-O"},
+    {0, "\xCE\xFA\xED\xFE"sv, "MACH-O"},
+    {0, "\0asm"sv, "WASM"},
+    // Fonts and databases.
+    {0, "OTTO"sv, "OTF"},
+    {0, "wOFF"sv, "WOFF"},
+    {0, "wOF2"sv, "WOFF2"},
+    {0, "SQLite format 3\0"sv, "SQLITE"},
+};
+
+bool HasAt(std::string_view Start, std::size_t Offset, std::string_view Bytes) {
+  return Start.size() >= Offset + Bytes.size() && Start.substr(Offset, Bytes.size()) == Bytes;
+}
+
+// RIFF holds pictures too (AVI frames, WebP): only its sound is told.
+bool IsWave(std::string_view Start) {
+  return HasAt(Start, 0, "RIFF"sv) && HasAt(Start, 8, "WAVE"sv);
+}
+
+// A Windows program: the DOS stub's "MZ" and, where the stub says, the "PE" header.
+bool IsWindowsProgram(std::string_view Start) {
+  if (!HasAt(Start, 0, "MZ"sv) || Start.size() < 0x40) return false;
+  const auto Byte = [&](std::size_t I) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(Start[I]));
+  };
+  const std::size_t Pe = Byte(0x3C) | Byte(0x3D) << 8 | Byte(0x3E) << 16 | Byte(0x3F) << 24;
+  return Pe + 4 > Start.size() || HasAt(Start, Pe, "PE\0\0"sv);
+}
+
+// MPEG audio of layer III without a tag before it: a frame header of a bit rate and a sampling
+// rate that are not reserved.
+bool IsMp3Frame(std::string_view Start) {
+  if (Start.size() < 4) return false;
+  const auto B1 = static_cast<unsigned char>(Start[1]), B2 = static_cast<unsigned char>(Start[2]);
+  const bool Sync = static_cast<unsigned char>(Start[0]) == 0xFF && (B1 & 0xE0) == 0xE0;
+  const bool Version = ((B1 >> 3) & 3) != 1, LayerThree = ((B1 >> 1) & 3) == 1;
+  const unsigned BitRate = B2 >> 4, SamplingRate = (B2 >> 2) & 3;
+  return Sync && Version && LayerThree && BitRate != 0 && BitRate != 15 && SamplingRate != 3;
+}
+
+}  // namespace
+
+std::optional<std::string_view> IENoPictureKind(std::string_view Start) {
+  for (const TKindSignature& Signature : KindSignatures)
+    if (HasAt(Start, Signature.Offset, Signature.Bytes)) return Signature.Kind;
+  if (IsWave(Start)) return "WAV"sv;
+  if (IsWindowsProgram(Start)) return "EXE"sv;
+  if (IsMp3Frame(Start)) return "MP3"sv;
+  return std::nullopt;
+}
