@@ -77,17 +77,28 @@ constexpr char32_t Brackets[] = {U'(', U')', U'[', U']', U'\u2329', U'\u3008', U
 // Embeddings and overrides and their end.
 constexpr char32_t Embedding[] = {U'\u202A', U'\u202B', U'\u202C', U'\u202D', U'\u202E'};
 
-// FriBidi's levels of the whole line.
-std::vector<FriBidiLevel> FriBidiLevels(const std::u32string& Line, bool Rtl) {
+// A line's bidirectional and bracket types, as FriBidi gives them.
+struct TLineTypes {
+  std::vector<FriBidiCharType> Types;
+  std::vector<FriBidiBracketType> Brackets;
+};
+TLineTypes TypesOf(const std::u32string& Line) {
   const auto* U = reinterpret_cast<const FriBidiChar*>(Line.data());
   const auto N = static_cast<FriBidiStrIndex>(Line.size());
-  std::vector<FriBidiCharType> Types(Line.size());
-  std::vector<FriBidiBracketType> Brackets(Line.size());
+  TLineTypes T{std::vector<FriBidiCharType>(Line.size()), std::vector<FriBidiBracketType>(Line.size())};
+  fribidi_get_bidi_types(U, N, T.Types.data());
+  fribidi_get_bracket_types(U, N, T.Types.data(), T.Brackets.data());
+  return T;
+}
+
+// FriBidi's levels of the whole line.
+std::vector<FriBidiLevel> FriBidiLevels(const std::u32string& Line, bool Rtl) {
+  TLineTypes T = TypesOf(Line);
   std::vector<FriBidiLevel> L(Line.size());
-  fribidi_get_bidi_types(U, N, Types.data());
-  fribidi_get_bracket_types(U, N, Types.data(), Brackets.data());
   FriBidiParType Base = Rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  EXPECT_GT(fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, L.data()), 0);
+  EXPECT_GT(fribidi_get_par_embedding_levels_ex(T.Types.data(), T.Brackets.data(),
+                                                static_cast<FriBidiStrIndex>(Line.size()), &Base, L.data()),
+            0);
   return L;
 }
 
@@ -178,13 +189,8 @@ struct TSteps {
   std::size_t Most = 0, All = 0;
 };
 TSteps StepsOf(const std::u32string& Line, bool Rtl) {
-  const auto* U = reinterpret_cast<const FriBidiChar*>(Line.data());
-  const auto N = static_cast<FriBidiStrIndex>(Line.size());
-  std::vector<FriBidiCharType> Types(Line.size());
-  std::vector<FriBidiBracketType> Brackets(Line.size());
+  const TLineTypes T = TypesOf(Line);
   std::vector<FriBidiLevel> L(Line.size());
-  fribidi_get_bidi_types(U, N, Types.data());
-  fribidi_get_bracket_types(U, N, Types.data(), Brackets.data());
   TSteps Steps;
   const auto Hear = [](void* Data, std::size_t Done) {
     auto& S = *static_cast<TSteps*>(Data);
@@ -193,7 +199,7 @@ TSteps StepsOf(const std::u32string& Line, bool Rtl) {
     return true;
   };
   TBidiResolver Resolver;
-  EXPECT_TRUE(Resolver.Resolve(Types.data(), Brackets.data(), Line.size(), Rtl, L.data(), Hear, &Steps));
+  EXPECT_TRUE(Resolver.Resolve(T.Types.data(), T.Brackets.data(), Line.size(), Rtl, L.data(), Hear, &Steps));
   return Steps;
 }
 
