@@ -19,8 +19,9 @@
 #include "platform/system/Streams.h"
 
 // After the platform headers: libjpeg defines TRUE and FALSE as macros.
-#include <jerror.h>
 #include <jpeglib.h>
+// After jpeglib.h: the codec's configuration it reads decides which codes jerror.h lists.
+#include <jerror.h>
 
 namespace {
 
