@@ -9,27 +9,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/missing-parts.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-root=$work/root
-mkdir -p "$root/scripts/fixtures" "$root/app" "$work/bin" "$work/fakes"
-cp "$here/../../scripts/check-moves" "$root/scripts/"
-cp "$here/../../scripts/fixtures/used-after-move.cpp" "$root/scripts/fixtures/"
-failed=0
-# case <name> <PATH> <exit code> <text the output holds> [<argument>]
-case_() {
-  PATH=$2 "$root/scripts/check-moves" ${5:+"$5"} >"$work/out" 2>&1
-  status=$?
-  if [ $status -ne "$3" ] || ! grep -qF -- "$4" "$work/out"; then
-    echo "FAILED: $1: exit code $status, not $3, or no \"$4\" in:"
-    cat "$work/out"
-    failed=1
-  fi
-}
-fake() {  # fake <name> <body>: an executable of that name in $work/fakes
-  printf '#!/bin/sh\n%s\n' "$2" >"$work/fakes/$1"
-  chmod +x "$work/fakes/$1"
-}
+script=check-moves fixture=used-after-move.cpp
+. "$here/../support/script-checks.sh"
 
 # A PATH of the shell and of the fakes named only.
 for tool in bash dirname; do ln -s "$(command -v $tool)" "$work/bin/$tool"; done

@@ -10,27 +10,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/missing-parts.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-root=$work/root
-mkdir -p "$root/scripts/fixtures" "$root/app" "$work/bin" "$work/fakes"
-cp "$here/../../scripts/compile-alone" "$root/scripts/"
-cp "$here/../../scripts/fixtures/included-in-wrong-order.cpp" "$root/scripts/fixtures/"
-failed=0
-# case_ <name> <PATH> <exit code> <text the output holds> [<argument>]
-case_() {
-  PATH=$2 "$root/scripts/compile-alone" ${5:+"$5"} >"$work/out" 2>&1
-  status=$?
-  if [ $status -ne "$3" ] || ! grep -qF -- "$4" "$work/out"; then
-    echo "FAILED: $1: exit code $status, not $3, or no \"$4\" in:"
-    cat "$work/out"
-    failed=1
-  fi
-}
-fake() { # fake <name> <body>: an executable of that name in $work/fakes
-  printf '#!/bin/sh\n%s\n' "$2" >"$work/fakes/$1"
-  chmod +x "$work/fakes/$1"
-}
+script=compile-alone fixture=included-in-wrong-order.cpp
+. "$here/../support/script-checks.sh"
 # batch <source>...: the tree's one batch holds the sources of app/ named, in that order.
 batch() {
   printf '' >"$work/batch"
