@@ -48,34 +48,12 @@ bool IsText8(std::string_view Bytes) {
                      [](char C) { return IsTextUnit(static_cast<unsigned char>(C), false); });
 }
 
-// UTF-16 in the byte order Little (or big endian): whole units of text, surrogates in pairs (a
-// high one may end a start that was cut, Cut).
-bool IsText16(std::string_view Bytes, bool Little, bool Cut) {
+// The characters of UTF-16 in the byte order Little (or big endian), each handed to Take, which
+// may refuse one: false where it does, where a unit is cut or where a surrogate is out of its pair
+// (a high one may end a start that was cut, Cut).
+template <typename TTake>
+bool EachUtf16Character(std::string_view Bytes, bool Little, bool Cut, TTake Take) {
   if (Bytes.size() % 2 != 0) return false;
-  bool High = false;  // the unit before was a high surrogate
-  for (std::size_t I = 0; I < Bytes.size(); I += 2) {
-    const auto First = static_cast<unsigned char>(Bytes[I]),
-               Second = static_cast<unsigned char>(Bytes[I + 1]);
-    const char32_t Unit = Little ? First | Second << 8 : First << 8 | Second;
-    const bool IsHigh = Unit >= 0xD800 && Unit < 0xDC00, IsLow = Unit >= 0xDC00 && Unit < 0xE000;
-    if (IsLow != High) return false;
-    High = IsHigh;
-    if (!IsHigh && !IsLow && !IsTextUnit(Unit, true)) return false;
-  }
-  return !High || Cut;
-}
-
-// UTF-16 without its byte-order mark, of any script: every character one of written text (a
-// letter, mark, digit, symbol, punctuation or space) or a line end or tab, surrogates in pairs (a
-// high one may end a start that was cut, Cut); letters of a few scripts only (Japanese mixes
-// four); and a space, line end or punctuation among them. Runs of 16-bit samples read as
-// characters seldom are all three.
-bool IsUnmarkedText16(std::string_view Bytes, bool Little, bool Cut) {
-  constexpr std::size_t MostScripts = 4;
-  if (Bytes.size() < 2 || Bytes.size() % 2 != 0) return false;
-  std::size_t ScriptCount = 0;
-  std::array<unsigned, MostScripts> Scripts{};
-  bool Separated = false;
   char32_t High = 0;  // the high surrogate before, or 0
   for (std::size_t I = 0; I < Bytes.size(); I += 2) {
     const auto First = static_cast<unsigned char>(Bytes[I]),
@@ -89,17 +67,37 @@ bool IsUnmarkedText16(std::string_view Bytes, bool Little, bool Cut) {
     }
     const char32_t C = IsLow ? 0x10000 + ((High - 0xD800) << 10) + (Unit - 0xDC00) : Unit;
     High = 0;
+    if (!Take(C)) return false;
+  }
+  return High == 0 || Cut;
+}
+
+// UTF-16 after its byte-order mark: characters of text.
+bool IsText16(std::string_view Bytes, bool Little, bool Cut) {
+  return EachUtf16Character(Bytes, Little, Cut, [](char32_t C) { return IsTextUnit(C, true); });
+}
+
+// UTF-16 without its byte-order mark, of any script: every character one of written text (a
+// letter, mark, digit, symbol, punctuation or space) or a line end or tab; letters of a few
+// scripts only (Japanese mixes four); and a space, line end or punctuation among them. Runs of
+// 16-bit samples read as characters seldom are all three.
+bool IsUnmarkedText16(std::string_view Bytes, bool Little, bool Cut) {
+  constexpr std::size_t MostScripts = 4;
+  std::array<unsigned, MostScripts> Scripts{};
+  std::size_t ScriptCount = 0;
+  bool Separated = false;
+  const bool Written = EachUtf16Character(Bytes, Little, Cut, [&](char32_t C) {
     const TWrittenCharacter Kind = WrittenCharacterKind(C);
     if (Kind == TWrittenCharacter::NotWritten) return false;
     Separated = Separated || Kind == TWrittenCharacter::Separator;
     const unsigned Script = WritingScriptOf(C);
     const auto End = Scripts.begin() + static_cast<std::ptrdiff_t>(ScriptCount);
-    if (Script == 0 || std::find(Scripts.begin(), End, Script) != End) continue;
+    if (Script == 0 || std::find(Scripts.begin(), End, Script) != End) return true;
     if (ScriptCount == MostScripts) return false;
     Scripts[ScriptCount++] = Script;
-  }
-  if (High != 0 && !Cut) return false;
-  return Separated;
+    return true;
+  });
+  return Written && Separated;
 }
 
 // Text in 8 bits, UTF-8 (with its byte-order mark or without), or UTF-16 of either byte order
