@@ -403,6 +403,7 @@ void ApplyMessageCaptions(TForm1* Form) {
   if (Form->bsResourceStrData1 != nullptr) {
     Form->bsResourceStrData1->GetResStrings()->SetValues("MSG_OVERWRITE", MessageText(msOverwriteFile));
     Form->bsResourceStrData1->GetResStrings()->SetValues("MSG_FILENOTFOUND", MessageText(msFileNotFound));
+    Form->bsResourceStrData1->GetResStrings()->SetValues("MSG_FOLDERNOTFOUND", MessageText(msFolderNotFound));
   }
   if (Form->VideoSizeBox != nullptr) Form->FillVideoSizeBox();
   ApplyFileTypeNames(Form);

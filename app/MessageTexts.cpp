@@ -150,6 +150,8 @@ constexpr TMessageRow MessageRows[] = {
     {msSavingFile, "SavingFile", "Saving %s..."},
     {msFileNotSaved, "FileNotSaved", "The file was not saved."},
     {msFileNotFound, "FileNotFound", "The file \"%s\" was not found."},
+    {msFolderNotFound, "FolderNotFound",
+     "The folder \"%s\" does not exist. Please choose an existing folder or create it."},
     {msScreenDateForm, "ScreenDateForm", "d mmmm yyyy"},
     {msThousandSeparator, "ThousandSeparator", ","},
 };

@@ -121,6 +121,7 @@ enum TMessageText : int {
   msSavingFile,
   msFileNotSaved,       // the status bar's text after a save the user stopped
   msFileNotFound,       // the open dialogs' box for a typed name that is not there
+  msFolderNotFound,     // the save dialogs' box for a name typed into a folder that is not there
   msScreenDateForm,     // the status bar's date, in FormatDateTime's letters
   msThousandSeparator,  // between groups of three digits
   MessageTextCount

@@ -51,8 +51,10 @@ constexpr const char* DefaultResStrings[] = {
     "MSG_PREVIEWSKIN=Preview",
     "MSG_PREVIEWBUTTON=Button",
     "MSG_OVERWRITE=Do you want to overwrite old file?",
-    // One more than the skin's own list: the open dialog names a typed file that is not there.
+    // Two more than the skin's own list: the open dialog names a typed file that is not there,
+    // the save dialog a folder that is not there.
     "MSG_FILENOTFOUND=The file \"%s\" was not found.",
+    "MSG_FOLDERNOTFOUND=The folder \"%s\" does not exist. Please choose an existing folder or create it.",
     "MSG_CAP_WARNING=Warning",
     "MSG_CAP_ERROR=Error",
     "MSG_CAP_INFORMATION=Information",

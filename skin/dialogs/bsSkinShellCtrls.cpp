@@ -282,21 +282,28 @@ std::string TbsOpenDlgForm::CompletionExtension(bool WithDefaultExt) {
   return ExtractFileExt(First);
 }
 
-bool TbsOpenDlgForm::ConfirmOverwrite() {
+Integer TbsOpenDlgForm::Tell(const std::string& Said, TMsgDlgType Type, TMsgDlgButtons Buttons) {
   TbsSkinMessage Message(this);
   Message.SetSkinData(BSF->GetSkinData());
   Message.SetCtrlSkinData(CtrlSkinData);
-  return Message.MessageDlg(Text("MSG_OVERWRITE", "Do you want to overwrite old file?"), mtWarning,
-                            TMsgDlgButtons{mbOK, mbCancel}, 0) == mrOk;
+  return Message.MessageDlg(Said, Type, Buttons, 0);
+}
+
+bool TbsOpenDlgForm::ConfirmOverwrite() {
+  return Tell(Text("MSG_OVERWRITE", "Do you want to overwrite old file?"), mtWarning,
+              TMsgDlgButtons{mbOK, mbCancel}) == mrOk;
 }
 
 void TbsOpenDlgForm::SayNotFound(const std::string& Path) {
-  TbsSkinMessage Message(this);
-  Message.SetSkinData(BSF->GetSkinData());
-  Message.SetCtrlSkinData(CtrlSkinData);
-  Message.MessageDlg(
-      Format(Text("MSG_FILENOTFOUND", "The file \"%s\" was not found."), {ExtractFileName(Path)}), mtWarning,
-      TMsgDlgButtons{mbOK}, 0);
+  Tell(Format(Text("MSG_FILENOTFOUND", "The file \"%s\" was not found."), {ExtractFileName(Path)}), mtWarning,
+       TMsgDlgButtons{mbOK});
+}
+
+void TbsOpenDlgForm::SayFolderNotFound(const std::string& Folder) {
+  Tell(Format(Text("MSG_FOLDERNOTFOUND",
+                   "The folder \"%s\" does not exist. Please choose an existing folder or create it."),
+              {Folder}),
+       mtWarning, TMsgDlgButtons{mbOK});
 }
 
 void TbsOpenDlgForm::Close(const std::string& Result) {
@@ -319,8 +326,12 @@ void TbsOpenDlgForm::Accept() {
   if (ExtractFileExt(ExtractFileName(N)).empty()) N += CompletionExtension(true);
   if (SaveMode) {
     if (Typed.find('*') != std::string::npos) return;
-    // No such folder: nothing to save into.
-    if (!FolderExists(ExtractFileDir(Typed))) return;
+    // No such folder (typed, or gone while the dialog was open): said, and the name stays to
+    // be saved once the folder is there.
+    if (const std::string Folder = ExtractFileDir(Typed); !FolderExists(Folder)) {
+      SayFolderNotFound(Folder);
+      return;
+    }
     if (OverwritePromt && FileExists(N) && !ConfirmOverwrite()) return;
     // The extension is completed by Execute.
     Close(Typed);

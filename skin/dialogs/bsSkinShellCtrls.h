@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/classes/ComCtrls.h"
+#include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Menus.h"
@@ -122,9 +123,13 @@ class TbsOpenDlgForm : public TForm {
   void PlaceToolButton(TbsSkinSpeedButton* B, const char* Glyph, Integer Image, const char* HintKey,
                        const char* Hint);
   std::string Text(const char* Key, const char* BuiltIn) const;
+  // A box over the dialog with Said and Buttons; the button chosen.
+  Integer Tell(const std::string& Said, TMsgDlgType Type, TMsgDlgButtons Buttons);
   bool ConfirmOverwrite();
   // Names a typed file that is not there, in a box over the dialog.
   void SayNotFound(const std::string& Path);
+  // Names the missing folder a name to save was typed into, and what to do.
+  void SayFolderNotFound(const std::string& Folder);
   void Close(const std::string& Result);
 
   TCustomImageList* FToolBarImageList;

@@ -70,6 +70,8 @@ struct TDialogAnswers {
   std::string FileName;
   // Called as the overwrite question is answered, before the command goes on with the name.
   std::function<void()> Overwriting;
+  // Called as a file dialog first shows, before the name is typed into it.
+  std::function<void(TbsOpenDlgForm*)> Opening;
   std::string FontSize;
   std::vector<std::string> Messages;
   // Of Messages, those the platform's plain box showed (the others came in the skinned one).
@@ -111,6 +113,7 @@ struct TDialogAnswers {
         if (Files->GetTag() == 0 && !FileName.empty()) {
           ++FileDialogs;
           Files->SetTag(1);
+          if (Opening) Opening(Files);
           Files->FileNameEdit->SetText(FileName);
           Files->FileNameEdit->SetFocus();
           Headless().KeyPress(VK_RETURN);

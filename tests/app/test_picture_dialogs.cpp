@@ -1,5 +1,6 @@
-// The picture dialogs: a typed name that is not there is named in a box in the user's language,
-// each use opens in its own folder; and the movie the program made goes with it.
+// The picture dialogs: a typed name that is not there, or a name to save into a folder that is
+// not there, is named in a box in the user's language, each use opens in its own folder; and the
+// movie the program made goes with it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,61 @@ TEST_F(TMosaicTest, ATypedNameThatIsNotThereIsNamedInTheLanguageInForce) {
     EXPECT_EQ(Answers.Messages,
               std::vector<std::string>{
                   Format(File.ReadString(MessagesSection, "FileNotFound", ""), {"not-there.png"})});
+  }
+}
+
+// A name to save into a folder that is not there, gone while the dialog was open or typed as a
+// path, is told over the dialog in the language in force, the folder named; nothing is saved.
+TEST_F(TMosaicTest, ANameToSaveIntoAMissingFolderIsToldInTheLanguageInForce) {
+  const auto Restore = ScopeExit([] {
+    WriteSettings("");
+    LoadLanguageFile(std::string(TILVAROK_TEST_DATA) + "/../../assets/Languages/English.lan");
+  });
+  const struct {
+    Integer Number;
+    const char* Name;
+    const char* Told;  // the folder as its %s
+  } Languages[] = {
+      {1, "English", "The folder \"%s\" does not exist. Please choose an existing folder or create it."},
+      {2, "German",
+       "Der Ordner \"%s\" existiert nicht. Bitte wählen Sie einen vorhandenen Ordner, oder legen Sie ihn "
+       "an."},
+      {3, "Dutch", "De map \"%s\" bestaat niet. Kies een bestaande map of maak deze aan."}};
+  for (const auto& Language : Languages) {
+    SCOPED_TRACE(Language.Name);
+    Form.reset();
+    RunUntilIdle();
+    WriteSettings("[Languages]\nNumber of languages=3\nCurrent language=" + IntToStr(Language.Number) +
+                  "\n1=English\n2=German\n3=Dutch\n");
+    SetUp();
+    LoadUniform(120, 90, Rgb(70, 80, 90));
+    ASSERT_TRUE(HasResult());
+    const std::string Gone = ResultsDir + "/gone", Missing = ResultsDir + "/missing";
+    const struct {
+      const char* Case;
+      std::string Shown;  // the folder the dialog shows as the name is typed
+      bool RemovedWhileShown;
+      std::string Typed;
+      std::string Folder;  // the folder the box names
+    } Cases[] = {{"deleted while shown", Gone, true, "result", Gone},
+                 {"relative path", ResultsDir, false, "missing/result", Missing},
+                 {"full path", ResultsDir, false, Missing + "/deeper/result.jpg", Missing + "/deeper"}};
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Case);
+      ASSERT_TRUE(ForceDirectories(C.Shown));
+      TDialogAnswers Answers;
+      Answers.FileName = C.Typed;
+      Answers.Opening = [&C](TbsOpenDlgForm* Files) {
+        Files->FileList->SetPath(C.Shown);
+        if (C.RemovedWhileShown) {
+          ASSERT_TRUE(RemoveDir(C.Shown));
+        }
+      };
+      Form->SaveResult(Form->SaveBtn);
+      EXPECT_EQ(Answers.FileDialogs, 1);
+      EXPECT_EQ(Answers.Messages, std::vector<std::string>{Format(Language.Told, {C.Folder})});
+      EXPECT_FALSE(DirectoryExists(C.Folder));
+    }
   }
 }
 

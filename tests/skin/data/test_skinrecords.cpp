@@ -179,7 +179,7 @@ TEST(SkinRecordsTest, SectionRecords) {
 
 TEST(ResourceStringsTest, LookupByKey) {
   TbsResourceStrData Res(nullptr);
-  EXPECT_EQ(Res.GetResStrings()->GetCount(), 132);  // the skin's 131 and the file not found
+  EXPECT_EQ(Res.GetResStrings()->GetCount(), 133);  // the skin's 131, the file and the folder not found
   EXPECT_EQ(Res.GetCharSet(), 1);
   EXPECT_EQ(Res.LookupResString("mi_mincaption"), "Mi&nimize");
   EXPECT_EQ(Res.LookupResString("NO_SUCH_KEY"), "");

@@ -11,6 +11,7 @@
 #include "platform/classes/Screen.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/system/Files.h"
 #include "platform/system/Streams.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowMessages.h"
@@ -244,19 +245,59 @@ TEST_F(TFileDialogsTest, TypedPathsAreResolvedNotJoined) {
   EXPECT_EQ(Dialog.GetFileName(), Folder / "beach.jpg");
   EXPECT_EQ(Boxes, std::vector<std::string>{"The file \"none.jpg\" was not found."});
 
-  // Save mode: a path into a missing folder does nothing; into an existing one it is the name.
+  // Save mode: a path into an existing folder is the name.
   TbsSkinSaveDialog Save(nullptr);
   Save.SetInitialDir(Folder.Path());
   Save.SetFilter("JPEG (*.jpg)|*.jpg");
   Answer([&](TbsOpenDlgForm* F) {
-    F->FileNameEdit->SetText(Other / "missing/x");
-    PressEnter(F);
-    EXPECT_EQ(F->GetModalResult(), mrNone);
     F->FileNameEdit->SetText(Other / "deep\\result");
     PressEnter(F);
   });
   ASSERT_TRUE(Save.Execute());
   EXPECT_EQ(Save.GetFileName(), Other / "deep/result.jpg");
+}
+
+// A name to save into a folder that is not there, gone while it was shown or typed as a path, is
+// told in a box naming the folder; the dialog stays with the name, saved once the folder is made.
+TEST_F(TFileDialogsTest, ANameToSaveIntoAMissingFolderIsToldAndKept) {
+  TTempFolder Other;
+  const struct {
+    const char* Case;
+    std::string Shown;
+    bool RemovedWhileShown;
+    std::string Typed;
+    std::string Folder;  // the folder the box names
+  } Cases[] = {
+      {"deleted while shown", Folder / "sub", true, "result", Folder / "sub"},
+      {"relative path", Folder.Path(), false, "new/result", Folder / "new"},
+      {"full path", Folder.Path(), false, Other / "missing\\deeper\\result", Other / "missing/deeper"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Case);
+    TbsSkinSaveDialog Dialog(nullptr);
+    Dialog.SetInitialDir(C.Shown);
+    Dialog.SetFilter("JPEG (*.jpg)|*.jpg");
+    bool StillOpen = false;
+    std::string Kept;
+    Answer([&C](TbsOpenDlgForm* F) {
+      if (C.RemovedWhileShown) {
+        ASSERT_TRUE(RemoveDir(C.Shown));
+      }
+      TypeAndEnter(F, C.Typed);
+    });
+    AfterBox = [&](TbsOpenDlgForm* F) {
+      StillOpen = F->GetModalResult() == mrNone;
+      Kept = F->FileNameEdit->GetText();
+      ASSERT_TRUE(ForceDirectories(C.Folder));
+      PressEnter(F);
+    };
+    ASSERT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Boxes,
+              std::vector<std::string>{"The folder \"" + C.Folder +
+                                       "\" does not exist. Please choose an existing folder or create it."});
+    EXPECT_TRUE(StillOpen);
+    EXPECT_EQ(Kept, C.Typed);
+    EXPECT_EQ(Dialog.GetFileName(), C.Folder + "/result.jpg");
+  }
 }
 
 TEST_F(TFileDialogsTest, SaveNameTable) {
