@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@ struct TRecordInk {
   std::u16string Text;
   double Left = 0, Right = 0;         // the extent of its advances
   Integer InkLeft = 0, InkRight = 0;  // the inked columns, InkLeft > InkRight: none
+  POINT After{0, 0};                  // the current position after it, in the file's units
 };
 
 // The playback of one text record among the file's other records: the state they set (mapping,
@@ -34,6 +35,7 @@ struct TOneRecord {
   std::size_t Wanted = 0, Seen = 0;
   Integer WindowExtX = 1, ViewportExtX = 1, WindowOrgX = 0, ViewportOrgX = 0;
   UINT Align = TA_LEFT;
+  Integer CurrentX = 0;  // the current position, where TA_UPDATECP draws
   TRecordInk Found;
 };
 
@@ -60,6 +62,9 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
     case EMR_SETTEXTALIGN:
       S.Align = static_cast<UINT>(I32(8));
       break;
+    case EMR_MOVETOEX:
+      S.CurrentX = I32(8);
+      break;
     case EMR_EXTTEXTOUTW: {
       if (S.Seen++ != S.Wanted) return 1;
       const std::size_t Count = static_cast<std::size_t>(I32(TextCountAt));
@@ -72,7 +77,7 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
       }
       const double Scale = static_cast<double>(S.ViewportExtX) / S.WindowExtX;
       auto Map = [&](double X) { return (X - S.WindowOrgX) * Scale + S.ViewportOrgX; };
-      const double Ref = I32(TextReferenceAt);
+      const double Ref = (S.Align & TA_UPDATECP) ? S.CurrentX : I32(TextReferenceAt);
       const double Start = (S.Align & TA_CENTER) == TA_CENTER  ? Ref - Sum / 2.0
                            : (S.Align & TA_CENTER) == TA_RIGHT ? Ref - Sum
                                                                : Ref;
@@ -84,6 +89,7 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
       break;
   }
   PlayEnhMetaFileRecord(DC, Table, Record, static_cast<UINT>(Objects));
+  if (Record->iType == EMR_EXTTEXTOUTW && S.Seen == S.Wanted + 1) GetCurrentPositionEx(DC, &S.Found.After);
   return 1;
 }
 
@@ -142,6 +148,66 @@ TEST(TextAdvances, EachRecordInksWithinItsAdvances) {
     // "Arabic: " then the Arabic words: the words start right of the colon's ink.
     EXPECT_EQ(Records[0].Text, u"Arabic: ");
     EXPECT_GT(Records[1].InkLeft, Records[0].InkRight + 5);
+  }
+}
+
+// The Arabic words of LibreOffice's line, their reference point moved to where TA_RIGHT,
+// TA_CENTER or TA_UPDATECP (from a current position) takes it, ink where TA_LEFT puts them.
+TEST(TextAdvances, EveryAlignmentPlacesARightToLeftRunWithinItsAdvances) {
+  REQUIRE_FONTS("DejaVu Sans");
+  constexpr Integer Side = 718, Lines = 1047;
+  const std::vector<Byte> File = Fixture("libreoffice-arabic-line.emf");
+  ASSERT_FALSE(File.empty());
+  // The record of the Arabic words and the alignment set before it.
+  std::size_t Align = 0, Words = 0;
+  ForEachRecord(File, [&](std::size_t At, DWORD Type, DWORD) {
+    if (Words) return;
+    if (Type == EMR_SETTEXTALIGN) Align = At;
+    if (Type == EMR_EXTTEXTOUTW && UnitsAt(File, At + DwordAt(File, At + TextStringAt), 1)[0] == u'\u0645')
+      Words = At;
+  });
+  ASSERT_TRUE(Align && Words);
+  const Integer X = static_cast<Integer>(DwordAt(File, Words + TextReferenceAt));
+  const DWORD Count = DwordAt(File, Words + TextCountAt);
+  Integer Sum = 0;
+  for (DWORD I = 0; I < Count; ++I)
+    Sum += static_cast<Integer>(DwordAt(File, Words + DwordAt(File, Words + TextDxAt) + 4 * I));
+  const TRecordInk AsWritten = EachRecordsInk(File, Side, Lines)[1];
+  ASSERT_LT(AsWritten.InkLeft, AsWritten.InkRight);
+  const struct {
+    const char* Name;
+    UINT Align;
+    Integer X;
+  } Cases[] = {
+      {"TA_RIGHT", TA_RIGHT, X + Sum},
+      {"TA_CENTER", TA_CENTER, X + Sum / 2},
+      {"TA_UPDATECP", TA_UPDATECP, 0},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::vector<Byte> Moved = File;
+    PutDword(Moved, Align + 8, DwordAt(File, Align + 8) | Case.Align);
+    PutDword(Moved, Words + TextReferenceAt, static_cast<DWORD>(Case.X));
+    if (Case.Align == TA_UPDATECP) {
+      // A move to the written reference point before the record.
+      const std::vector<Byte> MoveTo{EMR_MOVETOEX, 0, 0, 0, 16, 0, 0, 0};
+      Moved.insert(Moved.begin() + static_cast<std::ptrdiff_t>(Words), MoveTo.begin(), MoveTo.end());
+      Moved.insert(Moved.begin() + static_cast<std::ptrdiff_t>(Words + 8), 8, 0);
+      PutDword(Moved, Words + 8, static_cast<DWORD>(X));
+      PutDword(Moved, Words + 12, DwordAt(File, Words + TextReferenceAt + 4));
+      constexpr std::size_t HeaderBytesAt = 48, HeaderRecordsAt = 52;
+      PutDword(Moved, HeaderBytesAt, static_cast<DWORD>(Moved.size()));
+      PutDword(Moved, HeaderRecordsAt, DwordAt(File, HeaderRecordsAt) + 1);
+    }
+    const TRecordInk R = EachRecordsInk(Moved, Side, Lines)[1];
+    EXPECT_NEAR(R.Left, AsWritten.Left, 0.01);
+    EXPECT_NEAR(R.InkLeft, AsWritten.InkLeft, 1);
+    EXPECT_NEAR(R.InkRight, AsWritten.InkRight, 1);
+    // TA_UPDATECP moves the current position past the text, in the file's units (a pixel is 26.5
+    // of them).
+    if (Case.Align == TA_UPDATECP) {
+      EXPECT_NEAR(R.After.X, X + Sum, 27);
+    }
   }
 }
 
