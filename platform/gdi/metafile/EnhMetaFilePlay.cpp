@@ -1075,14 +1075,31 @@ void TPlayer::DrawText(Integer X, Integer Y, DWORD Options, const TRect& Rc, con
                   RoundLogical(Rc.Bottom * Current.M22 + Current.Dy)};
     const RECT NR{std::min(DR.Left, DR.Right), std::min(DR.Top, DR.Bottom), std::max(DR.Left, DR.Right),
                   std::max(DR.Top, DR.Bottom)};
+    // Under TA_UPDATECP the text starts at the current position, which is in the metafile's
+    // units: it is mapped as the reference point is, and moved past the text back in them.
+    const bool UpdateCp = (DC->State.TextAlign & TA_UPDATECP) != 0;
+    POINT Cp{0, 0};
+    if (UpdateCp) GetCurrentPositionEx(DC, &Cp);
     ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
     Dirty = true;
     if (Mode0 == GM_ADVANCED) {
       const XFORM W0 = ToXform(World0);
       SetWorldTransform(DC, &W0);
     }
+    if (UpdateCp)
+      MoveToEx(DC, RoundLogical(Cp.X * Current.M11 + Cp.Y * Current.M21 + Current.Dx),
+               RoundLogical(Cp.X * Current.M12 + Cp.Y * Current.M22 + Current.Dy), nullptr);
     Drawn = ExtTextOutW(DC, RoundLogical(PX), RoundLogical(PY), Options, HasRect ? &NR : nullptr,
                         Text.c_str(), Count, Advances ? Dx.data() : nullptr);
+    if (UpdateCp) {
+      POINT Past{0, 0};
+      GetCurrentPositionEx(DC, &Past);
+      const double Det = Current.M11 * Current.M22 - Current.M21 * Current.M12;
+      const double DX = Past.X - Current.Dx, DY = Past.Y - Current.Dy;
+      if (Det != 0)
+        MoveToEx(DC, RoundLogical((Current.M22 * DX - Current.M21 * DY) / Det),
+                 RoundLogical((Current.M11 * DY - Current.M12 * DX) / Det), nullptr);
+    }
   } else {
     Drawn = ExtTextOutW(DC, X, Y, Options, HasRect ? &Rc : nullptr, Text.c_str(), Count,
                         Advances ? Dx.data() : nullptr);

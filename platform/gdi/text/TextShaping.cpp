@@ -266,6 +266,7 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, const char32_t* Chars, Integer* A
   const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Glyphs);
   const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, &Glyphs);
   const bool Rtl = (R.Level & 1) != 0;
+  const double RunLeft = Pen;
   // Each character of the run belongs to the cluster that starts at or before it: in logical
   // order the clusters' starts rise, and a character's cluster ends where the next one starts.
   thread_local TTextScratch<std::vector<std::size_t>> Starts;
@@ -301,6 +302,9 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, const char32_t* Chars, Integer* A
     }
     for (std::size_t C = Cluster; C < Last; ++C) Out.Cells[C] = Pen;
     double X = Rtl ? Pen + Cell - Shaped : Pen;
+    // The writer's advances end the run: a glyph wider than its cell overhangs into the letters
+    // of its run, never past the run's left end, over the text the writer put beside it.
+    if (Rtl && AdvancesGiven) X = std::max(X, RunLeft);
     for (; G < End; ++G) {
       Out.Faces.push_back(R.Face);
       Out.Glyphs.push_back(GlyphKey(Info[G].codepoint, Light));

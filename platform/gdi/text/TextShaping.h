@@ -60,7 +60,8 @@ inline bool NeedsShaping(const char32_t* Chars, std::size_t Count, bool RtlReadi
 // its shaped glyphs, and Advances receives the widths by character (a cluster's on its first
 // character, 0 on the rest). Cells stand side by side in visual order; within its cell a
 // cluster's glyphs stand where shaping put them, from the cell's left edge, or from its right
-// edge in a right-to-left run, so that a glyph wider than its cell overhangs out of the run
-// rather than into the next letter.
+// edge in a right-to-left run, so that a glyph wider than its cell overhangs to the left, as a
+// joined letter's stroke runs on; with AdvancesGiven no further than the run's left end, so that
+// a run stays within the extent its advances give.
 void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool RtlReading, Integer* Advances,
                bool AdvancesGiven, TShapedLine& Out);

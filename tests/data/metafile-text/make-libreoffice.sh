@@ -13,7 +13,9 @@
 #   and Arabic (EMF): each with LibreOffice's own picture of the document (PNG);
 # - Draw pages of marks a face holds only composed with their letters or not at all, of Symbol's
 #   codes of Latin-1 characters, of Tamil letters of thin strokes at text sizes, and of long
-#   Latin, Cyrillic and Bengali lines (EMF and PNG).
+#   Latin, Cyrillic and Bengali lines (EMF and PNG);
+# - a Draw page of an Arabic line among English words, and Draw and Impress pages of lines mixing
+#   Hebrew, Arabic and Persian with English words, numbers and brackets (EMF).
 # Frames are drawn without border or fill, so that a page's EMF and WMF show the same ink.
 #   tests/data/metafile-text/make-libreoffice.sh [<the tests' fonts.conf>]
 set -euo pipefail
@@ -155,3 +157,13 @@ title() {
 }
 title libreoffice-title-hebrew 'מכירות'
 title libreoffice-title-arabic 'المبيعات'
+
+# Lines of right-to-left words among English words, numbers and brackets in DejaVu Sans: each
+# run of one direction is a record of its own, its last letter written narrower than it is drawn.
+arabic_line=$(line 1 P1 'Arabic: مدينة القدس (Jerusalem), 3 km.')
+mixed_lines="$arabic_line$(line 4 P1 'Hebrew: שלום עולם (Hello) 42 ש״ח, [Tel Aviv].')\
+$(line 7 P1 'Persian: کتاب&#x200C;های فارسی ۱۲۳ (books), 2024!')$(line 10 P1 'שנת 2023 היא (year) של &quot;תל אביב&quot;')\
+$(line 13 P1 'مرحبا بالعالم 45% [test] {x}')"
+export_as arabic-line graphics "$plain$dejavu" "$arabic_line" libreoffice-arabic-line emf
+export_as mixed-rtl graphics "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl emf
+export_as mixed-rtl presentation "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl-slide emf

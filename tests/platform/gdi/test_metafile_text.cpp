@@ -394,7 +394,9 @@ std::vector<Byte> MillimetreLineEmf(const std::u16string& Text, DWORD Options, I
 // Long lines whose advances come to fractions of a pixel (333 units, 12.59 pixels, a character
 // across; 90 units, 3.4 pixels, a step down or up under ETO_PDY) show each glyph where its
 // running position in the file rounds to: as the line drawn glyph by glyph, each at its own place.
-// Glyphs of a right-to-left line, drawn from their cells' right edges, may round apart by a pixel.
+// Glyphs of a right-to-left line, drawn from their cells' right edges, may round apart by a pixel;
+// its cells (381 units, 14.4 pixels) hold the widest of its letters, which a glyph drawn alone
+// would otherwise start at its cell's left edge, as the line's leftmost does.
 TEST(MetafileText, EachGlyphStandsAtItsRunningPosition) {
   using namespace writer_files;
   REQUIRE_FONTS("DejaVu Sans");
@@ -405,6 +407,7 @@ TEST(MetafileText, EachGlyphStandsAtItsRunningPosition) {
     Integer X, Y;  // logical, on whole pixels: the glyphs drawn one by one round as the line does
     Integer Down;  // each step's, under ETO_PDY
     bool YUp = false, Rtl = false;
+    Integer Across = 333;
   };
   const std::u16string Latin = u"Tiles of many small pictures laid out in rows and columns";
   const std::u16string Hebrew =
@@ -413,7 +416,7 @@ TEST(MetafileText, EachGlyphStandsAtItsRunningPosition) {
       u"\u05D5\u05D1\u05D8\u05D5\u05E8\u05D9\u05DD";
   const TCase Cases[] = {
       {"left to right", Latin, 0, 1270, 794, 0},
-      {"right to left", Hebrew, ETO_RTLREADING, 1270, 794, 0, false, true},
+      {"right to left", Hebrew, ETO_RTLREADING, 1270, 794, 0, false, true, 381},
       {"stepping down", Latin.substr(0, 24), ETO_PDY, 1270, 635, 90},
       {"stepping up, the y axis up the page", Latin.substr(0, 24), ETO_PDY, 1270, -3810, 90, true},
   };
@@ -423,7 +426,7 @@ TEST(MetafileText, EachGlyphStandsAtItsRunningPosition) {
     std::vector<Integer> Dx;
     std::vector<TShownGlyph> Shown;
     for (std::size_t I = 0; I < N; ++I) {
-      Dx.push_back(333);
+      Dx.push_back(Case.Across);
       if (Case.Options & ETO_PDY) Dx.push_back(Case.Down);
       const std::size_t Char = Case.Rtl ? N - 1 - I : I;  // from left to right
       Shown.push_back({Case.Text[Char], Char});

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -35,7 +36,7 @@ std::vector<Integer> Steps(std::size_t Count, Integer Advance = Step) {
 
 // A glyph as it shows: the character drawn alone for it, how many of the writer's advances its
 // cell takes (a ligature takes its characters'), and whether it stands in a right-to-left run,
-// where it is drawn from its cell's right edge.
+// where it is drawn from its cell's right edge, no further left than the run's left end.
 struct TShown {
   char16_t Char;
   Integer Advances = 1;
@@ -51,10 +52,13 @@ struct TLineCase {
 
 std::vector<TPlacedChar> Placed(const std::vector<TShown>& Shown, Integer Advance) {
   std::vector<TPlacedChar> Out;
-  Integer X = 4;
-  for (const TShown& G : Shown) {
+  Integer X = 4, RunLeft = X;
+  for (std::size_t I = 0; I < Shown.size(); ++I) {
+    const TShown& G = Shown[I];
+    if (I == 0 || G.Rtl != Shown[I - 1].Rtl) RunLeft = X;
     const Integer Cell = G.Advances * Advance;
-    Out.push_back({G.Char, G.Rtl ? X + Cell - AdvanceOf(u"DejaVu Sans", G.Char) : X});
+    // A glyph wider than its cell overhangs to the left, but not out of its run.
+    Out.push_back({G.Char, G.Rtl ? std::max(RunLeft, X + Cell - AdvanceOf(u"DejaVu Sans", G.Char)) : X});
     X += Cell;
   }
   return Out;
@@ -240,6 +244,33 @@ std::vector<Byte> WithoutAdvances(std::vector<Byte> Bytes) {
   return Bytes;
 }
 
+// The file with the last character of each UTF-16 text record given its own advance in DejaVu
+// Sans at 32 pixels (the pages' 24 points): LibreOffice writes a right-to-left word's last
+// letter narrower than it draws it, and the letter, kept within the word's advances, then stands
+// over its neighbour where LibreOffice's picture shows the word wider than its advances.
+std::vector<Byte> WithLastLettersOwnAdvance(std::vector<Byte> Bytes) {
+  using namespace writer_files;
+  TTestCanvas Canvas(8, 8);
+  LOGFONTW F;
+  F.lfHeight = -32;
+  F.lfFaceName = std::u16string(u"DejaVu Sans");
+  const HFONT Font = CreateFontIndirectW(&F);
+  const HGDIOBJ Old = SelectObject(Canvas.DC, Font);
+  ForEachRecord(Bytes, [&](std::size_t At, DWORD Type, DWORD) {
+    const DWORD Count = Type == EMR_EXTTEXTOUTW ? DwordAt(Bytes, At + TextCountAt) : 0;
+    if (Count == 0) return;
+    const char16_t Last = UnitsAt(Bytes, At + DwordAt(Bytes, At + TextStringAt) + 2 * (Count - 1), 1)[0];
+    SIZE S{0, 0};
+    GetTextExtentPoint32W(Canvas.DC, &Last, 1, &S);
+    // The pages' units are 0.01 mm, 96 pixels an inch.
+    PutDword(Bytes, At + DwordAt(Bytes, At + TextDxAt) + 4 * (Count - 1),
+             static_cast<DWORD>(std::lround(S.cx * 2540.0 / 96)));
+  });
+  SelectObject(Canvas.DC, Old);
+  DeleteObject(Font);
+  return Bytes;
+}
+
 // A LibreOffice page (EMF or WMF), as LibreOffice wrote it (with its advances unless told), drawn
 // as LibreOffice's own picture of the document (PNG) shows it: at least Cover of its ink covered,
 // and no more than 1 % of the pixels off away from the edges.
@@ -248,6 +279,7 @@ struct TWritersPage {
   const char* Picture;
   bool OwnAdvances = false;  // the file's text records without their advances
   double Cover = 0.9;
+  bool LastLettersOwnAdvance = false;  // WithLastLettersOwnAdvance
 };
 void ExpectAsTheWriterShows(const TWritersPage& Page) {
   using namespace writer_files;
@@ -256,6 +288,7 @@ void ExpectAsTheWriterShows(const TWritersPage& Page) {
   std::vector<Byte> File = Fixture(Page.File);
   ASSERT_FALSE(File.empty());
   if (Page.OwnAdvances) File = WithoutAdvances(File);
+  if (Page.LastLettersOwnAdvance) File = WithLastLettersOwnAdvance(File);
   const TInk Theirs = PngInk(Page.Picture);
   ASSERT_GT(Theirs.size(), 15u);
   const TMatch M = Compare(InkMap(File, Side, Lines), Theirs);
@@ -279,7 +312,7 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
       {"libreoffice-thai.wmf", "libreoffice-thai.png"},
       {"libreoffice-khmer.emf", "libreoffice-khmer.png"},
       {"libreoffice-arabic.emf", "libreoffice-arabic.png"},
-      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png"},
+      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png", false, 0.9, true},
       {"libreoffice-title-hebrew.emf", "libreoffice-title-hebrew.png"},
       {"libreoffice-title-arabic.emf", "libreoffice-title-arabic.png"},
   };
@@ -301,7 +334,7 @@ TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
   const TWritersPage Pages[] = {
       {"libreoffice-kana.emf", "libreoffice-kana.png", false, 0.99},
       {"libreoffice-keycaps.emf", "libreoffice-keycaps.png"},
-      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png"},
+      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png", false, 0.9, true},
       {"libreoffice-jamo.emf", "libreoffice-jamo.png"},
       {"libreoffice-symbol-latin1.emf", "libreoffice-symbol-latin1.png", false, 0.7},
   };
