@@ -2,7 +2,7 @@
 # Writes small pictures of formats no reader takes, each made by its own tools from one 16 x 16
 # gradient: HEIC and AVIF (ImageMagick's, through libheif), WebP (ImageMagick's, libwebp), JPEG XL
 # as a bare code stream and in its container (libjxl's cjxl), and OpenRaster (its layer stack and
-# merged picture zipped as the format asks: the stored "mimetype" first).
+# merged picture zipped as the format asks: the stored "mimetype" first). cjxl is in libjxl-tools.
 #   tests/data/unread/make-unread.sh
 set -euo pipefail
 cd "$(dirname "$0")"
