@@ -82,7 +82,8 @@ bool IsMp3Frame(std::string_view Start) {
 
 // A TrueType font (OpenType's with TrueType outlines, or Apple's "true"): its version, then a
 // table directory whose records all lie in Start, each a table of a tag of printable characters
-// placed past the directory. A start of zeros and ones with no such directory is no font.
+// placed past the directory and ending within the 4 GB a font's offsets reach. A start of zeros and
+// ones with no such directory is no font.
 bool IsTrueTypeFont(std::string_view Start) {
   constexpr std::size_t DirectoryAt = 12, RecordSize = 16;
   if (!IEHasAt(Start, 0, "\0\x01\0\0"sv) && !IEHasAt(Start, 0, "true"sv)) return false;
@@ -94,8 +95,8 @@ bool IsTrueTypeFont(std::string_view Start) {
     const std::string_view Tag = Start.substr(At, 4);
     const bool Printable =
         Tag[0] != ' ' && std::all_of(Tag.begin(), Tag.end(), [](char C) { return C >= 0x20 && C <= 0x7E; });
-    const Int64 Offset = IEDWordAt(Start, At + 8, true);
-    if (!Printable || Offset < static_cast<Int64>(DirectoryEnd)) return false;
+    const Int64 Offset = IEDWordAt(Start, At + 8, true), Length = IEDWordAt(Start, At + 12, true);
+    if (!Printable || Offset < static_cast<Int64>(DirectoryEnd) || Offset + Length > 0xFFFFFFFF) return false;
   }
   return true;
 }

@@ -10,6 +10,12 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// JPEG XL's bare code stream, and the signature box its container starts with.
+constexpr std::string_view JpegXlCodeStream = "\xFF\x0A"sv;
+constexpr std::string_view JpegXlContainer =
+    "\0\0\0\x0C"
+    "JXL \x0D\x0A\x87\x0A"sv;
+
 bool IsOneOf(std::string_view Brand, std::initializer_list<std::string_view> Brands) {
   return std::find(Brands.begin(), Brands.end(), Brand) != Brands.end();
 }
@@ -27,7 +33,7 @@ bool IsAvifBrand(std::string_view Brand) {
   return IsOneOf(Brand, {"avif"sv, "avis"sv});
 }
 
-// An ISO base media file whose first box is its file type: the major brand, the minor version and
+// An ISO base media file whose first box is its file-type box: the major brand, the minor version and
 // the compatible brands, as many as the box's size holds within Start. A general HEIF brand names
 // the coding among the compatible brands.
 std::optional<std::string_view> IsoMediaPictureFormat(std::string_view Start) {
@@ -64,11 +70,7 @@ bool IsOpenRaster(std::string_view Start) {
 
 std::optional<std::string_view> IEUnreadPictureFormat(std::string_view Start) {
   if (const std::optional<std::string_view> Format = IsoMediaPictureFormat(Start)) return Format;
-  // JPEG XL's bare code stream, and its container's signature box.
-  if (IEHasAt(Start, 0, "\xFF\x0A"sv) || IEHasAt(Start, 0,
-                                                 "\0\0\0\x0C"
-                                                 "JXL \x0D\x0A\x87\x0A"sv))
-    return "JPEG XL"sv;
+  if (IEHasAt(Start, 0, JpegXlCodeStream) || IEHasAt(Start, 0, JpegXlContainer)) return "JPEG XL"sv;
   if (IEHasAt(Start, 0, "RIFF"sv) && IEHasAt(Start, 8, "WEBP"sv)) return "WebP"sv;
   if (IsOpenRaster(Start)) return "OpenRaster"sv;
   return std::nullopt;

@@ -342,6 +342,7 @@ TEST_F(WhyNoPicture, AFontIsToldNoPictureOnlyWhereItsTableDirectoryHolds) {
       {"a directory past the file", Font.substr(0, 12 + 19 * 16 + 8), false},
       {"a tag of a control character", Changed(12 + 19 * 16, std::string("\x01pos", 4)), false},
       {"a table inside the directory", Changed(12 + 19 * 16 + 8, std::string("\0\0\0\x20", 4)), false},
+      {"a table past what offsets reach", Changed(12 + 19 * 16 + 12, std::string(4, '\xFF')), false},
       {"one more table named than the directory holds", Changed(4, std::string("\0\x15", 2)), false},
   };
   for (const auto& C : Cases) {
