@@ -83,6 +83,8 @@ constexpr TMessageRow MessageRows[] = {
     {msOtherPictureAdvice, "OtherPictureAdvice",
      "Please choose another picture, or save this one again with another program first."},
     {msOtherPicture, "OtherPicture", "Please choose another picture."},
+    {msConvertPictureAdvice, "ConvertPictureAdvice",
+     "Please choose another picture, or convert this one to PNG, JPEG or TIFF with another program first."},
     {msSourceTooLarge, "SourceTooLarge",
      "The picture \"%s\" would be %s x %s pixels with its rim and multiplier, %s."},
     {msSourceTooLargeNoRim, "SourceTooLargeNoRim",
@@ -274,6 +276,8 @@ std::string RefusalAdviceText(TRefusalAdvice Advice) {
       return MessageText(msLoadMemoryAdvice);
     case TRefusalAdvice::OpenAgain:
       return MessageText(msOpenAgainAdvice);
+    case TRefusalAdvice::ConvertPicture:
+      return MessageText(msConvertPictureAdvice);
     case TRefusalAdvice::SaveAgain:
       break;
   }

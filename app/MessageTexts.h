@@ -60,7 +60,8 @@ enum TMessageText : int {
   msPictureTooComplex,
   msSmallerPicture,
   msOtherPictureAdvice,
-  msOtherPicture,  // the advice for a file that holds no picture
+  msOtherPicture,          // the advice for a file that holds no picture
+  msConvertPictureAdvice,  // a picture of a format that cannot be read
   msSourceTooLarge,
   msSourceTooLargeNoRim,  // the same without the white rim
   msMorePixelsThan,

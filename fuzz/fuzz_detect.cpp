@@ -1,8 +1,8 @@
 // Content detection with every built format's content test registered, from the input's start
 // and from an offset inside it that its first byte chooses: whatever the bytes, the detector
 // answers a code and leaves the stream where it found it. The teller of why a file gave no
-// picture (empty, text of any coding, another format, no picture's kind) reads the same bytes
-// under several formats' names, and leaves the stream alike.
+// picture (empty, text of any coding, another format, a picture format no reader takes, no
+// picture's kind) reads the same bytes under several formats' names, and leaves the stream alike.
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
@@ -24,7 +24,7 @@ namespace {
 bool IsContentReason(TRefusalKind Kind) {
   using enum TRefusalKind;
   return Kind == EmptyFile || Kind == PamFile || Kind == BigTiff || Kind == HoldsText ||
-         Kind == OtherFormat || Kind == NotAPicture;
+         Kind == OtherFormat || Kind == NotAPicture || Kind == UnreadPictureFormat;
 }
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "imaging/io/ienopicturekinds.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "imaging/io/iesignatures.h"
 
 namespace {
 
@@ -54,23 +57,16 @@ constexpr TKindSignature KindSignatures[] = {
     {0, "SQLite format 3\0"sv, "SQLITE"},
 };
 
-bool HasAt(std::string_view Start, std::size_t Offset, std::string_view Bytes) {
-  return Start.size() >= Offset + Bytes.size() && Start.substr(Offset, Bytes.size()) == Bytes;
-}
-
 // RIFF holds pictures too (AVI frames, WebP): only its sound is told.
 bool IsWave(std::string_view Start) {
-  return HasAt(Start, 0, "RIFF"sv) && HasAt(Start, 8, "WAVE"sv);
+  return IEHasAt(Start, 0, "RIFF"sv) && IEHasAt(Start, 8, "WAVE"sv);
 }
 
 // A Windows program: the DOS stub's "MZ" and, where the stub says, the "PE" header.
 bool IsWindowsProgram(std::string_view Start) {
-  if (!HasAt(Start, 0, "MZ"sv) || Start.size() < 0x40) return false;
-  const auto Byte = [&](std::size_t I) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(Start[I]));
-  };
-  const std::size_t Pe = Byte(0x3C) | Byte(0x3D) << 8 | Byte(0x3E) << 16 | Byte(0x3F) << 24;
-  return Pe + 4 > Start.size() || HasAt(Start, Pe, "PE\0\0"sv);
+  if (!IEHasAt(Start, 0, "MZ"sv) || Start.size() < 0x40) return false;
+  const std::size_t Pe = IEDWordAt(Start, 0x3C, false);
+  return Pe + 4 > Start.size() || IEHasAt(Start, Pe, "PE\0\0"sv);
 }
 
 // MPEG audio of layer III without a tag before it: a frame header of a bit rate and a sampling
@@ -84,13 +80,35 @@ bool IsMp3Frame(std::string_view Start) {
   return Sync && Version && LayerThree && BitRate != 0 && BitRate != 15 && SamplingRate != 3;
 }
 
+// A TrueType font (OpenType's with TrueType outlines, or Apple's "true"): its version, then a
+// table directory whose records all lie in Start, each a table of a tag of printable characters
+// placed past the directory and ending within the 4 GB a font's offsets reach. A start of zeros and
+// ones with no such directory is no font.
+bool IsTrueTypeFont(std::string_view Start) {
+  constexpr std::size_t DirectoryAt = 12, RecordSize = 16;
+  if (!IEHasAt(Start, 0, "\0\x01\0\0"sv) && !IEHasAt(Start, 0, "true"sv)) return false;
+  if (Start.size() < DirectoryAt) return false;
+  const std::size_t Tables = IEWordAt(Start, 4, true);
+  const std::size_t DirectoryEnd = DirectoryAt + Tables * RecordSize;
+  if (Tables == 0 || DirectoryEnd > Start.size()) return false;
+  for (std::size_t At = DirectoryAt; At < DirectoryEnd; At += RecordSize) {
+    const std::string_view Tag = Start.substr(At, 4);
+    const bool Printable =
+        Tag[0] != ' ' && std::all_of(Tag.begin(), Tag.end(), [](char C) { return C >= 0x20 && C <= 0x7E; });
+    const Int64 Offset = IEDWordAt(Start, At + 8, true), Length = IEDWordAt(Start, At + 12, true);
+    if (!Printable || Offset < static_cast<Int64>(DirectoryEnd) || Offset + Length > 0xFFFFFFFF) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string_view> IENoPictureKind(std::string_view Start) {
   for (const TKindSignature& Signature : KindSignatures)
-    if (HasAt(Start, Signature.Offset, Signature.Bytes)) return Signature.Kind;
+    if (IEHasAt(Start, Signature.Offset, Signature.Bytes)) return Signature.Kind;
   if (IsWave(Start)) return "WAV"sv;
   if (IsWindowsProgram(Start)) return "EXE"sv;
   if (IsMp3Frame(Start)) return "MP3"sv;
+  if (IsTrueTypeFont(Start)) return "TTF"sv;
   return std::nullopt;
 }

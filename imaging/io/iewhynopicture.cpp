@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "imaging/io/ienopicturekinds.h"
+#include "imaging/io/ieunreadformats.h"
 #include "platform/gdi/text/WrittenCharacters.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-// How much of the start is looked at: enough for a signature and a line or two of text. Even, so
-// that a start cut there holds whole UTF-16 units.
-constexpr Integer LookedAt = 512;
-static_assert(LookedAt % 2 == 0);
+// How much of the start is looked at: enough for a signature and a font's table directory, and of
+// that for text, a line or two. Even, so that a start cut there holds whole UTF-16 units.
+constexpr Integer LookedAt = 2048;
+constexpr std::size_t TextLookedAt = 512;
+static_assert(TextLookedAt % 2 == 0);
 
 // The short name of a format: its first extension, as file names show it ("PNG").
 std::string ShortName(TIEFileType FileType) {
@@ -154,6 +156,8 @@ std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named) {
     return TRefusal{TRefusalKind::PamFile, {}};
   if (StartsWith(Bytes, std::string_view("II+\0", 4)) || StartsWith(Bytes, std::string_view("MM\0+", 4)))
     return TRefusal{TRefusalKind::BigTiff, {}};
+  if (const std::optional<std::string_view> Format = IEUnreadPictureFormat(Bytes))
+    return TRefusal{TRefusalKind::UnreadPictureFormat, {std::string(*Format)}};
   const std::string Name = ShortName(Named);
   if (Name.empty()) return std::nullopt;
   Stream->SetPosition(Start);
@@ -166,7 +170,9 @@ std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named) {
   if (Found != ioUnknown && Found != Named && !ShortName(Found).empty())
     return TRefusal{TRefusalKind::OtherFormat, {Name, ShortName(Found)}};
   // A file of its own format whose coding is text (PNM's "P3") is damaged, not text.
-  if (Found != Named && IsText(Bytes, Got == LookedAt)) return TRefusal{TRefusalKind::HoldsText, {Name}};
+  const std::string_view Text = Bytes.substr(0, TextLookedAt);
+  if (Found != Named && IsText(Text, Text.size() == TextLookedAt))
+    return TRefusal{TRefusalKind::HoldsText, {Name}};
   return std::nullopt;
 }
 
@@ -181,7 +187,8 @@ std::optional<TRefusal> IEWhyLoadGaveNoPicture(TStream* Stream, const std::strin
   // says more, and advises as it fits. A shortage of memory or time stays what it was.
   if (End.Raised) {
     const TRefusalAdvice Advice = RefusalAdvice(End.Raised->Kind);
-    if (Advice == TRefusalAdvice::SaveAgain || Advice == TRefusalAdvice::OtherPicture)
+    if (Advice == TRefusalAdvice::SaveAgain || Advice == TRefusalAdvice::OtherPicture ||
+        Advice == TRefusalAdvice::ConvertPicture)
       if (std::optional<TRefusal> Content = ByContent()) return Content;
     return End.Raised;
   }

@@ -43,6 +43,8 @@ constexpr TRefusalRow RefusalRows[] = {
      "The file is a PAM file (Netpbm's \"P7\" format), which cannot be read."},
     {TRefusalKind::WrittenOnlyFormat, "RefusalWrittenOnlyFormat",
      "The file is a %s file, which cannot be read."},
+    {TRefusalKind::UnreadPictureFormat, "RefusalUnreadPictureFormat",
+     "The file is a picture in the %s format, which cannot be read."},
     {TRefusalKind::DicomNotDicom, "RefusalDicomNotDicom",
      "The file is not a DICOM file: it has no \"DICM\" mark and does not start with DICOM elements."},
     {TRefusalKind::DicomNoPicture, "RefusalDicomNoPicture", "The DICOM file holds no picture."},
@@ -308,6 +310,9 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     // Nothing is known to be wrong with the file: another process ended its decoder.
     case TRefusalKind::DecoderEnded:
       return TRefusalAdvice::OpenAgain;
+    // The picture may well be whole: another program may convert it to a format that is read.
+    case TRefusalKind::UnreadPictureFormat:
+      return TRefusalAdvice::ConvertPicture;
     default:
       return TRefusalAdvice::SaveAgain;
   }

@@ -28,6 +28,7 @@ enum class TRefusalKind : int {
   BigTiff,                        // -
   PamFile,                        // -
   WrittenOnlyFormat,              // the format's name: one the library writes but has no reader for
+  UnreadPictureFormat,            // the format's name: a picture format the library has no reader for
   DicomNotDicom,                  // -
   DicomNoPicture,                 // -
   DicomDeflated,                  // -
@@ -162,8 +163,9 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index);
 // none (it is empty, or not a picture at all), or also have the picture saved again by another
 // program (it is damaged, or coded in a way that cannot be read), or free memory or choose a
 // smaller picture (its decode ran out of memory), or open it again (its decode was ended from
-// outside: nothing is known to be wrong with it).
-enum class TRefusalAdvice { OtherPicture, SaveAgain, FreeMemory, OpenAgain };
+// outside: nothing is known to be wrong with it), or convert it (it is a picture whole, of a
+// format that cannot be read).
+enum class TRefusalAdvice { OtherPicture, SaveAgain, FreeMemory, OpenAgain, ConvertPicture };
 TRefusalAdvice RefusalAdvice(TRefusalKind Kind);
 
 // The refusal worded by Wording (the English one when empty, or when it does not take the

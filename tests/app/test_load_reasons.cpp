@@ -424,3 +424,66 @@ TEST_F(TLoadReasonsTest, ALibraryCallerIsToldWhatTheProgramTells) {
     }
   }
 }
+
+// A phone's HEIC photo, an AVIF, JPEG XL of both forms, WebP and OpenRaster, each named as a picture
+// the program reads, are told as pictures of their own format with another picture or a conversion
+// advised, never as damaged; the start of a TrueType font is no picture; in the language in force.
+// A PNG damaged, and bytes that start as a font's without its table directory, stay a damaged PNG.
+TEST_F(TLoadReasonsTest, APictureOfAFormatNotReadIsToldByItsFormatAndAFontAsNoPicture) {
+  const struct {
+    const char* Fixture;
+    std::vector<const char*> Names;
+    const char* Format;
+  } Unread[] = {
+      {"unread/photo.heic", {"photo.png", "photo.jpg", "photo.tif"}, "HEIF/HEIC"},
+      {"unread/photo.avif", {"photo.tif", "photo.png"}, "AVIF"},
+      {"unread/photo.jxl", {"photo.png", "photo.bmp"}, "JPEG XL"},
+      {"unread/photo-container.jxl", {"photo.jpg"}, "JPEG XL"},
+      {"unread/photo.webp", {"photo.png", "photo.gif"}, "WebP"},
+      {"unread/picture.ora", {"picture.png", "picture.jpg", "picture.tif"}, "OpenRaster"},
+  };
+  const std::string Font = BytesOfFixture("notpictures/font-start.ttf");
+  ASSERT_EQ(Font.size(), 2048u);
+  std::string Crc = BytesOfFixture("png/grey8_trns.png");
+  ASSERT_GT(Crc.size(), 40u);
+  Crc[29] = static_cast<char>(Crc[29] ^ 1);  // the header chunk's checksum
+  std::string NoDirectory = std::string("\0\x01\0\0", 4) + std::string(60, '\x01');
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    for (const auto& C : Unread)
+      for (const char* Name : C.Names) {
+        SCOPED_TRACE(Name);
+        const std::string Bytes = BytesOfFixture(C.Fixture);
+        ASSERT_GT(Bytes.size(), 16u) << C.Fixture;
+        EXPECT_EQ(Load(WriteSource(Name, Bytes)), Format(MessageText(msPictureNotLoaded), {Name}) + "\r\n" +
+                                                      Worded(File, "RefusalUnreadPictureFormat", {C.Format}) +
+                                                      "\r\n" + Worded(File, "ConvertPictureAdvice"));
+      }
+    for (const char* Name : {"font.png", "font.tif", "font.jpg"})
+      EXPECT_EQ(Load(WriteSource(Name, Font)), Format(MessageText(msPictureNotLoaded), {Name}) + "\r\n" +
+                                                   Worded(File, "RefusalNotAPicture", {"TTF"}) + "\r\n" +
+                                                   Worded(File, "OtherPicture"));
+    const std::string Damaged = Format(MessageText(msPictureNotLoaded), {"damaged.png"}) + "\r\n";
+    EXPECT_EQ(Load(WriteSource("damaged.png", Crc)), Damaged +
+                                                         Worded(File, "RefusalPngInvalidCrc", {"IHDR"}) +
+                                                         "\r\n" + Worded(File, "OtherPictureAdvice"));
+    EXPECT_EQ(Load(WriteSource("damaged.png", NoDirectory)),
+              Damaged + Worded(File, "RefusalPngSignature") + "\r\n" + Worded(File, "OtherPictureAdvice"));
+  }
+  // As the user reads it.
+  LoadLanguageFile(LanguageFileOf("German"));
+  EXPECT_EQ(
+      Load(WriteSource("photo.png", BytesOfFixture("unread/photo.heic"))),
+      "Das Bild \"photo.png\" konnte nicht geladen werden.\r\nDie Datei ist ein Bild im Format HEIF/HEIC, "
+      "das "
+      "nicht gelesen werden kann.\r\nBitte wählen Sie ein anderes Bild, oder wandeln Sie dieses zuerst mit "
+      "einem anderen Programm in PNG, JPEG oder TIFF um.");
+  LoadLanguageFile(LanguageFileOf("Dutch"));
+  EXPECT_EQ(
+      Load(WriteSource("picture.png", BytesOfFixture("unread/picture.ora"))),
+      "De afbeelding \"picture.png\" kon niet worden geladen.\r\nHet bestand is een afbeelding in het "
+      "formaat OpenRaster, dat niet gelezen kan worden.\r\n"
+      "Kies een andere afbeelding, of zet deze eerst met een ander programma om naar PNG, JPEG of TIFF.");
+}

@@ -223,3 +223,137 @@ TEST_F(WhyNoPicture, AFileOfAKindThatHoldsNoPictureIsToldWhatItIs) {
   for (const std::string& Path : Told) List += Path + "\n";
   EXPECT_TRUE(Told.empty()) << List;
 }
+
+namespace {
+
+std::string BytesOfFixture(const std::string& Fixture) {
+  std::ifstream In(std::string(TILVAROK_TEST_DATA) + "/" + Fixture, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
+// An ISO base media file's file-type box of the brands given, its size as the box's own count
+// says (Size, or the brands' own when 0), then the start of a "meta" box, as HEIF writers put it.
+std::string FileTypeBox(const std::string& Brands, Cardinal Size = 0) {
+  const Cardinal Own = static_cast<Cardinal>(12 + Brands.size());
+  const Cardinal Told = Size ? Size : Own;
+  std::string Bytes = {static_cast<char>(Told >> 24), static_cast<char>(Told >> 16),
+                       static_cast<char>(Told >> 8), static_cast<char>(Told)};
+  Bytes += "ftyp" + Brands.substr(0, 4) + std::string(4, '\0') + Brands.substr(4);
+  return Bytes + std::string("\0\0\0\x22meta\0\0\0\0", 12) + std::string(32, '\0');
+}
+
+// A ZIP archive's first local file, Name holding Content, stored (method 0) or deflated (8),
+// sizes as Size says (Content's when -1).
+std::string ZipEntry(const std::string& Name, const std::string& Content, Word Method = 0,
+                     Integer Size = -1) {
+  const auto Le = [](Cardinal Value, int Bytes) {
+    std::string Out;
+    for (int I = 0; I < Bytes; ++I) Out += static_cast<char>(Value >> (8 * I));
+    return Out;
+  };
+  const Cardinal Sized = Size < 0 ? static_cast<Cardinal>(Content.size()) : static_cast<Cardinal>(Size);
+  return "PK\x03\x04" + Le(20, 2) + Le(0, 2) + Le(Method, 2) + Le(0, 4) + Le(0, 4) + Le(Sized, 4) +
+         Le(Sized, 4) + Le(static_cast<Cardinal>(Name.size()), 2) + Le(0, 2) + Name + Content + "PK\x03\x04" +
+         std::string(26, '\0');
+}
+
+}  // namespace
+
+// Pictures of formats no reader takes, as their own tools write them and as phones' and encoders'
+// file-type boxes name them, are told as pictures of their format under any picture's name, the
+// reader's reason of damage given way, with conversion advised; a file that only starts alike (a
+// brand outside its box, a ZIP of another type or not stored, a box of no size) is not.
+TEST_F(WhyNoPicture, APictureOfAFormatNoReaderTakesIsToldByItsFormat) {
+  const std::string Apple = FileTypeBox(std::string("heic") + "mif1heic");
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Format;  // nullptr: not told as a picture of a format no reader takes
+  } Cases[] = {
+      {"libheif's HEIC", BytesOfFixture("unread/photo.heic"), "HEIF/HEIC"},
+      {"libheif's AVIF", BytesOfFixture("unread/photo.avif"), "AVIF"},
+      {"libwebp's WebP", BytesOfFixture("unread/photo.webp"), "WebP"},
+      {"cjxl's code stream", BytesOfFixture("unread/photo.jxl"), "JPEG XL"},
+      {"cjxl's container", BytesOfFixture("unread/photo-container.jxl"), "JPEG XL"},
+      {"OpenRaster zipped by zip", BytesOfFixture("unread/picture.ora"), "OpenRaster"},
+      {"a phone's HEIC", Apple, "HEIF/HEIC"},
+      {"HEIF of general brand", FileTypeBox(std::string("mif1") + "mif1heicmiaf"), "HEIF/HEIC"},
+      {"HEIC of 10 bits", FileTypeBox(std::string("heix") + "mif1heix"), "HEIF/HEIC"},
+      {"HEIF sequence", FileTypeBox(std::string("msf1") + "msf1hevciso8"), "HEIF/HEIC"},
+      {"AVIF sequence", FileTypeBox(std::string("avis") + "avismsf1iso8mif1miafMA1B"), "AVIF"},
+      {"AVIF of general brand", FileTypeBox(std::string("mif1") + "mif1miafavifMA1A"), "AVIF"},
+      {"AVIF's brand past its box", FileTypeBox(std::string("mif1") + "mif1miafavif", 20), "HEIF/HEIC"},
+      {"OpenRaster's type, no data descriptor", ZipEntry("mimetype", "image/openraster"), "OpenRaster"},
+      {"an MP4 video", FileTypeBox(std::string("isom") + "isomavc1mp41"), nullptr},
+      {"a file-type box too short for its brands", FileTypeBox(std::string("heic") + "mif1", 12), nullptr},
+      {"a file-type box of an odd size", FileTypeBox(std::string("heic") + "mif1heic", 26), nullptr},
+      {"an EPUB", ZipEntry("mimetype", "application/epub+zip"), nullptr},
+      {"OpenRaster's type deflated", ZipEntry("mimetype", "image/openraster", 8), nullptr},
+      {"OpenRaster's type of another size", ZipEntry("mimetype", "image/openraster", 0, 17), nullptr},
+      {"OpenRaster's type in another entry", ZipEntry("mimetypes", "image/openraster"), nullptr},
+      {"a wave", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(32, '\x01'), nullptr},
+  };
+  const TRefusal Damaged{TRefusalKind::PngSignature, {}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_GT(C.Bytes.size(), 16u);
+    for (const TIEFileType Named : {ioPNG, ioJPEG, ioTIFF, ioBMP, ioGIF, ioTGA, ioPCX, ioJP2, ioUnknown}) {
+      const std::optional<TRefusal> Why = WhyOf(C.Bytes, Named);
+      const bool Told = Why && Why->Kind == TRefusalKind::UnreadPictureFormat;
+      EXPECT_EQ(Told, C.Format != nullptr) << Named;
+      if (Told && C.Format) {
+        EXPECT_EQ(Why->Values, std::vector<std::string>{C.Format}) << Named;
+      }
+    }
+    if (!C.Format) continue;
+    for (const TIELoadEnd& End : {TIELoadEnd{false, Damaged, {}}, TIELoadEnd{}}) {
+      TMemoryStream Stream;
+      Stream.Write(C.Bytes.data(), static_cast<Integer>(C.Bytes.size()));
+      Stream.SetPosition(0);
+      const std::optional<TRefusal> Why = IEWhyLoadGaveNoPicture(&Stream, ".png", End);
+      EXPECT_EQ(Why ? std::optional(Why->Kind) : std::nullopt, TRefusalKind::UnreadPictureFormat);
+    }
+  }
+  EXPECT_EQ(RefusalAdvice(TRefusalKind::UnreadPictureFormat), TRefusalAdvice::ConvertPicture);
+}
+
+// The start of a TrueType font is no picture, as OpenType's is; bytes that start as one but hold no
+// table directory that could be a font's are not called a font.
+TEST_F(WhyNoPicture, AFontIsToldNoPictureOnlyWhereItsTableDirectoryHolds) {
+  const std::string Font = BytesOfFixture("notpictures/font-start.ttf");
+  ASSERT_EQ(Font.size(), 2048u);
+  ASSERT_EQ(Font.substr(0, 6), std::string("\0\x01\0\0\0\x14", 6));  // 20 tables
+  const auto Changed = [&](std::size_t At, const std::string& Bytes) {
+    std::string Out = Font;
+    Out.replace(At, Bytes.size(), Bytes);
+    return Out;
+  };
+  // Table records start at 12, 16 bytes each: tag, checksum, offset, length; the last is the 20th.
+  const struct {
+    const char* What;
+    std::string Bytes;
+    bool Font;
+  } Cases[] = {
+      {"DejaVu Sans", Font, true},
+      {"Apple's version tag", Changed(0, "true"), true},
+      {"OpenType's", Changed(0, "OTTO"), true},
+      {"no tables", Changed(4, std::string("\0\0", 2)), false},
+      {"more tables than 2 KB hold", Changed(4, std::string("\0\x80", 2)), false},
+      {"a directory past the file", Font.substr(0, 12 + 19 * 16 + 8), false},
+      {"a tag of a control character", Changed(12 + 19 * 16, std::string("\x01pos", 4)), false},
+      {"a table inside the directory", Changed(12 + 19 * 16 + 8, std::string("\0\0\0\x20", 4)), false},
+      {"a table past what offsets reach", Changed(12 + 19 * 16 + 12, std::string(4, '\xFF')), false},
+      {"one more table named than the directory holds", Changed(4, std::string("\0\x15", 2)), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    for (const TIEFileType Named : {ioPNG, ioJPEG, ioTIFF, ioBMP, ioGIF}) {
+      const std::optional<TRefusal> Why = WhyOf(C.Bytes, Named);
+      const bool Told = Why && Why->Kind == TRefusalKind::NotAPicture;
+      EXPECT_EQ(Told, C.Font) << Named;
+      if (Told) {
+        EXPECT_EQ(Why->Values[0], C.Bytes.substr(0, 4) == "OTTO" ? "OTF" : "TTF") << Named;
+      }
+    }
+  }
+}

@@ -34,6 +34,7 @@ constexpr TKindValues KindValues[] = {
     {BigTiff, 0},
     {PamFile, 0},
     {WrittenOnlyFormat, 1},
+    {UnreadPictureFormat, 1},
     {DicomNotDicom, 0},
     {DicomNoPicture, 0},
     {DicomDeflated, 0},
@@ -172,21 +173,31 @@ TEST(Refusals, AWordingTakingAnotherCountOfValuesFallsBackToEnglish) {
 
 // What the user can do follows the cause: a file that holds no picture is no picture to save
 // again, one whose decode ran out of memory is no damaged file, and a drawing too costly to load
-// whole may be saved again simpler; a decoder another process ended says nothing of its file.
+// whole may be saved again simpler; a decoder another process ended says nothing of its file; a
+// picture of a format that cannot be read may be converted.
 TEST(Refusals, TheAdviceFollowsTheCause) {
   const struct {
     TRefusalKind Kind;
     TRefusalAdvice Advice;
   } Cases[] = {
-      {EmptyFile, TRefusalAdvice::OtherPicture},         {HoldsText, TRefusalAdvice::OtherPicture},
-      {WrittenOnlyFormat, TRefusalAdvice::OtherPicture}, {NotAPicture, TRefusalAdvice::OtherPicture},
-      {DamagedPicture, TRefusalAdvice::SaveAgain},       {DecoderCrashed, TRefusalAdvice::SaveAgain},
-      {DecoderOutOfTime, TRefusalAdvice::SaveAgain},     {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},
-      {HdpCodecFailed, TRefusalAdvice::SaveAgain},       {MetafileTooCostly, TRefusalAdvice::SaveAgain},
-      {JpegNotJpeg, TRefusalAdvice::OtherPicture},       {JpegEndsEarly, TRefusalAdvice::SaveAgain},
-      {JpegDamaged, TRefusalAdvice::SaveAgain},          {JpegCoding, TRefusalAdvice::SaveAgain},
-      {JpegNoMemory, TRefusalAdvice::FreeMemory},        {JpegUndecodable, TRefusalAdvice::SaveAgain},
+      {EmptyFile, TRefusalAdvice::OtherPicture},
+      {HoldsText, TRefusalAdvice::OtherPicture},
+      {WrittenOnlyFormat, TRefusalAdvice::OtherPicture},
+      {NotAPicture, TRefusalAdvice::OtherPicture},
+      {DamagedPicture, TRefusalAdvice::SaveAgain},
+      {DecoderCrashed, TRefusalAdvice::SaveAgain},
+      {DecoderOutOfTime, TRefusalAdvice::SaveAgain},
+      {DecoderOutOfMemory, TRefusalAdvice::FreeMemory},
+      {HdpCodecFailed, TRefusalAdvice::SaveAgain},
+      {MetafileTooCostly, TRefusalAdvice::SaveAgain},
+      {JpegNotJpeg, TRefusalAdvice::OtherPicture},
+      {JpegEndsEarly, TRefusalAdvice::SaveAgain},
+      {JpegDamaged, TRefusalAdvice::SaveAgain},
+      {JpegCoding, TRefusalAdvice::SaveAgain},
+      {JpegNoMemory, TRefusalAdvice::FreeMemory},
+      {JpegUndecodable, TRefusalAdvice::SaveAgain},
       {DecoderEnded, TRefusalAdvice::OpenAgain},
+      {UnreadPictureFormat, TRefusalAdvice::ConvertPicture},
   };
   for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }
