@@ -90,7 +90,11 @@ void JpegInstallScanBound(j_decompress_ptr Info, TJpegScanBound& Bound, const TJ
   JpegInstallAddOnMessages(reinterpret_cast<j_common_ptr>(Info));
   JpegChargeWork(Bound.Planned);
   if (Plan.PastBound()) Refuse(reinterpret_cast<j_common_ptr>(Info), JpegScanBoundCode);
-  // Scans whose data cannot hold them are a file that ends early, whose missing data the codec
-  // would make up over the coefficients of the whole picture.
+  // AC scans before a component's first scan are a progression the standard forbids: damaged data,
+  // whose few bytes would otherwise hold the coefficients of the whole picture.
+  if (Plan.FirstScanMissing) Refuse(reinterpret_cast<j_common_ptr>(Info), JERR_BAD_PROGRESSION);
+  // First scans whose data cannot hold them are a file that ends early, whose missing data the
+  // codec would make up over the coefficients of the whole picture. A file cut after them is shown
+  // as far as it arrived.
   if (Plan.DataTooShort()) Refuse(reinterpret_cast<j_common_ptr>(Info), JERR_INPUT_EOF);
 }

@@ -31,6 +31,7 @@ struct TJpegScanBound {
 // manager), and charges the Plan's work to the load's budget (JpegWorkBudget.h); Bound must
 // outlive the decompression. Work the monitor meets beyond the plan is charged as it comes. Call after the
 // header is read, before the decompression starts, from a step that catches the codec's error exit: a Plan
-// past the bound leaves through it at once, and one whose data cannot hold its scans as the codec
-// leaves for data that ends early (JERR_INPUT_EOF).
+// past the bound leaves through it at once, one whose AC scans come before a component's first scan
+// as the codec leaves for a progression it refuses (JERR_BAD_PROGRESSION), and one whose data cannot
+// hold its first scans as the codec leaves for data that ends early (JERR_INPUT_EOF).
 void JpegInstallScanBound(j_decompress_ptr Info, TJpegScanBound& Bound, const TJpegScanPlan& Plan);

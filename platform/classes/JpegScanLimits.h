@@ -25,7 +25,8 @@
 //   JpegMaxArithmeticPassesPerBlock times;
 // - at most JpegMaxScanBlocks block passes in all, some five seconds of one core, so that with the
 //   picture's output no file takes much more than ten, however large its frame;
-// and its scans' data must hold at least the bits their blocks cost (JpegFewestScanBits).
+// and its first scans' data must hold at least the bits their blocks cost (JpegFewestScanBits),
+// each component's DC first scan coming before its AC scans.
 // A load of several streams (tiles, strips, planes, fragments) has one such allowance, set from its
 // picture's size, and every stream charges it.
 //
@@ -87,19 +88,22 @@ constexpr Int64 JpegScanWork(Int64 Blocks, const TJpegScanBand& Band, Integer Pr
   return Passes > Blocks ? Passes : Blocks;
 }
 
-// The most blocks one end-of-band run of a progressive AC scan codes.
-constexpr Int64 JpegMaxEndOfBandRun = 32767;
-
-// The fewest bits of entropy-coded data in which a Huffman-coded scan of Blocks blocks over Band
-// can be written, so that data shorter than its scans' sum cannot be the picture its header
-// declares. A scan with the DC codes every block: a first scan its difference in a code of at
-// least a bit, a refinement in one bit of its own. An AC scan can code a run of blocks as one
-// end-of-band code of at least a bit. Arithmetic coding can spend less than a bit a decision and
-// is bounded by its work alone.
+// The fewest bits of entropy-coded data that a Huffman-coded progressive scan must hold before
+// the decoder may keep the picture its header declares: a DC first scan codes the difference of
+// every block in a code of at least a bit. Later scans may be missing (a file cut after its first
+// scans is shown as far as it arrived) and an AC scan can code any number of blocks in a few
+// end-of-band runs, so only the first DC scans are weighed; each component must have one before its
+// AC scans (JpegFirstScanMissing). Arithmetic coding can spend less than a bit a decision and is
+// bounded by its work alone.
 constexpr Int64 JpegFewestScanBits(Int64 Blocks, const TJpegScanBand& Band, bool Arithmetic) {
-  if (Arithmetic) return 0;
-  if (Band.Ss == 0) return Blocks;
-  return (Blocks + JpegMaxEndOfBandRun - 1) / JpegMaxEndOfBandRun;
+  return !Arithmetic && Band.Ss == 0 && Band.Ah == 0 ? Blocks : 0;
+}
+
+// Whether a progressive scan over Band codes AC coefficients of a component whose DC first scan
+// has not come (HasDc: it has): the standard asks for the DC first, and without it a few bytes of
+// end-of-band runs would make the decoder hold the coefficients of any picture.
+constexpr bool JpegFirstScanMissing(const TJpegScanBand& Band, bool HasDc) {
+  return Band.Ss > 0 && !HasDc;
 }
 
 // The work a stream of its own may ask for over a frame (or a picture) of FrameBlocks blocks.

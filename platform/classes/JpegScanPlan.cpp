@@ -107,15 +107,21 @@ bool ReadFrame(const std::vector<Byte>& P, TJpegFrameShape& Shape) {
   return true;
 }
 
-// What a scan asks for: the work of its passes, and the fewest bits its data can hold it in.
+// What a scan asks for: the work of its passes, and the fewest bits its data must hold.
 struct TScanCost {
   Int64 Work = 0;
   Int64 FewestBits = 0;
+  bool FirstScanMissing = false;  // it codes AC coefficients of a component before its DC first scan
 };
 
+// The components whose DC first scan has come.
+using TDcScanned = std::array<bool, TJpegFrameShape::MaxComponents>;
+
 // The cost of a scan header's payload; false for one the codec refuses. A sequential scan codes
-// the whole band, whatever its header says.
-bool ReadScan(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte FrameMarker, TScanCost& Cost) {
+// the whole band, whatever its header says. A progressive DC first scan marks its components in
+// Scanned.
+bool ReadScan(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte FrameMarker, TDcScanned& Scanned,
+              TScanCost& Cost) {
   if (P.empty()) return false;
   const Integer Count = P[0];
   if (Count < 1 || Count > 4 || P.size() < 4 + 2 * static_cast<size_t>(Count)) return false;
@@ -128,10 +134,14 @@ bool ReadScan(const std::vector<Byte>& P, const TJpegFrameShape& Shape, Byte Fra
   if (Progressive) {
     const Byte Approximation = P[3 + 2 * Count];
     Band = {P[1 + 2 * Count], P[2 + 2 * Count], Approximation >> 4, Approximation & 15};
+    for (Integer I = 0; I < Count; ++I) {
+      Cost.FirstScanMissing = Cost.FirstScanMissing || JpegFirstScanMissing(Band, Scanned[Indices[I]]);
+      if (Band.Ss == 0 && Band.Ah == 0) Scanned[Indices[I]] = true;
+    }
   }
   const Int64 Blocks = Shape.ScanBlocks(Indices, Count);
   Cost.Work = JpegScanWork(Blocks, Band, Shape.Precision, Arithmetic, Progressive);
-  Cost.FewestBits = JpegFewestScanBits(Blocks, Band, Arithmetic);
+  Cost.FewestBits = Progressive ? JpegFewestScanBits(Blocks, Band, Arithmetic) : 0;
   return true;
 }
 
@@ -170,11 +180,12 @@ bool NextMarker(TByteWalk& Walk, Byte& Marker, Int64& At) {
 void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
   TByteWalk Walk(Stream);
   TJpegFrameShape Shape;
+  TDcScanned Scanned{};
   std::vector<Byte> Payload;
   Byte FrameMarker = 0;
   Byte Marker = 0;
-  // Where the last scan's data begins, after its header; -1 outside a scan. Its data ends at the
-  // next marker, or with the stream: the codec decodes no scan past a marker.
+  // Where the data of the last scan weighed begins, after its header; -1 outside such a scan. Its
+  // data ends at the next marker, or with the stream: the codec decodes no scan past a marker.
   Int64 DataFrom = -1;
   for (;;) {
     Int64 MarkerAt = 0;
@@ -195,13 +206,15 @@ void WalkScans(TStream* Stream, TJpegScanPlan& Plan) {
       Plan.Allowed = JpegWorkAllowed(Plan.FrameBlocks, IsArithmeticFrame(Marker));
     } else if (Marker == 0xDA) {
       TScanCost Cost;
-      if (FrameMarker == 0 || !ReadSegment(Walk, Payload) || !ReadScan(Payload, Shape, FrameMarker, Cost))
+      if (FrameMarker == 0 || !ReadSegment(Walk, Payload) ||
+          !ReadScan(Payload, Shape, FrameMarker, Scanned, Cost))
         return;
       ++Plan.Scans;
       Plan.Work += Cost.Work;
       Plan.FewestBits += Cost.FewestBits;
+      Plan.FirstScanMissing = Plan.FirstScanMissing || Cost.FirstScanMissing;
       if (Plan.PastBound()) return;
-      DataFrom = Walk.Offset();
+      if (Cost.FewestBits > 0) DataFrom = Walk.Offset();
     } else if (!SkipSegment(Walk)) {
       return;
     }

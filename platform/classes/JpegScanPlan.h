@@ -2,8 +2,9 @@
 // The work a JPEG file's scans ask for, read from its marker segments ahead of the decoding, so
 // that a file past the scan bound (JpegScanLimits.h), or past what its load's budget has left
 // (JpegWorkBudget.h), is refused before any of its scans is decoded rather than after the passes
-// the bound allows; and one whose scans' data is too short to hold them, before the codec holds
-// the coefficients of the picture its header declares.
+// the bound allows; and one whose first scans' data is too short to hold them, or whose AC scans
+// come before a component's first scan, before the codec holds the coefficients of the picture its
+// header declares.
 #include <array>
 
 #include "platform/system/Types.h"
@@ -34,12 +35,16 @@ struct TJpegScanPlan {
   bool Read = false;  // a frame and the scans after it were read
   Int64 FrameBlocks = 0;
   Int64 Scans = 0;
-  Int64 Work = 0;        // block passes of every scan read, summed (JpegScanWork)
-  Int64 Allowed = 0;     // the work the frame may ask for when it was read
-  Int64 FewestBits = 0;  // of entropy-coded data, in which every scan read can be coded (JpegFewestScanBits)
-  Int64 DataBytes = 0;   // after those scans' headers up to the markers that end their data
+  Int64 Work = 0;     // block passes of every scan read, summed (JpegScanWork)
+  Int64 Allowed = 0;  // the work the frame may ask for when it was read
+  // Of entropy-coded data, in which the first scans read can be coded (JpegFewestScanBits)...
+  Int64 FewestBits = 0;
+  // ...and what those scans hold: from their headers up to the markers that end their data.
+  Int64 DataBytes = 0;
+  // A scan codes AC coefficients of a component before its DC first scan (JpegFirstScanMissing).
+  bool FirstScanMissing = false;
   bool PastBound() const;
-  // Whether the data of the scans read cannot hold them: the file ends before its picture.
+  // Whether the data of the first scans read cannot hold them: the file ends before its picture.
   bool DataTooShort() const;
 };
 

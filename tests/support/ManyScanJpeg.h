@@ -1,11 +1,12 @@
 #pragma once
-// Progressive JPEG streams written by hand that pass over their picture again and again: one AC
-// first scan, then refinement scans, each coding every block as end-of-band runs (a few bytes a
-// scan, a pass over every coefficient block). The picture is one grey component of zero
-// coefficients (mid grey), or with Colour three of them, the first sampled 4 x 4 and the scans
-// over the second: each such scan covers an eighteenth of the frame's blocks; or as many
-// components as asked, each at full size. And a progression whose DC scans hold as much data as
-// asked.
+// Progressive JPEG streams written by hand that pass over their picture again and again: a DC
+// first scan, one AC first scan, then refinement scans, each AC scan coding every block as
+// end-of-band runs (a few bytes a scan, a pass over every coefficient block). The picture is one
+// grey component of zero coefficients (mid grey), or with Colour three of them, the first sampled
+// 4 x 4 and the scans over the second: each such scan covers an eighteenth of the frame's blocks;
+// or as many components as asked, each at full size. A DC first scan holds a bit a block (a zero
+// difference) unless fewer bytes are asked for. And a progression whose DC scans hold as much data
+// as asked, and one of AC scans alone, which the standard forbids.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,8 +82,27 @@ inline std::string Scan(int Component, int Ah, int Al, int64_t Blocks) {
   return AcScan(Component, 1, 63, Ah, Al, Blocks);
 }
 
-// Scans in all: the first and Scans - 1 refinements.
-inline std::string Stream(int Width, int Height, int Scans, bool Colour = false) {
+// The DC table: the one difference category zero, coded as a single bit.
+inline std::string DcTable() {
+  return Segment(0xC4, Bytes({0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00}));
+}
+
+// The bytes in which a DC scan codes Blocks zero differences, a bit each.
+inline int64_t BitABlock(int64_t Blocks) {
+  return (Blocks + 7) / 8;
+}
+
+// A DC first scan of one component whose data is DcBytes zero bytes (a bit a block of Blocks when
+// negative): as many zero differences as there are bits; past them the decoder makes up its own.
+inline std::string DcScan(int Component, int64_t Blocks, int64_t DcBytes) {
+  const int64_t Data = DcBytes < 0 ? BitABlock(Blocks) : DcBytes;
+  return Segment(0xDA, Bytes({1, Component, 0x00, 0, 0, 0x00})) +
+         std::string(static_cast<size_t>(Data), '\0');
+}
+
+// Scans in all: the DC first scan, the first AC scan and Scans - 2 refinements; the DC scan holds
+// DcBytes bytes (a bit a block when negative).
+inline std::string Stream(int Width, int Height, int Scans, bool Colour = false, int64_t DcBytes = -1) {
   std::string Jpeg = Bytes({0xFF, 0xD8});
   Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
   std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF});
@@ -91,30 +111,49 @@ inline std::string Stream(int Width, int Height, int Scans, bool Colour = false)
   else
     Frame += Bytes({1, 1, 0x11, 0});
   Jpeg += Segment(0xC2, Frame);
-  Jpeg += AcTable();
+  Jpeg += DcTable() + AcTable();
   // The scanned component's blocks: the first of a colour frame is sampled at full size.
   const int Divisor = Colour ? 32 : 8;
   const int64_t Blocks = int64_t{(Width + Divisor - 1) / Divisor} * ((Height + Divisor - 1) / Divisor);
   const int Component = Colour ? 2 : 1;
-  Jpeg += Scan(Component, 0, 1, Blocks);
-  for (int S = 1; S < Scans; ++S) Jpeg += Scan(Component, 1, 0, Blocks);
+  Jpeg += DcScan(Component, Blocks, DcBytes);
+  if (Scans > 1) Jpeg += Scan(Component, 0, 1, Blocks);
+  for (int S = 2; S < Scans; ++S) Jpeg += Scan(Component, 1, 0, Blocks);
   return Jpeg + Bytes({0xFF, 0xD9});
 }
 
 // Width x Height of Components components (four: CMYK), each at full size, passed over Passes
-// times: every component's first scan, then its refinements, component after component, so that
-// each scan covers a component's share of the frame's blocks.
-inline std::string FullFrameStream(int Width, int Height, int Components, int Passes) {
+// times, component after component, so that each scan covers a component's share of the frame's
+// blocks: with WithDc, every component's DC first scan (of DcBytes bytes, a bit a block when
+// negative), its first AC scan, then its refinements; without, its first AC scan and refinements,
+// the progression the standard forbids.
+inline std::string PassesStream(int Width, int Height, int Components, int Passes, bool WithDc,
+                                int64_t DcBytes) {
   std::string Jpeg = Bytes({0xFF, 0xD8});
   Jpeg += Segment(0xDB, Bytes({0x00}) + std::string(64, '\x01'));
   std::string Frame = Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, Components});
   for (int C = 1; C <= Components; ++C) Frame += Bytes({C, 0x11, 0});
   Jpeg += Segment(0xC2, Frame);
+  if (WithDc) Jpeg += DcTable();
   Jpeg += AcTable();
   const int64_t Blocks = int64_t{(Width + 7) / 8} * ((Height + 7) / 8);
-  for (int S = 0; S < Passes * Components; ++S)
-    Jpeg += S < Components ? Scan(S + 1, 0, 1, Blocks) : Scan(S % Components + 1, 1, 0, Blocks);
+  const int FirstAc = WithDc ? Components : 0;
+  for (int S = 0; S < Passes * Components; ++S) {
+    const int Component = S % Components + 1;
+    if (S < FirstAc)
+      Jpeg += DcScan(Component, Blocks, DcBytes);
+    else
+      Jpeg += S < FirstAc + Components ? Scan(Component, 0, 1, Blocks) : Scan(Component, 1, 0, Blocks);
+  }
   return Jpeg + Bytes({0xFF, 0xD9});
+}
+
+inline std::string FullFrameStream(int Width, int Height, int Components, int Passes, int64_t DcBytes = -1) {
+  return PassesStream(Width, Height, Components, Passes, true, DcBytes);
+}
+
+inline std::string AcOnlyStream(int Width, int Height, int Components, int Passes) {
+  return PassesStream(Width, Height, Components, Passes, false, 0);
 }
 
 // Width x Height of Components components at full size in the progression encoders write:
@@ -132,9 +171,7 @@ inline std::string ProgressionStream(int Width, int Height, int Components, int 
     DcRefinement += Bytes({C, 0x00});
   }
   Jpeg += Segment(0xC2, Frame);
-  // The DC table: the one difference category zero, coded as a single bit.
-  Jpeg += Segment(0xC4, Bytes({0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00}));
-  Jpeg += AcTable();
+  Jpeg += DcTable() + AcTable();
   const std::string DcData(static_cast<size_t>(DcBytes), '\0');
   const int64_t Blocks = int64_t{(Width + 7) / 8} * ((Height + 7) / 8);
   for (int C = 1; C <= Components; ++C) Jpeg += Segment(0xDA, Bytes({1, C, 0x00, 0, 0, 0x01})) + DcData;
@@ -191,9 +228,9 @@ inline std::string Padded(const std::string& Jpeg, size_t Bytes) {
 }
 
 // The most scans that fit Bytes at Width x Height.
-inline int ScansWithin(int Width, int Height, size_t Bytes, bool Colour = false) {
-  const size_t Head = Stream(Width, Height, 1, Colour).size();
-  const size_t PerScan = Stream(Width, Height, 2, Colour).size() - Head;
+inline int ScansWithin(int Width, int Height, size_t Bytes, bool Colour = false, int64_t DcBytes = -1) {
+  const size_t Head = Stream(Width, Height, 1, Colour, DcBytes).size();
+  const size_t PerScan = Stream(Width, Height, 2, Colour, DcBytes).size() - Head;
   return static_cast<int>(1 + (Bytes - Head) / PerScan);
 }
 

@@ -83,8 +83,9 @@ std::vector<Byte> Swapped(const std::string& Jpeg) {
 // refused as it starts, naming the bound. The child's minute of processor time is a far bound only
 // a hang reaches.
 TEST(CameraRawKodakJpeg, CostlyJpegsAreRefusedBeforeTheirScans) {
-  const std::string Frames[] = {manyscan::FullFrameStream(10000, 10000, 3, 64),
-                                manyscan::FullFrameStream(10000, 10000, 4, 64),
+  // The DC scans of the large frames carry no data: the bound refuses before it is weighed.
+  const std::string Frames[] = {manyscan::FullFrameStream(10000, 10000, 3, 64, 0),
+                                manyscan::FullFrameStream(10000, 10000, 4, 64, 0),
                                 manyscan::FullFrameStream(848, 488, 3, JpegMaxPassesPerBlock + 1)};
   for (const std::string& Jpeg : Frames) {
     const TChildPeak Child = RunInChildWithinProcessorTime(60, [&] {

@@ -101,7 +101,7 @@ TEST(JpegSharedBudget, ADicomFragmentIsChargedToThePicturesAllowance) {
 // the grey picture's size, in several scans) is refused before its scans, saying memory, as the
 // JPEG file's own load says it.
 TEST(JpegSharedBudget, ADicomFragmentPastTheCoefficientBoundIsRefusedForMemory) {
-  const std::string Stream = manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096);
+  const std::string Stream = manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1, 0), 4096);
   TDicomBytes D("1.2.840.10008.1.2.4.50");
   D.Picture(4000, 4000, 8, 1, 1, "MONOCHROME2")
       .Fragments({}, {std::vector<Byte>(Stream.begin(), Stream.end())});

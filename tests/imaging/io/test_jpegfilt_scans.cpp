@@ -50,7 +50,9 @@ void ExpectRefusedByTheBoundInAChild(const std::string& Jpeg) {
 TEST(JpegFilterScans, ThousandsOfRefinementScansAreRefusedNamingTheBound) {
   for (const int Side : {2000, 4000, 10000}) {
     SCOPED_TRACE(Side);
-    const std::string Jpeg = manyscan::Stream(Side, Side, manyscan::ScansWithin(Side, Side, FileBytes));
+    // The DC scan carries no data: the bound refuses before it is weighed.
+    const std::string Jpeg =
+        manyscan::Stream(Side, Side, manyscan::ScansWithin(Side, Side, FileBytes, false, 0), false, 0);
     ASSERT_LE(Jpeg.size(), FileBytes);
     const TChildPeak Peak = RunInChildMeasuringPeak(
         [&] {
@@ -76,33 +78,36 @@ TEST(JpegFilterScans, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
   };
   for (const TCase C : {TCase{4, 64}, TCase{3, 64}, TCase{4, 65}}) {
     SCOPED_TRACE(testing::Message() << C.Components << " components, " << C.Passes << " passes");
-    const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes);
+    const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes, 0);
     ASSERT_LT(Jpeg.size(), 50000u);
     ExpectRefusedByTheBoundInAChild(Jpeg);
   }
 }
 
-// A few kilobytes of CMYK scans over 10000 x 10000, five passes over its blocks (within the scans'
-// bound), keep 800 MB of coefficients beside the picture's 300 MB: twice a sample of the picture
-// the header declares, as any progressive CMYK photograph of that size keeps, so it loads (in a
-// child, which the 1.1 GB leave). A frame of ten components keeps more than a picture of four
-// samples can need: refused before its scans, naming memory, where it held 320 MB of them and gave
-// nothing.
-TEST(JpegFilterScans, CoefficientsAreBoundedByThePictureTheHeaderDeclares) {
-  const std::string Cmyk = manyscan::Padded(manyscan::FullFrameStream(10000, 10000, 4, 5), 12300);
+// A 12 KB CMYK file of 10000 x 10000 whose 20 scans are all AC scans, each a few end-of-band runs,
+// and no DC scan, which the standard asks for first: it loaded a flat picture in 10 to 16 s at
+// 1.1 GB. It is refused as damaged before its coefficients are held.
+TEST(JpegFilterScans, AcScansBeforeTheirComponentsFirstScanAreRefusedAsDamaged) {
+  const std::string Cmyk = manyscan::Padded(manyscan::AcOnlyStream(10000, 10000, 4, 5), 12300);
   ASSERT_LE(Cmyk.size(), 12300u);
-  const TChildPeak Loaded = RunInChildMeasuringPeak(
-      [&] {
-        TIOParamsVals Params;
-        Params.NativePixelFormat = true;
-        const TDecoded Result = Decode(Cmyk, Params);
-        return !Result.Aborting && Result.Bitmap->GetWidth() == 10000 ? 1 : 0;
-      },
-      FarBackstopSeconds);
-  ASSERT_TRUE(Loaded.Finished);
-  EXPECT_EQ(Loaded.Result, 1);
+  const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(Cmyk, Params);
+    return Result.Aborting && Result.Bitmap->IsEmpty() && Params.ReadRefusal &&
+                   Params.ReadRefusal->Kind == TRefusalKind::JpegDamaged
+               ? 1
+               : 0;
+  });
+  // A far bound that only a decode of the scans crosses.
+  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Child.Result, 1) << "not refused as damaged";
+  EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
+}
 
-  const std::string Components = manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096);
+// A frame of ten components keeps more than a picture of four samples can need: refused before its
+// scans, naming memory, where it held 320 MB of them and gave nothing.
+TEST(JpegFilterScans, CoefficientsAreBoundedByThePictureTheHeaderDeclares) {
+  const std::string Components = manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1, 0), 4096);
   ASSERT_LE(Components.size(), 4096u);
   const TChildPeak Refused = RunInChildWithinProcessorTime(10, [&] {
     TIOParamsVals Params;
@@ -133,6 +138,78 @@ TEST(JpegFilterScans, ScansTheirDataCannotHoldAreAFileThatEndsEarly) {
   ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
   EXPECT_EQ(Child.Result, 1) << "not refused as ending early";
   EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
+}
+
+// Jpeg cut Bytes after the start of its first scan's data.
+std::string CutInFirstScan(const std::string& Jpeg, size_t Bytes) {
+  return Jpeg.substr(0, Scans(Jpeg).front().Start + Bytes);
+}
+
+// At the bound: a grey progression whose DC scan holds a bit for each of its 64 blocks loads whole,
+// and cut right after that scan loads as far as it arrived (mid grey), partial; cut a byte earlier,
+// its data cannot hold its first scan: it ends before its picture.
+TEST(JpegFilterScans, AFileCutAfterItsFirstScansLoadsPartialAndOneCutInsideThemIsRefused) {
+  const std::string Whole = manyscan::ProgressionStream(64, 64, 1, 8);
+  struct TCase {
+    const char* What;
+    std::string Jpeg;
+    bool Loads, Partial;
+  };
+  const TCase Cases[] = {
+      {"whole", Whole, true, false},
+      {"cut after its DC scan", CutInFirstScan(Whole, 8), true, true},
+      {"cut a byte inside its DC scan", CutInFirstScan(Whole, 7), false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TIOParamsVals Params;
+    const TDecoded Result = Decode(C.Jpeg, Params);
+    if (!C.Loads) {
+      EXPECT_TRUE(Result.Aborting);
+      EXPECT_TRUE(Result.Bitmap->IsEmpty());
+      ASSERT_TRUE(Params.ReadRefusal);
+      EXPECT_EQ(Params.ReadRefusal->Kind, TRefusalKind::JpegEndsEarly);
+      continue;
+    }
+    ASSERT_FALSE(Result.Aborting) << JpegMessageText(Params.JpegWarningCode);
+    EXPECT_EQ(Result.Partial, C.Partial);
+    EXPECT_EQ(Result.Rows, 64);
+    for (const auto& [X, Y] : {std::pair{0, 0}, std::pair{63, 63}, std::pair{40, 30}})
+      EXPECT_EQ(Result.Bitmap->GetPixel24(X, Y).rgbtGreen, 128);
+  }
+}
+
+// ImageMagick's progressive A4 page (a white page with four black bars, grey, 6 scans, some 59 KB)
+// cut to its first half, inside its DC refinement: djpeg shows its first scans ("Premature end of
+// JPEG file"); so does the load, partial, pixel for pixel, where it was refused as a file that ends
+// before its picture.
+TEST(JpegFilterScans, AProgressivePageCutToHalfShowsItsFirstScansAsDjpegDoes) {
+  REQUIRE_TOOLS("convert", "djpeg");
+  const std::string Jpeg = Shell(
+      "convert -size 2480x3508 xc:white -fill black -draw 'rectangle 250,700 1397,724 rectangle 250,1400 "
+      "1594,1424 rectangle 250,2100 1791,2124 rectangle 250,2800 1988,2824' -interlace JPEG -quality 75 "
+      "jpg:- 2>/dev/null");
+  ASSERT_EQ(Scans(Jpeg).size(), 6u) << "not ImageMagick's progression";
+  const std::string Cut = Jpeg.substr(0, Jpeg.size() / 2);
+  const TTempFile File(Cut);
+  int Channels = 0;
+  const std::string Theirs = progressivejpeg::DjpegSamples(File.Name(), Channels);
+  ASSERT_EQ(Theirs.size(), size_t{2480} * 3508 * Channels) << "djpeg gave no picture";
+  TIOParamsVals Params;
+  const TDecoded Ours = Decode(Cut, Params);
+  ASSERT_FALSE(Ours.Aborting) << JpegMessageText(Params.JpegWarningCode);
+  EXPECT_TRUE(Ours.Partial);
+  ASSERT_EQ(Ours.Bitmap->GetWidth(), 2480);
+  ASSERT_EQ(Ours.Bitmap->GetHeight(), 3508);
+  Int64 Different = 0;
+  for (Integer Y = 0; Y < 3508; ++Y) {
+    const auto* Row = static_cast<const Byte*>(Ours.Bitmap->GetScanline(Y));
+    const auto* Their = reinterpret_cast<const Byte*>(Theirs.data()) + size_t{2480} * Channels * Y;
+    for (Integer X = 0; X < 2480; ++X)
+      for (Integer Channel = 0; Channel < 3; ++Channel)
+        Different += Row[3 * X + Channel] != Their[Channels * X + (Channels == 1 ? 0 : 2 - Channel)];
+  }
+  EXPECT_EQ(Different, 0);
 }
 
 // 12 KB CMYK files of 10000 x 10000 whose 21 arithmetic-coded scans decide every coefficient of
@@ -344,8 +421,9 @@ TEST(JpegFilterScans, ProgressiveFixturesOfTheToolsDecodeAsDjpegDoes) {
 // picture; 64 x 64 of three components whose scans cover the second, a sixteenth of the blocks,
 // past the bound on scans well within the passes; arithmetic-coded, 64 x 64 CMYK in refinements of
 // the whole band past the bound, and in 21 DC scans within it; 10000 x 10000 CMYK in 21 scans whose
-// data cannot hold them; 4000 x 4000 of ten components, whose coefficients pass what a picture's
-// samples may keep.
+// data cannot hold them, and in 20 AC scans without the DC scans the standard asks for first; a
+// progression cut after its first scans; 4000 x 4000 of ten components, whose coefficients pass what
+// a picture's samples may keep.
 TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/many-scans-grey.jpg", manyscan::Stream(64, 64, 300));
   WriteFuzzSeed("jpeg/many-scans-colour.jpg", manyscan::Stream(64, 64, 300, true));
@@ -353,8 +431,13 @@ TEST(JpegFilterScans, DISABLED_WriteFuzzSeeds) {
   WriteFuzzSeed("jpeg/arithmetic-dc-scans.jpg", manyscan::ArithmeticDcStream(64, 64, 4, 21));
   WriteFuzzSeed("jpeg/dc-scans-short.jpg",
                 manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300));
+  WriteFuzzSeed("jpeg/ac-scans-only.jpg",
+                manyscan::Padded(manyscan::AcOnlyStream(10000, 10000, 4, 5), 12300));
+  // cjpeg's progression of 4:2:0 colour cut in its third scan, after its DC scan.
+  const std::string Cjpeg = JpegDataFile("progressive-cjpeg.jpg");
+  WriteFuzzSeed("jpeg/cut-after-first-scans.jpg", Cjpeg.substr(0, Scans(Cjpeg)[2].Start + 16));
   WriteFuzzSeed("jpegfilt/components-coefficients-past-bound.jpg",
-                manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1), 4096));
+                manyscan::Padded(manyscan::FullFrameStream(4000, 4000, 10, 1, 0), 4096));
 }
 
 }  // namespace

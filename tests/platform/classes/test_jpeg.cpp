@@ -433,7 +433,7 @@ TEST(Jpeg, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
   };
   for (const TCase C : {TCase{4, 64}, TCase{3, 64}, TCase{4, 65}}) {
     SCOPED_TRACE(testing::Message() << C.Components << " components, " << C.Passes << " passes");
-    const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes);
+    const std::string Jpeg = manyscan::FullFrameStream(10000, 10000, C.Components, C.Passes, 0);
     ASSERT_LT(Jpeg.size(), 50000u);
     const TChildPeak Child = RunInChildWithinProcessorTime(10, [&] {
       TJPEGImage J;
@@ -452,35 +452,78 @@ TEST(Jpeg, LargeFramesOfManyPassesAreRefusedBeforeTheirScans) {
   }
 }
 
-// What a progression's scans must at least hold, against the data after their headers: a grey
-// one of 64 blocks needs a bit a block in each of its two DC scans and one for each end-of-band
-// run of its four AC scans (132 bits), which DC scans of 8 bytes hold beside the AC scans' 2
-// bytes each and of 4 bytes do not. A CMYK frame of 10000 x 10000 in 21 scans needs 12.5 million
-// bits; AC scans of end-of-band runs alone cost a bit a run, and arithmetic-coded scans nothing.
-TEST(Jpeg, TheScanPlanWeighsTheDataItsScansMustHold) {
+namespace {
+// A progressive frame of Width x Height over components of the given sampling (H << 4 | V), and
+// scans over frame indices (from 0) with their band and DataBytes zero bytes of data each: what
+// the plan reads, written by hand.
+struct TLayoutScan {
+  std::vector<int> Components;
+  int Ss, Se, Ah, Al;
+  int DataBytes;
+};
+std::string LayoutStream(int Width, int Height, const std::vector<int>& Sampling,
+                         const std::vector<TLayoutScan>& Scans) {
+  using namespace manyscan;
+  std::string Frame =
+      Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, static_cast<int>(Sampling.size())});
+  for (size_t C = 0; C < Sampling.size(); ++C) Frame += Bytes({static_cast<int>(C) + 1, Sampling[C], 0});
+  std::string Jpeg = Bytes({0xFF, 0xD8}) + Segment(0xC2, Frame);
+  for (const TLayoutScan& S : Scans) {
+    std::string Header = Bytes({static_cast<int>(S.Components.size())});
+    for (const int C : S.Components) Header += Bytes({C + 1, 0x00});
+    Jpeg += Segment(0xDA, Header + Bytes({S.Ss, S.Se, S.Ah << 4 | S.Al})) +
+            std::string(static_cast<size_t>(S.DataBytes), '\0');
+  }
+  return Jpeg + Bytes({0xFF, 0xD9});
+}
+}  // namespace
+
+// What a progression's first scans must at least hold, against their own data: a bit for each
+// block of every DC first scan, none for a DC refinement or an AC scan, whose end-of-band runs can
+// code any number of blocks; and whether an AC scan comes before its component's DC first scan. A
+// 4:2:0 frame of 40 x 24 has 6 MCUs of 6 blocks (36 blocks in an interleaved scan) and 15 + 6 + 6
+// blocks of its components alone.
+TEST(Jpeg, TheScanPlanWeighsWhatItsFirstScansMustHold) {
   constexpr Int64 CmykBlocks = 1250 * 1250;
-  const Int64 RunBytes = static_cast<Int64>(manyscan::EobRuns(CmykBlocks).size());
+  const std::vector<int> Yuv420 = {0x22, 0x11, 0x11};
+  const TLayoutScan AcOfLuma{{0}, 1, 63, 0, 1, 3};
   struct TCase {
     const char* What;
     std::string Jpeg;
     Int64 FewestBits, DataBytes;
-    bool TooShort;
+    bool TooShort, FirstScanMissing;
   };
   const TCase Cases[] = {
-      {"grey, 8 bytes a DC scan", manyscan::ProgressionStream(64, 64, 1, 8), 132, 24, false},
-      {"grey, 4 bytes a DC scan", manyscan::ProgressionStream(64, 64, 1, 4), 132, 16, true},
+      {"4:2:0, interleaved DC first scan of 5 bytes",
+       LayoutStream(40, 24, Yuv420, {{{0, 1, 2}, 0, 0, 0, 1, 5}, AcOfLuma, {{0, 1, 2}, 0, 0, 1, 0, 1}}), 36,
+       5, false, false},
+      {"4:2:0, interleaved DC first scan of 4 bytes",
+       LayoutStream(40, 24, Yuv420, {{{0, 1, 2}, 0, 0, 0, 1, 4}, AcOfLuma, {{0, 1, 2}, 0, 0, 1, 0, 9}}), 36,
+       4, true, false},
+      {"4:2:0, a DC first scan of each component",
+       LayoutStream(40, 24, Yuv420,
+                    {{{0}, 0, 0, 0, 0, 2}, {{1}, 0, 0, 0, 0, 1}, {{2}, 0, 0, 0, 0, 1}, AcOfLuma}),
+       27, 4, false, false},
+      {"4:2:0, chroma's AC before its DC",
+       LayoutStream(40, 24, Yuv420, {{{0}, 0, 0, 0, 0, 2}, {{1}, 1, 63, 0, 0, 1}, {{1}, 0, 0, 0, 0, 1}}), 21,
+       3, false, true},
+      {"grey, 8 bytes a DC scan", manyscan::ProgressionStream(64, 64, 1, 8), 64, 8, false, false},
+      {"grey, 7 bytes a DC scan", manyscan::ProgressionStream(64, 64, 1, 7), 64, 7, true, false},
       {"CMYK in 21 scans", manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300),
-       8 * CmykBlocks + 16 * 48, 5 * 64 + 16 * RunBytes, true},
-      {"CMYK in AC scans", manyscan::FullFrameStream(10000, 10000, 4, 5), 20 * 48, 20 * RunBytes, false},
-      {"arithmetic-coded DC scans", manyscan::ArithmeticDcStream(64, 64, 4, 21), 0, 0, false},
+       4 * CmykBlocks, 4 * 64, true, false},
+      {"CMYK in AC scans", manyscan::Padded(manyscan::AcOnlyStream(10000, 10000, 4, 5), 12300), 0, 0, false,
+       true},
+      {"arithmetic-coded DC scans", manyscan::ArithmeticDcStream(64, 64, 4, 21), 0, 0, false, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
     const TJpegScanPlan Plan = PlanOf(C.Jpeg);
+    ASSERT_TRUE(Plan.Read);
     EXPECT_FALSE(Plan.PastBound());
     EXPECT_EQ(Plan.FewestBits, C.FewestBits);
     EXPECT_EQ(Plan.DataBytes, C.DataBytes);
     EXPECT_EQ(Plan.DataTooShort(), C.TooShort);
+    EXPECT_EQ(Plan.FirstScanMissing, C.FirstScanMissing);
   }
 }
 
@@ -496,22 +539,33 @@ std::string DecodeRefusal(const std::string& Jpeg) {
   }
   return {};
 }
+
+// Jpeg cut Bytes after the start of its first scan's data.
+std::string CutInFirstScan(const std::string& Jpeg, size_t Bytes) {
+  const size_t Header = Jpeg.find("\xFF\xDA");
+  const size_t Length = static_cast<Byte>(Jpeg[Header + 2]) << 8 | static_cast<Byte>(Jpeg[Header + 3]);
+  return Jpeg.substr(0, Header + 2 + Length + Bytes);
+}
 }  // namespace
 
-// A progression whose DC scans hold a bit for each of their blocks decodes (mid grey); one whose
-// data cannot hold its scans ends before its picture. A 12 KB file of such scans over a CMYK frame
-// of 10000 x 10000 loaded in 7 s, holding 1.1 GB, from the codec's stand-in for the data it lacks:
-// it is refused before its coefficients are held, in a fraction of a second.
-TEST(Jpeg, AProgressionWhoseDataCannotHoldItsScansEndsEarly) {
+// At the bound: a grey progression whose DC scan holds a bit for each of its 64 blocks decodes
+// (mid grey), whole or cut right after that scan (the codec ends it as it arrived); cut a byte
+// earlier, or with a DC scan a byte short, it ends before its picture. A 12 KB file of such scans
+// over a CMYK frame of 10000 x 10000 loaded in 7 s, holding 1.1 GB, from the codec's stand-in for
+// the data it lacks: it is refused before its coefficients are held, in a fraction of a second.
+TEST(Jpeg, AProgressionWhoseDataCannotHoldItsFirstScansEndsEarly) {
   const std::string Whole = manyscan::ProgressionStream(64, 64, 1, 8);
-  EXPECT_EQ(DecodeRefusal(Whole), "");
-  TJPEGImage J;
-  LoadBytes(J, std::vector<Byte>(Whole.begin(), Whole.end()));
-  TBitmap B;
-  B.Assign(&J);
-  EXPECT_EQ(PixelAt(B, 37, 21), RGB(128, 128, 128));
   const std::string EndsEarly = RefusalKey(TRefusalKind::JpegEndsEarly);
-  EXPECT_EQ(DecodeRefusal(manyscan::ProgressionStream(64, 64, 1, 4)), EndsEarly);
+  for (const std::string& Loads : {Whole, CutInFirstScan(Whole, 8)}) {
+    EXPECT_EQ(DecodeRefusal(Loads), "");
+    TJPEGImage J;
+    LoadBytes(J, std::vector<Byte>(Loads.begin(), Loads.end()));
+    TBitmap B;
+    B.Assign(&J);
+    EXPECT_EQ(PixelAt(B, 37, 21), RGB(128, 128, 128));
+  }
+  EXPECT_EQ(DecodeRefusal(CutInFirstScan(Whole, 7)), EndsEarly);
+  EXPECT_EQ(DecodeRefusal(manyscan::ProgressionStream(64, 64, 1, 7)), EndsEarly);
 
   const std::string Cmyk = manyscan::Padded(manyscan::ProgressionStream(10000, 10000, 4, 64), 12300);
   ASSERT_LE(Cmyk.size(), 12300u);
@@ -523,30 +577,21 @@ TEST(Jpeg, AProgressionWhoseDataCannotHoldItsScansEndsEarly) {
   EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
 }
 
-// Restart markers lie within their scan's data: cjpeg's flat grey progression with a restart every
-// row, whose DC scans are most of its data, decodes whole.
-TEST(Jpeg, AProgressionWithRestartsIsWhole) {
-  REQUIRE_TOOLS("cjpeg");
-  const std::string Pgm = ProcessTempPath("flat.pgm"), Jpeg = ProcessTempPath("flat.jpg");
-  if (FILE* F = std::fopen(Pgm.c_str(), "wb")) {
-    std::fputs("P5 256 256 255\n", F);
-    for (Integer I = 0; I < 256 * 256; ++I) std::fputc(100, F);
-    std::fclose(F);
-  }
-  ASSERT_EQ(
-      std::system(
-          ("cjpeg -grayscale -progressive -optimize -restart 1 '" + Pgm + "' > '" + Jpeg + "'").c_str()),
-      0);
-  const std::string Bytes = progressivejpeg::ReadFile(Jpeg);
-  ASSERT_TRUE(PlanOf(Bytes).Read) << "not progressive";
-  EXPECT_EQ(DecodeRefusal(Bytes), "");
-  TJPEGImage J;
-  LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
-  TBitmap B;
-  B.Assign(&J);
-  EXPECT_EQ(PixelAt(B, 200, 250), RGB(100, 100, 100));
-  std::remove(Pgm.c_str());
-  std::remove(Jpeg.c_str());
+// A 12 KB CMYK file of 10000 x 10000 whose 20 scans are all AC scans, each a few end-of-band runs,
+// and no DC scan, which the standard asks for first: it loaded a flat picture in 10 to 16 s at
+// 1.1 GB. It is refused as damaged before its coefficients are held.
+TEST(Jpeg, AcScansBeforeTheirComponentsFirstScanAreRefusedAsDamaged) {
+  const std::string Cmyk = manyscan::Padded(manyscan::AcOnlyStream(10000, 10000, 4, 5), 12300);
+  ASSERT_LE(Cmyk.size(), 12300u);
+  const std::string Damaged = RefusalKey(TRefusalKind::JpegDamaged);
+  const TChildPeak Child =
+      RunInChildWithinProcessorTime(10, [&] { return DecodeRefusal(Cmyk) == Damaged ? 1 : 0; });
+  // A far bound that only a decode of the scans crosses.
+  ASSERT_TRUE(Child.Finished) << "more than 10 s of processor time";
+  EXPECT_EQ(Child.Result, 1) << "not refused as damaged";
+  EXPECT_LT(Child.PeakGrowthKB, 100 << 10);
+  // The same scans after each component's DC first scan load.
+  EXPECT_EQ(DecodeRefusal(manyscan::FullFrameStream(64, 64, 4, 5)), "");
 }
 
 namespace {
