@@ -17,6 +17,9 @@ constexpr Int64 LevelStepCost = 6;
 // (those rule X9 takes out take 3, the others 6 or more), the rest once the levels are done, so
 // that the phase's count moves between hearings.
 constexpr std::size_t LeastStepsAChar = 3;
+// The steps a character of right-to-left text takes at most, brackets among it: a line at level 0
+// throughout is charged as many, so that the load hears of its levels as often either way.
+constexpr std::size_t MostStepsAChar = 8;
 struct TLevelling {
   std::size_t Count = 0, Counted = 0, Steps = 0;
   static bool Hear(void* Data, std::size_t Steps) {
@@ -47,9 +50,8 @@ bool LineBidiLevels(const char32_t* Chars, std::size_t Count, bool RtlReading, s
   if (!Typed) return false;
   // A paragraph read left to right without a character that turns it, nor one that embeds, is at
   // level 0 throughout: every number and neutral resolves to its direction, brackets or not.
-  // It is noted at the passes' rate, so that the load hears of its levels as often either way.
   if (!RtlReading && !Resolver.TurnsLeft())
-    return ForEachTextPiece(TTextPhase::Levelled, Count, LevelStepCost * LeastStepsAChar,
+    return ForEachTextPiece(TTextPhase::Levelled, Count, LevelStepCost * MostStepsAChar,
                             [&](std::size_t From, std::size_t To) {
                               std::fill(Levels.begin() + static_cast<std::ptrdiff_t>(From),
                                         Levels.begin() + static_cast<std::ptrdiff_t>(To), 0);
