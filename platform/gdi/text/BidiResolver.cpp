@@ -13,19 +13,20 @@ using C = TBidiResolver;
 
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 // Places are kept in 32 bits: lines that long are refused.
-constexpr std::size_t Longest = None - 1;
+constexpr std::size_t LongestLine = None - 1;
 // The depth of the bracket pairing's stack (rule BD16).
 constexpr std::size_t PairingDepth = 63;
 
-constexpr std::uint32_t Bit(Byte Class) {
+constexpr std::uint32_t ClassBit(Byte Class) {
   return 1u << Class;
 }
 // The classes that read right to left, embed or isolate: a line without them, read left to right,
 // is at level 0 throughout.
-constexpr std::uint32_t TurningLeft = Bit(C::R) | Bit(C::AL) | Bit(C::AN) | Bit(C::LRE) | Bit(C::LRO) |
-                                      Bit(C::RLE) | Bit(C::RLO) | Bit(C::PDF) | Bit(C::LRI) | Bit(C::RLI) |
-                                      Bit(C::FSI) | Bit(C::PDI);
-constexpr std::uint32_t Explicits = TurningLeft & ~(Bit(C::R) | Bit(C::AL) | Bit(C::AN));
+constexpr std::uint32_t TurningLeft = ClassBit(C::R) | ClassBit(C::AL) | ClassBit(C::AN) | ClassBit(C::LRE) |
+                                      ClassBit(C::LRO) | ClassBit(C::RLE) | ClassBit(C::RLO) |
+                                      ClassBit(C::PDF) | ClassBit(C::LRI) | ClassBit(C::RLI) |
+                                      ClassBit(C::FSI) | ClassBit(C::PDI);
+constexpr std::uint32_t Explicits = TurningLeft & ~(ClassBit(C::R) | ClassBit(C::AL) | ClassBit(C::AN));
 
 constexpr bool IsInitiator(Byte T) {
   return T == C::LRI || T == C::RLI || T == C::FSI;
@@ -69,7 +70,7 @@ void TBidiResolver::Type(const char32_t* Chars, std::size_t Count, std::size_t F
   for (std::size_t I = From; I < To; ++I) {
     const Byte Type = BidiTypeOf(Chars[I]);
     T[I] = Type;
-    Seen |= Bit(Type & ClassBits);
+    Seen |= ClassBit(Type & ClassBits);
     Brackets |= Type;
   }
   FSeen = Seen;
@@ -100,7 +101,7 @@ bool TBidiResolver::Pass(std::size_t From, std::size_t To, F&& Body) {
 
 bool TBidiResolver::Resolve(const char32_t* Chars, std::size_t Count, bool RtlReading, Byte* Levels,
                             THear Hear, void* HearData, std::size_t StepsApart) {
-  if (Count >= Longest || FClass.size() != Count) return false;
+  if (Count >= LongestLine || FClass.size() != Count) return false;
   FChars = Chars, FLevels = Levels, FCount = Count;
   FBase = RtlReading ? 1 : 0;
   FHear = Hear, FHearData = HearData;
@@ -123,7 +124,7 @@ bool TBidiResolver::Resolve(const char32_t* Chars, std::size_t Count, bool RtlRe
 }
 
 bool TBidiResolver::Paragraph(std::size_t From, std::size_t To) {
-  if ((FSeen & Bit(FSI)) && !MatchIsolates(From, To)) return false;
+  if ((FSeen & ClassBit(FSI)) && !MatchIsolates(From, To)) return false;
   if (!((FSeen & Explicits) ? Explicit(From, To) : Plain(From, To))) return false;
   if (!FindRuns(From, To)) return false;
   // Characters rule X9 took out at the paragraph's start take its level (the separator's before).
@@ -187,7 +188,7 @@ bool TBidiResolver::Explicit(std::size_t From, std::size_t To) {
   std::size_t Depth = 1;
   Stack[0] = {FBase, ON, false};
   std::size_t OverflowIsolates = 0, OverflowEmbeddings = 0, ValidIsolates = 0;
-  const bool FirstStrongs = FSeen & Bit(FSI);
+  const bool FirstStrongs = FSeen & ClassBit(FSI);
   return Pass(From, To, [&](std::size_t First, std::size_t End) {
     // The types' pages are touched piece by piece (MatchIsolates may have touched them first).
     FType.resize(std::max(FType.size(), End));
@@ -266,13 +267,12 @@ bool TBidiResolver::FindRuns(std::size_t From, std::size_t To) {
   Byte Last = FBase;
   std::size_t LastChar = None;
   bool AfterInitiator = false;
-  const auto Ended = [&](std::size_t Next, Byte NextLevel) {
+  const auto Ended = [&](Byte NextLevel) {
     TRun& Run = FRuns.back();
     Run.End = static_cast<std::uint32_t>(LastChar + 1);
-    Run.Gap = static_cast<std::uint32_t>(Next);
     Run.After = NextLevel;
   };
-  const bool Isolates = FSeen & (Bit(LRI) | Bit(RLI) | Bit(FSI) | Bit(PDI));
+  const bool Isolates = FSeen & (ClassBit(LRI) | ClassBit(RLI) | ClassBit(FSI) | ClassBit(PDI));
   return Pass(From, To,
               [&](std::size_t First, std::size_t End) {
                 for (std::size_t I = First; I < End; ++I) {
@@ -283,7 +283,7 @@ bool TBidiResolver::FindRuns(std::size_t From, std::size_t To) {
                   }
                   const Byte Level = FLevels[I];
                   const bool Starts = FRuns.empty() || Level != Last;
-                  if (Starts && !FRuns.empty()) Ended(I, Level);
+                  if (Starts && !FRuns.empty()) Ended(Level);
                   const Byte Class = Isolates ? FClass[I] & ClassBits : Byte{ON};
                   // The isolate before this character ends its run where this one starts another.
                   if (AfterInitiator)
@@ -297,9 +297,9 @@ bool TBidiResolver::FindRuns(std::size_t From, std::size_t To) {
                     if (GoesOn) FRuns[Waiting].Next = static_cast<std::uint32_t>(FRuns.size());
                   }
                   if (Starts) {
-                    // The run starts whole at its first character: one taken out before it is the gap
-                    // of the run before.
-                    FRuns.push_back({static_cast<std::uint32_t>(I), 0, 0, None, Last, FBase, GoesOn, true});
+                    // The run starts at its first character kept: those taken out before it follow
+                    // the run before.
+                    FRuns.push_back({static_cast<std::uint32_t>(I), 0, None, Last, FBase, GoesOn, true});
                   }
                   if (IsInitiator(Class)) {
                     FOpen.push_back(None);
@@ -309,7 +309,7 @@ bool TBidiResolver::FindRuns(std::size_t From, std::size_t To) {
                   LastChar = I;
                 }
               }) &&
-         (FRuns.empty() || (Ended(To, FBase), true));
+         (FRuns.empty() || (Ended(FBase), true));
 }
 
 // The characters rule X9 took out after the character at Place, up to the next run's first, take

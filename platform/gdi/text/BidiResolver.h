@@ -73,11 +73,10 @@ class TBidiResolver {
  private:
   struct TRun {
     std::uint32_t Start, End;  // its first and last characters' places, past the last
-    std::uint32_t Gap;         // the end of the characters rule X9 took out after it
     std::uint32_t Next;        // the run its isolating run sequence goes on with, or None
     Byte Before, After;        // the levels of the characters next to it (the paragraph's at its ends)
     bool GoesOn;               // it goes on another run's sequence
-    bool Whole;                // no character of it was taken out
+    bool Whole;                // no character within it or right after it was taken out
   };
   // The sequence being resolved: its types, and where each stands in the line.
   struct TSequence {

@@ -12,7 +12,7 @@ namespace {
 
 using C = TBidiResolver;
 
-Byte ClassOf(UCharDirection D) {
+Byte ClassFromIcu(UCharDirection D) {
   switch (D) {
     case U_LEFT_TO_RIGHT:
       return C::L;
@@ -63,8 +63,8 @@ Byte ClassOf(UCharDirection D) {
   }
 }
 
-Byte TypeOf(UChar32 Char) {
-  Byte Type = ClassOf(u_charDirection(Char));
+Byte TypeFromIcu(UChar32 Char) {
+  Byte Type = ClassFromIcu(u_charDirection(Char));
   switch (u_getIntPropertyValue(Char, UCHAR_BIDI_PAIRED_BRACKET_TYPE)) {
     case U_BPT_OPEN:
       Type |= C::OpeningBracket;
@@ -84,7 +84,7 @@ constexpr char32_t AsciiEnd = 0x80;
 char32_t AsciiKeys[AsciiEnd];
 std::vector<std::pair<char32_t, char32_t>> OtherKeys;
 
-char32_t Decomposed(UChar32 Char) {
+char32_t CanonicalSingle(UChar32 Char) {
   UErrorCode Status = U_ZERO_ERROR;
   const UNormalizer2* Nfd = unorm2_getNFDInstance(&Status);
   UChar Text[8];
@@ -108,10 +108,10 @@ const BidiTypesInternals::TTable& BidiTypesInternals::Table() {
     for (char32_t First = 0; First < CodeSpace; First += BlockSize) {
       for (char32_t K = 0; K < BlockSize; ++K) {
         const auto Char = static_cast<UChar32>(First + K);
-        Block[K] = static_cast<char>(TypeOf(Char));
+        Block[K] = static_cast<char>(TypeFromIcu(Char));
         const auto Type = static_cast<Byte>(Block[K]);
         if (!(Type & (C::OpeningBracket | C::ClosingBracket))) continue;
-        const char32_t Key = Decomposed(Type & C::OpeningBracket ? u_getBidiPairedBracket(Char) : Char);
+        const char32_t Key = CanonicalSingle(Type & C::OpeningBracket ? u_getBidiPairedBracket(Char) : Char);
         if (First + K < AsciiEnd)
           AsciiKeys[First + K] = Key;
         else
