@@ -17,6 +17,7 @@
 #include "bench/HeapPeak.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
+#include "platform/gdi/text/BidiTypes.h"
 
 namespace {
 
@@ -154,6 +155,8 @@ void BM_LevelsBesideIcu(benchmark::State& State) {
   const std::u32string& Line = ComparedLine(Kind, Count);
   const std::u16string Units(Line.begin(), Line.end());
   State.SetLabel(std::string(ComparedNames[Kind]) + (Icu ? ", ICU" : ", ours"));
+  // The types' table is built once, at the first look-up, before.
+  BidiTypeOf(U'a');
   double Least = 1e9;
   std::int64_t Most = 0;
   for (auto _ : State) {

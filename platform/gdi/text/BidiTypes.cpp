@@ -4,8 +4,8 @@
 #include <unicode/unorm2.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -63,21 +63,6 @@ Byte ClassFromIcu(UCharDirection D) {
   }
 }
 
-Byte TypeFromIcu(UChar32 Char) {
-  Byte Type = ClassFromIcu(u_charDirection(Char));
-  switch (u_getIntPropertyValue(Char, UCHAR_BIDI_PAIRED_BRACKET_TYPE)) {
-    case U_BPT_OPEN:
-      Type |= C::OpeningBracket;
-      break;
-    case U_BPT_CLOSE:
-      Type |= C::ClosingBracket;
-      break;
-    default:
-      break;
-  }
-  return Type;
-}
-
 // Each paired bracket's pairing key, worked out with the types: the ASCII ones by their place,
 // the others (a hundred or so) in order of their characters.
 constexpr char32_t AsciiEnd = 0x80;
@@ -96,26 +81,35 @@ char32_t CanonicalSingle(UChar32 Char) {
   return At == Length ? static_cast<char32_t>(Single) : static_cast<char32_t>(Char);
 }
 
+// A bracket's OpeningBracket or ClosingBracket bit, its pairing key noted; 0 for another character.
+Byte BracketOf(UChar32 Char) {
+  const auto Paired = u_getIntPropertyValue(Char, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+  if (Paired == U_BPT_NONE) return 0;
+  const Byte Bit = Paired == U_BPT_OPEN ? C::OpeningBracket : C::ClosingBracket;
+  const char32_t Key = CanonicalSingle(Bit == C::OpeningBracket ? u_getBidiPairedBracket(Char) : Char);
+  if (static_cast<char32_t>(Char) < AsciiEnd)
+    AsciiKeys[Char] = Key;
+  else
+    OtherKeys.emplace_back(static_cast<char32_t>(Char), Key);
+  return Bit;
+}
+
 }  // namespace
 
 const BidiTypesInternals::TTable& BidiTypesInternals::Table() {
-  // Blocks alike are kept once: a few hundred of them, under a hundred kilobytes in all.
   static const TTable Built = [] {
+    using namespace BidiTypesInternals;
     static std::vector<Byte> Types;
     TTable T{};
-    std::map<std::string, std::uint16_t> Seen;
+    // Blocks alike are kept once: about a hundred of them, some thirty kilobytes in all.
+    std::unordered_map<std::string, std::uint16_t> Seen;
     std::string Block(BlockSize, '\0');
     for (char32_t First = 0; First < CodeSpace; First += BlockSize) {
       for (char32_t K = 0; K < BlockSize; ++K) {
         const auto Char = static_cast<UChar32>(First + K);
-        Block[K] = static_cast<char>(TypeFromIcu(Char));
-        const auto Type = static_cast<Byte>(Block[K]);
-        if (!(Type & (C::OpeningBracket | C::ClosingBracket))) continue;
-        const char32_t Key = CanonicalSingle(Type & C::OpeningBracket ? u_getBidiPairedBracket(Char) : Char);
-        if (First + K < AsciiEnd)
-          AsciiKeys[First + K] = Key;
-        else
-          OtherKeys.emplace_back(First + K, Key);
+        Block[K] = static_cast<char>(ClassFromIcu(u_charDirection(Char)));
+        // Paired brackets are mirrored other neutrals: a few hundred characters to ask about.
+        if (Block[K] == C::ON && u_isMirrored(Char)) Block[K] = static_cast<char>(C::ON | BracketOf(Char));
       }
       const auto [It, New] = Seen.emplace(Block, static_cast<std::uint16_t>(Seen.size()));
       if (New) Types.insert(Types.end(), Block.begin(), Block.end());

@@ -1,6 +1,7 @@
 #pragma once
 // Each character's bidirectional class and paired bracket as Unicode gives them, from ICU's data
-// (the freshest at hand), in a table built at the first look-up: two loads a character.
+// (the freshest at hand), in a table built at the first look-up (a few milliseconds): two loads a
+// character.
 #include <cstdint>
 
 #include "platform/gdi/text/BidiResolver.h"

@@ -18,6 +18,7 @@
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
+#include "platform/gdi/text/BidiTypes.h"
 #include "tests/support/MissingParts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -261,6 +262,61 @@ TEST(BidiLevels, LinesGetUnicode15sLevels) {
     EXPECT_EQ(Levels(C.Line, C.Rtl), C.Levels) << C.Name;
     EXPECT_EQ(IcuLevels(C.Line, C.Rtl), C.Levels) << C.Name << ": as ICU levels it";
   }
+}
+
+// Every code point's type is ICU's: its class, whether it is an opening or a closing paired
+// bracket, and a bracket's pairing key that of its partner, or of a canonical equivalent of it.
+TEST(BidiLevels, EveryCodePointIsTypedAsIcuTypesIt) {
+  using C = TBidiResolver;
+  const std::map<UCharDirection, Byte> Classes = {{U_LEFT_TO_RIGHT, C::L},
+                                                  {U_RIGHT_TO_LEFT, C::R},
+                                                  {U_RIGHT_TO_LEFT_ARABIC, C::AL},
+                                                  {U_EUROPEAN_NUMBER, C::EN},
+                                                  {U_EUROPEAN_NUMBER_SEPARATOR, C::ES},
+                                                  {U_EUROPEAN_NUMBER_TERMINATOR, C::ET},
+                                                  {U_ARABIC_NUMBER, C::AN},
+                                                  {U_COMMON_NUMBER_SEPARATOR, C::CS},
+                                                  {U_DIR_NON_SPACING_MARK, C::NSM},
+                                                  {U_BOUNDARY_NEUTRAL, C::BN},
+                                                  {U_BLOCK_SEPARATOR, C::B},
+                                                  {U_SEGMENT_SEPARATOR, C::S},
+                                                  {U_WHITE_SPACE_NEUTRAL, C::WS},
+                                                  {U_OTHER_NEUTRAL, C::ON},
+                                                  {U_LEFT_TO_RIGHT_EMBEDDING, C::LRE},
+                                                  {U_LEFT_TO_RIGHT_OVERRIDE, C::LRO},
+                                                  {U_RIGHT_TO_LEFT_EMBEDDING, C::RLE},
+                                                  {U_RIGHT_TO_LEFT_OVERRIDE, C::RLO},
+                                                  {U_POP_DIRECTIONAL_FORMAT, C::PDF},
+                                                  {U_LEFT_TO_RIGHT_ISOLATE, C::LRI},
+                                                  {U_RIGHT_TO_LEFT_ISOLATE, C::RLI},
+                                                  {U_FIRST_STRONG_ISOLATE, C::FSI},
+                                                  {U_POP_DIRECTIONAL_ISOLATE, C::PDI}};
+  std::size_t Differing = 0, Brackets = 0;
+  char32_t FirstDiffering = 0;
+  for (char32_t Char = 0; Char < 0x110000; ++Char) {
+    const auto Icu = static_cast<UChar32>(Char);
+    const auto Paired = u_getIntPropertyValue(Icu, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+    const Byte Expected = Classes.at(u_charDirection(Icu)) | (Paired == U_BPT_OPEN    ? C::OpeningBracket
+                                                              : Paired == U_BPT_CLOSE ? C::ClosingBracket
+                                                                                      : 0);
+    bool Same = BidiTypeOf(Char) == Expected;
+    if (Paired != U_BPT_NONE) {
+      ++Brackets;
+      const char32_t Partner = static_cast<char32_t>(u_getBidiPairedBracket(Icu));
+      const char32_t Closing = Paired == U_BPT_OPEN ? Partner : Char;
+      Same = Same &&
+             (BracketPairingKey(Char) == Closing || BracketPairingKey(Char) == BracketPairingKey(Closing));
+    }
+    if (!Same && Differing++ == 0) FirstDiffering = Char;
+  }
+  EXPECT_GT(Brackets, 120u);
+  EXPECT_EQ(Differing, 0u) << "the first: U+" << std::hex << static_cast<unsigned>(FirstDiffering);
+  EXPECT_EQ(BidiTypeOf(0x110000), C::ON);
+  // Canonical equivalents pair; compatibility ones (fullwidth) do not.
+  EXPECT_EQ(BracketPairingKey(U'\u2329'), BracketPairingKey(U'\u3009'));
+  EXPECT_EQ(BracketPairingKey(U'\u3008'), BracketPairingKey(U'\u232A'));
+  EXPECT_NE(BracketPairingKey(U'\uFF08'), BracketPairingKey(U')'));
+  EXPECT_EQ(BracketPairingKey(U'\uFF08'), BracketPairingKey(U'\uFF09'));
 }
 
 // Every character Unicode 15 assigns gets ICU's levels: between two Hebrew letters in a line read
