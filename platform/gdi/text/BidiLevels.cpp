@@ -6,10 +6,11 @@
 
 namespace {
 
-// What a character of a long line costs, in units of about a pixel painted, measured on a busy
-// machine: its type and bracket looked up, with the first touch of the lists' pages, about 10 ns;
-// a step of the levels' passes (a character looked at by one rule) a few nanoseconds: four million
-// characters of pointed Hebrew took 0.2 s of a quiet core, about 11 steps a character.
+// What a character of a long line costs, in units of about a pixel painted, at most: its type and
+// bracket looked up, with the first touch of the lists' pages, under 2 ns of a quiet core (10 ns
+// on a busy machine); a step of the levels' passes (a character looked at by one rule) a few
+// nanoseconds: four million characters of pointed Hebrew take 40 ms of a quiet core, at 6 steps a
+// character.
 constexpr Int64 TypedCharCost = 8;
 constexpr Int64 LevelStepCost = 6;
 
