@@ -448,9 +448,9 @@ TEST(BidiLevels, ALongLineIsHeardThroughoutWhateverItHolds) {
     }
 }
 
-// The shapes that ended the program inside FriBidi are levelled: explicit characters nested past
-// the deepest level (the shortest that crashed it, and longer), and one embedding over a long line
-// of bracket pairs, whose pairing FriBidi recursed through once a pair. A few of their levels as
+// The shapes that once ended the program inside a library are levelled: explicit characters nested
+// past the deepest level (the shortest that crashed it, and longer), and one embedding over a long
+// line of bracket pairs, whose pairing that library recursed through once a pair. A few of their levels as
 // the algorithm gives them: an overflowing push is ignored, a pair takes the embedding's
 // direction.
 TEST(BidiLevels, LinesThatEndedTheLibraryAreLevelled) {
