@@ -2,16 +2,22 @@
 // two of its hearings: four million characters of pointed Hebrew, of vowelled Arabic, of Hebrew
 // bracketed end to end and under one embedding; isolates never closed and closed; explicit
 // characters nested past the deepest level; and three million of bracket pairs under one
-// embedding.
+// embedding. And the levels beside ICU's (ubidi_setPara and ubidi_getLevels) on lines of 100,000
+// and 4,000,000 characters of pointed Hebrew, Arabic with numbers, English with Hebrew words and
+// bracket pairs under an embedding: the least processor time of three a character, and the most
+// memory held beyond the line and its levels, a character.
 #include <benchmark/benchmark.h>
+#include <unicode/ubidi.h>
 
 #include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/HeapPeak.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
+#include "platform/gdi/text/BidiTypes.h"
 
 namespace {
 
@@ -64,7 +70,7 @@ struct TGaps {
 void BM_LineLevelledInPlayback(benchmark::State& State) {
   const std::u32string& Chars = Line(static_cast<int>(State.range(0)));
   State.SetLabel(LineNames[State.range(0)]);
-  std::vector<FriBidiLevel> Levels;
+  std::vector<Byte> Levels;
   double Longest = 0;
   bool Levelled = true;
   for (auto _ : State) {
@@ -80,5 +86,92 @@ void BM_LineLevelledInPlayback(benchmark::State& State) {
   State.counters["Levelled"] = Levelled;
 }
 BENCHMARK(BM_LineLevelledInPlayback)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const std::u32string& ComparedLine(int Kind, std::size_t Count) {
+  static std::u32string Lines[8];
+  std::u32string& Line = Lines[Kind * 2 + (Count > 100'000)];
+  if (Line.empty()) {
+    switch (Kind) {
+      case 0:  // pointed Hebrew
+        Line = Repeated(U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD ",
+                        Count);
+        break;
+      case 1:  // Arabic with numbers
+        Line =
+            Repeated(U"\u0641\u064A \u0639\u0627\u0645 2024 \u0643\u0627\u0646 \u0661\u0665\u066A. ", Count);
+        break;
+      case 2:  // English with Hebrew words
+        Line =
+            Repeated(U"The quick brown fox read \u05E9\u05DC\u05D5\u05DD to the lazy dog, 42 times. ", Count);
+        break;
+      default:  // bracket pairs under an embedding
+        Line = U"\u202B" + Repeated(U"(\u05D0)", Count - 1);
+    }
+    Line.resize(Count);
+  }
+  return Line;
+}
+const char* const ComparedNames[] = {"pointed Hebrew", "Arabic with numbers", "English with Hebrew words",
+                                     "pairs under an embedding"};
+
+// Ours, or ICU's, a line's levels once; the processor time taken and the bytes held at most
+// beyond what was held before and the levels.
+struct TRun {
+  double Seconds;
+  std::int64_t Bytes;
+};
+TRun LevelsOnce(const std::u32string& Line, const std::u16string& Units, bool Icu) {
+  std::vector<Byte> Levels;
+  Levels.reserve(Line.size());
+  HeapPeak::Restart();
+  const std::int64_t Before = HeapPeak::Now();
+  const double Start = ThreadSeconds();
+  bool Done = true;
+  if (Icu) {
+    UErrorCode Status = U_ZERO_ERROR;
+    UBiDi* Bidi = ubidi_open();
+    ubidi_setPara(Bidi, reinterpret_cast<const UChar*>(Units.data()), static_cast<int32_t>(Units.size()), 0,
+                  nullptr, &Status);
+    const UBiDiLevel* Got = ubidi_getLevels(Bidi, &Status);
+    Done = U_SUCCESS(Status) && Got != nullptr;
+    benchmark::DoNotOptimize(Got);
+    ubidi_close(Bidi);
+  } else {
+    Done = LineBidiLevels(Line.data(), Line.size(), false, Levels);
+    benchmark::DoNotOptimize(Levels.data());
+  }
+  const double Seconds = ThreadSeconds() - Start;
+  // ICU keeps its levels in memory of its own; ours are the caller's, taken before.
+  const std::int64_t Bytes =
+      HeapPeak::Highest() - Before - (Icu ? static_cast<std::int64_t>(Units.size()) : 0);
+  return {Done ? Seconds : -1, Bytes};
+}
+
+// Ours (Icu = 0) or ICU's (1) levels of each shape of line (Kind) at its length.
+void BM_LevelsBesideIcu(benchmark::State& State) {
+  const int Kind = static_cast<int>(State.range(0));
+  const auto Count = static_cast<std::size_t>(State.range(1));
+  const bool Icu = State.range(2) != 0;
+  const std::u32string& Line = ComparedLine(Kind, Count);
+  const std::u16string Units(Line.begin(), Line.end());
+  State.SetLabel(std::string(ComparedNames[Kind]) + (Icu ? ", ICU" : ", ours"));
+  // The types' table is built once, at the first look-up, before.
+  BidiTypeOf(U'a');
+  double Least = 1e9;
+  std::int64_t Most = 0;
+  for (auto _ : State) {
+    const TRun Run = LevelsOnce(Line, Units, Icu);
+    if (Run.Seconds < 0) State.SkipWithError("not levelled");
+    Least = std::min(Least, Run.Seconds);
+    Most = std::max(Most, Run.Bytes);
+  }
+  State.counters["NsAChar"] = Least * 1e9 / static_cast<double>(Count);
+  State.counters["BytesAChar"] =
+      HeapPeak::Counting() ? static_cast<double>(Most) / static_cast<double>(Count) : -1;
+}
+BENCHMARK(BM_LevelsBesideIcu)
+    ->ArgsProduct({{0, 1, 2, 3}, {100'000, 4'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -6,17 +6,21 @@
 
 namespace {
 
-// What a character of a long line costs, in units of about a pixel painted, measured on a busy
-// machine: its type and bracket looked up, with the first touch of the lists' pages, about 10 ns;
-// a step of the levels' passes (a character looked at by one rule) a few nanoseconds: four million
-// characters of pointed Hebrew took 0.2 s of a quiet core, about 11 steps a character.
+// What a character of a long line costs, in units of about a pixel painted, at most: its type and
+// bracket looked up, with the first touch of the lists' pages, under 2 ns of a quiet core (10 ns
+// on a busy machine); a step of the levels' passes (a character looked at by one rule) a few
+// nanoseconds: four million characters of pointed Hebrew take 40 ms of a quiet core, at 6 steps a
+// character.
 constexpr Int64 TypedCharCost = 8;
 constexpr Int64 LevelStepCost = 6;
 
-// The characters levelled are counted as the steps go, at fewer steps a character than most take
-// (those rule X9 takes out take 6, the others 12 or more), the rest once the levels are done, so
+// The characters levelled are counted as the steps go, at the fewest steps a character takes
+// (those rule X9 takes out take 3, the others 6 or more), the rest once the levels are done, so
 // that the phase's count moves between hearings.
-constexpr std::size_t LeastStepsAChar = 8;
+constexpr std::size_t LeastStepsAChar = 3;
+// The steps a character of right-to-left text takes at most, brackets among it: a line at level 0
+// throughout is charged as many, so that the load hears of its levels as often either way.
+constexpr std::size_t MostStepsAChar = 8;
 struct TLevelling {
   std::size_t Count = 0, Counted = 0, Steps = 0;
   static bool Hear(void* Data, std::size_t Steps) {
@@ -32,41 +36,29 @@ struct TLevelling {
 
 }  // namespace
 
-bool LineBidiLevels(const char32_t* Chars, std::size_t Count, bool RtlReading,
-                    std::vector<FriBidiLevel>& Levels, std::size_t StepsApart) {
-  static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
-  const auto* U = reinterpret_cast<const FriBidiChar*>(Chars);
-  thread_local TTextScratch<std::vector<FriBidiCharType>> Types;
-  thread_local TTextScratch<std::vector<FriBidiBracketType>> Brackets;
+bool LineBidiLevels(const char32_t* Chars, std::size_t Count, bool RtlReading, std::vector<Byte>& Levels,
+                    std::size_t StepsApart) {
   thread_local TTextScratch<TBidiResolver> Resolver;
-  const TScratchCall Call(Types, Brackets, Resolver);
-  Types.resize(Count);
-  Brackets.resize(Count);
-  Levels.resize(Count);
-  bool TurnsLeft = RtlReading;
+  const TScratchCall Call(Resolver);
+  // The levels' room is taken at once and its pages touched piece by piece, as the types'.
+  Levels.clear();
+  Levels.reserve(Count);
   const bool Typed =
       ForEachTextPiece(TTextPhase::Typed, Count, TypedCharCost, [&](std::size_t From, std::size_t To) {
-        const auto N = static_cast<FriBidiStrIndex>(To - From);
-        FriBidiCharType* T = Types.data() + From;
-        fribidi_get_bidi_types(U + From, N, T);
-        fribidi_get_bracket_types(U + From, N, T, Brackets.data() + From);
-        for (FriBidiStrIndex I = 0; I < N && !TurnsLeft; ++I)
-          TurnsLeft = FRIBIDI_IS_RTL(T[I]) || FRIBIDI_IS_ARABIC(T[I]) || FRIBIDI_IS_EXPLICIT(T[I]) ||
-                      FRIBIDI_IS_ISOLATE(T[I]);
+        Resolver.Type(Chars, Count, From, To);
+        Levels.resize(To);
       });
   if (!Typed) return false;
   // A paragraph read left to right without a character that turns it, nor one that embeds, is at
   // level 0 throughout: every number and neutral resolves to its direction, brackets or not.
-  // It is noted at the passes' rate, so that the load hears of its levels as often either way.
-  if (!TurnsLeft)
-    return ForEachTextPiece(TTextPhase::Levelled, Count, LevelStepCost * LeastStepsAChar,
+  if (!RtlReading && !Resolver.TurnsLeft())
+    return ForEachTextPiece(TTextPhase::Levelled, Count, LevelStepCost * MostStepsAChar,
                             [&](std::size_t From, std::size_t To) {
                               std::fill(Levels.begin() + static_cast<std::ptrdiff_t>(From),
                                         Levels.begin() + static_cast<std::ptrdiff_t>(To), 0);
                             });
   TLevelling Levelling{Count};
-  if (!Resolver.Resolve(Types.data(), Brackets.data(), Count, RtlReading, Levels.data(), &TLevelling::Hear,
-                        &Levelling, StepsApart))
+  if (!Resolver.Resolve(Chars, Count, RtlReading, Levels.data(), &TLevelling::Hear, &Levelling, StepsApart))
     return false;
   CountTextWork(TTextPhase::Levelled, Count - Levelling.Counted);
   return true;

@@ -1,6 +1,5 @@
 #include "platform/gdi/text/TextShaping.h"
 
-#include <fribidi.h>
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -14,6 +13,7 @@
 
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
+#include "platform/gdi/text/BidiTypes.h"
 #include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
 #include "platform/gdi/text/TextScratch.h"
@@ -95,8 +95,8 @@ bool AsksForShaping(char32_t C) {
   const bool RegionalIndicator = C >= 0x1F1E6 && C <= 0x1F1FF;
   const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
   if (IsConjoiningJamo(C) || RegionalIndicator || EmojiModifier) return true;
-  const FriBidiCharType Type = fribidi_get_bidi_type(C);
-  if (FRIBIDI_IS_RTL(Type) || Type == FRIBIDI_TYPE_AN) return true;
+  const Byte Type = BidiTypeOf(C) & TBidiResolver::ClassBits;
+  if (Type == TBidiResolver::R || Type == TBidiResolver::AL || Type == TBidiResolver::AN) return true;
   return !DrawsCharByChar(hb_unicode_script(Funcs, C));
 }
 
@@ -119,14 +119,14 @@ namespace {
 
 struct TRun {
   std::size_t Start, End;  // logical characters
-  FriBidiLevel Level;
+  Byte Level;
   TFontFace* Face;
 };
 
 // L2 of the bidirectional algorithm on whole runs: from the highest level down to the lowest odd
 // one, each sequence of runs at that level or above is reversed.
 void ToVisualOrder(std::vector<TRun>& Runs) {
-  Integer Highest = 0, LowestOdd = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL + 2;
+  Integer Highest = 0, LowestOdd = TBidiResolver::DeepestLevel + 2;
   for (const TRun& R : Runs) {
     Highest = std::max<Integer>(Highest, R.Level);
     if (R.Level & 1) LowestOdd = std::min<Integer>(LowestOdd, R.Level);
@@ -383,7 +383,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   if (!AdvancesGiven) std::fill(Advances, Advances + Count, 0);
   ChargePaint(OrderedCharCost * static_cast<Int64>(Count));
   if (PaintBudgetSpent()) return;
-  thread_local TTextScratch<std::vector<FriBidiLevel>> Levels;
+  thread_local TTextScratch<std::vector<Byte>> Levels;
   const TScratchCall OrderCall(Levels);
   if (!LineBidiLevels(Chars, Count, RtlReading, Levels)) return;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Text in the order and the forms its script is read in. The bidirectional algorithm (FriBidi)
+// Text in the order and the forms its script is read in. The bidirectional algorithm (BidiLevels.h)
 // orders a line's characters for display: a Hebrew or Arabic run stored in logical order is
 // shown right to left. HarfBuzz shapes each run of one direction and one face: Arabic letters
 // join, marks sit on their bases, ligatures form where the face has them. Text of the scripts

@@ -369,9 +369,9 @@ TEST_F(TMetafileComponentTest, ALongRecordIsHeardAndStoppedWithinItsDrawing) {
 // Records of one line that nests, pairs or isolates without end load whole, with no reason, and
 // their levels are worked out to the last character: 35,000 isolates closed, 15,000 closed as
 // they open, isolates never
-// closed, explicit characters nested far past the deepest level (the shortest line that ended
-// the program inside FriBidi, and longer), and one embedding over a line of bracket pairs, which
-// FriBidi recursed through once a pair. A load of such a line that the user stops (at its first
+// closed, explicit characters nested far past the deepest level (the shortest line that once
+// ended the program inside a library, and longer), and one embedding over a line of bracket pairs,
+// which that library recursed through once a pair. A load of such a line that the user stops (at its first
 // report) gives no reason either: it was stopped.
 TEST_F(TMetafileComponentTest, LinesThatNestPairOrIsolateWithoutEndLoadWhole) {
   const auto LineEmf = [](const std::u16string& Lead, const std::u16string& Words, std::size_t Chars) {

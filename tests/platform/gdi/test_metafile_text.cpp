@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,43 @@ TEST(MetafileText, SmallTextRecordsDrawAsTheirLongForm) {
       }
     }
     EXPECT_EQ(Hashes[1], Hashes[0]);
+  }
+}
+
+// A line read left to right of two Hebrew words around an emoji of Unicode 11 (a neutral between
+// them, as Unicode 15 types it) is one right-to-left run: its words are shown in Unicode's order,
+// the second one first from the left, as that word alone is drawn there. Typed as left to right,
+// the emoji split the line in two, and the first word stood where the second belongs.
+TEST(MetafileText, AnEmojiBetweenHebrewWordsKeepsTheirOrder) {
+  REQUIRE_FONTS("Liberation Sans");
+  const auto Drawn = [](const std::u16string& Text) {
+    auto Canvas = std::make_unique<TTestCanvas>(96, 32);
+    HENHMETAFILE M = Read(LineEmf(false, 0, Text));
+    EXPECT_NE(M, nullptr);
+    const RECT Dest{0, 0, 96, 32};
+    EXPECT_TRUE(PlayEnhMetaFile(Canvas->DC, M, &Dest));
+    DeleteEnhMetaFile(M);
+    return Canvas;
+  };
+  const std::u16string First = u"\u05E9\u05DC\u05D5\u05DD", Second = u"\u05E2\u05D5\u05DC\u05DD";
+  for (const char16_t* Emoji : {u"\U0001F970", u"\U0001F97A", u"\U0001FAE0", u"\U0001F7E0"}) {
+    SCOPED_TRACE(std::u16string_view(Emoji).size());
+    const auto Line = Drawn(First + u" " + Emoji + u" " + Second);
+    const auto Leading = Drawn(Second), Other = Drawn(First);
+    // The columns the word alone inks, and one past them.
+    Integer Right = 0;
+    for (Integer X = 0; X < Leading->Width; ++X)
+      for (Integer Y = 0; Y < Leading->Height; ++Y)
+        if (GetRValue(Leading->At(X, Y)) < 128) Right = X + 1;
+    ASSERT_GT(Right, 8);
+    Integer SameAsLeading = 0, SameAsOther = 0;
+    for (Integer X = 0; X <= Right; ++X)
+      for (Integer Y = 0; Y < Line->Height; ++Y) {
+        SameAsLeading += Line->At(X, Y) == Leading->At(X, Y);
+        SameAsOther += Line->At(X, Y) == Other->At(X, Y);
+      }
+    EXPECT_EQ(SameAsLeading, (Right + 1) * Line->Height) << Line->Picture();
+    EXPECT_LT(SameAsOther, SameAsLeading);
   }
 }
 
