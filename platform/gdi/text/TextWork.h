@@ -13,6 +13,7 @@
 enum class TTextPhase {
   Read,        // a record's string and advances read, its code page converted
   Decoded,     // UTF-16 units decoded to characters
+  Cleared,     // a line's lists made, their pages touched for the first time
   Typed,       // each character's bidirectional type and bracket looked up
   Levelled,    // the embedding levels of the line worked out
   FacesFound,  // each cluster's face found
@@ -20,7 +21,7 @@ enum class TTextPhase {
   Placed,      // glyphs placed on the line
   Drawn,       // glyphs handed to the device
 };
-constexpr std::size_t TextPhaseCount = 8;
+constexpr std::size_t TextPhaseCount = 9;
 
 // The characters (glyphs, where placed and drawn) each phase has gone through on this thread.
 struct TTextWork {

@@ -33,6 +33,7 @@ constexpr Integer LongRecordSide = 1000;
 constexpr std::array<double, TextPhaseCount> PhaseNanoseconds{
     5,    // read
     20,   // decoded
+    10,   // cleared
     5,    // typed
     200,  // levelled
     100,  // faces found
