@@ -33,9 +33,9 @@ constexpr Int64 OrderedCharCost = 64;
 constexpr Int64 ReorderedRunCost = 8;
 constexpr Int64 ShapedRunCost = 4096;
 constexpr Int64 PlacedGlyphCost = 16;
-// A character's cell, advance, face and flags set up, their pages touched for the first time: a
-// few nanoseconds. Noted as it is done (the characters' ordering pays for it).
-constexpr Int64 ClearedCharCost = 16;
+// A character's cell, character, flag, face and advance set up: five entries of the line's lists,
+// noted as they are made (the characters' ordering pays for them).
+constexpr Int64 ClearedCharCost = 5 * ClearedEntryCost;
 
 // A run longer than this is shaped in pieces of about this many characters, each charged as it is
 // shaped, so that a line of millions of characters is heard and stopped between its pieces and

@@ -37,6 +37,10 @@ inline void CountTextWork(TTextPhase Phase, std::size_t Count) {
 // A long line's loops go through it in pieces of this many characters, a few milliseconds each.
 constexpr std::size_t TextWorkPiece = 65536;
 
+// An entry of a line's list made, its page touched for the first time: a few nanoseconds, several
+// times that where the system's page faults are slow.
+constexpr Int64 ClearedEntryCost = 16;
+
 // Count units of Phase done at UnitCost each, already paid for: the load hears of them (the
 // budget is not charged again). False where the playback must end.
 inline bool NoteTextWork(TTextPhase Phase, std::size_t Count, Int64 UnitCost) {
