@@ -167,14 +167,6 @@ struct TLoadedText {
   std::size_t Chars;
   Integer Records = 1;
 };
-// Words of Arabic and Hebrew with numbers and brackets, or of English with a Hebrew word in twelve.
-const std::u16string RightToLeftWords =
-    u"\u0645\u062F\u064A\u0646\u0629 \u0627\u0644\u0642\u062F\u0633 "
-    u"(\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD) 3 "
-    u"\u05E7\u05F4\u05DE, \u05E9\u05DC\u05D5\u05DD \u0639\u0644\u064A\u0643\u0645 [12.5%] "
-    u"\u0628\u064A\u062A ";
-const std::u16string EnglishWords =
-    u"The city of (Jerusalem) is 3 km away, peace be upon you [12.5%] and a house \u05E9\u05DC\u05D5\u05DD ";
 // Variation selectors of both blocks, sixteen of each.
 std::u16string Selectors() {
   std::u16string S;
@@ -197,20 +189,18 @@ const TLoadedText LoadedTexts[] = {
     {"5,000 English records", u"DejaVu Sans", u"", EnglishWords, 2'000, 5'000},
 };
 
+// Many records are lines of 1,000 to 3,000 characters in DejaVu Sans.
 std::vector<Byte> LoadedTextEmf(const TLoadedText& T) {
+  if (T.Records > 1) return ManyLongLinesEmf(T.Words, T.Records, LongSide);
   TEmf E;
   E.Picture(LongSide);
-  for (Integer R = 0; R < T.Records; ++R) {
-    TFaceLine Line;
-    Line.Face = T.Face;
-    Line.Text = T.Lead;
-    // Lines of 1,000 to 3,000 characters where there are many.
-    const std::size_t Chars = T.Records > 1 ? 1'000 + static_cast<std::size_t>(R) * 7919 % 2'001 : T.Chars;
-    Line.Text.reserve(Chars + T.Words.size());
-    while (Line.Text.size() < Chars) Line.Text += T.Words;
-    Line.Text.resize(Chars);
-    AddFaceLine(E, Line, 10 + R * 40 % (LongSide - 20));
-  }
+  TFaceLine Line;
+  Line.Face = T.Face;
+  Line.Text = T.Lead;
+  Line.Text.reserve(T.Chars + T.Words.size());
+  while (Line.Text.size() < T.Chars) Line.Text += T.Words;
+  Line.Text.resize(T.Chars);
+  AddFaceLine(E, Line, LongSide / 2);
   return E.Bytes();
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "CostlyMetafiles.h"
 #include "TextLines.h"
 #include "WriterFiles.h"
 #include "platform/gdi/base/PaintBudget.h"
@@ -707,6 +708,22 @@ TEST(TextShaping, AShapedCharacterIsChargedAtWhatItsShaperTakes) {
   const Int64 OpenType = Measured(u"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ");
   const Int64 Graphite = Measured(u"Padauk", u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C ");
   EXPECT_GT(Graphite, 3 * OpenType);
+}
+
+// A document of right-to-left text is charged within the allowance its size brings, as its
+// English fellow is: lines of 1,000 to 3,000 characters of Arabic and Hebrew words, numbers and
+// brackets cost less than their bytes allow (5,000 of them, 20 MB, were cut short).
+TEST(TextShaping, ARightToLeftDocumentIsChargedWithinTheAllowanceItsSizeBrings) {
+  REQUIRE_FONTS("DejaVu Sans");
+  const TPlaybackWorkLimits Limits;
+  const double PerByte = static_cast<double>(Limits.Work) / static_cast<double>(Limits.FileBytesPerAllowance);
+  for (const std::u16string* Words : {&RightToLeftWords, &EnglishWords}) {
+    const std::vector<Byte> Bytes = ManyLongLinesEmf(*Words, 20, Width);
+    const auto [Used, Whole] = Charged(Bytes);
+    EXPECT_TRUE(Whole);
+    EXPECT_LT(static_cast<double>(Used), PerByte * static_cast<double>(Bytes.size()))
+        << (Words == &EnglishWords ? "English" : "right to left");
+  }
 }
 
 // Writes the right-to-left and joined lines as inputs of the metafile fuzz harness (run with
