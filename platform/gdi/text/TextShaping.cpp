@@ -435,6 +435,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
       if (Step != TClusterWalk::Continues) break;
     }
     std::size_t Length = End - I;
+    GTextWork.LongestCluster = std::max(GTextWork.LongestCluster, static_cast<Int64>(Length));
     TTextShaper::ClusterFaces(Face, &Drawn[I], Length, &Faces[I]);
     CountTextWork(TTextPhase::FacesFound, End - I);
     if (PaintBudgetSpent()) return;  // the faces sought for the clusters spent it: nothing is drawn

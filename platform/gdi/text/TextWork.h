@@ -26,6 +26,7 @@ constexpr std::size_t TextPhaseCount = 9;
 // The characters (glyphs, where placed and drawn) each phase has gone through on this thread.
 struct TTextWork {
   Int64 Done[TextPhaseCount] = {};
+  Int64 LongestCluster = 0;  // the most characters of one cluster handed to the shaper
   Int64 operator[](TTextPhase Phase) const { return Done[static_cast<std::size_t>(Phase)]; }
 };
 extern constinit thread_local TTextWork GTextWork;
