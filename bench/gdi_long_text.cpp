@@ -4,7 +4,12 @@
 // heap it held at its peak beyond what it held before, the processor time per unit of work it
 // was charged and the longest the load went without a progress report; and a file of thousands
 // of Lohit faces, each hinting hundreds of glyphs, which its work allowance ends (the time it
-// takes to get there, per unit charged). The text layer keeps the lists of the last line it drew
+// takes to get there, per unit charged). Records that would hand the shaper a base with a long run
+// of marks or selectors, the longest lines and documents of thousands of right-to-left lines and
+// their English fellows are loaded too (BM_TextLoaded: the longest stretch between progress
+// reports, whether the picture is whole and why not) and played with their work unlimited
+// (BM_TextPlayed: the processor time per unit charged, the units a character). Run on one core
+// (taskset) for the figures of one. The text layer keeps the lists of the last line it drew
 // on its thread: run each benchmark alone (--benchmark_filter) for its own peak.
 #include <benchmark/benchmark.h>
 

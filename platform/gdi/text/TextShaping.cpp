@@ -386,8 +386,6 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     }
   Out.Clear();
   if (Count == 0) return;
-  ChargePaint(OrderedCharCost * static_cast<Int64>(Count));
-  if (PaintBudgetSpent()) return;
   // Runs of one level and one face, in logical order.
   thread_local TTextScratch<std::vector<TRun>> Runs;
   // The characters as their faces hold them: a symbol face's codes are shaped as the characters
@@ -417,7 +415,10 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
         Faces.resize(To);
         if (!AdvancesGiven) std::fill(Advances + From, Advances + To, 0);
       });
+  if (!Ready && !AdvancesGiven) std::fill(Advances + Out.Cells.size(), Advances + Count, 0);
   if (!Ready) return;
+  ChargePaint(OrderedCharCost * static_cast<Int64>(Count));
+  if (PaintBudgetSpent()) return;
   thread_local TTextScratch<std::vector<FriBidiLevel>> Levels;
   const TScratchCall OrderCall(Levels);
   if (!LineBidiLevels(Chars, Count, RtlReading, Levels)) return;
