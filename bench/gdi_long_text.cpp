@@ -4,10 +4,16 @@
 // heap it held at its peak beyond what it held before, the processor time per unit of work it
 // was charged and the longest the load went without a progress report; and a file of thousands
 // of Lohit faces, each hinting hundreds of glyphs, which its work allowance ends (the time it
-// takes to get there, per unit charged). The text layer keeps the lists of the last line it drew
+// takes to get there, per unit charged). Records that would hand the shaper a base with a long run
+// of marks or selectors, the longest lines and documents of thousands of right-to-left lines and
+// their English fellows are loaded too (BM_TextLoaded: the longest stretch between progress
+// reports, whether the picture is whole and why not) and played with their work unlimited
+// (BM_TextPlayed: the processor time per unit charged, the units a character). Run on one core
+// (taskset) for the figures of one. The text layer keeps the lists of the last line it drew
 // on its thread: run each benchmark alone (--benchmark_filter) for its own peak.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -21,6 +27,7 @@
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/gdi/GdiTestUtil.h"
@@ -155,6 +162,114 @@ void BM_LongTextRecordLoaded(benchmark::State& State) {
   State.counters["GapFromS"] = LongestFrom;
 }
 BENCHMARK(BM_LongTextRecordLoaded)->DenseRange(0, 9)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A record's text that would hand the shaper a long run of marks, and long lines and many lines
+// of right-to-left text: Chars characters of Words in Face after Lead, over Records records.
+struct TLoadedText {
+  const char* Name;
+  const char16_t* Face;
+  std::u16string Lead, Words;
+  std::size_t Chars;
+  Integer Records = 1;
+};
+// Variation selectors of both blocks, sixteen of each.
+std::u16string Selectors() {
+  std::u16string S;
+  for (char16_t I = 0; I < 16; ++I) S += static_cast<char16_t>(0xFE00 + I);
+  for (char16_t I = 0; I < 16; ++I) S += {char16_t{0xDB40}, static_cast<char16_t>(0xDD00 + I)};
+  return S;
+}
+const TLoadedText LoadedTexts[] = {
+    {"beh, 40,000 fathatan", u"DejaVu Sans", u"\u0628", u"\u064B", 40'001},
+    {"a, 1,000,000 acutes", u"DejaVu Sans", u"a", u"\u0301", 1'000'001},
+    {"beh, 1,000,000 fathatan", u"DejaVu Sans", u"\u0628", u"\u064B", 1'000'001},
+    {"alef, 1,000,000 qamats", u"DejaVu Sans", u"\u05D0", u"\u05B8", 1'000'001},
+    {"a, 1,000,000 acutes, Liberation Serif", u"Liberation Serif", u"a", u"\u0301", 1'000'001},
+    {"CJK base, 96,000 selectors", u"IPAGothic", u"\u4E00", Selectors(), 96'001},
+    {"CJK bases, 16 selectors each", u"IPAGothic", u"", u"\u4E00" + Selectors().substr(0, 16), 102'000},
+    {"nesting unit, 4,000,000", u"DejaVu Sans", u"",
+     u"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C", 4'000'000},
+    {"(alef) under an embedding, 9,000,000", u"DejaVu Sans", u"\u202B", u"(\u05D0)", 9'000'000},
+    {"5,000 right-to-left records", u"DejaVu Sans", u"", RightToLeftWords, 2'000, 5'000},
+    {"5,000 English records", u"DejaVu Sans", u"", EnglishWords, 2'000, 5'000},
+};
+
+// Many records are lines of 1,000 to 3,000 characters in DejaVu Sans.
+std::vector<Byte> LoadedTextEmf(const TLoadedText& T) {
+  if (T.Records > 1) return ManyLongLinesEmf(T.Words, T.Records, LongSide);
+  TEmf E;
+  E.Picture(LongSide);
+  TFaceLine Line;
+  Line.Face = T.Face;
+  Line.Text = T.Lead;
+  Line.Text.reserve(T.Chars + T.Words.size());
+  while (Line.Text.size() < T.Chars) Line.Text += T.Words;
+  Line.Text.resize(T.Chars);
+  AddFaceLine(E, Line, LongSide / 2);
+  return E.Bytes();
+}
+
+// Loaded from its file by the imaging library: the most processor time between two progress
+// reports (LongestGapS), the whole load's (LoadS), whether the picture is partial and its reason.
+void BM_TextLoaded(benchmark::State& State) {
+  IEFormatsInstall();
+  IOLibraryInitialize();
+  const TLoadedText& Kind = LoadedTexts[State.range(0)];
+  const std::vector<Byte> Bytes = LoadedTextEmf(Kind);
+  const std::string Path = "/tmp/bench-text-loaded-" + std::to_string(getpid()) + ".emf";
+  std::ofstream(Path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  TReportGaps Gaps;
+  double Load = 0;
+  bool Partial = false;
+  std::string Reason;
+  for (auto _ : State) {
+    TIEBitmap Picture;
+    TZezudIdIO IO(nullptr);
+    IO.SetAttachedIEBitmap(&Picture);
+    IO.SetOnProgress(TIEProgressEvent(&Gaps, &TReportGaps::Progress));
+    const double Start = TReportGaps::Now();
+    Gaps.Start();
+    IO.LoadFromFile(Utf8ToUtf16(Path));
+    Gaps.Mark();
+    Load = TReportGaps::Now() - Start;
+    Partial = IO.GetPartialLoad();
+    const auto& Refusal = IO.GetParams()->ReadRefusal;
+    Reason = Refusal ? RefusalText(*Refusal) : "";
+  }
+  std::remove(Path.c_str());
+  IOLibraryFinalize();
+  State.SetLabel(std::string(Kind.Name) + (Partial ? ": partial, " + Reason : ": whole"));
+  State.counters["LongestGapS"] = Gaps.Longest;
+  State.counters["LoadS"] = Load;
+  State.counters["MB"] = static_cast<double>(Bytes.size()) / (1 << 20);
+}
+BENCHMARK(BM_TextLoaded)->DenseRange(0, 10)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Played onto a DIB section of its size, its work unlimited: the processor time per unit of work
+// it was charged (PerUnit) and the units a character (UnitsPerChar).
+void BM_TextPlayed(benchmark::State& State) {
+  const TLoadedText& Kind = LoadedTexts[State.range(0)];
+  const std::vector<Byte> Bytes = LoadedTextEmf(Kind);
+  HENHMETAFILE Metafile = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  PlaybackWorkLimits.Work = PaintUnlimited;
+  PlaybackWorkLimits.TimeNs = PaintUnlimited;
+  const RECT Rect{0, 0, LongSide, LongSide};
+  double Work = 0;
+  for (auto _ : State) {
+    TTestCanvas Canvas(LongSide, LongSide);
+    TPaintBudgetScope Outer(TPaintAllowance{});
+    PlayEnhMetaFile(Canvas.DC, Metafile, &Rect);
+    Work += static_cast<double>(Outer.Used());
+  }
+  PlaybackWorkLimits = TPlaybackWorkLimits{};
+  DeleteEnhMetaFile(Metafile);
+  State.SetLabel(Kind.Name);
+  ReportWork(State, Work);
+  const double Chars = Kind.Records > 1 ? 2'000.0 * Kind.Records : static_cast<double>(Kind.Chars);
+  State.counters["UnitsPerChar"] = Work / static_cast<double>(State.iterations()) / Chars;
+}
+BENCHMARK(BM_TextPlayed)->DenseRange(0, 10)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Two thousand Lohit Devanagari faces of four hundred glyph numbers each, played until their work
 // allowance ends them, the time backstop lifted.

@@ -968,15 +968,19 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
   std::vector<Integer> Dx;
   if (OffDx) {
     TRecordReader D(R.At(OffDx), R.Size() - OffDx);
-    Dx.resize(static_cast<std::size_t>(N) * (Step / 4));
+    // Had at once and filled as they are read, so that a long record's pages are first touched
+    // within the reading its load hears of.
+    const std::size_t Entries = static_cast<std::size_t>(N) * (Step / 4);
+    Dx.reserve(Entries);
     // Advances that add up past any device are no text that can be drawn.
     Int64 Sum = 0;
     TTextWorkMeter Meter(TTextPhase::Read, ReadUnitCost);
-    for (std::size_t I = 0; I < Dx.size(); ++I) {
+    for (std::size_t I = 0; I < Entries; ++I) {
       Meter.Reached(I);
-      Sum += std::llabs(static_cast<Int64>(Dx[I] = D.I32()));
+      Dx.push_back(D.I32());
+      Sum += std::llabs(static_cast<Int64>(Dx.back()));
     }
-    Meter.Reached(Dx.size());
+    Meter.Reached(Entries);
     if (Sum > MaxTextAdvance) return true;
   }
   // 8-bit text is in the code page of the font's character set; a double-byte character takes
@@ -984,11 +988,11 @@ bool TPlayer::PlayText(TRecordReader& R, bool Wide) {
   std::u16string Text;
   if (Wide) {
     TRecordReader S(R.At(OffString), R.Size() - OffString);
-    Text.resize(N);
+    Text.reserve(N);
     TTextWorkMeter Meter(TTextPhase::Read, ReadUnitCost);
     for (std::size_t I = 0; I < N; ++I) {
       Meter.Reached(I);
-      Text[I] = static_cast<char16_t>(S.U16());
+      Text.push_back(static_cast<char16_t>(S.U16()));
     }
     Meter.Reached(N);
   } else {
@@ -1008,11 +1012,12 @@ bool TPlayer::PlaySmallText(TRecordReader& R) {
   const bool Small = (Options & ETO_SMALL_CHARS) != 0;
   if (!R.Ok() || !R.Fits(R.Pos(), N, Small ? 1 : 2)) return false;
   if (!ChargeText(N)) return true;
-  std::u16string Text(N, u'\0');
+  std::u16string Text;
+  Text.reserve(N);
   TTextWorkMeter Meter(TTextPhase::Read, ReadUnitCost);
   for (std::size_t I = 0; I < N; ++I) {
     Meter.Reached(I);
-    Text[I] = Small ? R.U8() : static_cast<char16_t>(R.U16());
+    Text.push_back(Small ? R.U8() : static_cast<char16_t>(R.U16()));
   }
   Meter.Reached(N);
   const DWORD DrawOptions = Options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);

@@ -253,6 +253,8 @@ class TTextShaper {
   static hb_font_t* FontOf(TFontFace& Face);
   // What setting the shaper up for the face costs, before its first shaping; 0 after.
   static Int64 FirstShapingCost(TFontFace& Face);
+  // What shaping a character in the face costs, in units of work.
+  static Int64 ShapedCharCost(TFontFace& Face);
   // The face's font of the shaper let go, as the face goes.
   static void Forget(TFontFace& Face);
   // How many faces have gone: a line shaped before a face went may hold its address.

@@ -21,6 +21,12 @@ namespace {
 constexpr Int64 OpenTypeSetUpCost = 256 * 1024;
 constexpr Int64 GraphiteSetUpCost = Int64{8} << 20;
 
+// A character shaped, in a long run, on a quiet core: by OpenType's tables 70 ns (Hebrew) to 160 ns
+// (Arabic, pointed Hebrew) and 310 ns (Devanagari's clusters), by Graphite's rules 610 ns (Padauk);
+// charged at what a busy core takes, two to three times that.
+constexpr Int64 OpenTypeCharCost = 512;
+constexpr Int64 GraphiteCharCost = 2048;
+
 // Graphite faces that keep their font of the shaper: Graphite's tables for a face take most of a
 // megabyte, and a file of thousands of faces would hold them all while the faces stay cached. A
 // face shaped again after its font went is set up again, and charged again. OpenType's fonts are
@@ -136,4 +142,8 @@ void TTextShaper::Forget(TFontFace& Face) {
 Int64 TTextShaper::FirstShapingCost(TFontFace& Face) {
   if (Face.FHbFont) return 0;
   return ShapedByGraphite(Face.FData->Face) ? GraphiteSetUpCost : OpenTypeSetUpCost;
+}
+
+Int64 TTextShaper::ShapedCharCost(TFontFace& Face) {
+  return ShapedByGraphite(Face.FData->Face) ? GraphiteCharCost : OpenTypeCharCost;
 }

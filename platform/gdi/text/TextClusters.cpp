@@ -1,6 +1,7 @@
 #include "platform/gdi/text/TextClusters.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 namespace {
 
@@ -55,6 +56,34 @@ bool ContinuesCluster(char32_t Prev, char32_t C) {
   if (IsTrailingJamo(C)) return IsVowelJamo(Prev) || IsTrailingJamo(Prev) || IsSyllable(Prev);
   if (IsLeadingJamo(C)) return IsLeadingJamo(Prev);
   return false;
+}
+
+bool ExtendsCluster(char32_t C) {
+  if (C < 0x0300) return false;  // below the first combining mark, none does
+  const auto U = static_cast<UChar32>(C);
+  if (u_getCombiningClass(U) != 0) return true;
+  switch (u_getIntPropertyValue(U, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_EXTEND:
+    case U_GCB_ZWJ:
+    case U_GCB_SPACING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TClusterWalk::TStep TClusterWalk::Step(const char32_t* Chars, std::size_t I) {
+  const bool Continuing = I > 0 && ContinuesCluster(Chars[I - 1], Chars[I]);
+  if (!Continuing && !ExtendsCluster(Chars[I])) {
+    FInARow = 0;
+    return Starts;
+  }
+  if (FInARow == MostExtendersInARow) {
+    FInARow = 1;
+    return StartsAtCut;
+  }
+  ++FInARow;
+  return Continuing ? Continues : Starts;
 }
 
 bool IsIgnorableInCluster(char32_t C) {

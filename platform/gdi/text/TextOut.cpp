@@ -44,17 +44,30 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   thread_local TTextScratch<std::vector<Integer>> Adv;
   thread_local TTextScratch<TShapedLine> Shaped;
   const TScratchCall Call(Adv, Shaped);
-  Adv.resize(Count);
+  // A record's advances, scaled by a large transform, can add up past the coordinate range.
+  Int64 Total = 0;
+  // A line of millions of characters has its advances made in pieces its load hears of; where the
+  // playback must end, it is not drawn.
+  Adv.clear();
+  Adv.reserve(Count);
+  const bool Made =
+      ForEachTextPiece(TTextPhase::Cleared, Count, ClearedEntryCost, [&](std::size_t From, std::size_t To) {
+        if (!O.Dx) {
+          Adv.resize(To);
+          return;
+        }
+        Adv.insert(Adv.end(), O.Dx + From, O.Dx + To);
+        for (std::size_t I = From; I < To; ++I) Total += O.Dx[I];
+      });
+  if (!Made) return true;
   // The reading order is right to left by the call's option or by the DC's text alignment (as
   // LibreOffice's metafiles set it).
   const bool Rtl = (O.Options & ETO_RTLREADING) != 0 || (O.Align & TA_RTLREADING) != 0;
   const bool Complex = NeedsShaping(Chars, Count, false);
   const bool Shape = !O.Visual && (Complex || (Rtl && NeedsShaping(Chars, Count, true)));
-  // A record's advances, scaled by a large transform, can add up past the coordinate range.
-  Int64 Total = 0;
   bool ShapedOnce = false;
   if (O.Dx) {
-    for (std::size_t I = 0; I < Count; ++I) Total += (Adv[I] = O.Dx[I]);
+    // taken as they are
   } else if (Shape && Complex && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
     // Measured as it is shaped to be drawn: one shaping serves both. A line shaped only for its
     // reading order keeps the face's advances, as DcAdvances measures it.
@@ -145,13 +158,21 @@ BOOL ExtTextOutT(HDC DC, Integer X, Integer Y, UINT Options, const RECT* Rect, c
   if (Dx) {
     // Per-unit entries summed into their characters.
     const Integer Step = (Options & ETO_PDY) ? 2 : 1;
-    CharDx.assign(T.Size(), 0);
-    CharDy.assign(T.Size(), 0);
-    for (std::size_t I = 0; I < T.Size(); ++I)
-      for (Integer U = T.Starts[I]; U < T.Starts[I + 1]; ++U) {
-        CharDx[I] += Dx[U * Step];
-        if (Step == 2) CharDy[I] += Dx[U * Step + 1];
-      }
+    CharDx.clear();
+    CharDy.clear();
+    CharDx.reserve(T.Size());
+    CharDy.reserve(Step == 2 ? T.Size() : 0);
+    const bool Summed = ForEachTextPiece(TTextPhase::Cleared, T.Size(), Step * ClearedEntryCost,
+                                         [&](std::size_t From, std::size_t To) {
+                                           CharDx.resize(To);
+                                           if (Step == 2) CharDy.resize(To);
+                                           for (std::size_t I = From; I < To; ++I)
+                                             for (Integer U = T.Starts[I]; U < T.Starts[I + 1]; ++U) {
+                                               CharDx[I] += Dx[U * Step];
+                                               if (Step == 2) CharDy[I] += Dx[U * Step + 1];
+                                             }
+                                         });
+    if (!Summed) return TRUE;  // the playback ends here
     O.Dx = CharDx.data();
     if (Step == 2) O.Dy = CharDy.data();
   }

@@ -23,17 +23,19 @@ using namespace FontInternals;
 namespace {
 
 // The work of shaping, in units of about a pixel painted, charged before it is done. Ordering a
-// line costs a share a character (its type, level and face looked up); each run shaped costs a
-// fixed share (a buffer set up, the face's tables looked at, the plan found) and a share a
-// character; each glyph is then placed. A run costs what the slowest shaper here takes, whatever
-// face it is in: on a busy machine a run of one character took up to 1.3 microseconds (Indic
-// OpenType shaping and Graphite alike), a character of a long run up to a microsecond (Graphite;
-// Indic OpenType shaping half that, Hebrew a tenth). The glyphs FreeType loads
-// for the shaper, and a face's first shaping, are charged where they are made (ShapingFont.cpp).
+// line costs a share a character (its type, level and face looked up), and each run a share for
+// each level its order is turned at; each run shaped costs a fixed share (a buffer set up, the
+// face's tables looked at, the plan found) and a share a character, as its face's shaper takes
+// (ShapingFont.cpp); each glyph is then placed. On a busy machine a run of one character took up
+// to 1.3 microseconds (Indic OpenType shaping and Graphite alike). The glyphs FreeType loads for
+// the shaper, and a face's first shaping, are charged where they are made (ShapingFont.cpp).
 constexpr Int64 OrderedCharCost = 64;
+constexpr Int64 ReorderedRunCost = 8;
 constexpr Int64 ShapedRunCost = 4096;
-constexpr Int64 ShapedCharCost = 2048;
 constexpr Int64 PlacedGlyphCost = 16;
+// A character's cell, character, flag, face and advance set up: five entries of the line's lists,
+// noted as they are made (the characters' ordering pays for them).
+constexpr Int64 ClearedCharCost = 5 * ClearedEntryCost;
 
 // A run longer than this is shaped in pieces of about this many characters, each charged as it is
 // shaped, so that a line of millions of characters is heard and stopped between its pieces and
@@ -124,14 +126,17 @@ struct TRun {
 };
 
 // L2 of the bidirectional algorithm on whole runs: from the highest level down to the lowest odd
-// one, each sequence of runs at that level or above is reversed.
-void ToVisualOrder(std::vector<TRun>& Runs) {
+// one, each sequence of runs at that level or above is reversed. Each pass is charged as it goes:
+// false where the playback must end.
+bool ToVisualOrder(std::vector<TRun>& Runs) {
   Integer Highest = 0, LowestOdd = TBidiResolver::DeepestLevel + 2;
   for (const TRun& R : Runs) {
     Highest = std::max<Integer>(Highest, R.Level);
     if (R.Level & 1) LowestOdd = std::min<Integer>(LowestOdd, R.Level);
   }
-  for (Integer Level = Highest; Level >= LowestOdd && Level > 0; --Level)
+  for (Integer Level = Highest; Level >= LowestOdd && Level > 0; --Level) {
+    ChargePaint(ReorderedRunCost * static_cast<Int64>(Runs.size()));
+    if (PaintBudgetSpent()) return false;
     for (auto It = Runs.begin(); It != Runs.end();) {
       if (It->Level < Level) {
         ++It;
@@ -141,6 +146,8 @@ void ToVisualOrder(std::vector<TRun>& Runs) {
       std::reverse(It, End);
       It = End;
     }
+  }
+  return true;
 }
 
 }  // namespace
@@ -331,11 +338,15 @@ std::size_t PieceEnd(const char32_t* Chars, std::size_t From, std::size_t End) {
   return I;
 }
 
-// The pieces of R, in the order they stand on the line: a right-to-left run's last piece first.
-void SplitRun(const TRun& R, const char32_t* Chars, std::vector<TRun>& Pieces) {
+// The pieces of R, in the order they stand on the line: a right-to-left run's last piece first. A
+// piece ends at the next of Cuts (rising), where a long run of marks was cut.
+void SplitRun(const TRun& R, const char32_t* Chars, const std::vector<std::size_t>& Cuts,
+              std::vector<TRun>& Pieces) {
   Pieces.clear();
+  auto Cut = std::upper_bound(Cuts.begin(), Cuts.end(), R.Start);
   for (std::size_t From = R.Start; From < R.End;) {
-    const std::size_t To = PieceEnd(Chars, From, R.End);
+    while (Cut != Cuts.end() && *Cut <= From) ++Cut;
+    const std::size_t To = PieceEnd(Chars, From, Cut == Cuts.end() ? R.End : std::min(R.End, *Cut));
     Pieces.push_back({From, To, R.Level, R.Face});
     From = To;
   }
@@ -379,8 +390,37 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
     }
   Out.Clear();
   if (Count == 0) return;
-  Out.Cells.assign(Count, 0);
-  if (!AdvancesGiven) std::fill(Advances, Advances + Count, 0);
+  // Runs of one level and one face, in logical order.
+  thread_local TTextScratch<std::vector<TRun>> Runs;
+  // The characters as their faces hold them: a symbol face's codes are shaped as the characters
+  // they stand for, in the face that holds those.
+  thread_local TTextScratch<std::u32string> Drawn;
+  // Each cluster from one face; the characters of a cluster composed into one are left out of
+  // the shaping, their cells the cluster's.
+  thread_local TTextScratch<std::vector<char>> Composed;
+  thread_local TTextScratch<std::vector<TFontFace*>> Faces;
+  // The pieces each run is shaped in, and where a long run of marks was cut.
+  thread_local TTextScratch<std::vector<TRun>> Pieces;
+  thread_local TTextScratch<std::vector<std::size_t>> Cuts;
+  const TScratchCall FacesCall(Runs, Drawn, Composed, Faces, Pieces, Cuts);
+  // A line of millions of characters has its lists made in pieces its load hears of.
+  Out.Cells.reserve(Count);
+  Drawn.clear();
+  Drawn.reserve(Count);
+  Composed.clear();
+  Composed.reserve(Count);
+  Faces.clear();
+  Faces.reserve(Count);
+  const bool Ready =
+      ForEachTextPiece(TTextPhase::Cleared, Count, ClearedCharCost, [&](std::size_t From, std::size_t To) {
+        Out.Cells.resize(To);
+        Drawn.append(Chars + From, To - From);
+        Composed.resize(To);
+        Faces.resize(To);
+        if (!AdvancesGiven) std::fill(Advances + From, Advances + To, 0);
+      });
+  if (!Ready && !AdvancesGiven) std::fill(Advances + Out.Cells.size(), Advances + Count, 0);
+  if (!Ready) return;
   ChargePaint(OrderedCharCost * static_cast<Int64>(Count));
   if (PaintBudgetSpent()) return;
   thread_local TTextScratch<std::vector<Byte>> Levels;
@@ -389,25 +429,18 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
 
   TEngine& E = Engine();
   std::lock_guard<std::mutex> Guard(E.Lock);
-  // Runs of one level and one face, in logical order.
-  thread_local TTextScratch<std::vector<TRun>> Runs;
-  // The characters as their faces hold them: a symbol face's codes are shaped as the characters
-  // they stand for, in the face that holds those.
-  thread_local TTextScratch<std::u32string> Drawn;
-  Drawn.assign(Chars, Count);
   Runs.clear();
-  // Each cluster from one face; the characters of a cluster composed into one are left out of
-  // the shaping, their cells the cluster's.
-  thread_local TTextScratch<std::vector<char>> Composed;
-  thread_local TTextScratch<std::vector<TFontFace*>> Faces;
-  // The pieces each run is shaped in.
-  thread_local TTextScratch<std::vector<TRun>> Pieces;
-  const TScratchCall FacesCall(Runs, Drawn, Composed, Faces, Pieces);
-  Composed.assign(Count, 0);
-  Faces.resize(Count);
+  Cuts.clear();
+  TClusterWalk Walk;
+  Walk.Step(Chars, 0);
   for (std::size_t I = 0, End; I < Count; I = End) {
-    for (End = I + 1; End < Count && ContinuesCluster(Chars[End - 1], Chars[End]);) ++End;
+    for (End = I + 1; End < Count; ++End) {
+      const TClusterWalk::TStep Step = Walk.Step(Chars, End);
+      if (Step == TClusterWalk::StartsAtCut) Cuts.push_back(End);
+      if (Step != TClusterWalk::Continues) break;
+    }
     std::size_t Length = End - I;
+    GTextWork.LongestCluster = std::max(GTextWork.LongestCluster, static_cast<Int64>(Length));
     TTextShaper::ClusterFaces(Face, &Drawn[I], Length, &Faces[I]);
     CountTextWork(TTextPhase::FacesFound, End - I);
     if (PaintBudgetSpent()) return;  // the faces sought for the clusters spent it: nothing is drawn
@@ -422,7 +455,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
         Runs.back().End = K + 1;
     }
   }
-  ToVisualOrder(Runs);
+  if (!ToVisualOrder(Runs)) return;
   MergeRuns(Runs);
 
   // Most lines make a glyph a character: their lists are had at once.
@@ -433,13 +466,13 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   hb_buffer_t* B = hb_buffer_create();
   double Pen = 0;
   for (const TRun& Whole : Runs) {
-    SplitRun(Whole, Chars, Pieces);
+    SplitRun(Whole, Chars, Cuts, Pieces);
     bool Paid = true;
     for (const TRun& R : Pieces) {
       const auto Length = static_cast<Int64>(R.End - R.Start);
       // The drawing ends where the budget cannot pay for a piece: the rest is not drawn.
-      Paid =
-          ChargePaintAhead(TTextShaper::FirstShapingCost(*R.Face) + ShapedRunCost + ShapedCharCost * Length);
+      Paid = ChargePaintAhead(TTextShaper::FirstShapingCost(*R.Face) + ShapedRunCost +
+                              TTextShaper::ShapedCharCost(*R.Face) * Length);
       if (!Paid) break;
       hb_buffer_clear_contents(B);
       const auto First = Composed.begin() + static_cast<std::ptrdiff_t>(R.Start);

@@ -13,6 +13,7 @@
 enum class TTextPhase {
   Read,        // a record's string and advances read, its code page converted
   Decoded,     // UTF-16 units decoded to characters
+  Cleared,     // a line's lists made, their pages touched for the first time
   Typed,       // each character's bidirectional type and bracket looked up
   Levelled,    // the embedding levels of the line worked out
   FacesFound,  // each cluster's face found
@@ -20,11 +21,12 @@ enum class TTextPhase {
   Placed,      // glyphs placed on the line
   Drawn,       // glyphs handed to the device
 };
-constexpr std::size_t TextPhaseCount = 8;
+constexpr std::size_t TextPhaseCount = 9;
 
 // The characters (glyphs, where placed and drawn) each phase has gone through on this thread.
 struct TTextWork {
   Int64 Done[TextPhaseCount] = {};
+  Int64 LongestCluster = 0;  // the most characters of one cluster handed to the shaper
   Int64 operator[](TTextPhase Phase) const { return Done[static_cast<std::size_t>(Phase)]; }
 };
 extern constinit thread_local TTextWork GTextWork;
@@ -35,6 +37,10 @@ inline void CountTextWork(TTextPhase Phase, std::size_t Count) {
 
 // A long line's loops go through it in pieces of this many characters, a few milliseconds each.
 constexpr std::size_t TextWorkPiece = 65536;
+
+// An entry of a line's list made, its page touched for the first time: a few nanoseconds, several
+// times that where the system's page faults are slow.
+constexpr Int64 ClearedEntryCost = 16;
 
 // Count units of Phase done at UnitCost each, already paid for: the load hears of them (the
 // budget is not charged again). False where the playback must end.

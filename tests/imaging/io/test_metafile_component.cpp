@@ -419,6 +419,40 @@ TEST_F(TMetafileComponentTest, LinesThatNestPairOrIsolateWithoutEndLoadWhole) {
   EXPECT_EQ(StoredKind(), -1);
 }
 
+// Records of one base and tens of thousands of marks or selectors load whole, with no reason,
+// every character shaped, in clusters no longer than Unicode's Stream-Safe Text Format allows (a
+// base and 30 marks): the shaper, quadratic on a long run in one cluster, held the load for
+// seconds unheard.
+TEST_F(TMetafileComponentTest, ABaseWithTensOfThousandsOfMarksLoadsWholeInBoundedClusters) {
+  const struct {
+    const char16_t* Face;
+    std::u16string Base, Extender;
+    std::size_t Chars;
+  } Cases[] = {
+      {u"DejaVu Sans", u"\u0628", u"\u064B", 40001},
+      {u"DejaVu Sans", u"a", u"\u0301", 100001},
+      {u"IPAGothic", u"\u4E00", u"\uFE00", 20001},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(static_cast<int>(C.Extender[0]));
+    TEmf E;
+    E.Picture(64);
+    TFaceLine Line;
+    Line.Face = C.Face;
+    Line.Text = C.Base;
+    while (Line.Text.size() < C.Chars) Line.Text += C.Extender;
+    AddFaceLine(E, Line, 32);
+    const Int64 Shaped = GTextWork[TTextPhase::Shaped];
+    GTextWork.LongestCluster = 0;
+    Load(E.Bytes(), -1, -1);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_FALSE(IO.GetPartialLoad());
+    EXPECT_EQ(StoredKind(), -1);
+    EXPECT_GE(GTextWork[TTextPhase::Shaped] - Shaped, static_cast<Int64>(C.Chars));
+    EXPECT_EQ(GTextWork.LongestCluster, 31);
+  }
+}
+
 // Bitmaps of the kinds writers use besides plain colour DIBs load whole. A record whose bitmap
 // cannot be read is left out: what follows it is drawn, with its transparency, and the load is
 // partial.

@@ -607,3 +607,29 @@ inline std::vector<Byte> GlyphNumberFacesEmf(const std::u16string& Name, Integer
 inline std::vector<Byte> LohitGlyphNumberFacesEmf(Integer Faces = 2000, Integer Glyphs = 400) {
   return GlyphNumberFacesEmf(u"Lohit Devanagari", Faces, Glyphs);
 }
+
+// Words of Arabic and Hebrew with numbers and brackets, and words of English with a Hebrew word
+// in twelve: documents of the same size that read right to left and left to right.
+inline const std::u16string RightToLeftWords =
+    u"\u0645\u062F\u064A\u0646\u0629 \u0627\u0644\u0642\u062F\u0633 "
+    u"(\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD) 3 "
+    u"\u05E7\u05F4\u05DE, \u05E9\u05DC\u05D5\u05DD \u0639\u0644\u064A\u0643\u0645 [12.5%] "
+    u"\u0628\u064A\u062A ";
+inline const std::u16string EnglishWords =
+    u"The city of (Jerusalem) is 3 km away, peace be upon you [12.5%] and a house \u05E9\u05DC\u05D5\u05DD ";
+
+// Records lines of Words in DejaVu Sans, each of 1,000 to 3,000 characters, down a Side x Side
+// picture: about 4 KB a line.
+inline std::vector<Byte> ManyLongLinesEmf(const std::u16string& Words, Integer Records, Integer Side = 1000) {
+  TEmf E;
+  E.Picture(Side);
+  for (Integer R = 0; R < Records; ++R) {
+    TFaceLine Line;
+    Line.Face = u"DejaVu Sans";
+    const std::size_t Chars = 1000 + static_cast<std::size_t>(R) * 7919 % 2001;
+    while (Line.Text.size() < Chars) Line.Text += Words;
+    Line.Text.resize(Chars);
+    AddFaceLine(E, Line, 10 + R * 40 % (Side - 20));
+  }
+  return E.Bytes();
+}

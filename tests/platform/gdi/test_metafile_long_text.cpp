@@ -33,6 +33,7 @@ constexpr Integer LongRecordSide = 1000;
 constexpr std::array<double, TextPhaseCount> PhaseNanoseconds{
     5,    // read
     20,   // decoded
+    40,   // cleared
     5,    // typed
     200,  // levelled
     100,  // faces found
@@ -122,8 +123,8 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordIsHeardThroughoutAndStopsSoo
   // Every phase of the line was gone through whole, and heard throughout: from reading the record
   // to the last glyph drawn, none works long unheard.
   const TTextWork Done = Whole.TextWork.back();
-  for (const TTextPhase P :
-       {TTextPhase::Read, TTextPhase::Decoded, TTextPhase::Typed, TTextPhase::FacesFound, TTextPhase::Shaped})
+  for (const TTextPhase P : {TTextPhase::Read, TTextPhase::Decoded, TTextPhase::Cleared, TTextPhase::Typed,
+                             TTextPhase::FacesFound, TTextPhase::Shaped})
     EXPECT_GE(Done[P] - Whole.TextWork.front()[P], LongRecordChars) << static_cast<int>(P);
   const Int64 Placed = Done[TTextPhase::Placed] - Whole.TextWork.front()[TTextPhase::Placed];
   EXPECT_GE(Placed, LongRecordChars / 2);

@@ -16,9 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "CostlyMetafiles.h"
 #include "TextLines.h"
 #include "WriterFiles.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/text/TextClusters.h"
+#include "platform/gdi/text/TextInternals.h"
 #include "platform/gdi/text/TextShaping.h"
 #include "tests/support/MissingFonts.h"
 
@@ -623,6 +626,139 @@ TEST(TextShaping, AFacesFirstShapingIsChargedAsItsShaperSetsItUp) {
   EXPECT_GT(Graphite, 8 * OpenType);
 }
 
+std::u32string Repeated(const std::u32string& Unit, std::size_t Count) {
+  std::u32string S;
+  for (std::size_t I = 0; I < Count; ++I) S += Unit;
+  return S;
+}
+
+// A run of characters that extend a cluster is cut as Unicode's Stream-Safe Text Format cuts it:
+// past 30 in a row, the next starts a cluster of its own, and so on every 30. Marks of every
+// class, variation selectors, joiners, what a joiner joins and conjoining jamo count alike; the
+// clusters of the scripts that stack marks, emoji sequences and a base after a run are not cut.
+TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
+  const auto CutsOf = [](const std::u32string& Text) {
+    std::vector<std::size_t> At;
+    TClusterWalk Walk;
+    for (std::size_t I = 0; I < Text.size(); ++I)
+      if (Walk.Step(Text.data(), I) == TClusterWalk::StartsAtCut) At.push_back(I);
+    return At;
+  };
+  const struct {
+    const char* Name;
+    std::u32string Base, Extender;
+  } Runs[] = {
+      {"acute", U"a", U"\u0301"},
+      {"fathatan", U"\u0628", U"\u064B"},
+      {"qamats", U"\u05D0", U"\u05B8"},
+      {"virama", U"\u0915", U"\u094D"},
+      {"spacing marks", U"\u0915", U"\u093E"},
+      {"selectors", U"\u4E00", U"\uFE00"},
+      {"supplementary selectors", U"\u4E00", U"\U000E0100"},
+      {"skin tones", U"\U0001F44B", U"\U0001F3FD"},
+      {"joined letters", U"a", U"\u200Da"},
+      {"leading jamo", U"\u1100", U"\u1100"},
+  };
+  for (const auto& Run : Runs) {
+    SCOPED_TRACE(Run.Name);
+    const std::u32string Text = Run.Base + Repeated(Run.Extender, 3000 / Run.Extender.size());
+    std::vector<std::size_t> Expected;
+    for (std::size_t At = 1 + MostExtendersInARow; At < Text.size(); At += MostExtendersInARow)
+      Expected.push_back(At);
+    EXPECT_EQ(CutsOf(Text), Expected);
+  }
+  const std::u32string Whole[] = {
+      U"\u0643\u064E\u062A\u064E\u0628\u064E \u0639\u064F\u0644\u0651\u0650\u0645\u064E",
+      U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 \u05D1\u05BC\u05B0",
+      U"\u0915\u094D\u0937\u093F\u0924\u093F \u0938\u094D\u0924\u094D\u0930\u0940",
+      U"\u0E01\u0E34\u0E48\u0E19 \u0E19\u0E49\u0E33",
+      U"\u0F56\u0F66\u0F92\u0FB2\u0F7C\u0F53",
+      U"\U0001F469\U0001F3FD\u200D\U0001F469\U0001F3FD\u200D\U0001F467\U0001F3FD\u200D\U0001F466\U0001F3FD",
+      U"1\uFE0F\u20E3\U0001F1EF\U0001F1F5",
+      U"\u1100\u1161\u11A8",
+      U"a" + Repeated(U"\u0301", 30) + U"b" + Repeated(U"\u0301", 30),
+  };
+  for (const std::u32string& Text : Whole)
+    EXPECT_TRUE(CutsOf(Text).empty()) << static_cast<uint32_t>(Text[0]);
+}
+
+// A base then tens of thousands of marks or selectors is shaped to its end in clusters no longer
+// than the format allows: with the writer's advances a cluster's characters share its cell, and
+// no cell holds more than a base and 30 marks (the shaper, quadratic on a long run in one cluster,
+// took seconds for 40,000 marks in one).
+TEST(TextShaping, ABaseWithTensOfThousandsOfMarksIsShapedInBoundedClusters) {
+  REQUIRE_FONTS("DejaVu Sans", "IPAGothic");
+  const struct {
+    const char16_t* Face;
+    std::u32string Text;
+  } Cases[] = {
+      {u"DejaVu Sans", U"\u0628" + Repeated(U"\u064B", 40000)},
+      {u"DejaVu Sans", U"a" + Repeated(U"\u0301", 100000)},
+      {u"IPAGothic", U"\u4E00" + Repeated(U"\uFE00\U000E0100", 10000)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(static_cast<uint32_t>(Case.Text[1]));
+    const TFaceCanvas C(Case.Face);
+    HFONT Font;
+    TFontFace* Face;
+    ASSERT_TRUE(DcFace(C.DC(), Font, Face));
+    std::vector<Integer> Advances(Case.Text.size(), 1);
+    TShapedLine Line;
+    ShapeLine(*Face, Case.Text.data(), Case.Text.size(), false, Advances.data(), true, Line);
+    ASSERT_EQ(Line.Cells.size(), Case.Text.size());
+    EXPECT_GE(Line.Size(), 1 + Case.Text.size() / MostExtendersInARow);
+    std::size_t Longest = 0, Cells = 0;
+    for (std::size_t I = 0, End; I < Case.Text.size(); I = End) {
+      for (End = I + 1; End < Case.Text.size() && Line.Cells[End] == Line.Cells[I];) ++End;
+      Longest = std::max(Longest, End - I);
+      ++Cells;
+    }
+    EXPECT_EQ(Longest, 1 + MostExtendersInARow);
+    EXPECT_GE(Cells, Case.Text.size() / MostExtendersInARow);
+  }
+}
+
+// A character is charged at what its face's shaper takes: a long line shaped by OpenType's tables
+// (Hebrew in DejaVu Sans) costs a fraction of one as long shaped by Graphite's rules (Padauk), so
+// that a document of right-to-left text draws within the allowance its English fellow does.
+TEST(TextShaping, AShapedCharacterIsChargedAtWhatItsShaperTakes) {
+  REQUIRE_FONTS("DejaVu Sans", "Padauk");
+  // The work of measuring a line of Chars characters of Unit in Family, its face set up and its
+  // glyphs' widths known; longer than the lines kept once shaped.
+  const auto Measured = [](const std::u16string& Family, const std::u16string& Unit) {
+    const TFaceCanvas C(Family);
+    std::u16string Text;
+    while (Text.size() < 6000) Text += Unit;
+    Int64 Used = 0;
+    for (Integer Time = 0; Time < 2; ++Time) {
+      TPaintBudgetScope Scope(Int64{1} << 60);
+      SIZE S{0, 0};
+      GetTextExtentPoint32W(C.DC(), Text.c_str(), static_cast<Integer>(Text.size()), &S);
+      Used = Scope.Used();
+    }
+    return Used;
+  };
+  const Int64 OpenType = Measured(u"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ");
+  const Int64 Graphite = Measured(u"Padauk", u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C ");
+  EXPECT_GT(Graphite, 3 * OpenType);
+}
+
+// A document of right-to-left text is charged within the allowance its size brings, as its
+// English fellow is: lines of 1,000 to 3,000 characters of Arabic and Hebrew words, numbers and
+// brackets cost less than their bytes allow (5,000 of them, 20 MB, were cut short).
+TEST(TextShaping, ARightToLeftDocumentIsChargedWithinTheAllowanceItsSizeBrings) {
+  REQUIRE_FONTS("DejaVu Sans");
+  const TPlaybackWorkLimits Limits;
+  const double PerByte = static_cast<double>(Limits.Work) / static_cast<double>(Limits.FileBytesPerAllowance);
+  for (const std::u16string* Words : {&RightToLeftWords, &EnglishWords}) {
+    const std::vector<Byte> Bytes = ManyLongLinesEmf(*Words, 20, Width);
+    const auto [Used, Whole] = Charged(Bytes);
+    EXPECT_TRUE(Whole);
+    EXPECT_LT(static_cast<double>(Used), PerByte * static_cast<double>(Bytes.size()))
+        << (Words == &EnglishWords ? "English" : "right to left");
+  }
+}
+
 // Writes the right-to-left and joined lines as inputs of the metafile fuzz harness (run with
 // --gtest_also_run_disabled_tests).
 TEST(TextShaping, DISABLED_WriteFuzzSeeds) {
@@ -636,6 +772,16 @@ TEST(TextShaping, DISABLED_WriteFuzzSeeds) {
   WriteMetafileSeed("text_pointed_hebrew.emf",
                     Utf16LineEmf(u"DejaVu Sans", u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", Steps(7)));
   WriteMetafileSeed("text_script_changing.emf", ScriptChangingPolyEmf(Width, 4, 200, TScriptMix::Mixed));
+  // Long runs of marks and selectors on one base, cut as the Stream-Safe Text Format cuts them.
+  WriteMetafileSeed("text_mark_run_arabic.emf",
+                    Utf16LineEmf(u"DejaVu Sans", u"\u0628" + std::u16string(2000, u'\u064B')));
+  WriteMetafileSeed("text_mark_run_latin.emf",
+                    Utf16LineEmf(u"DejaVu Sans", u"a" + std::u16string(2000, u'\u0301')));
+  WriteMetafileSeed("text_mark_run_hebrew.emf",
+                    Utf16LineEmf(u"DejaVu Sans", u"\u05D0" + std::u16string(1000, u'\u05B8'), Steps(1001)));
+  std::u16string Selectors = u"\u4E00";
+  for (Integer I = 0; I < 1000; ++I) Selectors += I % 2 ? u"\uFE00" : u"\U000E0100";
+  WriteMetafileSeed("text_selector_run.emf", Utf16LineEmf(u"IPAGothic", Selectors));
   for (const char* Name : {"libreoffice-hindi.emf", "libreoffice-thai.wmf", "libreoffice-khmer.emf",
                            "libreoffice-arabic.emf", "libreoffice-title-hebrew.emf"})
     WriteMetafileSeed(Name, writer_files::Fixture(Name));
