@@ -198,6 +198,22 @@ void* AVIStreamGetFrame(PGETFRAME Frames, LONG Pos);
 // in, with zeros or by the decoder.
 BOOL AVIStreamGetFrameIncomplete(PGETFRAME Frames);
 HRESULT AVIStreamGetFrameClose(PGETFRAME Frames);
+// Beyond the Windows calls: why the last AVIStreamGetFrameOpen or AVIStreamGetFrame on a stream
+// being read gave nothing (None after one that succeeded), and the name of the stream's coding:
+// FFmpeg's ("h264"), or the handler code the file gives where FFmpeg knows no such coding.
+enum class TAviFrameFault {
+  None,
+  NotVideo,        // the stream holds no video
+  NoDecoder,       // no decoder for its coding is installed
+  DecoderRefused,  // the decoder does not take the stream's settings
+  PastEnd,         // the frame is past the stream's end
+  NoPicture,       // the frame's data gave no picture: damaged, cut short or missing
+};
+struct TAviFrameFailure {
+  TAviFrameFault Fault = TAviFrameFault::None;
+  std::string Codec;
+};
+TAviFrameFailure AVIStreamFrameFailure(PAVISTREAM Stream);
 
 // A stream that compresses the frames written to it with Options' compressor and writes them
 // to Source (the plain stream of a file being written). AVIERR_NOCOMPRESSOR when no
