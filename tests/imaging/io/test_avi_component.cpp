@@ -2,8 +2,10 @@
 // lists of installed video compressors.
 #include "ComponentTestSupport.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/iewhynopicture.h"
 #include "platform/media/VideoCompressors.h"
 #include "platform/system/StringList.h"
+#include "tests/platform/media/FfmpegMovies.h"
 
 namespace {
 
@@ -320,4 +322,81 @@ TEST_F(TAviComponentTest, DelayIsCutToWholeMillisecondsAndFramesLoadInTheBackgro
   PaintFrame(&Expected, 12, 6, 1);
   EXPECT_EQ(LargestDifference(&Picture, &Expected), 0);
   EXPECT_TRUE(Log.Has("finish"));
+}
+
+namespace {
+
+std::vector<Byte> FileBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void PutFileBytes(const std::string& Path, const std::vector<Byte>& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+}  // namespace
+
+// ffmpeg's H.264 movie, whose decoder gives its first picture only after a few packets, loads by
+// its name as ffmpeg shows its first frame.
+TEST_F(TAviComponentTest, AnH264MovieGivesItsFirstFrameAsFfmpegShowsIt) {
+  if (!HaveFfmpeg()) return;
+  const std::string Path = Utf16ToUtf8(PathOf("h264.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Path, "-c:v libx264"));
+  const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Path);
+  ASSERT_FALSE(Expected.empty());
+  IO.LoadFromFile(Utf8ToUtf16(Path));
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_FALSE(IO.GetParams()->ReadRefusal);
+  ASSERT_EQ(Picture.GetWidth(), FfmpegMovieWidth);
+  ASSERT_EQ(Picture.GetHeight(), FfmpegMovieHeight);
+  std::vector<Byte> Rows;
+  for (Integer Y = FfmpegMovieHeight - 1; Y >= 0; --Y) {
+    const auto* Row = static_cast<const Byte*>(Picture.GetScanline(Y));
+    Rows.insert(Rows.end(), Row, Row + 3 * FfmpegMovieWidth);
+  }
+  EXPECT_LE(LargestDifferenceFromFfmpeg(Rows.data(), Expected[0]), 2);
+}
+
+// A movie that gives no picture says why, as the library's callers and the program tell it: what
+// failed, and the video's coding where it is known; never that its name is no picture's.
+TEST_F(TAviComponentTest, AMovieThatGivesNoPictureSaysWhatFailed) {
+  if (!HaveFfmpeg()) return;
+  const std::string Zeroed = Utf16ToUtf8(PathOf("zeroed.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Zeroed, "-c:v libx264"));
+  std::vector<Byte> Bytes = FileBytes(Zeroed);
+  ASSERT_TRUE(ZeroMovieData(Bytes));
+  PutFileBytes(Zeroed, Bytes);
+  const std::string Unknown = Utf16ToUtf8(PathOf("unknown.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Unknown, "-c:v mpeg4 -vtag FMP4"));
+  Bytes = FileBytes(Unknown);
+  for (std::size_t At = 0; At + 4 <= Bytes.size(); ++At)
+    if (std::memcmp(&Bytes[At], "FMP4", 4) == 0) std::memcpy(&Bytes[At], "QZQZ", 4);
+  PutFileBytes(Unknown, Bytes);
+  const std::string Text = Utf16ToUtf8(PathOf("text.avi"));
+  PutFileBytes(Text, {'n', 'o', ' ', 'm', 'o', 'v', 'i', 'e', '\n'});
+  const std::string Frameless = std::string(TILVAROK_TEST_DATA) + "/avi/empty.avi";
+
+  const struct {
+    std::string Path;
+    TRefusal Why;
+  } Cases[] = {
+      {Zeroed, {TRefusalKind::AviNoPicture, {"h264"}}},
+      {Unknown, {TRefusalKind::AviNoDecoder, {"QZQZ"}}},
+      {Text, {TRefusalKind::AviUnreadable, {}}},
+      {Frameless, {TRefusalKind::AviNoFrame, {"1", "0"}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    IO.LoadFromFile(Utf8ToUtf16(C.Path));
+    EXPECT_TRUE(IO.GetAborting());
+    const std::optional<TRefusal>& Stored = IO.GetParams()->ReadRefusal;
+    ASSERT_TRUE(Stored);
+    EXPECT_EQ(Stored->Kind, C.Why.Kind);
+    EXPECT_EQ(Stored->Values, C.Why.Values);
+    const std::optional<TRefusal> Told = IEWhyFileGaveNoPicture(C.Path, {false, std::nullopt, Stored});
+    ASSERT_TRUE(Told);
+    EXPECT_EQ(Told->Kind, C.Why.Kind);
+  }
 }
