@@ -12,6 +12,7 @@
 #include "imaging/core/iedibpack.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
@@ -108,6 +109,7 @@ std::optional<TRefusal> AviFrameRefusal(PAVISTREAM Stream, Integer FrameIndex, c
   const TAviFrameFailure Failure = AVIStreamFrameFailure(Stream);
   switch (Failure.Fault) {
     case TAviFrameFault::None:
+    case TAviFrameFault::Stopped:  // a stop is no fault of the movie's
       return std::nullopt;
     case TAviFrameFault::NotVideo:
       return TRefusal{TRefusalKind::AviNoVideo, {}};
@@ -163,6 +165,15 @@ void TZezudIdIO::LoadFromAVI(Integer FrameIndex) {
   SetAborting(false);
   FParams->ReadRefusal.reset();
   if (!MakeConsistentBitmap({}) || !FAviFile || !FAviStream || !FAviFrameGetter) return;
+  // A decoder may take many packets before it gives the frame: the listener hears of them and may
+  // stop the read. How many it takes is not known ahead; the share grows toward the frame's number.
+  TIEIOProgress Progress = MakeProgress();
+  IEStartProgress(Progress, std::max(FrameIndex, 0) + 2);
+  AVIStreamGetFrameSetGoing(FAviFrameGetter, [&](Integer Packets) {
+    IEReportProgress(Progress, std::min(Packets, std::max(FrameIndex, 0) + 1));
+    return !IEIsAborting(Progress);
+  });
+  const auto Forget = ScopeExit([&] { AVIStreamGetFrameSetGoing(FAviFrameGetter, {}); });
   const auto* Dib = static_cast<const Byte*>(AVIStreamGetFrame(FAviFrameGetter, FrameIndex));
   SetAviFrameInfo(*FParams, FAviStreamInfo);
   if (!Dib) {

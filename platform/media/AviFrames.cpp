@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <queue>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,6 +51,16 @@ struct TAviGetFrame {
   bool Reorders = false;
   std::priority_queue<LONG, std::vector<LONG>, std::greater<>> Sent;
   Integer FedWithoutPicture = 0;  // packets given since the last picture came
+  std::function<bool(Integer)> Going;
+  Integer ReadPackets = 0;  // taken from the file in this read
+  bool Stopped = false;     // this read was stopped by Going
+
+  // Before each packet a read takes: false once the caller stopped it.
+  bool KeepGoing() {
+    if (!Going || Going(++ReadPackets)) return true;
+    Stopped = true;
+    return false;
+  }
 
   ~TAviGetFrame() {
     sws_freeContext(Scaler);
@@ -136,7 +147,7 @@ struct TAviGetFrame {
       DibFrame = -1;
       if (Paletted) Source.Palette = Stream->Dib.Palette;
     }
-    while (av_read_frame(Format, Packet) >= 0) {
+    while (KeepGoing() && av_read_frame(Format, Packet) >= 0) {
       if (Packet->stream_index != Stream->Index) {
         av_packet_unref(Packet);
         continue;
@@ -244,6 +255,8 @@ struct TAviGetFrame {
         NextFrame = -1;
         return nullptr;
       }
+      // A stop leaves the decoder as it is: the next read goes on from there.
+      if (!KeepGoing()) return nullptr;
       Feed();
     }
   }
@@ -327,9 +340,17 @@ void* AVIStreamGetFrame(PGETFRAME Frames, LONG Pos) {
     Stream->FrameFault = TAviFrameFault::None;
     return Frames->Dib.data();
   }
+  Frames->ReadPackets = 0;
+  Frames->Stopped = false;
   void* Dib = Frames->Raw ? Frames->ReadRaw(Pos) : Frames->ReadDecoded(Pos);
-  Stream->FrameFault = Dib ? TAviFrameFault::None : TAviFrameFault::NoPicture;
+  Stream->FrameFault = Dib               ? TAviFrameFault::None
+                       : Frames->Stopped ? TAviFrameFault::Stopped
+                                         : TAviFrameFault::NoPicture;
   return Dib;
+}
+
+void AVIStreamGetFrameSetGoing(PGETFRAME Frames, std::function<bool(Integer Packets)> Going) {
+  if (Frames) Frames->Going = std::move(Going);
 }
 
 TAviFrameFailure AVIStreamFrameFailure(PAVISTREAM Stream) {

@@ -331,6 +331,16 @@ std::vector<Byte> FileBytes(const std::string& Path) {
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
+// The 24-bit picture's rows bottom row first, as a packed DIB holds them.
+std::vector<Byte> BottomUpRows(TIEBitmap& Picture) {
+  std::vector<Byte> Rows;
+  for (Integer Y = Picture.GetHeight() - 1; Y >= 0; --Y) {
+    const auto* Row = static_cast<const Byte*>(Picture.GetScanline(Y));
+    Rows.insert(Rows.end(), Row, Row + 3 * Picture.GetWidth());
+  }
+  return Rows;
+}
+
 void PutFileBytes(const std::string& Path, const std::vector<Byte>& Bytes) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
@@ -351,12 +361,7 @@ TEST_F(TAviComponentTest, AnH264MovieGivesItsFirstFrameAsFfmpegShowsIt) {
   EXPECT_FALSE(IO.GetParams()->ReadRefusal);
   ASSERT_EQ(Picture.GetWidth(), FfmpegMovieWidth);
   ASSERT_EQ(Picture.GetHeight(), FfmpegMovieHeight);
-  std::vector<Byte> Rows;
-  for (Integer Y = FfmpegMovieHeight - 1; Y >= 0; --Y) {
-    const auto* Row = static_cast<const Byte*>(Picture.GetScanline(Y));
-    Rows.insert(Rows.end(), Row, Row + 3 * FfmpegMovieWidth);
-  }
-  EXPECT_LE(LargestDifferenceFromFfmpeg(Rows.data(), Expected[0]), 2);
+  EXPECT_LE(LargestDifferenceFromFfmpeg(BottomUpRows(Picture).data(), Expected[0]), 2);
 }
 
 // A movie that gives no picture says why, as the library's callers and the program tell it: what
@@ -399,4 +404,49 @@ TEST_F(TAviComponentTest, AMovieThatGivesNoPictureSaysWhatFailed) {
     ASSERT_TRUE(Told);
     EXPECT_EQ(Told->Kind, C.Why.Kind);
   }
+}
+
+namespace {
+
+// Stops the component's work at the progress report numbered StopAt (from 1), counting them.
+struct TStopAtReport {
+  TZezudIdIO* IO = nullptr;
+  Integer StopAt = 0;
+  Integer Reports = 0;
+  void Progress(TObject*, Integer) {
+    if (++Reports == StopAt) IO->SetAborting(true);
+  }
+};
+
+}  // namespace
+
+// The packets a decoder takes before its picture are reported as they are read, and a stop among
+// them ends the read at once: no frame, no reason against the movie, and the next read still gives
+// the frame.
+TEST_F(TAviComponentTest, AStopAmongThePacketsBeforeThePictureEndsTheRead) {
+  if (!HaveFfmpeg()) return;
+  const std::string Path = Utf16ToUtf8(PathOf("stopped.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Path, "-c:v libx264"));
+  const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Path);
+  ASSERT_EQ(Expected.size(), static_cast<std::size_t>(FfmpegMovieFrames));
+  ASSERT_EQ(IO.OpenAVIFile(Utf8ToUtf16(Path)), FfmpegMovieFrames);
+  TStopAtReport Stop{&IO, 2};
+  IO.SetOnProgress(TIEProgressEvent(&Stop, &TStopAtReport::Progress));
+  IO.LoadFromAVI(0);
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_TRUE(Picture.IsEmpty());
+  EXPECT_FALSE(IO.GetParams()->ReadRefusal);
+  // One report for each packet up to the stop, then the end's: no packet is read past it.
+  EXPECT_EQ(Stop.Reports, 3);
+
+  Stop.StopAt = 0;
+  for (Integer Frame : {0, 7}) {
+    SCOPED_TRACE(Frame);
+    IO.LoadFromAVI(Frame);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_LE(
+        LargestDifferenceFromFfmpeg(BottomUpRows(Picture).data(), Expected[static_cast<std::size_t>(Frame)]),
+        2);
+  }
+  IO.CloseAVIFile();
 }

@@ -1,6 +1,7 @@
 // The AVI file library: movies written frame by frame read back by it and by ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -417,4 +418,41 @@ TEST(AviFile, AFrameThatCannotBeHadSaysWhyAndNamesTheCoding) {
   EXPECT_EQ(Why.Codec, "QZQZ");
   AVIStreamRelease(Stream);
   AVIFileRelease(Movie);
+}
+
+// A decoder that takes packet after packet and gives no picture is given up on long before a long
+// movie's end: the work a frame read may do is bounded whatever the file holds.
+TEST(AviFile, ADecoderThatGivesNoPictureForPacketAfterPacketIsGivenUpOn) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 3000;
+  TAviTempFile Movie("long-zeroed.avi");
+  bool Written = false;
+  FfmpegOutput("ffmpeg -v error -y -f lavfi -i nullsrc=s=16x16:r=25 -frames:v " + std::to_string(Frames) +
+                   " -pix_fmt yuv420p -c:v libx264 -preset ultrafast -threads 1 '" + Movie.Path() + "'",
+               Written);
+  ASSERT_TRUE(Written);
+  std::vector<Byte> File = ReadBytes(Movie.Path());
+  ASSERT_TRUE(ZeroMovieData(File));
+  WriteBytes(Movie.Path(), File);
+  TReader Reader(Movie.Wide());
+  Integer Packets = 0;
+  AVIStreamGetFrameSetGoing(Reader.Frames, [&](Integer Read) {
+    Packets = Read;
+    return true;
+  });
+  EXPECT_EQ(Reader.Frame(0), nullptr);
+  EXPECT_EQ(AVIStreamFrameFailure(Reader.Stream).Fault, TAviFrameFault::NoPicture);
+  EXPECT_GT(Packets, 0);
+  EXPECT_LT(Packets, Frames);
+}
+
+// A movie is read by the name the program gives it: its folders parted by backslashes, a colon in
+// its name, as the writer takes them.
+TEST(AviFile, AMovieIsReadByTheProgramsNameForIt) {
+  TAviTempFile Movie("colon:name.avi");
+  WriteBytes(Movie.Path(), ReadBytes(std::string(TILVAROK_TEST_DATA) + "/avi/dib24.avi"));
+  std::string Name = Movie.Path();
+  std::replace(Name.begin(), Name.end(), '/', '\\');
+  TReader Reader(Utf8ToUtf16(Name));
+  EXPECT_NE(Reader.Frame(0), nullptr);
 }
