@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/media/AviFileInternal.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr Int64 MaxFrame = 0x7FFFFFFE;
 // A decoder that holds pictures back (B-frames) gives one after a few packets; one that has taken
 // this many packets without giving a picture gives none, whatever the file holds.
 constexpr Integer MaxPacketsWithoutPicture = 2048;
+// A read that a seek took past its frame starts again a key frame earlier at most this often.
+constexpr Integer MaxSeekRetries = 3;
 
 }  // namespace
 
@@ -40,6 +43,7 @@ struct TAviGetFrame {
   bool DibIncomplete = false;         // Dib's frame lost data on the way
   bool CorruptSent = false;           // a damaged packet went to the decoder since its last frame
   LONG NextFrame = 0;                 // the frame the demuxer reads next
+  LONG Landed = -1;                   // the frame of the first packet read after the last seek
   AVCodecContext* Decoder = nullptr;
   AVPacket* Packet = nullptr;
   AVFrame* Frame = nullptr;
@@ -192,8 +196,10 @@ struct TAviGetFrame {
     if (Reorders) {
       // A packet the decoder took but gave no picture for (a damaged one) is left behind by more
       // than the decoder's delay: its number is no picture's.
-      if (Frame->pkt_dts != AV_NOPTS_VALUE)
-        while (Sent.size() > 1 && Sent.top() < Frame->pkt_dts - Decoder->has_b_frames) Sent.pop();
+      if (Frame->pkt_dts != AV_NOPTS_VALUE) {
+        const Int64 Behind = std::clamp<Int64>(Frame->pkt_dts, -1, MaxFrame) - Decoder->has_b_frames;
+        while (Sent.size() > 1 && Sent.top() < Behind) Sent.pop();
+      }
       if (Sent.empty()) return NextFrame;
       const LONG Number = Sent.top();
       Sent.pop();
@@ -215,7 +221,7 @@ struct TAviGetFrame {
     // An empty chunk (a dropped frame) carries nothing to decode.
     if (Packet->stream_index == Stream->Index && Packet->size > 0) {
       const LONG Number = PacketFrame();
-      if (NextFrame < 0) NextFrame = Number;
+      if (NextFrame < 0) NextFrame = Landed = Number;
       CorruptSent = CorruptSent || (Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
       ++FedWithoutPicture;
       if (avcodec_send_packet(Decoder, Packet) >= 0) Sent.push(Number);  // a damaged packet is skipped
@@ -223,10 +229,10 @@ struct TAviGetFrame {
     av_packet_unref(Packet);
   }
 
-  void* ReadDecoded(LONG Wanted) {
-    if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
-      if (!Seek(Wanted)) return nullptr;
-    }
+  enum class TDecoded { Found, Passed, Failed };
+
+  // Decodes on to frame Wanted: Found with it in Dib, Passed when the pictures went past it.
+  TDecoded DecodeUpTo(LONG Wanted) {
     // Bounded by the packets the file holds: every pass reads one or ends.
     for (;;) {
       const int Received = avcodec_receive_frame(Decoder, Frame);
@@ -238,13 +244,17 @@ struct TAviGetFrame {
         const bool Damaged =
             CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
         CorruptSent = false;
-        if (Got >= Wanted) {
-          const bool Converted = Got == Wanted && ConvertDecoded();
+        if (Got > Wanted) {
           av_frame_unref(Frame);
-          if (!Converted) return nullptr;
+          return TDecoded::Passed;
+        }
+        if (Got == Wanted) {
+          const bool Converted = ConvertDecoded();
+          av_frame_unref(Frame);
+          if (!Converted) return TDecoded::Failed;
           DibFrame = Got;
           DibIncomplete = Damaged;
-          return Dib.data();
+          return TDecoded::Found;
         }
         av_frame_unref(Frame);
         continue;
@@ -253,11 +263,29 @@ struct TAviGetFrame {
       // up all it held there is none to come.
       if (Received == AVERROR_EOF || Draining || FedWithoutPicture >= MaxPacketsWithoutPicture) {
         NextFrame = -1;
-        return nullptr;
+        return TDecoded::Failed;
       }
       // A stop leaves the decoder as it is: the next read goes on from there.
-      if (!KeepGoing()) return nullptr;
+      if (!KeepGoing()) return TDecoded::Failed;
       Feed();
+    }
+  }
+
+  void* ReadDecoded(LONG Wanted) {
+    bool Sought = false;
+    if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
+      if (!Seek(Wanted)) return nullptr;
+      Sought = true;
+    }
+    // A seek lands on the key frame at or before the wanted one. In an open group of pictures the
+    // frames shown before that key frame lean on the group before it and give no picture without
+    // it: a read that passed the wanted frame starts again a key frame earlier, a few times at most.
+    for (Integer Retries = 0;; ++Retries) {
+      const TDecoded Decoded = DecodeUpTo(Wanted);
+      if (Decoded == TDecoded::Found) return Dib.data();
+      if (Decoded == TDecoded::Failed || !Sought || Landed <= 0 || Retries == MaxSeekRetries ||
+          !Seek(Landed - 1))
+        return nullptr;
     }
   }
 };
@@ -367,6 +395,7 @@ TAviFrameFailure AVIStreamFrameFailure(PAVISTREAM Stream) {
     }
   }
   while (!Codec.empty() && Codec.back() == ' ') Codec.pop_back();
+  if (Codec.empty()) Codec = "0x" + IntToHex(static_cast<Int64>(Par->codec_tag), 8);
   return {Stream->FrameFault, Codec};
 }
 

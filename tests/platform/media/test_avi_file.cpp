@@ -342,8 +342,10 @@ struct TFfmpegCodec {
   const char* Name;     // the coding's name the reader gives
   const char* Options;  // ffmpeg's encoder options
 };
-// Codecs whose decoders hold pictures back: H.264 with its default B-frames, MPEG-4 with two.
-constexpr TFfmpegCodec DelayingCodecs[] = {{"h264", "-c:v libx264"}, {"mpeg4", "-c:v mpeg4 -bf 2"}};
+// Codecs whose decoders hold pictures back: H.264 with its default B-frames, MPEG-4 with two; with
+// a key frame every four frames too, where a seek lands on a later one.
+constexpr TFfmpegCodec DelayingCodecs[] = {
+    {"h264", "-c:v libx264"}, {"h264", "-c:v libx264 -g 4"}, {"mpeg4", "-c:v mpeg4 -bf 2 -g 4"}};
 
 std::vector<Byte> ReadBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -363,14 +365,14 @@ void WriteBytes(const std::string& Path, const std::vector<Byte>& Bytes) {
 TEST(AviFile, FramesOfDecodersThatHoldPicturesBackAreFfmpegs) {
   if (!HaveFfmpeg()) return;
   for (const TFfmpegCodec& Codec : DelayingCodecs) {
-    SCOPED_TRACE(Codec.Name);
+    SCOPED_TRACE(Codec.Options);
     TAviTempFile Movie(std::string(Codec.Name) + ".avi");
     ASSERT_TRUE(WriteFfmpegMovie(Movie.Path(), Codec.Options));
     const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Movie.Path());
     ASSERT_EQ(Expected.size(), static_cast<std::size_t>(FfmpegMovieFrames));
     TReader Reader(Movie.Wide());
     ASSERT_EQ(Reader.Info.dwLength, static_cast<DWORD>(FfmpegMovieFrames));
-    for (LONG Pos : {0, 1, 2, 3, 4, 5, 6, 7, 0, 6, 2}) {
+    for (LONG Pos : {0, 1, 2, 3, 4, 5, 6, 7, 0, 6, 2, 7, 5}) {
       SCOPED_TRACE(Pos);
       const Byte* Dib = Reader.Frame(Pos);
       ASSERT_NE(Dib, nullptr);
