@@ -168,9 +168,10 @@ void TZezudIdIO::LoadFromAVI(Integer FrameIndex) {
   // A decoder may take many packets before it gives the frame: the listener hears of them and may
   // stop the read. How many it takes is not known ahead; the share grows toward the frame's number.
   TIEIOProgress Progress = MakeProgress();
-  IEStartProgress(Progress, std::max(FrameIndex, 0) + 2);
+  const Integer Before = std::clamp(FrameIndex, 0, 0x7FFFFFFD);  // the frames before it, at most
+  IEStartProgress(Progress, Before + 2);
   AVIStreamGetFrameSetGoing(FAviFrameGetter, [&](Integer Packets) {
-    IEReportProgress(Progress, std::min(Packets, std::max(FrameIndex, 0) + 1));
+    IEReportProgress(Progress, std::min(Packets, Before + 1));
     return !IEIsAborting(Progress);
   });
   const auto Forget = ScopeExit([&] { AVIStreamGetFrameSetGoing(FAviFrameGetter, {}); });

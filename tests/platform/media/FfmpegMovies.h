@@ -44,7 +44,7 @@ inline bool WriteFfmpegMovie(const std::string& Path, const std::string& Codec) 
   const std::string Command =
       "ffmpeg -v error -y -f lavfi -i \"nullsrc=s=" + std::to_string(FfmpegMovieWidth) + "x" +
       std::to_string(FfmpegMovieHeight) + ":r=25,geq=r='X*4':g='Y*5':b='N*30'\" -frames:v " +
-      std::to_string(FfmpegMovieFrames) + " -pix_fmt yuv420p " + Codec + " '" + Path + "' 2>&1";
+      std::to_string(FfmpegMovieFrames) + " -pix_fmt yuv420p -threads 1 " + Codec + " '" + Path + "' 2>&1";
   bool Ok = false;
   const std::vector<Byte> Said = FfmpegOutput(Command, Ok);
   EXPECT_TRUE(Ok) << Command << "\n" << std::string(Said.begin(), Said.end());
