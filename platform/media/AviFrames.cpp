@@ -194,12 +194,10 @@ struct TAviGetFrame {
   // The number of the picture just decoded.
   LONG DecodedFrame() {
     if (Reorders) {
-      // A packet the decoder took but gave no picture for (a damaged one) is left behind by more
-      // than the decoder's delay: its number is no picture's.
-      if (Frame->pkt_dts != AV_NOPTS_VALUE) {
-        const Int64 Behind = std::clamp<Int64>(Frame->pkt_dts, -1, MaxFrame) - Decoder->has_b_frames;
-        while (Sent.size() > 1 && Sent.top() < Behind) Sent.pop();
-      }
+      // The decoder holds back no more pictures than its delay: a packet beyond those that it took
+      // but gave no picture for (a damaged one, a picture that leans on frames before a seek) has
+      // the smallest number, and that number is no picture's.
+      while (Sent.size() > static_cast<std::size_t>(std::max(Decoder->has_b_frames, 0)) + 1) Sent.pop();
       if (Sent.empty()) return NextFrame;
       const LONG Number = Sent.top();
       Sent.pop();
