@@ -1,6 +1,7 @@
 // Every load that gives no picture says why, in the language in force, with advice that fits the
 // cause: a file that holds no picture is not one to save again with another program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>

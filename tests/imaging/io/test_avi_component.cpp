@@ -1,5 +1,9 @@
 // The component's AVI movies: frames written from the picture, read back into it, and the
 // lists of installed video compressors.
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "ComponentTestSupport.h"
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/iewhynopicture.h"
