@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/core/hyieutils.h"
@@ -10,10 +12,12 @@
 #include "imaging/core/iedibpack.h"
 #include "imaging/core/iestreams.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/ieioprogress.h"
 #include "imaging/io/zezudidio.h"
 #include "imaging/io/zezudidioparams.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
+#include "platform/system/Refusals.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
 
@@ -99,6 +103,29 @@ void SetAviFrameInfo(TIOParamsVals& P, const AVISTREAMINFOW& Info) {
   P.AviFrameDelay = static_cast<Integer>(std::min(Delay, 2147483647.0));
 }
 
+// Why the stream gave no frame reader, or no frame FrameIndex, as the platform's library found
+// it; nothing where it found no fault.
+std::optional<TRefusal> AviFrameRefusal(PAVISTREAM Stream, Integer FrameIndex, const AVISTREAMINFOW& Info) {
+  const TAviFrameFailure Failure = AVIStreamFrameFailure(Stream);
+  switch (Failure.Fault) {
+    case TAviFrameFault::None:
+    case TAviFrameFault::Stopped:  // a stop is no fault of the movie's
+      return std::nullopt;
+    case TAviFrameFault::NotVideo:
+      return TRefusal{TRefusalKind::AviNoVideo, {}};
+    case TAviFrameFault::PastEnd:
+      return TRefusal{TRefusalKind::AviNoFrame,
+                      {std::to_string(Int64{FrameIndex} + 1), std::to_string(Info.dwLength)}};
+    case TAviFrameFault::NoDecoder:
+      return TRefusal{TRefusalKind::AviNoDecoder, {Failure.Codec}};
+    case TAviFrameFault::DecoderRefused:
+      return TRefusal{TRefusalKind::AviDecoderRefused, {Failure.Codec}};
+    case TAviFrameFault::NoPicture:
+      break;
+  }
+  return TRefusal{TRefusalKind::AviNoPicture, {Failure.Codec}};
+}
+
 }  // namespace
 
 Integer TZezudIdIO::OpenAVIFile(const std::u16string& FileName) {
@@ -108,11 +135,14 @@ Integer TZezudIdIO::OpenAVIFile(const std::u16string& FileName) {
   P.AviFrameCount = 0;
   P.FileName = FileName;
   P.FileType = ioUnknown;
+  P.ReadRefusal.reset();
   StartAviLibrary();
   AVISTREAMINFOW Info;
   if (AVIFileOpenW(&FAviFile, FileName, OF_READ, nullptr) != AVIERR_OK ||
       AVIFileGetStream(FAviFile, &FAviStream, streamtypeVIDEO, 0) != AVIERR_OK ||
       AVIStreamInfoW(FAviStream, &Info, sizeof Info) != AVIERR_OK) {
+    // A movie is told from a file that holds none, or none of its streams video.
+    P.ReadRefusal = TRefusal{FAviFile ? TRefusalKind::AviNoVideo : TRefusalKind::AviUnreadable, {}};
     CloseAVIFile();
     SetAborting(true);
     return 0;
@@ -120,6 +150,7 @@ Integer TZezudIdIO::OpenAVIFile(const std::u16string& FileName) {
   FAviStreamInfo = Info;
   FAviFrameGetter = AVIStreamGetFrameOpen(FAviStream, nullptr);
   if (!FAviFrameGetter) {
+    P.ReadRefusal = AviFrameRefusal(FAviStream, 0, Info);
     CloseAVIFile();
     SetAborting(true);
     return 0;
@@ -132,11 +163,28 @@ void TZezudIdIO::LoadFromAVI(Integer FrameIndex) {
   if (HandToThread(&TZezudIdIO::LoadFromAVI, FrameIndex)) return;
   auto Finish = LoadScope();
   SetAborting(false);
+  FParams->ReadRefusal.reset();
   if (!MakeConsistentBitmap({}) || !FAviFile || !FAviStream || !FAviFrameGetter) return;
-  if (static_cast<Cardinal>(FrameIndex) >= FAviStreamInfo.dwLength) return;
+  // A decoder may take many packets before it gives the frame: the listener hears of them and may
+  // stop the read. How many it takes is not known ahead; the share grows toward the frame's number.
+  TIEIOProgress Progress = MakeProgress();
+  const Integer Before = std::clamp(FrameIndex, 0, 0x7FFFFFFD);  // the frames before it, at most
+  IEStartProgress(Progress, Before + 2);
+  AVIStreamGetFrameSetGoing(FAviFrameGetter, [&](Integer Packets) {
+    IEReportProgress(Progress, std::min(Packets, Before + 1));
+    return !IEIsAborting(Progress);
+  });
+  const auto Forget = ScopeExit([&] { AVIStreamGetFrameSetGoing(FAviFrameGetter, {}); });
   const auto* Dib = static_cast<const Byte*>(AVIStreamGetFrame(FAviFrameGetter, FrameIndex));
   SetAviFrameInfo(*FParams, FAviStreamInfo);
-  if (!Dib || !IEUnpackDIBToBitmap(Dib, PackedDibSize(Dib), FIEBitmap)) return;
+  if (!Dib) {
+    FParams->ReadRefusal = AviFrameRefusal(FAviStream, FrameIndex, FAviStreamInfo);
+    return;
+  }
+  if (!IEUnpackDIBToBitmap(Dib, PackedDibSize(Dib), FIEBitmap)) {
+    FParams->ReadRefusal = TRefusal{TRefusalKind::AviNoPicture, {AVIStreamFrameFailure(FAviStream).Codec}};
+    return;
+  }
   // A frame the decompressor could only partly rebuild (a damaged or cut chunk) is shown as it
   // came, but said to be partial rather than passed off as the whole frame.
   if (AVIStreamGetFrameIncomplete(FAviFrameGetter)) FPartialLoad = true;

@@ -229,7 +229,9 @@ HRESULT AVIFileOpenW(PAVIFILE* File, const std::u16string& FileName, UINT Mode, 
     }
   } else {
     const AVInputFormat* Avi = av_find_input_format("avi");
-    const int Error = avformat_open_input(&Result->Format, Name.c_str(), Avi, nullptr);
+    // The file protocol named: a name with a colon is no other protocol's address.
+    const std::string Native = "file:" + ToNativePath(Name);
+    const int Error = avformat_open_input(&Result->Format, Native.c_str(), Avi, nullptr);
     if (Error < 0) {
       delete Result;
       return Error == AVERROR(ENOENT) || Error == AVERROR(EACCES) || Error == AVERROR(EISDIR)

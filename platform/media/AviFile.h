@@ -23,6 +23,7 @@
 //
 // Threads: one thread per file at a time; AVIFileInit and AVIFileExit on the main thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/gdi/base/BitmapInfo.h"
@@ -198,6 +199,27 @@ void* AVIStreamGetFrame(PGETFRAME Frames, LONG Pos);
 // in, with zeros or by the decoder.
 BOOL AVIStreamGetFrameIncomplete(PGETFRAME Frames);
 HRESULT AVIStreamGetFrameClose(PGETFRAME Frames);
+// Beyond the Windows calls: why the last AVIStreamGetFrameOpen or AVIStreamGetFrame on a stream
+// being read gave nothing (None after one that succeeded), and the name of the stream's coding:
+// FFmpeg's ("h264"), or the handler code the file gives where FFmpeg knows no such coding.
+enum class TAviFrameFault {
+  None,
+  NotVideo,        // the stream holds no video
+  NoDecoder,       // no decoder for its coding is installed
+  DecoderRefused,  // the decoder does not take the stream's settings
+  PastEnd,         // the frame is past the stream's end
+  NoPicture,       // the frame's data gave no picture: damaged, cut short or missing
+  Stopped,         // the caller stopped the read (AVIStreamGetFrameSetGoing)
+};
+struct TAviFrameFailure {
+  TAviFrameFault Fault = TAviFrameFault::None;
+  std::string Codec;
+};
+TAviFrameFailure AVIStreamFrameFailure(PAVISTREAM Stream);
+// Beyond the Windows calls: Going is asked before each packet a frame read takes from the file (a
+// decoder may need many before it gives a picture), with the count taken so far in that read; a
+// false answer ends the read, which gives no frame. Empty: never asked.
+void AVIStreamGetFrameSetGoing(PGETFRAME Frames, std::function<bool(Integer Packets)> Going);
 
 // A stream that compresses the frames written to it with Options' compressor and writes them
 // to Source (the plain stream of a file being written). AVIERR_NOCOMPRESSOR when no

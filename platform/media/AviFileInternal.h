@@ -66,6 +66,7 @@ struct TAviStream {
   TAviDibFormat Dib;            // the frames written (writing) or the stream's own (reading)
   bool PaletteChanged = false;  // a palette change waits for the next frame
   LONG Length = 0;              // frames written
+  TAviFrameFault FrameFault = TAviFrameFault::None;  // why the last frame reader or frame failed
   // Compressed streams.
   TAviStream* Target = nullptr;  // the plain stream, one reference
   const AVCodec* Codec = nullptr;

@@ -2,6 +2,9 @@
 // compressed ones through libavcodec's decoder into 24-bit rows.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <queue>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/media/AviFileInternal.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -20,6 +24,11 @@ constexpr Int64 MaxFramePixels = Int64{16384} * 16384 / 4;
 constexpr LONG ForwardReadLimit = 64;
 // The largest frame number taken from a time stamp, so that the one after it is a number too.
 constexpr Int64 MaxFrame = 0x7FFFFFFE;
+// A decoder that holds pictures back (B-frames) gives one after a few packets; one that has taken
+// this many packets without giving a picture gives none, whatever the file holds.
+constexpr Integer MaxPacketsWithoutPicture = 2048;
+// A read that a seek took past its frame starts again a key frame earlier at most this often.
+constexpr Integer MaxSeekRetries = 3;
 
 }  // namespace
 
@@ -34,11 +43,28 @@ struct TAviGetFrame {
   bool DibIncomplete = false;         // Dib's frame lost data on the way
   bool CorruptSent = false;           // a damaged packet went to the decoder since its last frame
   LONG NextFrame = 0;                 // the frame the demuxer reads next
+  LONG Landed = -1;                   // the frame of the first packet read after the last seek
   AVCodecContext* Decoder = nullptr;
   AVPacket* Packet = nullptr;
   AVFrame* Frame = nullptr;
   SwsContext* Scaler = nullptr;
   bool Draining = false;
+  // Codecs that reorder hand out pictures in their own order, each stamped with the number of the
+  // packet being decoded at the time: the pictures take the numbers of the packets sent, smallest
+  // first.
+  bool Reorders = false;
+  std::priority_queue<LONG, std::vector<LONG>, std::greater<>> Sent;
+  Integer FedWithoutPicture = 0;  // packets given since the last picture came
+  std::function<bool(Integer)> Going;
+  Integer ReadPackets = 0;  // taken from the file in this read
+  bool Stopped = false;     // this read was stopped by Going
+
+  // Before each packet a read takes: false once the caller stopped it.
+  bool KeepGoing() {
+    if (!Going || Going(++ReadPackets)) return true;
+    Stopped = true;
+    return false;
+  }
 
   ~TAviGetFrame() {
     sws_freeContext(Scaler);
@@ -55,6 +81,8 @@ struct TAviGetFrame {
       return false;
     if (Decoder) avcodec_flush_buffers(Decoder);
     Draining = false;
+    Sent = {};
+    FedWithoutPicture = 0;
     CorruptSent = false;
     NextFrame = -1;  // known again from the next packet
     return true;
@@ -123,7 +151,7 @@ struct TAviGetFrame {
       DibFrame = -1;
       if (Paletted) Source.Palette = Stream->Dib.Palette;
     }
-    while (av_read_frame(Format, Packet) >= 0) {
+    while (KeepGoing() && av_read_frame(Format, Packet) >= 0) {
       if (Packet->stream_index != Stream->Index) {
         av_packet_unref(Packet);
         continue;
@@ -163,49 +191,99 @@ struct TAviGetFrame {
     return true;
   }
 
-  void* ReadDecoded(LONG Wanted) {
-    if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
-      if (!Seek(Wanted)) return nullptr;
+  // The number of the picture just decoded.
+  LONG DecodedFrame() {
+    if (Reorders) {
+      // The decoder holds back no more pictures than its delay: a packet beyond those that it took
+      // but gave no picture for (a damaged one, a picture that leans on frames before a seek) has
+      // the smallest number, and that number is no picture's.
+      while (Sent.size() > static_cast<std::size_t>(std::max(Decoder->has_b_frames, 0)) + 1) Sent.pop();
+      if (Sent.empty()) return NextFrame;
+      const LONG Number = Sent.top();
+      Sent.pop();
+      return Number;
     }
+    Int64 Stamp = Frame->best_effort_timestamp;
+    if (Stamp == AV_NOPTS_VALUE) Stamp = Frame->pts;
+    return Stamp == AV_NOPTS_VALUE ? NextFrame : static_cast<LONG>(std::clamp<Int64>(Stamp, -1, MaxFrame));
+  }
+
+  // Hands the decoder the stream's next packet, or at the end of the file the call to give up the
+  // pictures it holds back.
+  void Feed() {
+    if (av_read_frame(Format, Packet) < 0) {
+      Draining = true;
+      avcodec_send_packet(Decoder, nullptr);
+      return;
+    }
+    // An empty chunk (a dropped frame) carries nothing to decode.
+    if (Packet->stream_index == Stream->Index && Packet->size > 0) {
+      const LONG Number = PacketFrame();
+      if (NextFrame < 0) NextFrame = Landed = Number;
+      CorruptSent = CorruptSent || (Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+      ++FedWithoutPicture;
+      if (avcodec_send_packet(Decoder, Packet) >= 0) Sent.push(Number);  // a damaged packet is skipped
+    }
+    av_packet_unref(Packet);
+  }
+
+  enum class TDecoded { Found, Passed, Failed };
+
+  // Decodes on to frame Wanted: Found with it in Dib, Passed when the pictures went past it.
+  TDecoded DecodeUpTo(LONG Wanted) {
     // Bounded by the packets the file holds: every pass reads one or ends.
     for (;;) {
       const int Received = avcodec_receive_frame(Decoder, Frame);
       if (Received == 0) {
-        Int64 Stamp = Frame->best_effort_timestamp;
-        if (Stamp == AV_NOPTS_VALUE) Stamp = Frame->pts;
-        const LONG Got =
-            Stamp == AV_NOPTS_VALUE ? NextFrame : static_cast<LONG>(std::clamp<Int64>(Stamp, -1, MaxFrame));
+        FedWithoutPicture = 0;
+        const LONG Got = DecodedFrame();
         NextFrame = Got + 1;
         // What the decoder made of a damaged packet is a frame, but not a whole one.
         const bool Damaged =
             CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
         CorruptSent = false;
-        if (Got >= Wanted) {
-          const bool Converted = Got == Wanted && ConvertDecoded();
+        if (Got > Wanted) {
           av_frame_unref(Frame);
-          if (!Converted) return nullptr;
+          return TDecoded::Passed;
+        }
+        if (Got == Wanted) {
+          const bool Converted = ConvertDecoded();
+          av_frame_unref(Frame);
+          if (!Converted) return TDecoded::Failed;
           DibFrame = Got;
           DibIncomplete = Damaged;
-          return Dib.data();
+          return TDecoded::Found;
         }
         av_frame_unref(Frame);
         continue;
       }
-      if (Received == AVERROR_EOF || Draining) {
+      // The decoder answers "more" (or skipped a packet) until it has a picture; once it has given
+      // up all it held there is none to come.
+      if (Received == AVERROR_EOF || Draining || FedWithoutPicture >= MaxPacketsWithoutPicture) {
         NextFrame = -1;
+        return TDecoded::Failed;
+      }
+      // A stop leaves the decoder as it is: the next read goes on from there.
+      if (!KeepGoing()) return TDecoded::Failed;
+      Feed();
+    }
+  }
+
+  void* ReadDecoded(LONG Wanted) {
+    bool Sought = false;
+    if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
+      if (!Seek(Wanted)) return nullptr;
+      Sought = true;
+    }
+    // A seek lands on the key frame at or before the wanted one. In an open group of pictures the
+    // frames shown before that key frame lean on the group before it and give no picture without
+    // it: a read that passed the wanted frame starts again a key frame earlier, a few times at most.
+    for (Integer Retries = 0;; ++Retries) {
+      const TDecoded Decoded = DecodeUpTo(Wanted);
+      if (Decoded == TDecoded::Found) return Dib.data();
+      if (Decoded == TDecoded::Failed || !Sought || Landed <= 0 || Retries == MaxSeekRetries ||
+          !Seek(Landed - 1))
         return nullptr;
-      }
-      if (av_read_frame(Format, Packet) < 0) {
-        Draining = true;
-        avcodec_send_packet(Decoder, nullptr);
-        continue;
-      }
-      if (Packet->stream_index == Stream->Index) {
-        if (NextFrame < 0) NextFrame = PacketFrame();
-        CorruptSent = CorruptSent || (Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
-        avcodec_send_packet(Decoder, Packet);  // a damaged packet is skipped
-      }
-      av_packet_unref(Packet);
     }
   }
 };
@@ -226,7 +304,9 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
   if (!Stream || Stream->Kind != TAviStreamKind::Read) return nullptr;
   AVFormatContext* Format = Stream->File->Format;
   const AVCodecParameters* Par = Format->streams[Stream->Index]->codecpar;
+  Stream->FrameFault = TAviFrameFault::NotVideo;
   if (Par->codec_type != AVMEDIA_TYPE_VIDEO) return nullptr;
+  Stream->FrameFault = TAviFrameFault::DecoderRefused;
   auto* Frames = new TAviGetFrame;
   Frames->Stream = Stream;
   AVIStreamAddRef(Stream);
@@ -248,10 +328,16 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
       Frames->Out.BitCount = 24;
       Frames->Out.Palette.clear();
     }
+    Stream->FrameFault = TAviFrameFault::None;
     return Frames;
   }
   const AVCodec* Codec = avcodec_find_decoder(Par->codec_id);
-  Frames->Decoder = Codec ? avcodec_alloc_context3(Codec) : nullptr;
+  if (!Codec) {
+    Stream->FrameFault = TAviFrameFault::NoDecoder;
+    delete Frames;
+    return nullptr;
+  }
+  Frames->Decoder = avcodec_alloc_context3(Codec);
   if (!Frames->Decoder || avcodec_parameters_to_context(Frames->Decoder, Par) < 0) {
     delete Frames;
     return nullptr;
@@ -263,13 +349,52 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
     return nullptr;
   }
   Frames->Out.BitCount = 24;
+  const AVCodecDescriptor* Described = avcodec_descriptor_get(Par->codec_id);
+  Frames->Reorders = Described && (Described->props & AV_CODEC_PROP_REORDER) != 0;
+  Stream->FrameFault = TAviFrameFault::None;
   return Frames;
 }
 
 void* AVIStreamGetFrame(PGETFRAME Frames, LONG Pos) {
-  if (!Frames || Pos < 0 || Pos >= static_cast<LONG>(Frames->Stream->Info.dwLength)) return nullptr;
-  if (Pos == Frames->DibFrame && !Frames->Dib.empty()) return Frames->Dib.data();
-  return Frames->Raw ? Frames->ReadRaw(Pos) : Frames->ReadDecoded(Pos);
+  if (!Frames) return nullptr;
+  TAviStream* Stream = Frames->Stream;
+  if (Pos < 0 || Pos >= static_cast<LONG>(Stream->Info.dwLength)) {
+    Stream->FrameFault = TAviFrameFault::PastEnd;
+    return nullptr;
+  }
+  if (Pos == Frames->DibFrame && !Frames->Dib.empty()) {
+    Stream->FrameFault = TAviFrameFault::None;
+    return Frames->Dib.data();
+  }
+  Frames->ReadPackets = 0;
+  Frames->Stopped = false;
+  void* Dib = Frames->Raw ? Frames->ReadRaw(Pos) : Frames->ReadDecoded(Pos);
+  Stream->FrameFault = Dib               ? TAviFrameFault::None
+                       : Frames->Stopped ? TAviFrameFault::Stopped
+                                         : TAviFrameFault::NoPicture;
+  return Dib;
+}
+
+void AVIStreamGetFrameSetGoing(PGETFRAME Frames, std::function<bool(Integer Packets)> Going) {
+  if (Frames) Frames->Going = std::move(Going);
+}
+
+TAviFrameFailure AVIStreamFrameFailure(PAVISTREAM Stream) {
+  if (!Stream || Stream->Kind != TAviStreamKind::Read) return {};
+  const AVCodecParameters* Par = Stream->File->Format->streams[Stream->Index]->codecpar;
+  std::string Codec;
+  if (Par->codec_id != AV_CODEC_ID_NONE) {
+    Codec = avcodec_get_name(Par->codec_id);
+  } else {
+    // A coding FFmpeg does not know is named by the handler code the file gives it.
+    for (Integer I = 0; I < 4; ++I) {
+      const auto C = static_cast<char>(Par->codec_tag >> (8 * I));
+      if (C >= ' ' && C <= '~') Codec += C;
+    }
+  }
+  while (!Codec.empty() && Codec.back() == ' ') Codec.pop_back();
+  if (Codec.empty()) Codec = "0x" + IntToHex(static_cast<Int64>(Par->codec_tag), 8);
+  return {Stream->FrameFault, Codec};
 }
 
 BOOL AVIStreamGetFrameIncomplete(PGETFRAME Frames) {

@@ -249,6 +249,17 @@ constexpr TRefusalRow RefusalRows[] = {
      "Unsupported Application Extension block size (%s)"},
     {TRefusalKind::GifInvalidData, "RefusalGifInvalidData", "Invalid GIF data"},
     {TRefusalKind::GifUnknownExtension, "RefusalGifUnknownExtension", "Unknown extension type"},
+    {TRefusalKind::AviUnreadable, "RefusalAviUnreadable",
+     "The AVI movie cannot be read: the file is damaged, or it is no AVI movie."},
+    {TRefusalKind::AviNoVideo, "RefusalAviNoVideo", "The AVI movie holds no video."},
+    {TRefusalKind::AviNoFrame, "RefusalAviNoFrame",
+     "The AVI movie's video has no frame %s: it holds %s frames."},
+    {TRefusalKind::AviNoDecoder, "RefusalAviNoDecoder",
+     "The AVI movie's video is coded as %s, and no decoder for that coding is installed."},
+    {TRefusalKind::AviDecoderRefused, "RefusalAviDecoderRefused",
+     "The AVI movie's video (coding %s) cannot be decoded: its decoder does not take the video's settings."},
+    {TRefusalKind::AviNoPicture, "RefusalAviNoPicture",
+     "The AVI movie's video (coding %s) gave no picture: its data is damaged or cut short."},
 };
 static_assert(std::size(RefusalRows) == RefusalKindCount, "one row per kind");
 
@@ -282,6 +293,9 @@ bool RefusalValueIsFigure(TRefusalKind Kind, std::size_t Index) {
     case TRefusalKind::PngUnknownCompression:
     case TRefusalKind::PngUnknownInterlace:
     case TRefusalKind::PngCompressedData:
+    case TRefusalKind::AviNoDecoder:
+    case TRefusalKind::AviDecoderRefused:
+    case TRefusalKind::AviNoPicture:
       return false;
     default:
       return true;
@@ -301,6 +315,8 @@ TRefusalAdvice RefusalAdvice(TRefusalKind Kind) {
     case TRefusalKind::DicomNoPicture:
     case TRefusalKind::JpegNoData:
     case TRefusalKind::JpegNotJpeg:
+    case TRefusalKind::AviNoVideo:
+    case TRefusalKind::AviNoFrame:
       return TRefusalAdvice::OtherPicture;
     // Nothing is wrong with the file: the system had too little memory left for its decode, or the
     // decode would hold more than a load may.

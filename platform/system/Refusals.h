@@ -141,6 +141,13 @@ enum class TRefusalKind : int {
   GifAppExtensionSize,     // the block's size
   GifInvalidData,          // -
   GifUnknownExtension,     // -
+  // The AVI reader's: a movie whose frame gives no picture.
+  AviUnreadable,      // -
+  AviNoVideo,         // -
+  AviNoFrame,         // the frame's number (from 1), the frames the video holds
+  AviNoDecoder,       // the video's coding
+  AviDecoderRefused,  // the video's coding
+  AviNoPicture,       // the video's coding
   Count
 };
 constexpr int RefusalKindCount = static_cast<int>(TRefusalKind::Count);

@@ -1,6 +1,7 @@
 // Every load that gives no picture says why, in the language in force, with advice that fits the
 // cause: a file that holds no picture is not one to save again with another program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,7 @@
 #include "platform/system/Streams.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
+#include "tests/platform/media/FfmpegMovies.h"
 #include "tests/support/DamagedJpegs.h"
 
 namespace {
@@ -486,4 +488,41 @@ TEST_F(TLoadReasonsTest, APictureOfAFormatNotReadIsToldByItsFormatAndAFontAsNoPi
       "De afbeelding \"picture.png\" kon niet worden geladen.\r\nHet bestand is een afbeelding in het "
       "formaat OpenRaster, dat niet gelezen kan worden.\r\n"
       "Kies een andere afbeelding, of zet deze eerst met een ander programma om naar PNG, JPEG of TIFF.");
+}
+
+// ffmpeg's H.264 movie, whose decoder holds its first pictures back, gives its first frame as a
+// picture; one whose frames give none says what failed and names the video's coding, in the
+// language in force, never that its name is no picture's.
+TEST_F(TLoadReasonsTest, AnAviMovieGivesItsFirstFrameOrSaysWhatFailed) {
+  if (!HaveFfmpeg()) return;
+  // Written where ffmpeg finds it, then placed among the sources as the user's file.
+  const std::string Made =
+      std::filesystem::temp_directory_path() / ("tv-load-reasons-" + std::to_string(getpid()) + ".avi");
+  ASSERT_TRUE(WriteFfmpegMovie(Made, "-c:v libx264"));
+  std::string Bytes;
+  {
+    std::ifstream In(Made, std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  std::filesystem::remove(Made);
+  const std::string Movie = WriteSource("movie.avi", Bytes);
+  TBitmap Picture;
+  LoadPictureFile(Movie, &Picture);
+  EXPECT_EQ(Picture.GetWidth(), FfmpegMovieWidth);
+  EXPECT_EQ(Picture.GetHeight(), FfmpegMovieHeight);
+
+  std::vector<Byte> Zeroed(Bytes.begin(), Bytes.end());
+  ASSERT_TRUE(ZeroMovieData(Zeroed));
+  const std::string Damaged = WriteSource("damaged.avi", std::string(Zeroed.begin(), Zeroed.end()));
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    EXPECT_EQ(Load(Movie), "");
+    const std::string Said = Load(Damaged);
+    EXPECT_EQ(Said, Format(MessageText(msPictureNotLoaded), {"damaged.avi"}) + "\r\n" +
+                        EndSentences(Worded(File, "RefusalAviNoPicture", {"h264"})) + "\r\n" +
+                        MessageText(msOtherPictureAdvice));
+    EXPECT_EQ(Said.find(Worded(File, "RefusalPictureExtension", {"avi"})), std::string::npos);
+  }
 }

@@ -1,9 +1,15 @@
 // The component's AVI movies: frames written from the picture, read back into it, and the
 // lists of installed video compressors.
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "ComponentTestSupport.h"
 #include "imaging/io/ieiolibrary.h"
+#include "imaging/io/iewhynopicture.h"
 #include "platform/media/VideoCompressors.h"
 #include "platform/system/StringList.h"
+#include "tests/platform/media/FfmpegMovies.h"
 
 namespace {
 
@@ -320,4 +326,131 @@ TEST_F(TAviComponentTest, DelayIsCutToWholeMillisecondsAndFramesLoadInTheBackgro
   PaintFrame(&Expected, 12, 6, 1);
   EXPECT_EQ(LargestDifference(&Picture, &Expected), 0);
   EXPECT_TRUE(Log.Has("finish"));
+}
+
+namespace {
+
+std::vector<Byte> FileBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// The 24-bit picture's rows bottom row first, as a packed DIB holds them.
+std::vector<Byte> BottomUpRows(TIEBitmap& Picture) {
+  std::vector<Byte> Rows;
+  for (Integer Y = Picture.GetHeight() - 1; Y >= 0; --Y) {
+    const auto* Row = static_cast<const Byte*>(Picture.GetScanline(Y));
+    Rows.insert(Rows.end(), Row, Row + 3 * Picture.GetWidth());
+  }
+  return Rows;
+}
+
+void PutFileBytes(const std::string& Path, const std::vector<Byte>& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+}  // namespace
+
+// ffmpeg's H.264 movie, whose decoder gives its first picture only after a few packets, loads by
+// its name as ffmpeg shows its first frame.
+TEST_F(TAviComponentTest, AnH264MovieGivesItsFirstFrameAsFfmpegShowsIt) {
+  if (!HaveFfmpeg()) return;
+  const std::string Path = Utf16ToUtf8(PathOf("h264.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Path, "-c:v libx264"));
+  const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Path);
+  ASSERT_FALSE(Expected.empty());
+  IO.LoadFromFile(Utf8ToUtf16(Path));
+  ASSERT_FALSE(IO.GetAborting());
+  EXPECT_FALSE(IO.GetParams()->ReadRefusal);
+  ASSERT_EQ(Picture.GetWidth(), FfmpegMovieWidth);
+  ASSERT_EQ(Picture.GetHeight(), FfmpegMovieHeight);
+  EXPECT_LE(LargestDifferenceFromFfmpeg(BottomUpRows(Picture).data(), Expected[0]), 2);
+}
+
+// A movie that gives no picture says why, as the library's callers and the program tell it: what
+// failed, and the video's coding where it is known; never that its name is no picture's.
+TEST_F(TAviComponentTest, AMovieThatGivesNoPictureSaysWhatFailed) {
+  if (!HaveFfmpeg()) return;
+  const std::string Zeroed = Utf16ToUtf8(PathOf("zeroed.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Zeroed, "-c:v libx264"));
+  std::vector<Byte> Bytes = FileBytes(Zeroed);
+  ASSERT_TRUE(ZeroMovieData(Bytes));
+  PutFileBytes(Zeroed, Bytes);
+  const std::string Unknown = Utf16ToUtf8(PathOf("unknown.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Unknown, "-c:v mpeg4 -vtag FMP4"));
+  Bytes = FileBytes(Unknown);
+  for (std::size_t At = 0; At + 4 <= Bytes.size(); ++At)
+    if (std::memcmp(&Bytes[At], "FMP4", 4) == 0) std::memcpy(&Bytes[At], "QZQZ", 4);
+  PutFileBytes(Unknown, Bytes);
+  const std::string Text = Utf16ToUtf8(PathOf("text.avi"));
+  PutFileBytes(Text, {'n', 'o', ' ', 'm', 'o', 'v', 'i', 'e', '\n'});
+  const std::string Frameless = std::string(TILVAROK_TEST_DATA) + "/avi/empty.avi";
+
+  const struct {
+    std::string Path;
+    TRefusal Why;
+  } Cases[] = {
+      {Zeroed, {TRefusalKind::AviNoPicture, {"h264"}}},
+      {Unknown, {TRefusalKind::AviNoDecoder, {"QZQZ"}}},
+      {Text, {TRefusalKind::AviUnreadable, {}}},
+      {Frameless, {TRefusalKind::AviNoFrame, {"1", "0"}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    IO.LoadFromFile(Utf8ToUtf16(C.Path));
+    EXPECT_TRUE(IO.GetAborting());
+    const std::optional<TRefusal>& Stored = IO.GetParams()->ReadRefusal;
+    ASSERT_TRUE(Stored);
+    EXPECT_EQ(Stored->Kind, C.Why.Kind);
+    EXPECT_EQ(Stored->Values, C.Why.Values);
+    const std::optional<TRefusal> Told = IEWhyFileGaveNoPicture(C.Path, {false, std::nullopt, Stored});
+    ASSERT_TRUE(Told);
+    EXPECT_EQ(Told->Kind, C.Why.Kind);
+  }
+}
+
+namespace {
+
+// Stops the component's work at the progress report numbered StopAt (from 1), counting them.
+struct TStopAtReport {
+  TZezudIdIO* IO = nullptr;
+  Integer StopAt = 0;
+  Integer Reports = 0;
+  void Progress(TObject*, Integer) {
+    if (++Reports == StopAt) IO->SetAborting(true);
+  }
+};
+
+}  // namespace
+
+// The packets a decoder takes before its picture are reported as they are read, and a stop among
+// them ends the read at once: no frame, no reason against the movie, and the next read still gives
+// the frame.
+TEST_F(TAviComponentTest, AStopAmongThePacketsBeforeThePictureEndsTheRead) {
+  if (!HaveFfmpeg()) return;
+  const std::string Path = Utf16ToUtf8(PathOf("stopped.avi"));
+  ASSERT_TRUE(WriteFfmpegMovie(Path, "-c:v libx264"));
+  const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Path);
+  ASSERT_EQ(Expected.size(), static_cast<std::size_t>(FfmpegMovieFrames));
+  ASSERT_EQ(IO.OpenAVIFile(Utf8ToUtf16(Path)), FfmpegMovieFrames);
+  TStopAtReport Stop{&IO, 2};
+  IO.SetOnProgress(TIEProgressEvent(&Stop, &TStopAtReport::Progress));
+  IO.LoadFromAVI(0);
+  EXPECT_TRUE(IO.GetAborting());
+  EXPECT_TRUE(Picture.IsEmpty());
+  EXPECT_FALSE(IO.GetParams()->ReadRefusal);
+  // One report for each packet up to the stop, then the end's: no packet is read past it.
+  EXPECT_EQ(Stop.Reports, 3);
+
+  Stop.StopAt = 0;
+  for (Integer Frame : {0, 7}) {
+    SCOPED_TRACE(Frame);
+    IO.LoadFromAVI(Frame);
+    ASSERT_FALSE(IO.GetAborting());
+    EXPECT_LE(
+        LargestDifferenceFromFfmpeg(BottomUpRows(Picture).data(), Expected[static_cast<std::size_t>(Frame)]),
+        2);
+  }
+  IO.CloseAVIFile();
 }

@@ -1,14 +1,17 @@
 // The AVI file library: movies written frame by frame read back by it and by ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <unistd.h>
 
 #include "AviTestSupport.h"
+#include "FfmpegMovies.h"
 #include "platform/media/AviFile.h"
 #include "platform/media/VideoCompressors.h"
 #include "platform/system/FileErrors.h"
@@ -331,4 +334,127 @@ TEST(AviFile, FramesOfASizeABlockCoderCannotTakeAreCodedAtTheNextStep) {
   if (HaveProbe()) {
     EXPECT_EQ(ProbeField(Movie.Path(), "nb_read_frames", true), std::to_string(Count));
   }
+}
+
+namespace {
+
+struct TFfmpegCodec {
+  const char* Name;     // the coding's name the reader gives
+  const char* Options;  // ffmpeg's encoder options
+};
+// Codecs whose decoders hold pictures back: H.264 with its default B-frames, MPEG-4 with two; with
+// a key frame every four frames too, where a seek lands on a later one.
+constexpr TFfmpegCodec DelayingCodecs[] = {
+    {"h264", "-c:v libx264"}, {"h264", "-c:v libx264 -g 4"}, {"mpeg4", "-c:v mpeg4 -bf 2 -g 4"}};
+
+std::vector<Byte> ReadBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& Path, const std::vector<Byte>& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+}  // namespace
+
+// A decoder that gives its pictures only after a few packets, and in another order than it takes
+// them, still gives every frame as ffmpeg shows it: the first, each in turn to the last (which
+// come only once the decoder is told the stream ended), and again after a seek back.
+TEST(AviFile, FramesOfDecodersThatHoldPicturesBackAreFfmpegs) {
+  if (!HaveFfmpeg()) return;
+  for (const TFfmpegCodec& Codec : DelayingCodecs) {
+    SCOPED_TRACE(Codec.Options);
+    TAviTempFile Movie(std::string(Codec.Name) + ".avi");
+    ASSERT_TRUE(WriteFfmpegMovie(Movie.Path(), Codec.Options));
+    const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Movie.Path());
+    ASSERT_EQ(Expected.size(), static_cast<std::size_t>(FfmpegMovieFrames));
+    TReader Reader(Movie.Wide());
+    ASSERT_EQ(Reader.Info.dwLength, static_cast<DWORD>(FfmpegMovieFrames));
+    for (LONG Pos : {0, 1, 2, 3, 4, 5, 6, 7, 0, 6, 2, 7, 5}) {
+      SCOPED_TRACE(Pos);
+      const Byte* Dib = Reader.Frame(Pos);
+      ASSERT_NE(Dib, nullptr);
+      EXPECT_EQ(AVIStreamFrameFailure(Reader.Stream).Fault, TAviFrameFault::None);
+      ASSERT_EQ(HeaderBitCount(Dib), 24);
+      // Colour conversion may round differently; the frames' blues lie 30 apart.
+      EXPECT_LE(LargestDifferenceFromFfmpeg(Dib + 40, Expected[static_cast<std::size_t>(Pos)]), 2);
+    }
+  }
+}
+
+// A frame that cannot be had says why, naming the video's coding: frames whose data decodes to no
+// picture, a coding no decoder reads, a frame past the end.
+TEST(AviFile, AFrameThatCannotBeHadSaysWhyAndNamesTheCoding) {
+  if (!HaveFfmpeg()) return;
+  TAviTempFile Zeroed("zeroed.avi");
+  ASSERT_TRUE(WriteFfmpegMovie(Zeroed.Path(), "-c:v libx264"));
+  std::vector<Byte> File = ReadBytes(Zeroed.Path());
+  ASSERT_TRUE(ZeroMovieData(File));
+  WriteBytes(Zeroed.Path(), File);
+  {
+    TReader Reader(Zeroed.Wide());
+    EXPECT_EQ(Reader.Frame(0), nullptr);
+    const TAviFrameFailure Why = AVIStreamFrameFailure(Reader.Stream);
+    EXPECT_EQ(Why.Fault, TAviFrameFault::NoPicture);
+    EXPECT_EQ(Why.Codec, "h264");
+    EXPECT_EQ(Reader.Frame(FfmpegMovieFrames), nullptr);
+    EXPECT_EQ(AVIStreamFrameFailure(Reader.Stream).Fault, TAviFrameFault::PastEnd);
+  }
+
+  // The handler code of a coding FFmpeg does not know names it.
+  TAviTempFile Unknown("unknown.avi");
+  ASSERT_TRUE(WriteFfmpegMovie(Unknown.Path(), "-c:v mpeg4 -vtag FMP4"));
+  File = ReadBytes(Unknown.Path());
+  for (std::size_t At = 0; At + 4 <= File.size(); ++At)
+    if (std::memcmp(&File[At], "FMP4", 4) == 0) std::memcpy(&File[At], "QZQZ", 4);
+  WriteBytes(Unknown.Path(), File);
+  PAVIFILE Movie = nullptr;
+  PAVISTREAM Stream = nullptr;
+  ASSERT_EQ(AVIFileOpenW(&Movie, Unknown.Wide(), OF_READ, nullptr), AVIERR_OK);
+  ASSERT_EQ(AVIFileGetStream(Movie, &Stream, streamtypeVIDEO, 0), AVIERR_OK);
+  EXPECT_EQ(AVIStreamGetFrameOpen(Stream, nullptr), nullptr);
+  const TAviFrameFailure Why = AVIStreamFrameFailure(Stream);
+  EXPECT_EQ(Why.Fault, TAviFrameFault::NoDecoder);
+  EXPECT_EQ(Why.Codec, "QZQZ");
+  AVIStreamRelease(Stream);
+  AVIFileRelease(Movie);
+}
+
+// A decoder that takes packet after packet and gives no picture is given up on long before a long
+// movie's end: the work a frame read may do is bounded whatever the file holds.
+TEST(AviFile, ADecoderThatGivesNoPictureForPacketAfterPacketIsGivenUpOn) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 3000;
+  TAviTempFile Movie("long-zeroed.avi");
+  bool Written = false;
+  FfmpegOutput("ffmpeg -v error -y -f lavfi -i nullsrc=s=16x16:r=25 -frames:v " + std::to_string(Frames) +
+                   " -pix_fmt yuv420p -c:v libx264 -preset ultrafast -threads 1 '" + Movie.Path() + "'",
+               Written);
+  ASSERT_TRUE(Written);
+  std::vector<Byte> File = ReadBytes(Movie.Path());
+  ASSERT_TRUE(ZeroMovieData(File));
+  WriteBytes(Movie.Path(), File);
+  TReader Reader(Movie.Wide());
+  Integer Packets = 0;
+  AVIStreamGetFrameSetGoing(Reader.Frames, [&](Integer Read) {
+    Packets = Read;
+    return true;
+  });
+  EXPECT_EQ(Reader.Frame(0), nullptr);
+  EXPECT_EQ(AVIStreamFrameFailure(Reader.Stream).Fault, TAviFrameFault::NoPicture);
+  EXPECT_GT(Packets, 0);
+  EXPECT_LT(Packets, Frames);
+}
+
+// A movie is read by the name the program gives it: its folders parted by backslashes, a colon in
+// its name, as the writer takes them.
+TEST(AviFile, AMovieIsReadByTheProgramsNameForIt) {
+  TAviTempFile Movie("colon:name.avi");
+  WriteBytes(Movie.Path(), ReadBytes(std::string(TILVAROK_TEST_DATA) + "/avi/dib24.avi"));
+  std::string Name = Movie.Path();
+  std::replace(Name.begin(), Name.end(), '/', '\\');
+  TReader Reader(Utf8ToUtf16(Name));
+  EXPECT_NE(Reader.Frame(0), nullptr);
 }

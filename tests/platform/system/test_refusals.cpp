@@ -140,6 +140,12 @@ constexpr TKindValues KindValues[] = {
     {GifAppExtensionSize, 1},
     {GifInvalidData, 0},
     {GifUnknownExtension, 0},
+    {AviUnreadable, 0},
+    {AviNoVideo, 0},
+    {AviNoFrame, 2},
+    {AviNoDecoder, 1},
+    {AviDecoderRefused, 1},
+    {AviNoPicture, 1},
 };
 
 TEST(Refusals, EachKindsEnglishWordingTakesTheValuesItsReadersGiveInTheirOrder) {
@@ -198,6 +204,9 @@ TEST(Refusals, TheAdviceFollowsTheCause) {
       {JpegUndecodable, TRefusalAdvice::SaveAgain},
       {DecoderEnded, TRefusalAdvice::OpenAgain},
       {UnreadPictureFormat, TRefusalAdvice::ConvertPicture},
+      {AviNoVideo, TRefusalAdvice::OtherPicture},
+      {AviNoFrame, TRefusalAdvice::OtherPicture},
+      {AviNoPicture, TRefusalAdvice::SaveAgain},
   };
   for (const auto& C : Cases) EXPECT_EQ(RefusalAdvice(C.Kind), C.Advice) << RefusalKey(C.Kind);
 }

@@ -1,0 +1,103 @@
+#pragma once
+// Movies ffmpeg writes at test time, and ffmpeg's own decode of their frames as the oracle.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/system/Types.h"
+#include "tests/support/MissingParts.h"
+
+constexpr Integer FfmpegMovieWidth = 64, FfmpegMovieHeight = 48, FfmpegMovieFrames = 8;
+
+// Whether ffmpeg is there; a test that cannot look without it fails, naming the package.
+inline bool HaveFfmpeg() {
+  const std::string Missing = MissingTools({"ffmpeg"});
+  if (Missing.empty()) return true;
+  ADD_FAILURE() << "missing: " << Missing << ", which scripts/setup installs";
+  return false;
+}
+
+// Runs Command (through the shell) and gives what it wrote to its standard output; Ok says whether
+// it ended with 0.
+inline std::vector<Byte> FfmpegOutput(const std::string& Command, bool& Ok) {
+  std::vector<Byte> Out;
+  Ok = false;
+  FILE* Pipe = popen(Command.c_str(), "r");
+  if (!Pipe) return Out;
+  Byte Buffer[4096];
+  std::size_t Got;
+  while ((Got = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Out.insert(Out.end(), Buffer, Buffer + Got);
+  const int Status = pclose(Pipe);
+  Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return Out;
+}
+
+// Writes FfmpegMovieFrames frames of 64x48 to Path with ffmpeg's encoder options Codec
+// ("-c:v libx264"). Every frame has its own blue, so a frame read for its neighbour shows.
+inline bool WriteFfmpegMovie(const std::string& Path, const std::string& Codec) {
+  const std::string Command =
+      "ffmpeg -v error -y -f lavfi -i \"nullsrc=s=" + std::to_string(FfmpegMovieWidth) + "x" +
+      std::to_string(FfmpegMovieHeight) + ":r=25,geq=r='X*4':g='Y*5':b='N*30'\" -frames:v " +
+      std::to_string(FfmpegMovieFrames) + " -pix_fmt yuv420p -threads 1 " + Codec + " '" + Path + "' 2>&1";
+  bool Ok = false;
+  const std::vector<Byte> Said = FfmpegOutput(Command, Ok);
+  EXPECT_TRUE(Ok) << Command << "\n" << std::string(Said.begin(), Said.end());
+  return Ok;
+}
+
+// ffmpeg's decode of every frame of Path in the order it shows them, top row first, as BGR bytes.
+inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path) {
+  bool Ok = false;
+  const std::vector<Byte> All =
+      FfmpegOutput("ffmpeg -v error -i '" + Path + "' -vsync passthrough -f rawvideo -pix_fmt bgr24 -", Ok);
+  EXPECT_TRUE(Ok);
+  const std::size_t FrameBytes = std::size_t{3} * FfmpegMovieWidth * FfmpegMovieHeight;
+  std::vector<std::vector<Byte>> Frames;
+  for (std::size_t At = 0; At + FrameBytes <= All.size(); At += FrameBytes)
+    Frames.emplace_back(All.begin() + static_cast<std::ptrdiff_t>(At),
+                        All.begin() + static_cast<std::ptrdiff_t>(At + FrameBytes));
+  return Frames;
+}
+
+// The largest channel difference between bottom-up 24-bit rows (a packed DIB's, of the movie's
+// size) and ffmpeg's top-down frame.
+inline Integer LargestDifferenceFromFfmpeg(const Byte* BottomUpRows, const std::vector<Byte>& TopDown) {
+  const Integer Row = 3 * FfmpegMovieWidth;  // a multiple of 4: no padding
+  Integer Worst = 0;
+  for (Integer Y = 0; Y < FfmpegMovieHeight; ++Y) {
+    const Byte* Ours = BottomUpRows + static_cast<std::size_t>(FfmpegMovieHeight - 1 - Y) * Row;
+    const Byte* Theirs = TopDown.data() + static_cast<std::size_t>(Y) * Row;
+    for (Integer X = 0; X < Row; ++X) Worst = std::max(Worst, std::abs(Ours[X] - Theirs[X]));
+  }
+  return Worst;
+}
+
+// Zeros the data of every chunk of the movie's 'movi' list: a valid container whose frames hold
+// nothing a decoder can read. False when the file has no such list.
+inline bool ZeroMovieData(std::vector<Byte>& File) {
+  const auto Le32 = [&](std::size_t At) {
+    return static_cast<std::size_t>(File[At] | File[At + 1] << 8 | File[At + 2] << 16 |
+                                    static_cast<uint32_t>(File[At + 3]) << 24);
+  };
+  for (std::size_t At = 12; At + 12 <= File.size(); ++At) {
+    if (std::memcmp(&File[At], "LIST", 4) != 0 || std::memcmp(&File[At + 8], "movi", 4) != 0) continue;
+    const std::size_t End = std::min(File.size(), At + 8 + Le32(At + 4));
+    for (std::size_t Chunk = At + 12; Chunk + 8 <= End;) {
+      const std::size_t Size = Le32(Chunk + 4);
+      const std::size_t Data = Chunk + 8;
+      std::fill(File.begin() + static_cast<std::ptrdiff_t>(std::min(Data, End)),
+                File.begin() + static_cast<std::ptrdiff_t>(std::min(Data + Size, End)), Byte{0});
+      Chunk = Data + Size + (Size & 1);
+    }
+    return true;
+  }
+  return false;
+}
