@@ -504,8 +504,11 @@ std::shared_ptr<const TGlyphImage> TFontFace::RenderLocked(char32_t C, const REC
       const Integer Left = Floor64(Box.xMin) - 1, Right = Ceil64(Box.xMax) + 1;
       const Integer Top = -Ceil64(Box.yMax) - 1, Bottom = -Floor64(Box.yMin) + 1;
       if (Visible && Misses(*Visible, Left, Top, Right, Bottom)) return nullptr;
-      ChargePaint(GlyphPixelCost * PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top) +
-                  PaintCrossingCost * S->outline.n_points);
+      // Charged before it is rendered: a large glyph the budget cannot pay for is not drawn,
+      // rather than drawn past the budget by its own size.
+      if (!ChargePaintAhead(GlyphPixelCost * PaintCost(Int64{Right - Left} * (Bottom - Top), Bottom - Top) +
+                            PaintCrossingCost * S->outline.n_points))
+        return nullptr;
     }
     if (FT_Render_Glyph(S, FMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& B = S->bitmap;
