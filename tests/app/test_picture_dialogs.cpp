@@ -17,6 +17,7 @@
 #include "platform/system/IniFiles.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/system/Strings.h"
+#include "skin/dialogs/bsSkinShellListView.h"
 
 namespace {
 
