@@ -71,19 +71,28 @@ void BM_LineLevelledInPlayback(benchmark::State& State) {
   const std::u32string& Chars = Line(static_cast<int>(State.range(0)));
   State.SetLabel(LineNames[State.range(0)]);
   std::vector<Byte> Levels;
-  double Longest = 0;
+  double Longest = 0, Least = 1e9;
+  Int64 Units = 0;
   bool Levelled = true;
   for (auto _ : State) {
     TGaps Gaps;
     TPaintListener Listener{&TGaps::Heard, &Gaps, PaintListenWork};
     TPaintBudgetScope Budget(TPaintAllowance{});
     GPaintBudget->Listener = &Listener;
-    Gaps.Last = ThreadSeconds();
+    const double Start = ThreadSeconds();
+    Gaps.Last = Start;
     Levelled = LineBidiLevels(Chars.data(), Chars.size(), false, Levels) && Levelled;
-    Longest = std::max({Longest, Gaps.Longest, ThreadSeconds() - Gaps.Last});
+    const double End = ThreadSeconds();
+    Longest = std::max({Longest, Gaps.Longest, End - Gaps.Last});
+    Least = std::min(Least, End - Start);
+    // The work the levels noted, the rest of the last count towards the clock's look included.
+    Units = Listener.WorkSeen + PaintClockTicks - GPaintBudget->Ticks;
   }
   State.counters["LongestGapS"] = Longest;
   State.counters["Levelled"] = Levelled;
+  // The units of work the levels note a character, and the least processor time a unit took.
+  State.counters["UnitsAChar"] = static_cast<double>(Units) / static_cast<double>(Chars.size());
+  State.counters["NsAUnit"] = Least * 1e9 / static_cast<double>(Units);
 }
 BENCHMARK(BM_LineLevelledInPlayback)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
 

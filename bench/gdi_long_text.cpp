@@ -27,6 +27,7 @@
 #include "imaging/io/ieiolibrary.h"
 #include "imaging/io/zezudidio.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/text/TextWork.h"
 #include "platform/system/Refusals.h"
 #include "platform/system/Strings.h"
 #include "tests/platform/gdi/CostlyMetafiles.h"
@@ -108,21 +109,39 @@ void BM_LongTextRecordPlayed(benchmark::State& State) {
 BENCHMARK(BM_LongTextRecordPlayed)->Unit(benchmark::kSecond)->Iterations(2);
 
 // The processor time of this thread at each progress report of a load: the longest stretch between
-// two, the start and the end included, and where it began.
+// two, the start and the end included, where it began, and the text layer's phases that went on
+// within it.
 struct TReportGaps {
   double Last = 0, Longest = 0, LongestFrom = 0;
+  TTextWork LastWork, LongestWork;  // the work done up to the last report; within the longest stretch
   static double Now() {
     timespec T{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
     return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
   }
-  void Start() { Last = Now(), Longest = 0, LongestFrom = Last; }
+  void Start() { Last = Now(), Longest = 0, LongestFrom = Last, LastWork = GTextWork, LongestWork = {}; }
   void Mark() {
     const double At = Now();
-    if (At - Last > Longest) Longest = At - Last, LongestFrom = Last;
+    if (At - Last > Longest) {
+      Longest = At - Last, LongestFrom = Last;
+      for (std::size_t P = 0; P < TextPhaseCount; ++P)
+        LongestWork.Done[P] = GTextWork.Done[P] - LastWork.Done[P];
+    }
     Last = At;
+    LastWork = GTextWork;
   }
   void Progress(TObject*, Integer) { Mark(); }
+  // The phases that went on within the longest stretch, and how far.
+  std::string LongestPhases() const {
+    static const char* const Names[TextPhaseCount] = {
+        "read", "decoded", "cleared", "typed", "levelled", "faces found", "shaped", "placed", "drawn"};
+    std::string Phases;
+    for (std::size_t P = 0; P < TextPhaseCount; ++P)
+      if (LongestWork.Done[P] > 0)
+        Phases +=
+            (Phases.empty() ? "" : " ") + std::string(Names[P]) + " " + std::to_string(LongestWork.Done[P]);
+    return Phases.empty() ? "no text" : Phases;
+  }
 };
 
 // Loaded from its file by the imaging library, with its transparency: a colour drawing and a mask
@@ -210,7 +229,8 @@ std::vector<Byte> LoadedTextEmf(const TLoadedText& T) {
 }
 
 // Loaded from its file by the imaging library: the most processor time between two progress
-// reports (LongestGapS), the whole load's (LoadS), whether the picture is partial and its reason.
+// reports (LongestGapS), where it began (GapFromS), the whole load's (LoadS), whether the picture
+// is partial and its reason, and the text's phases within the longest gap.
 void BM_TextLoaded(benchmark::State& State) {
   IEFormatsInstall();
   IOLibraryInitialize();
@@ -220,7 +240,7 @@ void BM_TextLoaded(benchmark::State& State) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
   TReportGaps Gaps;
-  double Load = 0;
+  double Load = 0, GapFrom = 0;
   bool Partial = false;
   std::string Reason;
   for (auto _ : State) {
@@ -233,14 +253,17 @@ void BM_TextLoaded(benchmark::State& State) {
     IO.LoadFromFile(Utf8ToUtf16(Path));
     Gaps.Mark();
     Load = TReportGaps::Now() - Start;
+    GapFrom = Gaps.LongestFrom - Start;
     Partial = IO.GetPartialLoad();
     const auto& Refusal = IO.GetParams()->ReadRefusal;
     Reason = Refusal ? RefusalText(*Refusal) : "";
   }
   std::remove(Path.c_str());
   IOLibraryFinalize();
-  State.SetLabel(std::string(Kind.Name) + (Partial ? ": partial, " + Reason : ": whole"));
+  State.SetLabel(std::string(Kind.Name) + (Partial ? ": partial, " + Reason : ": whole") +
+                 "; longest gap: " + Gaps.LongestPhases());
   State.counters["LongestGapS"] = Gaps.Longest;
+  State.counters["GapFromS"] = GapFrom;
   State.counters["LoadS"] = Load;
   State.counters["MB"] = static_cast<double>(Bytes.size()) / (1 << 20);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/Screen.h"
@@ -160,7 +161,7 @@ void TMetafile::Read(TStream* Stream, bool WithPicture) {
     return;
   }
   if (Size >= 44 && ReadU32(Data.data()) == EMR_HEADER && ReadU32(&Data[40]) == ENHMETA_SIGNATURE) {
-    HENHMETAFILE M = SetEnhMetaFileBits(Size, Data.data());
+    HENHMETAFILE M = SetEnhMetaFileBits(std::move(Data));
     if (!M) InvalidMetafile();
     ENHMETAHEADER H;
     GetEnhMetaFileHeader(M, sizeof(H), &H);

@@ -186,6 +186,9 @@ inline HENHMETAFILE GetEnhMetaFile(const char* FileName) {
 }
 // Null when the bytes are not a readable enhanced metafile.
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data);
+// The same, the bytes taken over rather than copied: a file of tens of megabytes read whole is
+// not copied and its copy's pages touched again before its load is first heard.
+HENHMETAFILE SetEnhMetaFileBits(std::vector<Byte>&& Data);
 // Null Buffer: the size. Otherwise copies Size bytes at most, returning the bytes copied.
 UINT GetEnhMetaFileBits(HENHMETAFILE Metafile, UINT Size, Byte* Buffer);
 // Null Header: the header's stored size. Otherwise copies min(Size, stored size) bytes of the

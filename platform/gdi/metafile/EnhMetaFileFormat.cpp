@@ -131,6 +131,10 @@ HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data) {
   return MakeEnhMetaFile(std::vector<Byte>(Data, Data + Size));
 }
 
+HENHMETAFILE SetEnhMetaFileBits(std::vector<Byte>&& Data) {
+  return MakeEnhMetaFile(std::move(Data));
+}
+
 UINT GetEnhMetaFileBits(HENHMETAFILE Metafile, UINT Size, Byte* Buffer) {
   if (!IsMetafile(Metafile)) return 0;
   const UINT All = static_cast<UINT>(Metafile->Data.size());

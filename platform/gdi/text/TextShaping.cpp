@@ -36,6 +36,9 @@ constexpr Int64 PlacedGlyphCost = 16;
 // A character's cell, character, flag, face and advance set up: five entries of the line's lists,
 // noted as they are made (the characters' ordering pays for them).
 constexpr Int64 ClearedCharCost = 5 * ClearedEntryCost;
+// A character's run made or grown: a run's entry is four words, their pages touched for the first
+// time where each character starts a run of its own (100 ns a run on a busy machine).
+constexpr Int64 RunCharCost = 4 * ClearedEntryCost;
 
 // A run longer than this is shaped in pieces of about this many characters, each charged as it is
 // shaped, so that a line of millions of characters is heard and stopped between its pieces and
@@ -126,18 +129,25 @@ struct TRun {
 };
 
 // L2 of the bidirectional algorithm on whole runs: from the highest level down to the lowest odd
-// one, each sequence of runs at that level or above is reversed. Each pass is charged as it goes:
-// false where the playback must end.
+// one, each sequence of runs at that level or above is reversed. Each pass is charged as it goes,
+// a piece of runs at a time, so that a line of millions of runs at a hundred levels is heard within
+// its passes: false where the playback must end.
 bool ToVisualOrder(std::vector<TRun>& Runs) {
   Integer Highest = 0, LowestOdd = TBidiResolver::DeepestLevel + 2;
   for (const TRun& R : Runs) {
     Highest = std::max<Integer>(Highest, R.Level);
     if (R.Level & 1) LowestOdd = std::min<Integer>(LowestOdd, R.Level);
   }
+  constexpr auto Piece = static_cast<std::ptrdiff_t>(TextWorkPiece);
   for (Integer Level = Highest; Level >= LowestOdd && Level > 0; --Level) {
-    ChargePaint(ReorderedRunCost * static_cast<Int64>(Runs.size()));
-    if (PaintBudgetSpent()) return false;
+    auto Charged = Runs.begin();
+    const auto Charge = [&](std::vector<TRun>::iterator To) {
+      ChargePaint(ReorderedRunCost * (To - Charged));
+      Charged = To;
+      return !PaintBudgetSpent();
+    };
     for (auto It = Runs.begin(); It != Runs.end();) {
+      if (It - Charged >= Piece && !Charge(It)) return false;
       if (It->Level < Level) {
         ++It;
         continue;
@@ -146,6 +156,7 @@ bool ToVisualOrder(std::vector<TRun>& Runs) {
       std::reverse(It, End);
       It = End;
     }
+    if (!Charge(Runs.end())) return false;
   }
   return true;
 }
@@ -431,6 +442,10 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
   std::lock_guard<std::mutex> Guard(E.Lock);
   Runs.clear();
   Cuts.clear();
+  const auto StartsRun = [&](std::size_t K) {
+    return K == 0 || Levels[K] != Levels[K - 1] || Faces[K] != Faces[K - 1];
+  };
+  std::size_t RunCount = 0;
   TClusterWalk Walk;
   Walk.Step(Chars, 0);
   for (std::size_t I = 0, End; I < Count; I = End) {
@@ -448,14 +463,21 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
       Composed[K] = 1;
       Faces[K] = Faces[I];
     }
-    for (std::size_t K = I; K < End; ++K) {
-      if (Runs.empty() || Runs.back().Level != Levels[K] || Runs.back().Face != Faces[K])
-        Runs.push_back({K, K + 1, Levels[K], Faces[K]});
-      else
-        Runs.back().End = K + 1;
-    }
+    for (std::size_t K = I; K < End; ++K) RunCount += StartsRun(K);
   }
-  if (!ToVisualOrder(Runs)) return;
+  // The runs are counted first and their list had at once, then made in pieces its load hears of:
+  // grown as it was made, the list of a line of millions of runs copied and touched a hundred
+  // megabytes at once.
+  Runs.reserve(RunCount);
+  const bool Made =
+      ForEachTextPiece(TTextPhase::Cleared, Count, RunCharCost, [&](std::size_t From, std::size_t To) {
+        for (std::size_t K = From; K < To; ++K)
+          if (StartsRun(K))
+            Runs.push_back({K, K + 1, Levels[K], Faces[K]});
+          else
+            Runs.back().End = K + 1;
+      });
+  if (!Made || !ToVisualOrder(Runs)) return;
   MergeRuns(Runs);
 
   // Most lines make a glyph a character: their lists are had at once.

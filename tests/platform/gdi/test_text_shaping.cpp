@@ -718,6 +718,27 @@ TEST(TextShaping, ABaseWithTensOfThousandsOfMarksIsShapedInBoundedClusters) {
   }
 }
 
+// A line whose levels change at every character has a run for each, and its runs are made as
+// work its load hears of, as each character's lists are: grown as they were found, the runs of a
+// line of millions copied and touched a hundred megabytes unheard. The budget pays for the
+// ordering and little of the shaping.
+TEST(TextShaping, ARunForEveryCharacterIsMadeAsHeardWork) {
+  REQUIRE_FONTS("DejaVu Sans");
+  const std::u32string Text = Repeated(U"a\u05D0", 100000);
+  const TFaceCanvas C(u"DejaVu Sans");
+  HFONT Font;
+  TFontFace* Face;
+  ASSERT_TRUE(DcFace(C.DC(), Font, Face));
+  std::vector<Integer> Advances(Text.size(), 1);
+  TShapedLine Line;
+  const Int64 Cleared = GTextWork[TTextPhase::Cleared];
+  {
+    TPaintBudgetScope Budget(80 * static_cast<Int64>(Text.size()));
+    ShapeLine(*Face, Text.data(), Text.size(), false, Advances.data(), true, Line);
+  }
+  EXPECT_EQ(GTextWork[TTextPhase::Cleared] - Cleared, 2 * static_cast<Int64>(Text.size()));
+}
+
 // A character is charged at what its face's shaper takes: a long line shaped by OpenType's tables
 // (Hebrew in DejaVu Sans) costs a fraction of one as long shaped by Graphite's rules (Padauk), so
 // that a document of right-to-left text draws within the allowance its English fellow does.
