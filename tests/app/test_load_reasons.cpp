@@ -1,7 +1,6 @@
 // Every load that gives no picture says why, in the language in force, with advice that fits the
 // cause: a file that holds no picture is not one to save again with another program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +29,7 @@
 #include "tests/platform/gdi/CostlyMetafiles.h"
 #include "tests/platform/media/FfmpegMovies.h"
 #include "tests/support/DamagedJpegs.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace {
 
@@ -496,8 +496,7 @@ TEST_F(TLoadReasonsTest, APictureOfAFormatNotReadIsToldByItsFormatAndAFontAsNoPi
 TEST_F(TLoadReasonsTest, AnAviMovieGivesItsFirstFrameOrSaysWhatFailed) {
   if (!HaveFfmpeg()) return;
   // Written where ffmpeg finds it, then placed among the sources as the user's file.
-  const std::string Made =
-      std::filesystem::temp_directory_path() / ("tv-load-reasons-" + std::to_string(getpid()) + ".avi");
+  const std::string Made = ProcessTempPath("load-reasons.avi");
   ASSERT_TRUE(WriteFfmpegMovie(Made, "-c:v libx264"));
   std::string Bytes;
   {

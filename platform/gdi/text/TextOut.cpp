@@ -66,15 +66,14 @@ bool DrawChars(HDC DC, Integer X, Integer Y, const char32_t* Chars, std::size_t 
   const bool Complex = NeedsShaping(Chars, Count, false);
   const bool Shape = !O.Visual && (Complex || (Rtl && NeedsShaping(Chars, Count, true)));
   bool ShapedOnce = false;
-  if (O.Dx) {
-    // taken as they are
-  } else if (Shape && Complex && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
+  // The writer's advances are taken as they are; without them the line is measured.
+  if (!O.Dx && Shape && Complex && DC->State.TextCharExtra == 0 && DC->State.BreakCount == 0) {
     // Measured as it is shaped to be drawn: one shaping serves both. A line shaped only for its
     // reading order keeps the face's advances, as DcAdvances measures it.
     ShapeLine(*Face, Chars, Count, Rtl, Adv.data(), false, Shaped);
     ShapedOnce = true;
     for (std::size_t I = 0; I < Count; ++I) Total += Adv[I];
-  } else {
+  } else if (!O.Dx) {
     Total = DcAdvances(DC, *Face, Chars, Count, Adv.data(), Rtl);  // shaped where the text is
   }
   // The writer's advances, or the measured ones, are each cluster's.
