@@ -5,15 +5,20 @@
 
 namespace {
 
-// Hangul_Syllable_Type of Unicode: the conjoining jamo, leading (L), vowel (V), trailing (T).
+// Hangul_Syllable_Type of Unicode (ICU's data): the conjoining jamo, leading (L), vowel (V),
+// trailing (T).
+UHangulSyllableType HangulTypeOf(char32_t C) {
+  return static_cast<UHangulSyllableType>(
+      u_getIntPropertyValue(static_cast<UChar32>(C), UCHAR_HANGUL_SYLLABLE_TYPE));
+}
 bool IsLeadingJamo(char32_t C) {
-  return (C >= 0x1100 && C <= 0x115F) || (C >= 0xA960 && C <= 0xA97C);
+  return HangulTypeOf(C) == U_HST_LEADING_JAMO;
 }
 bool IsVowelJamo(char32_t C) {
-  return (C >= 0x1160 && C <= 0x11A7) || (C >= 0xD7B0 && C <= 0xD7C6);
+  return HangulTypeOf(C) == U_HST_VOWEL_JAMO;
 }
 bool IsTrailingJamo(char32_t C) {
-  return (C >= 0x11A8 && C <= 0x11FF) || (C >= 0xD7CB && C <= 0xD7FB);
+  return HangulTypeOf(C) == U_HST_TRAILING_JAMO;
 }
 
 // The arithmetic of Hangul's precomposed syllables: 19 leading consonants, 21 vowels and 27
@@ -43,19 +48,29 @@ hb_unicode_general_category_t CategoryOf(char32_t C) {
 }  // namespace
 
 bool IsConjoiningJamo(char32_t C) {
-  return IsLeadingJamo(C) || IsVowelJamo(C) || IsTrailingJamo(C);
+  const UHangulSyllableType Type = HangulTypeOf(C);
+  return Type == U_HST_LEADING_JAMO || Type == U_HST_VOWEL_JAMO || Type == U_HST_TRAILING_JAMO;
+}
+
+bool IsEmojiModifier(char32_t C) {
+  return u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_EMOJI_MODIFIER);
 }
 
 bool ContinuesCluster(char32_t Prev, char32_t C) {
   constexpr char32_t Zwnj = 0x200C, Zwj = 0x200D;
   if (IsMark(CategoryOf(C)) || C == Zwnj || C == Zwj || Prev == Zwj) return true;
   const bool Tag = C >= 0xE0020 && C <= 0xE007F;
-  const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
-  if (Tag || EmojiModifier) return true;
-  if (IsVowelJamo(C)) return IsLeadingJamo(Prev) || IsVowelJamo(Prev) || IsOpenSyllable(Prev);
-  if (IsTrailingJamo(C)) return IsVowelJamo(Prev) || IsTrailingJamo(Prev) || IsSyllable(Prev);
-  if (IsLeadingJamo(C)) return IsLeadingJamo(Prev);
-  return false;
+  if (Tag || IsEmojiModifier(C)) return true;
+  switch (HangulTypeOf(C)) {
+    case U_HST_VOWEL_JAMO:
+      return IsLeadingJamo(Prev) || IsVowelJamo(Prev) || IsOpenSyllable(Prev);
+    case U_HST_TRAILING_JAMO:
+      return IsVowelJamo(Prev) || IsTrailingJamo(Prev) || IsSyllable(Prev);
+    case U_HST_LEADING_JAMO:
+      return IsLeadingJamo(Prev);
+    default:
+      return false;
+  }
 }
 
 bool ExtendsCluster(char32_t C) {
@@ -87,8 +102,7 @@ TClusterWalk::TStep TClusterWalk::Step(const char32_t* Chars, std::size_t I) {
 }
 
 bool IsIgnorableInCluster(char32_t C) {
-  const bool VariationSelector = (C >= 0x180B && C <= 0x180D) || C == 0x180F ||
-                                 (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0100 && C <= 0xE01EF);
+  const bool VariationSelector = u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_VARIATION_SELECTOR);
   constexpr char32_t GraphemeJoiner = 0x034F;
   return VariationSelector || C == GraphemeJoiner || CategoryOf(C) == HB_UNICODE_GENERAL_CATEGORY_FORMAT;
 }

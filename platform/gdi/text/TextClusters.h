@@ -7,6 +7,8 @@
 // Whether C is a conjoining Hangul jamo (Hangul_Syllable_Type L, V or T), which faces join into
 // syllables.
 bool IsConjoiningJamo(char32_t C);
+// Whether C is an emoji modifier (a skin tone), which joins the emoji before it.
+bool IsEmojiModifier(char32_t C);
 
 // Whether C, after Prev, belongs to Prev's cluster.
 bool ContinuesCluster(char32_t Prev, char32_t C);

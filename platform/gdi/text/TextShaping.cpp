@@ -2,6 +2,7 @@
 
 #include <hb-ot.h>
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -97,9 +98,8 @@ bool AsksForShaping(char32_t C) {
     default:
       break;
   }
-  const bool RegionalIndicator = C >= 0x1F1E6 && C <= 0x1F1FF;
-  const bool EmojiModifier = C >= 0x1F3FB && C <= 0x1F3FF;
-  if (IsConjoiningJamo(C) || RegionalIndicator || EmojiModifier) return true;
+  const bool RegionalIndicator = u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_REGIONAL_INDICATOR);
+  if (IsConjoiningJamo(C) || RegionalIndicator || IsEmojiModifier(C)) return true;
   const Byte Type = BidiTypeOf(C) & TBidiResolver::ClassBits;
   if (Type == TBidiResolver::R || Type == TBidiResolver::AL || Type == TBidiResolver::AN) return true;
   return !DrawsCharByChar(hb_unicode_script(Funcs, C));
