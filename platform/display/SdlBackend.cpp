@@ -36,6 +36,7 @@ bool StartSdlVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SetX11ErrorHandlers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     FailSdlStart("SDL_Init");
     return false;
@@ -56,7 +57,12 @@ bool StartSdlVideo() {
 
 void FailSdlStart(const char* What) {
   std::fprintf(stderr, "SDL display unavailable: %s: %s\n", What, SDL_GetError());
+  EndSdlVideo();
+}
+
+void EndSdlVideo() {
   SDL_Quit();
+  SetX11ErrorHandlers();
 }
 
 bool TSdlBackend::AnyOpen() {

@@ -19,6 +19,8 @@
 bool StartSdlVideo();
 // SDL ended after a failure at What: the reason goes to stderr.
 void FailSdlStart(const char* What);
+// Ends SDL (every subsystem) with the program's X error handlers left in force.
+void EndSdlVideo();
 
 class TSdlBackend : public TDisplayBackend {
  public:

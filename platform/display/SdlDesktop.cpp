@@ -74,7 +74,7 @@ class TSdlDesktop final : public TSdlBackend {
     if (FCaptured) SDL_CaptureMouse(SDL_FALSE);
     EndInput();
     while (!FWindows.empty()) Destroy(FWindows.back()->Window);
-    SDL_Quit();
+    EndSdlVideo();
   }
 
   TSize ScreenSize() override {

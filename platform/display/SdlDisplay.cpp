@@ -44,7 +44,7 @@ class TSdlDisplay final : public TSdlBackend {
     SDL_DestroyWindow(FWindow);
     FRenderer = nullptr;
     FWindow = nullptr;
-    SDL_Quit();
+    EndSdlVideo();
   }
 
   TSize ScreenSize() override { return FScreenSize; }

@@ -67,8 +67,7 @@ int ReportX11Error(Display* Dpy, XErrorEvent* Error) {
 }  // namespace
 
 void SetX11ErrorHandlers() {
-  const char* Driver = SDL_GetCurrentVideoDriver();
-  if (Driver == nullptr || std::string(Driver) != "x11") return;
+  // Needs no connection: a process that never reaches an X server keeps handlers it never uses.
   XSetErrorHandler(ReportX11Error);
   XSetIOErrorHandler(EndOnLostConnection);
 }

@@ -12,7 +12,10 @@
 
 // From now on a failed X request is reported on stderr instead of ending the program, and a lost
 // connection to the X server ends the process at once with exit code 1: no exit handler or
-// destructor runs, since all of them would meet the dead connection.
+// destructor runs, since all of them would meet the dead connection. Xlib keeps one pair of
+// handlers for the whole process, whichever connection fails: they are set before SDL starts (SDL
+// keeps the handler it finds, passes errors on to it and puts it back when it ends) and again
+// after it starts and ends, in case anything in between put its own in their place.
 void SetX11ErrorHandlers();
 // The X window of an SDL window; 0 off X11.
 unsigned long X11WindowId(SDL_Window* Window);

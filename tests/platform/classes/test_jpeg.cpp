@@ -656,3 +656,35 @@ TEST(Jpeg, ALargeProgressiveCmykPhotoDecodesAsDjpegDoes) {
   EXPECT_EQ(PixelsUnlikeDjpeg(Ours, Path), 0);
   std::remove(Path.c_str());
 }
+
+// Restart markers lie within their scan's data: cjpeg's files with a restart after every MCU or
+// every MCU row, progressive (where the scans' data is weighed before the decode) and baseline,
+// decode whole as djpeg decodes them.
+TEST(Jpeg, FilesWithRestartMarkersDecodeWholeAsDjpegDoes) {
+  REQUIRE_TOOLS("convert", "cjpeg", "djpeg");
+  const std::string Ppm = ProcessTempPath("restarts.ppm"), Path = ProcessTempPath("restarts.jpg");
+  ASSERT_EQ(std::system(("convert -seed 3 -size 96x72 plasma: '" + Ppm + "' 2>/dev/null").c_str()), 0);
+  struct TCase {
+    const char* Options;
+    bool Progressive;
+  };
+  for (const TCase& C : {TCase{"-progressive -restart 1B", true}, TCase{"-progressive -restart 1", true},
+                         TCase{"-progressive -grayscale -restart 1B", true}, TCase{"-restart 1B", false},
+                         TCase{"-restart 1", false}}) {
+    SCOPED_TRACE(C.Options);
+    ASSERT_EQ(std::system(("cjpeg " + std::string(C.Options) + " '" + Ppm + "' > '" + Path + "'").c_str()),
+              0);
+    const std::string Bytes = progressivejpeg::ReadFile(Path);
+    ASSERT_EQ(PlanOf(Bytes).Read, C.Progressive);
+    EXPECT_EQ(DecodeRefusal(Bytes), "");
+    TJPEGImage J;
+    LoadBytes(J, std::vector<Byte>(Bytes.begin(), Bytes.end()));
+    TBitmap Ours;
+    Ours.Assign(&J);
+    ASSERT_EQ(Ours.GetWidth(), 96);
+    ASSERT_EQ(Ours.GetHeight(), 72);
+    EXPECT_EQ(PixelsUnlikeDjpeg(Ours, Path), 0);
+  }
+  std::remove(Ppm.c_str());
+  std::remove(Path.c_str());
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -166,6 +167,22 @@ class SdlDesktopXvfb : public ::testing::Test {
 TEST_F(SdlDesktopXvfb, ARequestNamingAWindowThatIsGoneLeavesTheProgramRunning) {
   FX.SendToAGoneWindow();
   SUCCEED();
+}
+
+// Xlib keeps one error handler for the process, and SDL puts back at its end the one it found at
+// its start: a request answered after the desktop closed (another connection's, a probe's) meets
+// whatever that was. Run in a process of its own, which Xlib's default answer would end with 1.
+TEST_F(SdlDesktopXvfb, ARequestNamingAWindowThatIsGoneAfterTheDesktopClosedLeavesTheProgramRunning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetDisplayBackend(FBefore);
+        FDisplay.reset();
+        FX.SendToAGoneWindow();
+        std::fflush(nullptr);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SdlDesktopXvfb, TheScreenIsTheMonitor) {
