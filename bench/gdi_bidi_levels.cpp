@@ -3,9 +3,11 @@
 // bracketed end to end and under one embedding; isolates never closed and closed; explicit
 // characters nested past the deepest level; and three million of bracket pairs under one
 // embedding. And the levels beside ICU's (ubidi_setPara and ubidi_getLevels) on lines of 100,000
-// and 4,000,000 characters of pointed Hebrew, Arabic with numbers, English with Hebrew words and
-// bracket pairs under an embedding: the least processor time of three a character, and the most
-// memory held beyond the line and its levels, a character.
+// and 4,000,000 characters of pointed Hebrew, Arabic with numbers, English with Hebrew words,
+// bracket pairs under an embedding, isolates closed, isolates of alternating directions, isolates
+// never closed, explicit characters nested past the deepest level and brackets of three kinds
+// nested in mixed text: the least processor time of three a character, and the most memory held
+// beyond the line and its levels, a character.
 #include <benchmark/benchmark.h>
 #include <unicode/ubidi.h>
 
@@ -96,8 +98,9 @@ void BM_LineLevelledInPlayback(benchmark::State& State) {
 }
 BENCHMARK(BM_LineLevelledInPlayback)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+constexpr int ComparedKinds = 9;
 const std::u32string& ComparedLine(int Kind, std::size_t Count) {
-  static std::u32string Lines[8];
+  static std::u32string Lines[ComparedKinds * 2];
   std::u32string& Line = Lines[Kind * 2 + (Count > 100'000)];
   if (Line.empty()) {
     switch (Kind) {
@@ -113,15 +116,32 @@ const std::u32string& ComparedLine(int Kind, std::size_t Count) {
         Line =
             Repeated(U"The quick brown fox read \u05E9\u05DC\u05D5\u05DD to the lazy dog, 42 times. ", Count);
         break;
-      default:  // bracket pairs under an embedding
+      case 3:  // bracket pairs under an embedding
         Line = U"\u202B" + Repeated(U"(\u05D0)", Count - 1);
+        break;
+      case 4:  // isolates closed
+        Line = Repeated(U"\u2068\u05D0b\u2069", Count);
+        break;
+      case 5:  // isolates of alternating directions, one character each
+        Line = Repeated(U"\u2067\u05D0\u2069\u2066a\u2069", Count);
+        break;
+      case 6:  // isolates never closed
+        Line = Repeated(U"\u2068\u05D0b ", Count);
+        break;
+      case 7:  // explicit characters nested past the deepest level
+        Line = Repeated(U"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C", Count);
+        break;
+      default:  // brackets of three kinds nested in mixed text
+        Line = Repeated(U"\u05D0 (b [\u05D1 {c 12} d] \u05D2) e, ", Count);
     }
     Line.resize(Count);
   }
   return Line;
 }
-const char* const ComparedNames[] = {"pointed Hebrew", "Arabic with numbers", "English with Hebrew words",
-                                     "pairs under an embedding"};
+const char* const ComparedNames[ComparedKinds] = {
+    "pointed Hebrew",           "Arabic with numbers",     "English with Hebrew words",
+    "pairs under an embedding", "isolates closed",         "alternating isolates",
+    "isolates never closed",    "nested past the deepest", "nested brackets"};
 
 // Ours, or ICU's, a line's levels once; the processor time taken and the bytes held at most
 // beyond what was held before and the levels.
@@ -179,7 +199,7 @@ void BM_LevelsBesideIcu(benchmark::State& State) {
       HeapPeak::Counting() ? static_cast<double>(Most) / static_cast<double>(Count) : -1;
 }
 BENCHMARK(BM_LevelsBesideIcu)
-    ->ArgsProduct({{0, 1, 2, 3}, {100'000, 4'000'000}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, ComparedKinds - 1, 1), {100'000, 4'000'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -110,6 +110,8 @@ bool TBidiResolver::Resolve(const char32_t* Chars, std::size_t Count, bool RtlRe
   // Passes hear between pieces of at most a quarter of the steps apart.
   FPiece = std::max<std::size_t>(FStepsApart / 4, 1);
   FStopped = false;
+  FRemoves =
+      FSeen & (ClassBit(BN) | ClassBit(LRE) | ClassBit(RLE) | ClassBit(LRO) | ClassBit(RLO) | ClassBit(PDF));
   FType.clear();
   FType.reserve(Count);
   // Each paragraph on its own, its separator its last character (rule P1).
@@ -123,24 +125,14 @@ bool TBidiResolver::Resolve(const char32_t* Chars, std::size_t Count, bool RtlRe
   return LastPass() && HearSteps();
 }
 
-bool TBidiResolver::Paragraph(std::size_t From, std::size_t To) {
-  if ((FSeen & ClassBit(FSI)) && !MatchIsolates(From, To)) return false;
-  if (!((FSeen & Explicits) ? Explicit(From, To) : Plain(From, To))) return false;
-  if (!FindRuns(From, To)) return false;
-  // Characters rule X9 took out at the paragraph's start take its level (the separator's before).
-  if (!Pass(From, FRuns.empty() ? To : FRuns[0].Start,
-            [&](std::size_t First, std::size_t End) { std::memset(FLevels + First, FBase, End - First); }))
-    return false;
-  for (std::uint32_t Run = 0; Run < FRuns.size(); ++Run)
-    if (!FRuns[Run].GoesOn && !Sequence(Run)) return false;
-  return !FStopped;
-}
-
 // Each first-strong isolate's direction (rules P2 and P3 on what it holds, isolates within it
 // skipped): an isolate open takes the first strong character met while it is the innermost one
-// open. FType holds an FSI's direction as the isolate it stands for.
+// open. FType holds an FSI's direction as the isolate it stands for. Only an isolate with fewer
+// than the deepest level's number of isolates open around it can be valid (each valid one is a
+// level deeper): those further in are counted, not kept.
 bool TBidiResolver::MatchIsolates(std::size_t From, std::size_t To) {
   FOpen.clear();
+  std::size_t Deeper = 0;
   return Pass(From, To,
               [&](std::size_t First, std::size_t End) {
                 FType.resize(End);
@@ -148,10 +140,16 @@ bool TBidiResolver::MatchIsolates(std::size_t From, std::size_t To) {
                   const Byte T = FClass[I] & ClassBits;
                   FType[I] = T;
                   if (IsInitiator(T)) {
-                    FOpen.push_back(static_cast<std::uint32_t>(I));
+                    if (Deeper == 0 && FOpen.size() <= DeepestLevel)
+                      FOpen.push_back(static_cast<std::uint32_t>(I));
+                    else
+                      ++Deeper;
                   } else if (T == PDI) {
-                    if (!FOpen.empty()) FOpen.pop_back();
-                  } else if ((T == L || T == R || T == AL) && !FOpen.empty()) {
+                    if (Deeper > 0)
+                      --Deeper;
+                    else if (!FOpen.empty())
+                      FOpen.pop_back();
+                  } else if ((T == L || T == R || T == AL) && Deeper == 0 && !FOpen.empty()) {
                     Byte& Open = FType[FOpen.back()];
                     if (Open == FSI) Open = T == L ? LRI : RLI;
                   }
@@ -258,111 +256,100 @@ bool TBidiResolver::Explicit(std::size_t From, std::size_t To) {
   });
 }
 
-// Rule X10's level runs, each joined to the run its isolating run sequence goes on with (BD13): a
-// run that ends with an isolate initiator goes on with the one that starts with the isolate's
-// matching end (BD9). FOpen holds, for each isolate open, the run it ended, or None.
-bool TBidiResolver::FindRuns(std::size_t From, std::size_t To) {
-  FRuns.clear();
-  FOpen.clear();
-  Byte Last = FBase;
+// Rule X10's level runs joined into isolating run sequences (BD13), each walked in place, in the
+// line's order, by one rule's pass: a run that ends with an isolate initiator is set aside and
+// goes on at the isolate's matching end (BD9), the first character after it at its level or below
+// (all within a valid isolate are deeper, and its end takes the initiator's level); set aside at
+// the paragraph's end, its isolate has no end. A sequence's first and last characters' neighbours
+// give its sos and eos (X10).
+template <class TRules>
+bool TBidiResolver::Sweep(std::size_t From, std::size_t To) {
+  FSequences.clear();
+  bool Walking = false;  // FSequences.back() is being walked, rather than set aside
+  Byte Last = FBase;     // the explicit level of the last character kept
   std::size_t LastChar = None;
-  bool AfterInitiator = false;
-  const auto Ended = [&](Byte NextLevel) {
-    TRun& Run = FRuns.back();
-    Run.End = static_cast<std::uint32_t>(LastChar + 1);
-    Run.After = NextLevel;
+  const auto EndLast = [&](Byte After) {
+    TSequence& Seq = FSequences.back();
+    TRules::End(*this, Seq, DirectionOf(std::max(Seq.Level, After)));
+    FSequences.pop_back();
   };
-  const bool Isolates = FSeen & (ClassBit(LRI) | ClassBit(RLI) | ClassBit(FSI) | ClassBit(PDI));
-  return Pass(From, To,
-              [&](std::size_t First, std::size_t End) {
-                for (std::size_t I = First; I < End; ++I) {
-                  const Byte T = FType[I];
-                  if (T == Removed) {
-                    if (!FRuns.empty()) FRuns.back().Whole = false;
-                    continue;
-                  }
-                  const Byte Level = FLevels[I];
-                  const bool Starts = FRuns.empty() || Level != Last;
-                  if (Starts && !FRuns.empty()) Ended(Level);
-                  const Byte Class = Isolates ? FClass[I] & ClassBits : Byte{ON};
-                  // The isolate before this character ends its run where this one starts another.
-                  if (AfterInitiator)
-                    FOpen.back() = Starts ? static_cast<std::uint32_t>(FRuns.size() - 1) : None;
-                  AfterInitiator = false;
-                  bool GoesOn = false;
-                  if (Class == PDI && !FOpen.empty()) {
-                    const std::uint32_t Waiting = FOpen.back();
-                    FOpen.pop_back();
-                    GoesOn = Starts && Waiting != None;
-                    if (GoesOn) FRuns[Waiting].Next = static_cast<std::uint32_t>(FRuns.size());
-                  }
-                  if (Starts) {
-                    // The run starts at its first character kept: those taken out before it follow
-                    // the run before.
-                    FRuns.push_back({static_cast<std::uint32_t>(I), 0, None, Last, FBase, GoesOn, true});
-                  }
-                  if (IsInitiator(Class)) {
-                    FOpen.push_back(None);
-                    AfterInitiator = true;
-                  }
-                  Last = Level;
-                  LastChar = I;
-                }
-              }) &&
-         (FRuns.empty() || (Ended(FBase), true));
-}
-
-// The characters rule X9 took out after the character at Place, up to the next run's first, take
-// its level.
-void TBidiResolver::FillRemoved(std::size_t Place) {
-  std::size_t I = Place + 1, Counted = Place;
-  for (; I < FType.size() && FType[I] == Removed; ++I) {
-    FLevels[I] = FLevels[Place];
-    if (I - Counted == FPiece) Steps(I - std::exchange(Counted, I));
-  }
-  Steps(I - Counted);
-}
-
-// Rules W1 to I2 on one isolating run sequence: in place where it is one run with nothing taken
-// out, else on a copy of its types.
-bool TBidiResolver::Sequence(std::uint32_t FirstRun) {
-  std::uint32_t LastRun = FirstRun;
-  TSequence S{};
-  const TRun& First = FRuns[FirstRun];
-  if (First.Next == None && First.Whole) {
-    S = {FType.data() + First.Start, First.End - First.Start, nullptr, First.Start};
-  } else {
-    FSequence.clear();
-    FWork.clear();
-    for (std::uint32_t Run = FirstRun; Run != None; Run = FRuns[Run].Next) {
-      LastRun = Run;
-      if (!Pass(FRuns[Run].Start, FRuns[Run].End, [&](std::size_t From, std::size_t To) {
-            for (std::size_t I = From; I < To; ++I)
-              if (FType[I] != Removed) {
-                FSequence.push_back(static_cast<std::uint32_t>(I));
-                FWork.push_back(FType[I]);
-              }
-          }))
-        return false;
+  const bool Walked = Pass(From, To, [&](std::size_t First, std::size_t End) {
+    for (std::size_t I = First; I < End;) {
+      if (FType[I] == Removed) {
+        ++I;
+        continue;
+      }
+      const Byte Level = FLevels[I];
+      if (!Walking || Level != Last) {
+        const Byte Class = FClass[I] & ClassBits;
+        if (Walking) {
+          const bool Initiator = IsInitiator(FClass[LastChar] & ClassBits);
+          if (Initiator && Level > Last)
+            FSequences.back().Jumped = true;
+          else
+            EndLast(Initiator ? FBase : Level);
+        }
+        // The sequences set aside whose isolates end here without their matching end.
+        while (!FSequences.empty() &&
+               (FSequences.back().Level > Level || (FSequences.back().Level == Level && Class != PDI)))
+          EndLast(FBase);
+        if (FSequences.empty() || FSequences.back().Level != Level) {
+          TSequence Seq{};
+          Seq.Level = Level;
+          Seq.Sos = DirectionOf(std::max(Level, Last));
+          Seq.Pending = Seq.Waiting = None;
+          FSequences.push_back(Seq);
+          TRules::Start(*this, FSequences.back());
+        }
+        Walking = true;
+      }
+      std::size_t J = I + 1;
+      while (J < End && FLevels[J] == Level && FType[J] != Removed) ++J;
+      TSequence& Seq = FSequences.back();
+      TRules::Walk(*this, Seq, I, J);
+      Seq.Tail = J;
+      Last = Level;
+      LastChar = J - 1;
+      I = J;
     }
-    S = {FWork.data(), FWork.size(), FSequence.data(), 0};
-  }
-  const Byte Level = FLevels[S.At(0)];
-  const std::size_t Last = S.At(S.Count - 1);
-  const Byte Sos = DirectionOf(std::max(Level, FRuns[FirstRun].Before));
-  const Byte Eos =
-      DirectionOf(std::max(Level, IsInitiator(FClass[Last] & ClassBits) ? FBase : FRuns[LastRun].After));
-  return Weak(S, Sos) && Numbers(S, Sos) && (!FBracketsSeen || Brackets(S, Level, Sos)) &&
-         Neutral(S, Level, Sos, Eos);
+  });
+  if (!Walked) return false;
+  if (Walking) EndLast(FBase);
+  while (!FSequences.empty()) EndLast(FBase);
+  return !FStopped;
+}
+
+bool TBidiResolver::FillTypes(std::size_t From, std::size_t To, Byte Type) {
+  return Pass(From, To, [&](std::size_t First, std::size_t End) {
+    if (!FRemoves) {
+      std::memset(FType.data() + First, Type, End - First);
+      return;
+    }
+    for (std::size_t I = First; I < End; ++I)
+      if (FType[I] != Removed) FType[I] = Type;
+  });
+}
+
+bool TBidiResolver::FillRemoved(std::size_t From, std::size_t To) {
+  Byte Before = FBase;
+  return Pass(From, To, [&](std::size_t First, std::size_t End) {
+    for (std::size_t I = First; I < End; ++I) {
+      if (FType[I] == Removed)
+        FLevels[I] = Before;
+      else
+        Before = FLevels[I];
+    }
+  });
 }
 
 // Rules W1 to W3: a mark takes the type before it (an isolate's start or end stands for a
 // neutral); a European number after Arabic letters is an Arabic one; Arabic letters are right to
 // left.
-bool TBidiResolver::Weak(const TSequence& S, Byte Sos) {
-  Byte* T = S.Types;
-  Byte Before = Sos, Strong = Sos;
-  return Pass(0, S.Count, [&](std::size_t From, std::size_t To) {
+struct TBidiResolver::TWeakRules {
+  static void Start(TBidiResolver&, TSequence& Seq) { Seq.Before = Seq.Strong = Seq.Sos; }
+  static void Walk(TBidiResolver& Res, TSequence& Seq, std::size_t From, std::size_t To) {
+    Byte* T = Res.FType.data();
+    Byte Before = Seq.Before, Strong = Seq.Strong;
     for (std::size_t K = From; K < To; ++K) {
       Byte Type = T[K];
       if (Type == NSM) Type = IsIsolateControl(Before) ? Byte{ON} : Before;
@@ -377,51 +364,62 @@ bool TBidiResolver::Weak(const TSequence& S, Byte Sos) {
       }
       T[K] = Type;
     }
-  });
-}
+    Seq.Before = Before, Seq.Strong = Strong;
+  }
+  static void End(TBidiResolver&, TSequence&, Byte) {}
+};
 
 // Rules W4 to W7, in one pass that keeps each rule's view of the character before: a single
 // separator between two numbers of one kind joins them (as the types were before W5);
 // terminators next to a European number are European numbers; separators and terminators left
-// are neutrals; a European number after left-to-right text is left to right.
-bool TBidiResolver::Numbers(const TSequence& S, Byte Sos) {
-  Byte* T = S.Types;
-  const std::size_t M = S.Count;
-  Byte Before = ON;  // the character before, as rule W4 left it
-  Byte Strong = Sos;
-  std::size_t Terminators = None;  // where the terminators before this character start
-  Byte BeforeTerminators = ON;
-  const auto EndTerminators = [&](std::size_t End, bool NumberAfter) {
-    const Byte Type = BeforeTerminators == EN || NumberAfter ? Strong == L ? Byte{L} : Byte{EN} : Byte{ON};
-    Pass(Terminators, End, [&](std::size_t From, std::size_t To) { std::memset(T + From, Type, To - From); });
-    Terminators = None;
-  };
-  return Pass(0, M,
-              [&](std::size_t From, std::size_t To) {
-                for (std::size_t K = From; K < To; ++K) {
-                  Byte Type = T[K];
-                  if (Type == ET) {
-                    if (Terminators == None) Terminators = K, BeforeTerminators = Before;
-                    Before = ET;
-                    continue;
-                  }
-                  if ((Type == ES || Type == CS) && K + 1 < M) {
-                    const Byte After = T[K + 1];
-                    if (Before == After && (After == EN || (After == AN && Type == CS))) Type = After;
-                  }
-                  Before = Type;
-                  if (Terminators != None) EndTerminators(K, Type == EN);
-                  if (Type == ES || Type == CS)
-                    Type = ON;
-                  else if (Type == EN && Strong == L)
-                    Type = L;
-                  else if (Type == L || Type == R)
-                    Strong = Type;
-                  T[K] = Type;
-                }
-              }) &&
-         (Terminators == None || (EndTerminators(M, false), !FStopped));
-}
+// are neutrals; a European number after left-to-right text is left to right. A separator last in
+// a stretch waits for the sequence's next character.
+struct TBidiResolver::TNumberRules {
+  static void Start(TBidiResolver&, TSequence& Seq) {
+    Seq.Before = ON;
+    Seq.Strong = Seq.Sos;
+  }
+  // After: the type of the character after, Removed where none is.
+  static void Take(TBidiResolver& Res, TSequence& Seq, std::size_t K, Byte After) {
+    Byte* T = Res.FType.data();
+    Byte Type = T[K];
+    if (Type == ET) {
+      if (Seq.Pending == None) Seq.Pending = K, Seq.BeforePending = Seq.Before;
+      Seq.Before = ET;
+      return;
+    }
+    if ((Type == ES || Type == CS) && Seq.Before == After && (After == EN || (After == AN && Type == CS)))
+      Type = After;
+    Seq.Before = Type;
+    if (Seq.Pending != None) EndTerminators(Res, Seq, K, Type == EN);
+    if (Type == ES || Type == CS)
+      Type = ON;
+    else if (Type == EN && Seq.Strong == L)
+      Type = L;
+    else if (Type == L || Type == R)
+      Seq.Strong = Type;
+    T[K] = Type;
+  }
+  static void EndTerminators(TBidiResolver& Res, TSequence& Seq, std::size_t End, bool NumberAfter) {
+    const Byte Type =
+        Seq.BeforePending == EN || NumberAfter ? Seq.Strong == L ? Byte{L} : Byte{EN} : Byte{ON};
+    Res.FillTypes(Seq.Pending, End, Type);
+    Seq.Pending = None;
+  }
+  static void Walk(TBidiResolver& Res, TSequence& Seq, std::size_t From, std::size_t To) {
+    const Byte* T = Res.FType.data();
+    if (Seq.Waiting != None) Take(Res, Seq, std::exchange(Seq.Waiting, None), T[From]);
+    for (std::size_t K = From; K + 1 < To; ++K) Take(Res, Seq, K, T[K + 1]);
+    if (T[To - 1] == ES || T[To - 1] == CS)
+      Seq.Waiting = To - 1;
+    else
+      Take(Res, Seq, To - 1, Removed);
+  }
+  static void End(TBidiResolver& Res, TSequence& Seq, Byte) {
+    if (Seq.Waiting != None) Take(Res, Seq, std::exchange(Seq.Waiting, None), Removed);
+    if (Seq.Pending != None) EndTerminators(Res, Seq, Seq.Tail, false);
+  }
+};
 
 // A bracket of a pair is marked in the sequence's types (in place of ON, which each bracket of a
 // pair is): Paired, with Opens on the opening one, and the strong directions the pair holds.
@@ -429,64 +427,61 @@ constexpr Byte Paired = 0x80, Opens = 0x40, HoldsL = 0x20, HoldsR = 0x10;
 
 // Rule BD16's bracket pairs of the sequence, marked on their brackets, each with the strong
 // directions it holds: what a pair holds is counted as the pairing goes, before any pair is
-// resolved (those within it are resolved after it).
-bool TBidiResolver::FindPairs(const TSequence& S) {
-  struct TOpen {
-    char32_t Key;
-    std::uint32_t At;
-    std::uint32_t LeftBefore, RightBefore;
-  } Open[PairingDepth];
-  std::size_t Depth = 0;
-  std::uint32_t Left = 0, Right = 0;
-  bool Full = false;
-  Byte* T = S.Types;
-  return Pass(0, S.Count, [&](std::size_t From, std::size_t To) {
-    for (std::size_t K = From; K < To && !Full; ++K) {
+// resolved (those within it are resolved after it). The sequences set aside keep their open
+// brackets below those of the one walked.
+struct TBidiResolver::TPairing {
+  static void Start(TBidiResolver& Res, TSequence& Seq) {
+    Seq.Left = Seq.Right = 0;
+    Seq.Brackets = static_cast<std::uint32_t>(Res.FPairing.size());
+    Seq.Full = false;
+  }
+  static void Walk(TBidiResolver& Res, TSequence& Seq, std::size_t From, std::size_t To) {
+    Byte* T = Res.FType.data();
+    std::vector<TOpenBracket>& Open = Res.FPairing;
+    for (std::size_t K = From; K < To && !Seq.Full; ++K) {
       const Byte Type = T[K];
       const Byte Dir = StrongOf(Type);
-      Left += Dir == L;
-      Right += Dir == R;
+      Seq.Left += Dir == L;
+      Seq.Right += Dir == R;
       if (Type != ON) continue;
-      const std::size_t At = S.At(K);
-      const Byte Bracket = FClass[At] & (OpeningBracket | ClosingBracket);
+      const Byte Bracket = Res.FClass[K] & (OpeningBracket | ClosingBracket);
       if (!Bracket) continue;
-      const char32_t Key = BracketPairingKey(FChars[At]);
+      const char32_t Key = BracketPairingKey(Res.FChars[K]);
       if (Bracket == OpeningBracket) {
         // The stack full, the pairing stops: the pairs found stand.
-        if (Depth == PairingDepth) {
-          Full = true;
-          break;
-        }
-        Open[Depth++] = {Key, static_cast<std::uint32_t>(K), Left, Right};
+        if (Open.size() - Seq.Brackets == PairingDepth)
+          Seq.Full = true;
+        else
+          Open.push_back({Key, static_cast<std::uint32_t>(K), Seq.Left, Seq.Right});
         continue;
       }
-      for (std::size_t D = Depth; D-- > 0;)
+      for (std::size_t D = Open.size(); D-- > Seq.Brackets;)
         if (Open[D].Key == Key) {
-          T[Open[D].At] = Paired | Opens | (Left > Open[D].LeftBefore ? HoldsL : 0) |
-                          (Right > Open[D].RightBefore ? HoldsR : 0);
+          T[Open[D].At] = Paired | Opens | (Seq.Left > Open[D].LeftBefore ? HoldsL : 0) |
+                          (Seq.Right > Open[D].RightBefore ? HoldsR : 0);
           T[K] = Paired;
-          Depth = D;
+          Open.resize(D);
           break;
         }
     }
-  });
-}
+  }
+  static void End(TBidiResolver& Res, TSequence& Seq, Byte) { Res.FPairing.resize(Seq.Brackets); }
+};
 
 // Rule N0: bracket pairs take the direction of what they hold, or of what comes before them
 // where they hold only the other one; in one pass in the order of the brackets, each closing
 // one taking its opening one's direction (pairs nest, on the pairing's depth at most).
-bool TBidiResolver::Brackets(const TSequence& S, Byte Level, Byte Sos) {
-  if (!FindPairs(S)) return false;
-  Byte* T = S.Types;
-  const Byte Embedding = DirectionOf(Level);
-  const Byte Same = Embedding == L ? HoldsL : HoldsR, Other = Embedding == L ? HoldsR : HoldsL;
-  // The last strong direction, brackets resolved before counted.
-  Byte Context = Sos;
-  Byte Open[PairingDepth];
-  std::size_t Depth = 0;
-  // The direction the marks that follow a bracket take, ON where none does.
-  Byte Marks = ON;
-  return Pass(0, S.Count, [&](std::size_t From, std::size_t To) {
+struct TBidiResolver::TBracketRules {
+  static void Start(TBidiResolver& Res, TSequence& Seq) {
+    Seq.Strong = Seq.Sos;  // the last strong direction, brackets resolved before counted
+    Seq.Marks = ON;        // the direction the marks that follow a bracket take, ON where none does
+    Seq.Brackets = static_cast<std::uint32_t>(Res.FPairMarks.size());
+  }
+  static void Walk(TBidiResolver& Res, TSequence& Seq, std::size_t From, std::size_t To) {
+    Byte* T = Res.FType.data();
+    const Byte Embedding = DirectionOf(Seq.Level);
+    const Byte Same = Embedding == L ? HoldsL : HoldsR, Other = Embedding == L ? HoldsR : HoldsL;
+    Byte Context = Seq.Strong, Marks = Seq.Marks;
     for (std::size_t K = From; K < To; ++K) {
       Byte Type = T[K];
       if (Type & Paired) {
@@ -494,61 +489,66 @@ bool TBidiResolver::Brackets(const TSequence& S, Byte Level, Byte Sos) {
           // Holding the other direction only, the pair takes the one before it (either is that
           // of the embedding or the other).
           Marks = Type & Same ? Embedding : Type & Other ? Context : Byte{ON};
-          Open[Depth++] = Marks;
+          Res.FPairMarks.push_back(Marks);
         } else {
-          Marks = Open[--Depth];
+          Marks = Res.FPairMarks.back();
+          Res.FPairMarks.pop_back();
         }
         Type = T[K] = Marks;
       } else if (Marks != ON) {
-        if (Type == ON && (FClass[S.At(K)] & ClassBits) == NSM)
+        if (Type == ON && (Res.FClass[K] & ClassBits) == NSM)
           Type = T[K] = Marks;
         else
           Marks = ON;
       }
       if (const Byte Dir = StrongOf(Type); Dir != ON) Context = Dir;
     }
-  });
-}
+    Seq.Strong = Context, Seq.Marks = Marks;
+  }
+  static void End(TBidiResolver& Res, TSequence& Seq, Byte) { Res.FPairMarks.resize(Seq.Brackets); }
+};
 
 // Rules N1 and N2: neutrals between two strong characters of one direction take it; the others
 // take the embedding's. Then rules I1 and I2: each character's level.
-bool TBidiResolver::Neutral(const TSequence& S, Byte Level, Byte Sos, Byte Eos) {
-  const Byte* T = S.Types;
-  std::size_t Neutrals = None;  // where the neutrals before this character start
-  Byte Strong = Sos;
-  // A sequence resolved in place has nothing taken out within it or after it; one copied fills
-  // the gaps.
-  const auto Place = [&](std::size_t K, Byte Resolved) {
-    const std::size_t At = S.At(K);
-    FLevels[At] = Resolved;
-    if (S.Places && At + 1 < FType.size() && FType[At + 1] == Removed) FillRemoved(At);
-  };
-  const auto EndNeutrals = [&](std::size_t End, Byte After) {
-    const Byte Resolved = ImplicitLevel(Level, Strong == After ? After : DirectionOf(Level));
-    Pass(Neutrals, End, [&](std::size_t From, std::size_t To) {
-      if (!S.Places)
-        std::memset(FLevels + S.First + From, Resolved, To - From);
-      else
-        for (std::size_t K = From; K < To; ++K) Place(K, Resolved);
-    });
-    Neutrals = None;
-  };
-  return Pass(0, S.Count,
-              [&](std::size_t From, std::size_t To) {
-                for (std::size_t K = From; K < To; ++K) {
-                  const Byte Type = T[K];
-                  if (IsNeutral(Type)) {
-                    if (Neutrals == None) Neutrals = K;
-                    continue;
-                  }
-                  const Byte Dir = StrongOf(Type);
-                  if (Neutrals != None) EndNeutrals(K, Dir);
-                  Strong = Dir;
-                  Place(K, ImplicitLevel(Level, Type));
-                }
-              }) &&
-         (Neutrals == None || (EndNeutrals(S.Count, Eos), !FStopped));
-}
+struct TBidiResolver::TNeutralRules {
+  static void Start(TBidiResolver&, TSequence& Seq) { Seq.Strong = Seq.Sos; }
+  // The neutrals from Seq.Pending to End, before a character of direction After. Where an isolate
+  // stands among them, only those at the sequence's level are its own: the isolate's are deeper.
+  static void EndNeutrals(TBidiResolver& Res, TSequence& Seq, std::size_t End, Byte After) {
+    const Byte Resolved = ImplicitLevel(Seq.Level, Seq.Strong == After ? After : DirectionOf(Seq.Level));
+    Byte* Levels = Res.FLevels;
+    if (!Seq.Jumped) {
+      Res.Pass(Seq.Pending, End, [&](std::size_t First, std::size_t Past) {
+        std::memset(Levels + First, Resolved, Past - First);
+      });
+    } else {
+      const Byte* T = Res.FType.data();
+      const Byte Level = Seq.Level;
+      Res.Pass(Seq.Pending, End, [&](std::size_t First, std::size_t Past) {
+        for (std::size_t K = First; K < Past; ++K)
+          if (Levels[K] == Level && T[K] != Removed) Levels[K] = Resolved;
+      });
+    }
+    Seq.Pending = None;
+  }
+  static void Walk(TBidiResolver& Res, TSequence& Seq, std::size_t From, std::size_t To) {
+    const Byte* T = Res.FType.data();
+    for (std::size_t K = From; K < To; ++K) {
+      const Byte Type = T[K];
+      if (IsNeutral(Type)) {
+        if (Seq.Pending == None) Seq.Pending = K, Seq.Jumped = false;
+        continue;
+      }
+      const Byte Dir = StrongOf(Type);
+      if (Seq.Pending != None) EndNeutrals(Res, Seq, K, Dir);
+      Seq.Strong = Dir;
+      Res.FLevels[K] = ImplicitLevel(Seq.Level, Type);
+    }
+  }
+  static void End(TBidiResolver& Res, TSequence& Seq, Byte Eos) {
+    if (Seq.Pending != None) EndNeutrals(Res, Seq, Seq.Tail, Eos);
+  }
+};
 
 // Rule L1 sets separators,
 // and the white space and isolate and explicit formatting characters before them or at the
@@ -569,4 +569,12 @@ bool TBidiResolver::LastPass() {
       }
     }
   });
+}
+
+bool TBidiResolver::Paragraph(std::size_t From, std::size_t To) {
+  if ((FSeen & ClassBit(FSI)) && !MatchIsolates(From, To)) return false;
+  if (!((FSeen & Explicits) ? Explicit(From, To) : Plain(From, To))) return false;
+  return Sweep<TWeakRules>(From, To) && Sweep<TNumberRules>(From, To) &&
+         (!FBracketsSeen || (Sweep<TPairing>(From, To) && Sweep<TBracketRules>(From, To))) &&
+         Sweep<TNeutralRules>(From, To) && (!FRemoves || FillRemoved(From, To));
 }

@@ -2,11 +2,14 @@
 // The bidirectional algorithm's embedding levels of a line, each of its paragraphs read in the
 // direction given, worked out in passes over the line, each linear in its length: the explicit
 // embeddings and isolates on a stack of the algorithm's fixed depth (pushes past it ignored and
-// counted), bracket pairs on the pairing's stack of 63, and no recursion anywhere. However the
-// line nests, pairs or isolates, its work is a fixed number of steps a character, and the caller
-// hears of it every few tens of thousands of steps. It keeps two bytes a character (each one's
-// class as looked up and as the rules resolve it; a bracket pair is marked on its brackets), and
-// for an isolating run sequence that is not one run of its own the places of its characters.
+// counted), bracket pairs on the pairing's stack of 63, and no recursion anywhere. Each rule's
+// pass walks the paragraph once in the line's order, its isolating run sequences in place: one
+// that an isolate interrupts is set aside on a stack (of the deepest level at most) and taken up
+// again at the isolate's end, so no list grows with the line's runs. However the line nests, pairs
+// or isolates, its work is a few steps a character (a neutral's level set after an isolate is
+// found again past the isolate, as deep as isolates nest), and the caller hears of it every few
+// tens of thousands of steps. It keeps two bytes a character: each one's class as looked up and
+// as the rules resolve it (a bracket pair is marked on its brackets).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -67,38 +70,46 @@ class TBidiResolver {
 
   template <class F>
   void ForEachList(F&& Fn) {
-    Fn(FClass), Fn(FType), Fn(FRuns), Fn(FOpen), Fn(FSequence), Fn(FWork);
+    Fn(FClass), Fn(FType), Fn(FOpen), Fn(FSequences), Fn(FPairing), Fn(FPairMarks);
   }
 
  private:
-  struct TRun {
-    std::uint32_t Start, End;  // its first and last characters' places, past the last
-    std::uint32_t Next;        // the run its isolating run sequence goes on with, or None
-    Byte Before, After;        // the levels of the characters next to it (the paragraph's at its ends)
-    bool GoesOn;               // it goes on another run's sequence
-    bool Whole;                // no character within it or right after it was taken out
-  };
-  // The sequence being resolved: its types, and where each stands in the line.
+  // An isolating run sequence a pass walks: its own, and what each rule's pass keeps of it.
   struct TSequence {
-    Byte* Types;
-    std::size_t Count;
-    const std::uint32_t* Places;  // or nullptr: the characters from First on
-    std::size_t First;
-    std::size_t At(std::size_t K) const { return Places ? Places[K] : First + K; }
+    std::size_t Tail;           // past its last character walked
+    std::size_t Pending;        // where its characters waiting for what follows them start, or None
+    std::size_t Waiting;        // a separator waiting for the character after it, or None
+    std::uint32_t Left, Right;  // its strong characters counted so far (bracket pairing)
+    std::uint32_t Brackets;     // where its open brackets start on the pairing's stack
+    Byte Level, Sos;
+    Byte Before, Strong, BeforePending, Marks;
+    bool Jumped;  // an isolate was passed over since Pending was set
+    bool Full;    // its pairing's stack is full: the pairing stopped
   };
+  struct TOpenBracket {
+    char32_t Key;
+    std::uint32_t At;
+    std::uint32_t LeftBefore, RightBefore;
+  };
+  // Each rule's pass over a sequence: Start, then Walk over each of its stretches of characters
+  // in order, then End with the direction after it.
+  struct TWeakRules;
+  struct TNumberRules;
+  struct TPairing;
+  struct TBracketRules;
+  struct TNeutralRules;
 
   bool Paragraph(std::size_t From, std::size_t To);
   bool MatchIsolates(std::size_t From, std::size_t To);
   bool Explicit(std::size_t From, std::size_t To);
   bool Plain(std::size_t From, std::size_t To);
-  bool FindRuns(std::size_t From, std::size_t To);
-  bool Sequence(std::uint32_t FirstRun);
-  bool Weak(const TSequence& S, Byte Sos);
-  bool Numbers(const TSequence& S, Byte Sos);
-  bool Brackets(const TSequence& S, Byte Level, Byte Sos);
-  bool FindPairs(const TSequence& S);
-  bool Neutral(const TSequence& S, Byte Level, Byte Sos, Byte Eos);
-  void FillRemoved(std::size_t Place);
+  // Walks the paragraph's isolating run sequences with one rule's pass.
+  template <class TRules>
+  bool Sweep(std::size_t From, std::size_t To);
+  // Sets FType[From, To) but for the characters rule X9 took out to Type.
+  bool FillTypes(std::size_t From, std::size_t To, Byte Type);
+  // Characters rule X9 took out take the level of the character before them.
+  bool FillRemoved(std::size_t From, std::size_t To);
   bool LastPass();
   // Counts Count steps of a pass; every so often, the caller hears of them. False once stopped.
   bool Steps(std::size_t Count) {
@@ -116,15 +127,16 @@ class TBidiResolver {
   Byte FBase = 0;
   std::uint32_t FSeen = 0;  // a bit for each class the line holds
   Byte FBracketsSeen = 0;   // the bracket bits of its types
+  bool FRemoves = false;    // it holds characters rule X9 takes out
   THear FHear = nullptr;
   void* FHearData = nullptr;
   std::size_t FSteps = 0, FHeard = 0, FStepsApart = HearingSteps, FPiece = HearingSteps;
   bool FStopped = false;
 
-  std::vector<Byte> FClass;  // each character's type as looked up
-  std::vector<Byte> FType;   // ... once the explicit rules set it (overrides, X9's removals)
-  std::vector<TRun> FRuns;
-  std::vector<std::uint32_t> FOpen;      // isolates open, or runs waiting for their isolate's end
-  std::vector<std::uint32_t> FSequence;  // the characters of a sequence of more than one run
-  std::vector<Byte> FWork;               // their types as the rules resolve them
+  std::vector<Byte> FClass;            // each character's type as looked up
+  std::vector<Byte> FType;             // ... once the explicit rules set it (overrides, X9's removals)
+  std::vector<std::uint32_t> FOpen;    // first-strong isolates open (of the deepest level at most)
+  std::vector<TSequence> FSequences;   // the sequences set aside, and the one walked
+  std::vector<TOpenBracket> FPairing;  // their open brackets
+  std::vector<Byte> FPairMarks;        // the directions their open pairs took (rule N0)
 };

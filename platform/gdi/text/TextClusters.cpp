@@ -1,15 +1,15 @@
 #include "platform/gdi/text/TextClusters.h"
 
 #include <hb.h>
-#include <unicode/uchar.h>
+
+#include "platform/gdi/text/CharProperties.h"
 
 namespace {
 
 // Hangul_Syllable_Type of Unicode (ICU's data): the conjoining jamo, leading (L), vowel (V),
 // trailing (T).
 UHangulSyllableType HangulTypeOf(char32_t C) {
-  return static_cast<UHangulSyllableType>(
-      u_getIntPropertyValue(static_cast<UChar32>(C), UCHAR_HANGUL_SYLLABLE_TYPE));
+  return CharPropertiesOf(C).HangulType();
 }
 bool IsLeadingJamo(char32_t C) {
   return HangulTypeOf(C) == U_HST_LEADING_JAMO;
@@ -53,7 +53,7 @@ bool IsConjoiningJamo(char32_t C) {
 }
 
 bool IsEmojiModifier(char32_t C) {
-  return u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_EMOJI_MODIFIER);
+  return CharPropertiesOf(C).EmojiModifier();
 }
 
 bool ContinuesCluster(char32_t Prev, char32_t C) {
@@ -75,9 +75,9 @@ bool ContinuesCluster(char32_t Prev, char32_t C) {
 
 bool ExtendsCluster(char32_t C) {
   if (C < 0x0300) return false;  // below the first combining mark, none does
-  const auto U = static_cast<UChar32>(C);
-  if (u_getCombiningClass(U) != 0) return true;
-  switch (u_getIntPropertyValue(U, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+  const TCharProperties& P = CharPropertiesOf(C);
+  if (P.CombiningClass != 0) return true;
+  switch (P.ClusterBreak()) {
     case U_GCB_EXTEND:
     case U_GCB_ZWJ:
     case U_GCB_SPACING_MARK:
@@ -102,7 +102,7 @@ TClusterWalk::TStep TClusterWalk::Step(const char32_t* Chars, std::size_t I) {
 }
 
 bool IsIgnorableInCluster(char32_t C) {
-  const bool VariationSelector = u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_VARIATION_SELECTOR);
+  const bool VariationSelector = CharPropertiesOf(C).VariationSelector();
   constexpr char32_t GraphemeJoiner = 0x034F;
   return VariationSelector || C == GraphemeJoiner || CategoryOf(C) == HB_UNICODE_GENERAL_CATEGORY_FORMAT;
 }

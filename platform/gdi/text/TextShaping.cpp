@@ -15,6 +15,7 @@
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
 #include "platform/gdi/text/BidiTypes.h"
+#include "platform/gdi/text/CharProperties.h"
 #include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
 #include "platform/gdi/text/TextScratch.h"
@@ -98,7 +99,7 @@ bool AsksForShaping(char32_t C) {
     default:
       break;
   }
-  const bool RegionalIndicator = u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_REGIONAL_INDICATOR);
+  const bool RegionalIndicator = CharPropertiesOf(C).RegionalIndicator();
   if (IsConjoiningJamo(C) || RegionalIndicator || IsEmojiModifier(C)) return true;
   const Byte Type = BidiTypeOf(C) & TBidiResolver::ClassBits;
   if (Type == TBidiResolver::R || Type == TBidiResolver::AL || Type == TBidiResolver::AN) return true;

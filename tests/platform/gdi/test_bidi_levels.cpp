@@ -19,6 +19,7 @@
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/BidiLevels.h"
 #include "platform/gdi/text/BidiTypes.h"
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/MissingParts.h"
 
 // A namespace of its own: the folder's tests are compiled as one unit.
@@ -468,6 +469,38 @@ TEST(BidiLevels, LinesThatEndedTheLibraryAreLevelled) {
   EXPECT_EQ(L[2], 1);
   EXPECT_EQ(L[L.size() - 1], 1);
   EXPECT_EQ(std::count(L.begin() + 1, L.end(), 1), static_cast<std::ptrdiff_t>(Pairs.size() - 1));
+}
+
+// The levels hold two bytes a character beyond the line, whatever it holds: isolates closed one
+// after another, or of alternating directions, or never closed, explicit characters nested past
+// the deepest level, bracket pairs under an embedding and brackets nested in mixed text, read
+// either way. No list grows with the line's runs, sequences or pairs: what the levels hold at
+// most, a character, is under 8 bytes (a quarter of a megabyte of lists kept aside).
+TEST(BidiLevels, TheLevelsHoldAFewBytesACharacterWhateverTheLineHolds) {
+  constexpr std::size_t Long = 1 << 20;
+  const struct {
+    const char* Name;
+    std::u32string Line;
+  } Cases[] = {
+      {"isolates closed", Repeated(U"\u2068\u05D0b\u2069", Long)},
+      {"alternating isolates", Repeated(U"\u2067\u05D0\u2069\u2066a\u2069", Long)},
+      {"isolates never closed", Repeated(U"\u2068\u05D0b ", Long)},
+      {"nested past the deepest level",
+       Repeated(U"\u2068\u200F\u202B\u2066\u2067\u232A\u202Ea\u06DD\u202C", Long)},
+      {"pairs under an embedding", U"\u202B" + Repeated(U"(\u05D0)", Long)},
+      {"nested brackets", Repeated(U"\u05D0 (b [\u05D1 {c 12} d] \u05D2) e, ", Long)},
+  };
+  for (const auto& C : Cases)
+    for (const bool Rtl : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Rtl ? ", right to left" : ""));
+      std::vector<Byte> L;
+      L.reserve(C.Line.size());
+      const TChildPeak Child = RunInChildMeasuringPeak(
+          [&] { return LineBidiLevels(C.Line.data(), C.Line.size(), Rtl, L) && L.size() == C.Line.size(); });
+      ASSERT_TRUE(Child.Finished);
+      EXPECT_EQ(Child.Result, 1);
+      EXPECT_LE(Child.PeakGrowthKB * 1024, static_cast<std::int64_t>(8 * C.Line.size() + (256 << 10)));
+    }
 }
 
 // A stop asked at the first hearing ends the levels there, far from finished.
