@@ -9,11 +9,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include "platform/media/AviFileInternal.h"
+#include "platform/media/FrameToDib.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -47,7 +46,7 @@ struct TAviGetFrame {
   AVCodecContext* Decoder = nullptr;
   AVPacket* Packet = nullptr;
   AVFrame* Frame = nullptr;
-  SwsContext* Scaler = nullptr;
+  TFrameToDib Converter;
   bool Draining = false;
   // Codecs that reorder hand out pictures in their own order, each stamped with the number of the
   // packet being decoded at the time: the pictures take the numbers of the packets sent, smallest
@@ -67,7 +66,6 @@ struct TAviGetFrame {
   }
 
   ~TAviGetFrame() {
-    sws_freeContext(Scaler);
     av_frame_free(&Frame);
     av_packet_free(&Packet);
     avcodec_free_context(&Decoder);
@@ -174,21 +172,11 @@ struct TAviGetFrame {
 
   bool ConvertDecoded() {
     const Integer Width = Frame->width, Height = Frame->height;
-    if (Width != Out.Width || Height != Out.Height || !Scaler) {
-      if (Width <= 0 || Height <= 0 || Int64{Width} * Height > MaxFramePixels) return false;
-      Out.Width = Width;
-      Out.Height = Height;
-      sws_freeContext(Scaler);
-      Scaler = sws_getContext(Width, Height, static_cast<AVPixelFormat>(Frame->format), Width, Height,
-                              AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      if (!Scaler) return false;
-    }
+    if (Width <= 0 || Height <= 0 || Int64{Width} * Height > MaxFramePixels) return false;
+    Out.Width = Width;
+    Out.Height = Height;
     StartDib();
-    const Integer Stride = Out.RowBytes();
-    uint8_t* Planes[1] = {Rows() + static_cast<std::size_t>(Height - 1) * Stride};
-    const int Strides[1] = {-Stride};
-    sws_scale(Scaler, Frame->data, Frame->linesize, 0, Height, Planes, Strides);
-    return true;
+    return Converter.Convert(Frame, Width, Height, Rows(), Out.RowBytes());
   }
 
   // The number of the picture just decoded.
