@@ -14,18 +14,19 @@ TFrameToDib::~TFrameToDib() {
 }
 
 bool TFrameToDib::Prepare(const AVFrame* Frame, Integer Width, Integer Height) {
-  // ffmpeg's own conversions scale bicubically. A context that cannot take the frame is freed.
-  FScaler =
-      sws_getCachedContext(FScaler, Frame->width, Frame->height, static_cast<AVPixelFormat>(Frame->format),
-                           Width, Height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!FScaler) {
-    FShape = {};
-    return false;
-  }
-  // A new context (which may lie where the one it replaced did) is set afresh.
+  // A context of its own rather than a cached one: the cache compares the format it was asked for
+  // with the one the context took (a full-range "J" format becomes its plain one), and would make a
+  // new context, colours unset, for every frame of such a movie.
   const TShape Shape{Frame->width, Frame->height, Frame->format, Width, Height};
-  if (Shape != FShape) FColorspace = FRange = -1;
-  FShape = Shape;
+  if (!FScaler || Shape != FShape) {
+    sws_freeContext(FScaler);
+    FShape = Shape;
+    FColorspace = FRange = -1;
+    // ffmpeg's own conversions scale bicubically.
+    FScaler = sws_getContext(Frame->width, Frame->height, static_cast<AVPixelFormat>(Frame->format), Width,
+                             Height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  }
+  if (!FScaler) return false;
   if (Frame->colorspace == FColorspace && Frame->color_range == FRange) return true;
   // As ffmpeg's scale filter: the frame's matrix (an unspecified or unknown one is BT.601's), and
   // its range where it names one, else the one the pixel format implies.
