@@ -257,10 +257,23 @@ struct TAviGetFrame {
     }
   }
 
+  // Where a seek for frame Wanted starts. Pictures shown before a key frame may lean on the group
+  // before it: a read that starts at that key frame loses them, and once the stream ends it cannot
+  // tell how many it lost, so the numbers of the last pictures would slip. Codings that reorder
+  // start a key frame earlier, where those pictures decode whole.
+  LONG SeekTarget(LONG Wanted) const {
+    if (!Reorders) return Wanted;
+    AVStream* S = Format->streams[Stream->Index];
+    const int Key = av_index_search_timestamp(S, Wanted, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* Entry = Key >= 0 ? avformat_index_get_entry(S, Key) : nullptr;
+    if (!Entry || Entry->timestamp <= 0) return Wanted;
+    return static_cast<LONG>(std::min<Int64>(Entry->timestamp - 1, Wanted));
+  }
+
   void* ReadDecoded(LONG Wanted) {
     bool Sought = false;
     if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
-      if (!Seek(Wanted)) return nullptr;
+      if (!Seek(SeekTarget(Wanted))) return nullptr;
       Sought = true;
     }
     // A seek lands on the key frame at or before the wanted one. In an open group of pictures the

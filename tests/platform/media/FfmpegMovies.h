@@ -54,15 +54,15 @@ inline bool WriteFfmpegMovie(const std::string& Path, const std::string& Codec) 
 }
 
 // Writes Frames frames of ffmpeg's test picture (colours, gradients and a moving counter) at Width x
-// Height and 5 frames a second to Path, with ffmpeg's options Options ("-c:v libx264 ...").
+// Height and Rate frames a second to Path, with ffmpeg's options Options ("-c:v libx264 ...").
 inline bool WriteFfmpegTestMovie(const std::string& Path, Integer Width, Integer Height, Integer Frames,
-                                 const std::string& Options) {
+                                 const std::string& Options, Integer Rate = 5) {
   // The test picture comes in even sizes only: an odd one is scaled from the next even one.
   const std::string Command =
       "ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(Width + Width % 2) + "x" +
-      std::to_string(Height + Height % 2) + ":rate=5,scale=" + std::to_string(Width) + ":" +
-      std::to_string(Height) + " -frames:v " + std::to_string(Frames) + " -threads 1 " + Options + " '" +
-      Path + "' 2>&1";
+      std::to_string(Height + Height % 2) + ":rate=" + std::to_string(Rate) +
+      ",scale=" + std::to_string(Width) + ":" + std::to_string(Height) + " -frames:v " +
+      std::to_string(Frames) + " -threads 1 " + Options + " '" + Path + "' 2>&1";
   bool Ok = false;
   const std::vector<Byte> Said = FfmpegOutput(Command, Ok);
   EXPECT_TRUE(Ok) << Command << "\n" << std::string(Said.begin(), Said.end());

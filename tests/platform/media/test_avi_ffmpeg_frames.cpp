@@ -17,30 +17,46 @@ struct TFfmpegMovie {
   const char* Options;  // ffmpeg's options for the movie
 };
 
-// Reads the frames of Path numbered in Order and compares each with ffmpeg's frame of that number:
-// there, complete, within the colour conversion's rounding.
+// Reads the frames of Path numbered in each of Orders (a reader of its own each) and compares each with
+// ffmpeg's frame of that number: there, complete, within the colour conversion's rounding.
 void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
-                         const std::vector<LONG>& Order, const std::string& Timing = "passthrough") {
+                         const std::vector<std::vector<LONG>>& Orders,
+                         const std::string& Timing = "passthrough") {
   const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Path, Width, Height, Timing);
   ASSERT_FALSE(Expected.empty());
-  TAviTestReader Reader(Utf8ToUtf16(Path));
-  ASSERT_EQ(Reader.Info.dwLength, Expected.size());
-  ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
-  ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
-  for (const LONG Pos : Order) {
-    SCOPED_TRACE("frame " + std::to_string(Pos));
-    ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
-    const Byte* Dib = Reader.Frame(Pos);
-    ASSERT_NE(Dib, nullptr);
-    EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
-    EXPECT_LE(LargestDifferenceFromFfmpeg(Dib + 40, Expected[static_cast<std::size_t>(Pos)], Width, Height),
-              2);
+  for (const std::vector<LONG>& Order : Orders) {
+    TAviTestReader Reader(Utf8ToUtf16(Path));
+    ASSERT_EQ(Reader.Info.dwLength, Expected.size());
+    ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
+    ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
+    for (const LONG Pos : Order) {
+      SCOPED_TRACE("frame " + std::to_string(Pos) + " of order starting " + std::to_string(Order.front()));
+      ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
+      const Byte* Dib = Reader.Frame(Pos);
+      ASSERT_NE(Dib, nullptr);
+      EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
+      EXPECT_LE(LargestDifferenceFromFfmpeg(Dib + 40, Expected[static_cast<std::size_t>(Pos)], Width, Height),
+                2);
+    }
   }
 }
 
 std::vector<LONG> Forward(LONG Count) {
   std::vector<LONG> Order;
   for (LONG Pos = 0; Pos < Count; ++Pos) Order.push_back(Pos);
+  return Order;
+}
+
+std::vector<LONG> Backward(LONG Count) {
+  std::vector<LONG> Order;
+  for (LONG Pos = Count - 1; Pos >= 0; --Pos) Order.push_back(Pos);
+  return Order;
+}
+
+// Every frame once, in an order that jumps both ways by varying steps.
+std::vector<LONG> Scattered(LONG Count) {
+  std::vector<LONG> Order;
+  for (LONG I = 0; I < Count; ++I) Order.push_back((I * 7 + 3) % Count);
   return Order;
 }
 
@@ -75,6 +91,46 @@ TEST(AviFfmpegFrames, EveryFrameHasTheColoursFfmpegGivesIt) {
     SCOPED_TRACE(Movie.What);
     TAviTempFile Path(std::string(Movie.What) + ".avi");
     ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, Forward(Movie.Frames));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(Movie.Frames)});
+  }
+}
+
+// Codings whose pictures come out in another order than their packets go in (B-frames), read
+// forward, backward from the last frame and scattered: each frame is ffmpeg's frame of its number.
+TEST(AviFfmpegFrames, FramesReadInAnyOrderAreFfmpegsFramesOfTheirNumbers) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 30;
+  const TFfmpegMovie Movies[] = {
+      {"mpeg1", 32, 32, Frames, "-c:v mpeg1video -bf 2 -g 6"},
+      {"mpeg2-closed", 32, 32, Frames, "-c:v mpeg2video -bf 2 -g 6 -flags +cgop -sc_threshold 1000000000"},
+      {"mpeg2-open", 32, 32, Frames, "-c:v mpeg2video -bf 2 -g 6"},
+      {"mpeg4", 32, 32, Frames, "-c:v mpeg4 -bf 2 -g 10"},
+      {"h264", 32, 32, Frames, "-c:v libx264 -g 6"},
+  };
+  for (const TFfmpegMovie& Movie : Movies) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    // MPEG-1 and MPEG-2 take only the rates of television and film.
+    ASSERT_TRUE(
+        WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options, 25));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height,
+                        {Forward(Frames), Backward(Frames), Scattered(Frames)});
+  }
+}
+
+// Frames a movie dropped (the muxer's empty chunks where pictures came at uneven times) are the frame
+// before them again, whole, as ffmpeg shows them at the movie's constant rate.
+TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 10;  // before frames 2, 5 and 6 are dropped
+  const char* Drop = "-vf select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
+  const TFfmpegMovie Movies[] = {{"vfr-mjpeg", 32, 24, Frames, "-c:v mjpeg"}};
+  for (const TFfmpegMovie& Movie : Movies) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames,
+                                     std::string(Drop) + Movie.Options));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height,
+                        {Forward(Frames), Backward(Frames), Scattered(Frames)}, "cfr");
   }
 }
