@@ -45,7 +45,12 @@ struct TAviGetFrame {
   LONG Landed = -1;                   // the frame of the first packet read after the last seek
   AVCodecContext* Decoder = nullptr;
   AVPacket* Packet = nullptr;
-  AVFrame* Frame = nullptr;
+  AVFrame* Frame = nullptr;  // a picture decoded and not yet passed (HeldFrame its number)
+  LONG HeldFrame = -1;
+  bool HeldDamaged = false;
+  AVFrame* Previous = nullptr;  // the latest picture passed (PreviousFrame its number)
+  LONG PreviousFrame = -1;
+  bool PreviousDamaged = false;
   TFrameToDib Converter;
   bool Draining = false;
   // Codecs that reorder hand out pictures in their own order, each stamped with the number of the
@@ -67,6 +72,7 @@ struct TAviGetFrame {
 
   ~TAviGetFrame() {
     av_frame_free(&Frame);
+    av_frame_free(&Previous);
     av_packet_free(&Packet);
     avcodec_free_context(&Decoder);
     AVIStreamRelease(Stream);
@@ -80,6 +86,7 @@ struct TAviGetFrame {
     if (Decoder) avcodec_flush_buffers(Decoder);
     Draining = false;
     Sent = {};
+    ForgetPictures();
     FedWithoutPicture = 0;
     CorruptSent = false;
     NextFrame = -1;  // known again from the next packet
@@ -170,13 +177,24 @@ struct TAviGetFrame {
     return nullptr;
   }
 
-  bool ConvertDecoded() {
-    const Integer Width = Frame->width, Height = Frame->height;
+  void ForgetPictures() {
+    av_frame_unref(Frame);
+    av_frame_unref(Previous);
+    HeldFrame = PreviousFrame = -1;
+  }
+
+  // The first frame a read can reach without a seek; -1 when not known.
+  LONG Reachable() const {
+    return PreviousFrame >= 0 ? PreviousFrame : HeldFrame >= 0 ? HeldFrame : NextFrame;
+  }
+
+  bool ConvertDecoded(const AVFrame* Picture) {
+    const Integer Width = Picture->width, Height = Picture->height;
     if (Width <= 0 || Height <= 0 || Int64{Width} * Height > MaxFramePixels) return false;
     Out.Width = Width;
     Out.Height = Height;
     StartDib();
-    return Converter.Convert(Frame, Width, Height, Rows(), Out.RowBytes());
+    return Converter.Convert(Picture, Width, Height, Rows(), Out.RowBytes());
   }
 
   // The number of the picture just decoded.
@@ -217,43 +235,59 @@ struct TAviGetFrame {
 
   enum class TDecoded { Found, Passed, Failed };
 
-  // Decodes on to frame Wanted: Found with it in Dib, Passed when the pictures went past it.
+  // The previous picture as frame Number: itself, or a frame the movie dropped after it.
+  TDecoded ShowPrevious(LONG Number) {
+    if (!ConvertDecoded(Previous)) return TDecoded::Failed;
+    DibFrame = Number;
+    DibIncomplete = PreviousDamaged;
+    return TDecoded::Found;
+  }
+
+  // Decodes on to frame Wanted: Found with it in Dib, Passed when the pictures went past it. A frame
+  // the movie dropped (an empty chunk, or no chunk where the time stamps skip it) is the picture
+  // before it again, as whole as that one.
   TDecoded DecodeUpTo(LONG Wanted) {
-    // Bounded by the packets the file holds: every pass reads one or ends.
+    if (PreviousFrame == Wanted) return ShowPrevious(Wanted);
+    // Bounded by the packets the file holds: every pass reads one, passes a picture on, or ends.
     for (;;) {
-      const int Received = avcodec_receive_frame(Decoder, Frame);
-      if (Received == 0) {
-        FedWithoutPicture = 0;
-        const LONG Got = DecodedFrame();
-        NextFrame = Got + 1;
-        // What the decoder made of a damaged packet is a frame, but not a whole one.
-        const bool Damaged =
-            CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
-        CorruptSent = false;
-        if (Got > Wanted) {
-          av_frame_unref(Frame);
-          return TDecoded::Passed;
+      if (HeldFrame < 0) {
+        const int Received = avcodec_receive_frame(Decoder, Frame);
+        if (Received == 0) {
+          FedWithoutPicture = 0;
+          HeldFrame = DecodedFrame();
+          NextFrame = HeldFrame + 1;
+          // What the decoder made of a damaged packet is a frame, but not a whole one.
+          HeldDamaged =
+              CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
+          CorruptSent = false;
+          continue;
         }
-        if (Got == Wanted) {
-          const bool Converted = ConvertDecoded();
-          av_frame_unref(Frame);
-          if (!Converted) return TDecoded::Failed;
-          DibFrame = Got;
-          DibIncomplete = Damaged;
-          return TDecoded::Found;
+        // The frames dropped at the movie's end repeat its last picture.
+        if (Received == AVERROR_EOF && PreviousFrame >= 0 && PreviousFrame < Wanted)
+          return ShowPrevious(Wanted);
+        // The decoder answers "more" (or skipped a packet) until it has a picture; once it has given
+        // up all it held there is none to come.
+        if (Received == AVERROR_EOF || Draining || FedWithoutPicture >= MaxPacketsWithoutPicture) {
+          NextFrame = -1;
+          return TDecoded::Failed;
         }
-        av_frame_unref(Frame);
+        // A stop leaves the decoder as it is: the next read goes on from there.
+        if (!KeepGoing()) return TDecoded::Failed;
+        Feed();
         continue;
       }
-      // The decoder answers "more" (or skipped a packet) until it has a picture; once it has given
-      // up all it held there is none to come.
-      if (Received == AVERROR_EOF || Draining || FedWithoutPicture >= MaxPacketsWithoutPicture) {
-        NextFrame = -1;
-        return TDecoded::Failed;
+      if (HeldFrame <= Wanted) {
+        av_frame_unref(Previous);
+        av_frame_move_ref(Previous, Frame);
+        PreviousFrame = HeldFrame;
+        PreviousDamaged = HeldDamaged;
+        HeldFrame = -1;
+        if (PreviousFrame == Wanted) return ShowPrevious(Wanted);
+        continue;
       }
-      // A stop leaves the decoder as it is: the next read goes on from there.
-      if (!KeepGoing()) return TDecoded::Failed;
-      Feed();
+      // The held picture comes after the wanted frame, and stays for a later read.
+      if (PreviousFrame >= 0 && PreviousFrame < Wanted) return ShowPrevious(Wanted);
+      return TDecoded::Passed;
     }
   }
 
@@ -272,7 +306,8 @@ struct TAviGetFrame {
 
   void* ReadDecoded(LONG Wanted) {
     bool Sought = false;
-    if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
+    const LONG From = Reachable();
+    if (From < 0 || Wanted < From || Wanted > From + ForwardReadLimit) {
       if (!Seek(SeekTarget(Wanted))) return nullptr;
       Sought = true;
     }
@@ -314,7 +349,8 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
   Frames->Format = Format;
   Frames->Packet = av_packet_alloc();
   Frames->Frame = av_frame_alloc();
-  if (!Frames->Packet || !Frames->Frame) {
+  Frames->Previous = av_frame_alloc();
+  if (!Frames->Packet || !Frames->Frame || !Frames->Previous) {
     delete Frames;
     return nullptr;
   }

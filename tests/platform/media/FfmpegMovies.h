@@ -90,6 +90,40 @@ inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path) {
   return FfmpegFramesBGR(Path, FfmpegMovieWidth, FfmpegMovieHeight);
 }
 
+// ffmpeg's pictures of Path under the frame numbers of the movie's own time stamps (ffprobe's): a
+// number no picture has (a frame the movie dropped) holds the picture before it, which stays on
+// screen there. ffmpeg's constant-rate output rounds such gaps its own way (a single dropped frame
+// shows the next picture early), so it is not the oracle of dropped frames.
+inline std::vector<std::vector<Byte>> FfmpegFramesByNumber(const std::string& Path, Integer Width,
+                                                           Integer Height) {
+  const std::vector<std::vector<Byte>> Pictures = FfmpegFramesBGR(Path, Width, Height);
+  bool Ok = false;
+  const std::vector<Byte> Said = FfmpegOutput(
+      "ffprobe -v error -select_streams v:0 -show_entries "
+      "frame=best_effort_timestamp -of csv=p=0 '" +
+          Path + "'",
+      Ok);
+  EXPECT_TRUE(Ok);
+  std::vector<long> Stamps;
+  const std::string Text(Said.begin(), Said.end());
+  for (std::size_t At = 0; At < Text.size();) {
+    const std::size_t End = std::min(Text.find('\n', At), Text.size());
+    if (End > At) Stamps.push_back(std::strtol(Text.c_str() + At, nullptr, 10));
+    At = End + 1;
+  }
+  std::vector<std::vector<Byte>> Frames;
+  if (Stamps.size() != Pictures.size()) {
+    ADD_FAILURE() << Stamps.size() << " time stamps for " << Pictures.size() << " pictures";
+    return Frames;
+  }
+  for (std::size_t I = 0; I < Pictures.size(); ++I) {
+    EXPECT_GE(Stamps[I], static_cast<long>(Frames.size()));
+    while (static_cast<long>(Frames.size()) < Stamps[I] && !Frames.empty()) Frames.push_back(Frames.back());
+    Frames.push_back(Pictures[I]);
+  }
+  return Frames;
+}
+
 // The largest channel difference between bottom-up 24-bit DIB rows of Width x Height and ffmpeg's
 // top-down frame.
 inline Integer LargestDifferenceFromFfmpeg(const Byte* BottomUpRows, const std::vector<Byte>& TopDown,

@@ -18,11 +18,12 @@ struct TFfmpegMovie {
 };
 
 // Reads the frames of Path numbered in each of Orders (a reader of its own each) and compares each with
-// ffmpeg's frame of that number: there, complete, within the colour conversion's rounding.
+// ffmpeg's frame of that number (ByTimeStamps: FfmpegFramesByNumber's): there, complete, within the colour
+// conversion's rounding.
 void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
-                         const std::vector<std::vector<LONG>>& Orders,
-                         const std::string& Timing = "passthrough") {
-  const std::vector<std::vector<Byte>> Expected = FfmpegFramesBGR(Path, Width, Height, Timing);
+                         const std::vector<std::vector<LONG>>& Orders, bool ByTimeStamps = false) {
+  const std::vector<std::vector<Byte>> Expected =
+      ByTimeStamps ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
   ASSERT_FALSE(Expected.empty());
   for (const std::vector<LONG>& Order : Orders) {
     TAviTestReader Reader(Utf8ToUtf16(Path));
@@ -118,11 +119,11 @@ TEST(AviFfmpegFrames, FramesReadInAnyOrderAreFfmpegsFramesOfTheirNumbers) {
   }
 }
 
-// Frames a movie dropped (the muxer's empty chunks where pictures came at uneven times) are the frame
-// before them again, whole, as ffmpeg shows them at the movie's constant rate.
+// Frames a movie dropped (where pictures came at uneven times the muxer leaves their numbers out) are
+// the picture before them again, whole, as it stays on screen there.
 TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
   if (!HaveFfmpeg()) return;
-  constexpr Integer Frames = 10;  // before frames 2, 5 and 6 are dropped
+  constexpr Integer Frames = 10;  // pictures, numbered up to 12: 2, 5 and 6 are dropped
   const char* Drop = "-vf select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
   const TFfmpegMovie Movies[] = {{"vfr-mjpeg", 32, 24, Frames, "-c:v mjpeg"}};
   for (const TFfmpegMovie& Movie : Movies) {
@@ -130,7 +131,7 @@ TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
     TAviTempFile Path(std::string(Movie.What) + ".avi");
     ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames,
                                      std::string(Drop) + Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height,
-                        {Forward(Frames), Backward(Frames), Scattered(Frames)}, "cfr");
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(13), Backward(13), Scattered(13)},
+                        true);
   }
 }
