@@ -605,6 +605,7 @@ class TZezudIdIO : public TComponent {
   PAVISTREAM FAviPlainStream = nullptr;
   PGETFRAME FAviFrameGetter = nullptr;
   AVISTREAMINFOW FAviStreamInfo;
+  bool FAviUnopened = false;  // the last OpenAVIFile found no file it could open by the name
   std::unique_ptr<AVICOMPRESSOPTIONS> FAviCompressOptions;
   Integer FAviFrameCounter = 0;
   // The first frame's size and bit count: later frames are written in that format.

@@ -138,8 +138,9 @@ Integer TZezudIdIO::OpenAVIFile(const std::u16string& FileName) {
   P.ReadRefusal.reset();
   StartAviLibrary();
   AVISTREAMINFOW Info;
-  if (AVIFileOpenW(&FAviFile, FileName, OF_READ, nullptr) != AVIERR_OK ||
-      AVIFileGetStream(FAviFile, &FAviStream, streamtypeVIDEO, 0) != AVIERR_OK ||
+  const HRESULT Opened = AVIFileOpenW(&FAviFile, FileName, OF_READ, nullptr);
+  FAviUnopened = Opened == AVIERR_FILEOPEN;
+  if (Opened != AVIERR_OK || AVIFileGetStream(FAviFile, &FAviStream, streamtypeVIDEO, 0) != AVIERR_OK ||
       AVIStreamInfoW(FAviStream, &Info, sizeof Info) != AVIERR_OK) {
     // A movie is told from a file that holds none, or none of its streams video.
     P.ReadRefusal = TRefusal{FAviFile ? TRefusalKind::AviNoVideo : TRefusalKind::AviUnreadable, {}};

@@ -218,6 +218,11 @@ void TZezudIdIO::LoadFromFile(const std::u16string& FileName) {
       FKeepOnCallerThread = true;
       auto Restore = ScopeExit([&] { FKeepOnCallerThread = Kept; });
       LoadFromAVI(FParams->ImageIndex);
+    } else if (FAviUnopened) {
+      // A name where no file is, or a folder, is said as every picture's is: nothing was read that
+      // could be damaged.
+      auto Finish = LoadScope();
+      OpenFileForLoad(FileName);
     } else {
       DoFinishWork();
     }

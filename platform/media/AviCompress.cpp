@@ -30,6 +30,7 @@ void FreeEncoder(TAviStream* Stream) {
   sws_freeContext(Stream->Scaler);
   Stream->Scaler = nullptr;
   av_frame_free(&Stream->Frame);
+  av_frame_free(&Stream->Source);
   av_packet_free(&Stream->Packet);
   avcodec_free_context(&Stream->Encoder);
 }
@@ -161,23 +162,31 @@ HRESULT AviWriteCompressed(TAviStream* Stream, const Byte* Rows, LONG) {
   if (!Stream->Encoder) return AVIERR_BADFORMAT;
   const TAviDibFormat& Dib = Stream->Dib;
   const Integer RowBytes = Dib.RowBytes();
-  const Byte* Bottom = Rows;
-  Integer Stride = RowBytes;
-  if (Dib.BitCount != 24) {
-    // Other depths become 24-bit rows first.
-    const Integer Row24 = ((Dib.Width * 3 + 3) / 4) * 4;
-    Stream->Expanded.resize(static_cast<std::size_t>(Row24) * Dib.Height);
-    for (Integer Y = 0; Y < Dib.Height; ++Y)
-      AviDibRowToBGR24(Dib, Rows + static_cast<std::size_t>(Y) * RowBytes,
-                       Stream->Expanded.data() + static_cast<std::size_t>(Y) * Row24);
-    Bottom = Stream->Expanded.data();
-    Stride = Row24;
+  // The scaler's vector code reads whole vectors, past a row's end: it reads the frame from rows
+  // FFmpeg allocates, padded, top row first, in 24 bits.
+  AVFrame* Source = Stream->Source;
+  if (!Source) {
+    Source = Stream->Source = av_frame_alloc();
+    if (!Source) return AVIERR_MEMORY;
+    Source->format = AV_PIX_FMT_BGR24;
+    Source->width = Dib.Width;
+    Source->height = Dib.Height;
+    if (av_frame_get_buffer(Source, 0) < 0) {
+      av_frame_free(&Stream->Source);
+      return AVIERR_MEMORY;
+    }
+  }
+  for (Integer Y = 0; Y < Dib.Height; ++Y) {
+    const Byte* From = Rows + static_cast<std::size_t>(Dib.Height - 1 - Y) * RowBytes;
+    Byte* To = Source->data[0] + static_cast<std::ptrdiff_t>(Y) * Source->linesize[0];
+    if (Dib.BitCount == 24)
+      std::memcpy(To, From, static_cast<std::size_t>(Dib.Width) * 3);
+    else
+      AviDibRowToBGR24(Dib, From, To);
   }
   if (av_frame_make_writable(Stream->Frame) < 0) return AVIERR_MEMORY;
-  // DIB rows run bottom-up: start at the last row and step backwards.
-  const uint8_t* Planes[1] = {Bottom + static_cast<std::size_t>(Dib.Height - 1) * Stride};
-  const int Strides[1] = {-Stride};
-  sws_scale(Stream->Scaler, Planes, Strides, 0, Dib.Height, Stream->Frame->data, Stream->Frame->linesize);
+  sws_scale(Stream->Scaler, Source->data, Source->linesize, 0, Dib.Height, Stream->Frame->data,
+            Stream->Frame->linesize);
   Stream->Frame->pts = Stream->Length;
   if (avcodec_send_frame(Stream->Encoder, Stream->Frame) < 0) return AVIERR_COMPRESSOR;
   DrainPackets(Stream);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -231,6 +232,12 @@ HRESULT AVIFileOpenW(PAVIFILE* File, const std::u16string& FileName, UINT Mode, 
     const AVInputFormat* Avi = av_find_input_format("avi");
     // The file protocol named: a name with a colon is no other protocol's address.
     const std::string Native = "file:" + ToNativePath(Name);
+    // A folder opens for reading as a file does, and then reads as no movie.
+    struct stat Status;
+    if (::stat(ToNativePath(Name).c_str(), &Status) == 0 && S_ISDIR(Status.st_mode)) {
+      delete Result;
+      return AVIERR_FILEOPEN;
+    }
     const int Error = avformat_open_input(&Result->Format, Native.c_str(), Avi, nullptr);
     if (Error < 0) {
       delete Result;

@@ -75,7 +75,7 @@ struct TAviStream {
   SwsContext* Scaler = nullptr;
   AVFrame* Frame = nullptr;
   AVPacket* Packet = nullptr;
-  std::vector<Byte> Expanded;  // 24-bit rows of palette, 16- and 32-bit frames
+  AVFrame* Source = nullptr;  // the frame's rows, top row first, in 24 bits
   ~TAviStream();
 };
 

@@ -9,11 +9,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include "platform/media/AviFileInternal.h"
+#include "platform/media/FrameToDib.h"
 #include "platform/system/Strings.h"
 
 namespace {
@@ -46,8 +45,13 @@ struct TAviGetFrame {
   LONG Landed = -1;                   // the frame of the first packet read after the last seek
   AVCodecContext* Decoder = nullptr;
   AVPacket* Packet = nullptr;
-  AVFrame* Frame = nullptr;
-  SwsContext* Scaler = nullptr;
+  AVFrame* Frame = nullptr;  // a picture decoded and not yet passed (HeldFrame its number)
+  LONG HeldFrame = -1;
+  bool HeldDamaged = false;
+  AVFrame* Previous = nullptr;  // the latest picture passed (PreviousFrame its number)
+  LONG PreviousFrame = -1;
+  bool PreviousDamaged = false;
+  TFrameToDib Converter;
   bool Draining = false;
   // Codecs that reorder hand out pictures in their own order, each stamped with the number of the
   // packet being decoded at the time: the pictures take the numbers of the packets sent, smallest
@@ -67,8 +71,8 @@ struct TAviGetFrame {
   }
 
   ~TAviGetFrame() {
-    sws_freeContext(Scaler);
     av_frame_free(&Frame);
+    av_frame_free(&Previous);
     av_packet_free(&Packet);
     avcodec_free_context(&Decoder);
     AVIStreamRelease(Stream);
@@ -82,6 +86,7 @@ struct TAviGetFrame {
     if (Decoder) avcodec_flush_buffers(Decoder);
     Draining = false;
     Sent = {};
+    ForgetPictures();
     FedWithoutPicture = 0;
     CorruptSent = false;
     NextFrame = -1;  // known again from the next packet
@@ -172,23 +177,24 @@ struct TAviGetFrame {
     return nullptr;
   }
 
-  bool ConvertDecoded() {
-    const Integer Width = Frame->width, Height = Frame->height;
-    if (Width != Out.Width || Height != Out.Height || !Scaler) {
-      if (Width <= 0 || Height <= 0 || Int64{Width} * Height > MaxFramePixels) return false;
-      Out.Width = Width;
-      Out.Height = Height;
-      sws_freeContext(Scaler);
-      Scaler = sws_getContext(Width, Height, static_cast<AVPixelFormat>(Frame->format), Width, Height,
-                              AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      if (!Scaler) return false;
-    }
+  void ForgetPictures() {
+    av_frame_unref(Frame);
+    av_frame_unref(Previous);
+    HeldFrame = PreviousFrame = -1;
+  }
+
+  // The first frame a read can reach without a seek; -1 when not known.
+  LONG Reachable() const {
+    return PreviousFrame >= 0 ? PreviousFrame : HeldFrame >= 0 ? HeldFrame : NextFrame;
+  }
+
+  bool ConvertDecoded(const AVFrame* Picture) {
+    const Integer Width = Picture->width, Height = Picture->height;
+    if (Width <= 0 || Height <= 0 || Int64{Width} * Height > MaxFramePixels) return false;
+    Out.Width = Width;
+    Out.Height = Height;
     StartDib();
-    const Integer Stride = Out.RowBytes();
-    uint8_t* Planes[1] = {Rows() + static_cast<std::size_t>(Height - 1) * Stride};
-    const int Strides[1] = {-Stride};
-    sws_scale(Scaler, Frame->data, Frame->linesize, 0, Height, Planes, Strides);
-    return true;
+    return Converter.Convert(Picture, Width, Height, Rows(), Out.RowBytes());
   }
 
   // The number of the picture just decoded.
@@ -229,50 +235,80 @@ struct TAviGetFrame {
 
   enum class TDecoded { Found, Passed, Failed };
 
-  // Decodes on to frame Wanted: Found with it in Dib, Passed when the pictures went past it.
+  // The previous picture as frame Number: itself, or a frame the movie dropped after it.
+  TDecoded ShowPrevious(LONG Number) {
+    if (!ConvertDecoded(Previous)) return TDecoded::Failed;
+    DibFrame = Number;
+    DibIncomplete = PreviousDamaged;
+    return TDecoded::Found;
+  }
+
+  // Decodes on to frame Wanted: Found with it in Dib, Passed when the pictures went past it. A frame
+  // the movie dropped (an empty chunk, or no chunk where the time stamps skip it) is the picture
+  // before it again, as whole as that one.
   TDecoded DecodeUpTo(LONG Wanted) {
-    // Bounded by the packets the file holds: every pass reads one or ends.
+    if (PreviousFrame == Wanted) return ShowPrevious(Wanted);
+    // Bounded by the packets the file holds: every pass reads one, passes a picture on, or ends.
     for (;;) {
-      const int Received = avcodec_receive_frame(Decoder, Frame);
-      if (Received == 0) {
-        FedWithoutPicture = 0;
-        const LONG Got = DecodedFrame();
-        NextFrame = Got + 1;
-        // What the decoder made of a damaged packet is a frame, but not a whole one.
-        const bool Damaged =
-            CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
-        CorruptSent = false;
-        if (Got > Wanted) {
-          av_frame_unref(Frame);
-          return TDecoded::Passed;
+      if (HeldFrame < 0) {
+        const int Received = avcodec_receive_frame(Decoder, Frame);
+        if (Received == 0) {
+          FedWithoutPicture = 0;
+          HeldFrame = DecodedFrame();
+          NextFrame = HeldFrame + 1;
+          // What the decoder made of a damaged packet is a frame, but not a whole one.
+          HeldDamaged =
+              CorruptSent || (Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0 || Frame->decode_error_flags != 0;
+          CorruptSent = false;
+          continue;
         }
-        if (Got == Wanted) {
-          const bool Converted = ConvertDecoded();
-          av_frame_unref(Frame);
-          if (!Converted) return TDecoded::Failed;
-          DibFrame = Got;
-          DibIncomplete = Damaged;
-          return TDecoded::Found;
+        // The frames dropped at the movie's end repeat its last picture.
+        if (Received == AVERROR_EOF && PreviousFrame >= 0 && PreviousFrame < Wanted)
+          return ShowPrevious(Wanted);
+        // The decoder answers "more" (or skipped a packet) until it has a picture; once it has given
+        // up all it held there is none to come.
+        if (Received == AVERROR_EOF || Draining || FedWithoutPicture >= MaxPacketsWithoutPicture) {
+          NextFrame = -1;
+          return TDecoded::Failed;
         }
-        av_frame_unref(Frame);
+        // A stop leaves the decoder as it is: the next read goes on from there.
+        if (!KeepGoing()) return TDecoded::Failed;
+        Feed();
         continue;
       }
-      // The decoder answers "more" (or skipped a packet) until it has a picture; once it has given
-      // up all it held there is none to come.
-      if (Received == AVERROR_EOF || Draining || FedWithoutPicture >= MaxPacketsWithoutPicture) {
-        NextFrame = -1;
-        return TDecoded::Failed;
+      if (HeldFrame <= Wanted) {
+        av_frame_unref(Previous);
+        av_frame_move_ref(Previous, Frame);
+        PreviousFrame = HeldFrame;
+        PreviousDamaged = HeldDamaged;
+        HeldFrame = -1;
+        if (PreviousFrame == Wanted) return ShowPrevious(Wanted);
+        continue;
       }
-      // A stop leaves the decoder as it is: the next read goes on from there.
-      if (!KeepGoing()) return TDecoded::Failed;
-      Feed();
+      // The held picture comes after the wanted frame, and stays for a later read.
+      if (PreviousFrame >= 0 && PreviousFrame < Wanted) return ShowPrevious(Wanted);
+      return TDecoded::Passed;
     }
+  }
+
+  // Where a seek for frame Wanted starts. Pictures shown before a key frame may lean on the group
+  // before it: a read that starts at that key frame loses them, and once the stream ends it cannot
+  // tell how many it lost, so the numbers of the last pictures would slip. Codings that reorder
+  // start a key frame earlier, where those pictures decode whole.
+  LONG SeekTarget(LONG Wanted) const {
+    if (!Reorders) return Wanted;
+    AVStream* S = Format->streams[Stream->Index];
+    const int Key = av_index_search_timestamp(S, Wanted, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* Entry = Key >= 0 ? avformat_index_get_entry(S, Key) : nullptr;
+    if (!Entry || Entry->timestamp <= 0) return Wanted;
+    return static_cast<LONG>(std::min<Int64>(Entry->timestamp - 1, Wanted));
   }
 
   void* ReadDecoded(LONG Wanted) {
     bool Sought = false;
-    if (Wanted < NextFrame || NextFrame < 0 || Wanted > NextFrame + ForwardReadLimit) {
-      if (!Seek(Wanted)) return nullptr;
+    const LONG From = Reachable();
+    if (From < 0 || Wanted < From || Wanted > From + ForwardReadLimit) {
+      if (!Seek(SeekTarget(Wanted))) return nullptr;
       Sought = true;
     }
     // A seek lands on the key frame at or before the wanted one. In an open group of pictures the
@@ -313,7 +349,8 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
   Frames->Format = Format;
   Frames->Packet = av_packet_alloc();
   Frames->Frame = av_frame_alloc();
-  if (!Frames->Packet || !Frames->Frame) {
+  Frames->Previous = av_frame_alloc();
+  if (!Frames->Packet || !Frames->Frame || !Frames->Previous) {
     delete Frames;
     return nullptr;
   }

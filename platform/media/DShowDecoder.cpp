@@ -1,4 +1,4 @@
-// The playback graph's source and decoder over libavformat, libavcodec and libswscale.
+// The playback graph's source and decoder over libavformat, libavcodec and the frame converter.
 #include "platform/media/DShowDecoder.h"
 
 #include "platform/media/DShowDvdStream.h"
@@ -10,7 +10,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -59,7 +58,6 @@ bool TMediaDecoder::SetUpVideo() {
 }
 
 TMediaDecoder::~TMediaDecoder() {
-  sws_freeContext(FScaler);
   av_packet_free(&FPacket);
   av_frame_free(&FFrame);
   avcodec_free_context(&FCodec);
@@ -143,26 +141,15 @@ bool TMediaDecoder::DecodeNext(Int64& StartTime) {
 }
 
 const Byte* TMediaDecoder::ConvertToRGB24() {
-  // The scaler's vector code may store up to a vector's width beyond a row.
-  constexpr size_t SpareBytes = 64;
   // A DVD's pictures change size with its title sets.
   if (FDvd) {
     FWidth = FFrame->width;
     FHeight = FFrame->height;
   }
   const Integer RowBytes = GetRowBytes();
-  FRGB.resize(static_cast<size_t>(GetFrameBytes()) + SpareBytes);
-  FScaler =
-      sws_getCachedContext(FScaler, FFrame->width, FFrame->height, static_cast<AVPixelFormat>(FFrame->format),
-                           FWidth, FHeight, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!FScaler) {
-    // A frame the converter does not take shows black rather than the previous frame.
+  FRGB.resize(static_cast<size_t>(GetFrameBytes()));
+  // A frame the converter does not take shows black rather than the previous frame.
+  if (!FConverter.Convert(FFrame, FWidth, FHeight, FRGB.data(), RowBytes))
     std::fill(FRGB.begin(), FRGB.end(), Byte(0));
-    return FRGB.data();
-  }
-  // Bottom-up: the picture's first row goes to the last row.
-  uint8_t* Planes[4] = {FRGB.data() + static_cast<Int64>(FHeight - 1) * RowBytes, nullptr, nullptr, nullptr};
-  int Strides[4] = {-RowBytes, 0, 0, 0};
-  sws_scale(FScaler, FFrame->data, FFrame->linesize, 0, FFrame->height, Planes, Strides);
   return FRGB.data();
 }

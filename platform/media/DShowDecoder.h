@@ -1,18 +1,18 @@
 #pragma once
 // The source and decoder of the playback graph: one media file's first video stream, or the
 // programme stream a DVD navigator plays, read with libavformat, decoded with libavcodec and
-// converted to bottom-up RGB24 rows with libswscale. Used by one thread at a time.
+// converted to bottom-up RGB24 rows (FrameToDib.h). Used by one thread at a time.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/media/FrameToDib.h"
 #include "platform/system/Types.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 class TDvdNavigator;
 class TDvdStream;
 
@@ -67,7 +67,7 @@ class TMediaDecoder {
   AVCodecContext* FCodec = nullptr;
   AVFrame* FFrame = nullptr;
   AVPacket* FPacket = nullptr;
-  SwsContext* FScaler = nullptr;
+  TFrameToDib FConverter;
   Integer FStream = -1;
   Integer FWidth = 0, FHeight = 0;
   Int64 FDuration = 0;

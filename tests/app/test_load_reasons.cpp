@@ -525,3 +525,33 @@ TEST_F(TLoadReasonsTest, AnAviMovieGivesItsFirstFrameOrSaysWhatFailed) {
     EXPECT_EQ(Said.find(Worded(File, "RefusalPictureExtension", {"avi"})), std::string::npos);
   }
 }
+
+// A movie's name where no file is, or a folder is, gets the words any picture's name gets there, in
+// every language: nothing was read, so nothing is called damaged.
+TEST_F(TLoadReasonsTest, AMissingMovieIsToldAsAMissingPictureIs) {
+  const std::string Sources = DataDir + "\\Sources\\";
+  ForceDirectories(Sources + "folder.png");
+  ForceDirectories(Sources + "folder.avi");
+  // What the program's load by name says (as a source's name kept from an earlier start is loaded).
+  const auto Said = [](const std::string& Path) {
+    TBitmap Picture;
+    try {
+      LoadPictureFile(Path, &Picture);
+    } catch (const Exception& E) {
+      return E.GetMessage();
+    }
+    return std::string("loaded");
+  };
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    for (const std::string Name : {"gone", "folder"}) {
+      SCOPED_TRACE(Name);
+      std::string Picture = Said(Sources + Name + ".png");
+      ASSERT_NE(Picture, "loaded");
+      for (std::size_t At; (At = Picture.find(Name + ".png")) != std::string::npos;)
+        Picture.replace(At, Name.size() + 4, Name + ".avi");
+      EXPECT_EQ(Said(Sources + Name + ".avi"), Picture);
+    }
+  }
+}

@@ -53,13 +53,32 @@ inline bool WriteFfmpegMovie(const std::string& Path, const std::string& Codec) 
   return Ok;
 }
 
-// ffmpeg's decode of every frame of Path in the order it shows them, top row first, as BGR bytes.
-inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path) {
+// Writes Frames frames of ffmpeg's test picture (colours, gradients and a moving counter) at Width x
+// Height and Rate frames a second to Path, with ffmpeg's options Options ("-c:v libx264 ...").
+inline bool WriteFfmpegTestMovie(const std::string& Path, Integer Width, Integer Height, Integer Frames,
+                                 const std::string& Options, Integer Rate = 5) {
+  // The test picture comes in even sizes only: an odd one is scaled from the next even one.
+  const std::string Command =
+      "ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(Width + Width % 2) + "x" +
+      std::to_string(Height + Height % 2) + ":rate=" + std::to_string(Rate) +
+      ",scale=" + std::to_string(Width) + ":" + std::to_string(Height) + " -frames:v " +
+      std::to_string(Frames) + " -threads 1 " + Options + " '" + Path + "' 2>&1";
   bool Ok = false;
-  const std::vector<Byte> All =
-      FfmpegOutput("ffmpeg -v error -i '" + Path + "' -vsync passthrough -f rawvideo -pix_fmt bgr24 -", Ok);
+  const std::vector<Byte> Said = FfmpegOutput(Command, Ok);
+  EXPECT_TRUE(Ok) << Command << "\n" << std::string(Said.begin(), Said.end());
+  return Ok;
+}
+
+// ffmpeg's decode of every frame of Path (Width x Height) in the order it numbers them, top row first,
+// as BGR bytes. Timing is ffmpeg's frame-rate mode: "passthrough" gives every picture the file
+// holds, "cfr" also repeats a picture where the file dropped frames.
+inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path, Integer Width, Integer Height,
+                                                      const std::string& Timing = "passthrough") {
+  bool Ok = false;
+  const std::vector<Byte> All = FfmpegOutput(
+      "ffmpeg -v error -i '" + Path + "' -fps_mode " + Timing + " -f rawvideo -pix_fmt bgr24 -", Ok);
   EXPECT_TRUE(Ok);
-  const std::size_t FrameBytes = std::size_t{3} * FfmpegMovieWidth * FfmpegMovieHeight;
+  const std::size_t FrameBytes = std::size_t{3} * Width * Height;
   std::vector<std::vector<Byte>> Frames;
   for (std::size_t At = 0; At + FrameBytes <= All.size(); At += FrameBytes)
     Frames.emplace_back(All.begin() + static_cast<std::ptrdiff_t>(At),
@@ -67,17 +86,60 @@ inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path) {
   return Frames;
 }
 
-// The largest channel difference between bottom-up 24-bit rows (a packed DIB's, of the movie's
-// size) and ffmpeg's top-down frame.
-inline Integer LargestDifferenceFromFfmpeg(const Byte* BottomUpRows, const std::vector<Byte>& TopDown) {
-  const Integer Row = 3 * FfmpegMovieWidth;  // a multiple of 4: no padding
+inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path) {
+  return FfmpegFramesBGR(Path, FfmpegMovieWidth, FfmpegMovieHeight);
+}
+
+// ffmpeg's pictures of Path under the frame numbers of the movie's own time stamps (ffprobe's): a
+// number no picture has (a frame the movie dropped) holds the picture before it, which stays on
+// screen there. ffmpeg's constant-rate output rounds such gaps its own way (a single dropped frame
+// shows the next picture early), so it is not the oracle of dropped frames.
+inline std::vector<std::vector<Byte>> FfmpegFramesByNumber(const std::string& Path, Integer Width,
+                                                           Integer Height) {
+  const std::vector<std::vector<Byte>> Pictures = FfmpegFramesBGR(Path, Width, Height);
+  bool Ok = false;
+  const std::vector<Byte> Said = FfmpegOutput(
+      "ffprobe -v error -select_streams v:0 -show_entries "
+      "frame=best_effort_timestamp -of csv=p=0 '" +
+          Path + "'",
+      Ok);
+  EXPECT_TRUE(Ok);
+  std::vector<long> Stamps;
+  const std::string Text(Said.begin(), Said.end());
+  for (std::size_t At = 0; At < Text.size();) {
+    const std::size_t End = std::min(Text.find('\n', At), Text.size());
+    if (End > At) Stamps.push_back(std::strtol(Text.c_str() + At, nullptr, 10));
+    At = End + 1;
+  }
+  std::vector<std::vector<Byte>> Frames;
+  if (Stamps.size() != Pictures.size()) {
+    ADD_FAILURE() << Stamps.size() << " time stamps for " << Pictures.size() << " pictures";
+    return Frames;
+  }
+  for (std::size_t I = 0; I < Pictures.size(); ++I) {
+    EXPECT_GE(Stamps[I], static_cast<long>(Frames.size()));
+    while (static_cast<long>(Frames.size()) < Stamps[I] && !Frames.empty()) Frames.push_back(Frames.back());
+    Frames.push_back(Pictures[I]);
+  }
+  return Frames;
+}
+
+// The largest channel difference between bottom-up 24-bit DIB rows of Width x Height and ffmpeg's
+// top-down frame.
+inline Integer LargestDifferenceFromFfmpeg(const Byte* BottomUpRows, const std::vector<Byte>& TopDown,
+                                           Integer Width, Integer Height) {
+  const Integer Row = 3 * Width, Stride = (Row + 3) & ~3;
   Integer Worst = 0;
-  for (Integer Y = 0; Y < FfmpegMovieHeight; ++Y) {
-    const Byte* Ours = BottomUpRows + static_cast<std::size_t>(FfmpegMovieHeight - 1 - Y) * Row;
+  for (Integer Y = 0; Y < Height; ++Y) {
+    const Byte* Ours = BottomUpRows + static_cast<std::size_t>(Height - 1 - Y) * Stride;
     const Byte* Theirs = TopDown.data() + static_cast<std::size_t>(Y) * Row;
     for (Integer X = 0; X < Row; ++X) Worst = std::max(Worst, std::abs(Ours[X] - Theirs[X]));
   }
   return Worst;
+}
+
+inline Integer LargestDifferenceFromFfmpeg(const Byte* BottomUpRows, const std::vector<Byte>& TopDown) {
+  return LargestDifferenceFromFfmpeg(BottomUpRows, TopDown, FfmpegMovieWidth, FfmpegMovieHeight);
 }
 
 // Zeros the data of every chunk of the movie's 'movi' list: a valid container whose frames hold

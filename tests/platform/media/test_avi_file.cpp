@@ -213,6 +213,11 @@ TEST(AviFile, FailuresAreReported) {
   EXPECT_EQ(AVIFileOpenW(&File, u"/nonexistent-folder/x.avi", OF_WRITE | OF_CREATE, nullptr),
             AVIERR_FILEOPEN);
   EXPECT_EQ(File, nullptr);
+  // A folder is no file to open, not a damaged movie.
+  TAviTempFile Folder("folder.avi");
+  std::filesystem::create_directory(Folder.Path());
+  EXPECT_EQ(AVIFileOpenW(&File, Folder.Wide(), OF_READ, nullptr), AVIERR_FILEOPEN);
+  EXPECT_EQ(File, nullptr);
 
   TAviTempFile Garbage("garbage.avi");
   std::ofstream(Garbage.Path()) << "RIFF\x10\0\0\0AVI nothing here";

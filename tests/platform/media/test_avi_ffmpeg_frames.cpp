@@ -1,0 +1,137 @@
+// Frames of movies ffmpeg writes, read through the AVI file library, are ffmpeg's own frames: the
+// same picture under the same number, in the same colours, read in any order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AviTestSupport.h"
+#include "FfmpegMovies.h"
+#include "platform/media/AviFile.h"
+
+namespace {
+
+struct TFfmpegMovie {
+  const char* What;
+  Integer Width, Height, Frames;
+  const char* Options;  // ffmpeg's options for the movie
+};
+
+// Reads the frames of Path numbered in each of Orders (a reader of its own each) and compares each with
+// ffmpeg's frame of that number (ByTimeStamps: FfmpegFramesByNumber's): there, complete, within the colour
+// conversion's rounding.
+void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
+                         const std::vector<std::vector<LONG>>& Orders, bool ByTimeStamps = false) {
+  const std::vector<std::vector<Byte>> Expected =
+      ByTimeStamps ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
+  ASSERT_FALSE(Expected.empty());
+  for (const std::vector<LONG>& Order : Orders) {
+    TAviTestReader Reader(Utf8ToUtf16(Path));
+    ASSERT_EQ(Reader.Info.dwLength, Expected.size());
+    ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
+    ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
+    for (const LONG Pos : Order) {
+      SCOPED_TRACE("frame " + std::to_string(Pos) + " of order starting " + std::to_string(Order.front()));
+      ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
+      const Byte* Dib = Reader.Frame(Pos);
+      ASSERT_NE(Dib, nullptr);
+      EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
+      EXPECT_LE(LargestDifferenceFromFfmpeg(Dib + 40, Expected[static_cast<std::size_t>(Pos)], Width, Height),
+                2);
+    }
+  }
+}
+
+std::vector<LONG> Forward(LONG Count) {
+  std::vector<LONG> Order;
+  for (LONG Pos = 0; Pos < Count; ++Pos) Order.push_back(Pos);
+  return Order;
+}
+
+std::vector<LONG> Backward(LONG Count) {
+  std::vector<LONG> Order;
+  for (LONG Pos = Count - 1; Pos >= 0; --Pos) Order.push_back(Pos);
+  return Order;
+}
+
+// Every frame once, in an order that jumps both ways by varying steps.
+std::vector<LONG> Scattered(LONG Count) {
+  std::vector<LONG> Order;
+  for (LONG I = 0; I < Count; ++I) Order.push_back((I * 7 + 3) % Count);
+  return Order;
+}
+
+}  // namespace
+
+// A frame takes the colour matrix and range its movie gives it, as ffmpeg's decode does: HD video's
+// BT.709, BT.2020, SMPTE 240M and FCC, full range; VC-2's own; and untagged frames BT.601's, whatever
+// their size. Small movies of odd sizes come out as ffmpeg's too.
+TEST(AviFfmpegFrames, EveryFrameHasTheColoursFfmpegGivesIt) {
+  if (!HaveFfmpeg()) return;
+  const TFfmpegMovie Movies[] = {
+      {"bt709", 64, 48, 3,
+       "-vf scale=out_color_matrix=bt709 -pix_fmt yuv420p -c:v libx264 -colorspace bt709"},
+      {"bt709-full", 64, 48, 2,
+       "-vf scale=out_color_matrix=bt709:out_range=full -pix_fmt yuvj420p -c:v libx264 -colorspace bt709 "
+       "-color_range pc"},
+      {"bt2020", 64, 48, 2,
+       "-vf scale=out_color_matrix=bt2020 -pix_fmt yuv420p -c:v libx264 -colorspace bt2020nc"},
+      {"smpte240m", 64, 48, 2,
+       "-vf scale=out_color_matrix=smpte240m -pix_fmt yuv420p -c:v libx264 -colorspace smpte240m"},
+      {"fcc", 64, 48, 2, "-vf scale=out_color_matrix=fcc -pix_fmt yuv420p -c:v libx264 -colorspace fcc"},
+      {"vc2", 64, 48, 3, "-c:v vc2"},
+      {"untagged-hd", 320, 180, 1, "-pix_fmt yuv420p -c:v libx264"},
+      {"mjpeg", 64, 48, 2, "-c:v mjpeg -pix_fmt yuvj420p"},
+      {"h264-2x2", 2, 2, 3, "-pix_fmt yuv420p -c:v libx264"},
+      {"h264-4x4", 4, 4, 3, "-pix_fmt yuv420p -c:v libx264"},
+      {"h264-10x4", 10, 4, 3, "-pix_fmt yuv420p -c:v libx264"},
+      {"h264-426x240", 426, 240, 2, "-pix_fmt yuv420p -c:v libx264"},
+      {"mjpeg-3x1001", 3, 1001, 1, "-c:v mjpeg -pix_fmt yuvj444p"},
+  };
+  for (const TFfmpegMovie& Movie : Movies) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(Movie.Frames)});
+  }
+}
+
+// Codings whose pictures come out in another order than their packets go in (B-frames), read
+// forward, backward from the last frame and scattered: each frame is ffmpeg's frame of its number.
+TEST(AviFfmpegFrames, FramesReadInAnyOrderAreFfmpegsFramesOfTheirNumbers) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 30;
+  const TFfmpegMovie Movies[] = {
+      {"mpeg1", 32, 32, Frames, "-c:v mpeg1video -bf 2 -g 6"},
+      {"mpeg2-closed", 32, 32, Frames, "-c:v mpeg2video -bf 2 -g 6 -flags +cgop -sc_threshold 1000000000"},
+      {"mpeg2-open", 32, 32, Frames, "-c:v mpeg2video -bf 2 -g 6"},
+      {"mpeg4", 32, 32, Frames, "-c:v mpeg4 -bf 2 -g 10"},
+      {"h264", 32, 32, Frames, "-c:v libx264 -g 6"},
+  };
+  for (const TFfmpegMovie& Movie : Movies) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    // MPEG-1 and MPEG-2 take only the rates of television and film.
+    ASSERT_TRUE(
+        WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options, 25));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height,
+                        {Forward(Frames), Backward(Frames), Scattered(Frames)});
+  }
+}
+
+// Frames a movie dropped (where pictures came at uneven times the muxer leaves their numbers out) are
+// the picture before them again, whole, as it stays on screen there.
+TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 10;  // pictures, numbered up to 12: 2, 5 and 6 are dropped
+  const char* Drop = "-vf select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
+  const TFfmpegMovie Movies[] = {{"vfr-mjpeg", 32, 24, Frames, "-c:v mjpeg"}};
+  for (const TFfmpegMovie& Movie : Movies) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames,
+                                     std::string(Drop) + Movie.Options));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(13), Backward(13), Scattered(13)},
+                        true);
+  }
+}
