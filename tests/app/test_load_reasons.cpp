@@ -526,6 +526,39 @@ TEST_F(TLoadReasonsTest, AnAviMovieGivesItsFirstFrameOrSaysWhatFailed) {
   }
 }
 
+// Movies of sizes whose rows the scaler's vector code writes past (ffmpeg's tiny H.264 movies, the
+// 240p width, a tall MJPEG of odd width) give their first frame as ffmpeg shows it, through the
+// program's load; a write past the picture's block showed as a glibc abort or a corrupted heap.
+TEST_F(TLoadReasonsTest, MoviesOfAnySizeGiveTheFirstFrameFfmpegShows) {
+  if (!HaveFfmpeg()) return;
+  struct TCase {
+    Integer Width, Height;
+    const char* Options;
+  };
+  for (const TCase& C :
+       {TCase{2, 2, "-c:v libx264"}, TCase{4, 4, "-c:v libx264"}, TCase{10, 4, "-c:v libx264"},
+        TCase{426, 240, "-c:v libx264"}, TCase{3, 1001, "-c:v mjpeg"}}) {
+    SCOPED_TRACE(std::to_string(C.Width) + "x" + std::to_string(C.Height) + " " + C.Options);
+    const std::string Made = ProcessTempPath("sized.avi");
+    ASSERT_TRUE(WriteFfmpegTestMovie(Made, C.Width, C.Height, 3, C.Options));
+    const std::vector<std::vector<Byte>> Theirs = FfmpegFramesBGR(Made, C.Width, C.Height);
+    ASSERT_FALSE(Theirs.empty());
+    TBitmap Picture;
+    LoadPictureFile(Made, &Picture);
+    std::filesystem::remove(Made);
+    ASSERT_EQ(Picture.GetWidth(), C.Width);
+    ASSERT_EQ(Picture.GetHeight(), C.Height);
+    ASSERT_EQ(Picture.GetPixelFormat(), pf24bit);
+    Integer Worst = 0;
+    for (Integer Y = 0; Y < C.Height; ++Y) {
+      const Byte* Ours = static_cast<const Byte*>(Picture.GetScanLine(Y));
+      const Byte* Frame = Theirs[0].data() + std::size_t{3} * C.Width * Y;
+      for (Integer X = 0; X < 3 * C.Width; ++X) Worst = std::max(Worst, std::abs(Ours[X] - Frame[X]));
+    }
+    EXPECT_LE(Worst, 2);
+  }
+}
+
 // A movie's name where no file is, or a folder is, gets the words any picture's name gets there, in
 // every language: nothing was read, so nothing is called damaged.
 TEST_F(TLoadReasonsTest, AMissingMovieIsToldAsAMissingPictureIs) {
