@@ -1,6 +1,6 @@
 // A writer's advances place its text: each text record of LibreOffice's pages of right-to-left
-// and mixed lines, drawn alone, inks within the extent its advances give from its reference
-// point, whatever the face's own widths, so that a run never covers its neighbours.
+// and mixed lines, drawn alone, inks from the start its advances give to where the writer put the
+// text after it, its words whole, so that a run never covers its neighbours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@ struct TRecordInk {
   double Left = 0, Right = 0;         // the extent of its advances
   Integer InkLeft = 0, InkRight = 0;  // the inked columns, InkLeft > InkRight: none
   POINT After{0, 0};                  // the current position after it, in the file's units
+  Integer Line = 0;                   // its reference point's y, in the file's units
 };
 
 // The playback of one text record among the file's other records: the state they set (mapping,
@@ -83,6 +84,7 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
                                                                : Ref;
       S.Found.Left = Map(Start);
       S.Found.Right = Map(Start + Sum);
+      S.Found.Line = I32(TextReferenceAt + 4);
       break;
     }
     default:
@@ -122,9 +124,11 @@ std::vector<TRecordInk> EachRecordsInk(const std::vector<Byte>& Bytes, Integer S
 // words, numbers and brackets (DejaVu Sans, 24 points): LibreOffice writes each run of one
 // direction as a record of its own, a right-to-left one under TA_RTLREADING, and the last
 // letter of a right-to-left word narrower than the face draws it (a final seen of 39 pixels is
-// given 13): the letter stands within the word's advances, over its neighbours in the word, and
-// not over the colon before the word.
-TEST(TextAdvances, EachRecordInksWithinItsAdvances) {
+// given 13), while the record after it starts where the word drawn whole ends. Each record, drawn
+// alone, inks from its start to no further than where the next record of its line starts: the
+// word is whole, clear of the text before it, and "Arabic: " is followed by the Arabic words
+// without a gap before " (Jerusalem)".
+TEST(TextAdvances, EachRecordInksFromItsStartToTheNextRecord) {
   REQUIRE_FONTS("DejaVu Sans");
   struct TPage {
     const char* File;
@@ -143,11 +147,19 @@ TEST(TextAdvances, EachRecordInksWithinItsAdvances) {
       if (R.Text == u" ") continue;
       EXPECT_LE(R.InkLeft, R.InkRight);
       EXPECT_GE(R.InkLeft, R.Left - 3);
-      EXPECT_LE(R.InkRight + 1, R.Right + 3);
+      // The start of the next record of its line, or its own end where none follows it.
+      double End = R.Right, Next = Page.Side;
+      for (const TRecordInk& Other : Records)
+        if (Other.Line == R.Line && Other.Left > R.Left + 1) Next = std::min(Next, Other.Left);
+      if (Next < Page.Side) End = std::max(End, Next);
+      EXPECT_LE(R.InkRight + 1, End + 3);
     }
-    // "Arabic: " then the Arabic words: the words start right of the colon's ink.
+    // "Arabic: " then the Arabic words, a space and "(Jerusalem)": the words start right of the
+    // colon's ink and end where the space starts.
     EXPECT_EQ(Records[0].Text, u"Arabic: ");
+    EXPECT_EQ(Records[2].Text, u" ");
     EXPECT_GT(Records[1].InkLeft, Records[0].InkRight + 5);
+    EXPECT_NEAR(Records[1].InkRight + 1, Records[2].Left, 3);
   }
 }
 

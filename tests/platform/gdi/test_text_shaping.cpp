@@ -39,7 +39,7 @@ std::vector<Integer> Steps(std::size_t Count, Integer Advance = Step) {
 
 // A glyph as it shows: the character drawn alone for it, how many of the writer's advances its
 // cell takes (a ligature takes its characters'), and whether it stands in a right-to-left run,
-// where it is drawn from its cell's right edge, no further left than the run's left end.
+// where it is drawn from its cell's right edge.
 struct TShown {
   char16_t Char;
   Integer Advances = 1;
@@ -51,17 +51,20 @@ struct TLineCase {
   std::vector<Byte> File;
   std::vector<TShown> Shown;  // from left to right
   Integer Advance = Step;     // of each character in the file
+  std::size_t Last = 0;       // the glyph of the line's last character, in Shown
 };
 
-std::vector<TPlacedChar> Placed(const std::vector<TShown>& Shown, Integer Advance) {
+// The glyphs' places: the line's last character, where it stands in a right-to-left run, takes a
+// cell no narrower than its glyph, and the cells right of it follow.
+std::vector<TPlacedChar> Placed(const std::vector<TShown>& Shown, Integer Advance, std::size_t Last = 0) {
   std::vector<TPlacedChar> Out;
-  Integer X = 4, RunLeft = X;
+  Integer X = 4;
   for (std::size_t I = 0; I < Shown.size(); ++I) {
     const TShown& G = Shown[I];
-    if (I == 0 || G.Rtl != Shown[I - 1].Rtl) RunLeft = X;
-    const Integer Cell = G.Advances * Advance;
-    // A glyph wider than its cell overhangs to the left, but not out of its run.
-    Out.push_back({G.Char, G.Rtl ? std::max(RunLeft, X + Cell - AdvanceOf(u"DejaVu Sans", G.Char)) : X});
+    const Integer Width = AdvanceOf(u"DejaVu Sans", G.Char);
+    Integer Cell = G.Advances * Advance;
+    if (G.Rtl && I == Last) Cell = std::max(Cell, Width);
+    Out.push_back({G.Char, G.Rtl ? X + Cell - Width : X});
     X += Cell;
   }
   return Out;
@@ -79,7 +82,9 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
       // A left-to-right word first: it keeps its place, the Hebrew word follows reversed.
       {"Latin then Hebrew",
        Utf16LineEmf(u"DejaVu Sans", u"ab \u05D0\u05D1\u05D2", Steps(6)),
-       {{u'a', 1, false}, {u'b', 1, false}, {u' ', 1, false}, {u'\u05D2'}, {u'\u05D1'}, {u'\u05D0'}}},
+       {{u'a', 1, false}, {u'b', 1, false}, {u' ', 1, false}, {u'\u05D2'}, {u'\u05D1'}, {u'\u05D0'}},
+       Step,
+       3},
       // "bayt": beh initial, yeh medial, teh final, right to left.
       {"Arabic, UTF-16",
        Utf16LineEmf(u"DejaVu Sans", u"\u0628\u064A\u062A", Steps(3)),
@@ -121,7 +126,7 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
     Integer Ink = 0;
     const std::vector<Integer> Line = Played(Case.File, &Ink);
     EXPECT_GT(Ink, 30);
-    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown, Case.Advance)));
+    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown, Case.Advance, Case.Last)));
   }
 }
 
@@ -154,7 +159,8 @@ TEST(TextShaping, RealWritersLinesShowInReadingOrder) {
        {u'\uFEFC', 1, 2},
        {u'\uFEB3', 0}},
   };
-  const auto ByHand = InkMap(GlyphByGlyph(Emf, Shown), Side, Lines);
+  // Each word's last letter, the line's leftmost, takes the width it draws, as LibreOffice draws it.
+  const auto ByHand = InkMap(GlyphByGlyph(WithLastAdvancesAsDrawn(Emf), Shown), Side, Lines);
   EXPECT_GT(ByHand.size(), 80u);
   EXPECT_TRUE(InkWithinAPixel(InkMap(Emf, Side, Lines), ByHand));
   EXPECT_TRUE(InkWithinAPixel(InkMap(Fixture("libreoffice-rtl.wmf"), Side, Lines), ByHand));
@@ -247,33 +253,6 @@ std::vector<Byte> WithoutAdvances(std::vector<Byte> Bytes) {
   return Bytes;
 }
 
-// The file with the last character of each UTF-16 text record given its own advance in DejaVu
-// Sans at 32 pixels (the pages' 24 points): LibreOffice writes a right-to-left word's last
-// letter narrower than it draws it, and the letter, kept within the word's advances, then stands
-// over its neighbour where LibreOffice's picture shows the word wider than its advances.
-std::vector<Byte> WithLastLettersOwnAdvance(std::vector<Byte> Bytes) {
-  using namespace writer_files;
-  TTestCanvas Canvas(8, 8);
-  LOGFONTW F;
-  F.lfHeight = -32;
-  F.lfFaceName = std::u16string(u"DejaVu Sans");
-  const HFONT Font = CreateFontIndirectW(&F);
-  const HGDIOBJ Old = SelectObject(Canvas.DC, Font);
-  ForEachRecord(Bytes, [&](std::size_t At, DWORD Type, DWORD) {
-    const DWORD Count = Type == EMR_EXTTEXTOUTW ? DwordAt(Bytes, At + TextCountAt) : 0;
-    if (Count == 0) return;
-    const char16_t Last = UnitsAt(Bytes, At + DwordAt(Bytes, At + TextStringAt) + 2 * (Count - 1), 1)[0];
-    SIZE S{0, 0};
-    GetTextExtentPoint32W(Canvas.DC, &Last, 1, &S);
-    // The pages' units are 0.01 mm, 96 pixels an inch.
-    PutDword(Bytes, At + DwordAt(Bytes, At + TextDxAt) + 4 * (Count - 1),
-             static_cast<DWORD>(std::lround(S.cx * 2540.0 / 96)));
-  });
-  SelectObject(Canvas.DC, Old);
-  DeleteObject(Font);
-  return Bytes;
-}
-
 // A LibreOffice page (EMF or WMF), as LibreOffice wrote it (with its advances unless told), drawn
 // as LibreOffice's own picture of the document (PNG) shows it: at least Cover of its ink covered,
 // and no more than 1 % of the pixels off away from the edges.
@@ -282,7 +261,6 @@ struct TWritersPage {
   const char* Picture;
   bool OwnAdvances = false;  // the file's text records without their advances
   double Cover = 0.9;
-  bool LastLettersOwnAdvance = false;  // WithLastLettersOwnAdvance
 };
 void ExpectAsTheWriterShows(const TWritersPage& Page) {
   using namespace writer_files;
@@ -291,7 +269,6 @@ void ExpectAsTheWriterShows(const TWritersPage& Page) {
   std::vector<Byte> File = Fixture(Page.File);
   ASSERT_FALSE(File.empty());
   if (Page.OwnAdvances) File = WithoutAdvances(File);
-  if (Page.LastLettersOwnAdvance) File = WithLastLettersOwnAdvance(File);
   const TInk Theirs = PngInk(Page.Picture);
   ASSERT_GT(Theirs.size(), 15u);
   const TMatch M = Compare(InkMap(File, Side, Lines), Theirs);
@@ -315,7 +292,7 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
       {"libreoffice-thai.wmf", "libreoffice-thai.png"},
       {"libreoffice-khmer.emf", "libreoffice-khmer.png"},
       {"libreoffice-arabic.emf", "libreoffice-arabic.png"},
-      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png", false, 0.9, true},
+      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png"},
       {"libreoffice-title-hebrew.emf", "libreoffice-title-hebrew.png"},
       {"libreoffice-title-arabic.emf", "libreoffice-title-arabic.png"},
   };
@@ -337,7 +314,7 @@ TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
   const TWritersPage Pages[] = {
       {"libreoffice-kana.emf", "libreoffice-kana.png", false, 0.99},
       {"libreoffice-keycaps.emf", "libreoffice-keycaps.png"},
-      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png", false, 0.9, true},
+      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png"},
       {"libreoffice-jamo.emf", "libreoffice-jamo.png"},
       {"libreoffice-symbol-latin1.emf", "libreoffice-symbol-latin1.png", false, 0.7},
   };
