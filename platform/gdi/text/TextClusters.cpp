@@ -73,32 +73,51 @@ bool ContinuesCluster(char32_t Prev, char32_t C) {
   }
 }
 
-bool ExtendsCluster(char32_t C) {
-  if (C < 0x0300) return false;  // below the first combining mark, none does
+// The properties of Unicode's data (ICU's) that the shaping bound asks of a character, asked in
+// this one place.
+TBoundProperties BoundPropertiesOf(char32_t C) {
+  // Below the first combining mark, only the soft hyphen is any of them.
+  if (C < 0x0300 && C != 0x00AD) return {};
   const auto U = static_cast<UChar32>(C);
-  if (u_getCombiningClass(U) != 0) return true;
+  TBoundProperties P;
+  P.NonStarter = u_getCombiningClass(U) != 0;
   switch (u_getIntPropertyValue(U, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
     case U_GCB_EXTEND:
     case U_GCB_ZWJ:
     case U_GCB_SPACING_MARK:
-      return true;
+      P.Extender = true;
+      break;
     default:
-      return false;
+      break;
   }
+  P.Ignorable = u_hasBinaryProperty(U, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  P.Pictographic = u_hasBinaryProperty(U, UCHAR_EXTENDED_PICTOGRAPHIC);
+  return P;
 }
 
 TClusterWalk::TStep TClusterWalk::Step(const char32_t* Chars, std::size_t I) {
-  const bool Continuing = I > 0 && ContinuesCluster(Chars[I - 1], Chars[I]);
-  if (!Continuing && !ExtendsCluster(Chars[I])) {
-    FInARow = 0;
-    return Starts;
+  constexpr char32_t Zwj = 0x200D;
+  const char32_t C = Chars[I];
+  const bool Continuing = I > 0 && ContinuesCluster(Chars[I - 1], C);
+  const TStep Kept = Continuing ? Continues : Starts;
+  const TBoundProperties P = BoundPropertiesOf(C);
+  // What the shaper attaches to the base before it: marks and the other characters that extend
+  // its grapheme cluster, jamo that continue a syllable, a pictograph a joiner joins on. A letter
+  // after a joiner is a base of its own, as Unicode's grapheme clusters and the shaper take it.
+  const bool OnTheBase =
+      P.NonStarter || P.Extender || (Continuing && (Chars[I - 1] != Zwj || P.Pictographic));
+  if (!OnTheBase) {
+    // An invisible character between marks neither ends their run nor counts in it: the shaper
+    // skips it and attaches the marks after it to the same base.
+    if (!P.Ignorable) FOnBase = 0;
+    return Kept;
   }
-  if (FInARow == MostExtendersInARow) {
-    FInARow = 1;
+  if (FOnBase == MostExtendersInARow) {
+    FOnBase = 1;
     return StartsAtCut;
   }
-  ++FInARow;
-  return Continuing ? Continues : Starts;
+  ++FOnBase;
+  return Kept;
 }
 
 bool IsIgnorableInCluster(char32_t C) {

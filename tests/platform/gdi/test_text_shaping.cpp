@@ -5,6 +5,7 @@
 // glyphs (Indic, Thai and Khmer vowels, vowel points and marks) are compared with the writer's
 // own picture of its file, and shaping's work with what it charges.
 #include <gtest/gtest.h>
+#include <hb.h>
 #include <png.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "TextLines.h"
 #include "WriterFiles.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
 #include "platform/gdi/text/TextInternals.h"
 #include "platform/gdi/text/TextShaping.h"
@@ -610,9 +612,11 @@ std::u32string Repeated(const std::u32string& Unit, std::size_t Count) {
 }
 
 // A run of characters that extend a cluster is cut as Unicode's Stream-Safe Text Format cuts it:
-// past 30 in a row, the next starts a cluster of its own, and so on every 30. Marks of every
-// class, variation selectors, joiners, what a joiner joins and conjoining jamo count alike; the
-// clusters of the scripts that stack marks, emoji sequences and a base after a run are not cut.
+// past 30 on one base, the next starts a cluster of its own, and so on every 30. Marks of every
+// class, variation selectors, joiners and conjoining jamo count alike, and are counted through the
+// default-ignorable characters between them, which the shaper skips to attach every mark to the
+// one base. The clusters of the scripts that stack marks, emoji sequences, letters joined by a
+// joiner (eleven Devanagari half forms) and a base after a run are not cut.
 TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
   const auto CutsOf = [](const std::u32string& Text) {
     std::vector<std::size_t> At;
@@ -623,7 +627,8 @@ TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
   };
   const struct {
     const char* Name;
-    std::u32string Base, Extender;
+    std::u32string Base, Extender;  // each of the extender's characters but a last invisible one counts
+    bool Invisible = false;
   } Runs[] = {
       {"acute", U"a", U"\u0301"},
       {"fathatan", U"\u0628", U"\u064B"},
@@ -633,17 +638,33 @@ TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
       {"selectors", U"\u4E00", U"\uFE00"},
       {"supplementary selectors", U"\u4E00", U"\U000E0100"},
       {"skin tones", U"\U0001F44B", U"\U0001F3FD"},
-      {"joined letters", U"a", U"\u200Da"},
       {"leading jamo", U"\u1100", U"\u1100"},
+      {"joined pictographs", U"\U0001F469", U"\u200D\U0001F469"},
+      {"qamats, word joiners", U"\u05D0", U"\u05B8\u2060", true},
+      {"qamats, zero width spaces", U"\u05D0", U"\u05B8\u200B", true},
+      {"acute, zero width no-break spaces", U"a", U"\u0301\uFEFF", true},
+      {"acute, Mongolian vowel separators", U"a", U"\u0301\u180E", true},
+      {"fathatan, soft hyphens", U"\u0628", U"\u064B\u00AD", true},
+      {"fathatan, Arabic letter marks", U"\u0628", U"\u064B\u061C", true},
+      {"acute, invisible times", U"a", U"\u0301\u2062", true},
+      {"acute, Hangul fillers", U"a", U"\u0301\u3164", true},
+      {"acute, unassigned ignorables", U"a", U"\u0301\U000E0FFF", true},
+      {"qamats, grapheme joiners", U"\u05D0", U"\u05B8\u034F"},
   };
   for (const auto& Run : Runs) {
     SCOPED_TRACE(Run.Name);
-    const std::u32string Text = Run.Base + Repeated(Run.Extender, 3000 / Run.Extender.size());
+    const std::size_t Unit = Run.Extender.size(), Counted = Unit - (Run.Invisible ? 1 : 0);
+    const std::u32string Text = Run.Base + Repeated(Run.Extender, 3000 / Unit);
+    // The first character of the unit that holds the 31st counted one, and every 30 after.
     std::vector<std::size_t> Expected;
-    for (std::size_t At = 1 + MostExtendersInARow; At < Text.size(); At += MostExtendersInARow)
-      Expected.push_back(At);
+    for (std::size_t Nth = MostExtendersInARow; Nth < Text.size(); Nth += MostExtendersInARow) {
+      const std::size_t At = 1 + Nth / Counted * Unit + Nth % Counted;
+      if (At < Text.size()) Expected.push_back(At);
+    }
     EXPECT_EQ(CutsOf(Text), Expected);
   }
+  std::u32string HalfForms;
+  for (Integer I = 0; I < 11; ++I) HalfForms += U"\u0915\u094D\u200D";
   const std::u32string Whole[] = {
       U"\u0643\u064E\u062A\u064E\u0628\u064E \u0639\u064F\u0644\u0651\u0650\u0645\u064E",
       U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 \u05D1\u05BC\u05B0",
@@ -654,9 +675,45 @@ TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
       U"1\uFE0F\u20E3\U0001F1EF\U0001F1F5",
       U"\u1100\u1161\u11A8",
       U"a" + Repeated(U"\u0301", 30) + U"b" + Repeated(U"\u0301", 30),
+      U"a" + Repeated(U"\u0301", 15) + U"\u2060b" + Repeated(U"\u0301", 30),
+      HalfForms + U"\u0937",
+      Repeated(U"a\u200Da\u200Cb", 1000),
   };
   for (const std::u32string& Text : Whole)
     EXPECT_TRUE(CutsOf(Text).empty()) << static_cast<uint32_t>(Text[0]);
+}
+
+// Letters a joiner joins are never cut apart: eleven Devanagari half forms and a last consonant
+// (ka, virama, zero width joiner eleven times, then ssa) are shaped as HarfBuzz shapes the whole
+// word, with no dotted circle of a virama left without its consonant.
+TEST(TextShaping, LettersJoinedByAJoinerAreShapedWhole) {
+  REQUIRE_FONTS("Lohit Devanagari");
+  const TFaceCanvas C(u"Lohit Devanagari");
+  HFONT Font;
+  TFontFace* Face;
+  ASSERT_TRUE(DcFace(C.DC(), Font, Face));
+  hb_font_t* HbFont = TTextShaper::FontOf(*Face);
+  hb_codepoint_t DottedCircle = 0;
+  ASSERT_TRUE(hb_font_get_nominal_glyph(HbFont, 0x25CC, &DottedCircle));
+  for (const Integer Halves : {10, 11, 20}) {
+    SCOPED_TRACE(Halves);
+    std::u32string Text = Repeated(U"\u0915\u094D\u200D", static_cast<std::size_t>(Halves)) + U"\u0937";
+    std::vector<Integer> Advances(Text.size(), 0);
+    TShapedLine Line;
+    ShapeLine(*Face, Text.data(), Text.size(), false, Advances.data(), false, Line);
+    hb_buffer_t* B = hb_buffer_create();
+    hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Text.data()), static_cast<int>(Text.size()), 0,
+                        static_cast<int>(Text.size()));
+    hb_buffer_guess_segment_properties(B);
+    hb_shape(HbFont, B, nullptr, 0);
+    unsigned Count = 0;
+    const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
+    std::vector<char32_t> Whole;
+    for (unsigned G = 0; G < Count; ++G) Whole.push_back(GlyphKey(Info[G].codepoint, true));
+    hb_buffer_destroy(B);
+    EXPECT_EQ(Line.Glyphs, Whole);
+    EXPECT_EQ(std::count(Line.Glyphs.begin(), Line.Glyphs.end(), GlyphKey(DottedCircle, true)), 0);
+  }
 }
 
 // A base then tens of thousands of marks or selectors is shaped to its end in clusters no longer
