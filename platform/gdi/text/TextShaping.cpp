@@ -510,6 +510,7 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
       hb_buffer_guess_segment_properties(B);
       hb_shape(TTextShaper::FontOf(*R.Face), B, nullptr, 0);
       CountTextWork(TTextPhase::Shaped, static_cast<std::size_t>(Length));
+      ++GTextWork.ShapingCalls;
       ChargePaint(PlacedGlyphCost * static_cast<Int64>(hb_buffer_get_length(B)));
       Pen = PlaceRun(R, B, Chars, Advances, AdvancesGiven, Count, Pen, Out);
       CountTextWork(TTextPhase::Placed, hb_buffer_get_length(B));
