@@ -188,11 +188,11 @@ std::vector<bool> PageInk(const std::vector<Byte>& Bytes, Integer Side, Integer 
 // "ruz khub", in DejaVu Sans, which lacks the emoji: LibreOffice writes it as one right-to-left
 // record, the emoji given the width of the face's missing glyph (19 pixels for each of its two
 // characters), and the word spaces 10 pixels. The emoji, drawn from the face that holds it
-// (Symbola: the hand and the swatch together twice their cells), keeps the word space before it:
-// between the last letter of "donya" and the swatch stand at least 8 blank columns, as another
-// drawing program draws the line. The emoji's ink is where the page differs from the same page
-// with the emoji's characters written as spaces; on that page the line's widest gap is the emoji's
-// place, and "donya" starts at its right.
+// (Symbola: the hand and the swatch together half as wide again as their cells), keeps the word
+// space before it: between the last letter of "donya" and the swatch stand at least 8 blank
+// columns, as another drawing program draws the line. The emoji's ink is where the page differs
+// from the same page with the emoji's characters written as spaces; on that page the line's widest
+// gap is the emoji's place, and "donya" starts at its right.
 TEST(TextAdvances, AWordSpaceBeforeAnEmojiInARightToLeftLineIsKept) {
   REQUIRE_FONTS("DejaVu Sans", "Symbola");
   constexpr Integer Side = 718, Lines = 1047;  // the page's pixels at 96 dpi
