@@ -1,6 +1,7 @@
 #include "platform/gdi/text/TextClusters.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include "platform/gdi/text/CharProperties.h"
 
@@ -73,32 +74,57 @@ bool ContinuesCluster(char32_t Prev, char32_t C) {
   }
 }
 
-bool ExtendsCluster(char32_t C) {
-  if (C < 0x0300) return false;  // below the first combining mark, none does
-  const TCharProperties& P = CharPropertiesOf(C);
-  if (P.CombiningClass != 0) return true;
-  switch (P.ClusterBreak()) {
+// The properties of Unicode's data that the shaping bound asks of a character, read from the
+// line's table in this one place.
+TBoundProperties BoundPropertiesOf(char32_t C) {
+  // Below the first combining mark, only the soft hyphen is any of them.
+  if (C < 0x0300 && C != 0x00AD) return {};
+  const TCharProperties& Table = CharPropertiesOf(C);
+  TBoundProperties P;
+  P.NonStarter = Table.CombiningClass != 0;
+  switch (Table.ClusterBreak()) {
     case U_GCB_EXTEND:
     case U_GCB_ZWJ:
     case U_GCB_SPACING_MARK:
-      return true;
+      P.Extender = true;
+      break;
     default:
-      return false;
+      break;
   }
+  P.Ignorable = Table.DefaultIgnorable();
+  return P;
 }
 
+namespace {
+// Asked only of a character after a joiner, which is rare: ICU's own look-up serves.
+bool IsExtendedPictographic(char32_t C) {
+  return u_hasBinaryProperty(static_cast<UChar32>(C), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+}  // namespace
+
 TClusterWalk::TStep TClusterWalk::Step(const char32_t* Chars, std::size_t I) {
-  const bool Continuing = I > 0 && ContinuesCluster(Chars[I - 1], Chars[I]);
-  if (!Continuing && !ExtendsCluster(Chars[I])) {
-    FInARow = 0;
-    return Starts;
+  constexpr char32_t Zwj = 0x200D;
+  const char32_t C = Chars[I];
+  const bool Continuing = I > 0 && ContinuesCluster(Chars[I - 1], C);
+  const TStep Kept = Continuing ? Continues : Starts;
+  const TBoundProperties P = BoundPropertiesOf(C);
+  // What the shaper attaches to the base before it: marks and the other characters that extend
+  // its grapheme cluster, jamo that continue a syllable, a pictograph a joiner joins on. A letter
+  // after a joiner is a base of its own, as Unicode's grapheme clusters and the shaper take it.
+  const bool OnTheBase =
+      P.NonStarter || P.Extender || (Continuing && (Chars[I - 1] != Zwj || IsExtendedPictographic(C)));
+  if (!OnTheBase) {
+    // An invisible character between marks neither ends their run nor counts in it: the shaper
+    // skips it and attaches the marks after it to the same base.
+    if (!P.Ignorable) FOnBase = 0;
+    return Kept;
   }
-  if (FInARow == MostExtendersInARow) {
-    FInARow = 1;
+  if (FOnBase == MostExtendersInARow) {
+    FOnBase = 1;
     return StartsAtCut;
   }
-  ++FInARow;
-  return Continuing ? Continues : Starts;
+  ++FOnBase;
+  return Kept;
 }
 
 bool IsIgnorableInCluster(char32_t C) {

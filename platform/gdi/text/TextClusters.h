@@ -14,26 +14,35 @@ bool IsEmojiModifier(char32_t C);
 bool ContinuesCluster(char32_t Prev, char32_t C);
 
 // Unicode's Stream-Safe Text Format bounds a run of characters that extend a cluster at 30, so
-// that no process of text meets more in a row. The shaper is quadratic on a long run of marks in
-// one cluster (HarfBuzz 6.0.0), so a line is cut where its run grows past this, as that format
-// cuts it with a grapheme joiner: what follows starts a cluster of its own and is shaped apart.
+// that no process of text meets more in a row. The shaper is quadratic on a long run of marks on
+// one base (HarfBuzz 6.0.0), whatever invisible characters stand between them, so a line is cut
+// where its run grows past this, as that format cuts it with a grapheme joiner: what follows starts
+// a cluster of its own and is shaped apart.
 constexpr std::size_t MostExtendersInARow = 30;
 
-// Whether C extends the cluster it follows as Unicode's data says (ICU's): a non-starter (a
-// canonical combining class other than 0) or a grapheme extender (Grapheme_Cluster_Break Extend,
-// ZWJ or SpacingMark: marks, joiners, variation selectors, tags, emoji modifiers).
-bool ExtendsCluster(char32_t C);
+// What the shaping bound asks of a character, as Unicode's data says (ICU's): whether it is a
+// non-starter (a canonical combining class other than 0), a grapheme extender
+// (Grapheme_Cluster_Break Extend, ZWJ or SpacingMark: marks, joiners, variation selectors, tags,
+// emoji modifiers) or a Default_Ignorable_Code_Point.
+struct TBoundProperties {
+  bool NonStarter = false, Extender = false, Ignorable = false;
+};
+TBoundProperties BoundPropertiesOf(char32_t C);
 
-// A line's clusters walked in logical order, each character once, bounded as above.
+// A line's clusters walked in logical order, each character once, bounded as above: the characters
+// the shaper attaches to one base (non-starters, grapheme extenders, jamo continuing a syllable)
+// are counted through the default-ignorable characters between them (a word joiner or a zero
+// width space after each mark leaves every mark on the one base), and counted again from a
+// starter, a letter a joiner joins on included.
 class TClusterWalk {
  public:
   enum TStep { Continues, Starts, StartsAtCut };
-  // What Chars[I] does: continue the cluster before it, start one, or start one at a cut of a run
-  // of more than MostExtendersInARow characters that continue or extend clusters.
+  // What Chars[I] does: continue the cluster before it, start one, or start one at a cut, where
+  // it would be the base's MostExtendersInARow + 1st.
   TStep Step(const char32_t* Chars, std::size_t I);
 
  private:
-  std::size_t FInARow = 0;
+  std::size_t FOnBase = 0;
 };
 
 // Whether a face need not hold C to draw its cluster: a default-ignorable character (a joiner, a

@@ -278,14 +278,16 @@ void MergeRuns(std::vector<TRun>& Runs) {
 
 // The glyphs HarfBuzz gave for the run R, placed from Pen: cluster by cluster (a cluster's glyphs
 // follow each other in the buffer), each cell as wide as its characters' advances, the glyphs of
-// a shaped script's letter hinted lightly. Returns the pen after the run.
+// a shaped script's letter hinted lightly. A right-to-left run that ends the line (LineEnd) gives
+// its last cluster, its leftmost, no less than the width its glyphs draw: LibreOffice writes that
+// letter's advance short (a final mem of 562 units given 218) while its own picture draws the word
+// whole from the record's start. Returns the pen after the run.
 double PlaceRun(const TRun& R, hb_buffer_t* B, const char32_t* Chars, Integer* Advances, bool AdvancesGiven,
-                double Pen, TShapedLine& Out) {
+                std::size_t LineEnd, double Pen, TShapedLine& Out) {
   unsigned Glyphs = 0;
   const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Glyphs);
   const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, &Glyphs);
   const bool Rtl = (R.Level & 1) != 0;
-  const double RunLeft = Pen;
   // Each character of the run belongs to the cluster that starts at or before it: in logical
   // order the clusters' starts rise, and a character's cluster ends where the next one starts.
   thread_local TTextScratch<std::vector<std::size_t>> Starts;
@@ -316,14 +318,12 @@ double PlaceRun(const TRun& R, hb_buffer_t* B, const char32_t* Chars, Integer* A
       Int64 Sum = 0;
       for (std::size_t C = Cluster; C < Last; ++C) Sum += Advances[C];
       Cell = static_cast<double>(Sum);
+      if (Rtl && Last == LineEnd) Cell = std::max(Cell, static_cast<double>(Rounded));
     } else {
       Advances[Cluster] = Rounded;
     }
     for (std::size_t C = Cluster; C < Last; ++C) Out.Cells[C] = Pen;
     double X = Rtl ? Pen + Cell - Shaped : Pen;
-    // The writer's advances end the run: a glyph wider than its cell overhangs into the letters
-    // of its run, never past the run's left end, over the text the writer put beside it.
-    if (Rtl && AdvancesGiven) X = std::max(X, RunLeft);
     for (; G < End; ++G) {
       Out.Faces.push_back(R.Face);
       Out.Glyphs.push_back(GlyphKey(Info[G].codepoint, Light));
@@ -511,8 +511,9 @@ void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool R
       hb_buffer_guess_segment_properties(B);
       hb_shape(TTextShaper::FontOf(*R.Face), B, nullptr, 0);
       CountTextWork(TTextPhase::Shaped, static_cast<std::size_t>(Length));
+      ++GTextWork.ShapingCalls;
       ChargePaint(PlacedGlyphCost * static_cast<Int64>(hb_buffer_get_length(B)));
-      Pen = PlaceRun(R, B, Chars, Advances, AdvancesGiven, Pen, Out);
+      Pen = PlaceRun(R, B, Chars, Advances, AdvancesGiven, Count, Pen, Out);
       CountTextWork(TTextPhase::Placed, hb_buffer_get_length(B));
     }
     if (!Paid) break;

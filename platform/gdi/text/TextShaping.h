@@ -61,7 +61,9 @@ inline bool NeedsShaping(const char32_t* Chars, std::size_t Count, bool RtlReadi
 // character, 0 on the rest). Cells stand side by side in visual order; within its cell a
 // cluster's glyphs stand where shaping put them, from the cell's left edge, or from its right
 // edge in a right-to-left run, so that a glyph wider than its cell overhangs to the left, as a
-// joined letter's stroke runs on; with AdvancesGiven no further than the run's left end, so that
-// a run stays within the extent its advances give.
+// joined letter's stroke runs on. With AdvancesGiven, the line's last character, where it stands
+// in a right-to-left run, is that run's leftmost: its cluster's cell is no narrower than its
+// glyphs (LibreOffice writes it short), so that it overhangs neither its word nor the text before
+// the line, and the cells right of it follow.
 void ShapeLine(TFontFace& Face, const char32_t* Chars, std::size_t Count, bool RtlReading, Integer* Advances,
                bool AdvancesGiven, TShapedLine& Out);

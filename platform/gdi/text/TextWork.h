@@ -27,6 +27,7 @@ constexpr std::size_t TextPhaseCount = 9;
 struct TTextWork {
   Int64 Done[TextPhaseCount] = {};
   Int64 LongestCluster = 0;  // the most characters of one cluster handed to the shaper
+  Int64 ShapingCalls = 0;    // the pieces of text handed to the shaper
   Int64 operator[](TTextPhase Phase) const { return Done[static_cast<std::size_t>(Phase)]; }
 };
 extern constinit thread_local TTextWork GTextWork;

@@ -14,8 +14,10 @@
 # - Draw pages of marks a face holds only composed with their letters or not at all, of Symbol's
 #   codes of Latin-1 characters, of Tamil letters of thin strokes at text sizes, and of long
 #   Latin, Cyrillic and Bengali lines (EMF and PNG);
-# - a Draw page of an Arabic line among English words, and Draw and Impress pages of lines mixing
-#   Hebrew, Arabic and Persian with English words, numbers and brackets (EMF).
+# - a Draw page of an Arabic line among English words (EMF and WMF), and Draw and Impress pages of
+#   lines mixing Hebrew, Arabic and Persian with English words, numbers and brackets (EMF);
+# - a Draw page of a Persian line with an emoji of a skin tone between its words (EMF and PNG; its
+#   WMF holds the line as outlines, no text).
 # Frames are drawn without border or fill, so that a page's EMF and WMF show the same ink.
 #   tests/data/metafile-text/make-libreoffice.sh [<the tests' fonts.conf>]
 set -euo pipefail
@@ -164,6 +166,12 @@ arabic_line=$(line 1 P1 'Arabic: مدينة القدس (Jerusalem), 3 km.')
 mixed_lines="$arabic_line$(line 4 P1 'Hebrew: שלום עולם (Hello) 42 ש״ח, [Tel Aviv].')\
 $(line 7 P1 'Persian: کتاب&#x200C;های فارسی ۱۲۳ (books), 2024!')$(line 10 P1 'שנת 2023 היא (year) של &quot;תל אביב&quot;')\
 $(line 13 P1 'مرحبا بالعالم 45% [test] {x}')"
-export_as arabic-line graphics "$plain$dejavu" "$arabic_line" libreoffice-arabic-line emf
+export_as arabic-line graphics "$plain$dejavu" "$arabic_line" libreoffice-arabic-line emf wmf
 export_as mixed-rtl graphics "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl emf
 export_as mixed-rtl presentation "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl-slide emf
+
+# "Hello world, thumbs up (medium skin tone), good day" in DejaVu Sans, which lacks the emoji:
+# LibreOffice draws the face's missing glyph for each of its two characters and gives each that
+# glyph's width (among the tests' fonts, as among the machine's).
+FONTCONFIG_FILE=$test_fonts page libreoffice-persian-emoji "$dejavu" \
+  "$(line 1 P1 'سلام دنیا &#x1F44D;&#x1F3FD; روز خوب')" emf

@@ -3,6 +3,7 @@
 // the picture each shows, and the same files with their text records edited: the tests compare a
 // writer's file with a copy that names another face or other characters.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -206,6 +207,30 @@ inline std::vector<Byte> GlyphByGlyph(const std::vector<Byte>& Bytes,
   PutDword(Out, HeaderBytesAt, static_cast<DWORD>(Out.size()));
   PutDword(Out, HeaderRecordsAt, Records);
   return Out;
+}
+
+// The file with the last character of each UTF-16 text record given the advance DejaVu Sans draws
+// it with at 32 pixels (LibreOffice's pages' 24 points, their units 0.01 mm): LibreOffice writes a
+// right-to-left word's last letter narrower than that, and draws it whole.
+inline std::vector<Byte> WithLastAdvancesAsDrawn(std::vector<Byte> Bytes) {
+  TTestCanvas Canvas(8, 8);
+  LOGFONTW F;
+  F.lfHeight = -32;
+  F.lfFaceName = std::u16string(u"DejaVu Sans");
+  const HFONT Font = CreateFontIndirectW(&F);
+  const HGDIOBJ Old = SelectObject(Canvas.DC, Font);
+  ForEachRecord(Bytes, [&](std::size_t At, DWORD Type, DWORD) {
+    const DWORD Count = Type == EMR_EXTTEXTOUTW ? DwordAt(Bytes, At + TextCountAt) : 0;
+    if (Count == 0) return;
+    const char16_t Last = UnitsAt(Bytes, At + DwordAt(Bytes, At + TextStringAt) + 2 * (Count - 1), 1)[0];
+    SIZE S{0, 0};
+    GetTextExtentPoint32W(Canvas.DC, &Last, 1, &S);
+    PutDword(Bytes, At + DwordAt(Bytes, At + TextDxAt) + 4 * (Count - 1),
+             static_cast<DWORD>(std::lround(S.cx * 2540.0 / 96)));
+  });
+  SelectObject(Canvas.DC, Old);
+  DeleteObject(Font);
+  return Bytes;
 }
 
 }  // namespace writer_files

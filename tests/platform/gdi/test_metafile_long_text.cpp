@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "GdiTestUtil.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/metafile/EnhMetaFile.h"
+#include "platform/gdi/text/TextClusters.h"
 #include "platform/gdi/text/TextScratch.h"
 #include "platform/gdi/text/TextWork.h"
 #include "tests/support/ChildPeakMemory.h"
@@ -142,6 +144,47 @@ TEST_F(TLongTextRecords, AMillionsOfCharactersRecordIsHeardThroughoutAndStopsSoo
   EXPECT_LE(NanosecondsBetween(Stopped.TextWork[Stopped.StoppedAtHearing], Stopped.TextWork.back()),
             MostNanosecondsUnheard);
   DeleteEnhMetaFile(Metafile);
+}
+
+// A base and half a million marks, an invisible character after each (a word joiner, a zero width
+// space, a grapheme joiner, a zero width no-break space), which the shaper skips to attach every
+// mark to the one base: the record is shaped in calls of a base's 30 marks at most and is over,
+// drawn whole or ended by its work, heard throughout. (Cut only where the marks stood side by
+// side, it took ten seconds of one core for a million characters, heard by work that never ended
+// it.)
+TEST_F(TLongTextRecords, MarksWithAnInvisibleCharacterAfterEachAreShapedInBoundedCalls) {
+  REQUIRE_FONTS("DejaVu Sans");
+  constexpr std::size_t Marks = 500'000;
+  for (const char16_t Invisible : {u'\u2060', u'\u200B', u'\u034F', u'\uFEFF'}) {
+    SCOPED_TRACE(static_cast<int>(Invisible));
+    TEmf E;
+    E.Picture(LongRecordSide);
+    TFaceLine Line;
+    Line.Face = u"DejaVu Sans";
+    Line.Text.reserve(1 + 2 * Marks);
+    Line.Text = u"\u05D0";
+    for (std::size_t I = 0; I < Marks; ++I) Line.Text += {u'\u05B8', Invisible};
+    AddFaceLine(E, Line, LongRecordSide / 2);
+    HENHMETAFILE Metafile = Read(E.Bytes());
+    ASSERT_NE(Metafile, nullptr);
+    TTestCanvas Canvas(LongRecordSide, LongRecordSide);
+    THearings H;
+    const std::clock_t Started = std::clock();
+    const bool Whole = PlayHeard(Metafile, Canvas, H);
+    // A far bound only a hang crosses; the verdicts are counted in work.
+    EXPECT_LT(static_cast<double>(std::clock() - Started) / CLOCKS_PER_SEC, 60.0);
+    const Int64 Shaped = H.TextWork.back()[TTextPhase::Shaped] - H.TextWork.front()[TTextPhase::Shaped];
+    const Int64 Calls = H.TextWork.back().ShapingCalls - H.TextWork.front().ShapingCalls;
+    // Every mark stands on the one base: no call held more than 30 of those it shaped.
+    EXPECT_GE(Calls * static_cast<Int64>(MostExtendersInARow), Shaped / 2);
+    if (Whole) {
+      EXPECT_GE(Shaped, static_cast<Int64>(2 * Marks));
+    }
+    EXPECT_LE(H.LongestGap(), SecondOfWork) << H.At.size() << " hearings in " << H.End;
+    EXPECT_LE(H.LongestTextStretch(), MostNanosecondsUnheard);
+    EXPECT_NE(Canvas.Picture().find('#'), std::string::npos);
+    DeleteEnhMetaFile(Metafile);
+  }
 }
 
 // What the record builds beside its picture (the line's characters, its order, its shaped glyphs)

@@ -433,8 +433,8 @@ std::vector<Byte> MillimetreLineEmf(const std::u16string& Text, DWORD Options, I
 // across; 90 units, 3.4 pixels, a step down or up under ETO_PDY) show each glyph where its
 // running position in the file rounds to: as the line drawn glyph by glyph, each at its own place.
 // Glyphs of a right-to-left line, drawn from their cells' right edges, may round apart by a pixel;
-// its cells (381 units, 14.4 pixels) hold the widest of its letters, which a glyph drawn alone
-// would otherwise start at its cell's left edge, as the line's leftmost does.
+// its cells (381 units, 14.4 pixels) hold the widest of its letters, which as the last letter of a
+// record (each glyph drawn alone is) would otherwise take the width it draws.
 TEST(MetafileText, EachGlyphStandsAtItsRunningPosition) {
   using namespace writer_files;
   REQUIRE_FONTS("DejaVu Sans");

@@ -1,11 +1,13 @@
 // A writer's advances place its text: each text record of LibreOffice's pages of right-to-left
-// and mixed lines, drawn alone, inks within the extent its advances give from its reference
-// point, whatever the face's own widths, so that a run never covers its neighbours.
+// and mixed lines, drawn alone, inks from the start its advances give to where the writer put the
+// text after it, its words whole, so that a run never covers its neighbours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GdiTestUtil.h"
@@ -27,13 +29,13 @@ struct TRecordInk {
   double Left = 0, Right = 0;         // the extent of its advances
   Integer InkLeft = 0, InkRight = 0;  // the inked columns, InkLeft > InkRight: none
   POINT After{0, 0};                  // the current position after it, in the file's units
+  Integer Line = 0;                   // its reference point's y, in the file's units
 };
 
 // The playback of one text record among the file's other records: the state they set (mapping,
 // font, alignment) is played, every other text record left out.
 struct TOneRecord {
   std::size_t Wanted = 0, Seen = 0;
-  Integer WindowExtX = 1, ViewportExtX = 1, WindowOrgX = 0, ViewportOrgX = 0;
   UINT Align = TA_LEFT;
   Integer CurrentX = 0;  // the current position, where TA_UPDATECP draws
   TRecordInk Found;
@@ -47,18 +49,6 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
                                 DWORD{Bytes[At + 3]} << 24);
   };
   switch (Record->iType) {
-    case EMR_SETWINDOWEXTEX:
-      S.WindowExtX = I32(8);
-      break;
-    case EMR_SETVIEWPORTEXTEX:
-      S.ViewportExtX = I32(8);
-      break;
-    case EMR_SETWINDOWORGEX:
-      S.WindowOrgX = I32(8);
-      break;
-    case EMR_SETVIEWPORTORGEX:
-      S.ViewportOrgX = I32(8);
-      break;
     case EMR_SETTEXTALIGN:
       S.Align = static_cast<UINT>(I32(8));
       break;
@@ -75,14 +65,19 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
         Sum += I32(Dx + 4 * K);
         S.Found.Text += static_cast<char16_t>(Bytes[Text + 2 * K] | Bytes[Text + 2 * K + 1] << 8);
       }
-      const double Scale = static_cast<double>(S.ViewportExtX) / S.WindowExtX;
-      auto Map = [&](double X) { return (X - S.WindowOrgX) * Scale + S.ViewportOrgX; };
+      // The playback's own mapping, the frame's onto the page's included.
+      auto Map = [&](double X) {
+        POINT P{static_cast<Integer>(std::lround(X)), I32(TextReferenceAt + 4)};
+        LPtoDP(DC, &P, 1);
+        return static_cast<double>(P.X);
+      };
       const double Ref = (S.Align & TA_UPDATECP) ? S.CurrentX : I32(TextReferenceAt);
       const double Start = (S.Align & TA_CENTER) == TA_CENTER  ? Ref - Sum / 2.0
                            : (S.Align & TA_CENTER) == TA_RIGHT ? Ref - Sum
                                                                : Ref;
       S.Found.Left = Map(Start);
       S.Found.Right = Map(Start + Sum);
+      S.Found.Line = I32(TextReferenceAt + 4);
       break;
     }
     default:
@@ -118,24 +113,40 @@ std::vector<TRecordInk> EachRecordsInk(const std::vector<Byte>& Bytes, Integer S
   return Out;
 }
 
+// An old-style metafile as the enhanced one it is played as: its 8-bit text records become UTF-16
+// ones of the characters their code pages give.
+std::vector<Byte> AsEnhanced(const std::vector<Byte>& Bytes) {
+  const std::vector<Byte> Records = Unplaced(Bytes);
+  HENHMETAFILE M = SetWinMetaFileBits(static_cast<UINT>(Records.size()), Records.data(), nullptr, nullptr);
+  EXPECT_NE(M, nullptr);
+  if (!M) return {};
+  std::vector<Byte> Out(GetEnhMetaFileBits(M, 0, nullptr));
+  GetEnhMetaFileBits(M, static_cast<UINT>(Out.size()), Out.data());
+  DeleteEnhMetaFile(M);
+  return Out;
+}
+
 // LibreOffice Draw's and Impress's pages of lines mixing Hebrew, Arabic and Persian with English
 // words, numbers and brackets (DejaVu Sans, 24 points): LibreOffice writes each run of one
 // direction as a record of its own, a right-to-left one under TA_RTLREADING, and the last
 // letter of a right-to-left word narrower than the face draws it (a final seen of 39 pixels is
-// given 13): the letter stands within the word's advances, over its neighbours in the word, and
-// not over the colon before the word.
-TEST(TextAdvances, EachRecordInksWithinItsAdvances) {
+// given 13), while the record after it starts where the word drawn whole ends. Each record, drawn
+// alone, inks from its start to no further than where the next record of its line starts: the
+// word is whole, clear of the text before it, and "Arabic: " is followed by the Arabic words
+// without a gap before " (Jerusalem)"; in Draw's WMF (code page 1256) as in its EMF.
+TEST(TextAdvances, EachRecordInksFromItsStartToTheNextRecord) {
   REQUIRE_FONTS("DejaVu Sans");
   struct TPage {
     const char* File;
     Integer Side, Lines;  // the page's pixels at 96 dpi
   };
   for (const TPage& Page :
-       {TPage{"libreoffice-arabic-line.emf", 718, 1047}, TPage{"libreoffice-mixed-rtl.emf", 718, 1047},
-        TPage{"libreoffice-mixed-rtl-slide.emf", 1058, 595}}) {
+       {TPage{"libreoffice-arabic-line.emf", 718, 1047}, TPage{"libreoffice-arabic-line.wmf", 718, 1047},
+        TPage{"libreoffice-mixed-rtl.emf", 718, 1047}, TPage{"libreoffice-mixed-rtl-slide.emf", 1058, 595}}) {
     SCOPED_TRACE(Page.File);
-    const std::vector<Byte> File = Fixture(Page.File);
+    std::vector<Byte> File = Fixture(Page.File);
     ASSERT_FALSE(File.empty());
+    if (std::string_view(Page.File).ends_with(".wmf")) File = AsEnhanced(File);
     const std::vector<TRecordInk> Records = EachRecordsInk(File, Page.Side, Page.Lines);
     ASSERT_GE(Records.size(), 4u);
     for (const TRecordInk& R : Records) {
@@ -143,12 +154,80 @@ TEST(TextAdvances, EachRecordInksWithinItsAdvances) {
       if (R.Text == u" ") continue;
       EXPECT_LE(R.InkLeft, R.InkRight);
       EXPECT_GE(R.InkLeft, R.Left - 3);
-      EXPECT_LE(R.InkRight + 1, R.Right + 3);
+      // The start of the next record of its line, or its own end where none follows it.
+      double End = R.Right, Next = Page.Side;
+      for (const TRecordInk& Other : Records)
+        if (Other.Line == R.Line && Other.Left > R.Left + 1) Next = std::min(Next, Other.Left);
+      if (Next < Page.Side) End = std::max(End, Next);
+      EXPECT_LE(R.InkRight + 1, End + 3);
     }
-    // "Arabic: " then the Arabic words: the words start right of the colon's ink.
+    // "Arabic: " then the Arabic words, a space and "(Jerusalem)": the words start right of the
+    // colon's ink and end where the space starts.
     EXPECT_EQ(Records[0].Text, u"Arabic: ");
+    EXPECT_EQ(Records[2].Text, u" ");
     EXPECT_GT(Records[1].InkLeft, Records[0].InkRight + 5);
+    EXPECT_NEAR(Records[1].InkRight + 1, Records[2].Left, 3);
   }
+}
+
+// Where a file played on a page of Side x Lines pixels is inked (anything but white), row by row.
+std::vector<bool> PageInk(const std::vector<Byte>& Bytes, Integer Side, Integer Lines) {
+  HENHMETAFILE M = SetEnhMetaFileBits(static_cast<UINT>(Bytes.size()), Bytes.data());
+  EXPECT_NE(M, nullptr);
+  TTestCanvas C(Side, Lines);
+  const RECT Dest{0, 0, Side, Lines};
+  EXPECT_TRUE(PlayEnhMetaFile(C.DC, M, &Dest));
+  DeleteEnhMetaFile(M);
+  std::vector<bool> Ink(static_cast<std::size_t>(Side) * Lines);
+  for (Integer Y = 0; Y < Lines; ++Y)
+    for (Integer X = 0; X < Side; ++X) Ink[static_cast<std::size_t>(Y) * Side + X] = C.At(X, Y) != 0xFFFFFF;
+  return Ink;
+}
+
+// LibreOffice Draw's page of a Persian line, "salam donya", a thumbs up of a medium skin tone and
+// "ruz khub", in DejaVu Sans, which lacks the emoji: LibreOffice writes it as one right-to-left
+// record, the emoji given the width of the face's missing glyph (19 pixels for each of its two
+// characters), and the word spaces 10 pixels. The emoji, drawn from the face that holds it
+// (Symbola: the hand and the swatch together half as wide again as their cells), keeps the word
+// space before it: between the last letter of "donya" and the swatch stand at least 8 blank
+// columns, as another drawing program draws the line. The emoji's ink is where the page differs
+// from the same page with the emoji's characters written as spaces; on that page the line's widest
+// gap is the emoji's place, and "donya" starts at its right.
+TEST(TextAdvances, AWordSpaceBeforeAnEmojiInARightToLeftLineIsKept) {
+  REQUIRE_FONTS("DejaVu Sans", "Symbola");
+  constexpr Integer Side = 718, Lines = 1047;  // the page's pixels at 96 dpi
+  const std::vector<Byte> File = Fixture("libreoffice-persian-emoji.emf");
+  ASSERT_FALSE(File.empty());
+  const std::vector<bool> Page = PageInk(File, Side, Lines);
+  const std::vector<bool> WithoutEmoji = PageInk(
+      WithCharacters(File, {{u'\xD83D', u' '}, {u'\xDC4D', u' '}, {u'\xD83C', u' '}, {u'\xDFFD', u' '}}),
+      Side, Lines);
+  Integer EmojiRight = -1;  // the rightmost column of the emoji's ink
+  std::vector<bool> Letters(Side);
+  for (Integer Y = 0; Y < Lines; ++Y)
+    for (Integer X = 0; X < Side; ++X) {
+      const std::size_t At = static_cast<std::size_t>(Y) * Side + X;
+      if (Page[At] && !WithoutEmoji[At]) EmojiRight = std::max(EmojiRight, X);
+      if (WithoutEmoji[At]) Letters[X] = true;
+    }
+  ASSERT_GE(EmojiRight, 0) << "the emoji draws nothing";
+  // The widest run of blank columns between the letters' first and last inked columns.
+  const auto First = std::find(Letters.begin(), Letters.end(), true) - Letters.begin();
+  const auto Last = Letters.rend() - std::find(Letters.rbegin(), Letters.rend(), true);
+  Integer GapLeft = 0, GapRight = 0;
+  for (auto X = First; X < Last;) {
+    if (Letters[X]) {
+      ++X;
+      continue;
+    }
+    const auto End = std::find(Letters.begin() + X, Letters.end(), true) - Letters.begin();
+    if (End - X > GapRight - GapLeft) GapLeft = static_cast<Integer>(X), GapRight = static_cast<Integer>(End);
+    X = End;
+  }
+  ASSERT_GT(GapRight - GapLeft, 40) << "no place for the emoji among the letters";
+  // "donya" starts at GapRight: blank columns between the emoji's ink and it.
+  EXPECT_GE(GapRight - EmojiRight - 1, 8)
+      << "the emoji ends at column " << EmojiRight << ", \"donya\" starts at " << GapRight;
 }
 
 // The Arabic words of LibreOffice's line, their reference point moved to where TA_RIGHT,

@@ -5,6 +5,7 @@
 // glyphs (Indic, Thai and Khmer vowels, vowel points and marks) are compared with the writer's
 // own picture of its file, and shaping's work with what it charges.
 #include <gtest/gtest.h>
+#include <hb.h>
 #include <png.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "TextLines.h"
 #include "WriterFiles.h"
 #include "platform/gdi/base/PaintBudget.h"
+#include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
 #include "platform/gdi/text/TextInternals.h"
 #include "platform/gdi/text/TextShaping.h"
@@ -39,7 +41,7 @@ std::vector<Integer> Steps(std::size_t Count, Integer Advance = Step) {
 
 // A glyph as it shows: the character drawn alone for it, how many of the writer's advances its
 // cell takes (a ligature takes its characters'), and whether it stands in a right-to-left run,
-// where it is drawn from its cell's right edge, no further left than the run's left end.
+// where it is drawn from its cell's right edge.
 struct TShown {
   char16_t Char;
   Integer Advances = 1;
@@ -51,17 +53,20 @@ struct TLineCase {
   std::vector<Byte> File;
   std::vector<TShown> Shown;  // from left to right
   Integer Advance = Step;     // of each character in the file
+  std::size_t Last = 0;       // the glyph of the line's last character, in Shown
 };
 
-std::vector<TPlacedChar> Placed(const std::vector<TShown>& Shown, Integer Advance) {
+// The glyphs' places: the line's last character, where it stands in a right-to-left run, takes a
+// cell no narrower than its glyph, and the cells right of it follow.
+std::vector<TPlacedChar> Placed(const std::vector<TShown>& Shown, Integer Advance, std::size_t Last = 0) {
   std::vector<TPlacedChar> Out;
-  Integer X = 4, RunLeft = X;
+  Integer X = 4;
   for (std::size_t I = 0; I < Shown.size(); ++I) {
     const TShown& G = Shown[I];
-    if (I == 0 || G.Rtl != Shown[I - 1].Rtl) RunLeft = X;
-    const Integer Cell = G.Advances * Advance;
-    // A glyph wider than its cell overhangs to the left, but not out of its run.
-    Out.push_back({G.Char, G.Rtl ? std::max(RunLeft, X + Cell - AdvanceOf(u"DejaVu Sans", G.Char)) : X});
+    const Integer Width = AdvanceOf(u"DejaVu Sans", G.Char);
+    Integer Cell = G.Advances * Advance;
+    if (G.Rtl && I == Last) Cell = std::max(Cell, Width);
+    Out.push_back({G.Char, G.Rtl ? X + Cell - Width : X});
     X += Cell;
   }
   return Out;
@@ -79,7 +84,9 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
       // A left-to-right word first: it keeps its place, the Hebrew word follows reversed.
       {"Latin then Hebrew",
        Utf16LineEmf(u"DejaVu Sans", u"ab \u05D0\u05D1\u05D2", Steps(6)),
-       {{u'a', 1, false}, {u'b', 1, false}, {u' ', 1, false}, {u'\u05D2'}, {u'\u05D1'}, {u'\u05D0'}}},
+       {{u'a', 1, false}, {u'b', 1, false}, {u' ', 1, false}, {u'\u05D2'}, {u'\u05D1'}, {u'\u05D0'}},
+       Step,
+       3},
       // "bayt": beh initial, yeh medial, teh final, right to left.
       {"Arabic, UTF-16",
        Utf16LineEmf(u"DejaVu Sans", u"\u0628\u064A\u062A", Steps(3)),
@@ -121,7 +128,7 @@ TEST(TextShaping, RightToLeftAndJoinedLinesShowInReadingOrder) {
     Integer Ink = 0;
     const std::vector<Integer> Line = Played(Case.File, &Ink);
     EXPECT_GT(Ink, 30);
-    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown, Case.Advance)));
+    EXPECT_TRUE(Line == DrawnOneByOne(u"DejaVu Sans", Placed(Case.Shown, Case.Advance, Case.Last)));
   }
 }
 
@@ -154,7 +161,8 @@ TEST(TextShaping, RealWritersLinesShowInReadingOrder) {
        {u'\uFEFC', 1, 2},
        {u'\uFEB3', 0}},
   };
-  const auto ByHand = InkMap(GlyphByGlyph(Emf, Shown), Side, Lines);
+  // Each word's last letter, the line's leftmost, takes the width it draws, as LibreOffice draws it.
+  const auto ByHand = InkMap(GlyphByGlyph(WithLastAdvancesAsDrawn(Emf), Shown), Side, Lines);
   EXPECT_GT(ByHand.size(), 80u);
   EXPECT_TRUE(InkWithinAPixel(InkMap(Emf, Side, Lines), ByHand));
   EXPECT_TRUE(InkWithinAPixel(InkMap(Fixture("libreoffice-rtl.wmf"), Side, Lines), ByHand));
@@ -247,33 +255,6 @@ std::vector<Byte> WithoutAdvances(std::vector<Byte> Bytes) {
   return Bytes;
 }
 
-// The file with the last character of each UTF-16 text record given its own advance in DejaVu
-// Sans at 32 pixels (the pages' 24 points): LibreOffice writes a right-to-left word's last
-// letter narrower than it draws it, and the letter, kept within the word's advances, then stands
-// over its neighbour where LibreOffice's picture shows the word wider than its advances.
-std::vector<Byte> WithLastLettersOwnAdvance(std::vector<Byte> Bytes) {
-  using namespace writer_files;
-  TTestCanvas Canvas(8, 8);
-  LOGFONTW F;
-  F.lfHeight = -32;
-  F.lfFaceName = std::u16string(u"DejaVu Sans");
-  const HFONT Font = CreateFontIndirectW(&F);
-  const HGDIOBJ Old = SelectObject(Canvas.DC, Font);
-  ForEachRecord(Bytes, [&](std::size_t At, DWORD Type, DWORD) {
-    const DWORD Count = Type == EMR_EXTTEXTOUTW ? DwordAt(Bytes, At + TextCountAt) : 0;
-    if (Count == 0) return;
-    const char16_t Last = UnitsAt(Bytes, At + DwordAt(Bytes, At + TextStringAt) + 2 * (Count - 1), 1)[0];
-    SIZE S{0, 0};
-    GetTextExtentPoint32W(Canvas.DC, &Last, 1, &S);
-    // The pages' units are 0.01 mm, 96 pixels an inch.
-    PutDword(Bytes, At + DwordAt(Bytes, At + TextDxAt) + 4 * (Count - 1),
-             static_cast<DWORD>(std::lround(S.cx * 2540.0 / 96)));
-  });
-  SelectObject(Canvas.DC, Old);
-  DeleteObject(Font);
-  return Bytes;
-}
-
 // A LibreOffice page (EMF or WMF), as LibreOffice wrote it (with its advances unless told), drawn
 // as LibreOffice's own picture of the document (PNG) shows it: at least Cover of its ink covered,
 // and no more than 1 % of the pixels off away from the edges.
@@ -282,7 +263,6 @@ struct TWritersPage {
   const char* Picture;
   bool OwnAdvances = false;  // the file's text records without their advances
   double Cover = 0.9;
-  bool LastLettersOwnAdvance = false;  // WithLastLettersOwnAdvance
 };
 void ExpectAsTheWriterShows(const TWritersPage& Page) {
   using namespace writer_files;
@@ -291,7 +271,6 @@ void ExpectAsTheWriterShows(const TWritersPage& Page) {
   std::vector<Byte> File = Fixture(Page.File);
   ASSERT_FALSE(File.empty());
   if (Page.OwnAdvances) File = WithoutAdvances(File);
-  if (Page.LastLettersOwnAdvance) File = WithLastLettersOwnAdvance(File);
   const TInk Theirs = PngInk(Page.Picture);
   ASSERT_GT(Theirs.size(), 15u);
   const TMatch M = Compare(InkMap(File, Side, Lines), Theirs);
@@ -315,7 +294,7 @@ TEST(TextShaping, RealWritersClustersShowAsTheWriterShowsThem) {
       {"libreoffice-thai.wmf", "libreoffice-thai.png"},
       {"libreoffice-khmer.emf", "libreoffice-khmer.png"},
       {"libreoffice-arabic.emf", "libreoffice-arabic.png"},
-      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png", false, 0.9, true},
+      {"libreoffice-hebrew.emf", "libreoffice-hebrew.png"},
       {"libreoffice-title-hebrew.emf", "libreoffice-title-hebrew.png"},
       {"libreoffice-title-arabic.emf", "libreoffice-title-arabic.png"},
   };
@@ -337,7 +316,7 @@ TEST(TextShaping, RealWritersMarksAndSymbolsShowAsTheWriterShowsThem) {
   const TWritersPage Pages[] = {
       {"libreoffice-kana.emf", "libreoffice-kana.png", false, 0.99},
       {"libreoffice-keycaps.emf", "libreoffice-keycaps.png"},
-      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png", false, 0.9, true},
+      {"libreoffice-cantillation.emf", "libreoffice-cantillation.png"},
       {"libreoffice-jamo.emf", "libreoffice-jamo.png"},
       {"libreoffice-symbol-latin1.emf", "libreoffice-symbol-latin1.png", false, 0.7},
   };
@@ -633,9 +612,11 @@ std::u32string Repeated(const std::u32string& Unit, std::size_t Count) {
 }
 
 // A run of characters that extend a cluster is cut as Unicode's Stream-Safe Text Format cuts it:
-// past 30 in a row, the next starts a cluster of its own, and so on every 30. Marks of every
-// class, variation selectors, joiners, what a joiner joins and conjoining jamo count alike; the
-// clusters of the scripts that stack marks, emoji sequences and a base after a run are not cut.
+// past 30 on one base, the next starts a cluster of its own, and so on every 30. Marks of every
+// class, variation selectors, joiners and conjoining jamo count alike, and are counted through the
+// default-ignorable characters between them, which the shaper skips to attach every mark to the
+// one base. The clusters of the scripts that stack marks, emoji sequences, letters joined by a
+// joiner (eleven Devanagari half forms) and a base after a run are not cut.
 TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
   const auto CutsOf = [](const std::u32string& Text) {
     std::vector<std::size_t> At;
@@ -646,7 +627,8 @@ TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
   };
   const struct {
     const char* Name;
-    std::u32string Base, Extender;
+    std::u32string Base, Extender;  // each of the extender's characters but a last invisible one counts
+    bool Invisible = false;
   } Runs[] = {
       {"acute", U"a", U"\u0301"},
       {"fathatan", U"\u0628", U"\u064B"},
@@ -656,17 +638,33 @@ TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
       {"selectors", U"\u4E00", U"\uFE00"},
       {"supplementary selectors", U"\u4E00", U"\U000E0100"},
       {"skin tones", U"\U0001F44B", U"\U0001F3FD"},
-      {"joined letters", U"a", U"\u200Da"},
       {"leading jamo", U"\u1100", U"\u1100"},
+      {"joined pictographs", U"\U0001F469", U"\u200D\U0001F469"},
+      {"qamats, word joiners", U"\u05D0", U"\u05B8\u2060", true},
+      {"qamats, zero width spaces", U"\u05D0", U"\u05B8\u200B", true},
+      {"acute, zero width no-break spaces", U"a", U"\u0301\uFEFF", true},
+      {"acute, Mongolian vowel separators", U"a", U"\u0301\u180E", true},
+      {"fathatan, soft hyphens", U"\u0628", U"\u064B\u00AD", true},
+      {"fathatan, Arabic letter marks", U"\u0628", U"\u064B\u061C", true},
+      {"acute, invisible times", U"a", U"\u0301\u2062", true},
+      {"acute, Hangul fillers", U"a", U"\u0301\u3164", true},
+      {"acute, unassigned ignorables", U"a", U"\u0301\U000E0FFF", true},
+      {"qamats, grapheme joiners", U"\u05D0", U"\u05B8\u034F"},
   };
   for (const auto& Run : Runs) {
     SCOPED_TRACE(Run.Name);
-    const std::u32string Text = Run.Base + Repeated(Run.Extender, 3000 / Run.Extender.size());
+    const std::size_t Unit = Run.Extender.size(), Counted = Unit - (Run.Invisible ? 1 : 0);
+    const std::u32string Text = Run.Base + Repeated(Run.Extender, 3000 / Unit);
+    // The first character of the unit that holds the 31st counted one, and every 30 after.
     std::vector<std::size_t> Expected;
-    for (std::size_t At = 1 + MostExtendersInARow; At < Text.size(); At += MostExtendersInARow)
-      Expected.push_back(At);
+    for (std::size_t Nth = MostExtendersInARow; Nth < Text.size(); Nth += MostExtendersInARow) {
+      const std::size_t At = 1 + Nth / Counted * Unit + Nth % Counted;
+      if (At < Text.size()) Expected.push_back(At);
+    }
     EXPECT_EQ(CutsOf(Text), Expected);
   }
+  std::u32string HalfForms;
+  for (Integer I = 0; I < 11; ++I) HalfForms += U"\u0915\u094D\u200D";
   const std::u32string Whole[] = {
       U"\u0643\u064E\u062A\u064E\u0628\u064E \u0639\u064F\u0644\u0651\u0650\u0645\u064E",
       U"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\u05B0 \u05D1\u05BC\u05B0",
@@ -677,9 +675,45 @@ TEST(TextShaping, ALongRunOfMarksIsCutWhereTheStreamSafeFormatCutsIt) {
       U"1\uFE0F\u20E3\U0001F1EF\U0001F1F5",
       U"\u1100\u1161\u11A8",
       U"a" + Repeated(U"\u0301", 30) + U"b" + Repeated(U"\u0301", 30),
+      U"a" + Repeated(U"\u0301", 15) + U"\u2060b" + Repeated(U"\u0301", 30),
+      HalfForms + U"\u0937",
+      Repeated(U"a\u200Da\u200Cb", 1000),
   };
   for (const std::u32string& Text : Whole)
     EXPECT_TRUE(CutsOf(Text).empty()) << static_cast<uint32_t>(Text[0]);
+}
+
+// Letters a joiner joins are never cut apart: eleven Devanagari half forms and a last consonant
+// (ka, virama, zero width joiner eleven times, then ssa) are shaped as HarfBuzz shapes the whole
+// word, with no dotted circle of a virama left without its consonant.
+TEST(TextShaping, LettersJoinedByAJoinerAreShapedWhole) {
+  REQUIRE_FONTS("Lohit Devanagari");
+  const TFaceCanvas C(u"Lohit Devanagari");
+  HFONT Font;
+  TFontFace* Face;
+  ASSERT_TRUE(DcFace(C.DC(), Font, Face));
+  hb_font_t* HbFont = TTextShaper::FontOf(*Face);
+  hb_codepoint_t DottedCircle = 0;
+  ASSERT_TRUE(hb_font_get_nominal_glyph(HbFont, 0x25CC, &DottedCircle));
+  for (const Integer Halves : {10, 11, 20}) {
+    SCOPED_TRACE(Halves);
+    std::u32string Text = Repeated(U"\u0915\u094D\u200D", static_cast<std::size_t>(Halves)) + U"\u0937";
+    std::vector<Integer> Advances(Text.size(), 0);
+    TShapedLine Line;
+    ShapeLine(*Face, Text.data(), Text.size(), false, Advances.data(), false, Line);
+    hb_buffer_t* B = hb_buffer_create();
+    hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Text.data()), static_cast<int>(Text.size()), 0,
+                        static_cast<int>(Text.size()));
+    hb_buffer_guess_segment_properties(B);
+    hb_shape(HbFont, B, nullptr, 0);
+    unsigned Count = 0;
+    const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
+    std::vector<char32_t> Whole;
+    for (unsigned G = 0; G < Count; ++G) Whole.push_back(GlyphKey(Info[G].codepoint, true));
+    hb_buffer_destroy(B);
+    EXPECT_EQ(Line.Glyphs, Whole);
+    EXPECT_EQ(std::count(Line.Glyphs.begin(), Line.Glyphs.end(), GlyphKey(DottedCircle, true)), 0);
+  }
 }
 
 // A base then tens of thousands of marks or selectors is shaped to its end in clusters no longer
