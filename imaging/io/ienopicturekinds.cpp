@@ -43,8 +43,9 @@ constexpr TKindSignature KindSignatures[] = {
     {4, "ftypM4A "sv, "M4A"},
     {4, "ftypqt  "sv, "MOV"},
     {4, "ftypM4V"sv, "M4V"},
-    {4, "ftyp3gp"sv, "3GP"},
+    // 3GPP2's brands, then the rest of 3GPP's (3gp4, and release 6's 3gg6, 3gr6, 3gs6 ...).
     {4, "ftyp3g2"sv, "3G2"},
+    {4, "ftyp3g"sv, "3GP"},
     // Programs.
     {0,
      "\x7F"

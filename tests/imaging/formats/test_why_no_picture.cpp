@@ -456,10 +456,13 @@ TEST_F(WhyNoPicture, AFontIsToldNoPictureOnlyWhereItsTableDirectoryHolds) {
 
 // A font collection and a Type 1 font, in its text form and its binary one, are told by their own
 // starts only: a collection of a version that is none, a binary font whose first segment is not
-// its text, and PostScript that is no font are not called fonts.
-TEST_F(WhyNoPicture, AFontCollectionOrType1FontIsToldByItsOwnStart) {
+// its text, and PostScript that is no font are not called fonts. Films are told by the brands of
+// their kind, each of its brands.
+TEST_F(WhyNoPicture, AFontCollectionType1FontOrFilmIsToldByItsOwnStart) {
   const std::string Collection = BytesOfFixture("notpictures/font-start.ttc");
   const std::string Binary = BytesOfFixture("notpictures/font-start.pfb");
+  const std::string Film = BytesOfFixture("notpictures/film.3gp"),
+                    Video = BytesOfFixture("notpictures/film.m4v");
   ASSERT_EQ(Collection.size(), 2048u);
   ASSERT_EQ(Binary.size(), 2048u);
   const auto Changed = [](std::string Bytes, std::size_t At, const std::string& With) {
@@ -480,6 +483,11 @@ TEST_F(WhyNoPicture, AFontCollectionOrType1FontIsToldByItsOwnStart) {
       {"a text font starting with FontType1", "%!FontType1-1.0: P052-Roman 1.00\n" + Binary.substr(64),
        "PFA"},
       {"PostScript", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 16 16\n" + std::string(40, ' '), nullptr},
+      {"3GPP's film", Film, "3GP"},
+      {"3GPP's film of release 6's streaming brand", Changed(Film, 8, "3gs6"), "3GP"},
+      {"3GPP2's film", Changed(Film, 8, "3g2b"), "3G2"},
+      {"Apple's video", Video, "M4V"},
+      {"Apple's video of its protected brand", Changed(Video, 8, "M4VP"), "M4V"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
