@@ -550,6 +550,13 @@ TEST_F(TLoadReasonsTest, AnotherProgramsPictureIsToldByItsFormatAndAFontOrFilmAs
                                                       Worded(File, "OtherPicture"));
     }
   }
+  // Named as the PSD it is the large form of: the PSD reader takes version 1 only.
+  LoadLanguageFile(LanguageFileOf("English"));
+  EXPECT_EQ(
+      Load(WriteSource("layers.psd", BytesOfFixture("unread/photo.psb"))),
+      "The picture \"layers.psd\" could not be loaded.\r\nThe file is a picture in the Photoshop PSB "
+      "format, which cannot be read.\r\nPlease choose another picture, or convert this one to PNG, JPEG or "
+      "TIFF with another program first.");
   // As the user reads it.
   LoadLanguageFile(LanguageFileOf("Dutch"));
   EXPECT_EQ(
