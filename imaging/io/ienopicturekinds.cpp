@@ -42,6 +42,10 @@ constexpr TKindSignature KindSignatures[] = {
     {4, "ftypmp4"sv, "MP4"},
     {4, "ftypM4A "sv, "M4A"},
     {4, "ftypqt  "sv, "MOV"},
+    {4, "ftypM4V"sv, "M4V"},
+    // 3GPP2's brands, then the rest of 3GPP's (3gp4, and release 6's 3gg6, 3gr6, 3gs6 ...).
+    {4, "ftyp3g2"sv, "3G2"},
+    {4, "ftyp3g"sv, "3GP"},
     // Programs.
     {0,
      "\x7F"
@@ -80,6 +84,17 @@ bool IsMp3Frame(std::string_view Start) {
   return Sync && Version && LayerThree && BitRate != 0 && BitRate != 15 && SamplingRate != 3;
 }
 
+// A TrueType collection: its tag, then its version, 1.0 or 2.0.
+bool IsFontCollection(std::string_view Start) {
+  return IEHasAt(Start, 0, "ttcf\0\x01\0\0"sv) || IEHasAt(Start, 0, "ttcf\0\x02\0\0"sv);
+}
+
+// A Type 1 font's text starts with one of these comments; in its binary form (PFB) after the
+// header of its first segment, a segment of text (80 01) and its length.
+bool StartsAsType1(std::string_view Start, std::size_t At) {
+  return IEHasAt(Start, At, "%!PS-AdobeFont"sv) || IEHasAt(Start, At, "%!FontType1"sv);
+}
+
 // A TrueType font (OpenType's with TrueType outlines, or Apple's "true"): its version, then a
 // table directory whose records all lie in Start, each a table of a tag of printable characters
 // placed past the directory and ending within the 4 GB a font's offsets reach. A start of zeros and
@@ -110,5 +125,8 @@ std::optional<std::string_view> IENoPictureKind(std::string_view Start) {
   if (IsWindowsProgram(Start)) return "EXE"sv;
   if (IsMp3Frame(Start)) return "MP3"sv;
   if (IsTrueTypeFont(Start)) return "TTF"sv;
+  if (IsFontCollection(Start)) return "TTC"sv;
+  if (StartsAsType1(Start, 0)) return "PFA"sv;
+  if (IEHasAt(Start, 0, "\x80\x01"sv) && StartsAsType1(Start, 6)) return "PFB"sv;
   return std::nullopt;
 }

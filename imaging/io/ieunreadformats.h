@@ -6,5 +6,6 @@
 #include <string_view>
 
 // The name of the picture format whose files start as Start does ("HEIF/HEIC", "AVIF", "JPEG XL",
-// "WebP", "OpenRaster"), as its makers write it; nothing when Start is of no such format.
+// "WebP", "OpenRaster", "Krita", "FITS", "QOI", "DDS", "OpenEXR", "Radiance HDR", "GIMP XCF",
+// "Photoshop PSB"), as its makers write it; nothing when Start is of no such format.
 std::optional<std::string_view> IEUnreadPictureFormat(std::string_view Start);

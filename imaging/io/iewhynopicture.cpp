@@ -124,9 +124,11 @@ constexpr TWrittenOnlyFormat WrittenOnlyFormats[] = {{ioPDF, "%PDF-", "PDF"}, {i
 std::optional<TRefusal> WrittenOnly(TStream* Stream) {
   const Int64 Start = Stream->GetPosition();
   const auto Restore = ScopeExit([&] { Stream->SetPosition(Start); });
-  std::array<char, 8> Buffer{};
+  std::array<char, 16> Buffer{};
   const Integer Got = std::max(Stream->Read(Buffer.data(), static_cast<Integer>(Buffer.size())), 0);
   const std::string_view Bytes(Buffer.data(), static_cast<std::size_t>(Got));
+  // A Type 1 font's text starts as PostScript does: it is the font it is.
+  if (IENoPictureKind(Bytes)) return std::nullopt;
   for (const TWrittenOnlyFormat& F : WrittenOnlyFormats) {
     const TIEFileFormatInfo* Info = FindFileFormatInfo(F.FileType);
     if (StartsWith(Bytes, F.Signature) && (Info == nullptr || Info->ReadFunction == nullptr))

@@ -36,7 +36,7 @@ std::optional<TRefusal> IEWhyPictureIncomplete(const std::optional<TRefusal>& St
 
 // What the bytes alone tell of a file whose name gives the format Named (ioUnknown when none): it
 // is empty, it holds text (8-bit, UTF-8, or UTF-16 of either byte order, of any script), it is of
-// a format no reader takes (PAM, BigTIFF, HEIF, AVIF, JPEG XL, WebP, OpenRaster), of a kind that holds no
-// picture (an archive, sound, a program) or of another format than Named. Nothing when they tell no reason.
-// Leaves the stream's position where it was.
+// a format no reader takes (PAM, BigTIFF, HEIF, AVIF, JPEG XL, WebP, OpenRaster, Krita, FITS, ...), of a
+// kind that holds no picture (an archive, sound, a film, a program, a font) or of another format than Named.
+// Nothing when they tell no reason. Leaves the stream's position where it was.
 std::optional<TRefusal> IEWhyNoPicture(TStream* Stream, TIEFileType Named);

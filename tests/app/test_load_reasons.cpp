@@ -490,6 +490,82 @@ TEST_F(TLoadReasonsTest, APictureOfAFormatNotReadIsToldByItsFormatAndAFontAsNoPi
       "Kies een andere afbeelding, of zet deze eerst met een ander programma om naar PNG, JPEG of TIFF.");
 }
 
+// Other programs' pictures (Krita's, FITS, QOI, DDS, OpenEXR, Radiance HDR, GIMP's XCF, Photoshop's
+// large format) under the names of the pictures the program reads most, and HEIC whose file-type box
+// takes its other size forms or other major brands, are told by their format with a conversion
+// advised; a font collection, Type 1 fonts and films are no picture, each named; in every language.
+TEST_F(TLoadReasonsTest, AnotherProgramsPictureIsToldByItsFormatAndAFontOrFilmAsNoPicture) {
+  const struct {
+    const char* Fixture;
+    const char* Format;
+  } Unread[] = {
+      {"unread/picture.kra", "Krita"},
+      {"unread/photo.fits", "FITS"},
+      {"unread/photo-ffmpeg.fits", "FITS"},
+      {"unread/photo.qoi", "QOI"},
+      {"unread/photo.dds", "DDS"},
+      {"unread/photo.exr", "OpenEXR"},
+      {"unread/photo.hdr", "Radiance HDR"},
+      {"unread/photo-rgbe.hdr", "Radiance HDR"},
+      {"unread/picture.xcf", "GIMP XCF"},
+      {"unread/photo.psb", "Photoshop PSB"},
+      {"unread/photo-size1.heic", "HEIF/HEIC"},
+      {"unread/photo-size0.heic", "HEIF/HEIC"},
+      {"unread/photo-miaf.heic", "HEIF/HEIC"},
+      {"unread/photo-jpeg.heic", "HEIF/HEIC"},
+  };
+  const struct {
+    const char* Fixture;
+    const char* Kind;
+  } NoPicture[] = {
+      {"notpictures/font-start.ttc", "TTC"}, {"notpictures/font-start.pfb", "PFB"},
+      {"notpictures/font-start.pfa", "PFA"}, {"notpictures/film.3gp", "3GP"},
+      {"notpictures/film.3g2", "3G2"},       {"notpictures/film.m4v", "M4V"},
+      {"notpictures/tone.m4a", "M4A"},
+  };
+  for (const char* Language : {"English", "German", "Dutch"}) {
+    SCOPED_TRACE(Language);
+    LoadLanguageFile(LanguageFileOf(Language));
+    TIniFile File(LanguageFileOf(Language));
+    for (const auto& C : Unread) {
+      SCOPED_TRACE(C.Fixture);
+      const std::string Bytes = BytesOfFixture(C.Fixture);
+      ASSERT_GT(Bytes.size(), 16u);
+      const std::string Extension = std::filesystem::path(C.Fixture).extension().string();
+      for (const std::string& Name :
+           std::vector<std::string>{"picture.png", "picture.jpg", "picture.tif", "picture.bmp", "picture.gif",
+                                    "picture" + Extension}) {
+        EXPECT_EQ(Load(WriteSource(Name, Bytes)), Format(MessageText(msPictureNotLoaded), {Name}) + "\r\n" +
+                                                      Worded(File, "RefusalUnreadPictureFormat", {C.Format}) +
+                                                      "\r\n" + Worded(File, "ConvertPictureAdvice"));
+      }
+    }
+    for (const auto& C : NoPicture) {
+      SCOPED_TRACE(C.Fixture);
+      const std::string Bytes = BytesOfFixture(C.Fixture);
+      ASSERT_GT(Bytes.size(), 16u);
+      for (const char* Name : {"file.png", "file.jpg", "file.tif"})
+        EXPECT_EQ(Load(WriteSource(Name, Bytes)), Format(MessageText(msPictureNotLoaded), {Name}) + "\r\n" +
+                                                      Worded(File, "RefusalNotAPicture", {C.Kind}) + "\r\n" +
+                                                      Worded(File, "OtherPicture"));
+    }
+  }
+  // Named as the PSD it is the large form of: the PSD reader takes version 1 only.
+  LoadLanguageFile(LanguageFileOf("English"));
+  EXPECT_EQ(
+      Load(WriteSource("layers.psd", BytesOfFixture("unread/photo.psb"))),
+      "The picture \"layers.psd\" could not be loaded.\r\nThe file is a picture in the Photoshop PSB "
+      "format, which cannot be read.\r\nPlease choose another picture, or convert this one to PNG, JPEG or "
+      "TIFF with another program first.");
+  // As the user reads it.
+  LoadLanguageFile(LanguageFileOf("Dutch"));
+  EXPECT_EQ(
+      Load(WriteSource("scan.tif", BytesOfFixture("unread/photo.fits"))),
+      "De afbeelding \"scan.tif\" kon niet worden geladen.\r\nHet bestand is een afbeelding in het "
+      "formaat FITS, dat niet gelezen kan worden.\r\n"
+      "Kies een andere afbeelding, of zet deze eerst met een ander programma om naar PNG, JPEG of TIFF.");
+}
+
 // ffmpeg's H.264 movie, whose decoder holds its first pictures back, gives its first frame as a
 // picture; one whose frames give none says what failed and names the video's coding, in the
 // language in force, never that its name is no picture's.

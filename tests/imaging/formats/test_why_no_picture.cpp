@@ -2,8 +2,11 @@
 // text under any picture's name, while a picture whose bytes hold zeros is never taken for text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -160,6 +163,12 @@ TEST_F(WhyNoPicture, ALoadIsToldItsReasonInOnePlace) {
       {"nothing told", std::string(16, '\x01'), ".png", {false, {}, {}}, TRefusalKind::DamagedPicture},
       {"no format named", std::string(16, '\x01'), ".xyz", {false, {}, {}}, TRefusalKind::PictureExtension},
       {"written, not read", "%PDF-1.4\n", ".pdf", {false, {}, {}}, TRefusalKind::WrittenOnlyFormat},
+      {"PostScript", "%!PS-Adobe-3.0\n", ".ps", {false, {}, {}}, TRefusalKind::WrittenOnlyFormat},
+      {"a Type 1 font's text, as PostScript starts",
+       "%!PS-AdobeFont-1.0: P052-Roman\n",
+       ".ps",
+       {false, {}, {}},
+       TRefusalKind::NotAPicture},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -189,8 +198,12 @@ TEST_F(WhyNoPicture, AFileOfAKindThatHoldsNoPictureIsToldWhatItIs) {
     std::string Path;
     const char* Kind;
   } Cases[] = {
-      {Folder + "list.zip", "ZIP"},          {Folder + "list.gz", "GZIP"}, {Folder + "tone.mp3", "MP3"},
-      {Folder + "tone-untagged.mp3", "MP3"}, {"/proc/self/exe", "ELF"},
+      {Folder + "list.zip", "ZIP"},       {Folder + "list.gz", "GZIP"},
+      {Folder + "tone.mp3", "MP3"},       {Folder + "tone-untagged.mp3", "MP3"},
+      {"/proc/self/exe", "ELF"},          {Folder + "font-start.ttc", "TTC"},
+      {Folder + "font-start.pfa", "PFA"}, {Folder + "font-start.pfb", "PFB"},
+      {Folder + "film.3gp", "3GP"},       {Folder + "film.3g2", "3G2"},
+      {Folder + "film.m4v", "M4V"},       {Folder + "tone.m4a", "M4A"},
   };
   const TRefusal Damaged{TRefusalKind::PngSignature, {}};
   for (const auto& C : Cases) {
@@ -242,6 +255,39 @@ std::string FileTypeBox(const std::string& Brands, Cardinal Size = 0) {
   return Bytes + std::string("\0\0\0\x22meta\0\0\0\0", 12) + std::string(32, '\0');
 }
 
+// Box with its size field, the first four bytes, set to Size: 0 says the box runs to the file's end.
+std::string SizedAs(std::string Box, Cardinal Size) {
+  for (int I = 0; I < 4; ++I) Box[static_cast<std::size_t>(I)] = static_cast<char>(Size >> (24 - 8 * I));
+  return Box;
+}
+
+// The same file-type box in its 64-bit size form: size 1, then its largesize after the type
+// (Large, or the brands' own when 0).
+std::string LargeFileTypeBox(const std::string& Brands, std::uint64_t Large = 0) {
+  const std::uint64_t Told = Large ? Large : 24 + Brands.size() - 4;
+  std::string Bytes = SizedAs(std::string(4, '\0'), 1) + "ftyp";
+  for (int I = 0; I < 8; ++I) Bytes += static_cast<char>(Told >> (56 - 8 * I));
+  Bytes += Brands.substr(0, 4) + std::string(4, '\0') + Brands.substr(4);
+  return Bytes + std::string("\0\0\0\x22meta\0\0\0\0", 12) + std::string(32, '\0');
+}
+
+// Header, then zeros to make a start of 64 bytes.
+std::string Padded(std::string Header) {
+  Header.resize(std::max<std::size_t>(Header.size(), 64), '\0');
+  return Header;
+}
+
+// FITS's header cards, each of 80 characters.
+std::string Cards(std::initializer_list<const char*> Texts) {
+  std::string Bytes;
+  for (const char* Text : Texts) {
+    std::string Card = Text;
+    Card.resize(80, ' ');
+    Bytes += Card;
+  }
+  return Bytes;
+}
+
 // A ZIP archive's first local file, Name holding Content, stored (method 0) or deflated (8),
 // sizes as Size says (Content's when -1).
 std::string ZipEntry(const std::string& Name, const std::string& Content, Word Method = 0,
@@ -260,16 +306,18 @@ std::string ZipEntry(const std::string& Name, const std::string& Content, Word M
 }  // namespace
 
 // Pictures of formats no reader takes, as their own tools write them and as phones' and encoders'
-// file-type boxes name them, are told as pictures of their format under any picture's name, the
-// reader's reason of damage given way, with conversion advised; a file that only starts alike (a
-// brand outside its box, a ZIP of another type or not stored, a box of no size) is not.
+// file-type boxes name them (every HEIF brand, the box's size in each of its forms), are told as
+// pictures of their format under any picture's name, the reader's reason of damage given way, with
+// conversion advised; a file that only starts alike (a brand outside its box, a ZIP of another type
+// or not stored, a box of no size, a header of other values than the format's) is not.
 TEST_F(WhyNoPicture, APictureOfAFormatNoReaderTakesIsToldByItsFormat) {
   const std::string Apple = FileTypeBox(std::string("heic") + "mif1heic");
-  const struct {
-    const char* What;
+  struct TCase {
+    std::string What;
     std::string Bytes;
     const char* Format;  // nullptr: not told as a picture of a format no reader takes
-  } Cases[] = {
+  };
+  std::vector<TCase> Cases = {
       {"libheif's HEIC", BytesOfFixture("unread/photo.heic"), "HEIF/HEIC"},
       {"libheif's AVIF", BytesOfFixture("unread/photo.avif"), "AVIF"},
       {"libwebp's WebP", BytesOfFixture("unread/photo.webp"), "WebP"},
@@ -292,7 +340,55 @@ TEST_F(WhyNoPicture, APictureOfAFormatNoReaderTakesIsToldByItsFormat) {
       {"OpenRaster's type of another size", ZipEntry("mimetype", "image/openraster", 0, 17), nullptr},
       {"OpenRaster's type in another entry", ZipEntry("mimetypes", "image/openraster"), nullptr},
       {"a wave", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(32, '\x01'), nullptr},
+      // Other programs' pictures, as their tools write them, and HEIC's other box forms.
+      {"Krita's document", BytesOfFixture("unread/picture.kra"), "Krita"},
+      {"ImageMagick's FITS", BytesOfFixture("unread/photo.fits"), "FITS"},
+      {"ffmpeg's FITS", BytesOfFixture("unread/photo-ffmpeg.fits"), "FITS"},
+      {"ffmpeg's QOI", BytesOfFixture("unread/photo.qoi"), "QOI"},
+      {"ImageMagick's DDS", BytesOfFixture("unread/photo.dds"), "DDS"},
+      {"ffmpeg's OpenEXR", BytesOfFixture("unread/photo.exr"), "OpenEXR"},
+      {"ImageMagick's Radiance HDR", BytesOfFixture("unread/photo.hdr"), "Radiance HDR"},
+      {"Radiance HDR of RGBE's first line", BytesOfFixture("unread/photo-rgbe.hdr"), "Radiance HDR"},
+      {"GIMP's XCF", BytesOfFixture("unread/picture.xcf"), "GIMP XCF"},
+      {"ImageMagick's PSB", BytesOfFixture("unread/photo.psb"), "Photoshop PSB"},
+      {"HEIC of a 64-bit box size", BytesOfFixture("unread/photo-size1.heic"), "HEIF/HEIC"},
+      {"HEIC of a box to the file's end", BytesOfFixture("unread/photo-size0.heic"), "HEIF/HEIC"},
+      {"HEIF of MIAF's major brand", BytesOfFixture("unread/photo-miaf.heic"), "HEIF/HEIC"},
+      {"HEIF of JPEG's major brand", BytesOfFixture("unread/photo-jpeg.heic"), "HEIF/HEIC"},
+      {"AVIF of MIAF's major brand", FileTypeBox(std::string("miaf") + "miafavif"), "AVIF"},
+      {"AVIF in a 64-bit box", LargeFileTypeBox(std::string("mif1") + "mif1miafavif"), "AVIF"},
+      {"AVIF in a box to the file's end", SizedAs(FileTypeBox(std::string("mif1") + "mif1avif"), 0), "AVIF"},
+      {"AVIF's brand past its 64-bit box", LargeFileTypeBox(std::string("mif1") + "mif1miafavif", 28),
+       "HEIF/HEIC"},
+      {"Krita's type, no data descriptor", ZipEntry("mimetype", "application/x-krita"), "Krita"},
+      {"an MP4 video in a 64-bit box", LargeFileTypeBox(std::string("isom") + "isomavc1"), nullptr},
+      {"a 64-bit box too short for its brands", LargeFileTypeBox(std::string("heic") + "mif1", 20), nullptr},
+      {"a 64-bit box of an odd size", LargeFileTypeBox(std::string("heic") + "mif1", 30), nullptr},
+      {"Krita's type deflated", ZipEntry("mimetype", "application/x-krita", 8), nullptr},
+      {"FITS's first card alone", Cards({"SIMPLE  =                    T", "NAXIS   =                    0"}),
+       nullptr},
+      {"FITS's cards not of ASCII",
+       Cards({"SIMPLE  =                    T", "BITPIX  =                    8 / \xC3\xA9"}), nullptr},
+      {"QOI of five channels", Padded(std::string("qoif\0\0\0\x10\0\0\0\x10\x05\0", 14)), nullptr},
+      {"QOI of an unknown colour space", Padded(std::string("qoif\0\0\0\x10\0\0\0\x10\x03\x02", 14)),
+       nullptr},
+      {"DDS of another header size", Padded(std::string("DDS \x7D\0\0\0", 8)), nullptr},
+      {"OpenEXR of version 1", Padded("\x76\x2F\x31\x01\x01"), nullptr},
+      {"PSD of version 1", BytesOfFixture("fuzz/psd/rgb-rle-5x3.psd"), nullptr},
   };
+  // Every HEIF brand, as the major one of a box of each size form.
+  for (const char* Brand : {"mif1", "msf1", "mif2", "miaf", "heic", "heix", "heim", "heis", "hevc", "hevx",
+                            "hevm", "hevs", "avci", "avcs", "jpeg"}) {
+    const std::string Brands = std::string(Brand) + "mif1";
+    Cases.push_back({std::string(Brand) + " in its own size", FileTypeBox(Brands), "HEIF/HEIC"});
+    Cases.push_back({std::string(Brand) + " in 64 bits", LargeFileTypeBox(Brands), "HEIF/HEIC"});
+    Cases.push_back({std::string(Brand) + " to the end", SizedAs(FileTypeBox(Brands), 0), "HEIF/HEIC"});
+  }
+  for (const char* Brand : {"avif", "avis"}) {
+    const std::string Brands = std::string(Brand) + "mif1";
+    Cases.push_back({std::string(Brand) + " in 64 bits", LargeFileTypeBox(Brands), "AVIF"});
+    Cases.push_back({std::string(Brand) + " to the end", SizedAs(FileTypeBox(Brands), 0), "AVIF"});
+  }
   const TRefusal Damaged{TRefusalKind::PngSignature, {}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -356,4 +452,79 @@ TEST_F(WhyNoPicture, AFontIsToldNoPictureOnlyWhereItsTableDirectoryHolds) {
       }
     }
   }
+}
+
+// A font collection and a Type 1 font, in its text form and its binary one, are told by their own
+// starts only: a collection of a version that is none, a binary font whose first segment is not
+// its text, and PostScript that is no font are not called fonts. Films are told by the brands of
+// their kind, each of its brands.
+TEST_F(WhyNoPicture, AFontCollectionType1FontOrFilmIsToldByItsOwnStart) {
+  const std::string Collection = BytesOfFixture("notpictures/font-start.ttc");
+  const std::string Binary = BytesOfFixture("notpictures/font-start.pfb");
+  const std::string Film = BytesOfFixture("notpictures/film.3gp"),
+                    Video = BytesOfFixture("notpictures/film.m4v");
+  ASSERT_EQ(Collection.size(), 2048u);
+  ASSERT_EQ(Binary.size(), 2048u);
+  const auto Changed = [](std::string Bytes, std::size_t At, const std::string& With) {
+    return Bytes.replace(At, With.size(), With);
+  };
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Kind;  // nullptr: no font
+  } Cases[] = {
+      {"a collection of version 1", Collection, "TTC"},
+      {"a collection of version 2", Changed(Collection, 4, std::string("\0\x02", 2)), "TTC"},
+      {"a collection of version 3", Changed(Collection, 4, std::string("\0\x03", 2)), nullptr},
+      {"a binary font", Binary, "PFB"},
+      {"a binary font starting with FontType1", Changed(Binary, 6, "%!FontType1-1.0: P052-Roman "), "PFB"},
+      {"a binary font's segment of binary data first", Changed(Binary, 1, "\x02"), nullptr},
+      {"a binary font's comment late", Changed(Binary, 6, "% "), nullptr},
+      {"a text font starting with FontType1", "%!FontType1-1.0: P052-Roman 1.00\n" + Binary.substr(64),
+       "PFA"},
+      {"PostScript", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 16 16\n" + std::string(40, ' '), nullptr},
+      {"3GPP's film", Film, "3GP"},
+      {"3GPP's film of release 6's streaming brand", Changed(Film, 8, "3gs6"), "3GP"},
+      {"3GPP2's film", Changed(Film, 8, "3g2b"), "3G2"},
+      {"Apple's video", Video, "M4V"},
+      {"Apple's video of its protected brand", Changed(Video, 8, "M4VP"), "M4V"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    for (const TIEFileType Named : {ioPNG, ioJPEG, ioTIFF, ioBMP, ioGIF, ioTGA}) {
+      const std::optional<TRefusal> Why = WhyOf(C.Bytes, Named);
+      const bool Told = Why && Why->Kind == TRefusalKind::NotAPicture;
+      EXPECT_EQ(Told, C.Kind != nullptr) << Named;
+      if (Told && C.Kind) {
+        EXPECT_EQ(Why->Values, std::vector<std::string>{C.Kind}) << Named;
+      }
+    }
+  }
+}
+
+// Every fixture of a format the program reads, whole and cut to half (damaged pictures among them
+// by the hundred): none is told as a picture of a format no reader takes, nor as a file of no
+// picture's kind.
+TEST_F(WhyNoPicture, NoPictureOfAReadFormatWholeOrCutIsToldAsAnotherProgramsOrNoPicture) {
+  std::vector<std::string> Told;
+  Integer Looked = 0;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
+    const std::string Extension = Entry.path().extension().string();
+    const TIEFileFormatInfo* Info =
+        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
+    if (!Entry.is_regular_file() || !Info || !Info->ReadFunction) continue;
+    std::ifstream In(Entry.path(), std::ios::binary);
+    const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+    for (const std::string& Start : {Bytes, Bytes.substr(0, Bytes.size() / 2)}) {
+      ++Looked;
+      const std::optional<TRefusal> Why = WhyOf(Start, Info->FileType);
+      if (Why && (Why->Kind == TRefusalKind::UnreadPictureFormat || Why->Kind == TRefusalKind::NotAPicture))
+        Told.push_back(Entry.path().string() + (Start.size() < Bytes.size() ? " cut: " : ": ") +
+                       Why->Values[0]);
+    }
+  }
+  EXPECT_GT(Looked, 600);
+  std::string List;
+  for (const std::string& Path : Told) List += Path + "\n";
+  EXPECT_TRUE(Told.empty()) << List;
 }
