@@ -2,6 +2,8 @@
 // same picture under the same number, in the same colours, read in any order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,35 @@ struct TFfmpegMovie {
   const char* Options;  // ffmpeg's options for the movie
 };
 
+// A packed DIB's rows (bottom-up, 4-byte aligned) as 24-bit ones, an 8-bit DIB's through its colour table.
+std::vector<Byte> DibRowsAsBGR24(const Byte* Dib) {
+  const auto Le32 = [&](Integer At) {
+    return static_cast<Integer>(Dib[At] | Dib[At + 1] << 8 | Dib[At + 2] << 16 | Dib[At + 3] << 24);
+  };
+  const Integer Width = Le32(4), Height = Le32(8), BitCount = Dib[14];
+  const Integer Row24 = (Width * 3 + 3) & ~3;
+  if (BitCount == 24) return {Dib + 40, Dib + 40 + static_cast<std::ptrdiff_t>(Row24) * Height};
+  EXPECT_EQ(BitCount, 8);
+  const Integer Colours = Le32(32) ? Le32(32) : 256, Row8 = (Width + 3) & ~3;
+  const Byte* Table = Dib + 40;
+  const Byte* Rows = Table + 4 * Colours;
+  std::vector<Byte> Out(static_cast<std::size_t>(Row24) * Height, 0);
+  for (Integer Y = 0; Y < Height; ++Y)
+    for (Integer X = 0; X < Width; ++X) {
+      const Integer Index = Rows[Y * Row8 + X];
+      EXPECT_LT(Index, Colours);
+      std::memcpy(&Out[static_cast<std::size_t>(Y * Row24 + 3 * X)], Table + 4 * std::min(Index, Colours - 1),
+                  3);
+    }
+  return Out;
+}
+
 // Reads the frames of Path numbered in each of Orders (a reader of its own each) and compares each with
 // ffmpeg's frame of that number (ByTimeStamps: FfmpegFramesByNumber's): there, complete, within the colour
 // conversion's rounding.
 void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
-                         const std::vector<std::vector<LONG>>& Orders, bool ByTimeStamps = false) {
+                         const std::vector<std::vector<LONG>>& Orders, bool ByTimeStamps = false,
+                         Integer Rounding = 2) {
   const std::vector<std::vector<Byte>> Expected =
       ByTimeStamps ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
   ASSERT_FALSE(Expected.empty());
@@ -36,8 +62,9 @@ void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
       const Byte* Dib = Reader.Frame(Pos);
       ASSERT_NE(Dib, nullptr);
       EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
-      EXPECT_LE(LargestDifferenceFromFfmpeg(Dib + 40, Expected[static_cast<std::size_t>(Pos)], Width, Height),
-                2);
+      EXPECT_LE(LargestDifferenceFromFfmpeg(DibRowsAsBGR24(Dib).data(),
+                                            Expected[static_cast<std::size_t>(Pos)], Width, Height),
+                Rounding);
     }
   }
 }
@@ -133,5 +160,37 @@ TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
                                      std::string(Drop) + Movie.Options));
     ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(13), Backward(13), Scattered(13)},
                         true);
+  }
+}
+
+// Palette codings take the colours their stream carries, and its changes, as ffmpeg shows them, exactly,
+// read forward and backward: ffmpeg's own SMC and raw 8-bit movies, and MS Video 1 and QuickTime RLE at
+// 8 bits (no ffmpeg encoder writes those: tests/data/avi/make-palette-codings.py).
+TEST(AviFfmpegFrames, PaletteMoviesShowTheirStreamsPalette) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 4;
+  // A palette of its own for each picture: the muxer writes the changes as palette chunks.
+  const std::string NewPalettes =
+      "-vf 'split[a][b];[a]palettegen=stats_mode=single:max_colors=16[p];[b][p]paletteuse=new=1' ";
+  const struct {
+    const char* What;
+    std::string Options;
+  } Written[] = {
+      {"smc", "-pix_fmt pal8 -c:v smc -vtag 'smc '"},
+      {"smc-palette-change", NewPalettes + "-c:v smc -vtag 'smc '"},
+      {"raw-pal8", "-pix_fmt pal8 -c:v rawvideo"},
+      {"raw-pal8-palette-change", NewPalettes + "-c:v rawvideo"},
+  };
+  for (const auto& Movie : Written) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), 32, 24, Frames, Movie.Options));
+    ExpectFfmpegsFrames(Path.Path(), 32, 24, {Forward(Frames), Backward(Frames), Scattered(Frames)}, false,
+                        0);
+  }
+  for (const char* Fixture : {"cram8.avi", "qtrle8.avi"}) {
+    SCOPED_TRACE(Fixture);
+    ExpectFfmpegsFrames(std::string(TILVAROK_TEST_DATA) + "/avi/" + Fixture, 32, 24,
+                        {Forward(Frames), Backward(Frames), Scattered(Frames)}, false, 0);
   }
 }
