@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,33 +43,6 @@ std::vector<Byte> DibRowsAsBGR24(const Byte* Dib) {
   return Out;
 }
 
-// Reads the frames of Path numbered in each of Orders (a reader of its own each) and compares each with
-// ffmpeg's frame of that number (ByTimeStamps: FfmpegFramesByNumber's): there, complete, within the colour
-// conversion's rounding.
-void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
-                         const std::vector<std::vector<LONG>>& Orders, bool ByTimeStamps = false,
-                         Integer Rounding = 2) {
-  const std::vector<std::vector<Byte>> Expected =
-      ByTimeStamps ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
-  ASSERT_FALSE(Expected.empty());
-  for (const std::vector<LONG>& Order : Orders) {
-    TAviTestReader Reader(Utf8ToUtf16(Path));
-    ASSERT_EQ(Reader.Info.dwLength, Expected.size());
-    ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
-    ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
-    for (const LONG Pos : Order) {
-      SCOPED_TRACE("frame " + std::to_string(Pos) + " of order starting " + std::to_string(Order.front()));
-      ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
-      const Byte* Dib = Reader.Frame(Pos);
-      ASSERT_NE(Dib, nullptr);
-      EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
-      EXPECT_LE(LargestDifferenceFromFfmpeg(DibRowsAsBGR24(Dib).data(),
-                                            Expected[static_cast<std::size_t>(Pos)], Width, Height),
-                Rounding);
-    }
-  }
-}
-
 std::vector<LONG> Forward(LONG Count) {
   std::vector<LONG> Order;
   for (LONG Pos = 0; Pos < Count; ++Pos) Order.push_back(Pos);
@@ -86,6 +60,35 @@ std::vector<LONG> Scattered(LONG Count) {
   std::vector<LONG> Order;
   for (LONG I = 0; I < Count; ++I) Order.push_back((I * 7 + 3) % Count);
   return Order;
+}
+
+using TOrder = std::vector<LONG> (*)(LONG Count);
+
+// Reads the frames of Path in each of Orders (a reader of its own each) and compares each with ffmpeg's
+// frame of that number (ByChunks: FfmpegFramesByNumber's): there, complete, within Rounding (the colour
+// conversion's).
+void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
+                         std::initializer_list<TOrder> Orders, bool ByChunks = false, Integer Rounding = 2) {
+  const std::vector<std::vector<Byte>> Expected =
+      ByChunks ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
+  ASSERT_FALSE(Expected.empty());
+  for (const TOrder MakeOrder : Orders) {
+    const std::vector<LONG> Order = MakeOrder(static_cast<LONG>(Expected.size()));
+    TAviTestReader Reader(Utf8ToUtf16(Path));
+    ASSERT_EQ(Reader.Info.dwLength, Expected.size());
+    ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
+    ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
+    for (const LONG Pos : Order) {
+      SCOPED_TRACE("frame " + std::to_string(Pos) + " of order starting " + std::to_string(Order.front()));
+      ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
+      const Byte* Dib = Reader.Frame(Pos);
+      ASSERT_NE(Dib, nullptr);
+      EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
+      EXPECT_LE(LargestDifferenceFromFfmpeg(DibRowsAsBGR24(Dib).data(),
+                                            Expected[static_cast<std::size_t>(Pos)], Width, Height),
+                Rounding);
+    }
+  }
 }
 
 }  // namespace
@@ -119,7 +122,7 @@ TEST(AviFfmpegFrames, EveryFrameHasTheColoursFfmpegGivesIt) {
     SCOPED_TRACE(Movie.What);
     TAviTempFile Path(std::string(Movie.What) + ".avi");
     ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(Movie.Frames)});
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward});
   }
 }
 
@@ -141,25 +144,41 @@ TEST(AviFfmpegFrames, FramesReadInAnyOrderAreFfmpegsFramesOfTheirNumbers) {
     // MPEG-1 and MPEG-2 take only the rates of television and film.
     ASSERT_TRUE(
         WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options, 25));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height,
-                        {Forward(Frames), Backward(Frames), Scattered(Frames)});
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward, Backward, Scattered});
   }
 }
 
-// Frames a movie dropped (where pictures came at uneven times the muxer leaves their numbers out) are
-// the picture before them again, whole, as it stays on screen there.
+// Frames a movie dropped are the picture before them again, whole, as it stays on screen there, read
+// forward, backward and scattered. ffmpeg's muxer drops them (writes their chunks empty) where pictures come
+// at uneven times, with B-frames too, and where the rate goes up (DV at television's rate from 5 frames a
+// second); libxvid's B-frames, packed in their chunks, leave empty chunks and N-VOPs. A frame's number is
+// its chunk's (FfmpegFramesByNumber). ffmpeg's `-fps_mode cfr` differs on each of these movies: it fills a
+// single dropped frame with the next picture and splits a double gap between both neighbours (MJPEG), shows
+// DV's next picture a frame early and pads the end, and behind B-frames (H.264, xvid) numbers pictures by
+// the stamps of the packets going in, a few frames late; the frame before a dropped one stays here.
 TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
   if (!HaveFfmpeg()) return;
-  constexpr Integer Frames = 10;  // pictures, numbered up to 12: 2, 5 and 6 are dropped
-  const char* Drop = "-vf select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
-  const TFfmpegMovie Movies[] = {{"vfr-mjpeg", 32, 24, Frames, "-c:v mjpeg"}};
-  for (const TFfmpegMovie& Movie : Movies) {
+  // Every picture in colours of its own (the test picture repeats some at this rate), so that a picture
+  // under another's number shows; and pictures 2, 5 and 6 left out, their numbers kept.
+  const std::string Distinct = "-vf hue=h=n*47 ";
+  const std::string Uneven =
+      "-vf hue=h=n*47,select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
+  const struct {
+    const char* What;
+    Integer Width, Height, Frames, Rate;
+    std::string Options;
+  } Movies[] = {
+      {"vfr-mjpeg", 32, 24, 10, 5, Uneven + "-c:v mjpeg"},
+      {"vfr-h264-bframes", 32, 24, 12, 5, Uneven + "-c:v libx264 -bf 2 -pix_fmt yuv420p"},
+      {"dv-ntsc-from-5fps", 720, 480, 3, 5, Distinct + "-r 30000/1001 -c:v dvvideo -pix_fmt yuv411p"},
+      {"xvid-bframes", 32, 24, 12, 5, Distinct + "-c:v libxvid -bf 2 -pix_fmt yuv420p"},
+  };
+  for (const auto& Movie : Movies) {
     SCOPED_TRACE(Movie.What);
     TAviTempFile Path(std::string(Movie.What) + ".avi");
-    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames,
-                                     std::string(Drop) + Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(13), Backward(13), Scattered(13)},
-                        true);
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options,
+                                     Movie.Rate));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward, Backward, Scattered}, true);
   }
 }
 
@@ -185,12 +204,11 @@ TEST(AviFfmpegFrames, PaletteMoviesShowTheirStreamsPalette) {
     SCOPED_TRACE(Movie.What);
     TAviTempFile Path(std::string(Movie.What) + ".avi");
     ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), 32, 24, Frames, Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), 32, 24, {Forward(Frames), Backward(Frames), Scattered(Frames)}, false,
-                        0);
+    ExpectFfmpegsFrames(Path.Path(), 32, 24, {Forward, Backward, Scattered}, false, 0);
   }
   for (const char* Fixture : {"cram8.avi", "qtrle8.avi"}) {
     SCOPED_TRACE(Fixture);
     ExpectFfmpegsFrames(std::string(TILVAROK_TEST_DATA) + "/avi/" + Fixture, 32, 24,
-                        {Forward(Frames), Backward(Frames), Scattered(Frames)}, false, 0);
+                        {Forward, Backward, Scattered}, false, 0);
   }
 }
