@@ -43,8 +43,8 @@ bool StreamStartPalette(const AVCodecParameters* Par, uint32_t (&Palette)[AVPALE
     From -= sizeof BottomUp;
   std::fill(std::begin(Palette), std::end(Palette), 0);
   for (int I = 0; I < Size / 4; ++I)
-    Palette[I] = 0xFF000000u | From[4 * I] | From[4 * I + 1] << 8 |
-                 static_cast<uint32_t>(From[4 * I + 2]) << 16 | static_cast<uint32_t>(From[4 * I + 3]) << 24;
+    Palette[I] =
+        0xFF000000u | From[4 * I] | From[4 * I + 1] << 8 | static_cast<uint32_t>(From[4 * I + 2]) << 16;
   return true;
 }
 
