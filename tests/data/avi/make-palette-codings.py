@@ -5,6 +5,8 @@ colours, with a palette change (an 'xxpc' chunk) on the way:
                change sets entries 0-3 before frame 2
   qtrle8.avi   QuickTime RLE at 8 bits ('rle '): runs, copies, skipped pixels, frames that redraw
                only some lines; the change sets entries 8-15 before frame 1
+  msrle8.avi   8-bit run-length DIBs (BI_RLE8): runs and literal stretches; the change sets all
+               16 entries before frame 3
 Both are laid out as ffmpeg's own AVI muxer lays out its palette movies. ffmpeg's decode of them
 is the tests' oracle. The outputs are committed, so tests never run this."""
 import os
@@ -121,7 +123,39 @@ def qtrle8(frame, before):
     return struct.pack('>I', len(body) + 4) + body
 
 
-def write_movie(name, handler, encode, change_at, change_first, change):
+def msrle8(frame, before):
+    """BI_RLE8: rows from the bottom up, each runs (count, index) and literal stretches (0, count,
+    indices, padded to a word), ended by 0 0; the picture by 0 1."""
+    out = bytearray()
+    for row in reversed(frame):
+        x = 0
+        while x < WIDTH:
+            run = 1
+            while x + run < WIDTH and row[x + run] == row[x] and run < 255:
+                run += 1
+            if run > 1:
+                out.extend((run, row[x]))
+                x += run
+                continue
+            end = x + 1
+            while end < WIDTH and (end + 1 >= WIDTH or row[end + 1] != row[end]):
+                end += 1
+            literal = row[x:end]
+            if len(literal) < 3:
+                for index in literal:
+                    out.extend((1, index))
+            else:
+                out.extend((0, len(literal)))
+                out.extend(literal)
+                if len(literal) % 2:
+                    out.append(0)
+            x = end
+        out.extend((0, 0))
+    out.extend((0, 1))
+    return bytes(out)
+
+
+def write_movie(name, handler, encode, change_at, change_first, change, compression=None):
     start = palette(0)
     frames = [picture(f) for f in range(FRAMES)]
     movi = b''
@@ -138,7 +172,9 @@ def write_movie(name, handler, encode, change_at, change_first, change):
     avih = struct.pack('<IIIIIIIIII16x', 200000, largest * 5, 0, 0x10, FRAMES, 0, 1, largest, WIDTH, HEIGHT)
     strh = struct.pack('<4s4sIHHIIIIIIIIhhhh', b'vids', handler, 0, 0, 0, 0, 1, 5, 0, FRAMES, largest,
                        0xFFFFFFFF, 0, 0, 0, WIDTH, HEIGHT)
-    strf = struct.pack('<IiiHHIIiiII', 40, WIDTH, HEIGHT, 1, 8, struct.unpack('<I', handler)[0],
+    if compression is None:
+        compression = struct.unpack('<I', handler)[0]
+    strf = struct.pack('<IiiHHIIiiII', 40, WIDTH, HEIGHT, 1, 8, compression,
                        WIDTH * HEIGHT, 0, 0, 16, 0) + b''.join(bytes((b, g, r, 0)) for r, g, b in start)
     hdrl = riff_list(b'LIST', b'hdrl',
                      chunk(b'avih', avih) + riff_list(b'LIST', b'strl', chunk(b'strh', strh) + chunk(b'strf', strf)))
@@ -150,3 +186,4 @@ def write_movie(name, handler, encode, change_at, change_first, change):
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 write_movie('cram8.avi', b'CRAM', cram8, 2, 0, palette(101)[:4])
 write_movie('qtrle8.avi', b'rle ', qtrle8, 1, 8, palette(57)[8:])
+write_movie('msrle8.avi', b'mrle', msrle8, 3, 0, palette(33), compression=1)

@@ -183,8 +183,8 @@ TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
 }
 
 // Palette codings take the colours their stream carries, and its changes, as ffmpeg shows them, exactly,
-// read forward and backward: ffmpeg's own SMC and raw 8-bit movies, and MS Video 1 and QuickTime RLE at
-// 8 bits (no ffmpeg encoder writes those: tests/data/avi/make-palette-codings.py).
+// read forward, backward and scattered: ffmpeg's own SMC and raw 8-bit movies, and MS Video 1, QuickTime RLE
+// and run-length DIBs at 8 bits (no ffmpeg encoder writes those: tests/data/avi/make-palette-codings.py).
 TEST(AviFfmpegFrames, PaletteMoviesShowTheirStreamsPalette) {
   if (!HaveFfmpeg()) return;
   constexpr Integer Frames = 4;
@@ -206,7 +206,7 @@ TEST(AviFfmpegFrames, PaletteMoviesShowTheirStreamsPalette) {
     ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), 32, 24, Frames, Movie.Options));
     ExpectFfmpegsFrames(Path.Path(), 32, 24, {Forward, Backward, Scattered}, false, 0);
   }
-  for (const char* Fixture : {"cram8.avi", "qtrle8.avi"}) {
+  for (const char* Fixture : {"cram8.avi", "qtrle8.avi", "msrle8.avi"}) {
     SCOPED_TRACE(Fixture);
     ExpectFfmpegsFrames(std::string(TILVAROK_TEST_DATA) + "/avi/" + Fixture, 32, 24,
                         {Forward, Backward, Scattered}, false, 0);
