@@ -29,6 +29,25 @@ constexpr Integer MaxPacketsWithoutPicture = 2048;
 // A read that a seek took past its frame starts again a key frame earlier at most this often.
 constexpr Integer MaxSeekRetries = 3;
 
+// The colours a palette coding's stream starts with, as FFmpeg's AVI demuxer reads them from the
+// format: the last entries of the data after the header (a trailing "BottomUp" mark left out), opaque.
+// False when the stream has no palette.
+bool StreamStartPalette(const AVCodecParameters* Par, uint32_t (&Palette)[AVPALETTE_COUNT]) {
+  if (Par->bits_per_coded_sample < 1 || Par->bits_per_coded_sample > 8 || Par->extradata_size < 4)
+    return false;
+  static constexpr char BottomUp[] = "BottomUp";  // with its closing zero, as the demuxer's mark
+  const int Size = std::min(Par->extradata_size, 4 << Par->bits_per_coded_sample);
+  const Byte* From = Par->extradata + Par->extradata_size - Size;
+  if (From - Par->extradata >= static_cast<std::ptrdiff_t>(sizeof BottomUp) &&
+      std::memcmp(Par->extradata + Par->extradata_size - sizeof BottomUp, BottomUp, sizeof BottomUp) == 0)
+    From -= sizeof BottomUp;
+  std::fill(std::begin(Palette), std::end(Palette), 0);
+  for (int I = 0; I < Size / 4; ++I)
+    Palette[I] =
+        0xFF000000u | From[4 * I] | From[4 * I + 1] << 8 | static_cast<uint32_t>(From[4 * I + 2]) << 16;
+  return true;
+}
+
 }  // namespace
 
 struct TAviGetFrame {
@@ -52,6 +71,12 @@ struct TAviGetFrame {
   LONG PreviousFrame = -1;
   bool PreviousDamaged = false;
   TFrameToDib Converter;
+  // Palette codings: the demuxer hands the stream's palette, and each change, to the packet after it
+  // only, and a seek skips the changes before it. Such streams are read from their start, the first
+  // packet with the palette they start with.
+  bool Paletted = false;
+  uint32_t StartPalette[AVPALETTE_COUNT] = {};
+  bool PaletteDue = false;
   bool Draining = false;
   // Codecs that reorder hand out pictures in their own order, each stamped with the number of the
   // packet being decoded at the time: the pictures take the numbers of the packets sent, smallest
@@ -84,6 +109,7 @@ struct TAviGetFrame {
         av_seek_frame(Format, Stream->Index, 0, Flags | AVSEEK_FLAG_ANY) < 0)
       return false;
     if (Decoder) avcodec_flush_buffers(Decoder);
+    PaletteDue = Paletted;
     Draining = false;
     Sent = {};
     ForgetPictures();
@@ -228,6 +254,11 @@ struct TAviGetFrame {
       if (NextFrame < 0) NextFrame = Landed = Number;
       CorruptSent = CorruptSent || (Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
       ++FedWithoutPicture;
+      if (PaletteDue && !av_packet_get_side_data(Packet, AV_PKT_DATA_PALETTE, nullptr)) {
+        Byte* Palette = av_packet_new_side_data(Packet, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+        if (Palette) std::memcpy(Palette, StartPalette, AVPALETTE_SIZE);
+      }
+      PaletteDue = false;
       if (avcodec_send_packet(Decoder, Packet) >= 0) Sent.push(Number);  // a damaged packet is skipped
     }
     av_packet_unref(Packet);
@@ -296,6 +327,7 @@ struct TAviGetFrame {
   // tell how many it lost, so the numbers of the last pictures would slip. Codings that reorder
   // start a key frame earlier, where those pictures decode whole.
   LONG SeekTarget(LONG Wanted) const {
+    if (Paletted) return 0;
     if (!Reorders) return Wanted;
     AVStream* S = Format->streams[Stream->Index];
     const int Key = av_index_search_timestamp(S, Wanted, AVSEEK_FLAG_BACKWARD);
@@ -307,7 +339,7 @@ struct TAviGetFrame {
   void* ReadDecoded(LONG Wanted) {
     bool Sought = false;
     const LONG From = Reachable();
-    if (From < 0 || Wanted < From || Wanted > From + ForwardReadLimit) {
+    if (From < 0 || Wanted < From || (!Paletted && Wanted > From + ForwardReadLimit)) {
       if (!Seek(SeekTarget(Wanted))) return nullptr;
       Sought = true;
     }
@@ -388,6 +420,7 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM Stream, const BITMAPINFOHEADER* Wante
   Frames->Out.BitCount = 24;
   const AVCodecDescriptor* Described = avcodec_descriptor_get(Par->codec_id);
   Frames->Reorders = Described && (Described->props & AV_CODEC_PROP_REORDER) != 0;
+  Frames->Paletted = StreamStartPalette(Par, Frames->StartPalette);
   Stream->FrameFault = TAviFrameFault::None;
   return Frames;
 }

@@ -90,37 +90,51 @@ inline std::vector<std::vector<Byte>> FfmpegFramesBGR(const std::string& Path) {
   return FfmpegFramesBGR(Path, FfmpegMovieWidth, FfmpegMovieHeight);
 }
 
-// ffmpeg's pictures of Path under the frame numbers of the movie's own time stamps (ffprobe's): a
-// number no picture has (a frame the movie dropped) holds the picture before it, which stays on
-// screen there. ffmpeg's constant-rate output rounds such gaps its own way (a single dropped frame
-// shows the next picture early), so it is not the oracle of dropped frames.
+// ffmpeg's pictures of an AVI under the numbers of the movie's own chunks, which are its frames:
+// ffmpeg's pictures in the order it shows them, the first under the first chunk that holds data, the
+// next under the next such chunk, and so on (ffprobe's packets: an AVI's packet is stamped with its
+// chunk's number). A chunk without data (a frame the muxer dropped, where pictures came at uneven
+// times or the rate went up) holds the picture before it, which stays on screen there, up to the
+// stream's last chunk. ffmpeg's constant-rate output fills such gaps by time stamps its own way (a
+// single dropped frame shows the next picture early; behind B-frames the stamps are those of the
+// packets going in, not of the pictures coming out), so it is not the oracle of dropped frames.
 inline std::vector<std::vector<Byte>> FfmpegFramesByNumber(const std::string& Path, Integer Width,
                                                            Integer Height) {
   const std::vector<std::vector<Byte>> Pictures = FfmpegFramesBGR(Path, Width, Height);
   bool Ok = false;
   const std::vector<Byte> Said = FfmpegOutput(
-      "ffprobe -v error -select_streams v:0 -show_entries "
-      "frame=best_effort_timestamp -of csv=p=0 '" +
+      "ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames:packet=dts,size -of "
+      "default=nw=1 '" +
           Path + "'",
       Ok);
   EXPECT_TRUE(Ok);
-  std::vector<long> Stamps;
+  std::vector<long> Chunks;  // the numbers of the chunks with data, as ffprobe lists them
+  long Length = -1, Dts = -1;
   const std::string Text(Said.begin(), Said.end());
   for (std::size_t At = 0; At < Text.size();) {
     const std::size_t End = std::min(Text.find('\n', At), Text.size());
-    if (End > At) Stamps.push_back(std::strtol(Text.c_str() + At, nullptr, 10));
+    const std::string Line = Text.substr(At, End - At);
+    const std::size_t Equals = Line.find('=');
+    const long Value = Equals == std::string::npos ? -1 : std::strtol(Line.c_str() + Equals + 1, nullptr, 10);
+    if (Line.rfind("dts=", 0) == 0) Dts = Value;
+    if (Line.rfind("size=", 0) == 0 && Value > 0) Chunks.push_back(Dts);
+    if (Line.rfind("nb_frames=", 0) == 0) Length = Value;
     At = End + 1;
   }
+  std::sort(Chunks.begin(), Chunks.end());
   std::vector<std::vector<Byte>> Frames;
-  if (Stamps.size() != Pictures.size()) {
-    ADD_FAILURE() << Stamps.size() << " time stamps for " << Pictures.size() << " pictures";
+  if (Chunks.size() != Pictures.size() || Chunks.empty() || Chunks.front() != 0 || Length <= Chunks.back()) {
+    ADD_FAILURE() << Chunks.size() << " chunks with data, the first "
+                  << (Chunks.empty() ? -1 : Chunks.front()) << ", for " << Pictures.size() << " pictures in "
+                  << Length << " frames";
     return Frames;
   }
   for (std::size_t I = 0; I < Pictures.size(); ++I) {
-    EXPECT_GE(Stamps[I], static_cast<long>(Frames.size()));
-    while (static_cast<long>(Frames.size()) < Stamps[I] && !Frames.empty()) Frames.push_back(Frames.back());
+    EXPECT_GE(Chunks[I], static_cast<long>(Frames.size())) << "two packets of chunk " << Chunks[I];
+    while (static_cast<long>(Frames.size()) < Chunks[I]) Frames.push_back(Frames.back());
     Frames.push_back(Pictures[I]);
   }
+  while (static_cast<long>(Frames.size()) < Length) Frames.push_back(Frames.back());
   return Frames;
 }
 

@@ -2,6 +2,9 @@
 // same picture under the same number, in the same colours, read in any order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,29 +20,27 @@ struct TFfmpegMovie {
   const char* Options;  // ffmpeg's options for the movie
 };
 
-// Reads the frames of Path numbered in each of Orders (a reader of its own each) and compares each with
-// ffmpeg's frame of that number (ByTimeStamps: FfmpegFramesByNumber's): there, complete, within the colour
-// conversion's rounding.
-void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
-                         const std::vector<std::vector<LONG>>& Orders, bool ByTimeStamps = false) {
-  const std::vector<std::vector<Byte>> Expected =
-      ByTimeStamps ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
-  ASSERT_FALSE(Expected.empty());
-  for (const std::vector<LONG>& Order : Orders) {
-    TAviTestReader Reader(Utf8ToUtf16(Path));
-    ASSERT_EQ(Reader.Info.dwLength, Expected.size());
-    ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
-    ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
-    for (const LONG Pos : Order) {
-      SCOPED_TRACE("frame " + std::to_string(Pos) + " of order starting " + std::to_string(Order.front()));
-      ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
-      const Byte* Dib = Reader.Frame(Pos);
-      ASSERT_NE(Dib, nullptr);
-      EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
-      EXPECT_LE(LargestDifferenceFromFfmpeg(Dib + 40, Expected[static_cast<std::size_t>(Pos)], Width, Height),
-                2);
+// A packed DIB's rows (bottom-up, 4-byte aligned) as 24-bit ones, an 8-bit DIB's through its colour table.
+std::vector<Byte> DibRowsAsBGR24(const Byte* Dib) {
+  const auto Le32 = [&](Integer At) {
+    return static_cast<Integer>(Dib[At] | Dib[At + 1] << 8 | Dib[At + 2] << 16 | Dib[At + 3] << 24);
+  };
+  const Integer Width = Le32(4), Height = Le32(8), BitCount = Dib[14];
+  const Integer Row24 = (Width * 3 + 3) & ~3;
+  if (BitCount == 24) return {Dib + 40, Dib + 40 + static_cast<std::ptrdiff_t>(Row24) * Height};
+  EXPECT_EQ(BitCount, 8);
+  const Integer Colours = Le32(32) ? Le32(32) : 256, Row8 = (Width + 3) & ~3;
+  const Byte* Table = Dib + 40;
+  const Byte* Rows = Table + 4 * Colours;
+  std::vector<Byte> Out(static_cast<std::size_t>(Row24) * Height, 0);
+  for (Integer Y = 0; Y < Height; ++Y)
+    for (Integer X = 0; X < Width; ++X) {
+      const Integer Index = Rows[Y * Row8 + X];
+      EXPECT_LT(Index, Colours);
+      std::memcpy(&Out[static_cast<std::size_t>(Y * Row24 + 3 * X)], Table + 4 * std::min(Index, Colours - 1),
+                  3);
     }
-  }
+  return Out;
 }
 
 std::vector<LONG> Forward(LONG Count) {
@@ -59,6 +60,35 @@ std::vector<LONG> Scattered(LONG Count) {
   std::vector<LONG> Order;
   for (LONG I = 0; I < Count; ++I) Order.push_back((I * 7 + 3) % Count);
   return Order;
+}
+
+using TOrder = std::vector<LONG> (*)(LONG Count);
+
+// Reads the frames of Path in each of Orders (a reader of its own each) and compares each with ffmpeg's
+// frame of that number (ByChunks: FfmpegFramesByNumber's): there, complete, within Rounding (the colour
+// conversion's).
+void ExpectFfmpegsFrames(const std::string& Path, Integer Width, Integer Height,
+                         std::initializer_list<TOrder> Orders, bool ByChunks = false, Integer Rounding = 2) {
+  const std::vector<std::vector<Byte>> Expected =
+      ByChunks ? FfmpegFramesByNumber(Path, Width, Height) : FfmpegFramesBGR(Path, Width, Height);
+  ASSERT_FALSE(Expected.empty());
+  for (const TOrder MakeOrder : Orders) {
+    const std::vector<LONG> Order = MakeOrder(static_cast<LONG>(Expected.size()));
+    TAviTestReader Reader(Utf8ToUtf16(Path));
+    ASSERT_EQ(Reader.Info.dwLength, Expected.size());
+    ASSERT_EQ(Reader.Info.rcFrame.Width(), Width);
+    ASSERT_EQ(Reader.Info.rcFrame.Height(), Height);
+    for (const LONG Pos : Order) {
+      SCOPED_TRACE("frame " + std::to_string(Pos) + " of order starting " + std::to_string(Order.front()));
+      ASSERT_LT(static_cast<std::size_t>(Pos), Expected.size());
+      const Byte* Dib = Reader.Frame(Pos);
+      ASSERT_NE(Dib, nullptr);
+      EXPECT_FALSE(AVIStreamGetFrameIncomplete(Reader.Frames));
+      EXPECT_LE(LargestDifferenceFromFfmpeg(DibRowsAsBGR24(Dib).data(),
+                                            Expected[static_cast<std::size_t>(Pos)], Width, Height),
+                Rounding);
+    }
+  }
 }
 
 }  // namespace
@@ -92,7 +122,7 @@ TEST(AviFfmpegFrames, EveryFrameHasTheColoursFfmpegGivesIt) {
     SCOPED_TRACE(Movie.What);
     TAviTempFile Path(std::string(Movie.What) + ".avi");
     ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(Movie.Frames)});
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward});
   }
 }
 
@@ -114,24 +144,71 @@ TEST(AviFfmpegFrames, FramesReadInAnyOrderAreFfmpegsFramesOfTheirNumbers) {
     // MPEG-1 and MPEG-2 take only the rates of television and film.
     ASSERT_TRUE(
         WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options, 25));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height,
-                        {Forward(Frames), Backward(Frames), Scattered(Frames)});
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward, Backward, Scattered});
   }
 }
 
-// Frames a movie dropped (where pictures came at uneven times the muxer leaves their numbers out) are
-// the picture before them again, whole, as it stays on screen there.
+// Frames a movie dropped are the picture before them again, whole, as it stays on screen there, read
+// forward, backward and scattered. ffmpeg's muxer drops them (writes their chunks empty) where pictures come
+// at uneven times, with B-frames too, and where the rate goes up (DV at television's rate from 5 frames a
+// second); libxvid's B-frames, packed in their chunks, leave empty chunks and N-VOPs. A frame's number is
+// its chunk's (FfmpegFramesByNumber). ffmpeg's `-fps_mode cfr` differs on each of these movies: it fills a
+// single dropped frame with the next picture and splits a double gap between both neighbours (MJPEG), shows
+// DV's next picture a frame early and pads the end, and behind B-frames (H.264, xvid) numbers pictures by
+// the stamps of the packets going in, a few frames late; the frame before a dropped one stays here.
 TEST(AviFfmpegFrames, ADroppedFrameIsTheFrameBeforeItAgain) {
   if (!HaveFfmpeg()) return;
-  constexpr Integer Frames = 10;  // pictures, numbered up to 12: 2, 5 and 6 are dropped
-  const char* Drop = "-vf select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
-  const TFfmpegMovie Movies[] = {{"vfr-mjpeg", 32, 24, Frames, "-c:v mjpeg"}};
-  for (const TFfmpegMovie& Movie : Movies) {
+  // Every picture in colours of its own (the test picture repeats some at this rate), so that a picture
+  // under another's number shows; and pictures 2, 5 and 6 left out, their numbers kept.
+  const std::string Distinct = "-vf hue=h=n*47 ";
+  const std::string Uneven =
+      "-vf hue=h=n*47,select='not(eq(n\\,2)+eq(n\\,5)+eq(n\\,6))' -fps_mode passthrough ";
+  const struct {
+    const char* What;
+    Integer Width, Height, Frames, Rate;
+    std::string Options;
+  } Movies[] = {
+      {"vfr-mjpeg", 32, 24, 10, 5, Uneven + "-c:v mjpeg"},
+      {"vfr-h264-bframes", 32, 24, 12, 5, Uneven + "-c:v libx264 -bf 2 -pix_fmt yuv420p"},
+      {"dv-ntsc-from-5fps", 720, 480, 3, 5, Distinct + "-r 30000/1001 -c:v dvvideo -pix_fmt yuv411p"},
+      {"xvid-bframes", 32, 24, 12, 5, Distinct + "-c:v libxvid -bf 2 -pix_fmt yuv420p"},
+  };
+  for (const auto& Movie : Movies) {
     SCOPED_TRACE(Movie.What);
     TAviTempFile Path(std::string(Movie.What) + ".avi");
-    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames,
-                                     std::string(Drop) + Movie.Options));
-    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward(13), Backward(13), Scattered(13)},
-                        true);
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), Movie.Width, Movie.Height, Movie.Frames, Movie.Options,
+                                     Movie.Rate));
+    ExpectFfmpegsFrames(Path.Path(), Movie.Width, Movie.Height, {Forward, Backward, Scattered}, true);
+  }
+}
+
+// Palette codings take the colours their stream carries, and its changes, as ffmpeg shows them, exactly,
+// read forward, backward and scattered: ffmpeg's own SMC and raw 8-bit movies, and MS Video 1, QuickTime RLE
+// and run-length DIBs at 8 bits (no ffmpeg encoder writes those: tests/data/avi/make-palette-codings.py).
+TEST(AviFfmpegFrames, PaletteMoviesShowTheirStreamsPalette) {
+  if (!HaveFfmpeg()) return;
+  constexpr Integer Frames = 4;
+  // A palette of its own for each picture: the muxer writes the changes as palette chunks.
+  const std::string NewPalettes =
+      "-vf 'split[a][b];[a]palettegen=stats_mode=single:max_colors=16[p];[b][p]paletteuse=new=1' ";
+  const struct {
+    const char* What;
+    std::string Options;
+  } Written[] = {
+      {"smc", "-pix_fmt pal8 -c:v smc -vtag 'smc '"},
+      {"smc-palette-change", NewPalettes + "-c:v smc -vtag 'smc '"},
+      {"raw-pal8", "-pix_fmt pal8 -c:v rawvideo"},
+      {"raw-pal8-palette-change", NewPalettes + "-c:v rawvideo"},
+  };
+  for (const auto& Movie : Written) {
+    SCOPED_TRACE(Movie.What);
+    TAviTempFile Path(std::string(Movie.What) + ".avi");
+    ASSERT_TRUE(WriteFfmpegTestMovie(Path.Path(), 32, 24, Frames, Movie.Options));
+    ExpectFfmpegsFrames(Path.Path(), 32, 24, {Forward, Backward, Scattered}, false, 0);
+  }
+  for (const char* Fixture : {"cram8.avi", "qtrle8.avi", "msrle8.avi"}) {
+    SCOPED_TRACE(Fixture);
+    ExpectFfmpegsFrames(std::string(TILVAROK_TEST_DATA) + "/avi/" + Fixture, 32, 24,
+                        {Forward, Backward, Scattered}, false, 0);
   }
 }
