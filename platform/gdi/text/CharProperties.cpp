@@ -4,7 +4,7 @@
 #include <unicode/uset.h>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,7 +66,7 @@ Byte ClassFromIcu(Integer D) {
   }
 }
 
-// One property's values a block at a time, from ICU's ranges of equal value: an enumerated
+// One property's values over the code space, from ICU's ranges of equal value: an enumerated
 // property's map, or a binary property's set (its ranges in order). A property ICU cannot give
 // reads as its default, 0.
 class TPropertyRanges {
@@ -82,40 +82,34 @@ class TPropertyRanges {
     }
     if (U_FAILURE(Status)) FMap = nullptr, FSet = nullptr, FItems = 0;
   }
-  // Fn(First, Last, Value) over the ranges that cover [From, To), cut to it; calls in order of
-  // From, each range after the last.
-  template <class F>
-  void Over(char32_t From, char32_t To, F&& Fn) {
-    for (char32_t At = From; At < To;) {
-      Integer Value = 0;
-      char32_t Last = To - 1;
-      if (FMap) {
-        // ICU's range from At runs to its end however far: each is asked once.
-        if (!FHaveRange || At > FRangeEnd) {
-          uint32_t Got = 0;
-          const UChar32 End =
-              ucpmap_getRange(FMap, static_cast<UChar32>(At), UCPMAP_RANGE_NORMAL, 0, nullptr, nullptr, &Got);
-          FRangeValue = static_cast<Integer>(Got);
-          FRangeEnd = End >= 0 ? static_cast<char32_t>(End) : To - 1;
-          FHaveRange = true;
-        }
-        Value = FRangeValue;
-        Last = std::min(Last, FRangeEnd);
-      } else {
-        while (FItem < FItems && FEnd < At) ++FItem, LoadItem();
-        if (FItem < FItems && FStart <= At) {
-          Value = 1;
-          Last = std::min(Last, FEnd);
-        } else if (FItem < FItems) {
-          Last = std::min<char32_t>(Last, FStart - 1);
-        }
+  // The value at At, Last cut to the last code point from At that has it. At never goes back.
+  Integer At(char32_t At, char32_t& Last) {
+    if (FMap) {
+      // ICU's range from At runs to its end however far: each is asked once.
+      if (!FHaveRange || At > FRangeEnd) {
+        uint32_t Got = 0;
+        const UChar32 End =
+            ucpmap_getRange(FMap, static_cast<UChar32>(At), UCPMAP_RANGE_NORMAL, 0, nullptr, nullptr, &Got);
+        FRangeValue = static_cast<Integer>(Got);
+        FRangeEnd = End >= static_cast<UChar32>(At) ? static_cast<char32_t>(End) : CodeSpace - 1;
+        FHaveRange = true;
       }
-      Fn(At, Last, Value);
-      At = Last + 1;
+      Last = std::min(Last, FRangeEnd);
+      return FRangeValue;
     }
+    while (FItem < FItems && FEnd < At) ++FItem, LoadItem();
+    if (FItem >= FItems) return 0;
+    if (FStart <= At) {
+      Last = std::min(Last, FEnd);
+      return 1;
+    }
+    Last = std::min<char32_t>(Last, FStart - 1);
+    return 0;
   }
 
  private:
+  static constexpr char32_t CodeSpace = CharPropertiesInternals::CodeSpace;
+
   void LoadItem() {
     if (FItem >= FItems) return;
     UChar32 Start = 0, End = 0;
@@ -133,6 +127,35 @@ class TPropertyRanges {
   Integer FRangeValue = 0;
 };
 
+// Every property the table holds, walked through the code space a stretch of equal properties at
+// a time.
+class TAllProperties {
+ public:
+  // The properties of At and of every code point after it up to Last.
+  TCharProperties At(char32_t At, char32_t& Last) {
+    Last = CharPropertiesInternals::CodeSpace - 1;
+    TCharProperties P{};
+    P.BidiType = ClassFromIcu(FClasses.At(At, Last));
+    // Paired brackets are other neutrals.
+    const Integer Bracket = FBrackets.At(At, Last);
+    if (Bracket != U_BPT_NONE && P.BidiType == C::ON)
+      P.BidiType |= Bracket == U_BPT_OPEN ? C::OpeningBracket : C::ClosingBracket;
+    P.CombiningClass = static_cast<Byte>(FCombining.At(At, Last));
+    P.Cluster = static_cast<Byte>(FBreaks.At(At, Last));
+    P.Joining = static_cast<Byte>(FJoining.At(At, Last));
+    if (FIgnorable.At(At, Last)) P.Cluster |= TCharProperties::DefaultIgnorableBit;
+    if (FModifiers.At(At, Last)) P.Cluster |= TCharProperties::EmojiModifierBit;
+    if (FSelectors.At(At, Last)) P.Cluster |= TCharProperties::VariationSelectorBit;
+    return P;
+  }
+
+ private:
+  TPropertyRanges FClasses{UCHAR_BIDI_CLASS}, FBrackets{UCHAR_BIDI_PAIRED_BRACKET_TYPE},
+      FCombining{UCHAR_CANONICAL_COMBINING_CLASS}, FBreaks{UCHAR_GRAPHEME_CLUSTER_BREAK},
+      FJoining{UCHAR_JOINING_TYPE}, FIgnorable{UCHAR_DEFAULT_IGNORABLE_CODE_POINT},
+      FModifiers{UCHAR_EMOJI_MODIFIER}, FSelectors{UCHAR_VARIATION_SELECTOR};
+};
+
 }  // namespace
 
 const TCharProperties CharPropertiesInternals::Outside{C::ON, 0, U_GCB_OTHER, U_JT_NON_JOINING};
@@ -141,48 +164,38 @@ const CharPropertiesInternals::TTable& CharPropertiesInternals::Table() {
   static const TTable Built = [] {
     static std::vector<TCharProperties> Entries;
     TTable T{};
-    TPropertyRanges Classes(UCHAR_BIDI_CLASS), Brackets(UCHAR_BIDI_PAIRED_BRACKET_TYPE),
-        Combining(UCHAR_CANONICAL_COMBINING_CLASS), Breaks(UCHAR_GRAPHEME_CLUSTER_BREAK),
-        Joining(UCHAR_JOINING_TYPE), Ignorable(UCHAR_DEFAULT_IGNORABLE_CODE_POINT),
-        Modifiers(UCHAR_EMOJI_MODIFIER), Selectors(UCHAR_VARIATION_SELECTOR);
+    TAllProperties Properties;
     // Blocks alike are kept once.
     std::unordered_map<std::string, std::uint16_t> Seen;
-    TCharProperties Block[BlockSize], Last[BlockSize];
-    for (char32_t First = 0; First < CodeSpace; First += BlockSize) {
-      const char32_t End = First + BlockSize;
-      const auto Each = [&](TPropertyRanges& Ranges, auto&& Set) {
-        Ranges.Over(First, End, [&](char32_t From, char32_t Last, Integer Value) {
-          for (char32_t K = From; K <= Last; ++K) Set(Block[K - First], Value);
-        });
-      };
-      std::memset(Block, 0, sizeof Block);
-      Each(Classes, [](TCharProperties& P, Integer V) { P.BidiType = ClassFromIcu(V); });
-      // Paired brackets are other neutrals.
-      Each(Brackets, [](TCharProperties& P, Integer V) {
-        if (V != U_BPT_NONE && P.BidiType == C::ON)
-          P.BidiType |= V == U_BPT_OPEN ? C::OpeningBracket : C::ClosingBracket;
-      });
-      Each(Combining, [](TCharProperties& P, Integer V) { P.CombiningClass = static_cast<Byte>(V); });
-      Each(Breaks, [](TCharProperties& P, Integer V) { P.Cluster = static_cast<Byte>(V); });
-      Each(Joining, [](TCharProperties& P, Integer V) { P.Joining = static_cast<Byte>(V); });
-      const auto Flag = [&](TPropertyRanges& Ranges, Byte Bit) {
-        Each(Ranges, [Bit](TCharProperties& P, Integer V) {
-          if (V) P.Cluster |= Bit;
-        });
-      };
-      Flag(Ignorable, TCharProperties::DefaultIgnorableBit);
-      Flag(Modifiers, TCharProperties::EmojiModifierBit);
-      Flag(Selectors, TCharProperties::VariationSelectorBit);
-      // Most blocks are the one before again (the planes' unassigned stretches): no need to look.
-      if (First > 0 && std::memcmp(Block, Last, sizeof Block) == 0) {
-        T.Blocks[First >> BlockShift] = T.Blocks[(First >> BlockShift) - 1];
-        continue;
-      }
-      std::memcpy(Last, Block, sizeof Block);
+    const auto Keep = [&](const TCharProperties(&Block)[BlockSize]) {
       const std::string Key(reinterpret_cast<const char*>(Block), sizeof Block);
       const auto [It, New] = Seen.emplace(Key, static_cast<std::uint16_t>(Seen.size()));
       if (New) Entries.insert(Entries.end(), Block, Block + BlockSize);
-      T.Blocks[First >> BlockShift] = It->second;
+      return It->second;
+    };
+    // A stretch of equal properties at a time: most of the code space is in stretches of many
+    // blocks (the planes' unassigned and private use stretches, the ideographs).
+    TCharProperties Block[BlockSize];
+    for (char32_t First = 0; First < CodeSpace;) {
+      char32_t Last = 0;
+      TCharProperties P = Properties.At(First, Last);
+      if (Last - First + 1 >= BlockSize) {
+        std::fill(std::begin(Block), std::end(Block), P);
+        const std::uint16_t Index = Keep(Block);
+        for (const char32_t Whole = (Last - First + 1) / BlockSize * BlockSize + First; First < Whole;
+             First += BlockSize)
+          T.Blocks[First >> BlockShift] = Index;
+        continue;
+      }
+      const char32_t End = First + BlockSize;
+      for (char32_t At = First;;) {
+        std::fill(Block + (At - First), Block + (std::min<char32_t>(Last + 1, End) - First), P);
+        At = Last + 1;
+        if (At >= End) break;
+        P = Properties.At(At, Last);
+      }
+      T.Blocks[First >> BlockShift] = Keep(Block);
+      First = End;
     }
     T.Entries = Entries.data();
     return T;
