@@ -1,6 +1,5 @@
 #include "platform/gdi/text/CharProperties.h"
 
-#include <unicode/ucpmap.h>
 #include <unicode/uset.h>
 
 #include <algorithm>
@@ -66,65 +65,88 @@ Byte ClassFromIcu(Integer D) {
   }
 }
 
-// One property's values over the code space, from ICU's ranges of equal value: an enumerated
-// property's map, or a binary property's set (its ranges in order). A property ICU cannot give
-// reads as its default, 0.
+// One property's ranges of equal value over the code space, from ICU's sets: a binary property's
+// set; an enumerated property's sets of each value but its default where its values are few, and
+// where they are many (the combining classes) the set of its default, each code point outside it
+// asked for. (ICU makes a property's map by compacting a whole trie, which costs several times as
+// much.) A property ICU cannot give reads as its default, 0.
 class TPropertyRanges {
  public:
   explicit TPropertyRanges(UProperty Property) {
     UErrorCode Status = U_ZERO_ERROR;
     if (Property >= UCHAR_BINARY_START && Property < UCHAR_BINARY_LIMIT) {
-      FSet = u_getBinaryPropertySet(Property, &Status);
-      FItems = U_SUCCESS(Status) && FSet ? uset_getRangeCount(FSet) : 0;
-      LoadItem();
+      const USet* Set = u_getBinaryPropertySet(Property, &Status);
+      if (U_SUCCESS(Status) && Set) Add(Set, 1);
+    } else if (const Integer Most = u_getIntPropertyMaxValue(Property); Most < FewValues) {
+      USet* Set = uset_openEmpty();
+      for (Integer Value = 1; Value <= Most && U_SUCCESS(Status); ++Value) {
+        uset_applyIntPropertyValue(Set, Property, Value, &Status);
+        if (U_SUCCESS(Status)) Add(Set, Value);
+      }
+      uset_close(Set);
+      std::sort(FRanges.begin(), FRanges.end(),
+                [](const TRange& A, const TRange& B) { return A.First < B.First; });
     } else {
-      FMap = u_getIntPropertyMap(Property, &Status);
+      USet* Set = uset_openEmpty();
+      uset_applyIntPropertyValue(Set, Property, 0, &Status);
+      uset_complement(Set);
+      if (U_SUCCESS(Status)) AddEach(Set, Property);
+      uset_close(Set);
     }
-    if (U_FAILURE(Status)) FMap = nullptr, FSet = nullptr, FItems = 0;
+    if (U_FAILURE(Status)) FRanges.clear();
   }
   // The value at At, Last cut to the last code point from At that has it. At never goes back.
   Integer At(char32_t At, char32_t& Last) {
-    if (FMap) {
-      // ICU's range from At runs to its end however far: each is asked once.
-      if (!FHaveRange || At > FRangeEnd) {
-        uint32_t Got = 0;
-        const UChar32 End =
-            ucpmap_getRange(FMap, static_cast<UChar32>(At), UCPMAP_RANGE_NORMAL, 0, nullptr, nullptr, &Got);
-        FRangeValue = static_cast<Integer>(Got);
-        FRangeEnd = End >= static_cast<UChar32>(At) ? static_cast<char32_t>(End) : CodeSpace - 1;
-        FHaveRange = true;
-      }
-      Last = std::min(Last, FRangeEnd);
-      return FRangeValue;
+    while (FNext < FRanges.size() && FRanges[FNext].Last < At) ++FNext;
+    if (FNext == FRanges.size()) return 0;
+    const TRange& Range = FRanges[FNext];
+    if (Range.First <= At) {
+      Last = std::min(Last, Range.Last);
+      return Range.Value;
     }
-    while (FItem < FItems && FEnd < At) ++FItem, LoadItem();
-    if (FItem >= FItems) return 0;
-    if (FStart <= At) {
-      Last = std::min(Last, FEnd);
-      return 1;
-    }
-    Last = std::min<char32_t>(Last, FStart - 1);
+    Last = std::min<char32_t>(Last, Range.First - 1);
     return 0;
   }
 
  private:
-  static constexpr char32_t CodeSpace = CharPropertiesInternals::CodeSpace;
+  static constexpr Integer FewValues = 32;
 
-  void LoadItem() {
-    if (FItem >= FItems) return;
-    UChar32 Start = 0, End = 0;
-    UErrorCode Status = U_ZERO_ERROR;
-    uset_getItem(FSet, FItem, &Start, &End, nullptr, 0, &Status);
-    FStart = static_cast<char32_t>(Start), FEnd = static_cast<char32_t>(End);
+  struct TRange {
+    char32_t First, Last;
+    Integer Value;
+  };
+
+  // The set's ranges, of Value.
+  void Add(const USet* Set, Integer Value) {
+    Each(Set, [&](UChar32 First, UChar32 Last) {
+      FRanges.push_back({static_cast<char32_t>(First), static_cast<char32_t>(Last), Value});
+    });
+  }
+  // The set's code points, each of its value of Property, alike neighbours in one range.
+  void AddEach(const USet* Set, UProperty Property) {
+    Each(Set, [&](UChar32 First, UChar32 Last) {
+      for (UChar32 Char = First; Char <= Last; ++Char) {
+        const Integer Value = u_getIntPropertyValue(Char, Property);
+        if (Char > First && FRanges.back().Value == Value)
+          FRanges.back().Last = static_cast<char32_t>(Char);
+        else
+          FRanges.push_back({static_cast<char32_t>(Char), static_cast<char32_t>(Char), Value});
+      }
+    });
+  }
+  template <class F>
+  static void Each(const USet* Set, F&& Fn) {
+    const int32_t Count = uset_getRangeCount(Set);
+    for (int32_t Item = 0; Item < Count; ++Item) {
+      UChar32 First = 0, Last = 0;
+      UErrorCode Status = U_ZERO_ERROR;
+      uset_getItem(Set, Item, &First, &Last, nullptr, 0, &Status);
+      if (U_SUCCESS(Status)) Fn(First, Last);
+    }
   }
 
-  const UCPMap* FMap = nullptr;
-  const USet* FSet = nullptr;
-  int32_t FItem = 0, FItems = 0;
-  char32_t FStart = 0, FEnd = 0;  // the set's range FItem
-  bool FHaveRange = false;        // the map's range last asked for: to FRangeEnd, of FRangeValue
-  char32_t FRangeEnd = 0;
-  Integer FRangeValue = 0;
+  std::vector<TRange> FRanges;  // in order, apart from one another
+  std::size_t FNext = 0;        // the first that may hold the code point asked for next
 };
 
 // Every property the table holds, walked through the code space a stretch of equal properties at
