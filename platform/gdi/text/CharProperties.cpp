@@ -1,10 +1,9 @@
 #include "platform/gdi/text/CharProperties.h"
 
-#include <unicode/ucpmap.h>
 #include <unicode/uset.h>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,71 +65,117 @@ Byte ClassFromIcu(Integer D) {
   }
 }
 
-// One property's values a block at a time, from ICU's ranges of equal value: an enumerated
-// property's map, or a binary property's set (its ranges in order). A property ICU cannot give
-// reads as its default, 0.
+// One property's ranges of equal value over the code space, from ICU's sets: a binary property's
+// set; an enumerated property's sets of each value but its default where its values are few, and
+// where they are many (the combining classes) the set of its default, each code point outside it
+// asked for. (ICU makes a property's map by compacting a whole trie, which costs several times as
+// much.) A property ICU cannot give reads as its default, 0.
 class TPropertyRanges {
  public:
   explicit TPropertyRanges(UProperty Property) {
     UErrorCode Status = U_ZERO_ERROR;
     if (Property >= UCHAR_BINARY_START && Property < UCHAR_BINARY_LIMIT) {
-      FSet = u_getBinaryPropertySet(Property, &Status);
-      FItems = U_SUCCESS(Status) && FSet ? uset_getRangeCount(FSet) : 0;
-      LoadItem();
-    } else {
-      FMap = u_getIntPropertyMap(Property, &Status);
-    }
-    if (U_FAILURE(Status)) FMap = nullptr, FSet = nullptr, FItems = 0;
-  }
-  // Fn(First, Last, Value) over the ranges that cover [From, To), cut to it; calls in order of
-  // From, each range after the last.
-  template <class F>
-  void Over(char32_t From, char32_t To, F&& Fn) {
-    for (char32_t At = From; At < To;) {
-      Integer Value = 0;
-      char32_t Last = To - 1;
-      if (FMap) {
-        // ICU's range from At runs to its end however far: each is asked once.
-        if (!FHaveRange || At > FRangeEnd) {
-          uint32_t Got = 0;
-          const UChar32 End =
-              ucpmap_getRange(FMap, static_cast<UChar32>(At), UCPMAP_RANGE_NORMAL, 0, nullptr, nullptr, &Got);
-          FRangeValue = static_cast<Integer>(Got);
-          FRangeEnd = End >= 0 ? static_cast<char32_t>(End) : To - 1;
-          FHaveRange = true;
-        }
-        Value = FRangeValue;
-        Last = std::min(Last, FRangeEnd);
-      } else {
-        while (FItem < FItems && FEnd < At) ++FItem, LoadItem();
-        if (FItem < FItems && FStart <= At) {
-          Value = 1;
-          Last = std::min(Last, FEnd);
-        } else if (FItem < FItems) {
-          Last = std::min<char32_t>(Last, FStart - 1);
-        }
+      const USet* Set = u_getBinaryPropertySet(Property, &Status);
+      if (U_SUCCESS(Status) && Set) Add(Set, 1);
+    } else if (const Integer Most = u_getIntPropertyMaxValue(Property); Most < FewValues) {
+      USet* Set = uset_openEmpty();
+      for (Integer Value = 1; Value <= Most && U_SUCCESS(Status); ++Value) {
+        uset_applyIntPropertyValue(Set, Property, Value, &Status);
+        if (U_SUCCESS(Status)) Add(Set, Value);
       }
-      Fn(At, Last, Value);
-      At = Last + 1;
+      uset_close(Set);
+      std::sort(FRanges.begin(), FRanges.end(),
+                [](const TRange& A, const TRange& B) { return A.First < B.First; });
+    } else {
+      USet* Set = uset_openEmpty();
+      uset_applyIntPropertyValue(Set, Property, 0, &Status);
+      uset_complement(Set);
+      if (U_SUCCESS(Status)) AddEach(Set, Property);
+      uset_close(Set);
     }
+    if (U_FAILURE(Status)) FRanges.clear();
+  }
+  // The value at At, Last cut to the last code point from At that has it. At never goes back.
+  Integer At(char32_t At, char32_t& Last) {
+    while (FNext < FRanges.size() && FRanges[FNext].Last < At) ++FNext;
+    if (FNext == FRanges.size()) return 0;
+    const TRange& Range = FRanges[FNext];
+    if (Range.First <= At) {
+      Last = std::min(Last, Range.Last);
+      return Range.Value;
+    }
+    Last = std::min<char32_t>(Last, Range.First - 1);
+    return 0;
   }
 
  private:
-  void LoadItem() {
-    if (FItem >= FItems) return;
-    UChar32 Start = 0, End = 0;
-    UErrorCode Status = U_ZERO_ERROR;
-    uset_getItem(FSet, FItem, &Start, &End, nullptr, 0, &Status);
-    FStart = static_cast<char32_t>(Start), FEnd = static_cast<char32_t>(End);
+  static constexpr Integer FewValues = 32;
+
+  struct TRange {
+    char32_t First, Last;
+    Integer Value;
+  };
+
+  // The set's ranges, of Value.
+  void Add(const USet* Set, Integer Value) {
+    Each(Set, [&](UChar32 First, UChar32 Last) {
+      FRanges.push_back({static_cast<char32_t>(First), static_cast<char32_t>(Last), Value});
+    });
+  }
+  // The set's code points, each of its value of Property, alike neighbours in one range.
+  void AddEach(const USet* Set, UProperty Property) {
+    Each(Set, [&](UChar32 First, UChar32 Last) {
+      for (UChar32 Char = First; Char <= Last; ++Char) {
+        const Integer Value = u_getIntPropertyValue(Char, Property);
+        if (Char > First && FRanges.back().Value == Value)
+          FRanges.back().Last = static_cast<char32_t>(Char);
+        else
+          FRanges.push_back({static_cast<char32_t>(Char), static_cast<char32_t>(Char), Value});
+      }
+    });
+  }
+  template <class F>
+  static void Each(const USet* Set, F&& Fn) {
+    const int32_t Count = uset_getRangeCount(Set);
+    for (int32_t Item = 0; Item < Count; ++Item) {
+      UChar32 First = 0, Last = 0;
+      UErrorCode Status = U_ZERO_ERROR;
+      uset_getItem(Set, Item, &First, &Last, nullptr, 0, &Status);
+      if (U_SUCCESS(Status)) Fn(First, Last);
+    }
   }
 
-  const UCPMap* FMap = nullptr;
-  const USet* FSet = nullptr;
-  int32_t FItem = 0, FItems = 0;
-  char32_t FStart = 0, FEnd = 0;  // the set's range FItem
-  bool FHaveRange = false;        // the map's range last asked for: to FRangeEnd, of FRangeValue
-  char32_t FRangeEnd = 0;
-  Integer FRangeValue = 0;
+  std::vector<TRange> FRanges;  // in order, apart from one another
+  std::size_t FNext = 0;        // the first that may hold the code point asked for next
+};
+
+// Every property the table holds, walked through the code space a stretch of equal properties at
+// a time.
+class TAllProperties {
+ public:
+  // The properties of At and of every code point after it up to Last.
+  TCharProperties At(char32_t At, char32_t& Last) {
+    Last = CharPropertiesInternals::CodeSpace - 1;
+    TCharProperties P{};
+    P.BidiType = ClassFromIcu(FClasses.At(At, Last));
+    // Paired brackets are other neutrals.
+    const Integer Bracket = FBrackets.At(At, Last);
+    if (Bracket != U_BPT_NONE && P.BidiType == C::ON)
+      P.BidiType |= Bracket == U_BPT_OPEN ? C::OpeningBracket : C::ClosingBracket;
+    P.CombiningClass = static_cast<Byte>(FCombining.At(At, Last));
+    P.Cluster = static_cast<Byte>(FBreaks.At(At, Last));
+    P.Joining = static_cast<Byte>(FJoining.At(At, Last));
+    if (FIgnorable.At(At, Last)) P.Cluster |= TCharProperties::DefaultIgnorableBit;
+    if (FModifiers.At(At, Last)) P.Cluster |= TCharProperties::EmojiModifierBit;
+    if (FSelectors.At(At, Last)) P.Cluster |= TCharProperties::VariationSelectorBit;
+    return P;
+  }
+
+ private:
+  TPropertyRanges FClasses{UCHAR_BIDI_CLASS}, FBrackets{UCHAR_BIDI_PAIRED_BRACKET_TYPE},
+      FCombining{UCHAR_CANONICAL_COMBINING_CLASS}, FBreaks{UCHAR_GRAPHEME_CLUSTER_BREAK},
+      FJoining{UCHAR_JOINING_TYPE}, FIgnorable{UCHAR_DEFAULT_IGNORABLE_CODE_POINT},
+      FModifiers{UCHAR_EMOJI_MODIFIER}, FSelectors{UCHAR_VARIATION_SELECTOR};
 };
 
 }  // namespace
@@ -141,48 +186,38 @@ const CharPropertiesInternals::TTable& CharPropertiesInternals::Table() {
   static const TTable Built = [] {
     static std::vector<TCharProperties> Entries;
     TTable T{};
-    TPropertyRanges Classes(UCHAR_BIDI_CLASS), Brackets(UCHAR_BIDI_PAIRED_BRACKET_TYPE),
-        Combining(UCHAR_CANONICAL_COMBINING_CLASS), Breaks(UCHAR_GRAPHEME_CLUSTER_BREAK),
-        Joining(UCHAR_JOINING_TYPE), Ignorable(UCHAR_DEFAULT_IGNORABLE_CODE_POINT),
-        Modifiers(UCHAR_EMOJI_MODIFIER), Selectors(UCHAR_VARIATION_SELECTOR);
+    TAllProperties Properties;
     // Blocks alike are kept once.
     std::unordered_map<std::string, std::uint16_t> Seen;
-    TCharProperties Block[BlockSize], Last[BlockSize];
-    for (char32_t First = 0; First < CodeSpace; First += BlockSize) {
-      const char32_t End = First + BlockSize;
-      const auto Each = [&](TPropertyRanges& Ranges, auto&& Set) {
-        Ranges.Over(First, End, [&](char32_t From, char32_t Last, Integer Value) {
-          for (char32_t K = From; K <= Last; ++K) Set(Block[K - First], Value);
-        });
-      };
-      std::memset(Block, 0, sizeof Block);
-      Each(Classes, [](TCharProperties& P, Integer V) { P.BidiType = ClassFromIcu(V); });
-      // Paired brackets are other neutrals.
-      Each(Brackets, [](TCharProperties& P, Integer V) {
-        if (V != U_BPT_NONE && P.BidiType == C::ON)
-          P.BidiType |= V == U_BPT_OPEN ? C::OpeningBracket : C::ClosingBracket;
-      });
-      Each(Combining, [](TCharProperties& P, Integer V) { P.CombiningClass = static_cast<Byte>(V); });
-      Each(Breaks, [](TCharProperties& P, Integer V) { P.Cluster = static_cast<Byte>(V); });
-      Each(Joining, [](TCharProperties& P, Integer V) { P.Joining = static_cast<Byte>(V); });
-      const auto Flag = [&](TPropertyRanges& Ranges, Byte Bit) {
-        Each(Ranges, [Bit](TCharProperties& P, Integer V) {
-          if (V) P.Cluster |= Bit;
-        });
-      };
-      Flag(Ignorable, TCharProperties::DefaultIgnorableBit);
-      Flag(Modifiers, TCharProperties::EmojiModifierBit);
-      Flag(Selectors, TCharProperties::VariationSelectorBit);
-      // Most blocks are the one before again (the planes' unassigned stretches): no need to look.
-      if (First > 0 && std::memcmp(Block, Last, sizeof Block) == 0) {
-        T.Blocks[First >> BlockShift] = T.Blocks[(First >> BlockShift) - 1];
-        continue;
-      }
-      std::memcpy(Last, Block, sizeof Block);
+    const auto Keep = [&](const TCharProperties(&Block)[BlockSize]) {
       const std::string Key(reinterpret_cast<const char*>(Block), sizeof Block);
       const auto [It, New] = Seen.emplace(Key, static_cast<std::uint16_t>(Seen.size()));
       if (New) Entries.insert(Entries.end(), Block, Block + BlockSize);
-      T.Blocks[First >> BlockShift] = It->second;
+      return It->second;
+    };
+    // A stretch of equal properties at a time: most of the code space is in stretches of many
+    // blocks (the planes' unassigned and private use stretches, the ideographs).
+    TCharProperties Block[BlockSize];
+    for (char32_t First = 0; First < CodeSpace;) {
+      char32_t Last = 0;
+      TCharProperties P = Properties.At(First, Last);
+      if (Last - First + 1 >= BlockSize) {
+        std::fill(std::begin(Block), std::end(Block), P);
+        const std::uint16_t Index = Keep(Block);
+        for (const char32_t Whole = (Last - First + 1) / BlockSize * BlockSize + First; First < Whole;
+             First += BlockSize)
+          T.Blocks[First >> BlockShift] = Index;
+        continue;
+      }
+      const char32_t End = First + BlockSize;
+      for (char32_t At = First;;) {
+        std::fill(Block + (At - First), Block + (std::min<char32_t>(Last + 1, End) - First), P);
+        At = Last + 1;
+        if (At >= End) break;
+        P = Properties.At(At, Last);
+      }
+      T.Blocks[First >> BlockShift] = Keep(Block);
+      First = End;
     }
     T.Entries = Entries.data();
     return T;
