@@ -15,7 +15,8 @@
 #   codes of Latin-1 characters, of Tamil letters of thin strokes at text sizes, and of long
 #   Latin, Cyrillic and Bengali lines (EMF and PNG);
 # - a Draw page of an Arabic line among English words (EMF and WMF), and Draw and Impress pages of
-#   lines mixing Hebrew, Arabic and Persian with English words, numbers and brackets (EMF);
+#   lines mixing Hebrew, Arabic and Persian with English words, numbers and brackets (EMF and WMF;
+#   the WMFs hold the Persian line as outlines, no text, and the other lines as text);
 # - a Draw page of a Persian line with an emoji of a skin tone between its words (EMF and PNG; its
 #   WMF holds the line as outlines, no text).
 # Frames are drawn without border or fill, so that a page's EMF and WMF show the same ink.
@@ -167,8 +168,8 @@ mixed_lines="$arabic_line$(line 4 P1 'Hebrew: שלום עולם (Hello) 42 ש״�
 $(line 7 P1 'Persian: کتاب&#x200C;های فارسی ۱۲۳ (books), 2024!')$(line 10 P1 'שנת 2023 היא (year) של &quot;תל אביב&quot;')\
 $(line 13 P1 'مرحبا بالعالم 45% [test] {x}')"
 export_as arabic-line graphics "$plain$dejavu" "$arabic_line" libreoffice-arabic-line emf wmf
-export_as mixed-rtl graphics "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl emf
-export_as mixed-rtl presentation "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl-slide emf
+export_as mixed-rtl graphics "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl emf wmf
+export_as mixed-rtl presentation "$plain$dejavu" "$mixed_lines" libreoffice-mixed-rtl-slide emf wmf
 
 # "Hello world, thumbs up (medium skin tone), good day" in DejaVu Sans, which lacks the emoji:
 # LibreOffice draws the face's missing glyph for each of its two characters and gives each that

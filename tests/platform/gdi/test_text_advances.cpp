@@ -33,7 +33,7 @@ struct TRecordInk {
 };
 
 // The playback of one text record among the file's other records: the state they set (mapping,
-// font, alignment) is played, every other text record left out.
+// font, alignment) is played, every other text record and every outline left out.
 struct TOneRecord {
   std::size_t Wanted = 0, Seen = 0;
   UINT Align = TA_LEFT;
@@ -55,6 +55,9 @@ Integer PlayOneText(HDC DC, HANDLETABLE* Table, const ENHMETARECORD* Record, Int
     case EMR_MOVETOEX:
       S.CurrentX = I32(8);
       break;
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYGON16:
+      return 1;  // a line written as outlines, not text (LibreOffice's WMF of the Persian line)
     case EMR_EXTTEXTOUTW: {
       if (S.Seen++ != S.Wanted) return 1;
       const std::size_t Count = static_cast<std::size_t>(I32(TextCountAt));
@@ -133,7 +136,7 @@ std::vector<Byte> AsEnhanced(const std::vector<Byte>& Bytes) {
 // given 13), while the record after it starts where the word drawn whole ends. Each record, drawn
 // alone, inks from its start to no further than where the next record of its line starts: the
 // word is whole, clear of the text before it, and "Arabic: " is followed by the Arabic words
-// without a gap before " (Jerusalem)"; in Draw's WMF (code page 1256) as in its EMF.
+// without a gap before " (Jerusalem)"; in the WMFs (code pages 1255 and 1256) as in the EMFs.
 TEST(TextAdvances, EachRecordInksFromItsStartToTheNextRecord) {
   REQUIRE_FONTS("DejaVu Sans");
   struct TPage {
@@ -142,7 +145,9 @@ TEST(TextAdvances, EachRecordInksFromItsStartToTheNextRecord) {
   };
   for (const TPage& Page :
        {TPage{"libreoffice-arabic-line.emf", 718, 1047}, TPage{"libreoffice-arabic-line.wmf", 718, 1047},
-        TPage{"libreoffice-mixed-rtl.emf", 718, 1047}, TPage{"libreoffice-mixed-rtl-slide.emf", 1058, 595}}) {
+        TPage{"libreoffice-mixed-rtl.emf", 718, 1047}, TPage{"libreoffice-mixed-rtl.wmf", 718, 1047},
+        TPage{"libreoffice-mixed-rtl-slide.emf", 1058, 595},
+        TPage{"libreoffice-mixed-rtl-slide.wmf", 1058, 595}}) {
     SCOPED_TRACE(Page.File);
     std::vector<Byte> File = Fixture(Page.File);
     ASSERT_FALSE(File.empty());
