@@ -3,10 +3,10 @@
 // program loads a picture: the processor time of the process's first load of a document (which
 // builds the text layer's tables and opens the faces) and the least of the later loads. Set
 // TILVAROK_LONG_DOCUMENTS to the folder; TILVAROK_LONG_LOADS to the loads of each document
-// (default 5; 1 for a profiler's count of one load in a fresh process, as
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*LoadDocument*' \
-//     bench_long_documents --benchmark_filter=thai
-// takes it).
+// (default 5; 1 for a profiler's count of one load in a fresh process, as callgrind takes it with
+// --collect-atstart=no --toggle-collect='*LoadDocument*' --benchmark_filter=thai). Valgrind 3.19
+// stops at the timer probe of libhwy (which libjxl brings) as an illegal instruction: preload a
+// library whose hwy::platform::TimerResolution() returns a constant to get past it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
