@@ -9,8 +9,6 @@
 // --own-advances the text records' advances are left out; with --save our ink is written as a PGM.
 // Uses the graphics layer's public calls only, so that scripts/writer-pages can build it at older
 // commits.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -24,12 +22,13 @@
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/gdi/objects/Dib.h"
 #include "platform/gdi/objects/GdiObjects.h"
+#include "tests/platform/gdi/WriterInk.h"
 
 namespace {
 
 constexpr Integer Side = 718, Lines = 1047;  // the writers' pages at 96 dpi, as their pictures are
 
-using TInk = std::vector<std::vector<bool>>;
+using namespace writer_ink;
 
 std::uint32_t DwordAt(const std::vector<Byte>& B, std::size_t At) {
   return B[At] | B[At + 1] << 8 | B[At + 2] << 16 | std::uint32_t{B[At + 3]} << 24;
@@ -87,77 +86,6 @@ TInk OursOf(std::vector<Byte> Bytes) {
   return Ink;
 }
 
-// The writer's picture, grey over white where it is transparent, inked below mid grey, cut to its
-// ink's box.
-TInk TheirsOf(const char* Path) {
-  png_image Image{};
-  Image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&Image, Path)) return {};
-  Image.format = PNG_FORMAT_GA;
-  std::vector<png_byte> Pixels(PNG_IMAGE_SIZE(Image));
-  if (!png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr)) return {};
-  const auto W = static_cast<std::size_t>(Image.width), H = static_cast<std::size_t>(Image.height);
-  auto Inked = [&](std::size_t X, std::size_t Y) {
-    const png_byte* P = &Pixels[2 * (Y * W + X)];
-    return P[0] * P[1] + 255 * (255 - P[1]) < 128 * 255;
-  };
-  std::size_t L = W, T = H, R = 0, B = 0;
-  for (std::size_t Y = 0; Y < H; ++Y)
-    for (std::size_t X = 0; X < W; ++X)
-      if (Inked(X, Y)) L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
-  TInk Ink;
-  for (std::size_t Y = T; Y < B; ++Y) {
-    Ink.emplace_back();
-    for (std::size_t X = L; X < R; ++X) Ink.back().push_back(Inked(X, Y));
-  }
-  return Ink;
-}
-
-bool At(const TInk& Ink, long X, long Y) {
-  return Y >= 0 && Y < static_cast<long>(Ink.size()) && X >= 0 && X < static_cast<long>(Ink[Y].size()) &&
-         Ink[Y][X];
-}
-bool Near(const TInk& Ink, long X, long Y) {
-  for (long V = Y - 1; V <= Y + 1; ++V)
-    for (long U = X - 1; U <= X + 1; ++U)
-      if (At(Ink, U, V)) return true;
-  return false;
-}
-bool OnEdge(const TInk& Ink, long X, long Y) {
-  for (long V = Y - 1; V <= Y + 1; ++V)
-    for (long U = X - 1; U <= X + 1; ++U)
-      if (At(Ink, U, V) != At(Ink, X, Y)) return true;
-  return false;
-}
-
-struct TMatch {
-  double Covered = 0, Off = 1;
-  double Differing = 1e9;
-};
-TMatch Compare(const TInk& Ours, const TInk& Theirs) {
-  TMatch Best;
-  const long H = static_cast<long>(std::max(Ours.size(), Theirs.size()));
-  long W = 0;
-  for (const TInk* Ink : {&Ours, &Theirs})
-    for (const auto& Row : *Ink) W = std::max(W, static_cast<long>(Row.size()));
-  for (long DY = -2; DY <= 2; ++DY)
-    for (long DX = -2; DX <= 2; ++DX) {
-      long Ink = 0, Covered = 0, Off = 0, All = 0, Differing = 0;
-      for (long Y = -2; Y < H + 2; ++Y)
-        for (long X = -2; X < W + 2; ++X) {
-          const bool Mine = At(Ours, X - DX, Y - DY), Writer = At(Theirs, X, Y);
-          ++All;
-          if (Writer) ++Ink, Covered += Near(Ours, X - DX, Y - DY);
-          Differing += Mine != Writer;
-          if (Mine != Writer && !OnEdge(Ours, X - DX, Y - DY) && !OnEdge(Theirs, X, Y)) ++Off;
-        }
-      const TMatch M{Ink ? static_cast<double>(Covered) / Ink : 0, static_cast<double>(Off) / All};
-      if (M.Covered - M.Off > Best.Covered - Best.Off) Best.Covered = M.Covered, Best.Off = M.Off;
-      if (Ink) Best.Differing = std::min(Best.Differing, static_cast<double>(Differing) / Ink);
-    }
-  return Best;
-}
-
 void SavePgm(const TInk& Ink, const char* Path) {
   std::ofstream Out(Path, std::ios::binary);
   const std::size_t W = Ink.empty() ? 0 : Ink[0].size();
@@ -191,7 +119,7 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   if (OwnAdvances) LeaveOutAdvances(Bytes);
-  const TInk Ours = OursOf(Bytes), Theirs = TheirsOf(Argv[I + 1]);
+  const TInk Ours = OursOf(Bytes), Theirs = PngInk(Argv[I + 1]);
   if (Theirs.empty()) {
     std::fprintf(stderr, "tv_writer_pages: cannot read the picture %s\n", Argv[I + 1]);
     return 1;

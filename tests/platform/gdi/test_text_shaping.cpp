@@ -6,7 +6,6 @@
 // own picture of its file, and shaping's work with what it charges.
 #include <gtest/gtest.h>
 #include <hb.h>
-#include <png.h>
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +19,7 @@
 #include "CostlyMetafiles.h"
 #include "TextLines.h"
 #include "WriterFiles.h"
+#include "WriterInk.h"
 #include "platform/gdi/base/PaintBudget.h"
 #include "platform/gdi/text/FontEngineInternal.h"
 #include "platform/gdi/text/TextClusters.h"
@@ -168,82 +168,11 @@ TEST(TextShaping, RealWritersLinesShowInReadingOrder) {
   EXPECT_TRUE(InkWithinAPixel(InkMap(Fixture("libreoffice-rtl.wmf"), Side, Lines), ByHand));
 }
 
-using TInk = std::vector<std::vector<bool>>;
+using namespace writer_ink;
 
 // LibreOffice's own picture of a document (PNG), where it is inked, cut to its ink's box.
-TInk PngInk(const std::string& Name) {
-  png_image Image{};
-  Image.version = PNG_IMAGE_VERSION;
-  const std::string Path = std::string(TILVAROK_TEST_DATA) + "/metafile-text/" + Name;
-  if (!png_image_begin_read_from_file(&Image, Path.c_str())) return {};
-  Image.format = PNG_FORMAT_GA;
-  std::vector<png_byte> Pixels(PNG_IMAGE_SIZE(Image));
-  if (!png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr)) return {};
-  const auto W = static_cast<std::size_t>(Image.width), H = static_cast<std::size_t>(Image.height);
-  // Grey over white where it is transparent.
-  auto Inked = [&](std::size_t X, std::size_t Y) {
-    const png_byte* P = &Pixels[2 * (Y * W + X)];
-    return P[0] * P[1] + 255 * (255 - P[1]) < 128 * 255;
-  };
-  std::size_t L = W, T = H, R = 0, B = 0;
-  for (std::size_t Y = 0; Y < H; ++Y)
-    for (std::size_t X = 0; X < W; ++X)
-      if (Inked(X, Y)) L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
-  TInk Ink;
-  for (std::size_t Y = T; Y < B; ++Y) {
-    Ink.emplace_back();
-    for (std::size_t X = L; X < R; ++X) Ink.back().push_back(Inked(X, Y));
-  }
-  return Ink;
-}
-
-bool At(const TInk& Ink, long X, long Y) {
-  return Y >= 0 && Y < static_cast<long>(Ink.size()) && X >= 0 && X < static_cast<long>(Ink[Y].size()) &&
-         Ink[Y][X];
-}
-
-// Whether the pixel is inked within a pixel of (X, Y), or whether it lies on an edge of the ink.
-bool Near(const TInk& Ink, long X, long Y) {
-  for (long V = Y - 1; V <= Y + 1; ++V)
-    for (long U = X - 1; U <= X + 1; ++U)
-      if (At(Ink, U, V)) return true;
-  return false;
-}
-bool OnEdge(const TInk& Ink, long X, long Y) {
-  for (long V = Y - 1; V <= Y + 1; ++V)
-    for (long U = X - 1; U <= X + 1; ++U)
-      if (At(Ink, U, V) != At(Ink, X, Y)) return true;
-  return false;
-}
-
-// How our drawing of a file matches the writer's picture: the share of the writer's ink that ours
-// covers (within a pixel), and the share of pixels that differ away from the edges of either's
-// ink, with ours moved by up to two pixels each way to its best fit (the two pictures are cut to
-// their ink, which a pixel of antialiasing moves).
-struct TMatch {
-  double Covered = 0;
-  double Off = 1;
-};
-TMatch Compare(const TInk& Ours, const TInk& Theirs) {
-  TMatch Best;
-  const long H = static_cast<long>(std::max(Ours.size(), Theirs.size()));
-  long W = 0;
-  for (const TInk* Ink : {&Ours, &Theirs})
-    for (const auto& Row : *Ink) W = std::max(W, static_cast<long>(Row.size()));
-  for (long DY = -2; DY <= 2; ++DY)
-    for (long DX = -2; DX <= 2; ++DX) {
-      long Ink = 0, Covered = 0, Off = 0, All = 0;
-      for (long Y = -2; Y < H + 2; ++Y)
-        for (long X = -2; X < W + 2; ++X) {
-          const bool Mine = At(Ours, X - DX, Y - DY), Writer = At(Theirs, X, Y);
-          ++All;
-          if (Writer) ++Ink, Covered += Near(Ours, X - DX, Y - DY);
-          if (Mine != Writer && !OnEdge(Ours, X - DX, Y - DY) && !OnEdge(Theirs, X, Y)) ++Off;
-        }
-      const TMatch M{Ink ? static_cast<double>(Covered) / Ink : 0, static_cast<double>(Off) / All};
-      if (M.Covered - M.Off > Best.Covered - Best.Off) Best = M;
-    }
-  return Best;
+TInk PngInk(const char* Name) {
+  return writer_ink::PngInk(std::string(TILVAROK_TEST_DATA) + "/metafile-text/" + Name);
 }
 
 // The file with the advances of its UTF-16 text records left out: the text takes its own.
