@@ -58,6 +58,21 @@ class WhyNoPicture : public ::testing::Test {
   ~WhyNoPicture() override { FreeFileFormats(); }
 };
 
+// Calls Look(path, bytes, format) for every fixture the tree holds under a picture format's name
+// (of a format the program reads, with ReadableOnly).
+template <typename F>
+void ForEachPictureFixture(bool ReadableOnly, F&& Look) {
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
+    const std::string Extension = Entry.path().extension().string();
+    const TIEFileFormatInfo* Info =
+        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
+    if (!Entry.is_regular_file() || !Info || (ReadableOnly && !Info->ReadFunction)) continue;
+    std::ifstream In(Entry.path(), std::ios::binary);
+    const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+    Look(Entry.path(), Bytes, *Info);
+  }
+}
+
 }  // namespace
 
 TEST_F(WhyNoPicture, TextInEachOfItsCodingsIsToldAsText) {
@@ -126,17 +141,12 @@ TEST_F(WhyNoPicture, TextInEachOfItsCodingsIsToldAsText) {
 TEST_F(WhyNoPicture, NoFixtureButTextIsToldAsText) {
   std::vector<std::string> Told;
   Integer Looked = 0;
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
-    const std::string Extension = Entry.path().extension().string();
-    const TIEFileFormatInfo* Info =
-        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
-    if (!Entry.is_regular_file() || !Info) continue;
-    std::ifstream In(Entry.path(), std::ios::binary);
-    const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
-    ++Looked;
-    if (Bytes.find('\0') != std::string::npos && ToldAsText(Bytes, Info->FileType))
-      Told.push_back(Entry.path().filename().string());
-  }
+  ForEachPictureFixture(
+      false, [&](const std::filesystem::path& Path, const std::string& Bytes, const TIEFileFormatInfo& Info) {
+        ++Looked;
+        if (Bytes.find('\0') != std::string::npos && ToldAsText(Bytes, Info.FileType))
+          Told.push_back(Path.filename().string());
+      });
   EXPECT_GT(Looked, 300);
   for (const std::string& Name : Told) EXPECT_EQ(Name.rfind("text-utf16", 0), 0u) << Name;
 }
@@ -508,21 +518,15 @@ TEST_F(WhyNoPicture, AFontCollectionType1FontOrFilmIsToldByItsOwnStart) {
 TEST_F(WhyNoPicture, NoPictureOfAReadFormatWholeOrCutIsToldAsAnotherProgramsOrNoPicture) {
   std::vector<std::string> Told;
   Integer Looked = 0;
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(TILVAROK_TEST_DATA)) {
-    const std::string Extension = Entry.path().extension().string();
-    const TIEFileFormatInfo* Info =
-        Extension.size() > 1 ? FindFileFormatInfoByExtension(Extension.substr(1)) : nullptr;
-    if (!Entry.is_regular_file() || !Info || !Info->ReadFunction) continue;
-    std::ifstream In(Entry.path(), std::ios::binary);
-    const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+  ForEachPictureFixture(true, [&](const std::filesystem::path& Path, const std::string& Bytes,
+                                  const TIEFileFormatInfo& Info) {
     for (const std::string& Start : {Bytes, Bytes.substr(0, Bytes.size() / 2)}) {
       ++Looked;
-      const std::optional<TRefusal> Why = WhyOf(Start, Info->FileType);
+      const std::optional<TRefusal> Why = WhyOf(Start, Info.FileType);
       if (Why && (Why->Kind == TRefusalKind::UnreadPictureFormat || Why->Kind == TRefusalKind::NotAPicture))
-        Told.push_back(Entry.path().string() + (Start.size() < Bytes.size() ? " cut: " : ": ") +
-                       Why->Values[0]);
+        Told.push_back(Path.string() + (Start.size() < Bytes.size() ? " cut: " : ": ") + Why->Values[0]);
     }
-  }
+  });
   EXPECT_GT(Looked, 600);
   std::string List;
   for (const std::string& Path : Told) List += Path + "\n";
