@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <utility>
@@ -31,17 +32,30 @@ struct TKeys {
 const TKeys& Keys() {
   static const TKeys Built = [] {
     TKeys K{};
-    for (char32_t Char = 0; Char < CharPropertiesInternals::CodeSpace; ++Char) {
-      const Byte Bits = BidiTypeOf(Char) & (TBidiResolver::OpeningBracket | TBidiResolver::ClosingBracket);
-      if (!Bits) continue;
-      const auto Icu = static_cast<UChar32>(Char);
-      const char32_t Key =
-          CanonicalSingle(Bits == TBidiResolver::OpeningBracket ? u_getBidiPairedBracket(Icu) : Icu);
-      if (Char < AsciiEnd)
-        K.Ascii[Char] = Key;
-      else
-        K.Others.emplace_back(Char, Key);
+    // ICU's set of the paired brackets, in order: walking the whole code space cost more than the
+    // table of properties.
+    UErrorCode Status = U_ZERO_ERROR;
+    USet* Brackets = uset_openEmpty();
+    uset_applyIntPropertyValue(Brackets, UCHAR_BIDI_PAIRED_BRACKET_TYPE, U_BPT_NONE, &Status);
+    uset_complement(Brackets);
+    const int32_t Ranges = U_SUCCESS(Status) ? uset_getRangeCount(Brackets) : 0;
+    for (int32_t Range = 0; Range < Ranges; ++Range) {
+      UChar32 First = 0, Last = -1;
+      UErrorCode ItemStatus = U_ZERO_ERROR;
+      uset_getItem(Brackets, Range, &First, &Last, nullptr, 0, &ItemStatus);
+      for (UChar32 Icu = First; U_SUCCESS(ItemStatus) && Icu <= Last; ++Icu) {
+        const auto Char = static_cast<char32_t>(Icu);
+        const Byte Bits = BidiTypeOf(Char) & (TBidiResolver::OpeningBracket | TBidiResolver::ClosingBracket);
+        if (!Bits) continue;
+        const char32_t Key =
+            CanonicalSingle(Bits == TBidiResolver::OpeningBracket ? u_getBidiPairedBracket(Icu) : Icu);
+        if (Char < AsciiEnd)
+          K.Ascii[Char] = Key;
+        else
+          K.Others.emplace_back(Char, Key);
+      }
     }
+    uset_close(Brackets);
     return K;
   }();
   return Built;

@@ -28,6 +28,11 @@ struct TCharProperties {
   bool VariationSelector() const { return Cluster & VariationSelectorBit; }
   // What Grapheme_Cluster_Break is made from: Regional_Indicator, and Hangul_Syllable_Type.
   bool RegionalIndicator() const { return ClusterBreak() == U_GCB_REGIONAL_INDICATOR; }
+  // A conjoining jamo: a leading consonant, a vowel or a trailing consonant.
+  bool ConjoiningJamo() const {
+    const UGraphemeClusterBreak Break = ClusterBreak();
+    return Break == U_GCB_L || Break == U_GCB_V || Break == U_GCB_T;
+  }
   UHangulSyllableType HangulType() const {
     switch (ClusterBreak()) {
       case U_GCB_L:

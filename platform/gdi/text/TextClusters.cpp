@@ -49,8 +49,7 @@ hb_unicode_general_category_t CategoryOf(char32_t C) {
 }  // namespace
 
 bool IsConjoiningJamo(char32_t C) {
-  const UHangulSyllableType Type = HangulTypeOf(C);
-  return Type == U_HST_LEADING_JAMO || Type == U_HST_VOWEL_JAMO || Type == U_HST_TRAILING_JAMO;
+  return CharPropertiesOf(C).ConjoiningJamo();
 }
 
 bool IsEmojiModifier(char32_t C) {
@@ -75,7 +74,7 @@ bool ContinuesCluster(char32_t Prev, char32_t C) {
 }
 
 // The properties of Unicode's data that the shaping bound asks of a character, read from the
-// line's table in this one place.
+// character properties' table in this one place.
 TBoundProperties BoundPropertiesOf(char32_t C) {
   // Below the first combining mark, only the soft hyphen is any of them.
   if (C < 0x0300 && C != 0x00AD) return {};

@@ -100,10 +100,8 @@ bool AsksForShaping(char32_t C) {
       break;
   }
   const TCharProperties& Properties = CharPropertiesOf(C);
-  const UHangulSyllableType Hangul = Properties.HangulType();
-  const bool ConjoiningJamo =
-      Hangul == U_HST_LEADING_JAMO || Hangul == U_HST_VOWEL_JAMO || Hangul == U_HST_TRAILING_JAMO;
-  if (ConjoiningJamo || Properties.RegionalIndicator() || Properties.EmojiModifier()) return true;
+  if (Properties.ConjoiningJamo() || Properties.RegionalIndicator() || Properties.EmojiModifier())
+    return true;
   const Byte Type = Properties.BidiType & TBidiResolver::ClassBits;
   if (Type == TBidiResolver::R || Type == TBidiResolver::AL || Type == TBidiResolver::AN) return true;
   return !DrawsCharByChar(hb_unicode_script(Funcs, C));
